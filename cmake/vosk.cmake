@@ -1,0 +1,103 @@
+# The helpers every folder uses: one library per folder, one test executable per library, one
+# benchmark program per library and one fuzz target per reader of outside bytes.
+
+# -ffp-contract=off keeps single-precision formulas exact; no fast-math anywhere.
+add_compile_options(-ffp-contract=off)
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g" CACHE STRING "Flags of the sanitizer build" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-O1 -g" CACHE STRING "Flags of the sanitizer build" FORCE)
+if(VOSK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
+set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+function(_vosk_glob_sources out dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# vosk_add_library(<name> [DEPS targets…] [PRIVATE_DEPS targets…] [SOURCES files…])
+# Without SOURCES, every .cpp below the calling folder except its tests/ is compiled. A folder
+# without .cpp files gives an INTERFACE library. Includes are written from the repository root.
+function(vosk_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    _vosk_glob_sources(sources "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${VOSK_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VOSK_LIBRARIES ${name})
+endfunction()
+
+# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…])
+# One test executable, <library>_tests, from tests/*.cpp of the calling folder. Every test runs
+# through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless
+# platform settings.
+function(vosk_add_tests library)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${library}_tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${VOSK_TEST_ENV_SCRIPT}")
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${library}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${library};${ARG_LABELS}" TIMEOUT 300)
+endfunction()
+
+# vosk_add_benchmark(<library> [DEPS targets…])
+# bench/<library>_bench.cpp, a Google Benchmark program. Built everywhere, timed by hand only.
+function(vosk_add_benchmark library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  set(target ${library}_bench)
+  add_executable(${target} "${PROJECT_SOURCE_DIR}/bench/${library}_bench.cpp")
+  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} benchmark::benchmark_main)
+  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+endfunction()
+
+# vosk_add_fuzz_target(<name>)
+# fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). The normal build
+# links the replay main and registers a test that runs the target over its seeds and their
+# damaged copies; -DVOSK_AFL=ON links AFL++'s driver instead. Every project library is linked;
+# only what the target uses is pulled out of the static archives.
+function(vosk_add_fuzz_target name)
+  set(target ${name}_fuzz)
+  get_property(libraries GLOBAL PROPERTY VOSK_LIBRARIES)
+  add_executable(${target} "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp")
+  target_link_libraries(${target} PRIVATE ${libraries})
+  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  if(VOSK_AFL)
+    target_link_libraries(${target} PRIVATE "${AFL_DRIVER}" "${AFL_GCC_RT}")
+  else()
+    target_link_libraries(${target} PRIVATE vosk_fuzz_replay)
+    if(BUILD_TESTING)
+      add_test(NAME ${target}.seeds COMMAND "${VOSK_TEST_ENV_SCRIPT}" $<TARGET_FILE:${target}>)
+      set_tests_properties(${target}.seeds PROPERTIES LABELS "fuzz" TIMEOUT 600)
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds the Release configuration, writes the sample data tree
+# and runs the client on it. Arguments are passed to the client.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+cmake --preset release
+cmake --build build/release
+client=build/release/src/vosk-offline-client
+generator=build/release/tools/sample-data/vosk-sample-data
+if [ ! -x "$client" ] || [ ! -x "$generator" ]; then
+  echo "Built everything; the client program is not part of this build yet."
+  exit 0
+fi
+"$generator" build/sample-data
+exec "$client" --data-path build/sample-data "$@"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds everything once with AddressSanitizer and
+# UndefinedBehaviorSanitizer (-O1 -g) and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+# A clean clone in another folder reuses the cache of earlier builds.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+cmake --preset ci
+cmake --build build/ci
+ctest --test-dir build/ci --output-on-failure -j"$(nproc)"
