@@ -1,0 +1,17 @@
+#pragma once
+
+// What every fuzz target defines:
+// - LLVMFuzzerTestOneInput, the libFuzzer entry point, which must never crash, hang or allocate
+//   without bound whatever the bytes;
+// - vosk_fuzz_seeds, the valid inputs made by the format's testing/ writer.
+// In the normal build the replay main runs the target over its seeds, every prefix of them and a
+// fixed set of damaged copies (a CTest test); with a folder or files as arguments it replays those
+// instead, and with `--write-seeds DIR` it writes the seeds for AFL++.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds();
