@@ -70,19 +70,23 @@ function(vosk_add_tests library)
 endfunction()
 
 # vosk_add_benchmark(<library> [DEPS targets…])
-# bench/<library>_bench.cpp, a Google Benchmark program. Built everywhere, timed by hand only.
+# bench/<library>_bench.cpp, a Google Benchmark program; a large library may spread its cases over
+# bench/<library>_bench_<topic>.cpp files, which join the same program. Built everywhere, timed by
+# hand only (Release build).
 function(vosk_add_benchmark library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
   set(target ${library}_bench)
-  set(source "${PROJECT_SOURCE_DIR}/bench/${library}_bench.cpp")
-  if(NOT EXISTS "${source}")
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/bench/${library}_bench.cpp"
+    "${PROJECT_SOURCE_DIR}/bench/${library}_bench_*.cpp")
+  if(NOT sources)
     message(WARNING "${library}: bench/${library}_bench.cpp does not exist yet")
     return()
   endif()
-  add_executable(${target} "${source}")
+  add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} benchmark::benchmark_main)
   target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
 endfunction()
