@@ -1,0 +1,475 @@
+#pragma once
+
+// Queries: `Query<Data<Entity, const Position&, Velocity&, Opt<const Npc&>>, With<A>, Without<B>,
+// Or<Changed<C>, Added<D>>>`.
+//
+// Data items: `Entity`; `const T&`; `T&`, handed out as `Tracked<T>` (a mutable dereference marks the
+// component changed); `Opt<const T&>` (a pointer, null when absent) and `Opt<T&>` (an empty Tracked
+// when absent). Filters: `With<T>`, `Without<T>`, `Added<T>`, `Changed<T>` (both relative to the
+// running system instance's last run; added counts as changed) and `Or<F...>`.
+//
+// Order: a query visits entities in the dense order of its driving pool, the smallest pool among its
+// required components. That order is deterministic for a given sequence of operations and stable
+// during a system run, but it is NOT insertion order. A query with no required component visits all
+// live entities in index order.
+//
+// Thread-safety: a Query object is used by one thread at a time; `for_each_in` on disjoint ranges may
+// run concurrently (that is what `par_for_each` does).
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "engine/ecs/access.hpp"
+#include "engine/ecs/world.hpp"
+
+namespace engine {
+
+template <class... Ts>
+struct Data {};
+template <class T>
+struct Opt {};
+template <class T>
+struct With {};
+template <class T>
+struct Without {};
+template <class T>
+struct Added {};
+template <class T>
+struct Changed {};
+template <class... Fs>
+struct Or {};
+
+enum class QueryErrorKind {
+    NoSuchEntity,      // the id is stale or was never spawned
+    QueryDoesNotMatch, // live, but lacks a component or fails a filter
+    NoEntities,        // single(): none matched
+    MultipleEntities,  // single(): more than one matched
+};
+
+struct QueryError {
+    QueryErrorKind kind;
+    Entity entity;
+    bool operator==(const QueryError&) const = default;
+};
+
+namespace detail {
+
+struct IterCtx {
+    Entity entity;
+    std::uint32_t slot; // dense slot in the driving pool, npos when there is none
+    const PoolBase* driver;
+    Tick last_run;
+    Tick this_run;
+};
+
+inline std::uint32_t slot_in(const PoolBase* pool, const IterCtx& c) noexcept {
+    return pool == c.driver ? c.slot : pool->slot_of_index(c.entity.index());
+}
+
+template <class D>
+struct Fetch;
+
+template <>
+struct Fetch<Entity> {
+    using Item = Entity;
+    void init(World&) {}
+    static void declare(World&, SystemAccess&) {}
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    bool prepare(const IterCtx&) noexcept { return true; }
+    Item fetch(const IterCtx& c) const noexcept { return c.entity; }
+};
+
+template <class T>
+struct Fetch<const T&> {
+    using Item = const T&;
+    Pool<T>* pool = nullptr;
+    std::uint32_t slot = 0;
+    void init(World& w) { pool = &w.pool<T>(); }
+    static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return pool; }
+    bool prepare(const IterCtx& c) noexcept {
+        slot = slot_in(pool, c);
+        return slot != PoolBase::npos;
+    }
+    Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
+};
+
+template <class T>
+struct Fetch<T&> {
+    using Item = Tracked<T>;
+    Pool<T>* pool = nullptr;
+    std::uint32_t slot = 0;
+    void init(World& w) { pool = &w.pool<T>(); }
+    static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return pool; }
+    bool prepare(const IterCtx& c) noexcept {
+        slot = slot_in(pool, c);
+        return slot != PoolBase::npos;
+    }
+    Item fetch(const IterCtx& c) const noexcept {
+        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
+                    c.this_run);
+    }
+};
+
+template <class T>
+struct Fetch<Opt<const T&>> {
+    using Item = const T*;
+    Pool<T>* pool = nullptr;
+    std::uint32_t slot = 0;
+    void init(World& w) { pool = &w.pool<T>(); }
+    static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    bool prepare(const IterCtx& c) noexcept {
+        slot = slot_in(pool, c);
+        return true;
+    }
+    Item fetch(const IterCtx&) const noexcept { return slot == PoolBase::npos ? nullptr : pool->value_at(slot); }
+};
+
+template <class T>
+struct Fetch<Opt<T&>> {
+    using Item = Tracked<T>;
+    Pool<T>* pool = nullptr;
+    std::uint32_t slot = 0;
+    void init(World& w) { pool = &w.pool<T>(); }
+    static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    bool prepare(const IterCtx& c) noexcept {
+        slot = slot_in(pool, c);
+        return true;
+    }
+    Item fetch(const IterCtx& c) const noexcept {
+        if (slot == PoolBase::npos) {
+            return Item{};
+        }
+        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
+                    c.this_run);
+    }
+};
+
+template <class F>
+struct Filter;
+
+template <class T>
+struct PoolFilter {
+    Pool<T>* pool = nullptr;
+    void init(World& w) { pool = &w.pool<T>(); }
+    static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
+};
+
+template <class T>
+struct Filter<With<T>> : PoolFilter<T> {
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    bool test(const IterCtx& c) const noexcept { return slot_in(this->pool, c) != PoolBase::npos; }
+};
+
+template <class T>
+struct Filter<Without<T>> : PoolFilter<T> {
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    bool test(const IterCtx& c) const noexcept { return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos; }
+};
+
+template <class T>
+struct Filter<Added<T>> : PoolFilter<T> {
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    bool test(const IterCtx& c) const noexcept {
+        const std::uint32_t slot = slot_in(this->pool, c);
+        return slot != PoolBase::npos && this->pool->added_ticks()[slot] > c.last_run;
+    }
+};
+
+template <class T>
+struct Filter<Changed<T>> : PoolFilter<T> {
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    bool test(const IterCtx& c) const noexcept {
+        const std::uint32_t slot = slot_in(this->pool, c);
+        return slot != PoolBase::npos && this->pool->changed_ticks()[slot] > c.last_run;
+    }
+};
+
+template <class... Fs>
+struct Filter<Or<Fs...>> {
+    std::tuple<Filter<Fs>...> inner;
+    void init(World& w) {
+        std::apply([&](auto&... f) { (f.init(w), ...); }, inner);
+    }
+    static void declare(World& w, SystemAccess& a) { (Filter<Fs>::declare(w, a), ...); }
+    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    bool test(const IterCtx& c) const noexcept {
+        return std::apply([&](const auto&... f) { return (f.test(c) || ...); }, inner);
+    }
+};
+
+template <class... Items>
+struct ItemOf {
+    using type = std::tuple<Items...>;
+};
+template <class Item>
+struct ItemOf<Item> {
+    using type = Item;
+};
+
+// What get()/single() hold: a lone `const T&` item travels as a reference_wrapper.
+template <class Item>
+struct StoredItem {
+    using type = Item;
+};
+template <class T>
+struct StoredItem<const T&> {
+    using type = std::reference_wrapper<const T>;
+};
+
+} // namespace detail
+
+template <class... Ds, class... Fs>
+class Query<Data<Ds...>, Fs...> {
+public:
+    // One data item, or a tuple of them.
+    using Item = typename detail::ItemOf<typename detail::Fetch<Ds>::Item...>::type;
+    // The value of get() and single(): Item, except that a lone `const T&` is a reference_wrapper.
+    using Result = std::expected<typename detail::StoredItem<Item>::type, QueryError>;
+
+    struct State {
+        std::tuple<detail::Fetch<Ds>...> fetches;
+        std::tuple<detail::Filter<Fs>...> filters;
+    };
+
+    static State init_state(World& world) {
+        State s;
+        std::apply([&](auto&... f) { (f.init(world), ...); }, s.fetches);
+        std::apply([&](auto&... f) { (f.init(world), ...); }, s.filters);
+        return s;
+    }
+    static void declare(World& world, SystemAccess& access) {
+        (detail::Fetch<Ds>::declare(world, access), ...);
+        (detail::Filter<Fs>::declare(world, access), ...);
+    }
+
+    Query(World& world, const State& state, Tick last_run, Tick this_run)
+        : world_(&world), state_(state), last_run_(last_run), this_run_(this_run) {}
+
+    // Calls fn(items...) for every match, in query order.
+    template <class Fn>
+    void for_each(Fn&& fn) {
+        for_each_in(0, partition_size(), fn);
+    }
+
+    // The range [0, partition_size()) that `for_each_in` splits (dense slots of the driving pool, or
+    // entity indices when there is none).
+    [[nodiscard]] std::size_t partition_size() const noexcept {
+        const PoolBase* d = driver();
+        return d != nullptr ? d->size() : world_->entity_slot_count();
+    }
+
+    // Visits the matches in one part of the partition. Parts may be visited concurrently.
+    template <class Fn>
+    void for_each_in(std::size_t begin, std::size_t end, Fn& fn) {
+        State local = state_;
+        const PoolBase* d = driver();
+        if (d != nullptr) {
+            const Entity* entities = d->entities();
+            for (std::size_t i = begin; i < end; ++i) {
+                visit(local, detail::IterCtx{entities[i], static_cast<std::uint32_t>(i), d, last_run_, this_run_},
+                      fn);
+            }
+        } else {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (auto e = world_->live_at(static_cast<std::uint32_t>(i))) {
+                    visit(local, detail::IterCtx{*e, PoolBase::npos, nullptr, last_run_, this_run_}, fn);
+                }
+            }
+        }
+    }
+
+    // The items of one entity.
+    [[nodiscard]] Result get(Entity e) {
+        if (!world_->contains(e)) {
+            return std::unexpected(QueryError{QueryErrorKind::NoSuchEntity, e});
+        }
+        const detail::IterCtx c{e, PoolBase::npos, nullptr, last_run_, this_run_};
+        if (!matches(state_, c)) {
+            return std::unexpected(QueryError{QueryErrorKind::QueryDoesNotMatch, e});
+        }
+        return Result(make_item(state_, c));
+    }
+    // Same as get(): mutability comes from the data items (`T&` gives Tracked<T>).
+    [[nodiscard]] Result get_mut(Entity e) { return get(e); }
+
+    [[nodiscard]] bool contains(Entity e) {
+        return world_->contains(e) && matches(state_, detail::IterCtx{e, PoolBase::npos, nullptr, last_run_, this_run_});
+    }
+
+    // Exactly one match, else `NoEntities` or `MultipleEntities`.
+    [[nodiscard]] Result single() {
+        std::optional<Entity> first;
+        bool multiple = false;
+        for_each_entity_until([&](Entity e) {
+            if (first) {
+                multiple = true;
+                return false;
+            }
+            first = e;
+            return true;
+        });
+        if (!first) {
+            return std::unexpected(QueryError{QueryErrorKind::NoEntities, Entity{}});
+        }
+        if (multiple) {
+            return std::unexpected(QueryError{QueryErrorKind::MultipleEntities, Entity{}});
+        }
+        return get(*first);
+    }
+
+    [[nodiscard]] std::size_t count() {
+        std::size_t n = 0;
+        for_each_entity_until([&](Entity) {
+            ++n;
+            return true;
+        });
+        return n;
+    }
+    [[nodiscard]] bool is_empty() {
+        bool empty = true;
+        for_each_entity_until([&](Entity) { return empty = false; });
+        return empty;
+    }
+
+    // Forward iteration: `for (auto [e, pos] : query)`. One iterator at a time per Query.
+    class iterator {
+    public:
+        iterator() = default;
+        iterator(Query* q, std::size_t i, std::size_t end) : q_(q), i_(i), end_(end) { settle(); }
+        Item operator*() const { return q_->make_item(q_->iter_state_, ctx()); }
+        iterator& operator++() {
+            ++i_;
+            settle();
+            return *this;
+        }
+        bool operator==(const iterator& o) const noexcept { return i_ == o.i_; }
+
+    private:
+        detail::IterCtx ctx() const noexcept {
+            const PoolBase* d = q_->driver();
+            if (d != nullptr) {
+                return detail::IterCtx{d->entities()[i_], static_cast<std::uint32_t>(i_), d, q_->last_run_,
+                                       q_->this_run_};
+            }
+            return detail::IterCtx{*q_->world_->live_at(static_cast<std::uint32_t>(i_)), PoolBase::npos, nullptr,
+                                   q_->last_run_, q_->this_run_};
+        }
+        void settle() {
+            const PoolBase* d = q_->driver();
+            for (; i_ < end_; ++i_) {
+                if (d == nullptr && !q_->world_->live_at(static_cast<std::uint32_t>(i_))) {
+                    continue;
+                }
+                if (q_->matches(q_->iter_state_, ctx())) {
+                    return;
+                }
+            }
+        }
+        Query* q_ = nullptr;
+        std::size_t i_ = 0;
+        std::size_t end_ = 0;
+    };
+
+    iterator begin() {
+        iter_state_ = state_;
+        return iterator(this, 0, partition_size());
+    }
+    iterator end() {
+        const std::size_t n = partition_size();
+        return iterator(this, n, n);
+    }
+
+    [[nodiscard]] Tick last_run() const noexcept { return last_run_; }
+    [[nodiscard]] Tick this_run() const noexcept { return this_run_; }
+
+private:
+    const PoolBase* driver() const noexcept {
+        const PoolBase* best = nullptr;
+        auto consider = [&](const PoolBase* p) {
+            if (p != nullptr && (best == nullptr || p->size() < best->size())) {
+                best = p;
+            }
+        };
+        std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.fetches);
+        std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.filters);
+        return best;
+    }
+
+    static bool matches(State& s, const detail::IterCtx& c) noexcept {
+        return std::apply([&](auto&... f) { return (f.prepare(c) && ...); }, s.fetches) &&
+               std::apply([&](const auto&... f) { return (f.test(c) && ...); }, s.filters);
+    }
+
+    static Item make_item(const State& s, const detail::IterCtx& c) {
+        return std::apply([&](const auto&... f) -> Item { return Item(f.fetch(c)...); }, s.fetches);
+    }
+
+    template <class Fn>
+    static void visit(State& s, const detail::IterCtx& c, Fn& fn) {
+        if (matches(s, c)) {
+            std::apply([&](const auto&... f) { fn(f.fetch(c)...); }, s.fetches);
+        }
+    }
+
+    // fn(Entity) → bool (false stops).
+    template <class Fn>
+    void for_each_entity_until(Fn&& fn) {
+        State local = state_;
+        const PoolBase* d = driver();
+        const std::size_t n = partition_size();
+        for (std::size_t i = 0; i < n; ++i) {
+            detail::IterCtx c{};
+            if (d != nullptr) {
+                c = detail::IterCtx{d->entities()[i], static_cast<std::uint32_t>(i), d, last_run_, this_run_};
+            } else if (auto e = world_->live_at(static_cast<std::uint32_t>(i))) {
+                c = detail::IterCtx{*e, PoolBase::npos, nullptr, last_run_, this_run_};
+            } else {
+                continue;
+            }
+            if (matches(local, c) && !fn(c.entity)) {
+                return;
+            }
+        }
+    }
+
+    World* world_;
+    State state_;
+    State iter_state_{};
+    Tick last_run_;
+    Tick this_run_;
+};
+
+template <class D, class... F>
+Query<D, F...> World::query() {
+    using Q = Query<D, F...>;
+    return Q(*this, Q::init_state(*this), 0, change_tick_);
+}
+
+} // namespace engine
+
+template <>
+struct fmt::formatter<engine::QueryError> : fmt::formatter<std::string_view> {
+    auto format(const engine::QueryError& e, format_context& ctx) const {
+        switch (e.kind) {
+        case engine::QueryErrorKind::NoSuchEntity:
+            return fmt::format_to(ctx.out(), "The entity {} does not exist", e.entity);
+        case engine::QueryErrorKind::QueryDoesNotMatch:
+            return fmt::format_to(ctx.out(), "The entity {} does not match the query", e.entity);
+        case engine::QueryErrorKind::NoEntities:
+            return fmt::format_to(ctx.out(), "No entities fit the query");
+        case engine::QueryErrorKind::MultipleEntities:
+            return fmt::format_to(ctx.out(), "Multiple entities fit the query");
+        }
+        return ctx.out();
+    }
+};

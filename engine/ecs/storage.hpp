@@ -1,0 +1,228 @@
+#pragma once
+
+// Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
+// index to a dense slot, and packed arrays hold the entities, the values and the added/changed
+// ticks. Removal swaps the last element into the hole, so the dense order is NOT insertion order; it
+// is deterministic for a given sequence of operations. Tag types (empty structs) store no values.
+// Pools are not thread-safe; the world serialises structural changes.
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/ecs/entity.hpp"
+#include "engine/ecs/tick.hpp"
+
+namespace engine {
+
+// Entities that lost a component (or were despawned), kept for two frames like events. Each reader
+// keeps a sequence cursor. Only recorded while some reader exists.
+struct RemovalLog {
+    std::vector<Entity> entries;
+    std::uint64_t first_seq = 0;   // sequence number of entries[0]
+    std::size_t frame_start = 0;   // first entry of the current frame
+    std::uint32_t readers = 0;
+
+    [[nodiscard]] std::uint64_t end_seq() const noexcept { return first_seq + entries.size(); }
+    // Drops what was recorded before the previous frame boundary.
+    void end_frame() {
+        entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(frame_start));
+        first_seq += frame_start;
+        frame_start = entries.size();
+    }
+};
+
+class PoolBase {
+public:
+    static constexpr std::uint32_t npos = UINT32_MAX;
+    static constexpr std::uint32_t page_bits = 12;
+    static constexpr std::uint32_t page_size = 1U << page_bits;
+
+    virtual ~PoolBase() = default;
+    PoolBase() = default;
+    PoolBase(const PoolBase&) = delete;
+    PoolBase& operator=(const PoolBase&) = delete;
+
+    // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
+    // of live entities.
+    [[nodiscard]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
+        const std::uint32_t page = index >> page_bits;
+        if (page >= sparse_.size() || !sparse_[page]) {
+            return npos;
+        }
+        return sparse_[page][index & (page_size - 1)];
+    }
+    // Dense slot of `e`, or npos when absent or stale.
+    [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
+        const std::uint32_t slot = slot_of_index(e.index());
+        return slot != npos && dense_[slot] == e ? slot : npos;
+    }
+    [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
+
+    [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
+    [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
+    [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
+    [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
+
+    // Removes `e` when present; true when it was.
+    bool remove(Entity e) {
+        const std::uint32_t slot = slot_of(e);
+        if (slot == npos) {
+            return false;
+        }
+        erase_slot(slot);
+        if (removals.readers > 0) {
+            removals.entries.push_back(e);
+        }
+        return true;
+    }
+
+    virtual void clear() = 0;
+
+    RemovalLog removals;
+
+protected:
+    // Pushes the bookkeeping of a new element; the subclass pushes its value first.
+    void push_entity(Entity e, Tick tick) {
+        std::uint32_t& ref = sparse_ref(e.index());
+        ref = static_cast<std::uint32_t>(dense_.size());
+        dense_.push_back(e);
+        added_.push_back(tick);
+        changed_.push_back(tick);
+    }
+
+    void erase_slot(std::uint32_t slot) {
+        const std::uint32_t last = static_cast<std::uint32_t>(dense_.size() - 1);
+        const Entity removed = dense_[slot];
+        if (slot != last) {
+            const Entity moved = dense_[last];
+            dense_[slot] = moved;
+            added_[slot] = added_[last];
+            changed_[slot] = changed_[last];
+            sparse_ref(moved.index()) = slot;
+        }
+        move_value(slot, last);
+        dense_.pop_back();
+        added_.pop_back();
+        changed_.pop_back();
+        sparse_ref(removed.index()) = npos;
+    }
+
+    void clear_base() {
+        for (Entity e : dense_) {
+            sparse_ref(e.index()) = npos;
+        }
+        dense_.clear();
+        added_.clear();
+        changed_.clear();
+    }
+
+    // Moves the value at `from` into `to` and pops the last value.
+    virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
+
+private:
+    std::uint32_t& sparse_ref(std::uint32_t index) {
+        const std::uint32_t page = index >> page_bits;
+        if (page >= sparse_.size()) {
+            sparse_.resize(page + 1);
+        }
+        if (!sparse_[page]) {
+            sparse_[page] = std::make_unique<std::uint32_t[]>(page_size);
+            std::fill_n(sparse_[page].get(), page_size, npos);
+        }
+        return sparse_[page][index & (page_size - 1)];
+    }
+
+    std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
+    std::vector<Entity> dense_;
+    std::vector<Tick> added_;
+    std::vector<Tick> changed_;
+};
+
+template <class T>
+inline constexpr bool is_tag_v = std::is_empty_v<T> && std::is_default_constructible_v<T>;
+
+template <class T>
+class Pool final : public PoolBase {
+public:
+    // Inserts or replaces. A replacement counts as changed, not added. Returns the value.
+    template <class U>
+    T& insert(Entity e, U&& value, Tick tick) {
+        if (const std::uint32_t slot = slot_of(e); slot != npos) {
+            changed_ticks()[slot] = tick;
+            if constexpr (is_tag_v<T>) {
+                return tag_;
+            } else {
+                values_[slot] = std::forward<U>(value);
+                return values_[slot];
+            }
+        }
+        if constexpr (is_tag_v<T>) {
+            push_entity(e, tick);
+            return tag_;
+        } else {
+            values_.push_back(std::forward<U>(value));
+            push_entity(e, tick);
+            return values_.back();
+        }
+    }
+
+    [[nodiscard]] T* value_at(std::uint32_t slot) noexcept {
+        if constexpr (is_tag_v<T>) {
+            (void)slot;
+            return &tag_;
+        } else {
+            return values_.data() + slot;
+        }
+    }
+    [[nodiscard]] T* values() noexcept {
+        if constexpr (is_tag_v<T>) {
+            return &tag_;
+        } else {
+            return values_.data();
+        }
+    }
+
+    [[nodiscard]] T* find(Entity e) noexcept {
+        const std::uint32_t slot = slot_of(e);
+        return slot == npos ? nullptr : value_at(slot);
+    }
+
+    // Removes and returns the value (for moving a component out).
+    std::optional<T> take(Entity e) {
+        const std::uint32_t slot = slot_of(e);
+        if (slot == npos) {
+            return std::nullopt;
+        }
+        std::optional<T> out(std::move(*value_at(slot)));
+        remove(e);
+        return out;
+    }
+
+    void clear() override {
+        clear_base();
+        if constexpr (!is_tag_v<T>) {
+            values_.clear();
+        }
+    }
+
+private:
+    void move_value(std::uint32_t to, std::uint32_t last) override {
+        if constexpr (!is_tag_v<T>) {
+            if (to != last) {
+                values_[to] = std::move(values_[last]);
+            }
+            values_.pop_back();
+        }
+    }
+
+    std::vector<T> values_;
+    struct NoTag {};
+    [[no_unique_address]] std::conditional_t<is_tag_v<T>, T, NoTag> tag_{};
+};
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/ecs/world.hpp"
+
+#include "engine/ecs/hierarchy.hpp"
+
+namespace engine {
+
+World::~World() {
+    // Resources may own entities' handles or threads; drop them before the pools.
+    resources_.clear();
+    pools_.clear();
+}
+
+std::uint32_t World::allocate_index() {
+    if (!free_.empty()) {
+        const std::uint32_t index = free_.back();
+        free_.pop_back();
+        return index;
+    }
+    generations_.push_back(0);
+    states_.push_back(SlotState::Free);
+    return static_cast<std::uint32_t>(generations_.size() - 1);
+}
+
+void World::free_index(std::uint32_t index) {
+    states_[index] = SlotState::Free;
+    // A slot whose generation would wrap is retired, so an old id can never match again.
+    if (++generations_[index] != UINT32_MAX) {
+        free_.push_back(index);
+    }
+}
+
+Entity World::spawn() {
+    const std::uint32_t index = allocate_index();
+    states_[index] = SlotState::Alive;
+    ++alive_count_;
+    return Entity{index, generations_[index]};
+}
+
+Entity World::reserve_entity() {
+    const std::uint32_t index = allocate_index();
+    states_[index] = SlotState::Reserved;
+    return Entity{index, generations_[index]};
+}
+
+bool World::spawn_reserved(Entity e) {
+    if (!is_reserved(e)) {
+        return false;
+    }
+    states_[e.index()] = SlotState::Alive;
+    ++alive_count_;
+    return true;
+}
+
+bool World::release_reserved(Entity e) {
+    if (!is_reserved(e)) {
+        return false;
+    }
+    free_index(e.index());
+    return true;
+}
+
+bool World::despawn(Entity e) {
+    if (!contains(e)) {
+        return false;
+    }
+    if (has<Parent>(e) || has<Children>(e)) {
+        detail::detach_for_despawn(*this, e);
+    }
+    for (auto& pool : pools_) {
+        if (pool) {
+            pool->remove(e);
+        }
+    }
+    free_index(e.index());
+    --alive_count_;
+    return true;
+}
+
+void World::end_frame() {
+    for (auto& pool : pools_) {
+        if (pool) {
+            pool->removals.end_frame();
+        }
+    }
+}
+
+} // namespace engine
