@@ -26,7 +26,7 @@ endfunction()
 # without .cpp files gives an INTERFACE library. Includes are written from the repository root.
 function(vosk_add_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES" ${ARGN})
-  if(ARG_SOURCES)
+  if("SOURCES" IN_LIST ARGN)
     set(sources ${ARG_SOURCES})
   else()
     _vosk_glob_sources(sources "${CMAKE_CURRENT_SOURCE_DIR}")
