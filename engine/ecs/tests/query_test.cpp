@@ -1,0 +1,134 @@
+#include "engine/ecs/query.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ecs/world.hpp"
+
+namespace {
+
+using namespace engine;
+
+struct A {
+    int v = 0;
+};
+struct B {
+    int v = 0;
+};
+struct C {};
+struct D {
+    int v = 0;
+};
+
+std::vector<std::uint32_t> sorted_indices(std::vector<Entity> es) {
+    std::vector<std::uint32_t> out;
+    for (Entity e : es) {
+        out.push_back(e.index());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Entities 0..5: 0 {A}, 1 {A,B}, 2 {A,B,C}, 3 {B,C}, 4 {C}, 5 {}.
+struct Fixture {
+    World world;
+    std::vector<Entity> e;
+    Fixture() {
+        e.push_back(world.spawn(A{0}));
+        e.push_back(world.spawn(A{1}, B{1}));
+        e.push_back(world.spawn(A{2}, B{2}, C{}));
+        e.push_back(world.spawn(B{3}, C{}));
+        e.push_back(world.spawn(C{}));
+        e.push_back(world.spawn());
+    }
+    template <class Q>
+    std::vector<std::uint32_t> run(Q q) {
+        std::vector<Entity> out;
+        for (auto item : q) {
+            if constexpr (std::is_same_v<decltype(item), Entity>) {
+                out.push_back(item);
+            } else {
+                out.push_back(std::get<0>(item));
+            }
+        }
+        return sorted_indices(out);
+    }
+};
+
+TEST(Query, presence_filters_table) {
+    Fixture f;
+    using V = std::vector<std::uint32_t>;
+    EXPECT_EQ(f.run(f.world.query<Data<Entity, const A&>>()), (V{0, 1, 2}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity, const A&, const B&>>()), (V{1, 2}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity, const A&>, With<C>>()), (V{2}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity, const A&>, Without<C>>()), (V{0, 1}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity>, With<B>, Without<A>>()), (V{3}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity>>()), (V{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(f.run(f.world.query<Data<Entity>, Without<A>, Without<B>, Without<C>>()), (V{5}));
+}
+
+TEST(Query, optional_items_are_null_when_absent) {
+    Fixture f;
+    auto q = f.world.query<Data<Entity, const A&, Opt<const B&>, Opt<B&>>>();
+    int with_b = 0;
+    q.for_each([&](Entity e, const A& a, const B* b, Tracked<B> bm) {
+        EXPECT_EQ(static_cast<int>(e.index()), a.v);
+        EXPECT_EQ(b != nullptr, static_cast<bool>(bm));
+        if (b != nullptr) {
+            EXPECT_EQ(b->v, a.v);
+            ++with_b;
+        }
+    });
+    EXPECT_EQ(with_b, 2);
+}
+
+TEST(Query, get_single_and_errors) {
+    Fixture f;
+    auto q = f.world.query<Data<const A&, const B&>>();
+    auto hit = q.get(f.e[2]);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(std::get<1>(*hit).v, 2);
+    EXPECT_EQ(q.get(f.e[0]).error().kind, QueryErrorKind::QueryDoesNotMatch);
+    EXPECT_EQ(q.single().error().kind, QueryErrorKind::MultipleEntities);
+
+    auto one = f.world.query<Data<const B&>, Without<A>>();
+    ASSERT_TRUE(one.single());
+    EXPECT_EQ(one.single()->get().v, 3);
+    auto none = f.world.query<Data<const D&>>();
+    EXPECT_EQ(none.single().error().kind, QueryErrorKind::NoEntities);
+    EXPECT_TRUE(none.is_empty());
+    EXPECT_EQ(q.count(), 2U);
+}
+
+TEST(Query, iterates_the_smallest_pool_in_dense_order) {
+    World world;
+    std::vector<Entity> es;
+    for (int i = 0; i < 100; ++i) {
+        es.push_back(world.spawn(A{i}));
+    }
+    world.insert(es[70], B{70});
+    world.insert(es[10], B{10});
+    // Dense order of B, the smaller pool: insertion order here, then swap-and-pop on removal.
+    std::vector<int> seen;
+    world.query<Data<const A&, const B&>>().for_each([&](const A& a, const B&) { seen.push_back(a.v); });
+    EXPECT_EQ(seen, (std::vector<int>{70, 10}));
+}
+
+TEST(Query, tracked_write_marks_and_silent_write_does_not) {
+    World world;
+    const Entity e = world.spawn(A{1});
+    auto q = world.query<Data<A&>>();
+    auto t = *q.get(e);
+    const Tick before = t.last_changed();
+    world.increment_change_tick();
+    auto t2 = *world.query<Data<A&>>().get(e);
+    t2.write_silently().v = 5;
+    EXPECT_EQ(t2.last_changed(), before);
+    t2->v = 5; // equal value, still marks
+    EXPECT_GT(t2.last_changed(), before);
+    EXPECT_EQ(world.get<A>(e)->v, 5);
+}
+
+} // namespace
