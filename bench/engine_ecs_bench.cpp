@@ -34,6 +34,84 @@ void per_entity(benchmark::State& state, std::size_t count) {
                                                           benchmark::Counter::kInvert);
 }
 
+std::vector<Entity> fill(World& world, std::size_t n) {
+    std::vector<Entity> out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(world.spawn(Position{static_cast<float>(i)}, Velocity{}));
+    }
+    return out;
+}
+
+// The "warm" variants run in a world (and command buffer) that already held N entities, so the
+// memory is touched before timing: they measure the operation apart from first-touch page faults,
+// which dominate the fresh-world variants on a virtual machine.
+void despawn_all(World& world, const std::vector<Entity>& entities) {
+    for (Entity e : entities) {
+        world.despawn(e);
+    }
+}
+
+void create_with_two_warm(benchmark::State& state) {
+    World world;
+    despawn_all(world, fill(world, N));
+    std::vector<Entity> created(N);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < N; ++i) {
+            created[i] = world.spawn(Position{}, Velocity{});
+        }
+        state.PauseTiming();
+        despawn_all(world, created);
+        state.ResumeTiming();
+    }
+    per_entity(state, N);
+}
+BENCHMARK(create_with_two_warm)->Unit(benchmark::kMillisecond);
+
+void create_with_two_commands_warm(benchmark::State& state) {
+    World world;
+    despawn_all(world, fill(world, N));
+    CommandBuffer buffer;
+    std::vector<Entity> created(N);
+    for (auto _ : state) {
+        Commands commands(world, buffer);
+        for (std::size_t i = 0; i < N; ++i) {
+            created[i] = commands.spawn(Position{}, Velocity{}).id();
+        }
+        buffer.apply(world);
+        state.PauseTiming();
+        despawn_all(world, created);
+        state.ResumeTiming();
+    }
+    per_entity(state, N);
+}
+BENCHMARK(create_with_two_commands_warm)->Unit(benchmark::kMillisecond);
+
+void destroy_with_two_commands_warm(benchmark::State& state) {
+    World world;
+    CommandBuffer buffer;
+    std::vector<Entity> entities = fill(world, N);
+    {
+        Commands warm(world, buffer);
+        for (Entity e : entities) {
+            warm.entity(e).despawn();
+        }
+        buffer.apply(world);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        entities = fill(world, N);
+        state.ResumeTiming();
+        Commands commands(world, buffer);
+        for (Entity e : entities) {
+            commands.entity(e).despawn();
+        }
+        buffer.apply(world);
+    }
+    per_entity(state, N);
+}
+BENCHMARK(destroy_with_two_commands_warm)->Unit(benchmark::kMillisecond);
+
 void create_empty(benchmark::State& state) {
     for (auto _ : state) {
         auto world = std::make_unique<World>();
@@ -79,14 +157,6 @@ void create_with_two_commands(benchmark::State& state) {
 }
 BENCHMARK(create_with_two_commands)->Unit(benchmark::kMillisecond);
 
-std::vector<Entity> fill(World& world, std::size_t n) {
-    std::vector<Entity> out;
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(world->spawn(Position{static_cast<float>(i)}, Velocity{}));
-    }
-    return out;
-}
 
 void destroy_with_two(benchmark::State& state) {
     for (auto _ : state) {

@@ -38,9 +38,13 @@ constexpr std::uint64_t fnv1a_64(std::string_view text) noexcept {
     return hash;
 }
 
+// A variable template forces compile-time evaluation, so no lookup ever hashes a name at run time.
+template <class T>
+inline constexpr std::uint64_t type_hash_v = fnv1a_64(type_name<T>());
+
 template <class T>
 constexpr std::uint64_t type_hash() noexcept {
-    return fnv1a_64(type_name<T>());
+    return type_hash_v<T>;
 }
 
 } // namespace engine
