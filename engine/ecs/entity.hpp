@@ -19,7 +19,7 @@ public:
 
     static constexpr Entity placeholder() noexcept { return Entity{}; }
 
-    // The number shown to people (piece-06 "an entity is written as its index number").
+    // The number shown to people: an entity is written as its index number.
     [[nodiscard]] constexpr std::uint32_t index() const noexcept { return index_; }
     [[nodiscard]] constexpr std::uint32_t generation() const noexcept { return generation_; }
     [[nodiscard]] constexpr std::uint64_t to_bits() const noexcept {

@@ -14,7 +14,7 @@ namespace engine {
 using Tick = std::uint64_t;
 
 // Mutable access to one component or resource value. Any mutable dereference (`*t`, `t->`) marks
-// the value changed, even when the stored value ends up equal (Part 2.153). `write_silently()` and
+// the value changed, even when the stored value ends up equal. `write_silently()` and
 // `set_if_changed()` are the ways to write without marking. Reading through a const Tracked does not
 // mark. A Tracked made from `Opt<T&>` may be empty: test it with `if (t)`.
 template <class T>

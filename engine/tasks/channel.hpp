@@ -1,6 +1,6 @@
 #pragma once
 
-// Unbounded MPSC channels that tell "empty" from "disconnected" (Part 7.103: a closed channel means
+// Unbounded MPSC channels that tell "empty" from "disconnected" (a closed channel means
 // the connection is lost). `Sender<T>` is copyable; the channel stays connected while any copy
 // lives. `Receiver<T>` is move-only. All operations are thread-safe. An optional notifier runs after
 // every send and once when the last sender goes (so an asynchronous receiver can be woken); it runs
