@@ -1,0 +1,73 @@
+#include "vosk-file-readers/src/chr.hpp"
+
+namespace vosk_file_readers {
+
+namespace {
+
+// Each text holds at least its NUL, each pair four bytes.
+constexpr std::size_t min_text_bytes = 1;
+constexpr std::size_t pair_bytes = 4;
+
+ReadResult<std::vector<std::string>> read_path_table(VoskFileReader& reader) {
+    VOSK_TRY(const std::uint16_t count, reader.read_u16());
+    if (count > reader.remaining() / min_text_bytes) {
+        return std::unexpected(ReadError{});
+    }
+    std::vector<std::string> paths;
+    paths.reserve(count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        VOSK_TRY(auto path, reader.read_null_terminated_string());
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+// The motion and effect counts are stored as u16 but read signed: a negative count means no
+// entries, and its pairs are not read.
+ReadResult<std::vector<std::pair<std::uint16_t, std::uint16_t>>> read_pairs(VoskFileReader& reader) {
+    VOSK_TRY(const std::int16_t signed_count, reader.read_i16());
+    const std::size_t count = signed_count < 0 ? 0 : static_cast<std::size_t>(signed_count);
+    if (count > reader.remaining() / pair_bytes) {
+        return std::unexpected(ReadError{});
+    }
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> pairs;
+    pairs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        VOSK_TRY(const std::uint16_t first, reader.read_u16());
+        VOSK_TRY(const std::uint16_t second, reader.read_u16());
+        pairs.emplace_back(first, second);
+    }
+    return pairs;
+}
+
+ReadResult<NpcModelData> read_npc(VoskFileReader& reader) {
+    NpcModelData npc;
+    VOSK_TRY(npc.skeleton_index, reader.read_u16());
+    VOSK_TRY(npc.name, reader.read_null_terminated_string());
+    VOSK_TRY(const std::uint16_t model_count, reader.read_u16());
+    VOSK_TRY(npc.model_ids, reader.read_vec<std::uint16_t>(model_count));
+    VOSK_TRY(npc.motion_ids, read_pairs(reader));
+    VOSK_TRY(npc.effect_ids, read_pairs(reader));
+    return npc;
+}
+
+} // namespace
+
+vosk_core::Result<ChrFile> ChrFile::read(VoskFileReader& reader, const ReadOptions& /*options*/) {
+    ChrFile file;
+    VOSK_TRY(file.skeleton_files, read_path_table(reader));
+    VOSK_TRY(file.motion_files, read_path_table(reader));
+    VOSK_TRY(file.effect_files, read_path_table(reader));
+    VOSK_TRY(const std::uint16_t npc_count, reader.read_u16());
+    for (std::uint32_t id = 0; id < npc_count; ++id) {
+        VOSK_TRY(const std::uint8_t defined, reader.read_u8());
+        if (defined == 0) {
+            continue;
+        }
+        VOSK_TRY(auto npc, read_npc(reader));
+        file.npcs.emplace(static_cast<std::uint16_t>(id), std::move(npc));
+    }
+    return file;
+}
+
+} // namespace vosk_file_readers
