@@ -1,0 +1,135 @@
+#include "vosk-file-readers/src/stb.hpp"
+
+#include <fmt/format.h>
+
+#include "vosk-file-readers/src/number_text.hpp"
+
+namespace vosk_file_readers {
+
+namespace {
+
+using vosk_core::Error;
+using vosk_core::Result;
+
+std::unexpected<Error> end_of_file() {
+    return std::unexpected(Error(ReadError{}));
+}
+
+// Reads `count` u16-length strings. The caller has checked that 2 × count bytes remain.
+Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        VOSK_TRY(std::string name, reader.read_u16_length_string());
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
+} // namespace
+
+Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& options) {
+    VOSK_TRY(const ByteView magic_bytes, reader.read_fixed_length_bytes(3));
+    const std::string magic = reader::decode_string(magic_bytes, false);
+    if (magic != "STB") {
+        return std::unexpected(Error(fmt::format("Invalid STB magic header: {}", magic)));
+    }
+    if (options.wide_strings) {
+        reader.use_wide_strings = true;
+    }
+    VOSK_TRY(const std::uint8_t version, reader.read_u8());
+    if (version != '0' && version != '1') {
+        return std::unexpected(Error(fmt::format("Unsupported STB version: {}", version)));
+    }
+    VOSK_TRY(const std::uint32_t data_offset, reader.read_u32());
+    VOSK_TRY(const std::uint32_t row_count, reader.read_u32());
+    VOSK_TRY(const std::uint32_t column_count, reader.read_u32());
+    VOSK_TRY(const std::int32_t row_height, reader.read_i32());
+    (void)row_height;
+    reader.position += version == '0' ? 4u : 2u * (std::size_t{column_count} + 1u);
+
+    // R counts the header row and C the row-name column: R = 0, or C = 0 with data rows, cannot be
+    // a table. Every name and cell costs at least its two-byte length, which bounds the counts
+    // before anything is reserved.
+    if (row_count == 0 || (column_count == 0 && row_count > 1)) {
+        return end_of_file();
+    }
+    const std::size_t data_rows = row_count - 1u;
+    const std::size_t data_columns = column_count == 0 ? 0u : column_count - 1u;
+    if ((std::uint64_t{column_count} + 1u + data_rows) > reader.remaining() / 2u) {
+        return end_of_file();
+    }
+
+    StbFile file;
+    file.rows = data_rows;
+    file.columns = data_columns;
+    VOSK_TRY(file.column_names, read_names(reader, column_count));
+    VOSK_CHECK(reader.read_u16_length_bytes());
+    VOSK_TRY(file.row_names, read_names(reader, data_rows));
+
+    const std::uint64_t cell_count = std::uint64_t{data_rows} * data_columns;
+    const std::size_t bytes_at_data = data_offset < reader.data.size() ? reader.data.size() - data_offset : 0u;
+    if (cell_count > bytes_at_data / 2u) {
+        return end_of_file();
+    }
+    file.cell_data.reserve(reader.remaining());
+    file.cells.reserve(static_cast<std::size_t>(cell_count));
+    reader.position = data_offset;
+    for (std::uint64_t i = 0; i < cell_count; ++i) {
+        VOSK_TRY(const std::string text, reader.read_u16_length_string());
+        file.cells.push_back(StbCell{file.cell_data.size(), static_cast<std::uint32_t>(text.size())});
+        file.cell_data += text;
+    }
+
+    if (options.index_row_names) {
+        for (std::size_t row = 0; row < file.row_names.size(); ++row) {
+            if (!file.row_names[row].empty()) {
+                file.row_name_index.insert_or_assign(file.row_names[row], row);
+            }
+        }
+    }
+    return file;
+}
+
+std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t column) const noexcept {
+    if (column >= columns || row >= rows) {
+        return std::nullopt;
+    }
+    const std::size_t index = row * columns + column;
+    if (index >= cells.size()) {
+        return std::nullopt;
+    }
+    const StbCell& cell = cells[index];
+    if (cell.length == 0 || cell.offset > cell_data.size() || cell.length > cell_data.size() - cell.offset) {
+        return std::nullopt;
+    }
+    const std::string_view text(cell_data.data() + cell.offset, cell.length);
+    if (!is_valid_utf8(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
+    return try_get(row, column).value_or(std::string_view{});
+}
+
+std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::size_t column) const noexcept {
+    const auto text = try_get(row, column);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto value = parse_decimal<std::int32_t>(*text);
+    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
+}
+
+std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
+    return try_get_int(row, column).value_or(0);
+}
+
+std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {
+    const auto found = row_name_index.find(name);
+    return found == row_name_index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+} // namespace vosk_file_readers

@@ -1,0 +1,173 @@
+#include "vosk-file-readers/src/stb.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testing/files/stb_writer.hpp"
+#include "vosk-file-readers/src/text_encoding.hpp"
+
+namespace {
+
+using vosk_file_readers::StbFile;
+using vosk_file_readers::StbReadOptions;
+using vosk_file_readers::VoskFileReader;
+using vosk_testing_files::Bytes;
+using vosk_testing_files::StbTable;
+using vosk_testing_files::StbWriteOptions;
+using vosk_testing_files::write_stb;
+
+vosk_core::Result<StbFile> read_stb(const Bytes& bytes, const StbReadOptions& options = {}) {
+    VoskFileReader reader(bytes);
+    return StbFile::read(reader, options);
+}
+
+std::string error_text(const vosk_core::Result<StbFile>& result) {
+    return result ? std::string("no error") : result.error().message();
+}
+
+StbTable sample_table() {
+    StbTable t(3, 4);
+    t.set_column_name(0, "NAME").set_column_name(3, "LAST");
+    t.set_row_name(0, "first").set_row_name(2, "third");
+    t.set(0, 0, "a").set(0, 3, "d").set(1, 1, "\xED\x95\x9C").set_int(2, 2, -15);
+    return t;
+}
+
+TEST(StbFile, both_versions_give_the_same_table_and_cell_0_0_is_the_first_data_cell) {
+    const auto v0 = read_stb(write_stb(sample_table(), {.version = '0', .extra_name = "skipped"}));
+    const auto v1 = read_stb(write_stb(sample_table(), {.version = '1', .gap_before_cells = 7}));
+    ASSERT_TRUE(v0) << error_text(v0);
+    ASSERT_TRUE(v1) << error_text(v1);
+    EXPECT_EQ(*v0, *v1);
+
+    const StbFile& t = *v1;
+    EXPECT_EQ(t.rows, 3u);
+    EXPECT_EQ(t.columns, 4u);
+    EXPECT_EQ(t.column_names, (std::vector<std::string>{"", "NAME", "", "", "LAST"}));
+    EXPECT_EQ(t.row_names, (std::vector<std::string>{"first", "", "third"}));
+    EXPECT_EQ(t.get(0, 0), "a");
+    EXPECT_EQ(t.get(0, 3), "d");
+    EXPECT_EQ(t.get(1, 1), "\xED\x95\x9C");
+    EXPECT_EQ(t.get_int(2, 2), -15);
+    EXPECT_EQ(t.cells.size(), 12u);
+    EXPECT_TRUE(t.row_name_index.empty());
+}
+
+TEST(StbFile, getters_report_absence_at_every_edge) {
+    StbTable table = sample_table();
+    table.set(1, 0, "not a number").set(1, 2, "0");
+    auto read = read_stb(write_stb(table));
+    ASSERT_TRUE(read);
+    StbFile t = *read;
+    // A cell whose stored bytes are not UTF-8 (only possible in a hand-built record).
+    t.cells[2 * 4 + 3] = {t.cell_data.size(), 1};
+    t.cell_data += '\xFF';
+
+    struct Case {
+        std::size_t row, column;
+        std::string_view get;
+        std::optional<std::string_view> try_get;
+        std::int32_t get_int;
+        std::optional<std::int32_t> try_get_int;
+    };
+    const Case cases[] = {
+        {3, 0, "", std::nullopt, 0, std::nullopt}, // row past the end
+        {0, 4, "", std::nullopt, 0, std::nullopt}, // column past the end, not the next row
+        {SIZE_MAX, SIZE_MAX, "", std::nullopt, 0, std::nullopt},
+        {0, 1, "", std::nullopt, 0, std::nullopt}, // empty cell
+        {2, 3, "", std::nullopt, 0, std::nullopt}, // not UTF-8
+        {1, 0, "not a number", "not a number", 0, std::nullopt},
+        {1, 2, "0", "0", 0, 0},
+        {2, 2, "-15", "-15", -15, -15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.column << ")");
+        EXPECT_EQ(t.get(c.row, c.column), c.get);
+        EXPECT_EQ(t.try_get(c.row, c.column), c.try_get);
+        EXPECT_EQ(t.get_int(c.row, c.column), c.get_int);
+        EXPECT_EQ(t.try_get_int(c.row, c.column), c.try_get_int);
+    }
+}
+
+TEST(StbFile, cells_are_cut_at_the_first_nul_and_euc_kr_is_decoded) {
+    StbTable table(1, 3);
+    table.set(0, 0, std::string("12\0junk", 7)).set(0, 1, std::string("\0abc", 4)).set(0, 2, "\xC7\xD1");
+    const auto t = read_stb(write_stb(table));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->get(0, 0), "12");
+    EXPECT_EQ(t->get_int(0, 0), 12);
+    EXPECT_EQ(t->try_get(0, 1), std::nullopt) << "a cell cut to nothing is empty";
+    EXPECT_EQ(t->get(0, 2), "\xED\x95\x9C");
+    EXPECT_EQ(t->cell_data, "12\xED\x95\x9C");
+}
+
+TEST(StbFile, wide_strings_read_the_magic_narrow_and_give_utf8_cells) {
+    StbTable table(2, 2);
+    table.set_row_name(1, "\xED\x95\x9C\xEA\xB8\x80").set(0, 0, "quest").set(1, 1, "\xF0\x9F\x98\x80");
+    table.set_column_name(1, "B");
+    const auto t = read_stb(write_stb(table, {.wide_strings = true}), {.wide_strings = true, .index_row_names = true});
+    ASSERT_TRUE(t) << error_text(t);
+    EXPECT_EQ(t->get(0, 0), "quest");
+    EXPECT_EQ(t->get(1, 1), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(t->column_names[2], "B");
+    EXPECT_EQ(t->lookup_row_name("\xED\x95\x9C\xEA\xB8\x80"), 1u);
+}
+
+TEST(StbFile, row_name_index_keeps_the_later_row_and_never_holds_empty_names) {
+    StbTable table(4, 1);
+    table.set_row_name(0, "A").set_row_name(1, "B").set_row_name(2, "A").set_row_name(3, "");
+    const Bytes bytes = write_stb(table);
+    const auto indexed = read_stb(bytes, {.index_row_names = true});
+    ASSERT_TRUE(indexed);
+    EXPECT_EQ(indexed->lookup_row_name("A"), 2u);
+    EXPECT_EQ(indexed->lookup_row_name("B"), 1u);
+    EXPECT_EQ(indexed->lookup_row_name(""), std::nullopt);
+    EXPECT_EQ(indexed->lookup_row_name("a"), std::nullopt) << "names compare exactly";
+    EXPECT_EQ(indexed->lookup_row_name("A "), std::nullopt);
+
+    const auto plain = read_stb(bytes);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->lookup_row_name("A"), std::nullopt);
+}
+
+TEST(StbFile, a_table_without_data_rows_answers_absence) {
+    const auto t = read_stb(write_stb(StbTable(0, 3)));
+    ASSERT_TRUE(t) << error_text(t);
+    EXPECT_EQ(t->rows, 0u);
+    EXPECT_EQ(t->get(0, 0), "");
+    EXPECT_EQ(t->try_get_int(0, 0), std::nullopt);
+
+    const auto no_columns = read_stb(write_stb(StbTable(0, 0), {.version = '0', .column_count = 0u}));
+    ASSERT_TRUE(no_columns) << error_text(no_columns);
+    EXPECT_EQ(no_columns->columns, 0u) << "C = 0 without data rows is an empty table, not a huge one";
+}
+
+TEST(StbFile, damaged_headers_fail_with_their_messages) {
+    const Bytes good = write_stb(sample_table());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    };
+    Bytes cut_last_cell = good;
+    cut_last_cell.pop_back();
+    const Case cases[] = {
+        {"magic", write_stb(sample_table(), {.magic = "STC"}), "Invalid STB magic header: STC"},
+        {"version 2", write_stb(sample_table(), {.version = '2'}), "Unsupported STB version: 50"},
+        {"two bytes", Bytes{'S', 'T'}, "Unexpected end of file"},
+        {"no version", Bytes{'S', 'T', 'B'}, "Unexpected end of file"},
+        {"cut header", Bytes(good.begin(), good.begin() + 14), "Unexpected end of file"},
+        {"cut last cell", cut_last_cell, "Unexpected end of file"},
+        {"row count 0", write_stb(sample_table(), {.row_count = 0u}), "Unexpected end of file"},
+        {"column count 0 with rows", write_stb(sample_table(), {.column_count = 0u}), "Unexpected end of file"},
+        {"huge row count", write_stb(sample_table(), {.row_count = 0xFFFFFFFFu}), "Unexpected end of file"},
+        {"huge column count", write_stb(sample_table(), {.version = '0', .column_count = 0xFFFFFFFFu}),
+         "Unexpected end of file"},
+        {"huge cell grid", write_stb(StbTable(1, 1), {.version = '0', .row_count = 2, .column_count = 0x80000000u}),
+         "Unexpected end of file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_text(read_stb(c.bytes)), c.message) << c.name;
+    }
+}
+
+} // namespace
