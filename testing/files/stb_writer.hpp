@@ -24,9 +24,9 @@ struct StbTable {
     std::size_t columns = 0; // data columns
     // columns + 1 names: the row-name column's header first.
     std::vector<std::string> column_names = {""};
-    std::vector<std::string> row_names;
+    std::vector<std::string> row_names{};
     // (row, column) → text; absent cells are empty. Ordered, so it is also the file's order.
-    std::map<std::pair<std::size_t, std::size_t>, std::string> cells;
+    std::map<std::pair<std::size_t, std::size_t>, std::string> cells{};
 
     StbTable() = default;
     StbTable(std::size_t rows, std::size_t columns) { resize(rows, columns); }

@@ -1,0 +1,218 @@
+#include "vosk-file-readers/src/stl.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "testing/files/stl_writer.hpp"
+
+namespace {
+
+using vosk_file_readers::StlFile;
+using vosk_file_readers::StlQuestEntry;
+using vosk_file_readers::StlReadOptions;
+using vosk_file_readers::VoskFileReader;
+using vosk_testing_files::Bytes;
+using vosk_testing_files::StlTable;
+using vosk_testing_files::write_stl;
+
+vosk_core::Result<StlFile> read_stl(const Bytes& bytes, const StlReadOptions& options = {}) {
+    VoskFileReader reader(bytes);
+    return StlFile::read(reader, options);
+}
+
+std::string error_text(const vosk_core::Result<StlFile>& result) {
+    return result ? std::string("no error") : result.error().message();
+}
+
+StlTable quest_table() {
+    StlTable t{.kind = "QEST01"};
+    t.add("Q1", 0, {"zero", "c0", "a0", "b0"});
+    t.add("Q2", 1, {"one", "c1", "a1", "b1"});
+    t.set(1, 0, {"uno", "", "x", "y"});
+    return t;
+}
+
+TEST(StlFile, quest_table_gives_four_texts_per_entry_by_key_and_by_index) {
+    const auto file = read_stl(write_stl(quest_table()));
+    ASSERT_TRUE(file) << error_text(file);
+    EXPECT_EQ(file->languages.size(), 2u);
+    EXPECT_EQ(file->lookup_key("Q2"), 1u);
+    EXPECT_EQ(file->get_text_string(1, "Q1"), "uno");
+    EXPECT_EQ(file->get_comment_string(1, "Q1"), "") << "an empty text is present, not none";
+    EXPECT_EQ(file->get_quest1_string(0, "Q1"), "a0");
+    EXPECT_EQ(file->get_quest2_string(1, "Q2"), "b1");
+    EXPECT_EQ(file->get_text_string(0, "Q2"), "") << "entries the writer left out are empty texts";
+    EXPECT_EQ(file->get_quest_entry(1, 1), (StlQuestEntry{"one", "c1", "a1", "b1"}));
+    EXPECT_EQ(file->get_item_entry(0, 0), std::pair(std::string_view("zero"), std::string_view("c0")));
+    EXPECT_EQ(file->get_normal_entry(1, 0), "uno");
+
+    EXPECT_EQ(file->get_text_string(2, "Q1"), std::nullopt) << "language index equal to the count";
+    EXPECT_EQ(file->get_quest_entry(2, 0), std::nullopt);
+    EXPECT_EQ(file->get_text_string(0, "q1"), std::nullopt) << "keys compare exactly";
+    EXPECT_EQ(file->get_normal_entry(0, 2), std::nullopt);
+
+    std::vector<std::string> keys(file->keys().begin(), file->keys().end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Q1", "Q2"}));
+}
+
+TEST(StlFile, each_kind_fills_only_its_own_lists) {
+    struct Case {
+        std::string kind;
+        bool item, quest;
+    };
+    for (const Case& c : {Case{"NRST01", false, false}, Case{"ITST01", true, false}, Case{"QEST01", true, true}}) {
+        StlTable t{.kind = c.kind};
+        t.add("K", 0, {"text", "comment", "q1", "q2"});
+        const auto file = read_stl(write_stl(t));
+        ASSERT_TRUE(file) << c.kind << ": " << error_text(file);
+        EXPECT_EQ(file->get_normal_entry(0, 0), "text") << c.kind;
+        EXPECT_EQ(file->get_item_entry(0, 0).has_value(), c.item) << c.kind;
+        EXPECT_EQ(file->get_comment_string(0, "K").has_value(), c.item) << c.kind;
+        EXPECT_EQ(file->get_quest_entry(0, 0).has_value(), c.quest) << c.kind;
+        EXPECT_EQ(file->get_quest2_string(0, "K").has_value(), c.quest) << c.kind;
+    }
+}
+
+TEST(StlFile, language_filter_reads_only_the_listed_languages) {
+    StlTable t{.kind = "ITST01"};
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t entry = t.add_key(fmt::format("KEY_{}", i));
+        for (std::size_t language = 0; language < 4; ++language) {
+            t.set(language, entry, {fmt::format("text {} {}", language, i), "comment"});
+        }
+    }
+    const Bytes bytes = write_stl(t);
+    const auto all = read_stl(bytes);
+    const auto one = read_stl(bytes, {.language_filter = std::vector<std::size_t>{1, 9}});
+    ASSERT_TRUE(all);
+    ASSERT_TRUE(one) << error_text(one);
+    EXPECT_EQ(one->languages.size(), 4u) << "left-out languages stay in the list, empty";
+    EXPECT_EQ(one->get_text_string(1, "KEY_2"), "text 1 2");
+    EXPECT_EQ(one->get_item_entry(1, 0), std::pair(std::string_view("text 1 0"), std::string_view("comment")));
+    for (std::size_t language : {0u, 2u, 3u}) {
+        EXPECT_TRUE(one->languages[language].text.empty());
+        EXPECT_EQ(one->get_text_string(language, "KEY_0"), std::nullopt);
+        EXPECT_EQ(one->get_normal_entry(language, 0), std::nullopt);
+        EXPECT_EQ(all->get_text_string(language, "KEY_0"), fmt::format("text {} 0", language));
+    }
+    EXPECT_LT(one->text_data.size(), all->text_data.size()) << "left-out languages are not read at all";
+}
+
+TEST(StlFile, keys_are_decoded_and_a_repeated_key_resolves_to_the_later_entry) {
+    StlTable t;
+    t.add("\xC7\xD1\xB1\xDB", 0, {"korean key"}); // EUC-KR bytes
+    t.add("DUP", 0, {"first"});
+    t.add("DUP", 0, {"second"});
+    t.add(std::string("CUT\0tail", 8), 0, {"cut"});
+    const auto file = read_stl(write_stl(t));
+    ASSERT_TRUE(file) << error_text(file);
+    EXPECT_EQ(file->get_text_string(0, "\xED\x95\x9C\xEA\xB8\x80"), "korean key");
+    EXPECT_EQ(file->get_text_string(0, "DUP"), "second");
+    EXPECT_EQ(file->lookup_key("CUT"), 3u) << "a key ends at its first NUL";
+}
+
+TEST(StlFile, entry_texts_are_kept_as_stored_and_must_be_utf8) {
+    StlTable keep;
+    keep.add("NUL", 0, {std::string("a\0b", 3)});
+    keep.add("LONG", 0, {std::string(300, 'x')});
+    const auto kept = read_stl(write_stl(keep));
+    ASSERT_TRUE(kept) << error_text(kept);
+    EXPECT_EQ(kept->get_text_string(0, "NUL"), std::string_view("a\0b", 3)) << "a NUL stays part of the text";
+    EXPECT_EQ(kept->get_text_string(0, "LONG")->size(), 300u) << "two-byte length prefix";
+
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"ok\xC7\xD1", "invalid utf-8 sequence of 1 bytes from index 2"}, // EUC-KR bytes
+        {"\xFF", "invalid utf-8 sequence of 1 bytes from index 0"},
+        {"ab\xE2\x82", "incomplete utf-8 byte sequence from index 2"},
+        {"\xE2\x82X", "invalid utf-8 sequence of 2 bytes from index 0"},
+        {"\xF0\x9F\x98X", "invalid utf-8 sequence of 3 bytes from index 0"},
+        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"}, // a surrogate
+        {"\xC0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},     // overlong
+        {"x\xF4", "incomplete utf-8 byte sequence from index 1"},
+    };
+    for (const Case& c : cases) {
+        StlTable t{.kind = "ITST01"};
+        t.add("FIRST", 0, {"fine", "fine"});
+        t.add("BAD", 0, {"fine", c.text});
+        EXPECT_EQ(error_text(read_stl(write_stl(t))), c.message);
+    }
+}
+
+TEST(StlFile, an_empty_table_reads_and_answers_none) {
+    const auto file = read_stl(write_stl(StlTable{}));
+    ASSERT_TRUE(file) << error_text(file);
+    EXPECT_EQ(file->get_text_string(0, ""), std::nullopt);
+    EXPECT_EQ(file->get_normal_entry(0, 0), std::nullopt);
+    EXPECT_EQ(file->lookup_key(""), std::nullopt);
+}
+
+TEST(StlFile, entries_sharing_bytes_are_stored_once) {
+    StlTable t;
+    for (int i = 0; i < 50; ++i) {
+        t.add_key(fmt::format("K{}", i));
+    }
+    t.language_count = 3;
+    Bytes bytes = write_stl(t);
+    const auto file = read_stl(bytes);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->text_data.empty());
+    EXPECT_EQ(file->get_text_string(2, "K49"), "");
+}
+
+TEST(StlFile, damaged_files_fail_with_their_messages) {
+    StlTable good;
+    good.add("A", 0, {"alpha"});
+    good.add("B", 0, {"beta"});
+    Bytes cut = write_stl(good);
+    cut.pop_back();
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"other version", write_stl(StlTable{.kind = "NRST02"}), "Invalid STL type: NRST02"},
+        {"lower case", write_stl(StlTable{.kind = "nrst01"}), "Invalid STL type: nrst01"},
+        {"empty", Bytes{}, "Unexpected end of file"},
+        {"cut last text", cut, "Unexpected end of file"},
+        {"huge key count", write_stl(good, {.key_count = 0xFFFFFFFFu}), "Unexpected end of file"},
+        {"huge language count", write_stl(good, {.language_count = 0x40000000u}), "Unexpected end of file"},
+        {"more languages than stored", write_stl(good, {.language_count = 3u}), "Unexpected end of file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(error_text(read_stl(c.bytes)), c.message) << c.name;
+    }
+}
+
+TEST(StlFile, languages_sharing_one_offset_table_cannot_multiply_the_lists) {
+    // 2,000 languages that all point at one offset table of 1,000 keys: reading them all would need
+    // far more offset slots than the file has.
+    vosk_testing_files::ByteWriter w;
+    w.variable_string("NRST01").u32(1000);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        w.variable_string("k").u32(i);
+    }
+    w.u32(2000);
+    const std::size_t slots = w.size();
+    w.zeros(4 * 2000);
+    const auto empty_entry = static_cast<std::uint32_t>(w.size());
+    w.u8(0);
+    const auto table = static_cast<std::uint32_t>(w.size());
+    for (int i = 0; i < 1000; ++i) {
+        w.u32(empty_entry);
+    }
+    for (std::size_t j = 0; j < 2000; ++j) {
+        w.patch_u32(slots + 4 * j, table);
+    }
+    const Bytes damaged = w.take();
+    EXPECT_EQ(error_text(read_stl(damaged)), "Unexpected end of file");
+    EXPECT_TRUE(read_stl(damaged, {.language_filter = std::vector<std::size_t>{5}})) << "one language fits";
+}
+
+} // namespace
