@@ -1,0 +1,42 @@
+#include "testing/sample_data/sample_data.hpp"
+
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "testing/sample_data/tables.hpp"
+
+namespace vosk_testing_sample_data {
+
+SampleDataTree build_sample_data(SampleSize size) {
+    SampleDataTree tree;
+    add_data_tables(tree, size);
+    return tree;
+}
+
+void add_to_device(const SampleDataTree& tree, vosk_testing_files::MemoryDevice& device) {
+    for (const auto& [path, bytes] : tree.files) {
+        device.add(path, bytes);
+    }
+}
+
+vosk_core::Result<void> write_sample_data(const SampleDataTree& tree, const std::filesystem::path& out) {
+    for (const auto& [path, bytes] : tree.files) {
+        const std::filesystem::path target = out / std::filesystem::path(path);
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (error) {
+            return std::unexpected(vosk_core::Error(
+                fmt::format("Failed to create {}: {}", target.parent_path().string(), error.message())));
+        }
+        std::ofstream file(target, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!file) {
+            return std::unexpected(vosk_core::Error(fmt::format("Failed to write {}", target.string())));
+        }
+    }
+    return {};
+}
+
+} // namespace vosk_testing_sample_data
