@@ -1,0 +1,193 @@
+#include "vosk-file-readers/src/ifo.hpp"
+
+#include <fmt/format.h>
+
+#include "vosk-file-readers/src/block_table.hpp"
+
+namespace vosk_file_readers {
+
+namespace {
+
+// Smallest stored records: an object header with an empty name, and each type's own fields with
+// empty strings.
+constexpr std::size_t object_min_size = 1 + 2 + 2 + 4 + 4 + 4 + 4 + 16 + 12 + 12;
+constexpr std::size_t npc_min_size = object_min_size + 4 + 1;
+constexpr std::size_t sound_min_size = object_min_size + 1 + 4 + 4;
+constexpr std::size_t effect_min_size = object_min_size + 1;
+constexpr std::size_t event_min_size = object_min_size + 1 + 1;
+constexpr std::size_t spawn_point_min_size = object_min_size + 1 + 4 + 4 + 4 * 4;
+constexpr std::size_t spawn_min_size = 1 + 4 + 4;
+constexpr std::size_t water_plane_size = 2 * 12;
+
+constexpr std::uint32_t last_block_type = 12;
+
+// Reads a u32 count, then that many records with `read_record`, appended to `list`.
+template <class T, class F>
+vosk_core::Result<void> read_records(VoskFileReader& reader, std::vector<T>& list, std::size_t min_size,
+                                     F&& read_record) {
+    VOSK_TRY(const std::uint32_t count, reader.read_u32());
+    VOSK_CHECK(check_block_count_fits(reader, list.size(), count, min_size));
+    list.reserve(list.size() + count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        VOSK_TRY(T record, read_record(reader));
+        list.push_back(std::move(record));
+    }
+    return {};
+}
+
+vosk_core::Result<IfoNpc> read_npc(VoskFileReader& reader) {
+    IfoNpc npc;
+    VOSK_TRY(npc.object, read_object(reader));
+    VOSK_CHECK(reader.read_i32());
+    VOSK_TRY(npc.npc_text, reader.read_u8_length_string());
+    return npc;
+}
+
+vosk_core::Result<IfoSoundObject> read_sound_object(VoskFileReader& reader) {
+    IfoSoundObject sound;
+    VOSK_TRY(sound.object, read_object(reader));
+    VOSK_TRY(sound.sound_path, reader.read_u8_length_string());
+    VOSK_TRY(sound.range, reader.read_u32());
+    VOSK_TRY(const std::uint32_t interval, reader.read_u32());
+    sound.interval = std::chrono::seconds(interval);
+    return sound;
+}
+
+vosk_core::Result<IfoEffectObject> read_effect_object(VoskFileReader& reader) {
+    IfoEffectObject effect;
+    VOSK_TRY(effect.object, read_object(reader));
+    VOSK_TRY(effect.effect_path, reader.read_u8_length_string());
+    return effect;
+}
+
+vosk_core::Result<IfoEventObject> read_event_object(VoskFileReader& reader) {
+    IfoEventObject event;
+    VOSK_TRY(event.object, read_object(reader));
+    VOSK_TRY(event.quest_trigger_name, reader.read_u8_length_string());
+    VOSK_TRY(event.script_function_name, reader.read_u8_length_string());
+    return event;
+}
+
+// Reads a u32 count and that many spawn entries. `spawns_read` counts the entries of every spawn
+// point so far, which together must fit in the file like any other list.
+vosk_core::Result<std::vector<IfoMonsterSpawn>> read_spawns(VoskFileReader& reader, std::size_t& spawns_read) {
+    VOSK_TRY(const std::uint32_t count, reader.read_u32());
+    VOSK_CHECK(check_block_count_fits(reader, spawns_read, count, spawn_min_size));
+    spawns_read += count;
+    std::vector<IfoMonsterSpawn> spawns;
+    spawns.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        IfoMonsterSpawn spawn;
+        VOSK_CHECK(reader.read_u8_length_bytes());
+        VOSK_TRY(spawn.monster_id, reader.read_i32());
+        VOSK_TRY(spawn.count, reader.read_i32());
+        spawns.push_back(spawn);
+    }
+    return spawns;
+}
+
+vosk_core::Result<IfoMonsterSpawnPoint> read_spawn_point(VoskFileReader& reader, std::size_t& spawns_read) {
+    IfoMonsterSpawnPoint point;
+    VOSK_TRY(point.object, read_object(reader));
+    VOSK_CHECK(reader.read_u8_length_bytes());
+    VOSK_TRY(point.basic_spawns, read_spawns(reader, spawns_read));
+    VOSK_TRY(point.tactic_spawns, read_spawns(reader, spawns_read));
+    for (std::int32_t& value : point.spawn_values) {
+        VOSK_TRY(value, reader.read_i32());
+    }
+    return point;
+}
+
+vosk_core::Result<std::pair<Vec3<float>, Vec3<float>>> read_water_plane(VoskFileReader& reader) {
+    VOSK_TRY(const Vec3<float> first, reader.read_vector3_f32());
+    VOSK_TRY(const Vec3<float> second, reader.read_vector3_f32());
+    return std::pair{first, second};
+}
+
+vosk_core::Result<void> read_block(VoskFileReader& reader, std::uint32_t type, IfoFile& file,
+                                   std::size_t& spawns_read) {
+    switch (type) {
+    case 1:
+        return read_records(reader, file.deco_objects, object_min_size, read_object);
+    case 2:
+        return read_records(reader, file.npcs, npc_min_size, read_npc);
+    case 3:
+        return read_records(reader, file.cnst_objects, object_min_size, read_object);
+    case 4:
+        return read_records(reader, file.sound_objects, sound_min_size, read_sound_object);
+    case 5:
+        return read_records(reader, file.effect_objects, effect_min_size, read_effect_object);
+    case 6:
+        return read_records(reader, file.animated_objects, object_min_size, read_object);
+    case 8:
+        return read_records(reader, file.monster_spawns, spawn_point_min_size,
+                            [&](VoskFileReader& r) { return read_spawn_point(r, spawns_read); });
+    case 9: {
+        VOSK_TRY(file.water_size, reader.read_f32());
+        return read_records(reader, file.water_planes, water_plane_size, read_water_plane);
+    }
+    case 10:
+        return read_records(reader, file.warp_objects, object_min_size, read_object);
+    case 11:
+        return read_records(reader, file.type11_objects, object_min_size, read_object);
+    case 12:
+        return read_records(reader, file.event_objects, event_min_size, read_event_object);
+    default:
+        return {};
+    }
+}
+
+bool is_skipped(std::uint32_t type, const IfoReadOptions& options) {
+    const bool skip[last_block_type + 1] = {
+        true,
+        options.skip_deco_objects,
+        options.skip_npcs,
+        options.skip_cnst_objects,
+        options.skip_sound_objects,
+        options.skip_effect_objects,
+        options.skip_animated_objects,
+        true,
+        options.skip_monster_spawns,
+        options.skip_water_planes,
+        options.skip_warp_objects,
+        options.skip_type11_objects,
+        options.skip_event_objects,
+    };
+    return skip[type];
+}
+
+} // namespace
+
+vosk_core::Result<IfoObject> read_object(VoskFileReader& reader) {
+    IfoObject object;
+    VOSK_TRY(object.name, reader.read_u8_length_string());
+    VOSK_TRY(object.warp_id, reader.read_i16());
+    VOSK_TRY(object.event_id, reader.read_i16());
+    VOSK_CHECK(reader.read_i32());
+    VOSK_TRY(object.object_id, reader.read_i32());
+    VOSK_CHECK(reader.read_i32());
+    VOSK_CHECK(reader.read_i32());
+    VOSK_TRY(object.rotation, reader.read_vector4_f32());
+    VOSK_TRY(object.position, reader.read_vector3_f32());
+    VOSK_TRY(object.scale, reader.read_vector3_f32());
+    return object;
+}
+
+vosk_core::Result<IfoFile> IfoFile::read(VoskFileReader& reader, const ReadOptions& options) {
+    IfoFile file;
+    std::size_t spawns_read = 0;
+    auto on_block = [&](std::uint32_t type, std::uint32_t offset) -> vosk_core::Result<void> {
+        if (type > last_block_type) {
+            return std::unexpected(vosk_core::Error(fmt::format("Invalid block type {}", type)));
+        }
+        if (is_skipped(type, options)) {
+            return {};
+        }
+        reader.position = offset;
+        return read_block(reader, type, file, spawns_read);
+    };
+    VOSK_CHECK(for_each_block(reader, on_block));
+    return file;
+}
+
+} // namespace vosk_file_readers

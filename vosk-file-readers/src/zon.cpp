@@ -1,0 +1,110 @@
+#include "vosk-file-readers/src/zon.hpp"
+
+#include "vosk-file-readers/src/block_table.hpp"
+
+namespace vosk_file_readers {
+
+namespace {
+
+constexpr std::uint32_t zone_info_block = 0;
+constexpr std::uint32_t event_positions_block = 1;
+constexpr std::uint32_t textures_block = 2;
+constexpr std::uint32_t tiles_block = 3;
+
+// Smallest stored entries: a position and an empty name; an empty path; a tile record.
+constexpr std::size_t event_position_min_size = 12 + 1;
+constexpr std::size_t texture_min_size = 1;
+constexpr std::size_t tile_size = 28;
+
+vosk_core::Result<void> read_zone_info(VoskFileReader& reader, ZonFile& file) {
+    VOSK_CHECK(reader.read_fixed_length_bytes(12));
+    VOSK_TRY(const std::uint32_t grid_per_patch, reader.read_u32());
+    VOSK_TRY(file.grid_size, reader.read_f32());
+    file.grid_per_patch = static_cast<float>(grid_per_patch);
+    return {};
+}
+
+// Reads a u32 count and makes room for that many more entries in `list`.
+template <class T>
+ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::vector<T>& list, std::size_t min_size) {
+    VOSK_TRY(const std::uint32_t count, reader.read_u32());
+    VOSK_CHECK(check_block_count_fits(reader, list.size(), count, min_size));
+    list.reserve(list.size() + count);
+    return count;
+}
+
+vosk_core::Result<void> read_event_positions(VoskFileReader& reader, ZonFile& file) {
+    VOSK_TRY(const std::uint32_t count, read_count(reader, file.event_positions, event_position_min_size));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        ZonEventPosition entry;
+        VOSK_TRY(entry.position, reader.read_vector3_f32());
+        VOSK_TRY(entry.name, reader.read_u8_length_string());
+        file.event_positions.push_back(std::move(entry));
+    }
+    return {};
+}
+
+vosk_core::Result<void> read_textures(VoskFileReader& reader, ZonFile& file) {
+    VOSK_TRY(const std::uint32_t count, read_count(reader, file.tile_textures, texture_min_size));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        VOSK_TRY(std::string path, reader.read_u8_length_string());
+        file.tile_textures.push_back(std::move(path));
+    }
+    return {};
+}
+
+vosk_core::Result<ZonTile> read_tile(VoskFileReader& reader) {
+    ZonTile tile;
+    VOSK_TRY(tile.layer1, reader.read_u32());
+    VOSK_TRY(tile.layer2, reader.read_u32());
+    VOSK_TRY(tile.offset1, reader.read_u32());
+    VOSK_TRY(tile.offset2, reader.read_u32());
+    VOSK_TRY(const std::uint32_t blend, reader.read_u32());
+    VOSK_TRY(const std::uint32_t rotation, reader.read_u32());
+    VOSK_CHECK(reader.read_fixed_length_bytes(4));
+    if (rotation > static_cast<std::uint32_t>(ZonTileRotation::Transpose)) {
+        return std::unexpected(vosk_core::Error("Invalid tile rotation"));
+    }
+    tile.blend = blend != 0;
+    tile.rotation = static_cast<ZonTileRotation>(rotation);
+    return tile;
+}
+
+vosk_core::Result<void> read_tiles(VoskFileReader& reader, ZonFile& file) {
+    VOSK_TRY(const std::uint32_t count, read_count(reader, file.tiles, tile_size));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        VOSK_TRY(const ZonTile tile, read_tile(reader));
+        file.tiles.push_back(tile);
+    }
+    return {};
+}
+
+} // namespace
+
+vosk_core::Result<ZonFile> ZonFile::read(VoskFileReader& reader, const ReadOptions& options) {
+    ZonFile file;
+    auto read_block = [&](std::uint32_t type, std::uint32_t offset) -> vosk_core::Result<void> {
+        const bool wanted = (type == zone_info_block && !options.skip_zone_info) ||
+                            (type == event_positions_block && !options.skip_event_positions) ||
+                            (type == textures_block && !options.skip_textures) ||
+                            (type == tiles_block && !options.skip_tiles);
+        if (!wanted) {
+            return {};
+        }
+        reader.position = offset;
+        switch (type) {
+        case zone_info_block:
+            return read_zone_info(reader, file);
+        case event_positions_block:
+            return read_event_positions(reader, file);
+        case textures_block:
+            return read_textures(reader, file);
+        default:
+            return read_tiles(reader, file);
+        }
+    };
+    VOSK_CHECK(for_each_block(reader, read_block));
+    return file;
+}
+
+} // namespace vosk_file_readers
