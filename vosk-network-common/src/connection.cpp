@@ -1,0 +1,131 @@
+#include "vosk-network-common/src/connection.hpp"
+
+#include <cstring>
+
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+
+#include "vosk-core/src/log.hpp"
+
+namespace vosk_network_common {
+namespace {
+
+constexpr auto use_tuple = asio::experimental::as_tuple(asio::use_awaitable);
+
+std::uint16_t load_u16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+void trace_frame(const char* direction, std::uint16_t command, PacketBytes payload) {
+    auto& log = vosk_core::logger("packets");
+    if (!log.should_log(spdlog::level::trace)) {
+        return;
+    }
+    log.trace("{} [{:03X}] {}", direction, command,
+              format_payload(payload_is_secret(command) ? PacketBytes() : payload));
+}
+
+} // namespace
+
+bool payload_is_secret(std::uint16_t command) noexcept {
+    return command == 0x708 || command == 0x70A || command == 0x70B || command == 0x711;
+}
+
+Connection::Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec)
+    : stream_(std::move(stream)), codec_(std::move(codec)), buffer_(4096) {}
+
+void Connection::make_room() {
+    if (end_ < buffer_.size()) {
+        return;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    } else {
+        buffer_.resize(buffer_.size() * 2);
+    }
+}
+
+std::optional<std::expected<Packet, ConnectionError>> Connection::take_buffered_packet() {
+    const std::size_t available = end_ - begin_;
+    std::uint8_t* frame = buffer_.data() + begin_;
+    if (!head_decrypted_) {
+        if (available < 6) {
+            return std::nullopt;
+        }
+        const std::size_t length = codec_->decrypt_packet_header(std::span<std::uint8_t>(frame, available));
+        if (length < 6 || length > max_frame_length) {
+            return std::unexpected(ConnectionError::DecryptHeaderFailed);
+        }
+        head_decrypted_ = true;
+        needed_ = length;
+    }
+    if (available < needed_) {
+        return std::nullopt;
+    }
+    const std::size_t length = needed_;
+    if (!codec_->decrypt_packet_body(std::span<std::uint8_t>(frame, length))) {
+        return std::unexpected(ConnectionError::DecryptBodyFailed);
+    }
+    const std::size_t size = load_u16(frame);
+    const std::uint16_t command = load_u16(frame + 2);
+    if (size < 6 || size > length) {
+        return std::unexpected(ConnectionError::DecryptBodyFailed);
+    }
+    Packet packet = Packet::with_data(command, std::vector<std::uint8_t>(frame + 6, frame + size));
+    begin_ += length;
+    if (begin_ == end_) {
+        begin_ = end_ = 0;
+    }
+    needed_ = 6;
+    head_decrypted_ = false;
+    trace_frame("RECV", packet.command, packet.payload());
+    return packet;
+}
+
+asio::awaitable<std::expected<Packet, ConnectionError>> Connection::read_packet() {
+    for (;;) {
+        if (auto packet = take_buffered_packet()) {
+            co_return std::move(*packet);
+        }
+        make_room();
+        auto [ec, n] =
+            co_await stream_.async_read_some(asio::buffer(buffer_.data() + end_, buffer_.size() - end_), use_tuple);
+        // Count what arrived before looking at the error: an abandoned read keeps its bytes.
+        end_ += n;
+        if (ec || n == 0) {
+            co_return std::unexpected(ConnectionError::ConnectionLost);
+        }
+    }
+}
+
+asio::awaitable<std::expected<void, ConnectionError>> Connection::write_packet(const Packet& packet) {
+    const PacketBytes payload = packet.payload();
+    const std::size_t size = payload.size() + 6;
+    if (size > max_head_field || packet.command > max_head_field) {
+        vosk_core::logger("packets").error("Refused to send packet {:03X} of {} bytes: too large for one frame",
+                                           packet.command, size);
+        co_return std::unexpected(ConnectionError::PacketTooLarge);
+    }
+    trace_frame("SEND", packet.command, payload);
+    std::vector<std::uint8_t> frame(size);
+    const auto size16 = static_cast<std::uint16_t>(size);
+    std::memcpy(frame.data(), &size16, 2);
+    std::memcpy(frame.data() + 2, &packet.command, 2);
+    if (!payload.empty()) {
+        std::memcpy(frame.data() + 6, payload.data(), payload.size());
+    }
+    codec_->encrypt_packet(frame);
+    auto [ec, n] = co_await asio::async_write(stream_, asio::buffer(frame), use_tuple);
+    (void)n;
+    if (ec) {
+        co_return std::unexpected(ConnectionError::ConnectionLost);
+    }
+    co_return std::expected<void, ConnectionError>{};
+}
+
+} // namespace vosk_network_common

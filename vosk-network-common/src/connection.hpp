@@ -1,0 +1,84 @@
+#pragma once
+
+// A framed, scrambled packet stream over one TCP socket. Used by one asynchronous task at a time.
+// A read may be abandoned (its coroutine cancelled while it waits for bytes) and started again:
+// bytes already received and a head already unscrambled are kept in the connection, so the next
+// read continues where the abandoned one stopped.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-common/src/packet_codec.hpp"
+
+namespace vosk_network_common {
+
+enum class ConnectionError {
+    ConnectionLost,
+    DecryptHeaderFailed,
+    DecryptBodyFailed,
+    // The frame's size or command does not fit the 11-bit fields of the head. Only that packet
+    // is refused; the connection stays usable.
+    PacketTooLarge,
+};
+
+// The largest frame on the wire, and the largest size and command an outgoing head can carry.
+inline constexpr std::size_t max_frame_length = 4096;
+inline constexpr std::size_t max_head_field = 2047;
+
+// Commands whose payload carries the account password or a login token: their payloads are never
+// written to a log.
+[[nodiscard]] bool payload_is_secret(std::uint16_t command) noexcept;
+
+class Connection {
+public:
+    Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec);
+
+    asio::awaitable<std::expected<Packet, ConnectionError>> read_packet();
+    asio::awaitable<std::expected<void, ConnectionError>> write_packet(const Packet& packet);
+
+    [[nodiscard]] asio::ip::tcp::socket& socket() noexcept { return stream_; }
+
+private:
+    // A packet from the bytes already buffered, an error, or nothing when more bytes are needed.
+    std::optional<std::expected<Packet, ConnectionError>> take_buffered_packet();
+    void make_room();
+
+    asio::ip::tcp::socket stream_;
+    std::unique_ptr<PacketCodec> codec_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0; // first unconsumed byte
+    std::size_t end_ = 0;   // one past the last received byte
+    std::size_t needed_ = 6;
+    bool head_decrypted_ = false;
+};
+
+} // namespace vosk_network_common
+
+template <>
+struct fmt::formatter<vosk_network_common::ConnectionError> : fmt::formatter<std::string_view> {
+    auto format(vosk_network_common::ConnectionError e, format_context& ctx) const {
+        using vosk_network_common::ConnectionError;
+        std::string_view text = "connection lost";
+        switch (e) {
+        case ConnectionError::ConnectionLost:
+            break;
+        case ConnectionError::DecryptHeaderFailed:
+            text = "failed to decrypt packet header";
+            break;
+        case ConnectionError::DecryptBodyFailed:
+            text = "failed to decrypt packet body";
+            break;
+        case ConnectionError::PacketTooLarge:
+            text = "packet too large to send";
+            break;
+        }
+        return fmt::formatter<std::string_view>::format(text, ctx);
+    }
+};
