@@ -7,13 +7,47 @@
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
-#include <span>
+#include <iterator>
+#include <optional>
+#include <type_traits>
 
 namespace vosk_data {
 
 template <class T, std::size_t N>
 class FixedList {
+    // Values without a default (the non-zero ids) sit in an optional slot.
+    static constexpr bool plain = std::is_default_constructible_v<T>;
+    using Slot = std::conditional_t<plain, T, std::optional<T>>;
+
 public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const T*;
+        using reference = const T&;
+
+        constexpr Iterator() = default;
+        constexpr Iterator(const FixedList* list, std::size_t index) : list_(list), index_(index) {}
+        constexpr const T& operator*() const noexcept { return (*list_)[index_]; }
+        constexpr const T* operator->() const noexcept { return &(*list_)[index_]; }
+        constexpr Iterator& operator++() noexcept {
+            ++index_;
+            return *this;
+        }
+        constexpr Iterator operator++(int) noexcept {
+            Iterator old = *this;
+            ++index_;
+            return old;
+        }
+        friend constexpr bool operator==(const Iterator&, const Iterator&) = default;
+
+    private:
+        const FixedList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
     constexpr FixedList() = default;
     constexpr FixedList(std::initializer_list<T> values) {
         for (const T& value : values) {
@@ -25,25 +59,29 @@ public:
     constexpr void push_back(const T& value) noexcept {
         assert(size_ < N);
         if (size_ < N) {
-            items_[size_++] = value;
+            slots_[size_++] = value;
         }
     }
 
     [[nodiscard]] static constexpr std::size_t capacity() noexcept { return N; }
     [[nodiscard]] constexpr std::size_t size() const noexcept { return size_; }
     [[nodiscard]] constexpr bool empty() const noexcept { return size_ == 0; }
-    [[nodiscard]] constexpr bool full() const noexcept { return size_ == N; }
-    [[nodiscard]] constexpr const T& operator[](std::size_t i) const noexcept { return items_[i]; }
-    [[nodiscard]] constexpr const T* begin() const noexcept { return items_.data(); }
-    [[nodiscard]] constexpr const T* end() const noexcept { return items_.data() + size_; }
-    [[nodiscard]] constexpr std::span<const T> span() const noexcept { return {items_.data(), size_}; }
+    [[nodiscard]] constexpr const T& operator[](std::size_t i) const noexcept {
+        if constexpr (plain) {
+            return slots_[i];
+        } else {
+            return *slots_[i];
+        }
+    }
+    [[nodiscard]] constexpr Iterator begin() const noexcept { return Iterator(this, 0); }
+    [[nodiscard]] constexpr Iterator end() const noexcept { return Iterator(this, size_); }
 
     friend constexpr bool operator==(const FixedList& a, const FixedList& b) noexcept {
         if (a.size_ != b.size_) {
             return false;
         }
         for (std::size_t i = 0; i < a.size_; ++i) {
-            if (!(a.items_[i] == b.items_[i])) {
+            if (!(a[i] == b[i])) {
                 return false;
             }
         }
@@ -51,7 +89,7 @@ public:
     }
 
 private:
-    std::array<T, N> items_{};
+    std::array<Slot, N> slots_{};
     std::size_t size_ = 0;
 };
 

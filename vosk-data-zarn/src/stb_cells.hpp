@@ -1,0 +1,82 @@
+#pragma once
+
+// The cell rules of the edition's table loaders. A cell never fails a build: an absent, empty or
+// unreadable cell gives the rule's default (0, false, none). Numbers follow the one number rule of
+// the game files (`parse_decimal`). Stateless; safe from any thread.
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "vosk-data-zarn/src/zarn_enums.hpp"
+#include "vosk-data/src/ids.hpp"
+#include "vosk-file-readers/src/number_text.hpp"
+#include "vosk-file-readers/src/stb.hpp"
+
+namespace vosk_data_zarn::cells {
+
+using vosk_file_readers::StbFile;
+
+// The cell as a number of type T, or none when it is absent or not such a number.
+template <class T>
+[[nodiscard]] std::optional<T> try_number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    const auto text = table.try_get(row, column);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto number = vosk_file_readers::parse_decimal<T>(*text);
+    return number ? std::optional<T>(*number) : std::nullopt;
+}
+
+// The cell as a number of type T; 0 when it is absent or not such a number.
+template <class T>
+[[nodiscard]] T number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return try_number<T>(table, row, column).value_or(T{0});
+}
+
+// A signed number that is not 0.
+[[nodiscard]] inline bool flag(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return number<std::int32_t>(table, row, column) != 0;
+}
+
+// An id by the id text form; none when absent or failing (0 fails for the non-zero ids).
+template <class IdType>
+[[nodiscard]] std::optional<IdType> id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    const auto text = table.try_get(row, column);
+    return text ? vosk_data::try_parse_id<IdType>(*text) : std::nullopt;
+}
+
+// A non-zero id in its compact optional form.
+template <class IdType>
+[[nodiscard]] vosk_data::OptionalId<IdType> optional_id(const StbFile& table, std::size_t row,
+                                                        std::size_t column) noexcept {
+    return id<IdType>(table, row, column);
+}
+
+// An edition enumeration by its code text, converted to the model value.
+template <class Z>
+[[nodiscard]] std::optional<typename ZarnCodes<Z>::Model> zarn(const StbFile& table, std::size_t row,
+                                                               std::size_t column) noexcept {
+    const auto text = table.try_get(row, column);
+    const auto value = text ? parse_zarn<Z>(*text) : std::nullopt;
+    return value ? std::optional(to_model(*value)) : std::nullopt;
+}
+
+// A decimal floating-point number (optional sign, fraction and exponent); 0.0 when absent or
+// invalid.
+[[nodiscard]] inline float decimal_f32(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    auto text = table.get(row, column);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return 0.0f;
+        }
+    }
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0.0f;
+}
+
+} // namespace vosk_data_zarn::cells
