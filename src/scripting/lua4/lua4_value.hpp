@@ -1,0 +1,122 @@
+#pragma once
+
+// A script value. Values are plain owned data: strings are copied with the value, prototypes,
+// host objects and closure upvalue lists are shared and never modified, so a copy costs O(1)
+// beyond the string. There are no metatables and no garbage collector. Not thread-safe beyond
+// what shared ownership gives: one value is used by one thread at a time.
+
+#include <any>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "src/scripting/lua4/lua4_function.hpp"
+
+namespace vosk_client::lua4 {
+
+struct LuaValueConversionError {
+    enum class Kind { InvalidType };
+    Kind kind = Kind::InvalidType;
+    friend bool operator==(const LuaValueConversionError&, const LuaValueConversionError&) = default;
+};
+
+template <class T>
+using LuaConversion = std::expected<T, LuaValueConversionError>;
+
+class Lua4Value {
+public:
+    struct Nil {};
+    // A host object; host code gets it back only by naming its exact type (`to_user_type`).
+    struct UserData {
+        std::shared_ptr<const std::any> value;
+    };
+    struct Number {
+        double value = 0;
+    };
+    struct String {
+        std::string value;
+    };
+    // Never created; kept so that the variant numbering matches the scripts' value kinds.
+    struct Table {};
+    struct Closure {
+        std::shared_ptr<const Lua4Function> function;
+        // Shared and immutable: copying a closure does not copy its upvalues.
+        std::shared_ptr<const std::vector<Lua4Value>> upvalues;
+        // 1 + the deepest closure among the upvalues; bounded so that destroying or printing a
+        // value never recurses without end.
+        std::uint32_t nesting = 1;
+    };
+    struct HostClosure {
+        std::string name;
+    };
+
+    using Variant = std::variant<Nil, UserData, Number, String, Table, Closure, HostClosure>;
+
+    Lua4Value() = default;
+    Lua4Value(Nil) {}                                 // NOLINT(google-explicit-constructor)
+    Lua4Value(Number n) : value(n) {}                 // NOLINT(google-explicit-constructor)
+    Lua4Value(String s) : value(std::move(s)) {}      // NOLINT(google-explicit-constructor)
+    Lua4Value(UserData u) : value(std::move(u)) {}    // NOLINT(google-explicit-constructor)
+    Lua4Value(Table t) : value(t) {}                  // NOLINT(google-explicit-constructor)
+    Lua4Value(Closure c) : value(std::move(c)) {}     // NOLINT(google-explicit-constructor)
+    Lua4Value(HostClosure h) : value(std::move(h)) {} // NOLINT(google-explicit-constructor)
+
+    [[nodiscard]] static Lua4Value number(double n) { return Number{n}; }
+    [[nodiscard]] static Lua4Value string(std::string s) { return String{std::move(s)}; }
+    [[nodiscard]] static Lua4Value host_closure(std::string name) { return HostClosure{std::move(name)}; }
+    template <class T>
+    [[nodiscard]] static Lua4Value user_data(T object) {
+        return UserData{std::make_shared<const std::any>(std::move(object))};
+    }
+
+    [[nodiscard]] bool is_nil() const noexcept { return std::holds_alternative<Nil>(value); }
+
+    [[nodiscard]] LuaConversion<double> to_f64() const;
+    [[nodiscard]] LuaConversion<float> to_f32() const;
+    [[nodiscard]] LuaConversion<std::int32_t> to_i32() const;
+    [[nodiscard]] LuaConversion<std::int64_t> to_i64() const;
+    [[nodiscard]] LuaConversion<std::uint64_t> to_usize() const;
+    [[nodiscard]] LuaConversion<std::string> to_string() const;
+
+    // The host object when this is user data holding exactly a T, else null. Valid as long as
+    // this value or a copy of it exists.
+    template <class T>
+    [[nodiscard]] const T* to_user_type() const noexcept {
+        const auto* user = std::get_if<UserData>(&value);
+        return user != nullptr && user->value != nullptr ? std::any_cast<T>(user->value.get()) : nullptr;
+    }
+
+    // Script equality: Nil equals Nil, numbers by value (NaN equals nothing), strings by bytes;
+    // user data, tables and closures equal nothing, not even themselves.
+    friend bool operator==(const Lua4Value& a, const Lua4Value& b) noexcept;
+
+    Variant value;
+};
+
+// Script ordering for the ordered comparisons: numbers numerically, strings by bytes; any other
+// pair is unordered (every comparison false).
+[[nodiscard]] bool lua4_less(const Lua4Value& x, const Lua4Value& y) noexcept;
+[[nodiscard]] bool lua4_less_equal(const Lua4Value& x, const Lua4Value& y) noexcept;
+
+// Parses text as a script number: optional sign, digits, point, exponent, "inf", "NaN"; no blanks.
+[[nodiscard]] LuaConversion<double> parse_lua4_number(std::string_view text);
+
+} // namespace vosk_client::lua4
+
+// Debug form for log lines: Nil, Number(1.0), String("text"), HostClosure("name"), …
+template <>
+struct fmt::formatter<vosk_client::lua4::Lua4Value> : fmt::formatter<std::string_view> {
+    format_context::iterator format(const vosk_client::lua4::Lua4Value& value, format_context& ctx) const;
+};
+
+template <>
+struct fmt::formatter<vosk_client::lua4::LuaValueConversionError> : fmt::formatter<std::string_view> {
+    auto format(const vosk_client::lua4::LuaValueConversionError&, format_context& ctx) const {
+        return fmt::formatter<std::string_view>::format("InvalidType", ctx);
+    }
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+// Load-time checks that make a hostile chunk an error instead of a fault: every index operand is
+// inside its table, every jump lands inside the code, and the stack height is the same on every
+// path into an instruction, never too low for the instruction and never above
+// `lua4_max_stack_depth`. Opcodes the interpreter does not run end a path (they fail when reached).
+
+#include <cstddef>
+
+#include "src/scripting/lua4/lua4_function.hpp"
+#include "vosk-core/src/expected.hpp"
+
+namespace vosk_client::lua4 {
+
+// The compiler never needs more than a few hundred slots, even when a call's literal result count
+// is added; this bounds the memory of one call frame.
+inline constexpr std::size_t lua4_max_stack_depth = 1024;
+
+// Verifies `main` and every nested prototype. `main` has no upvalues; a nested prototype has as
+// many as the fewest that a closure instruction of its parent gives it.
+[[nodiscard]] vosk_core::Result<void> verify_lua_function(const Lua4Function& main);
+
+} // namespace vosk_client::lua4
