@@ -1,7 +1,306 @@
 #include "testing/sample_data/tables.hpp"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "testing/files/stb_writer.hpp"
+#include "testing/files/stl_writer.hpp"
+#include "testing/files/zmo_writer.hpp"
+
 namespace vosk_testing_sample_data {
 
-void add_data_tables(SampleDataTree&, SampleSize) {}
+namespace {
+
+using vosk_testing_files::StbTable;
+using vosk_testing_files::StlTable;
+using vosk_testing_files::write_stb;
+using vosk_testing_files::write_stl;
+
+// The game data shows language 1; language 0 holds a second, shorter text so that a reader of the
+// wrong language is noticed.
+constexpr std::size_t shown_language = 1;
+
+struct Counts {
+    std::size_t items_per_kind;
+    std::size_t skills;
+    std::size_t status_effects;
+    std::size_t effects;
+    std::size_t sounds;
+    std::size_t motions;
+};
+
+Counts counts_for(SampleSize size) {
+    if (size == SampleSize::Small) {
+        return {6, 12, 8, 10, 10, 6};
+    }
+    return {400, 1500, 120, 600, 600, 300};
+}
+
+struct ItemKind {
+    std::string_view stb;
+    std::string_view stl;
+    std::string_view key_prefix;
+    std::string_view name;
+    int class_code;
+};
+
+// In the item kinds' order (face, head, body, hands, feet, back, jewellery, weapon, sub-weapon,
+// consumable, gem, material, quest, vehicle).
+constexpr std::array<ItemKind, 14> item_kinds = {{
+    {"LIST_FACEITEM", "LIST_FACEITEM_S", "FACE", "Plain Mask", 111},
+    {"LIST_CAP", "LIST_CAP_S", "CAP", "Leather Cap", 121},
+    {"LIST_BODY", "LIST_BODY_S", "BODY", "Cloth Tunic", 131},
+    {"LIST_ARMS", "LIST_ARMS_S", "ARMS", "Work Gloves", 141},
+    {"LIST_FOOT", "LIST_FOOT_S", "FOOT", "Sandals", 151},
+    {"LIST_BACK", "LIST_BACK_S", "BACK", "Travel Cloak", 161},
+    {"LIST_JEWEL", "LIST_JEWEL_S", "JEWEL", "Copper Ring", 171},
+    {"LIST_WEAPON", "LIST_WEAPON_S", "WPN", "Wooden Sword", 211},
+    {"LIST_SUBWPN", "LIST_SUBWPN_S", "SUB", "Buckler", 261},
+    {"LIST_USEITEM", "LIST_USEITEM_S", "USE", "Small Potion", 311},
+    {"LIST_JEMITEM", "LIST_JEMITEM_S", "GEM", "Clear Stone", 411},
+    {"LIST_NATURAL", "LIST_NATURAL_S", "MAT", "Iron Ore", 421},
+    {"LIST_QUESTITEM", "LIST_QUESTITEM_S", "QST", "Sealed Letter", 441},
+    {"LIST_PAT", "LIST_PAT_S", "PAT", "Cart Frame", 511},
+}};
+
+std::string stb_path(std::string_view name) {
+    return fmt::format("3DDATA/STB/{}.STB", name);
+}
+std::string stl_path(std::string_view name) {
+    return fmt::format("3DDATA/STB/{}.STL", name);
+}
+
+void add_stb(SampleDataTree& tree, std::string_view name, const StbTable& table) {
+    tree.files[stb_path(name)] = write_stb(table);
+}
+void add_stl(SampleDataTree& tree, std::string_view name, const StlTable& table) {
+    tree.files[stl_path(name)] = write_stl(table);
+}
+
+// Adds a key with its texts in the shown language and a marker text in language 0.
+void add_text(StlTable& table, std::string_view key, vosk_testing_files::StlEntryTexts texts) {
+    const std::size_t entry = table.add_key(key);
+    table.set(0, entry, {"(other language)", "", "", ""});
+    table.set(shown_language, entry, std::move(texts));
+}
+
+std::string numbered(std::string_view name, std::size_t n, std::size_t count) {
+    return count <= 6 ? std::string(name) : fmt::format("{} {}", name, n);
+}
+
+void add_items(SampleDataTree& tree, const Counts& counts) {
+    for (std::size_t kind = 0; kind < item_kinds.size(); ++kind) {
+        const ItemKind& k = item_kinds[kind];
+        const bool vehicle = kind == 13;
+        const std::size_t key_column = vehicle ? 69 : 49;
+        StbTable table(counts.items_per_kind, key_column + 1);
+        StlTable strings{.kind = "ITST01"};
+        for (std::size_t n = 1; n < counts.items_per_kind; ++n) {
+            const std::string key = fmt::format("{}{:04}", k.key_prefix, n);
+            table.set(n, key_column, key);
+            table.set_int(n, 4, k.class_code + static_cast<int>(n % 2));
+            table.set_int(n, 5, static_cast<std::int64_t>(100 * n));
+            table.set_int(n, 6, 50);
+            table.set_int(n, 8, static_cast<std::int64_t>(n));
+            table.set_int(n, 9, static_cast<std::int64_t>(kind * 100 + n));
+            table.set_int(n, 10, static_cast<std::int64_t>(n));
+            table.set_int(n, 19, 10); // requires strength
+            table.set_int(n, 20, static_cast<std::int64_t>(5 * n));
+            table.set_int(n, 29, 50);
+            table.set_int(n, 31, static_cast<std::int64_t>(3 * n));
+            table.set_int(n, 32, static_cast<std::int64_t>(2 * n));
+            if (kind == 7) { // weapons: range, motion type, power, speed, hit sound row
+                table.set_int(n, 33, 150);
+                table.set_int(n, 34, static_cast<std::int64_t>(n % 3));
+                table.set_int(n, 35, static_cast<std::int64_t>(20 + 5 * n));
+                table.set_int(n, 36, 10);
+                table.set_int(n, 38, 1);
+                table.set_int(n, 40, 1);
+                table.set_int(n, 42, 1);
+            }
+            if (kind == 4 || kind == 5) {
+                table.set_int(n, 33, 200);
+            }
+            if (kind == 9) { // consumables restore health through a status effect
+                table.set_int(n, 17, 16);
+                table.set_int(n, 18, static_cast<std::int64_t>(50 * n));
+                table.set_int(n, 20, static_cast<std::int64_t>(50 * n));
+                table.set_int(n, 23, 2);
+                table.set_int(n, 24, 1);
+                table.set_int(n, 26, 10);
+            }
+            if (vehicle) {
+                table.set_int(n, 2, static_cast<std::int64_t>(n % 4));
+                table.set_int(n, 16, n % 2 == 0 ? 21 : 31);
+                table.set_int(n, 64, 8);
+            }
+            add_text(strings, key,
+                     {numbered(k.name, n, counts.items_per_kind), fmt::format("A sample {}.", k.name), "", ""});
+        }
+        add_stb(tree, k.stb, table);
+        add_stl(tree, k.stl, strings);
+    }
+    StbTable grades(5, 6);
+    for (std::size_t grade = 1; grade < 5; ++grade) {
+        for (std::size_t column = 0; column < 5; ++column) {
+            grades.set_int(grade, column, static_cast<std::int64_t>(grade * 2));
+        }
+        grades.set_int(grade, 5, static_cast<std::int64_t>(grade * 50'050'050));
+    }
+    add_stb(tree, "LIST_GRADE", grades);
+}
+
+void add_skills(SampleDataTree& tree, const Counts& counts) {
+    StbTable table(counts.skills, 87);
+    StlTable strings{.kind = "ITST01"};
+    for (std::size_t n = 1; n < counts.skills; ++n) {
+        const std::string key = fmt::format("SK{:04}", n);
+        const bool basic = n <= 3;
+        table.set_int(n, 1, static_cast<std::int64_t>(n));
+        table.set_int(n, 2, 1);
+        table.set_int(n, 3, static_cast<std::int64_t>(n % 3));
+        table.set_int(n, 4, basic ? 0 : static_cast<std::int64_t>(n % 4));
+        table.set_int(n, 5, basic ? 1 : static_cast<std::int64_t>(3 + n % 10));
+        table.set_int(n, 6, basic ? static_cast<std::int64_t>(n) : 500);
+        table.set_int(n, 7, basic ? 0 : 4);
+        table.set_int(n, 9, static_cast<std::int64_t>(10 * n));
+        table.set_int(n, 16, 17);
+        table.set_int(n, 17, static_cast<std::int64_t>(n));
+        table.set_int(n, 20, 5);
+        table.set_int(n, 30, 211);
+        table.set_int(n, 51, static_cast<std::int64_t>(n));
+        table.set_int(n, 53, 100);
+        table.set_int(n, 56, 1);
+        table.set_int(n, 57, 999);
+        table.set_int(n, 74, 2);
+        table.set_int(n, 76, 3);
+        table.set(n, 86, key);
+        add_text(strings, key, {fmt::format("Sample Skill {}", n), "Does something useful.", "", ""});
+    }
+    add_stb(tree, "LIST_SKILL", table);
+    add_stl(tree, "LIST_SKILL_S", strings);
+}
+
+void add_status_effects(SampleDataTree& tree, const Counts& counts) {
+    StbTable table(counts.status_effects, 21);
+    StlTable strings{.kind = "QEST01"};
+    for (std::size_t n = 1; n < counts.status_effects; ++n) {
+        const std::string key = fmt::format("ST{:03}", n);
+        table.set_int(n, 1, static_cast<std::int64_t>(1 + (n - 1) % 35));
+        table.set_int(n, 3, static_cast<std::int64_t>(n % 3));
+        table.set_int(n, 10, static_cast<std::int64_t>(1 + n % 5));
+        table.set(n, 20, key);
+        add_text(strings, key, {fmt::format("Sample Status {}", n), "A passing state.", "It begins.", "It ends."});
+    }
+    add_stb(tree, "LIST_STATUS", table);
+    add_stl(tree, "LIST_STATUS_S", strings);
+}
+
+void add_effects_and_sounds(SampleDataTree& tree, const Counts& counts) {
+    StbTable files(counts.effects, 2);
+    StbTable effects(counts.effects, 18);
+    for (std::size_t n = 1; n < counts.effects; ++n) {
+        files.set(n, 1, fmt::format("3DDATA/EFFECT/SAMPLE_{:03}.EFT", n));
+        effects.set_int(n, 2, static_cast<std::int64_t>(n));
+        effects.set_int(n, 8, 1000);
+        effects.set_int(n, 13, static_cast<std::int64_t>(1 + n % 3));
+        effects.set(n, 15, "12.5");
+        effects.set_int(n, 16, static_cast<std::int64_t>(n));
+    }
+    add_stb(tree, "FILE_EFFECT", files);
+    add_stb(tree, "LIST_EFFECT", effects);
+
+    StbTable sounds(counts.sounds, 2);
+    for (std::size_t n = 1; n < counts.sounds; ++n) {
+        sounds.set(n, 0, fmt::format("3DDATA/SOUND/SAMPLE_{:03}.WAV", n));
+        sounds.set_int(n, 1, 1);
+    }
+    add_stb(tree, "FILE_SOUND", sounds);
+    StbTable steps(4, 8);
+    StbTable hits(4, 8);
+    for (std::size_t row = 0; row < 4; ++row) {
+        for (std::size_t column = 0; column < 8; ++column) {
+            steps.set_int(row, column, static_cast<std::int64_t>(1 + (row * 8 + column) % (counts.sounds - 1)));
+            hits.set_int(row, column, static_cast<std::int64_t>(1 + (row + column) % (counts.sounds - 1)));
+        }
+    }
+    add_stb(tree, "LIST_STEPSOUND", steps);
+    add_stb(tree, "LIST_HITSOUND", hits);
+}
+
+void add_motions(SampleDataTree& tree, const Counts& counts) {
+    StbTable files(counts.motions, 2);
+    vosk_file_readers::ZmoFile motion;
+    motion.fps = 30;
+    motion.num_frames = 30;
+    motion.frame_events.assign(30, 0);
+    motion.frame_events[15] = 21;
+    for (std::size_t n = 1; n < counts.motions; ++n) {
+        for (std::size_t body = 0; body < 2; ++body) {
+            const std::string path = fmt::format("3DDATA/MOTION/SAMPLE/M{:03}_{}.ZMO", n, body);
+            files.set(n, body, path);
+            tree.files[path] = vosk_testing_files::write_zmo(motion);
+        }
+    }
+    add_stb(tree, "FILE_MOTION", files);
+    StbTable indices(18, 3);
+    for (std::size_t row = 0; row < 18; ++row) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            indices.set_int(row, column, static_cast<std::int64_t>(1 + (row * 3 + column) % (counts.motions - 1)));
+        }
+    }
+    add_stb(tree, "TYPE_MOTION", indices);
+}
+
+// The string tables that hold one text per numeric key.
+void add_numbered_texts(SampleDataTree& tree, std::string_view name, std::size_t count, std::string_view label) {
+    StlTable table;
+    for (std::size_t key = 0; key < count; ++key) {
+        add_text(table, fmt::format("{}", key), {fmt::format("{} {}", label, key), "", "", ""});
+    }
+    add_stl(tree, name, table);
+}
+
+void add_other_strings(SampleDataTree& tree) {
+    StlTable list_string;
+    for (std::size_t key = 0; key < 600; ++key) {
+        add_text(list_string, fmt::format("{}", key),
+                 {key == 501 ? std::string("Delete the quest %s?") : fmt::format("Text {}", key), "", "", ""});
+    }
+    add_stl(tree, "LIST_STRING", list_string);
+    add_numbered_texts(tree, "STR_ABILITY", 104, "Ability");
+    add_numbered_texts(tree, "STR_CLAN", 7, "Rank");
+    add_numbered_texts(tree, "STR_ITEMPREFIX", 4, "Prefix");
+    add_numbered_texts(tree, "STR_ITEMTYPE", 553, "Class");
+    add_numbered_texts(tree, "STR_JOB", 8, "Job");
+    add_numbered_texts(tree, "STR_PLANET", 3, "Planet");
+    add_numbered_texts(tree, "STR_SKILLTARGET", 11, "Target");
+    add_numbered_texts(tree, "STR_SKILLTYPE", 21, "Skill Kind");
+    add_numbered_texts(tree, "LIST_CLASS_S", 4, "Job Class");
+    add_numbered_texts(tree, "LIST_NPC_S", 4, "Villager");
+    add_numbered_texts(tree, "LIST_SELL_S", 4, "Shelf");
+    add_numbered_texts(tree, "LIST_UNION_S", 3, "Union");
+    StlTable quests{.kind = "QEST01"};
+    add_text(quests, "Q001", {"First Steps", "Talk to the villager.", "Go on.", "Done."});
+    add_stl(tree, "LIST_QUEST_S", quests);
+    StlTable zones{.kind = "ITST01"};
+    add_text(zones, "Z001", {"Quiet Valley", "A sample zone.", "", ""});
+    add_stl(tree, "LIST_ZONE_S", zones);
+}
+
+} // namespace
+
+void add_data_tables(SampleDataTree& tree, SampleSize size) {
+    const Counts counts = counts_for(size);
+    add_items(tree, counts);
+    add_skills(tree, counts);
+    add_status_effects(tree, counts);
+    add_effects_and_sounds(tree, counts);
+    add_motions(tree, counts);
+    add_other_strings(tree);
+}
 
 } // namespace vosk_testing_sample_data
