@@ -1,0 +1,38 @@
+// STB tables in both string modes, then every getter over the grid and just past it.
+
+#include "fuzz/fuzz_target.hpp"
+#include "testing/files/stb_writer.hpp"
+#include "vosk-file-readers/src/stb.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vosk_file_readers;
+    for (const bool wide : {false, true}) {
+        VoskFileReader reader(ByteView(data, size));
+        const auto table = StbFile::read(reader, {.wide_strings = wide, .index_row_names = true});
+        if (!table) {
+            continue;
+        }
+        for (std::size_t row = 0; row <= table->rows && row < 64; ++row) {
+            for (std::size_t column = 0; column <= table->columns && column < 64; ++column) {
+                (void)table->get(row, column);
+                (void)table->try_get_int(row, column);
+            }
+        }
+        for (const auto& name : table->row_names) {
+            (void)table->lookup_row_name(name);
+        }
+    }
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
+    using namespace vosk_testing_files;
+    StbTable table(3, 4);
+    table.set_row_name(0, "ROW").set_column_name(1, "COL").set(0, 0, "12").set(1, 3, "\xC7\xD1").set(2, 1, "-7");
+    return {
+        write_stb(table),
+        write_stb(table, {.version = '0'}),
+        write_stb(table, {.wide_strings = true}),
+        write_stb(StbTable(0, 2)),
+    };
+}
