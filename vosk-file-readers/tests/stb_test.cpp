@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/files/memory_device.hpp"
 #include "testing/files/stb_writer.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
+#include "vosk-file-readers/src/vfs.hpp"
 
 namespace {
 
@@ -168,6 +170,24 @@ TEST(StbFile, damaged_headers_fail_with_their_messages) {
     for (const Case& c : cases) {
         EXPECT_EQ(error_text(read_stb(c.bytes)), c.message) << c.name;
     }
+}
+
+TEST(StbFile, reads_through_the_filesystem_with_options_and_path_context) {
+    StbTable table(1, 1);
+    table.set(0, 0, "wide");
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    device->add("3DDATA/AI/AI_S.STB", write_stb(table, {.wide_strings = true}));
+    device->add("3DDATA/BAD.STB", write_stb(table, {.magic = "XYZ"}));
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    const vosk_file_readers::VirtualFilesystem vfs(std::move(devices));
+
+    const auto wide = vfs.read_file_with<StbFile>("3DDATA/AI/AI_S.STB", {.wide_strings = true});
+    ASSERT_TRUE(wide) << wide.error().full_text();
+    EXPECT_EQ(wide->get(0, 0), "wide");
+    const auto bad = vfs.read_file<StbFile>("3DDATA/BAD.STB");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(fmt::format("{}", bad.error()), "Failed to read 3DDATA/BAD.STB: Invalid STB magic header: XYZ");
 }
 
 } // namespace
