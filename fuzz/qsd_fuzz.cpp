@@ -1,0 +1,34 @@
+// The QSD reader over arbitrary bytes.
+
+#include "fuzz/fuzz_target.hpp"
+#include "testing/files/qsd_writer.hpp"
+#include "vosk-file-readers/src/qsd.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vosk_file_readers::VoskFileReader reader(vosk_file_readers::ByteView(data, size));
+    (void)vosk_file_readers::qsd::QsdFile::read(reader, {});
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
+    using namespace vosk_testing_files;
+    auto rec = [](std::uint32_t opcode, ByteWriter payload) {
+        return QsdFixtureRecord{opcode, payload.take(), std::nullopt};
+    };
+    QsdFixtureTrigger first{
+        "first",
+        1,
+        {rec(1, ByteWriter{}.u32(1).u16(1).u16(0x100).i16(-1).u8(10).u8(0)),
+         rec(4, ByteWriter{}.u32(1).u32(5001).u32(0).u32(1).u8(2).zeros(3)),
+         rec(18, ByteWriter{}.u8(0).u8(8).u8(30).u8(17).u8(0).zeros(3)), rec(31, ByteWriter{}.zeros(4))},
+        {rec(8, ByteWriter{}.u32(900).u32(3).u8(3).zeros(3).u32(4).i32(-100).i32(250).i32(10).u32(1)),
+         rec(9, ByteWriter{}.u16_string("second").zeros(2)), rec(18, ByteWriter{}.u32(8).u16(1).u16(1).u16(2).zeros(2)),
+         rec(19, ByteWriter{}.u16(1).u16(2).u16(0).bytes("abc").u8(0)), rec(0x01000011, ByteWriter{})}};
+    QsdFixtureTrigger second{"second",
+                             0,
+                             {rec(13, ByteWriter{}.u32(1))},
+                             {rec(13, ByteWriter{}.u8(1).zeros(3).u32(30).u16_string("first"))}};
+    QsdFixture fixture;
+    fixture.groups = {QsdFixtureGroup{"group", {first, second}}, QsdFixtureGroup{"other", {second}}};
+    return {write_qsd(fixture), write_qsd(QsdFixture{})};
+}

@@ -1,0 +1,109 @@
+#include "vosk-file-readers/src/qsd.hpp"
+
+#include "vosk-core/src/log.hpp"
+
+namespace vosk_file_readers::qsd {
+
+namespace {
+
+using vosk_core::Error;
+using vosk_core::Result;
+
+constexpr std::size_t record_head_bytes = 8;
+constexpr std::size_t min_trigger_bytes = 1 + 4 + 4 + 2;
+constexpr std::size_t min_group_bytes = 4 + 2;
+constexpr std::uint16_t last_known_kind = 30;
+
+ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t min_bytes) {
+    VOSK_TRY(const std::uint32_t count, reader.read_u32());
+    if (count > reader.remaining() / min_bytes) {
+        return std::unexpected(ReadError{});
+    }
+    return count;
+}
+
+// `what` is "condition" or "action"; `decode(kind, end)` reads one known payload.
+template <class Decode>
+Result<void> read_records(VoskFileReader& reader, std::uint32_t count, std::string_view what, Decode decode) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t start = reader.position;
+        VOSK_TRY(const std::uint32_t size, reader.read_u32());
+        VOSK_TRY(const std::uint32_t opcode, reader.read_u32());
+        const auto kind = static_cast<std::uint16_t>(opcode);
+        const std::size_t end = start + size;
+        // A size that cannot advance past the head, or that reaches past the data, would re-read
+        // records or leave the cursor nowhere.
+        if (size < record_head_bytes || end > reader.data.size()) {
+            return std::unexpected(
+                Error(fmt::format("Unexpected number of bytes read for {} opcode {:X}", what, kind)));
+        }
+        if (kind <= last_known_kind) {
+            VOSK_CHECK(decode(kind, end));
+        } else {
+            vosk_core::logger("vosk_file_readers::qsd").warn("Unimplemented QSD {} opcode: {:X}", what, kind);
+            reader.position = end;
+        }
+        if (reader.position != end) {
+            return std::unexpected(
+                Error(fmt::format("Unexpected number of bytes read for {} opcode {:X}", what, kind)));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
+    ReadTrigger out;
+    VOSK_TRY(const std::uint8_t check_next, reader.read_u8());
+    VOSK_TRY(const std::uint32_t condition_count, reader.read_u32());
+    VOSK_TRY(const std::uint32_t reward_count, reader.read_u32());
+    VOSK_TRY(out.trigger.name, reader.read_u16_length_string());
+    if (condition_count > reader.remaining() / record_head_bytes ||
+        reward_count > reader.remaining() / record_head_bytes) {
+        return std::unexpected(Error(ReadError{}));
+    }
+    auto& trigger = out.trigger;
+    VOSK_CHECK(read_records(reader, condition_count, "condition", [&](std::uint16_t kind, std::size_t) {
+        return read_qsd_condition(reader, kind, trigger.conditions);
+    }));
+    VOSK_CHECK(read_records(reader, reward_count, "action", [&](std::uint16_t kind, std::size_t end) {
+        return read_qsd_reward(reader, kind, end, trigger.rewards);
+    }));
+    out.check_next = check_next != 0;
+    return out;
+}
+
+Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options) {
+    QsdFile file;
+    if (options.skip_contents) {
+        return file;
+    }
+    VOSK_TRY(const std::uint32_t ignored, reader.read_u32());
+    (void)ignored;
+    VOSK_TRY(const std::uint32_t group_count, reader.read_u32());
+    VOSK_TRY(const auto file_name, reader.read_u16_length_bytes());
+    (void)file_name;
+    if (group_count > reader.remaining() / min_group_bytes) {
+        return std::unexpected(Error(ReadError{}));
+    }
+    for (std::uint32_t g = 0; g < group_count; ++g) {
+        VOSK_TRY(const std::uint32_t trigger_count, read_count(reader, min_trigger_bytes));
+        VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
+        (void)group_name;
+        std::optional<std::string> previous;
+        for (std::uint32_t t = 0; t < trigger_count; ++t) {
+            VOSK_TRY(auto read, read_trigger(reader));
+            std::string name = read.trigger.name;
+            file.triggers.insert_or_assign(name, std::move(read.trigger));
+            // Two consecutive triggers of one name would otherwise name themselves as next.
+            if (previous && *previous != name) {
+                file.triggers.at(*previous).next_trigger_name = name;
+            }
+            previous = read.check_next ? std::optional<std::string>(std::move(name)) : std::nullopt;
+        }
+    }
+    return file;
+}
+
+} // namespace vosk_file_readers::qsd

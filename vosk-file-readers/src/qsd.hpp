@@ -1,0 +1,57 @@
+#pragma once
+
+// QSD files, the lookup form: every quest trigger of the file under its name, with the chain of
+// next triggers that the check-next flags describe. The trigger reader is shared with the editor
+// form (qsd_editor_friendly.hpp).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-file-readers/src/qsd_condition.hpp"
+#include "vosk-file-readers/src/qsd_reward.hpp"
+#include "vosk-file-readers/src/reader.hpp"
+
+namespace vosk_file_readers::qsd {
+
+struct QsdTrigger {
+    std::string name;
+    std::vector<QsdCondition> conditions;
+    std::vector<QsdReward> rewards;
+    // The trigger that follows this one in its group, set only when this one's check-next flag
+    // is set. Never this trigger's own name.
+    std::optional<std::string> next_trigger_name;
+
+    friend bool operator==(const QsdTrigger&, const QsdTrigger&) = default;
+};
+
+// Built once by `read`; safe to share read-only.
+struct QsdFile {
+    struct ReadOptions {
+        // Read nothing and give an empty file.
+        bool skip_contents = false;
+    };
+
+    std::unordered_map<std::string, QsdTrigger> triggers;
+
+    // A later trigger of the same name replaces an earlier one. Unknown record kinds are logged
+    // (target "vosk_file_readers::qsd") and skipped by their size; a record whose size is below
+    // its 8-byte head, reaches past the data or disagrees with its payload fails the read.
+    static vosk_core::Result<QsdFile> read(VoskFileReader& reader, const ReadOptions& options);
+
+    friend bool operator==(const QsdFile&, const QsdFile&) = default;
+};
+
+struct ReadTrigger {
+    QsdTrigger trigger; // `next_trigger_name` absent
+    bool check_next = false;
+};
+
+// One trigger at the reader's position.
+[[nodiscard]] vosk_core::Result<ReadTrigger> read_trigger(VoskFileReader& reader);
+
+} // namespace vosk_file_readers::qsd

@@ -1,0 +1,152 @@
+#include "vosk-file-readers/src/qsd.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testing/files/qsd_writer.hpp"
+#include "vosk-core/src/log.hpp"
+
+namespace {
+
+using namespace vosk_file_readers;
+using qsd::QsdFile;
+using vosk_testing_files::Bytes;
+using vosk_testing_files::ByteWriter;
+using vosk_testing_files::QsdFixture;
+using vosk_testing_files::QsdFixtureGroup;
+using vosk_testing_files::QsdFixtureRecord;
+using vosk_testing_files::QsdFixtureTrigger;
+using vosk_testing_files::write_qsd;
+
+vosk_core::Result<QsdFile> read(const Bytes& bytes, bool skip_contents = false) {
+    VoskFileReader reader(bytes);
+    return QsdFile::read(reader, QsdFile::ReadOptions{skip_contents});
+}
+
+QsdFixtureTrigger trigger(std::string name, std::uint8_t check_next = 0) {
+    return QsdFixtureTrigger{std::move(name), check_next, {}, {}};
+}
+
+QsdFixture one_group(std::vector<QsdFixtureTrigger> triggers) {
+    QsdFixture fixture;
+    fixture.groups = {QsdFixtureGroup{"group", std::move(triggers)}};
+    return fixture;
+}
+
+const QsdFixtureRecord select_npc{12 + 1, ByteWriter{}.u32(7).take(), std::nullopt}; // condition kind 13
+
+TEST(QsdFile, file_without_groups_is_empty_and_nine_bytes_are_too_few) {
+    const Bytes ten = ByteWriter{}.u32(0).u32(0).u16(0).take();
+    auto file = read(ten);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->triggers.empty());
+    auto short_file = read(Bytes(ten.begin(), ten.end() - 1));
+    ASSERT_FALSE(short_file);
+    EXPECT_EQ(short_file.error().full_text(), "Unexpected end of file");
+}
+
+TEST(QsdFile, skip_contents_reads_nothing) {
+    for (const Bytes& bytes : {Bytes{}, Bytes{1, 2, 3}}) {
+        auto file = read(bytes, true);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->triggers.empty());
+    }
+}
+
+TEST(QsdFile, check_next_links_a_trigger_to_the_next_one_in_its_group) {
+    QsdFixture fixture = one_group({trigger("A", 1), trigger("B", 0), trigger("C", 1)});
+    fixture.groups.push_back(QsdFixtureGroup{"second", {trigger("D", 0)}});
+    auto file = read(write_qsd(fixture));
+    ASSERT_TRUE(file) << file.error().full_text();
+    EXPECT_EQ(file->triggers.at("A").next_trigger_name, "B");
+    EXPECT_EQ(file->triggers.at("B").next_trigger_name, std::nullopt);
+    EXPECT_EQ(file->triggers.at("C").next_trigger_name, std::nullopt) << "chains never cross groups";
+    EXPECT_EQ(file->triggers.at("D").next_trigger_name, std::nullopt);
+}
+
+TEST(QsdFile, later_trigger_of_the_same_name_wins_and_never_links_to_itself) {
+    QsdFixtureTrigger first = trigger("same", 1);
+    first.conditions = {select_npc};
+    QsdFixture fixture = one_group({first, trigger("same", 1), trigger("after", 0)});
+    fixture.groups.push_back(QsdFixtureGroup{"other", {trigger("x", 0)}});
+    auto file = read(write_qsd(fixture));
+    ASSERT_TRUE(file) << file.error().full_text();
+    const auto& same = file->triggers.at("same");
+    EXPECT_TRUE(same.conditions.empty()) << "the trigger read last is kept";
+    EXPECT_EQ(same.next_trigger_name, "after");
+
+    auto self = read(write_qsd(one_group({trigger("loop", 1), trigger("loop", 0)})));
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->triggers.at("loop").next_trigger_name, std::nullopt);
+}
+
+TEST(QsdFile, unknown_kinds_are_logged_and_skipped_by_their_size) {
+    vosk_core::LogCapture log;
+    QsdFixtureTrigger t = trigger("t");
+    t.conditions = {QsdFixtureRecord{31, Bytes(4, 0xEE), std::nullopt}, select_npc};
+    t.rewards = {QsdFixtureRecord{0x0200001F, Bytes(6, 0xEE), std::nullopt},
+                 QsdFixtureRecord{0x01000011, {}, std::nullopt}};
+    auto file = read(write_qsd(one_group({t})));
+    ASSERT_TRUE(file) << file.error().full_text();
+    const auto& read_back = file->triggers.at("t");
+    EXPECT_EQ(read_back.conditions, (std::vector<QsdCondition>{qsd_condition::SelectNpc{7}}));
+    EXPECT_EQ(read_back.rewards, (std::vector<QsdReward>{qsd_reward::ClearAllSwitches{}}))
+        << "the opcode's high 16 bits are ignored";
+    EXPECT_EQ(log.count("Unimplemented QSD condition opcode: 1F", spdlog::level::warn), 1u);
+    EXPECT_EQ(log.count("Unimplemented QSD action opcode: 1F", spdlog::level::warn), 1u);
+}
+
+TEST(QsdFile, record_sizes_that_do_not_match_fail_with_the_kind) {
+    struct Case {
+        bool condition;
+        QsdFixtureRecord record;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {false, {0x01000011, Bytes(4, 0), std::nullopt}, "Unexpected number of bytes read for action opcode 11"},
+        {true, {0, Bytes(8, 0), std::nullopt}, "Unexpected number of bytes read for condition opcode 0"},
+        {true,
+         {1, ByteWriter{}.u32(2).zeros(16).u16(0).take(), std::nullopt},
+         "Unexpected number of bytes read for condition opcode 1"},
+        // Sizes that cannot advance, or that reach past the data, would loop or leave the cursor
+        // outside the file.
+        {true, {31, {}, 0}, "Unexpected number of bytes read for condition opcode 1F"},
+        {false, {40, {}, 4}, "Unexpected number of bytes read for action opcode 28"},
+        {true, {13, ByteWriter{}.u32(1).take(), 0}, "Unexpected number of bytes read for condition opcode D"},
+        {true, {31, Bytes(4, 0), 4096}, "Unexpected number of bytes read for condition opcode 1F"},
+    };
+    for (const auto& c : cases) {
+        QsdFixtureTrigger t = trigger("t");
+        (c.condition ? t.conditions : t.rewards) = {c.record, c.record};
+        auto file = read(write_qsd(one_group({t})));
+        ASSERT_FALSE(file) << c.message;
+        EXPECT_EQ(file.error().full_text(), c.message);
+    }
+}
+
+TEST(QsdFile, every_cut_of_the_file_fails) {
+    QsdFixtureTrigger t = trigger("t", 1);
+    t.conditions = {select_npc, QsdFixtureRecord{1, ByteWriter{}.u32(1).u16(1).u16(0x100).i16(-1).u8(0).u8(0).take(),
+                                                 std::nullopt}};
+    t.rewards = {QsdFixtureRecord{9, ByteWriter{}.u16_string("next").zeros(2).take(), std::nullopt}};
+    const Bytes bytes = write_qsd(one_group({t, trigger("next")}));
+    ASSERT_TRUE(read(bytes));
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        EXPECT_FALSE(read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)))) << size;
+    }
+}
+
+TEST(QsdFile, counts_beyond_the_data_fail_before_allocating) {
+    const std::vector<Bytes> cases = {
+        ByteWriter{}.u32(0).u32(0xFFFFFFFF).u16(0).zeros(64).take(),
+        ByteWriter{}.u32(0).u32(1).u16(0).u32(0xFFFFFFFF).u16(0).zeros(64).take(),
+        ByteWriter{}.u32(0).u32(1).u16(0).u32(1).u16(0).u8(0).u32(0xFFFFFFFF).u32(0).u16(0).zeros(64).take(),
+        ByteWriter{}.u32(0).u32(1).u16(0).u32(1).u16(0).u8(0).u32(0).u32(0x10000000).u16(0).zeros(64).take(),
+    };
+    for (const auto& bytes : cases) {
+        auto file = read(bytes);
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
+    }
+}
+
+} // namespace
