@@ -71,4 +71,16 @@ TEST(StatusEffectDatabase, small_tables_and_a_missing_row_43) {
     EXPECT_EQ(missing.error().message(), "File 3DDATA/STB/LIST_STATUS.STB not found");
 }
 
+TEST(StatusEffectDatabase, rows_past_65535_are_skipped_instead_of_replacing_earlier_ids) {
+    TestData data;
+    StbTable table(65538, 2);
+    table.set(1, 1, "1");
+    table.set(65537, 1, "2"); // would be id 1 again
+    vosk_core::LogCapture capture;
+    const auto effects = build(data, table);
+    ASSERT_TRUE(effects->get_status_effect(StatusEffectId(1)));
+    EXPECT_EQ(effects->get_status_effect(StatusEffectId(1))->status_effect_type, StatusEffectType::IncreaseHp);
+    EXPECT_EQ(capture.count("rows past 65535 are skipped", spdlog::level::warn), 1u);
+}
+
 } // namespace
