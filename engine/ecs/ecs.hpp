@@ -2,6 +2,7 @@
 
 // Everything a system author needs.
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/either.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/query.hpp"
