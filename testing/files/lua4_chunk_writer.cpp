@@ -2,6 +2,10 @@
 
 #include <bit>
 
+// GCC 12 at -O3 reports the first insert into the writer's empty vector as an overflow (a known
+// false positive of its inlined vector growth).
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace vosk_testing_files {
 
 namespace {
@@ -86,10 +90,20 @@ std::uint32_t lua4_op_ab(std::uint32_t opcode, std::uint32_t a, std::uint32_t b)
 
 Bytes write_lua4_chunk(const Lua4ChunkFunction& main, const Lua4ChunkOptions& options) {
     ChunkWriter writer(options.big_endian);
-    writer.out.u8(options.chunk_id).bytes("Lua").u8(options.version).u8(options.big_endian ? 0 : 1);
-    for (const std::uint8_t size : options.sizes) {
-        writer.out.u8(size);
-    }
+    const std::uint8_t header[13] = {options.chunk_id,
+                                     'L',
+                                     'u',
+                                     'a',
+                                     options.version,
+                                     static_cast<std::uint8_t>(options.big_endian ? 0 : 1),
+                                     options.sizes[0],
+                                     options.sizes[1],
+                                     options.sizes[2],
+                                     options.sizes[3],
+                                     options.sizes[4],
+                                     options.sizes[5],
+                                     options.sizes[6]};
+    writer.out.bytes(header);
     writer.f64(options.test_number);
     writer.function(main);
     return writer.out.take();

@@ -19,8 +19,9 @@ constexpr std::size_t bytes_per_instruction = 256;
 
 class Frame {
 public:
-    Frame(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, const Lua4Function& function)
-        : globals_(globals), host_(host), budget_(budget), function_(function), log_(vosk_core::logger("lua")) {}
+    Frame(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, const Lua4Function& function,
+          spdlog::logger& log)
+        : globals_(globals), host_(host), budget_(budget), function_(function), log_(log) {}
 
     Results run(std::span<Lua4Value> arguments);
 
@@ -316,7 +317,7 @@ Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
         // The callee value owns the prototype for the whole call, even if the script replaces the
         // global it came from.
         --budget_.depth_left;
-        auto results = Frame(globals_, host_, budget_, *closure->function).run(arguments);
+        auto results = Frame(globals_, host_, budget_, *closure->function, log_).run(arguments);
         ++budget_.depth_left;
         return results;
     }
@@ -366,7 +367,8 @@ Frame::Step Frame::closure(const Lua4Instruction& in) {
 
 Results run_lua4_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget,
                           const Lua4Function& function, std::span<Lua4Value> arguments) {
-    return Frame(globals, host, budget, function).run(arguments);
+    // Looked up once per call from the host; nested frames share it.
+    return Frame(globals, host, budget, function, vosk_core::logger("lua")).run(arguments);
 }
 
 } // namespace vosk_client::lua4

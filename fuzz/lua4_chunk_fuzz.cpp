@@ -1,0 +1,71 @@
+// Loads arbitrary bytes as a script chunk and, when they load, runs the main function and every
+// function it defines with a small instruction budget.
+
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_target.hpp"
+#include "src/scripting/lua4/lua4_function.hpp"
+#include "src/scripting/lua4/lua4_vm.hpp"
+#include "testing/files/lua4_chunk_writer.hpp"
+
+namespace {
+
+using namespace vosk_client::lua4;
+
+// Returns its arguments, so results of any count reach the scripts.
+struct EchoHost : Lua4VMHostClosures {
+    std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string& name,
+                                                                         std::vector<Lua4Value> arguments) override {
+        if (name == "Missing") {
+            return std::unexpected(Lua4VMError::global_not_found(name));
+        }
+        return arguments;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto loaded = Lua4Function::from_bytes(vosk_file_readers::ByteView(data, size));
+    if (!loaded) {
+        return 0;
+    }
+    Lua4VM vm(Lua4VMLimits{.instructions_per_call = 20'000, .call_depth = 200});
+    for (const char* name : {"Echo", "Missing"}) {
+        vm.set_global(name, Lua4Value::host_closure(name));
+    }
+    vm.set_global("n", Lua4Value::number(1));
+    EchoHost host;
+    (void)vm.call_lua_function(host, **loaded, {});
+    const std::vector<Lua4Value> arguments = {Lua4Value::number(2), Lua4Value::string("x"), Lua4Value()};
+    for (const std::string& name : (*loaded)->constant_strings) {
+        (void)vm.call_global_closure(host, name, arguments);
+    }
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
+    using namespace vosk_testing_files;
+    using namespace vosk_testing_files::lua4_op;
+    // function f(a, b) if a < b then return Echo(b) end return n end
+    Lua4ChunkFunction f;
+    f.num_parameters = 2;
+    f.max_stack_size = 4;
+    f.strings = {"Echo", "n"};
+    f.code = {lua4_op_u(GETLOCAL, 0), lua4_op_u(GETLOCAL, 1), lua4_op_s(JMPGE, 4),  lua4_op_u(GETGLOBAL, 0),
+              lua4_op_u(GETLOCAL, 1), lua4_op_ab(CALL, 2, 1), lua4_op_u(RETURN, 2), lua4_op_u(GETGLOBAL, 1),
+              lua4_op_u(RETURN, 2),   lua4_op_none(END)};
+    Lua4ChunkFunction main;
+    main.max_stack_size = 4;
+    main.strings = {"f", "Echo", "Missing", "text"};
+    main.numbers = {2.5};
+    main.functions = {f};
+    main.code = {lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1),
+                 lua4_op_u(PUSHSTRING, 3),  lua4_op_u(PUSHNUM, 0),   lua4_op_ab(CALL, 0, 255),
+                 lua4_op_u(POP, 255),       lua4_op_s(JMP, -1),      lua4_op_none(END)};
+    Lua4ChunkFunction loop = main;
+    loop.code = {lua4_op_u(PUSHNIL, 1),  lua4_op_u(GETLOCAL, 0), lua4_op_ab(CLOSURE, 0, 1),
+                 lua4_op_u(SETLOCAL, 0), lua4_op_s(JMP, -4),     lua4_op_none(END)};
+    return {write_lua4_chunk(main), write_lua4_chunk(main, {.big_endian = true}), write_lua4_chunk(loop)};
+}
