@@ -8,8 +8,12 @@
 namespace vosk_client::lua4 {
 namespace {
 
-Lua4Value num(double n) { return Lua4Value::number(n); }
-Lua4Value str(std::string s) { return Lua4Value::string(std::move(s)); }
+Lua4Value num(double n) {
+    return Lua4Value::number(n);
+}
+Lua4Value str(std::string s) {
+    return Lua4Value::string(std::move(s));
+}
 
 template <class T>
 std::string show(const LuaConversion<T>& r) {
@@ -63,11 +67,10 @@ TEST(Lua4Value, parses_text_as_a_number) {
         const char* value;
     };
     const Case cases[] = {
-        {"12", "12"},       {"-0.25", "-0.25"}, {"+1e3", "1000"}, {"1.", "1"},         {".5", "0.5"},
-        {"1E-2", "0.01"},   {"inf", "inf"},     {"-inf", "-inf"}, {"Infinity", "inf"}, {"NaN", "nan"},
-        {"1e400", "inf"},   {"", "error"},      {".", "error"},   {" 1", "error"},     {"1 ", "error"},
-        {"0x10", "error"},  {"--1", "error"},   {"+-1", "error"}, {"1e", "error"},     {"abc", "error"},
-        {"nan(1)", "error"},
+        {"12", "12"},    {"-0.25", "-0.25"}, {"+1e3", "1000"},    {"1.", "1"},       {".5", "0.5"},    {"1E-2", "0.01"},
+        {"inf", "inf"},  {"-inf", "-inf"},   {"Infinity", "inf"}, {"NaN", "nan"},    {"1e400", "inf"}, {"", "error"},
+        {".", "error"},  {" 1", "error"},    {"1 ", "error"},     {"0x10", "error"}, {"--1", "error"}, {"+-1", "error"},
+        {"1e", "error"}, {"abc", "error"},   {"nan(1)", "error"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(str(c.text).to_f64()), c.value) << c.text;
@@ -85,8 +88,14 @@ TEST(Lua4Value, to_string_gives_plain_decimal_text) {
         const char* text;
     };
     const Case cases[] = {
-        {num(1), "1"},          {num(0.25), "0.25"}, {num(-3), "-3"}, {num(1e20), "100000000000000000000"},
-        {num(1.5e-7), "0.00000015"}, {num(5), "5"},  {str("abc"), "abc"}, {Lua4Value(), "error"},
+        {num(1), "1"},
+        {num(0.25), "0.25"},
+        {num(-3), "-3"},
+        {num(1e20), "100000000000000000000"},
+        {num(1.5e-7), "0.00000015"},
+        {num(5), "5"},
+        {str("abc"), "abc"},
+        {Lua4Value(), "error"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(c.value.to_string()), c.text);
