@@ -1,7 +1,7 @@
 #pragma once
 
 // The things to do at a motion frame, as a set of 32-bit flags, by frame event number. The names
-// are kept as the data model spells them.
+// keep their established spellings (VEHCILE, RESSURRECTON).
 
 #include <cstdint>
 

@@ -37,7 +37,7 @@ struct BaseItemData {
     ItemReference id;
     std::string_view name;
     std::string_view description;
-    ItemClass class_ = ItemClass::Class0; // `class` in the data model
+    ItemClass class_ = ItemClass::Class0; // `class` is a keyword
     std::uint32_t base_price = 0;
     std::uint32_t price_rate = 0;
     std::uint32_t value_7 = 0;

@@ -46,7 +46,7 @@ struct StringDatabase {
     vosk_file_readers::StlFile skill_target;
     vosk_file_readers::StlFile skill_type;
     vosk_file_readers::StlFile status_effect;
-    vosk_file_readers::StlFile union_; // `union` in the data model
+    vosk_file_readers::StlFile union_; // `union` is a keyword
     vosk_file_readers::StlFile zone;
     EncodeFunction<AbilityType> encode_ability_type = nullptr;
     EncodeFunction<ClanMemberPosition> encode_clan_member_position = nullptr;
