@@ -20,8 +20,6 @@ public:
     bool operator==(const Current&) const = default;
 
 private:
-    template <StateValue>
-    friend struct StateDriver;
     S value_;
 };
 
