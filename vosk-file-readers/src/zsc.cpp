@@ -113,6 +113,8 @@ ReadResult<std::optional<std::uint16_t>> read_parent(VoskFileReader& reader) {
     return static_cast<std::uint16_t>(value - 1);
 }
 
+// Bone and dummy numbers are stored as i16 and kept as their 16-bit pattern: a negative number
+// becomes a large one that no skeleton has.
 ReadResult<std::optional<std::uint16_t>> read_index(VoskFileReader& reader) {
     VOSK_TRY(const std::int16_t value, reader.read_i16());
     return static_cast<std::uint16_t>(value);
@@ -194,6 +196,7 @@ Result<void> read_part_property(VoskFileReader& reader, std::uint8_t id, std::ui
 
 Result<ZscObjectPart> read_part(VoskFileReader& reader) {
     ZscObjectPart part;
+    // Read signed and kept signed: a negative id is invalid and left for the loaders to skip.
     VOSK_TRY(part.mesh_id, reader.read_i16());
     VOSK_TRY(part.material_id, reader.read_i16());
     VOSK_CHECK(read_properties(
@@ -239,6 +242,8 @@ Result<ZscObject> read_object(VoskFileReader& reader) {
             object.effects.push_back(std::move(effect));
         }
     }
+    // Reserved; checked like a read, so that a file cut inside them, even after the last
+    // object, is a short file.
     VOSK_CHECK(reader.read_fixed_length_bytes(24));
     return object;
 }
