@@ -1,12 +1,30 @@
-// The QSD reader over arbitrary bytes.
+// Both QSD forms over arbitrary bytes. Whatever the editor form reads and can write must read back.
+
+#include <cstdlib>
 
 #include "fuzz/fuzz_target.hpp"
 #include "testing/files/qsd_writer.hpp"
 #include "vosk-file-readers/src/qsd.hpp"
+#include "vosk-file-readers/src/qsd_editor_friendly.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vosk_file_readers::VoskFileReader reader(vosk_file_readers::ByteView(data, size));
     (void)vosk_file_readers::qsd::QsdFile::read(reader, {});
+
+    using vosk_file_readers::qsd_editor_friendly::QsdFile;
+    vosk_file_readers::VoskFileReader editor_reader(vosk_file_readers::ByteView(data, size));
+    const auto file = QsdFile::read(editor_reader, {});
+    if (!file) {
+        return 0;
+    }
+    vosk_file_readers::VoskFileWriter writer;
+    if (!file->write(writer)) {
+        return 0;
+    }
+    vosk_file_readers::VoskFileReader again(writer.bytes());
+    if (!QsdFile::read(again, {})) {
+        std::abort();
+    }
     return 0;
 }
 
