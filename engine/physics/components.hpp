@@ -1,0 +1,68 @@
+#pragma once
+
+// Physics components. A `Collider` without a `RigidBody` is a fixed collision object that follows
+// its entity's transform. Colliders take their pose and scale from the entity's world transform.
+// `ColliderFromMesh` (a collider built from a loaded mesh) arrives with the asset server.
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+enum class RigidBody { Fixed, Dynamic, KinematicPosition };
+
+struct Cuboid {
+    Vec3 half_extents{0.5f};
+    bool operator==(const Cuboid&) const = default;
+};
+struct Ball {
+    float radius = 0.5f;
+    bool operator==(const Ball&) const = default;
+};
+// Along the local Y axis: a segment of half length `half_height` swept by `radius`.
+struct Capsule {
+    float half_height = 0.5f;
+    float radius = 0.5f;
+    bool operator==(const Capsule&) const = default;
+};
+// Two-sided triangles; indices are three per triangle.
+struct TriMesh {
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    bool operator==(const TriMesh&) const = default;
+};
+
+struct Collider {
+    std::variant<Cuboid, Ball, Capsule, TriMesh> shape;
+    bool operator==(const Collider&) const = default;
+};
+
+// Two groups meet when each membership shares a bit with the other's filter. An entity without it
+// is a member of every group and meets every filter.
+struct CollisionGroups {
+    std::uint32_t memberships = 0xFFFFFFFFu;
+    std::uint32_t filter = 0xFFFFFFFFu;
+    bool operator==(const CollisionGroups&) const = default;
+};
+
+// How two restitution coefficients combine; when the rules differ, the later one in this list wins.
+enum class CombineRule : std::uint8_t { Average, Min, Multiply, Max };
+
+struct Restitution {
+    float coefficient = 0.0f;
+    CombineRule combine = CombineRule::Average;
+    bool operator==(const Restitution&) const = default;
+};
+
+// A pre-inserted config wins over the plugin's default.
+struct PhysicsConfig {
+    bool simulation_active = false; // steps bodies and writes their poses back
+    bool query_active = true;       // keeps the query state in step with the colliders
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+    float fixed_dt = 1.0f / 60.0f;
+};
+
+} // namespace engine
