@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/log.hpp"
+
 namespace engine {
 
 namespace {
@@ -256,12 +258,14 @@ SystemResult Schedule::build(const NameOf& name_of) {
     }
     std::vector<bool> placed(adj.size(), false);
     std::vector<Vertex> order;
+    std::vector<Vertex> topo;
     std::size_t placed_count = 0;
     while (!ready.empty()) {
         const Vertex v = ready.top().second;
         ready.pop();
         placed[v] = true;
         ++placed_count;
+        topo.push_back(v);
         if (v < n) {
             order.push_back(v);
         }
@@ -308,12 +312,51 @@ SystemResult Schedule::build(const NameOf& name_of) {
         }
         steps_.push_back(std::move(step));
     }
+    unordered_pairs_.clear();
+    if (seed_) {
+        // Which systems each vertex must precede, walking the topological order backwards.
+        std::vector<std::vector<bool>> reach(adj.size(), std::vector<bool>(n, false));
+        for (auto it = topo.rbegin(); it != topo.rend(); ++it) {
+            for (Vertex w : adj[*it]) {
+                if (w < n) {
+                    reach[*it][w] = true;
+                }
+                for (Vertex k = 0; k < n; ++k) {
+                    if (reach[w][k]) {
+                        reach[*it][k] = true;
+                    }
+                }
+            }
+        }
+        for (Vertex i = 0; i < n; ++i) {
+            for (Vertex j = i + 1; j < n; ++j) {
+                if (nodes_[i].system && nodes_[j].system && !reach[i][j] && !reach[j][i]) {
+                    unordered_pairs_.emplace_back(nodes_[i].system.get(), nodes_[j].system.get());
+                }
+            }
+        }
+    }
     dirty_ = false;
     return {};
 }
 
+void Schedule::report_conflicts(World& world) {
+    for (auto [a, b] : unordered_pairs_) {
+        a->initialize(world);
+        b->initialize(world);
+        if (a->access().conflicts_with(b->access())) {
+            vosk_core::logger("engine::app")
+                .warn("Schedule {}: conflicting access, no order: {} and {}", to_string(label_), a->name(), b->name());
+        }
+    }
+    unordered_pairs_.clear();
+}
+
 SystemResult Schedule::run(World& world, const NameOf& name_of) {
     VOSK_CHECK(build(name_of));
+    if (!unordered_pairs_.empty()) {
+        report_conflicts(world);
+    }
     for (Step& step : steps_) {
         System* system = step.node->system.get();
         if (system == nullptr) {

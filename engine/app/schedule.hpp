@@ -7,7 +7,9 @@
 // seeded shuffle when a tie-break seed is set (a test aid that exposes hidden order dependencies).
 // Build errors name the systems involved: an ordering cycle (with its path), a reference to a
 // function not registered in this schedule, or to one registered more than once. A set with no
-// members may be referenced. Set configuration holds only in the schedule it was given to.
+// members may be referenced. Set configuration holds only in the schedule it was given to. With a
+// tie-break seed, the first run after a build also logs every pair of systems with conflicting
+// access and no order between them (a warning on "engine::app"; the parallel executor's concern).
 //
 // A run evaluates each system's conditions (its own and those of every set it is in, directly or
 // through nested sets) just before it would run. An error from a system stops the run at once.
@@ -19,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/schedule_label.hpp"
@@ -73,12 +76,14 @@ private:
 
     std::size_t set_index(const SetId& id);
     void flush(World& world);
+    void report_conflicts(World& world);
 
     ScheduleLabel label_;
     std::vector<Node> nodes_;
     std::vector<SetEntry> sets_;
     std::vector<Step> steps_;
     std::vector<System*> pending_;
+    std::vector<std::pair<System*, System*>> unordered_pairs_;
     std::optional<std::uint64_t> seed_;
     bool dirty_ = true;
 };

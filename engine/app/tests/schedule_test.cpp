@@ -114,6 +114,16 @@ TEST(ScheduleOrder, seeded_tie_breaks_keep_every_constraint) {
     }
 }
 
+TEST(ScheduleOrder, a_seeded_run_reports_conflicting_systems_left_unordered) {
+    Probed s;
+    s.app.set_tie_break_seed(3);
+    s.app.add_systems(Update, systems<&a, &b>());
+    s.app.add_systems(Update, systems<&c, &d>().chain());
+    s.frame();
+    EXPECT_EQ(s.app.logs().count("Schedule Update: conflicting access, no order"), 5u)
+        << "every pair but the chained c-d";
+}
+
 struct Spawned {};
 
 void spawner(Commands commands) {
