@@ -42,7 +42,8 @@ public:
     [[nodiscard]] std::optional<RayHit> ray_cast(Vec3 origin, Vec3 dir, float max_toi, bool solid,
                                                  const QueryFilter& filter) const;
     // Sweeps a convex shape (not a TriMesh) from `position` along `velocity` up to `max_toi`.
-    // Shapes that already overlap at the start are not reported.
+    // A shape that already overlaps a collider at the start is reported as Bullet finds it (not
+    // guaranteed either way).
     [[nodiscard]] std::optional<RayHit> shape_cast(Vec3 position, Quat rotation, Vec3 velocity, const Collider& shape,
                                                    float max_toi, const QueryFilter& filter) const;
     // Visits each collider that intersects the shape once, in the order found, until `fn` returns false.
