@@ -92,9 +92,10 @@ std::expected<std::reference_wrapper<Item>, StackError> try_stack_with_item(std:
 std::expected<std::reference_wrapper<StackableItem>, StackError> try_stack_with(std::optional<StackableItem>& slot,
                                                                                 const StackableItem& offered) noexcept;
 
-// The item taken, from the first of a run of slots that can give the whole quantity: all of an
-// item whose quantity equals the request, or part of a larger stack. Slots holding too few units,
-// or an equipment item asked for a quantity other than 1, are passed over.
+// Takes `quantity` of `item` from the first slot, in order, that can give all of it: the whole
+// item when its quantity equals the request, part of a larger stack otherwise. Slots holding too
+// few units, or an equipment item asked for a quantity other than 1, are passed over. Returns the
+// slot's index and the item taken.
 [[nodiscard]] std::optional<std::pair<std::size_t, Item>> take_item_from_slots(std::span<std::optional<Item>> slots,
                                                                                const vosk_data::ItemReference& item,
                                                                                std::uint32_t quantity);
