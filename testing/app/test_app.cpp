@@ -3,11 +3,13 @@
 #include <fmt/format.h>
 
 #include "engine/app/task_pool_plugin.hpp"
+#include "engine/asset/asset_server.hpp"
 
 namespace engine {
 
 TestApp::TestApp() {
     insert_resource(ManualTime{});
+    insert_resource(AssetServer(asset_files_));
     TaskPoolPlugin pools;
     pools.io_threads = 0;
     pools.compute_threads = 0;

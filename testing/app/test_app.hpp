@@ -2,15 +2,18 @@
 
 // A headless App for tests: manual time (`advance`), task pools with 0 threads (tasks finish at the
 // next frame's apply point) and a capture of every log line. Frames are stepped by hand; nothing
-// waits on the wall clock. Not thread-safe.
+// waits on the wall clock. An `AssetServer` over a `MemoryReader` is pre-inserted, so the asset
+// plugin, when added, reads from `asset_files()`. Not thread-safe.
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 
 #include "engine/app/app.hpp"
 #include "engine/app/time.hpp"
+#include "engine/asset/memory_reader.hpp"
 #include "vosk-core/src/error.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -31,9 +34,12 @@ public:
                                                            std::size_t max_frames);
 
     [[nodiscard]] vosk_core::LogCapture& logs() noexcept { return logs_; }
+    // The files the asset server reads; thread-safe.
+    [[nodiscard]] MemoryReader& asset_files() noexcept { return *asset_files_; }
 
 private:
     vosk_core::LogCapture logs_;
+    std::shared_ptr<MemoryReader> asset_files_ = std::make_shared<MemoryReader>();
 };
 
 } // namespace engine
