@@ -6,12 +6,14 @@
 #include <fmt/format.h>
 
 #include "testing/sample_data/tables.hpp"
+#include "testing/sample_data/world_tables.hpp"
 
 namespace vosk_testing_sample_data {
 
 SampleDataTree build_sample_data(SampleSize size) {
     SampleDataTree tree;
     add_data_tables(tree, size);
+    add_world_tables(tree, size);
     return tree;
 }
 

@@ -1,0 +1,175 @@
+#include "vosk-data-zarn/src/npc_database.hpp"
+
+#include <numeric>
+
+#include "vosk-core/src/log.hpp"
+#include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data-zarn/src/motion_file_loader.hpp"
+#include "vosk-data-zarn/src/row_limit.hpp"
+#include "vosk-data-zarn/src/stb_cells.hpp"
+#include "vosk-data-zarn/src/stb_npc.hpp"
+#include "vosk-file-readers/src/chr.hpp"
+
+namespace vosk_data_zarn {
+
+namespace {
+
+using namespace vosk_data;
+using vosk_file_readers::StbFile;
+namespace c = cells;
+
+constexpr std::string_view log_target = "vosk_data_zarn::npc_database";
+
+using MotionFiles = std::vector<std::optional<MotionFileData>>;
+
+// Red, green and blue as decimal thirds of one number, each over 255.
+std::array<float, 3> decimal_color(std::int32_t v) {
+    return {static_cast<float>(v / 1'000'000) / 255.0f, static_cast<float>(v % 1'000'000 / 1'000) / 255.0f,
+            static_cast<float>(v % 1'000) / 255.0f};
+}
+
+std::optional<NpcData> load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFile& chr,
+                                const MotionFiles& motion_files, const StringDatabase& strings) {
+    const auto model = chr.npcs.find(static_cast<std::uint16_t>(row));
+    const auto name_key = t.try_get(row, 40);
+    const auto ai_file_index = StbNpc(t).get_ai_file_index(row);
+    if (!name_key && model == chr.npcs.end() && ai_file_index.value_or(0) == 0) {
+        return std::nullopt;
+    }
+    NpcData npc;
+    npc.id = NpcId(static_cast<std::uint16_t>(row));
+    if (model != chr.npcs.end()) {
+        for (const auto& [motion_id, file_index] : model->second.motion_ids) {
+            if (file_index < motion_files.size() && motion_files[file_index]) {
+                npc.motions.emplace_back(motion_id, *motion_files[file_index]);
+            }
+        }
+    }
+    if (name_key) {
+        npc.name = strings.get_npc(*name_key).value_or(std::string_view());
+    }
+    npc.walk_speed = c::number<std::int32_t>(t, row, 2);
+    npc.run_speed = c::number<std::int32_t>(t, row, 3);
+    const auto scale = c::try_number<std::uint32_t>(t, row, 4);
+    npc.scale = scale ? static_cast<float>(*scale) / 100.0f : 1.0f;
+    npc.weapon_item_number = c::number<std::uint32_t>(t, row, 5);
+    npc.sub_weapon_item_number = c::number<std::uint32_t>(t, row, 6);
+    npc.level = c::number<std::int32_t>(t, row, 7);
+    npc.health_points = c::number<std::int32_t>(t, row, 8);
+    npc.attack = c::number<std::int32_t>(t, row, 9);
+    npc.hit = c::number<std::int32_t>(t, row, 10);
+    npc.defence = c::number<std::int32_t>(t, row, 11);
+    npc.resistance = c::number<std::int32_t>(t, row, 12);
+    npc.avoid = c::number<std::int32_t>(t, row, 13);
+    npc.attack_speed = c::number<std::int32_t>(t, row, 14);
+    npc.is_attack_magic_damage = c::flag(t, row, 15);
+    npc.ai_file_index = ai_file_index.value_or(0);
+    npc.column_17 = c::number<std::uint32_t>(t, row, 17);
+    npc.drop_table_index = c::number<std::uint32_t>(t, row, 18);
+    npc.drop_money_rate = c::number<std::int32_t>(t, row, 19);
+    npc.drop_item_rate = c::number<std::int32_t>(t, row, 20);
+    npc.minimap_icon_index = c::number<std::uint32_t>(t, row, 18);
+    npc.summon_points = c::number<std::uint32_t>(t, row, 21);
+    for (std::size_t tab = 0; tab < npc.store_tabs.size(); ++tab) {
+        npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(t, row, 21 + tab);
+    }
+    npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(t, row, 20));
+    npc.column_25_flag = c::flag(t, row, 25);
+    npc.attack_range = c::number<std::int32_t>(t, row, 26);
+    npc.marker = c::number<std::uint16_t>(t, row, 27);
+    npc.hit_material_type = c::number<std::uint32_t>(t, row, 28);
+    npc.column_29_a = c::number<std::uint32_t>(t, row, 29);
+    npc.column_29_b = c::number<std::uint32_t>(t, row, 29);
+    npc.idle_sound_id = c::optional_id<SoundId>(t, row, 30);
+    npc.column_31_sound_id = c::optional_id<SoundId>(t, row, 31);
+    npc.column_32_sound_id = c::optional_id<SoundId>(t, row, 32);
+    npc.hit_effect_id = c::optional_id<EffectId>(t, row, 33);
+    npc.event_effect_id = c::optional_id<EffectId>(t, row, 34);
+    npc.trigger_sound_id = c::optional_id<SoundId>(t, row, 35);
+    npc.column_38 = c::number<std::uint32_t>(t, row, 38);
+    npc.color = decimal_color(c::number<std::int32_t>(t, row, 39));
+    npc.column_44 = c::number<std::uint32_t>(t, row, 44);
+    npc.column_45_sound_id = c::optional_id<SoundId>(t, row, 45);
+    npc.quest_trigger_name = std::string(t.get(row, 41));
+    npc.column_42 = c::number<std::int32_t>(t, row, 42);
+    return npc;
+}
+
+void load_conversations(const StbFile& t, NpcDatabase& database) {
+    for (std::size_t row = 0; row < t.rows; ++row) {
+        const auto filename = t.try_get(row, 3);
+        if (!filename) {
+            continue;
+        }
+        const std::string& name = row < t.row_names.size() ? t.row_names[row] : std::string();
+        database.conversations.insert_or_assign(
+            name, NpcConversationData{std::string(t.get(row, 0)), std::string(t.get(row, 1)),
+                                      std::string(t.get(row, 2)), std::string(*filename), row});
+    }
+}
+
+void load_store_tabs(const StbFile& t, const StringDatabase& strings, NpcDatabase& database) {
+    if (t.columns <= 2) {
+        return;
+    }
+    const std::size_t rows = addressable_rows(t.rows, "LIST_SELL.STB", log_target);
+    for (std::size_t row = 1; row < rows; ++row) {
+        NpcStoreTabData tab;
+        for (std::size_t column = 2; column < t.columns; ++column) {
+            const std::int32_t value = t.get_int(row, column);
+            if (value <= 0) {
+                continue;
+            }
+            if (const auto item = decode_item_base1000(static_cast<std::size_t>(value))) {
+                tab.items.emplace(static_cast<std::uint16_t>(column - 2), *item);
+            }
+        }
+        if (!tab.items.empty()) {
+            tab.name = strings.get_npc_store_tab(t.get(row, 1)).value_or(std::string_view());
+            database.store_tabs.emplace(NpcStoreTabId(static_cast<std::uint16_t>(row)), std::move(tab));
+        }
+    }
+}
+
+} // namespace
+
+vosk_core::Result<std::shared_ptr<const NpcDatabase>>
+get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_ptr<const StringDatabase> string_database,
+                 const NpcDatabaseOptions& options) {
+    VOSK_TRY(const vosk_file_readers::ChrFile chr,
+             vfs.read_file<vosk_file_readers::ChrFile>("3DDATA/NPC/LIST_NPC.CHR"));
+    VOSK_TRY(const StbFile npcs, vfs.read_file<StbFile>("3DDATA/STB/LIST_NPC.STB"));
+    MotionFiles motion_files;
+    motion_files.reserve(chr.motion_files.size());
+    for (const auto& path : chr.motion_files) {
+        motion_files.push_back(load_motion_file_data(vfs, path, options.load_frame_data));
+    }
+
+    const StringDatabase& strings = *string_database;
+    auto database = std::make_shared<NpcDatabase>();
+    database->string_database = std::move(string_database);
+    const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", log_target);
+    database->npcs.reserve(std::max<std::size_t>(rows, 1));
+    database->npcs.emplace_back();
+    std::size_t count = 0;
+    for (std::size_t row = 1; row < rows; ++row) {
+        database->npcs.push_back(load_npc(npcs, row, chr, motion_files, strings));
+        count += database->npcs.back() ? 1 : 0;
+    }
+
+    {
+        VOSK_TRY(const StbFile events, vfs.read_file<StbFile>("3DDATA/STB/LIST_EVENT.STB"));
+        load_conversations(events, *database);
+    }
+    {
+        VOSK_TRY(const StbFile sell, vfs.read_file<StbFile>("3DDATA/STB/LIST_SELL.STB"));
+        load_store_tabs(sell, strings, *database);
+    }
+    vosk_core::logger(log_target)
+        .debug("Loaded {} NPCs, {} motions, {} conversations, {} stores", count, chr.motion_files.size(),
+               database->conversations.size(), database->store_tabs.size());
+    std::iota(database->action_motion_ids.begin(), database->action_motion_ids.end(), std::uint16_t{0});
+    return std::shared_ptr<const NpcDatabase>(std::move(database));
+}
+
+} // namespace vosk_data_zarn

@@ -1,0 +1,97 @@
+#include "vosk-data-zarn/src/quest_database.hpp"
+
+#include <algorithm>
+
+#include "vosk-core/src/log.hpp"
+#include "vosk-data-zarn/src/row_limit.hpp"
+#include "vosk-data-zarn/src/stb_cells.hpp"
+
+namespace vosk_data_zarn {
+
+namespace {
+
+using namespace vosk_data;
+using vosk_file_readers::StbFile;
+
+constexpr std::string_view log_target = "vosk_data_zarn::quest_database";
+
+std::optional<QuestData> load_quest(const StbFile& t, std::size_t row, const StringDatabase& strings) {
+    const auto key = t.columns > 0 ? t.try_get(row, t.columns - 1) : std::nullopt;
+    if (!key) {
+        return std::nullopt;
+    }
+    QuestData quest;
+    quest.id = row;
+    const auto time_limit = cells::id<WorldTicks>(t, row, 1);
+    if (time_limit && time_limit->get() != 0) {
+        quest.time_limit = time_limit;
+    }
+    if (const auto texts = strings.get_quest(*key)) {
+        quest.name = texts->text;
+        quest.description = texts->comment;
+        quest.message_1 = texts->quest1;
+        quest.message_2 = texts->quest2;
+    }
+    return quest;
+}
+
+void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFile& files, QuestDatabase& database) {
+    for (std::size_t row = 0; row < files.rows; ++row) {
+        const auto path = files.try_get(row, 0);
+        if (!path) {
+            continue;
+        }
+        auto qsd = vfs.read_file<vosk_file_readers::qsd::QsdFile>(*path);
+        if (!qsd) {
+            vosk_core::logger(log_target).warn("Failed to parse {}, error: {}", *path, qsd.error());
+            continue;
+        }
+        for (auto& [name, trigger] : qsd->triggers) {
+            database.triggers_by_name.insert_or_assign(name, std::move(trigger));
+        }
+    }
+    // Ordered by name so that of two names with one hash the same one is kept on every run.
+    std::vector<const std::string*> names;
+    names.reserve(database.triggers_by_name.size());
+    for (const auto& entry : database.triggers_by_name) {
+        names.push_back(&entry.first);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    for (const std::string* name : names) {
+        database.triggers_by_hash.insert_or_assign(QuestTriggerHash::from(*name), *name);
+    }
+}
+
+} // namespace
+
+vosk_core::Result<std::shared_ptr<const QuestDatabase>>
+get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
+                   std::shared_ptr<const StringDatabase> string_database) {
+    auto database = std::make_shared<QuestDatabase>();
+    {
+        VOSK_TRY(const StbFile strings, vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
+                                                                    {.wide_strings = true, .index_row_names = false}));
+        const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", log_target);
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (const auto text = strings.try_get(row, 1)) {
+                database->strings.insert_or_assign(static_cast<std::uint16_t>(row), std::string(*text));
+            }
+        }
+    }
+    {
+        VOSK_TRY(const StbFile quests, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUEST.STB"));
+        database->quests.reserve(quests.rows);
+        for (std::size_t row = 0; row < quests.rows; ++row) {
+            database->quests.push_back(load_quest(quests, row, *string_database));
+        }
+    }
+    {
+        VOSK_TRY(const StbFile files, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUESTDATA.STB"));
+        load_triggers(vfs, files, *database);
+    }
+    vosk_core::logger(log_target).debug("Loaded {} QSD triggers", database->triggers_by_name.size());
+    database->string_database = std::move(string_database);
+    return std::shared_ptr<const QuestDatabase>(std::move(database));
+}
+
+} // namespace vosk_data_zarn
