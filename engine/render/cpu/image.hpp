@@ -1,0 +1,43 @@
+#pragma once
+
+// A CPU-side image: 2D or an array of 2D layers, with its mip levels and how it is sampled. Each
+// entry of `mips` holds one level for every layer, layer after layer. Plain data; not thread-safe.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+enum class ImageFormat : std::uint8_t { Rgba8, Rgba8Srgb, Rgba16F, Rgba32F, Bc1, Bc2, Bc3 };
+enum class AddressMode : std::uint8_t { Repeat, MirrorRepeat, ClampToEdge };
+enum class FilterMode : std::uint8_t { Nearest, Linear };
+
+struct SamplerDescriptor {
+    AddressMode address_u = AddressMode::Repeat;
+    AddressMode address_v = AddressMode::Repeat;
+    FilterMode mag_filter = FilterMode::Linear;
+    FilterMode min_filter = FilterMode::Linear;
+    FilterMode mipmap_filter = FilterMode::Linear;
+    std::optional<float> anisotropy;
+
+    bool operator==(const SamplerDescriptor&) const = default;
+};
+
+struct Image {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t layers = 1;
+    bool is_array = false;
+    ImageFormat format = ImageFormat::Rgba8;
+    std::vector<std::vector<std::uint8_t>> mips;
+    SamplerDescriptor sampler;
+};
+
+// The bytes of one layer of a level of this size (block formats round up to 4x4 blocks).
+[[nodiscard]] std::uint64_t image_level_size(ImageFormat format, std::uint32_t width, std::uint32_t height) noexcept;
+
+// Whether every mip level holds exactly its bytes for every layer.
+[[nodiscard]] bool has_consistent_mips(const Image& image) noexcept;
+
+} // namespace engine
