@@ -1,0 +1,177 @@
+// The whole start-up load (every database start-up builds, in its order, less the rule
+// calculator) on a generated data tree of realistic size, from memory and from disk, against the
+// physical floor: reading the same files' bytes from disk without parsing them. Peak memory is the
+// process's peak resident size after the runs (it includes the in-memory tree).
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "testing/sample_data/sample_data.hpp"
+#include "vosk-data-zarn/src/animation_event_flags.hpp"
+#include "vosk-data-zarn/src/character_motion_database.hpp"
+#include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data-zarn/src/effect_database.hpp"
+#include "vosk-data-zarn/src/item_database.hpp"
+#include "vosk-data-zarn/src/job_class_database.hpp"
+#include "vosk-data-zarn/src/npc_database.hpp"
+#include "vosk-data-zarn/src/quest_database.hpp"
+#include "vosk-data-zarn/src/skill_database.hpp"
+#include "vosk-data-zarn/src/skybox_database.hpp"
+#include "vosk-data-zarn/src/sound_database.hpp"
+#include "vosk-data-zarn/src/status_effect_database.hpp"
+#include "vosk-data-zarn/src/string_database.hpp"
+#include "vosk-data-zarn/src/zone_list.hpp"
+#include "vosk-data/src/client_strings.hpp"
+#include "vosk-file-readers/src/host_filesystem_device.hpp"
+
+namespace {
+
+using vosk_file_readers::VirtualFilesystem;
+using vosk_file_readers::VirtualFilesystemDevice;
+
+// Remembers every path opened through it.
+class RecordingDevice final : public VirtualFilesystemDevice {
+public:
+    explicit RecordingDevice(std::unique_ptr<VirtualFilesystemDevice> inner) : inner_(std::move(inner)) {}
+    vosk_core::Result<vosk_file_readers::VfsFile> open_file(const vosk_file_readers::VfsPath& path) const override {
+        const std::lock_guard lock(mutex_);
+        opened_.insert(std::string(path.text()));
+        return inner_->open_file(path);
+    }
+    bool exists(const vosk_file_readers::VfsPath& path) const override { return inner_->exists(path); }
+    std::set<std::string> opened() const {
+        const std::lock_guard lock(mutex_);
+        return opened_;
+    }
+
+private:
+    std::unique_ptr<VirtualFilesystemDevice> inner_;
+    mutable std::mutex mutex_;
+    mutable std::set<std::string> opened_;
+};
+
+bool load_all(const VirtualFilesystem& vfs) {
+    namespace z = vosk_data_zarn;
+    const auto strings = z::get_string_database(vfs, 1);
+    bool ok = strings.has_value();
+    ok = ok && z::get_item_database(vfs, *strings).has_value();
+    ok = ok && z::get_npc_database(vfs, *strings, {.load_frame_data = false}).has_value();
+    ok = ok && z::get_skill_database(vfs, *strings).has_value();
+    ok = ok && z::get_character_motion_database(vfs, {.load_frame_data = false}).has_value();
+    ok = ok && z::get_zone_list(vfs, *strings).has_value();
+    ok = ok && z::get_sound_database(vfs).has_value();
+    benchmark::DoNotOptimize(z::get_animation_event_flags());
+    ok = ok && vosk_data::get_client_strings(*strings).has_value();
+    benchmark::DoNotOptimize(z::get_data_decoder());
+    ok = ok && z::get_effect_database(vfs).has_value();
+    ok = ok && z::get_job_class_database(vfs, *strings).has_value();
+    ok = ok && z::get_quest_database(vfs, *strings).has_value();
+    ok = ok && z::get_skybox_database(vfs).has_value();
+    ok = ok && z::get_status_effect_database(vfs, *strings).has_value();
+    return ok;
+}
+
+struct Tree {
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> start_up_files; // the host files start-up opens
+    std::size_t start_up_bytes = 0;
+    VirtualFilesystem memory;
+    VirtualFilesystem disk;
+};
+
+VirtualFilesystem one_device(std::unique_ptr<VirtualFilesystemDevice> device) {
+    std::vector<std::unique_ptr<VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    return VirtualFilesystem(std::move(devices));
+}
+
+const Tree& tree() {
+    static const Tree t = [] {
+        Tree result;
+        const auto generated =
+            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Realistic);
+        result.folder = std::filesystem::temp_directory_path() / fmt::format("vosk-startup-bench-{}", ::getpid());
+        if (!vosk_testing_sample_data::write_sample_data(generated, result.folder)) {
+            std::abort();
+        }
+        auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
+        vosk_testing_sample_data::add_to_device(generated, *memory);
+        result.memory = one_device(std::move(memory));
+        auto recording =
+            std::make_unique<RecordingDevice>(std::make_unique<vosk_file_readers::HostFilesystemDevice>(result.folder));
+        const RecordingDevice* recorder = recording.get();
+        VirtualFilesystem recorded = one_device(std::move(recording));
+        if (!load_all(recorded)) {
+            std::abort();
+        }
+        for (const auto& path : recorder->opened()) {
+            const auto file = result.folder / path;
+            if (std::filesystem::exists(file)) {
+                result.start_up_files.push_back(file);
+                result.start_up_bytes += std::filesystem::file_size(file);
+            }
+        }
+        result.disk = one_device(std::make_unique<vosk_file_readers::HostFilesystemDevice>(result.folder));
+        return result;
+    }();
+    // Removes the written tree when the program ends.
+    static const struct Cleanup {
+        std::filesystem::path folder;
+        ~Cleanup() {
+            std::error_code error;
+            std::filesystem::remove_all(folder, error);
+        }
+    } cleanup{t.folder};
+    return t;
+}
+
+void report(benchmark::State& state) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["files"] = static_cast<double>(tree().start_up_files.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree().start_up_bytes));
+}
+
+void BM_start_up_load_from_memory(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_all(tree().memory));
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_load_from_memory)->Unit(benchmark::kMillisecond);
+
+void BM_start_up_load_from_disk(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_all(tree().disk));
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
+
+// The floor: the same files read whole into memory, nothing parsed (warm page cache).
+void BM_start_up_files_read_from_disk(benchmark::State& state) {
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        for (const auto& path : tree().start_up_files) {
+            std::ifstream file(path, std::ios::binary);
+            buffer.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
+
+} // namespace
