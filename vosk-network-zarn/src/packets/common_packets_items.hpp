@@ -1,0 +1,62 @@
+#pragma once
+
+// The bit-packed wire forms of items, money, equipment parts and ammunition. Readers never fail
+// on contents: a kind that is not an item kind, a kind of the wrong family, number 0 and quantity 0
+// decode as an empty slot. Writers refuse a value wider than its bit field (nothing written).
+// Stateless; safe from any thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "vosk-data/src/item_type.hpp"
+#include "vosk-game-common/src/dropped_item.hpp"
+#include "vosk-game-common/src/equipment.hpp"
+#include "vosk-game-common/src/item.hpp"
+#include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_network_common::PacketBytes;
+using vosk_network_common::PacketReader;
+using vosk_network_common::PacketResult;
+using vosk_network_common::PacketWriter;
+
+// Consumable, Gem, Material and Quest.
+[[nodiscard]] bool is_stackable_item_type(vosk_data::ItemType item_type) noexcept;
+
+PacketResult<std::optional<vosk_game_common::EquipmentItem>> read_equipment_item_full(PacketReader& reader);
+PacketEncodeResult write_equipment_item_full(PacketWriter& writer,
+                                             const std::optional<vosk_game_common::EquipmentItem>& item);
+
+PacketResult<std::optional<vosk_game_common::StackableItem>> read_stackable_item_full(PacketReader& reader);
+PacketEncodeResult write_stackable_item_full(PacketWriter& writer,
+                                             const std::optional<vosk_game_common::StackableItem>& item);
+
+// Six bytes (fewer give none): the stackable or equipment form by the kind; item numbers above 999
+// are empty here.
+[[nodiscard]] std::optional<vosk_game_common::Item> decode_item_full_bytes(PacketBytes bytes) noexcept;
+PacketResult<std::optional<vosk_game_common::Item>> read_item_full(PacketReader& reader);
+PacketEncodeResult write_item_full(PacketWriter& writer, const std::optional<vosk_game_common::Item>& item);
+
+// Kind code 31 marks money (amount 0 is none); anything else is read as an item.
+PacketResult<std::optional<vosk_game_common::DroppedItem>> read_item_or_money_full(PacketReader& reader);
+void write_item_full_money(PacketWriter& writer, vosk_game_common::Money money);
+
+// The kind is not on the wire. Life reads as 1000, durability 0, not crafted, not appraised.
+PacketResult<std::optional<vosk_game_common::EquipmentItem>> read_equipment_item_part(PacketReader& reader,
+                                                                                      vosk_data::ItemType item_type);
+PacketEncodeResult write_equipment_item_part(PacketWriter& writer,
+                                             const std::optional<vosk_game_common::EquipmentItem>& item);
+
+// Quantity reads as 999.
+PacketResult<std::optional<vosk_game_common::StackableItem>> read_equipment_ammo_part(PacketReader& reader);
+PacketEncodeResult write_equipment_ammo_part(PacketWriter& writer,
+                                             const std::optional<vosk_game_common::StackableItem>& item);
+
+// Head, Body, Hands, Feet, Face, Back, Weapon, SubWeapon; every other slot reads empty. A refused
+// part leaves the earlier parts written.
+PacketResult<vosk_game_common::Equipment> read_equipment_visible_part(PacketReader& reader);
+PacketEncodeResult write_equipment_visible_part(PacketWriter& writer, const vosk_game_common::Equipment& equipment);
+
+} // namespace vosk_network_zarn

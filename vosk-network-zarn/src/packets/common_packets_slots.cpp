@@ -1,0 +1,207 @@
+#include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
+
+#include <type_traits>
+#include <variant>
+
+#include "vosk-data-zarn/src/data_decoder.hpp"
+
+namespace vosk_network_zarn {
+namespace {
+
+using vosk_game_common::HotbarSlot;
+using vosk_game_common::InventoryPageType;
+using vosk_game_common::ItemSlot;
+using vosk_network_common::PacketError;
+
+constexpr std::size_t inventory_base = 12;
+constexpr std::size_t inventory_page_size = 30;
+constexpr std::size_t ammo_base = 132;
+constexpr std::size_t vehicle_base = 135;
+constexpr std::size_t last_item_slot = 138;
+constexpr std::size_t skill_page_size = 30;
+constexpr std::uint16_t hotbar_index_limit = 2047;
+
+template <class E>
+std::size_t position(E value) noexcept {
+    return static_cast<std::size_t>(value);
+}
+
+PacketResult<ItemSlot> required_slot(PacketResult<std::size_t> code) {
+    if (!code) {
+        return std::unexpected(code.error());
+    }
+    const auto slot = decode_item_slot(*code);
+    if (!slot) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return *slot;
+}
+
+PacketResult<vosk_data::EquipmentIndex> equipment_index(PacketResult<std::size_t> code) {
+    if (!code) {
+        return std::unexpected(code.error());
+    }
+    const auto index = vosk_data_zarn::decode_equipment_index(*code);
+    if (!index) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return *index;
+}
+
+template <class T>
+PacketResult<std::size_t> widen(PacketResult<T> value) {
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    return static_cast<std::size_t>(*value);
+}
+
+// The hotbar word's type and index, before the index is range-checked.
+std::pair<std::uint16_t, std::size_t> hotbar_fields(const HotbarSlot& slot) {
+    return std::visit(
+        [](const auto& s) -> std::pair<std::uint16_t, std::size_t> {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, HotbarSlot::Inventory>) {
+                return {1, encode_item_slot(s.item_slot)};
+            } else if constexpr (std::is_same_v<S, HotbarSlot::Command>) {
+                return {2, s.command};
+            } else if constexpr (std::is_same_v<S, HotbarSlot::Skill>) {
+                return {3, s.skill_slot.page * skill_page_size + s.skill_slot.index};
+            } else if constexpr (std::is_same_v<S, HotbarSlot::Emote>) {
+                return {4, s.emote};
+            } else if constexpr (std::is_same_v<S, HotbarSlot::Dialog>) {
+                return {5, s.dialog};
+            } else {
+                return {6, s.clan_skill};
+            }
+        },
+        slot.value);
+}
+
+} // namespace
+
+std::optional<ItemSlot> decode_item_slot(std::size_t code) noexcept {
+    if (code == 0 || code > last_item_slot) {
+        return std::nullopt;
+    }
+    if (code < inventory_base) {
+        const auto index = vosk_data_zarn::decode_equipment_index(code);
+        return index ? std::optional(ItemSlot{ItemSlot::Equipment{*index}}) : std::nullopt;
+    }
+    if (code < ammo_base) {
+        const std::size_t offset = code - inventory_base;
+        return ItemSlot{ItemSlot::Inventory{static_cast<InventoryPageType>(offset / inventory_page_size),
+                                            offset % inventory_page_size}};
+    }
+    if (code < vehicle_base) {
+        const auto index = vosk_data_zarn::decode_ammo_index(code - ammo_base);
+        return index ? std::optional(ItemSlot{ItemSlot::Ammo{*index}}) : std::nullopt;
+    }
+    const auto index = vosk_data_zarn::decode_vehicle_part_index(code - vehicle_base);
+    return index ? std::optional(ItemSlot{ItemSlot::Vehicle{*index}}) : std::nullopt;
+}
+
+std::size_t encode_item_slot(const ItemSlot& slot) noexcept {
+    return std::visit(
+        [](const auto& s) -> std::size_t {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, ItemSlot::Equipment>) {
+                return position(s.index) + 1;
+            } else if constexpr (std::is_same_v<S, ItemSlot::Inventory>) {
+                return inventory_base + position(s.page_type) * inventory_page_size + s.index;
+            } else if constexpr (std::is_same_v<S, ItemSlot::Ammo>) {
+                return ammo_base + position(s.index);
+            } else {
+                return vehicle_base + position(s.index);
+            }
+        },
+        slot.value);
+}
+
+PacketResult<ItemSlot> read_item_slot_u8(PacketReader& reader) {
+    return required_slot(widen(reader.read_u8()));
+}
+void write_item_slot_u8(PacketWriter& writer, const ItemSlot& slot) {
+    writer.write_u8(static_cast<std::uint8_t>(encode_item_slot(slot)));
+}
+PacketResult<ItemSlot> read_item_slot_u16(PacketReader& reader) {
+    return required_slot(widen(reader.read_u16()));
+}
+void write_item_slot_u16(PacketWriter& writer, const ItemSlot& slot) {
+    writer.write_u16(static_cast<std::uint16_t>(encode_item_slot(slot)));
+}
+
+PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u8(PacketReader& reader) {
+    return equipment_index(widen(reader.read_u8()));
+}
+void write_equipment_index_u8(PacketWriter& writer, vosk_data::EquipmentIndex index) {
+    writer.write_u8(static_cast<std::uint8_t>(position(index) + 1));
+}
+PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u16(PacketReader& reader) {
+    return equipment_index(widen(reader.read_u16()));
+}
+void write_equipment_index_u16(PacketWriter& writer, vosk_data::EquipmentIndex index) {
+    writer.write_u16(static_cast<std::uint16_t>(position(index) + 1));
+}
+
+PacketResult<vosk_data::VehiclePartIndex> read_vehicle_part_index_u16(PacketReader& reader) {
+    VOSK_TRY(const auto code, reader.read_u16());
+    const auto index = vosk_data_zarn::decode_vehicle_part_index(code);
+    if (!index) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return *index;
+}
+void write_vehicle_part_index_u16(PacketWriter& writer, vosk_data::VehiclePartIndex index) {
+    writer.write_u16(static_cast<std::uint16_t>(position(index)));
+}
+
+PacketResult<vosk_game_common::SkillSlot> read_skill_slot_u8(PacketReader& reader) {
+    VOSK_TRY(const auto code, reader.read_u8());
+    return vosk_game_common::SkillSlot{code / skill_page_size, code % skill_page_size};
+}
+void write_skill_slot_u8(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) {
+    writer.write_u8(static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
+}
+
+PacketResult<std::optional<HotbarSlot>> read_hotbar_slot(PacketReader& reader) {
+    VOSK_TRY(const auto word, reader.read_u16());
+    const std::uint16_t type = word & 0x1F;
+    const std::uint16_t index = word >> 5;
+    switch (type) {
+    case 1: {
+        const auto slot = decode_item_slot(index);
+        if (!slot) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
+        return HotbarSlot{HotbarSlot::Inventory{*slot}};
+    }
+    case 2:
+        return HotbarSlot{HotbarSlot::Command{index}};
+    case 3:
+        return HotbarSlot{HotbarSlot::Skill{{index / skill_page_size, index % skill_page_size}}};
+    case 4:
+        return HotbarSlot{HotbarSlot::Emote{index}};
+    case 5:
+        return HotbarSlot{HotbarSlot::Dialog{index}};
+    case 6:
+        return HotbarSlot{HotbarSlot::ClanSkill{index}};
+    default:
+        return std::optional<HotbarSlot>();
+    }
+}
+
+PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<HotbarSlot>& slot) {
+    if (!slot) {
+        writer.write_u16(0);
+        return {};
+    }
+    const auto [type, index] = hotbar_fields(*slot);
+    if (index > hotbar_index_limit) {
+        return std::unexpected(out_of_bounds("PacketHotbarSlot.index"));
+    }
+    writer.write_u16(static_cast<std::uint16_t>(type | index << 5));
+    return {};
+}
+
+} // namespace vosk_network_zarn

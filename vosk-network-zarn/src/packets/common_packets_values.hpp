@@ -1,0 +1,66 @@
+#pragma once
+
+// Small shared wire values: gender, move mode, clan rank, party rules, clan mark, entity ids, the
+// damage word and the command state of a spawned entity. Stateless; safe from any thread.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "vosk-data/src/clan_member_position.hpp"
+#include "vosk-game-common/src/character_info.hpp"
+#include "vosk-game-common/src/character_state.hpp"
+#include "vosk-game-common/src/messages/clan_mark.hpp"
+#include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/party.hpp"
+#include "vosk-game-common/src/messages/spawn_command_state.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_network_common::PacketReader;
+using vosk_network_common::PacketResult;
+using vosk_network_common::PacketWriter;
+
+PacketResult<vosk_game_common::CharacterGender> read_character_gender_u8(PacketReader& reader);
+void write_character_gender_u8(PacketWriter& writer, vosk_game_common::CharacterGender gender);
+
+PacketResult<vosk_game_common::MoveMode> read_move_mode_u8(PacketReader& reader);
+void write_move_mode_u8(PacketWriter& writer, vosk_game_common::MoveMode move_mode);
+
+PacketResult<vosk_data::ClanMemberPosition> read_clan_member_position_u8(PacketReader& reader);
+void write_clan_member_position_u8(PacketWriter& writer, vosk_data::ClanMemberPosition position);
+
+// Bit 7 item sharing, bit 0 XP sharing; other bits are ignored.
+using PartyRules = std::pair<vosk_game_common::PartyItemSharing, vosk_game_common::PartyXpSharing>;
+PacketResult<PartyRules> read_party_rules(PacketReader& reader);
+void write_party_rules(PacketWriter& writer, vosk_game_common::PartyItemSharing item_sharing,
+                       vosk_game_common::PartyXpSharing xp_sharing);
+
+PacketResult<vosk_game_common::ClanMark> read_clan_mark_u32(PacketReader& reader);
+void write_clan_mark_u32(PacketWriter& writer, const vosk_game_common::ClanMark& mark);
+
+// The writers keep the low 16 bits.
+PacketResult<vosk_game_common::ClientEntityId> read_entity_id(PacketReader& reader);
+void write_entity_id(PacketWriter& writer, vosk_game_common::ClientEntityId id);
+PacketResult<std::optional<vosk_game_common::ClientEntityId>> read_option_entity_id(PacketReader& reader);
+void write_option_entity_id(PacketWriter& writer, std::optional<vosk_game_common::ClientEntityId> id);
+
+// The damage word's fields. The amount is the 11-bit wire amount.
+struct DamageWord {
+    std::uint32_t amount = 0;
+    bool is_critical = false;
+    bool apply_hit_stun = false;
+    bool is_killed = false;
+    bool is_immediate = false;
+    friend bool operator==(const DamageWord&, const DamageWord&) = default;
+};
+PacketResult<DamageWord> read_damage_u16(PacketReader& reader);
+// Amounts above 2047 are written as 2047.
+void write_damage_u16(PacketWriter& writer, const DamageWord& damage);
+
+// Positions read with z = 0; Emote is written as Stop.
+PacketResult<vosk_game_common::SpawnCommandState> read_spawn_command_state(PacketReader& reader);
+void write_spawn_command_state(PacketWriter& writer, const vosk_game_common::SpawnCommandState& state);
+
+} // namespace vosk_network_zarn
