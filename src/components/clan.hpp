@@ -1,0 +1,90 @@
+#pragma once
+
+// The player's clan with its member list, and the clan membership shown on any character. Plain
+// values, not thread-safe; the server-message handling inserts and replaces them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "vosk-data/src/clan_member_position.hpp"
+#include "vosk-data/src/ids.hpp"
+#include "vosk-game-common/src/item.hpp"
+
+namespace vosk_client {
+
+// A clan's number; never 0.
+struct ClanUniqueId {
+    std::uint32_t value = 1;
+    friend bool operator==(ClanUniqueId, ClanUniqueId) = default;
+};
+
+// Never 0.
+struct ClanLevel {
+    std::uint32_t value = 1;
+    friend bool operator==(ClanLevel, ClanLevel) = default;
+};
+
+struct ClanPoints {
+    std::uint64_t value = 0;
+    friend bool operator==(ClanPoints, ClanPoints) = default;
+};
+
+// A premade mark; the background is never 0.
+struct ClanMarkPremade {
+    std::uint16_t background = 1;
+    std::uint16_t foreground = 0;
+    friend bool operator==(ClanMarkPremade, ClanMarkPremade) = default;
+};
+
+// An uploaded mark image, identified by its CRC-16.
+struct ClanMarkCustom {
+    std::uint16_t crc16 = 0;
+    friend bool operator==(ClanMarkCustom, ClanMarkCustom) = default;
+};
+
+struct ClanMark {
+    std::variant<ClanMarkPremade, ClanMarkCustom> value;
+    friend bool operator==(const ClanMark&, const ClanMark&) = default;
+};
+
+struct ClanMember {
+    std::string name;
+    vosk_data::ClanMemberPosition position = vosk_data::ClanMemberPosition::Penalty;
+    ClanPoints contribution;
+    std::size_t channel_id = 0;
+    std::uint32_t level = 0;
+    std::uint32_t job = 0;
+    friend bool operator==(const ClanMember&, const ClanMember&) = default;
+};
+
+// On the player's entity. `members` is empty until the server's member list arrives.
+struct Clan {
+    ClanUniqueId unique_id;
+    std::string name;
+    std::string description;
+    ClanMark mark;
+    ClanLevel level;
+    ClanPoints points;
+    vosk_game_common::Money money;
+    std::vector<ClanMember> members;
+    std::vector<vosk_data::SkillId> skills;
+
+    // The first member whose name equals `name` byte for byte.
+    [[nodiscard]] const ClanMember* find_member(std::string_view member_name) const noexcept;
+};
+
+// On any character entity, the player's included.
+struct ClanMembership {
+    ClanUniqueId clan_unique_id;
+    std::string name;
+    ClanMark mark;
+    ClanLevel level;
+    vosk_data::ClanMemberPosition position = vosk_data::ClanMemberPosition::Penalty;
+    ClanPoints contribution;
+};
+
+} // namespace vosk_client
