@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "vosk-core/src/debug_format.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/qsd_condition.hpp"
 #include "vosk-file-readers/src/qsd_reward.hpp"
@@ -55,3 +56,5 @@ struct ReadTrigger {
 [[nodiscard]] vosk_core::Result<ReadTrigger> read_trigger(VoskFileReader& reader);
 
 } // namespace vosk_file_readers::qsd
+
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd::QsdTrigger, "QsdTrigger", name, conditions, rewards, next_trigger_name)

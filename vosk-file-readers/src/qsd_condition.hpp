@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "vosk-core/src/debug_format.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/qsd_operators.hpp"
 #include "vosk-file-readers/src/qsd_types.hpp"
@@ -232,3 +233,39 @@ using QsdCondition =
                                                          std::vector<QsdCondition>& out);
 
 } // namespace vosk_file_readers
+
+// Debug text: the kind and its fields in declaration order.
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::SelectQuest, "SelectQuest", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::QuestVariable, "QuestVariable", variable_type, variable_id, op,
+                  value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::AbilityValue, "AbilityValue", ability_type, op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::QuestItem, "QuestItem", item, equipment_index, required_count, op)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::Party, "Party", is_leader, level_operator, level)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::Position, "Position", zone, x, y, distance)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::WorldTime, "WorldTime", range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::HasSkill, "HasSkill", id, has_skill)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::HasSkillInRange, "HasSkillInRange", range, has_skill)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::RandomPercent, "RandomPercent", range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ObjectVariable, "ObjectVariable", object, variable_id, op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::SelectEventObject, "SelectEventObject", zone, chunk_x, chunk_y,
+                  event_id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::SelectNpc, "SelectNpc", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::QuestSwitch, "QuestSwitch", id, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::PartyMemberCount, "PartyMemberCount", range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ObjectZoneTime, "ObjectZoneTime", object, time_range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::CompareNpcVariables, "CompareNpcVariables", npc_id_1, variable_id_1,
+                  op, npc_id_2, variable_id_2)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::MonthDayTime, "MonthDayTime", month_day, day_minutes_range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::WeekDayTime, "WeekDayTime", week_day, day_minutes_range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::TeamNumber, "TeamNumber", range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ObjectDistance, "ObjectDistance", object, distance)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ServerChannelNumber, "ServerChannelNumber", range)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::HasClan, "HasClan", has_clan)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanPosition, "ClanPosition", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanPointContribution, "ClanPointContribution", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanLevel, "ClanLevel", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanPoints, "ClanPoints", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanMoney, "ClanMoney", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::ClanMemberCount, "ClanMemberCount", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::HasClanSkill, "HasClanSkill", id, has_skill)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_condition::HasClanSkillInRange, "HasClanSkillInRange", range, has_skill)

@@ -48,3 +48,8 @@ struct QsdFile {
 [[nodiscard]] vosk_core::Result<void> write_zarn(const QsdFile& file, VoskFileWriter& writer);
 
 } // namespace vosk_file_readers::qsd_editor_friendly
+
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_editor_friendly::QsdTrigger, "QsdTrigger", name, conditions, rewards,
+                  check_next)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_editor_friendly::QsdGroup, "QsdGroup", name, triggers)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_editor_friendly::QsdFile, "QsdFile", name, groups)

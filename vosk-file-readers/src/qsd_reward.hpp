@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "vosk-core/src/debug_format.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/qsd_operators.hpp"
 #include "vosk-file-readers/src/qsd_types.hpp"
@@ -276,3 +277,49 @@ using QsdReward =
                                                       std::size_t record_end, std::vector<QsdReward>& out);
 
 } // namespace vosk_file_readers
+
+// Debug text: the kind and its fields in declaration order.
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::qsd_reward::RemoveSelectedQuest, "RemoveSelectedQuest")
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::AddQuest, "AddQuest", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ChangeSelectedQuest, "ChangeSelectedQuest", id, keep_data)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SelectQuest, "SelectQuest", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::AddItem, "AddItem", item, quantity)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::RemoveItem, "RemoveItem", item, quantity)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::QuestVariable, "QuestVariable", variable_type, variable_id, op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::AbilityValue, "AbilityValue", ability_type, op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::CalculatedExperiencePoints, "CalculatedExperiencePoints", equation,
+                  value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::CalculatedMoney, "CalculatedMoney", equation, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::CalculatedItem, "CalculatedItem", equation, value, item, gem)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SetHealthManaPercent, "SetHealthManaPercent", health_percent,
+                  mana_percent)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::Teleport, "Teleport", zone, x, y)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SpawnMonster, "SpawnMonster", npc, count, location, distance,
+                  team_number)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::Trigger, "Trigger", name)
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::qsd_reward::ResetBasicStats, "ResetBasicStats")
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ObjectVariable, "ObjectVariable", object, variable_id, op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::NpcMessage, "NpcMessage", message_type, string_id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::TriggerAfterDelay, "TriggerAfterDelay", object, delay, trigger)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::AddSkill, "AddSkill", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::RemoveSkill, "RemoveSkill", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SetQuestSwitch, "SetQuestSwitch", id, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ClearSwitchGroup, "ClearSwitchGroup", group)
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::qsd_reward::ClearAllSwitches, "ClearAllSwitches")
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::FormatAnnounceMessage, "FormatAnnounceMessage", string_id, variables)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::TriggerForZoneTeam, "TriggerForZoneTeam", zone, team_number, trigger)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SetTeamNumber, "SetTeamNumber", source)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::SetRevivePosition, "SetRevivePosition", x, y)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::EnableMonsterSpawns, "EnableMonsterSpawns", zone)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::DisableMonsterSpawns, "DisableMonsterSpawns", zone)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ToggleMonsterSpawns, "ToggleMonsterSpawns", zone)
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::qsd_reward::ClanLevelIncrease, "ClanLevelIncrease")
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ClanMoney, "ClanMoney", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ClanPoints, "ClanPoints", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::AddClanSkill, "AddClanSkill", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::RemoveClanSkill, "RemoveClanSkill", id)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::ClanPointContribution, "ClanPointContribution", op, value)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::TeleportNearbyClanMembers, "TeleportNearbyClanMembers", distance, zone,
+                  x, y)
+VOSK_DEBUG_FORMAT(vosk_file_readers::qsd_reward::CallLuaFunction, "CallLuaFunction", name)
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::qsd_reward::ResetSkills, "ResetSkills")

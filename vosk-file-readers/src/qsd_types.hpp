@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/debug_format.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace vosk_file_readers {
@@ -92,5 +93,48 @@ struct fmt::formatter<vosk_file_readers::QsdItem> : fmt::formatter<std::string_v
     auto format(const vosk_file_readers::QsdItem& item, format_context& ctx) const {
         return fmt::format_to(ctx.out(), "QsdItem {{ item_number: {}, item_type: {} }}", item.item_number,
                               item.item_type);
+    }
+};
+
+template <class T>
+struct fmt::formatter<vosk_file_readers::QsdRange<T>> {
+    constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
+    auto format(const vosk_file_readers::QsdRange<T>& range, fmt::format_context& ctx) const {
+        std::string out;
+        vosk_core::debug::write(out, range.start);
+        out += "..=";
+        vosk_core::debug::write(out, range.end);
+        return fmt::format_to(ctx.out(), "{}", out);
+    }
+};
+
+template <>
+struct fmt::formatter<vosk_file_readers::QsdNpcMessageType> : fmt::formatter<std::string_view> {
+    auto format(vosk_file_readers::QsdNpcMessageType type, format_context& ctx) const {
+        static constexpr std::string_view names[] = {"Chat", "Shout", "Announce"};
+        return fmt::formatter<std::string_view>::format(names[static_cast<std::size_t>(type)], ctx);
+    }
+};
+
+template <>
+struct fmt::formatter<vosk_file_readers::QsdTeamNumberSource> : fmt::formatter<std::string_view> {
+    auto format(vosk_file_readers::QsdTeamNumberSource source, format_context& ctx) const {
+        static constexpr std::string_view names[] = {"Unique", "Clan", "Party"};
+        return fmt::formatter<std::string_view>::format(names[static_cast<std::size_t>(source)], ctx);
+    }
+};
+
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::QsdSpawnMonsterLocation::QuestOwner, "QuestOwner")
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::QsdSpawnMonsterLocation::SelectedNpc, "SelectedNpc")
+VOSK_DEBUG_FORMAT_UNIT(vosk_file_readers::QsdSpawnMonsterLocation::SelectedEvent, "SelectedEvent")
+VOSK_DEBUG_FORMAT(vosk_file_readers::QsdSpawnMonsterLocation::Position, "Position", zone, x, y)
+
+template <>
+struct fmt::formatter<vosk_file_readers::QsdSpawnMonsterLocation> {
+    constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
+    auto format(const vosk_file_readers::QsdSpawnMonsterLocation& location, fmt::format_context& ctx) const {
+        std::string out;
+        vosk_core::debug::write(out, location.value);
+        return fmt::format_to(ctx.out(), "{}", out);
     }
 };

@@ -150,3 +150,18 @@ TEST(QsdCondition, invalid_fields_fail_with_their_texts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(QsdCondition, debug_text_names_the_kind_and_its_fields_in_order) {
+    using namespace vosk_file_readers;
+    const QsdCondition condition =
+        qsd_condition::QuestItem{QsdItem{5, 3}, std::nullopt, 2, QsdConditionOperator::GreaterThan};
+    std::string text;
+    vosk_core::debug::write(text, condition);
+    EXPECT_EQ(text, "QuestItem { item: Some(QsdItem { item_number: 5, item_type: 3 }), equipment_index: None, "
+                    "required_count: 2, op: GreaterThan }");
+    EXPECT_EQ(fmt::format("{}", qsd_condition::WorldTime{{10, 20}}), "WorldTime { range: 10..=20 }");
+}
+
+} // namespace
