@@ -1,0 +1,43 @@
+#pragma once
+
+// Every running cooldown of the player: one global, one per consumable group, one per skill and
+// one per skill cooldown group. A slot holds (remaining, total); an empty slot means none is
+// running. Map keys stay when a cooldown ends, so an absent key and an empty slot mean the same.
+// Plain value; only framework systems touch it, no locks of its own.
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "vosk-data/src/ids.hpp"
+
+namespace vosk_client {
+
+enum class ConsumableCooldownGroup { HealthRecovery, ManaRecovery, SkillItem, Other };
+inline constexpr std::size_t consumable_cooldown_group_count = 4;
+
+using CooldownSlot = std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>>;
+
+struct Cooldowns {
+    CooldownSlot global_cooldown;
+    std::array<CooldownSlot, consumable_cooldown_group_count> consumable_cooldowns{};
+    std::unordered_map<vosk_data::SkillId, CooldownSlot> skill_cooldowns;
+    std::unordered_map<std::size_t, CooldownSlot> skill_group_cooldowns;
+
+    [[nodiscard]] bool has_skill_cooldown(vosk_data::SkillId skill_id) const;
+    void set_skill_cooldown(vosk_data::SkillId skill_id, std::chrono::nanoseconds duration);
+    [[nodiscard]] bool has_skill_group_cooldown(std::size_t group) const;
+    void set_skill_group_cooldown(std::size_t group, std::chrono::nanoseconds duration);
+
+    // The remaining share (1.0 just started, falling to 0.0) of the named slot or of the global
+    // cooldown, whichever is larger; empty when neither runs. A slot of zero length shares 0.0, so
+    // no NaN reaches the interface.
+    [[nodiscard]] std::optional<float> get_skill_cooldown_percent(vosk_data::SkillId skill_id) const;
+    [[nodiscard]] std::optional<float> get_skill_group_cooldown_percent(std::size_t group) const;
+    [[nodiscard]] std::optional<float> get_consumable_cooldown_percent(ConsumableCooldownGroup group) const;
+};
+
+} // namespace vosk_client
