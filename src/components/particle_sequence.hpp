@@ -1,0 +1,72 @@
+#pragma once
+
+// The live state of one particle emitter: its parameters from a PTL sequence, its keyframes
+// sorted for playback and the particles alive now. Time-like values are particle time units
+// (4.8 per real second); emission rate, start delay and the accumulator are real seconds;
+// positions are centimetres. Owns its keyframes and particles. Not thread-safe.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "vosk-file-readers/src/ptl.hpp"
+
+namespace vosk_client {
+
+struct ParticleSequenceKeyframe {
+    // The later keyframe of the same kind that this one fades towards.
+    std::optional<std::size_t> next_fade_keyframe;
+    vosk_file_readers::PtlKeyframeData data;
+    float start_time = 0.0f;
+    bool fade = false;
+};
+
+struct ActiveParticle {
+    bool world_space = false;
+    engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    engine::Vec4 color{1.0f};
+    engine::Vec4 color_rate{0.0f};
+    std::size_t next_keyframe = 0;
+    engine::Vec2 size{10.0f};
+    engine::Vec2 size_rate{0.0f};
+    float age = 0.0f;
+    float keyframe_time = 0.0f;
+    float life = 0.0f;
+    engine::Vec3 gravity{0.0f};
+    engine::Vec3 position{0.0f};
+    float angle = 0.0f; // degrees
+    float angle_rate = 0.0f;
+    engine::Vec3 velocity{0.0f};
+    engine::Vec3 velocity_rate{0.0f};
+    float texture_index = 0.0f;
+    float texture_index_rate = 0.0f;
+};
+
+struct ParticleSequence {
+    using Range = vosk_file_readers::PtlRange;
+
+    std::vector<ParticleSequenceKeyframe> keyframes;
+    std::vector<ActiveParticle> particles;
+    std::uint64_t emitted_count = 0;
+    Range emit_rate;
+    Range life;
+    vosk_file_readers::Vec3<Range> spawn_offset;
+    vosk_file_readers::Vec3<Range> gravity;
+    std::uint32_t texture_atlas_columns = 0;
+    std::uint32_t texture_atlas_rows = 0;
+    std::int32_t loop_count = 0;
+    // Most particles alive at once; a negative value from the file is stored as 0.
+    std::int32_t num_particles = 0;
+    float start_delay = 0.0f;
+    float emit_accumulator = 0.0f;
+    bool finished = false;
+    vosk_file_readers::PtlUpdateCoords update_coords = vosk_file_readers::PtlUpdateCoords::World;
+
+    // Draws each keyframe's start time with the calling thread's generator, sorts stably by it
+    // (a NaN start time sorts last) and links fades. Reserves at most the shared particle limit.
+    [[nodiscard]] static ParticleSequence from(vosk_file_readers::PtlSequence sequence);
+};
+
+} // namespace vosk_client
