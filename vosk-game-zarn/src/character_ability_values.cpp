@@ -1,0 +1,464 @@
+// A character's derived values from its job, level, stats, equipment, passive skills and status
+// effects.
+
+#include "vosk-game-zarn/src/ability_values_data.hpp"
+#include "vosk-game-zarn/src/rule_numeric.hpp"
+
+namespace vosk_game_zarn {
+
+namespace {
+
+using namespace rules;
+using vosk_data::AbilityType;
+using vosk_data::EquipmentIndex;
+using vosk_data::ItemClass;
+using vosk_data::VehiclePartIndex;
+using vosk_game_common::EquipmentItem;
+
+using Slot = std::optional<EquipmentItem>;
+
+const Slot& slot(const vosk_game_common::Equipment& equipment, EquipmentIndex index) {
+    return equipment.equipped_items[static_cast<std::size_t>(index)];
+}
+const Slot& part(const vosk_game_common::Equipment& equipment, VehiclePartIndex index) {
+    return equipment.equipped_vehicle[static_cast<std::size_t>(index)];
+}
+bool intact(const Slot& item) noexcept {
+    return item && item->life > 0;
+}
+std::int32_t grade_value(const vosk_data::ItemDatabase& items, const EquipmentItem& item,
+                         std::int32_t vosk_data::ItemGradeData::*field) {
+    const auto* grade = items.get_item_grade(item.grade);
+    return grade ? grade->*field : 0;
+}
+
+// The vehicle-part table columns the formulas read: move speed (33), attack range (35), attack
+// power (36) and attack speed (37).
+std::int32_t vehicle_move_speed(const vosk_data::VehicleItemData& row) {
+    return as_i32(row.value_33);
+}
+std::int32_t vehicle_attack_range(const vosk_data::VehicleItemData& row) {
+    return row.value_35;
+}
+std::int32_t vehicle_attack_power(const vosk_data::VehicleItemData& row) {
+    return row.value_36;
+}
+std::int32_t vehicle_attack_speed(const vosk_data::VehicleItemData& row) {
+    return row.value_37;
+}
+
+EquipmentAbilityValue totals(const vosk_data::ItemDatabase& items, const auto& slots) {
+    EquipmentAbilityValue result;
+    for (const auto& item : slots) {
+        if (!item) {
+            continue;
+        }
+        if (item->is_appraised || item->has_socket) {
+            if (const auto* gem = items.get_gem_item(item->gem)) {
+                for (const auto& [type, value] : gem->gem_add_ability) {
+                    result.add_ability_value(type, value);
+                }
+            }
+        }
+        if (const auto* base = items.get_base_item(item->item)) {
+            for (const auto& [type, value] : base->add_ability) {
+                result.add_ability_value(type, value);
+            }
+        }
+    }
+    return result;
+}
+
+struct JobConstants {
+    std::int32_t k1;
+    std::int32_t k2;
+    std::int32_t k3;
+    float f1;
+};
+
+JobConstants job_constants(std::uint16_t job) noexcept {
+    switch (job) {
+    case 111:
+        return {7, 12, 3, 4.0f};
+    case 121:
+        return {-3, 14, 0, 4.5f};
+    case 122:
+        return {2, 13, -6, 5.0f};
+    case 211:
+        return {11, 10, 0, 6.0f};
+    case 221:
+        return {11, 10, -7, 7.0f};
+    case 222:
+        return {5, 11, -4, 6.5f};
+    case 311:
+        return {10, 11, 4, 4.0f};
+    case 321:
+        return {2, 13, 4, 4.0f};
+    case 322:
+        return {11, 11, 0, 4.5f};
+    case 411:
+        return {12, 10, 3, 4.0f};
+    case 421:
+        return {13, 10, 3, 4.0f};
+    case 422:
+        return {6, 11, 0, 4.5f};
+    default:
+        return {12, 8, 4, 3.0f};
+    }
+}
+
+bool has_job_bonus(std::uint16_t job) noexcept {
+    switch (job) {
+    case 121:
+    case 122:
+    case 221:
+    case 222:
+    case 321:
+    case 322:
+    case 421:
+    case 422:
+        return true;
+    default:
+        return false;
+    }
+}
+
+using P = PassiveSkillAbilityValues;
+
+PassiveField passive_attack_speed_field(ItemClass weapon_class) noexcept {
+    switch (weapon_class) {
+    case ItemClass::Class231:
+        return &P::attack_speed_bow;
+    case ItemClass::Class232:
+    case ItemClass::Class233:
+        return &P::attack_speed_gun;
+    case ItemClass::Class251:
+    case ItemClass::Class252:
+        return &P::attack_speed_pair;
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t field_or_zero(const P& record, PassiveField field) noexcept {
+    return field ? record.*field : 0;
+}
+
+// R over base B with passive field f.
+std::int32_t with_passive(float base, const P& values, const P& rates, PassiveField field) {
+    return to_i32(((f32(rates.*field) / 100.0f) * base + f32(values.*field)) + base);
+}
+
+} // namespace
+
+vosk_game_common::AbilityValues
+AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_info,
+                             const vosk_game_common::Level& level, const vosk_game_common::Equipment& equipment,
+                             const vosk_game_common::BasicStats& bs, const vosk_game_common::SkillList& skill_list,
+                             const vosk_game_common::StatusEffects& status_effects) const {
+    const auto& items = *item_database;
+    const std::int32_t lv = static_cast<std::int32_t>(level.level);
+
+    // Equipment and vehicle totals.
+    const EquipmentAbilityValue e = totals(items, equipment.equipped_items);
+    const EquipmentAbilityValue v = totals(items, equipment.equipped_vehicle);
+
+    // Passive values and rates from the first passive page.
+    P pv;
+    P pr;
+    for (const auto& page : skill_list.pages) {
+        if (page.page_type != 2) {
+            continue;
+        }
+        for (const auto& id : page.skills) {
+            const auto skill_id = id.get();
+            const auto* skill = skill_id ? skill_database->get_skill(*skill_id) : nullptr;
+            if (!skill) {
+                continue;
+            }
+            for (const auto& entry : skill->add_ability) {
+                if (!entry) {
+                    continue;
+                }
+                if (entry->rate != 0) {
+                    pr.add_ability(entry->ability_type, entry->rate);
+                } else {
+                    pv.add_ability(entry->ability_type, entry->value);
+                }
+            }
+        }
+        break;
+    }
+
+    const auto total = [&](std::int32_t basic, AbilityType type, std::int32_t P::*field) {
+        return add(add(add(basic, e.get(type)), pv.*field), pr.*field);
+    };
+    const std::int32_t str = total(bs.strength, AbilityType::Strength, &P::strength);
+    const std::int32_t dex = total(bs.dexterity, AbilityType::Dexterity, &P::dexterity);
+    const std::int32_t int_ = total(bs.intelligence, AbilityType::Intelligence, &P::intelligence);
+    const std::int32_t con = total(bs.concentration, AbilityType::Concentration, &P::concentration);
+    const std::int32_t cha = total(bs.charm, AbilityType::Charm, &P::charm);
+    const std::int32_t sen = total(bs.sense, AbilityType::Sense, &P::sense);
+
+    const bool bonus = has_job_bonus(character_info.job);
+    const std::int32_t bonus_health = bonus ? 300 : 0;
+    const std::int32_t bonus_defence = bonus ? 25 : 0;
+    const std::int32_t bonus_resistance = bonus ? 20 : 0;
+    const std::int32_t bonus_attack = bonus ? 30 : 0;
+    const JobConstants k = job_constants(character_info.job);
+
+    vosk_game_common::AbilityValues out;
+
+    // Weapon row: attack speed, range and damage type, whatever the weapon's life.
+    const Slot& weapon = slot(equipment, EquipmentIndex::Weapon);
+    const auto* w = items.get_weapon_item(weapon ? weapon->item.item_number : 0);
+    const std::int32_t asb = w ? base_attack_speed(w->attack_speed) : 300;
+    const PassiveField speed_field = w ? passive_attack_speed_field(w->item_data.class_) : nullptr;
+    out.attack_damage_type =
+        w && w->flag_37 ? vosk_game_common::DamageType::Magic : vosk_game_common::DamageType::Physical;
+    out.attack_range = w ? add(w->attack_range, 120) : 190;
+
+    // Usable weapon and attack power base.
+    const auto* usable = intact(weapon) ? items.get_weapon_item(weapon->item.item_number) : nullptr;
+    const std::int32_t wap =
+        usable ? add(grade_value(items, *weapon, &vosk_data::ItemGradeData::attack), usable->attack_power) : 0;
+    const auto ammo = [&](vosk_data::AmmoIndex index) -> float {
+        const auto& item = equipment.equipped_ammo[static_cast<std::size_t>(index)];
+        const auto* row = item ? items.get_material_item(item->item.item_number) : nullptr;
+        return row ? static_cast<float>(row->item_data.quality) : 0.0f;
+    };
+    const float lvf = f32(lv);
+    const float strf = f32(str);
+    const float dexf = f32(dex);
+    const float intf = f32(int_);
+    const float conf = f32(con);
+    const float senf = f32(sen);
+    const float wapf = f32(wap);
+    float apb = lvf * 0.2f + (dexf * 0.3f + strf * 0.5f);
+    PassiveField ap_field = &P::attack_power_unarmed;
+    switch (usable ? usable->item_data.class_ : ItemClass::Class0) {
+    case ItemClass::Class211:
+    case ItemClass::Class212:
+    case ItemClass::Class221:
+    case ItemClass::Class222:
+    case ItemClass::Class223: {
+        apb = wapf * ((strf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + strf * 0.75f);
+        const bool one_handed =
+            usable->item_data.class_ == ItemClass::Class211 || usable->item_data.class_ == ItemClass::Class212;
+        ap_field = one_handed ? &P::attack_power_one_handed : &P::attack_power_two_handed;
+        break;
+    }
+    case ItemClass::Class231:
+    case ItemClass::Class271: {
+        const float a = ammo(vosk_data::AmmoIndex::Arrow);
+        apb = ((senf * 0.03f + dexf * 0.04f + 29.0f) / 30.0f) * (wapf + a * 0.5f + 8.0f) +
+              (lvf * 0.2f + (strf * 0.2f + dexf * 0.62f) + a);
+        ap_field = usable->item_data.class_ == ItemClass::Class231 ? &P::attack_power_bow : &P::attack_power_auto_bow;
+        break;
+    }
+    case ItemClass::Class232:
+    case ItemClass::Class253: {
+        const float a = ammo(vosk_data::AmmoIndex::Bullet);
+        apb = ((senf * 0.05f + conf * 0.03f + 29.0f) / 30.0f) * (wapf + a * 0.6f + 8.0f) +
+              (lvf * 0.2f + (conf * 0.5f + dexf * 0.4f) + a);
+        ap_field = &P::attack_power_gun;
+        break;
+    }
+    case ItemClass::Class233: {
+        const float a = ammo(vosk_data::AmmoIndex::Throw);
+        apb = ((senf * 0.05f + conf * 0.04f + 29.0f) / 30.0f) * (wapf + a + 12.0f) +
+              (lvf * 0.2f + (conf * 0.5f + strf * 0.52f) + a);
+        ap_field = &P::attack_power_gun;
+        break;
+    }
+    case ItemClass::Class241:
+        apb = wapf * ((intf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + (intf * 0.4f + strf * 0.4f));
+        ap_field = &P::attack_power_staff_wand;
+        break;
+    case ItemClass::Class242:
+        apb = wapf * ((senf * 0.1f + 26.0f) / 27.0f) + (lvf * 0.2f + intf * 0.6f);
+        ap_field = &P::attack_power_staff_wand;
+        break;
+    case ItemClass::Class251:
+        apb = wapf * ((dexf * 0.05f + 20.0f) / 21.0f) + (lvf * 0.2f + (dexf * 0.55f + strf * 0.42f));
+        ap_field = &P::attack_power_katar_pair;
+        break;
+    case ItemClass::Class252:
+        apb = wapf * ((dexf * 0.05f + 25.0f) / 26.0f) + (lvf * 0.2f + (dexf * 0.45f + strf * 0.63f));
+        ap_field = &P::attack_power_katar_pair;
+        break;
+    default:
+        break;
+    }
+
+    // Hit base.
+    const float hb = usable ? static_cast<float>(weapon->durability) * 0.8f +
+                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + f32(add(con, 10)) * 0.8f) +
+                                   f32(grade_value(items, *weapon, &vosk_data::ItemGradeData::hit)))
+                            : f32(add(con, 10)) * 0.5f + 15.0f;
+
+    // Sums over the intact equipment.
+    std::int32_t res_items = 0;
+    std::int32_t grade_sum = 0;
+    std::int32_t dur_sum = 0;
+    for (std::size_t i = 0; i < equipment.equipped_items.size(); ++i) {
+        const Slot& item = equipment.equipped_items[i];
+        if (!intact(item)) {
+            continue;
+        }
+        if (const auto* base = items.get_base_item(item->item)) {
+            if (base->resistance != 0) {
+                res_items = add(res_items, add(as_i32(base->resistance),
+                                               grade_value(items, *item, &vosk_data::ItemGradeData::resistance)));
+            }
+            if (base->defence != 0) {
+                grade_sum = add(grade_sum, item->grade);
+            }
+        }
+        switch (static_cast<EquipmentIndex>(i)) {
+        case EquipmentIndex::Head:
+        case EquipmentIndex::Body:
+        case EquipmentIndex::Back:
+        case EquipmentIndex::Hands:
+        case EquipmentIndex::Feet:
+        case EquipmentIndex::SubWeapon:
+            dur_sum = add(dur_sum, item->durability);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Walk base.
+    const Slot& feet = slot(equipment, EquipmentIndex::Feet);
+    const auto* feet_row = intact(feet) ? items.get_feet_item(feet->item.item_number) : items.get_feet_item(0);
+    std::int32_t wb = add(feet_row ? as_i32(feet_row->move_speed) : 0, 20);
+    const Slot& back = slot(equipment, EquipmentIndex::Back);
+    if (intact(back)) {
+        if (const auto* back_row = items.get_back_item(back->item.item_number)) {
+            wb = add(wb, as_i32(back_row->move_speed));
+        }
+    }
+
+    // Vehicle parts.
+    std::int32_t vms = 200;
+    const Slot& engine = part(equipment, VehiclePartIndex::Engine);
+    const Slot& leg = part(equipment, VehiclePartIndex::Leg);
+    if (intact(engine) && intact(leg)) {
+        const auto* engine_row = items.get_vehicle_item(engine->item.item_number);
+        const auto* leg_row = items.get_vehicle_item(leg->item.item_number);
+        vms = mul(engine_row ? vehicle_move_speed(*engine_row) : 0, leg_row ? vehicle_move_speed(*leg_row) : 0) / 10;
+    }
+    const Slot& arms = part(equipment, VehiclePartIndex::Arms);
+    const auto* arms_row = arms ? items.get_vehicle_item(arms->item.item_number) : nullptr;
+    const bool arms_usable = arms_row && arms->life > 0;
+    const std::int32_t arms_ap = arms_usable ? vehicle_attack_power(*arms_row) : 0;
+    out.vehicle_attack_range = arms_row ? add(vehicle_attack_range(*arms_row), 120) : 120;
+    const std::int32_t vasb = arms_usable ? base_attack_speed(vehicle_attack_speed(*arms_row)) : 300;
+    const float vhb = arms_usable ? static_cast<float>(arms_row->item_data.value_15) * 1.2f +
+                                        (lvf * 0.5f + f32(add(bs.concentration, 10)) * 0.8f)
+                                  : 0.0f;
+
+    // Health and mana.
+    const std::int32_t hpb = add(add(mul(add(lv, k.k1), k.k2), mul(str, 2)), e.get(AbilityType::MaxHealth));
+    out.max_health = add(add(add(to_i32(f32(hpb) * (f32(pr.max_health) / 100.0f)), pv.max_health), bonus_health), hpb);
+    const std::int32_t mpb = add(add(to_i32(f32(add(lv, k.k3)) * k.f1), mul(int_, 4)), e.get(AbilityType::MaxMana));
+    out.max_mana = add(add(to_i32(f32(mpb) * (f32(pr.max_mana) / 100.0f)), pv.max_mana), mpb);
+    out.additional_health_recovery =
+        add(to_i32(f32(e.get(AbilityType::RecoverHealth)) * (f32(pr.recover_health) / 100.0f)), pv.recover_health);
+    out.additional_mana_recovery =
+        add(to_i32(f32(e.get(AbilityType::RecoverMana)) * (f32(pr.recover_mana) / 100.0f)), pv.recover_mana);
+
+    // The remaining values.
+    out.attack_power = add(with_passive(apb + f32(e.get(AbilityType::Attack)), pv, pr, ap_field), bonus_attack);
+    const float ascale = f32(field_or_zero(pr, speed_field)) / 100.0f;
+    out.passive_attack_speed = to_i32(f32(field_or_zero(pv, speed_field)) + ascale * f32(asb));
+    out.attack_speed = to_i32(f32(e.get(AbilityType::AttackSpeed)) +
+                              ((f32(field_or_zero(pv, speed_field)) + ascale * f32(asb)) + f32(asb)));
+    out.hit = with_passive(hb + f32(e.get(AbilityType::Hit)), pv, pr, &P::hit);
+    out.defence = add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, false), bonus_defence);
+    const float rb =
+        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + f32(add(int_, 5)) * 0.6f) + f32(add(lv, 15)) * 0.8f);
+    out.resistance = add(with_passive(rb, pv, pr, &P::resistance), bonus_resistance);
+    out.critical =
+        with_passive((senf + f32(add(con, 20)) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
+    out.avoid = with_passive((f32(grade_sum) + ((dexf * 1.9f + lvf * 0.3f + 10.0f) * 0.4f + f32(dur_sum) * 0.3f)) +
+                                 f32(e.get(AbilityType::Avoid)),
+                             pv, pr, &P::avoid);
+    out.walk_speed = 200.0f;
+    const std::int32_t rsb = add(mul(add(dex, 500), wb) / 100, e.get(AbilityType::Speed));
+    out.run_speed = ((f32(pr.move_speed) / 100.0f) * f32(rsb) + f32(pv.move_speed)) + f32(rsb);
+    out.vehicle_move_speed = f32(add(vms, v.get(AbilityType::Speed)));
+    out.vehicle_attack_power =
+        add(add(v.get(AbilityType::Attack), add(add(mul(lv, 3), bs.concentration), arms_ap)), bonus_attack);
+    out.vehicle_attack_speed = add(v.get(AbilityType::AttackSpeed), vasb);
+    out.vehicle_hit = with_passive(vhb + f32(v.get(AbilityType::Hit)), pv, pr, &P::hit);
+    out.vehicle_defence =
+        add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, true), bonus_defence);
+    out.vehicle_critical =
+        with_passive((f32(bs.sense) * 0.8f + lvf * 0.3f) + f32(v.get(AbilityType::Critical)), pv, pr, &P::critical);
+    out.vehicle_avoid = with_passive((f32(add(bs.dexterity, 10)) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
+                                     pv, pr, &P::avoid);
+    out.max_weight = add(add(add(1100, mul(lv, 5)), mul(str, 6)), e.get(AbilityType::Weight));
+    if (intact(back)) {
+        const auto* base = items.get_base_item(back->item);
+        if (base && base->class_ == ItemClass::Class162) {
+            out.max_weight = add(out.max_weight, add(mul(pr.weight, out.max_weight) / 100, pv.weight));
+        }
+    }
+    const std::int32_t save_mana = e.get(AbilityType::SaveMana);
+    out.save_mana = add(add(pv.save_mana, mul(pr.save_mana, save_mana) / 100), save_mana);
+    const std::int32_t drop_rate = e.get(AbilityType::DropRate);
+    out.drop_rate = add(add(pv.drop_rate, mul(pr.drop_rate, drop_rate) / 100), drop_rate);
+    out.npc_store_buy_rate = pv.buy_skill;
+    out.npc_store_sell_rate = pv.sell_skill;
+
+    out.is_driving = false;
+    out.damage_category = vosk_game_common::DamageCategory::Character;
+    out.level = lv;
+    out.strength = str;
+    out.dexterity = dex;
+    out.intelligence = int_;
+    out.concentration = con;
+    out.charm = cha;
+    out.sense = sen;
+    out.max_damage_sources = 0;
+    out.adjust = vosk_game_common::ability_values_adjust(status_effects);
+    return out;
+}
+
+std::int32_t AbilityValuesData::calculate_defence(std::int32_t strength, std::int32_t level,
+                                                  std::int32_t equipment_defence,
+                                                  const vosk_game_common::Equipment& equipment, const P& values,
+                                                  const P& rates, bool count_vehicle) const {
+    const auto& items = *item_database;
+    std::int32_t sum = 0;
+    for (const Slot& item : equipment.equipped_items) {
+        if (!intact(item)) {
+            continue;
+        }
+        const auto* base = items.get_base_item(item->item);
+        if (base && base->defence != 0) {
+            sum = add(sum, add(as_i32(base->defence), grade_value(items, *item, &vosk_data::ItemGradeData::defence)));
+        }
+    }
+    if (count_vehicle) {
+        for (const Slot& item : equipment.equipped_vehicle) {
+            if (intact(item)) {
+                sum = add(sum, grade_value(items, *item, &vosk_data::ItemGradeData::defence));
+            }
+        }
+    }
+    const float db = f32(equipment_defence) + (f32(add(level, 15)) * 0.7f + (f32(add(strength, 5)) * 0.35f + f32(sum)));
+    std::int32_t d = to_i32(((f32(rates.defence) / 100.0f) * db + f32(values.defence)) + db);
+    const Slot& sub_weapon = slot(equipment, EquipmentIndex::SubWeapon);
+    if (sub_weapon) {
+        const auto* base = items.get_base_item(sub_weapon->item);
+        if (base && base->class_ == ItemClass::Class261) {
+            d = add(d, to_i32(f32(d) * (f32(rates.shield_defence) / 100.0f) + f32(values.shield_defence)));
+        }
+    }
+    return d;
+}
+
+} // namespace vosk_game_zarn
