@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "vosk-data/src/clan_member_position.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/item.hpp"
+#include "vosk-game-common/src/messages/clan_mark.hpp"
 
 namespace vosk_client {
 
@@ -33,23 +33,8 @@ struct ClanPoints {
     friend bool operator==(ClanPoints, ClanPoints) = default;
 };
 
-// A premade mark; the background is never 0.
-struct ClanMarkPremade {
-    std::uint16_t background = 1;
-    std::uint16_t foreground = 0;
-    friend bool operator==(ClanMarkPremade, ClanMarkPremade) = default;
-};
-
-// An uploaded mark image, identified by its CRC-16.
-struct ClanMarkCustom {
-    std::uint16_t crc16 = 0;
-    friend bool operator==(ClanMarkCustom, ClanMarkCustom) = default;
-};
-
-struct ClanMark {
-    std::variant<ClanMarkPremade, ClanMarkCustom> value;
-    friend bool operator==(const ClanMark&, const ClanMark&) = default;
-};
+// A clan's emblem is the shared message type.
+using vosk_game_common::ClanMark;
 
 struct ClanMember {
     std::string name;

@@ -20,7 +20,7 @@ struct ClanMark {
         friend bool operator==(const Custom&, const Custom&) = default;
     };
 
-    std::variant<Premade, Custom> value;
+    std::variant<Premade, Custom> value = Premade{1, 0};
     friend bool operator==(const ClanMark&, const ClanMark&) = default;
 };
 
