@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "vosk-core/src/log.hpp"
+#include "vosk-data-zarn/src/motion_file_loader.hpp"
 #include "vosk-file-readers/src/stb.hpp"
-#include "vosk-file-readers/src/zmo.hpp"
 
 namespace vosk_data_zarn {
 
@@ -14,30 +14,6 @@ namespace {
 
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
-
-std::optional<MotionFileData> load_motion_file(const vosk_file_readers::VirtualFilesystem& vfs, std::string_view text,
-                                               bool load_frame_data) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    MotionFileData motion{vosk_file_readers::VfsPathBuf(text), {}, 0};
-    if (!load_frame_data) {
-        return motion;
-    }
-    const auto zmo = vfs.read_file<vosk_file_readers::ZmoFile>(motion.path);
-    if (!zmo || zmo->fps == 0) {
-        return std::nullopt;
-    }
-    // num_frames × 10^9 / fps, split so that no product overflows for 32-bit counts.
-    constexpr std::uint64_t second = 1'000'000'000;
-    const std::uint64_t frames = zmo->num_frames;
-    const std::uint64_t fps = zmo->fps;
-    const std::uint64_t nanoseconds = frames / fps * second + frames % fps * second / fps;
-    motion.duration =
-        std::chrono::nanoseconds(static_cast<std::int64_t>(std::min<std::uint64_t>(nanoseconds, INT64_MAX)));
-    motion.total_attack_frames = zmo->total_attack_frames;
-    return motion;
-}
 
 } // namespace
 
@@ -52,7 +28,7 @@ get_character_motion_database(const vosk_file_readers::VirtualFilesystem& vfs,
             auto& list = database.motion_files[column];
             list.reserve(files.rows);
             for (std::size_t row = 0; row < files.rows; ++row) {
-                list.push_back(load_motion_file(vfs, files.get(row, column), options.load_frame_data));
+                list.push_back(load_motion_file_data(vfs, files.get(row, column), options.load_frame_data));
             }
         }
     }

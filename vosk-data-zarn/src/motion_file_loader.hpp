@@ -1,6 +1,6 @@
 #pragma once
 
-// One NPC motion file as a motion record: its path alone, or with frame data also its duration
+// One motion file (a character or NPC motion) as a motion record: its path alone, or with frame data also its duration
 // and attack-frame count read from the ZMO file.
 
 #include <optional>
