@@ -12,10 +12,11 @@ endif()
 
 set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
 # GCC 12 reports maybe-uninitialized falsely around std::variant, std::optional and std::expected
-# (worst with sanitizers), and stringop-overflow/stringop-overread falsely on std::vector writes at
-# -O3; they stay warnings, not errors.
+# (worst with sanitizers), and stringop-overflow/overread, array-bounds, restrict and nonnull
+# falsely inside libstdc++'s string and vector code at -O3; they stay warnings, not errors.
 set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=maybe-uninitialized
-  -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds)
+  -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds
+  -Wno-error=restrict -Wno-error=nonnull)
 
 function(_vosk_glob_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
