@@ -1,4 +1,5 @@
 #include "vosk-file-readers/src/aip.hpp"
+#include "vosk-file-readers/src/count_check.hpp"
 
 #include "vosk-core/src/log.hpp"
 #include "vosk-core/src/numeric.hpp"
@@ -43,14 +44,6 @@ ReadResult<void> move_to(VoskFileReader& reader, std::size_t end) {
         return {};
     }
     return skip(reader, end - reader.position);
-}
-
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t min_bytes) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    if (count > reader.remaining() / min_bytes) {
-        return std::unexpected(ReadError{});
-    }
-    return count;
 }
 
 std::int32_t times_100(std::int32_t amount) {
@@ -534,7 +527,7 @@ Result<std::optional<AipAction>> decode_action(VoskFileReader& reader, std::uint
 template <class Record, class Decode, class Warn>
 Result<std::vector<Record>> read_records(VoskFileReader& reader, std::uint32_t first, std::uint32_t last, Decode decode,
                                          Warn warn_unknown) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, record_head_bytes));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, record_head_bytes));
     std::vector<Record> records;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t start = reader.position;
@@ -585,7 +578,7 @@ Result<AipEvent> read_event(VoskFileReader& reader) {
 Result<AipTrigger> read_trigger(VoskFileReader& reader) {
     AipTrigger trigger;
     VOSK_TRY(trigger.name, reader.read_fixed_length_string(name_bytes));
-    VOSK_TRY(const std::uint32_t count, read_count(reader, min_event_bytes));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, min_event_bytes));
     trigger.events.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         VOSK_TRY(auto event, read_event(reader));

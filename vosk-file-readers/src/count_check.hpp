@@ -19,4 +19,14 @@ namespace vosk_file_readers {
     return {};
 }
 
+// A u32 count followed by that many records of at least `min_record_size` bytes each; fails as
+// `check_count_fits` does when they cannot fit.
+[[nodiscard]] inline ReadResult<std::uint32_t> read_u32_count(VoskFileReader& reader, std::size_t min_record_size) {
+    auto count = reader.read_u32();
+    if (count && !check_count_fits(reader, *count, min_record_size)) {
+        return std::unexpected(ReadError{});
+    }
+    return count;
+}
+
 } // namespace vosk_file_readers

@@ -1,4 +1,5 @@
 #include "vosk-file-readers/src/ptl.hpp"
+#include "vosk-file-readers/src/count_check.hpp"
 
 #include <array>
 #include <cmath>
@@ -122,14 +123,6 @@ ReadResult<void> skip(VoskFileReader& reader, std::size_t n) {
     return {};
 }
 
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t min_bytes) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    if (count > reader.remaining() / min_bytes) {
-        return std::unexpected(ReadError{});
-    }
-    return count;
-}
-
 ReadResult<void> read_header(VoskFileReader& reader, PtlSequence& s) {
     VOSK_TRY(s.name, reader.read_u32_length_string());
     VOSK_TRY(s.life, read_ordered_range(reader));
@@ -156,7 +149,7 @@ ReadResult<void> read_header(VoskFileReader& reader, PtlSequence& s) {
 vosk_core::Result<PtlSequence> read_sequence(VoskFileReader& reader) {
     PtlSequence sequence;
     VOSK_CHECK(read_header(reader, sequence));
-    VOSK_TRY(const std::uint32_t count, read_count(reader, min_keyframe_bytes));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, min_keyframe_bytes));
     sequence.keyframes.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         VOSK_TRY(auto keyframe, read_keyframe(reader));
@@ -169,7 +162,7 @@ vosk_core::Result<PtlSequence> read_sequence(VoskFileReader& reader) {
 
 vosk_core::Result<PtlFile> PtlFile::read(VoskFileReader& reader, const ReadOptions& /*options*/) {
     PtlFile file;
-    VOSK_TRY(const std::uint32_t count, read_count(reader, min_sequence_bytes));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, min_sequence_bytes));
     file.sequences.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         VOSK_TRY(auto sequence, read_sequence(reader));

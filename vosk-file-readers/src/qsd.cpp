@@ -1,4 +1,5 @@
 #include "vosk-file-readers/src/qsd.hpp"
+#include "vosk-file-readers/src/count_check.hpp"
 
 #include "vosk-core/src/log.hpp"
 
@@ -13,14 +14,6 @@ constexpr std::size_t record_head_bytes = 8;
 constexpr std::size_t min_trigger_bytes = 1 + 4 + 4 + 2;
 constexpr std::size_t min_group_bytes = 4 + 2;
 constexpr std::uint16_t last_known_kind = 30;
-
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t min_bytes) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    if (count > reader.remaining() / min_bytes) {
-        return std::unexpected(ReadError{});
-    }
-    return count;
-}
 
 // `what` is "condition" or "action"; `decode(kind, end)` reads one known payload.
 template <class Decode>
@@ -88,7 +81,7 @@ Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options
         return std::unexpected(Error(ReadError{}));
     }
     for (std::uint32_t g = 0; g < group_count; ++g) {
-        VOSK_TRY(const std::uint32_t trigger_count, read_count(reader, min_trigger_bytes));
+        VOSK_TRY(const std::uint32_t trigger_count, read_u32_count(reader, min_trigger_bytes));
         VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
         (void)group_name;
         std::optional<std::string> previous;

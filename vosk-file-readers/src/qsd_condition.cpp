@@ -1,4 +1,5 @@
 #include "vosk-file-readers/src/qsd_condition.hpp"
+#include "vosk-file-readers/src/count_check.hpp"
 
 namespace vosk_file_readers {
 
@@ -43,17 +44,8 @@ Result<QsdObjectType> read_object(VoskFileReader& reader, std::uint8_t limit, st
     return static_cast<QsdObjectType>(code);
 }
 
-// A u32 entry count whose entries must fit in the bytes left.
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t entry_bytes) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    if (count > reader.remaining() / entry_bytes) {
-        return std::unexpected(ReadError{});
-    }
-    return count;
-}
-
 Result<void> read_quest_variables(VoskFileReader& reader, std::vector<QsdCondition>& out) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, 8));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, 8));
     for (std::uint32_t i = 0; i < count; ++i) {
         QuestVariable c;
         VOSK_TRY(const std::uint16_t variable_id, reader.read_u16());
@@ -70,7 +62,7 @@ Result<void> read_quest_variables(VoskFileReader& reader, std::vector<QsdConditi
 }
 
 Result<void> read_ability_values(VoskFileReader& reader, std::vector<QsdCondition>& out) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, 12));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, 12));
     for (std::uint32_t i = 0; i < count; ++i) {
         AbilityValue c;
         VOSK_TRY(const std::uint32_t ability_type, reader.read_u32());
@@ -87,7 +79,7 @@ Result<void> read_ability_values(VoskFileReader& reader, std::vector<QsdConditio
 }
 
 Result<void> read_quest_items(VoskFileReader& reader, std::vector<QsdCondition>& out) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, 16));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, 16));
     for (std::uint32_t i = 0; i < count; ++i) {
         QuestItem c;
         VOSK_TRY(const std::uint32_t code, reader.read_u32());

@@ -1,4 +1,5 @@
 #include "vosk-file-readers/src/qsd_reward.hpp"
+#include "vosk-file-readers/src/count_check.hpp"
 
 #include "vosk-file-readers/src/text_encoding.hpp"
 
@@ -55,16 +56,8 @@ Result<std::uint8_t> read_code(VoskFileReader& reader, std::uint8_t max, std::st
     return code;
 }
 
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::size_t entry_bytes) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    if (count > reader.remaining() / entry_bytes) {
-        return std::unexpected(ReadError{});
-    }
-    return count;
-}
-
 Result<void> read_quest_variables(VoskFileReader& reader, std::vector<QsdReward>& out) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, 8));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, 8));
     for (std::uint32_t i = 0; i < count; ++i) {
         QuestVariable r;
         VOSK_TRY(const std::uint16_t variable_id, reader.read_u16());
@@ -81,7 +74,7 @@ Result<void> read_quest_variables(VoskFileReader& reader, std::vector<QsdReward>
 }
 
 Result<void> read_ability_values(VoskFileReader& reader, std::vector<QsdReward>& out) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, 12));
+    VOSK_TRY(const std::uint32_t count, read_u32_count(reader, 12));
     for (std::uint32_t i = 0; i < count; ++i) {
         AbilityValue r;
         VOSK_TRY(const std::uint32_t ability_type, reader.read_u32());
