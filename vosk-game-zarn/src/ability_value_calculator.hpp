@@ -17,6 +17,7 @@
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/character_state.hpp"
+#include "vosk-game-common/src/damage.hpp"
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
@@ -25,13 +26,7 @@
 
 namespace vosk_game_zarn {
 
-// The result of an attack.
-struct Damage {
-    std::uint32_t amount = 0;
-    bool is_critical = false;
-    bool apply_hit_stun = false;
-    friend bool operator==(const Damage&, const Damage&) = default;
-};
+using vosk_game_common::Damage;
 
 class AbilityValueCalculator {
 public:
