@@ -11,27 +11,15 @@
 
 #include "vosk-data/src/clan_member_position.hpp"
 #include "vosk-data/src/ids.hpp"
+#include "vosk-game-common/src/clan_values.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/clan_mark.hpp"
 
 namespace vosk_client {
 
-// A clan's number; never 0.
-struct ClanUniqueId {
-    std::uint32_t value = 1;
-    friend bool operator==(ClanUniqueId, ClanUniqueId) = default;
-};
-
-// Never 0.
-struct ClanLevel {
-    std::uint32_t value = 1;
-    friend bool operator==(ClanLevel, ClanLevel) = default;
-};
-
-struct ClanPoints {
-    std::uint64_t value = 0;
-    friend bool operator==(ClanPoints, ClanPoints) = default;
-};
+using vosk_game_common::ClanLevel;
+using vosk_game_common::ClanPoints;
+using vosk_game_common::ClanUniqueId;
 
 // A clan's emblem is the shared message type.
 using vosk_game_common::ClanMark;
