@@ -34,6 +34,15 @@ public:
     }
     [[nodiscard]] bool is_view() const noexcept { return std::holds_alternative<View>(storage_); }
 
+    // The content as a buffer of its own: an owned buffer is moved out, a view is copied once.
+    [[nodiscard]] Owned into_owned() && {
+        if (Owned* owned = std::get_if<Owned>(&storage_)) {
+            return std::move(*owned);
+        }
+        const View view = std::get<View>(storage_);
+        return Owned(view.begin(), view.end());
+    }
+
 private:
     std::variant<View, Owned> storage_;
 };

@@ -1,0 +1,109 @@
+#include "src/vfs_asset_io.hpp"
+
+#include <gtest/gtest.h>
+
+#include "testing/files/memory_device.hpp"
+#include "vosk-file-readers/src/host_filesystem_device.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+namespace vosk_client {
+namespace {
+
+using vosk_testing_files::MemoryDevice;
+
+std::string text_of(const engine::Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+class VfsAssetIoTest : public ::testing::Test {
+protected:
+    VfsAssetIoTest() {
+        auto archive = std::make_unique<MemoryDevice>();
+        archive->add("3DDATA/NPC/MODEL.ZMS", "model")
+            .add("3DDATA/MOTION/WALK.ZMO", "walk")
+            .add("A.NO_SKIN", "a-no-skin")
+            .add("A", "a")
+            .add("EMPTY.BIN", "")
+            .add_failure("BROKEN.BIN", "decryption failed");
+        auto loose = std::make_unique<MemoryDevice>();
+        loose->add("3DDATA/NPC/MODEL.ZMS", "loose model").add("3DDATA/STB/LIST_ZONE.STB", "zones");
+        std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+        devices.push_back(std::move(archive));
+        devices.push_back(std::move(loose));
+        io_.emplace(std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices)));
+    }
+    std::optional<VfsAssetIo> io_;
+};
+
+TEST_F(VfsAssetIoTest, reads_the_file_behind_pseudo_extensions_from_the_first_device_that_has_it) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"3DDATA/NPC/MODEL.ZMS.no_skin", "model"},
+        {"3DDATA/NPC/MODEL.ZMS.no_skin.no_skin", "model"},
+        {"3DDATA/MOTION/WALK.ZMO.zmo_texture", "walk"},
+        {"3ddata\\stb\\list_zone.stb", "zones"},
+        {"A.no_skin.zmo_texture", "a-no-skin"},
+        {"A.zmo_texture.no_skin", "a"},
+        {"A.NO_SKIN", "a-no-skin"},
+        {"EMPTY.BIN", ""},
+    };
+    for (const auto& [path, expected] : cases) {
+        const auto bytes = io_->read(path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(text_of(*bytes), expected) << path;
+    }
+}
+
+TEST_F(VfsAssetIoTest, answers_zone_requests_from_the_path_alone) {
+    const std::pair<const char*, std::uint8_t> cases[] = {
+        {"7.zone_loader", 7}, {"+7.zone_loader", 7},        {"007.zone_loader", 7},
+        {"0.zone_loader", 0}, {"7.zone_loader.no_skin", 7}, {"255.zone_loader.zone_loader", 255},
+    };
+    for (const auto& [path, zone] : cases) {
+        const auto bytes = io_->read(path);
+        ASSERT_TRUE(bytes) << path;
+        EXPECT_EQ(*bytes, engine::Bytes{zone}) << path;
+    }
+    for (const char* path : {"256.zone_loader", ".zone_loader", "+.zone_loader", "-1.zone_loader", "1a.zone_loader"}) {
+        const auto bytes = io_->read(path);
+        ASSERT_FALSE(bytes) << path;
+        EXPECT_EQ(bytes.error().path, std::string_view(path)) << path;
+    }
+}
+
+TEST_F(VfsAssetIoTest, missing_and_unreadable_files_are_not_found_under_the_stripped_path) {
+    auto missing = io_->read("3DDATA/NONE.ZMS.no_skin");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().path, "3DDATA/NONE.ZMS");
+    auto broken = io_->read("BROKEN.BIN.zmo_texture");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().path, "BROKEN.BIN");
+}
+
+TEST_F(VfsAssetIoTest, has_no_metadata_directories_or_watching) {
+    EXPECT_FALSE(io_->metadata("A"));
+    EXPECT_EQ(io_->metadata("A").error().path, "A");
+    EXPECT_FALSE(io_->is_dir("3DDATA"));
+    EXPECT_FALSE(io_->is_file("A"));
+    const auto listing = io_->read_dir("3DDATA");
+    ASSERT_TRUE(listing);
+    EXPECT_TRUE(listing->empty());
+    EXPECT_TRUE(io_->watch("A", std::string("B")));
+    EXPECT_TRUE(io_->watch_for_changes());
+}
+
+TEST(VfsAssetIo, passes_host_files_through) {
+    const auto folder = std::filesystem::temp_directory_path() / "loose";
+    std::filesystem::create_directories(folder / "3DDATA");
+    std::ofstream(folder / "3DDATA" / "SKY.ZMS", std::ios::binary) << "sky";
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::make_unique<vosk_file_readers::HostFilesystemDevice>(folder));
+    const VfsAssetIo io(std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices)));
+    const auto bytes = io.read("3ddata/sky.zms");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(text_of(*bytes), "sky");
+}
+
+} // namespace
+} // namespace vosk_client
