@@ -1,0 +1,45 @@
+#pragma once
+
+// Input state and events. In PreUpdate, `InputSet::Update` translates the frame's raw events into
+// `KeyState`, `MouseButtonState` and the input events (input_events.hpp). `KeyState` and
+// `MouseButtonState` keep their just_* flags for exactly one frame. A window losing focus releases
+// every held key and button, so nothing stays stuck down while another program has the keyboard.
+
+#include "engine/app/events.hpp"
+#include "engine/app/plugin.hpp"
+#include "engine/ecs/system_param.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/input/mouse.hpp"
+#include "engine/input/raw_event.hpp"
+
+namespace engine {
+
+enum class InputSet { Update };
+
+struct InputEventWriters {
+    using system_params =
+        ParamList<EventOut<KeyboardInput>, EventOut<MouseButtonInput>, EventOut<MouseMotion>, EventOut<MouseWheel>,
+                  EventOut<CursorMoved>, EventOut<CursorLeft>, EventOut<TextInput>>;
+    EventOut<KeyboardInput> keyboard;
+    EventOut<MouseButtonInput> mouse_buttons;
+    EventOut<MouseMotion> motion;
+    EventOut<MouseWheel> wheel;
+    EventOut<CursorMoved> cursor_moved;
+    EventOut<CursorLeft> cursor_left;
+    EventOut<TextInput> text;
+};
+
+// Applies the queued raw input events in order (window events are the window layer's).
+void input_system(Read<RawEventQueue> queue, Write<KeyState> keys, Write<MouseButtonState> buttons,
+                  InputEventWriters out);
+// Empties the raw queue at the end of the frame.
+void clear_raw_events_system(Write<RawEventQueue> queue);
+
+// The modifiers held according to `keys`.
+[[nodiscard]] Modifiers held_modifiers(const KeyState& keys) noexcept;
+
+struct InputPlugin final : Plugin {
+    void build(App& app) override;
+};
+
+} // namespace engine
