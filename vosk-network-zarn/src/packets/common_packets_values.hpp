@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "vosk-data/src/clan_member_position.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/character_state.hpp"
+#include "vosk-game-common/src/damage.hpp"
 #include "vosk-game-common/src/messages/clan_mark.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-game-common/src/messages/party.hpp"
@@ -46,18 +48,12 @@ void write_entity_id(PacketWriter& writer, vosk_game_common::ClientEntityId id);
 PacketResult<std::optional<vosk_game_common::ClientEntityId>> read_option_entity_id(PacketReader& reader);
 void write_option_entity_id(PacketWriter& writer, std::optional<vosk_game_common::ClientEntityId> id);
 
-// The damage word's fields. The amount is the 11-bit wire amount.
-struct DamageWord {
-    std::uint32_t amount = 0;
-    bool is_critical = false;
-    bool apply_hit_stun = false;
-    bool is_killed = false;
-    bool is_immediate = false;
-    friend bool operator==(const DamageWord&, const DamageWord&) = default;
-};
-PacketResult<DamageWord> read_damage_u16(PacketReader& reader);
+// The damage word: the `Damage` and the is_killed and is_immediate flags, in that order.
+using DamageWordFields = std::tuple<vosk_game_common::Damage, bool, bool>;
+PacketResult<DamageWordFields> read_damage_u16(PacketReader& reader);
 // Amounts above 2047 are written as 2047.
-void write_damage_u16(PacketWriter& writer, const DamageWord& damage);
+void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed,
+                      bool is_immediate);
 
 // Positions read with z = 0; Emote is written as Stop.
 PacketResult<vosk_game_common::SpawnCommandState> read_spawn_command_state(PacketReader& reader);

@@ -109,18 +109,23 @@ TEST(CommonPacketsValues, EntityIdZeroIsInvalidOrNone) {
 }
 
 TEST(CommonPacketsValues, DamageWordCarriesFlagsAndClampsTheAmount) {
-    const DamageWord damage{
-        .amount = 3000, .is_critical = true, .apply_hit_stun = false, .is_killed = true, .is_immediate = true};
-    const Bytes bytes = written([&](auto& w) { write_damage_u16(w, damage); });
+    using vosk_game_common::Damage;
+    const Damage damage{.amount = 3000, .is_critical = true, .apply_hit_stun = false};
+    const Bytes bytes = written([&](auto& w) { write_damage_u16(w, damage, true, true); });
     const unsigned word = 2047 | 1 << 12 | 1 << 14 | 1 << 15;
     EXPECT_EQ(bytes, (Bytes{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)}));
     PacketReader reader(bytes);
-    EXPECT_EQ(read_damage_u16(reader),
-              (DamageWord{.amount = 2047, .is_critical = true, .is_killed = true, .is_immediate = true}));
+    EXPECT_EQ(read_damage_u16(reader), ok(DamageWordFields{Damage{.amount = 2047, .is_critical = true}, true, true}));
 
     const Bytes reserved{0x05, 0x28}; // amount 5, reserved bit 11, hit stun
     PacketReader stun(reserved);
-    EXPECT_EQ(read_damage_u16(stun), (DamageWord{.amount = 5, .apply_hit_stun = true}));
+    EXPECT_EQ(read_damage_u16(stun), ok(DamageWordFields{Damage{.amount = 5, .apply_hit_stun = true}, false, false}));
+
+    // Each flag lands on its own bit.
+    const Bytes killed_only = written([](auto& w) { write_damage_u16(w, Damage{.amount = 1}, true, false); });
+    EXPECT_EQ(killed_only, (Bytes{0x01, 0x80}));
+    const Bytes immediate_only = written([](auto& w) { write_damage_u16(w, Damage{.amount = 1}, false, true); });
+    EXPECT_EQ(immediate_only, (Bytes{0x01, 0x10}));
 }
 
 Bytes command(float x, float y, std::uint16_t code, std::uint16_t target) {
