@@ -1,0 +1,101 @@
+#include "engine/window/sdl_runner.hpp"
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/app/app.hpp"
+#include "engine/input/raw_event.hpp"
+#include "engine/window/gl_surface.hpp"
+#include "engine/window/sdl_event.hpp"
+#include "engine/window/sdl_windows.hpp"
+#include "engine/window/window_plugin.hpp"
+#include "vosk-core/src/log.hpp"
+
+namespace engine {
+
+namespace {
+
+spdlog::logger& log() {
+    return vosk_core::logger("engine::window");
+}
+
+bool create_windows(World& world, SdlWindows& table) {
+    const std::optional<Entity> primary = primary_window(world);
+    auto q = world.query<Data<Entity, Window&>>();
+    bool ok = true;
+    q.for_each([&](Entity e, Tracked<Window> window) {
+        if (auto r = table.create(e, window.write_silently(), primary == e); !r) {
+            log().error("{}", r.error());
+            ok = false;
+        }
+    });
+    if (ok && primary) {
+        world.insert_resource(GlSurface{table.find(*primary), table.gl_context(*primary)});
+    }
+    return ok;
+}
+
+void pump(World& world, SdlWindows& table, std::optional<Entity> primary) {
+    std::vector<RawEvent>& queue = world.init_resource<RawEventQueue>().events;
+    const SdlWindowLookup lookup = [&](std::uint32_t id) -> std::optional<SdlWindowRef> {
+        const std::optional<Entity> e = table.entity_of(id);
+        if (!e) {
+            return std::nullopt;
+        }
+        return SdlWindowRef{*e, table.platform_scale_factor(*e)};
+    };
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        const std::size_t before = queue.size();
+        translate_sdl_event(event, lookup, primary.value_or(Entity::placeholder()), queue);
+        for (std::size_t i = before; i < queue.size(); ++i) {
+            if (const auto* r = std::get_if<RawWindowResized>(&queue[i])) {
+                table.note_resized(r->window, r->physical_width, r->physical_height);
+            }
+        }
+    }
+}
+
+int loop(App& app, SdlWindows& table) {
+    World& world = app.world();
+    for (;;) {
+        pump(world, table, primary_window(world));
+        if (auto r = app.update(); !r) {
+            log().error("{}", r.error());
+            return 1;
+        }
+        if (const GlSurface* surface = world.resource<GlSurface>()) {
+            surface->swap();
+        }
+        if (auto code = app.exit_code()) {
+            return *code;
+        }
+    }
+}
+
+} // namespace
+
+int run_sdl(App& app) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log().error("Failed to start SDL video: {}", SDL_GetError());
+        return 1;
+    }
+    World& world = app.world();
+    SdlWindows& table = world.init_resource<SdlWindows>();
+    table.set_active(true);
+    int code = 1;
+    if (create_windows(world, table)) {
+        code = loop(app, table);
+    }
+    // The table is looked up again: systems may have replaced the resource.
+    if (SdlWindows* t = world.resource_mut<SdlWindows>()) {
+        t->destroy_all();
+        t->set_active(false);
+    }
+    (void)world.remove_resource<GlSurface>();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return code;
+}
+
+} // namespace engine
