@@ -82,6 +82,22 @@ void RenderTarget::resolve() const {
     glBlitNamedFramebuffer(fbo_.id(), resolve_fbo_.id(), 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+void RenderTarget::blit_to_default_framebuffer(std::uint32_t width, std::uint32_t height) const {
+    if (!desc_.color) {
+        return;
+    }
+    const GLuint source = resolve_fbo_ ? resolve_fbo_.id() : fbo_.id();
+    const auto sw = static_cast<GLint>(desc_.width);
+    const auto sh = static_cast<GLint>(desc_.height);
+    const bool same = desc_.width == width && desc_.height == height;
+    // The target already holds sRGB-encoded bytes; copy them without conversion.
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitNamedFramebuffer(source, 0, 0, 0, sw, sh, 0, 0, static_cast<GLint>(width), static_cast<GLint>(height),
+                           GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+}
+
 std::vector<std::uint8_t> RenderTarget::read_rgba8() const {
     const std::size_t row = std::size_t{desc_.width} * 4;
     std::vector<std::uint8_t> pixels(row * desc_.height);

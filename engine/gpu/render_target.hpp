@@ -35,6 +35,10 @@ public:
     // Blits the multisampled colour into the resolve texture (nothing for a single-sampled target).
     void resolve() const;
 
+    // Copies the resolved colour, bytes unchanged, onto the default framebuffer (the window) of the
+    // given size, scaling with linear filtering when sizes differ.
+    void blit_to_default_framebuffer(std::uint32_t width, std::uint32_t height) const;
+
     [[nodiscard]] std::vector<std::uint8_t> read_rgba8() const;
     [[nodiscard]] std::vector<float> read_rgba_float() const;
 

@@ -1,0 +1,159 @@
+#include "engine/render/extract.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/render/debug_lines.hpp"
+#include "engine/render/frustum.hpp"
+
+namespace engine {
+
+void extract_views(World& world, RenderWorld& out) {
+    world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
+        [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
+            if (!camera.active) {
+                return;
+            }
+            ExtractedView v;
+            v.camera = e;
+            v.order = camera.order;
+            v.view = transform.inverse().compute_matrix();
+            v.projection = projection.matrix();
+            v.position = transform.translation();
+            v.hdr = camera.hdr;
+            v.frustum = Frustum::from_view_projection(v.projection * v.view);
+            out.views.push_back(v);
+        });
+    std::stable_sort(out.views.begin(), out.views.end(),
+                     [](const ExtractedView& a, const ExtractedView& b) { return a.order < b.order; });
+}
+
+void extract_lights(World& world, RenderWorld& out) {
+    if (const auto* ambient = world.resource<AmbientLight>()) {
+        out.ambient = Vec3(ambient->color) * ambient->brightness;
+    }
+    if (const auto* clear = world.resource<ClearColor>()) {
+        out.clear_color = clear->color;
+    }
+    if (const auto* msaa = world.resource<Msaa>()) {
+        out.msaa_samples = msaa->samples;
+    }
+    world.query<Data<const DirectionalLight&, const GlobalTransform&, Opt<const ShadowCascade&>>>().for_each(
+        [&](const DirectionalLight& light, const GlobalTransform& transform, const ShadowCascade* cascade) {
+            if (out.light) {
+                return; // one directional light
+            }
+            ExtractedDirectionalLight l;
+            const Mat4 m = transform.compute_matrix();
+            l.direction = glm::normalize(-Vec3(m[2]));
+            l.color = Vec3(light.color) * (light.illuminance / 100000.0f);
+            l.shadows = light.shadows_enabled;
+            l.depth_bias = light.shadow_depth_bias;
+            l.normal_bias = light.shadow_normal_bias;
+            const ShadowCascade c = cascade != nullptr ? *cascade : ShadowCascade{};
+            // Light space: looking along the light direction through the cascade centre.
+            const Vec3 up = std::abs(l.direction.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+            const Vec3 eye = c.center - l.direction * (c.depth_range * 0.5f);
+            const Mat4 view = glm::lookAtRH(eye, c.center, up);
+            const Mat4 proj =
+                glm::orthoRH_ZO(-c.half_size, c.half_size, -c.half_size, c.half_size, c.depth_range, 0.0f);
+            l.view_projection = proj * view;
+            out.light = l;
+        });
+}
+
+void extract_debug_lines(World& world, RenderWorld& out) {
+    auto* lines = world.resource_mut<DebugLines>();
+    if (lines == nullptr) {
+        return;
+    }
+    if (lines->enabled) {
+        out.lines.swap(lines->lines);
+        out.line_width = lines->width;
+        out.line_depth_bias = lines->depth_bias;
+    }
+    lines->lines.clear();
+}
+
+bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item) {
+    const auto* store = world.resource<Assets<SkinnedMeshInverseBindposes>>();
+    const SkinnedMeshInverseBindposes* poses = store != nullptr ? store->get(skin.inverse_bindposes) : nullptr;
+    if (poses == nullptr) {
+        return false;
+    }
+    const std::size_t count = std::min({skin.joints.size(), poses->matrices.size(), max_joints});
+    item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
+    item.joint_count = static_cast<std::uint32_t>(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlobalTransform* joint = world.get<GlobalTransform>(skin.joints[k]);
+        const Mat4 global = joint != nullptr ? joint->compute_matrix() : Mat4(1.0f);
+        out.joints.push_back(global * poses->matrices[k]);
+    }
+    return true;
+}
+
+void calculate_bounds_system(World& world) {
+    const auto* meshes = world.resource<Assets<Mesh>>();
+    if (meshes == nullptr) {
+        return;
+    }
+    std::vector<std::pair<Entity, Aabb>> found;
+    world.query<Data<Entity, const Handle<Mesh>&>, Without<Aabb>>().for_each([&](Entity e, const Handle<Mesh>& h) {
+        const Mesh* mesh = meshes->get(h);
+        const VertexValues* positions = mesh != nullptr ? mesh->attribute(mesh_attribute::Position) : nullptr;
+        const auto* p = positions != nullptr ? std::get_if<std::vector<Vec3>>(positions) : nullptr;
+        if (p == nullptr || p->empty()) {
+            return;
+        }
+        Vec3 lo(std::numeric_limits<float>::max());
+        Vec3 hi(std::numeric_limits<float>::lowest());
+        for (const Vec3& v : *p) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        found.emplace_back(e, Aabb::from_min_max(lo, hi));
+    });
+    for (auto& [e, aabb] : found) {
+        world.insert(e, aabb);
+    }
+}
+
+void check_visibility_system(World& world) {
+    struct CameraFrustum {
+        Entity camera;
+        Frustum frustum;
+        std::vector<Entity> visible;
+    };
+    std::vector<CameraFrustum> cameras;
+    world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
+        [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
+            if (camera.active) {
+                cameras.push_back(
+                    {e, Frustum::from_view_projection(projection.matrix() * transform.inverse().compute_matrix()), {}});
+            }
+        });
+    world
+        .query<Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>,
+                    Opt<const SkipFrustumCulling&>>>()
+        .for_each([&](Entity e, Tracked<ComputedVisibility> computed, const GlobalTransform& transform,
+                      const Aabb* aabb, const SkipFrustumCulling* skip) {
+            bool in_view = false;
+            if (computed.get().visible_in_hierarchy) {
+                const Mat4 model = transform.compute_matrix();
+                for (CameraFrustum& c : cameras) {
+                    if (aabb == nullptr || skip != nullptr || c.frustum.intersects_obb(*aabb, model)) {
+                        c.visible.push_back(e);
+                        in_view = true;
+                    }
+                }
+            }
+            if (computed.get().visible_in_view != in_view) {
+                computed->visible_in_view = in_view;
+            }
+        });
+    for (CameraFrustum& c : cameras) {
+        world.insert(c.camera, VisibleEntities{std::move(c.visible)});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+
+// Extraction: copies what the frame draws from the main world into the render world. Only
+// entities visible in the hierarchy and in a view are extracted; meshes whose skin's inverse bind
+// poses are not loaded yet are left out. Main thread; reads the main world only.
+
+#include "engine/asset/assets.hpp"
+#include "engine/ecs/query.hpp"
+#include "engine/ecs/world.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/cpu/mesh.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/transform/visibility.hpp"
+
+namespace engine {
+
+void extract_views(World& world, RenderWorld& out);
+void extract_lights(World& world, RenderWorld& out);
+void extract_debug_lines(World& world, RenderWorld& out);
+
+// Appends the joint matrices of a skin (joint global × inverse bind pose) to `out.joints`; false
+// when the inverse bind poses are not loaded.
+bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item);
+
+// Every visible entity with a mesh handle, a material handle of type M and a global transform.
+template <class M>
+void extract_material_meshes(World& world, RenderWorld& out) {
+    world
+        .query<Data<Entity, const Handle<Mesh>&, const Handle<M>&, const GlobalTransform&, const ComputedVisibility&,
+                    Opt<const SkinnedMesh&>, Opt<const NoShadowCast&>, Opt<const NoShadowReceive&>>>()
+        .for_each([&](Entity e, const Handle<Mesh>& mesh, const Handle<M>& material, const GlobalTransform& transform,
+                      const ComputedVisibility& visibility, const SkinnedMesh* skin, const NoShadowCast* no_cast,
+                      const NoShadowReceive* no_receive) {
+            if (!visibility.is_visible() || mesh.is_empty() || material.is_empty()) {
+                return;
+            }
+            ExtractedMesh item{e, mesh.id(), material.id(),      transform.compute_matrix(),
+                               0, 0,         no_cast == nullptr, no_receive == nullptr};
+            if (skin != nullptr && !extract_skin(world, *skin, out, item)) {
+                return;
+            }
+            out.meshes.push_back(item);
+        });
+}
+
+// CalculateBounds: an Aabb for every mesh entity that has none, once its mesh has positions.
+void calculate_bounds_system(World& world);
+// CheckVisibility: `visible_in_view` from each active 3D camera's frustum (an entity without an
+// Aabb, or with SkipFrustumCulling, is in every view), and each camera's VisibleEntities.
+void check_visibility_system(World& world);
+
+} // namespace engine

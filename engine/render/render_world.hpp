@@ -1,0 +1,76 @@
+#pragma once
+
+// The render world: what extraction copies out of the main world each frame, so that preparing,
+// queueing and drawing never read the main world. Rebuilt from scratch every frame (`clear`).
+// Plain data; owned by the render core, used on the main thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/asset/handle.hpp"
+#include "engine/core/math.hpp"
+#include "engine/ecs/entity.hpp"
+#include "engine/render/frustum.hpp"
+
+namespace engine {
+
+struct ExtractedView {
+    Entity camera;
+    std::int32_t order = 0;
+    Mat4 view{1.0f};       // world → view
+    Mat4 projection{1.0f}; // reversed depth
+    Vec3 position{0.0f};
+    bool hdr = false;
+    Frustum frustum;
+};
+
+// One mesh entity to draw with one material.
+struct ExtractedMesh {
+    Entity entity;
+    AssetId mesh;
+    AssetId material; // its type hash says which material type
+    Mat4 model{1.0f};
+    std::uint32_t joint_offset = 0; // into RenderWorld::joints
+    std::uint32_t joint_count = 0;  // 0: not skinned
+    bool cast_shadows = true;
+    bool receive_shadows = true;
+};
+
+struct ExtractedDirectionalLight {
+    Vec3 direction{0.0f, -1.0f, 0.0f}; // travel direction, unit
+    Vec3 color{1.0f};                  // colour × illuminance / 100000
+    bool shadows = false;
+    float depth_bias = 0.02f;
+    float normal_bias = 0.6f;
+    Mat4 view_projection{1.0f}; // the cascade's light space, reversed depth
+};
+
+struct ExtractedLine {
+    Vec3 start;
+    Vec3 end;
+    Vec4 color; // linear
+};
+
+struct RenderWorld {
+    std::vector<ExtractedView> views;
+    std::vector<ExtractedMesh> meshes;
+    std::vector<Mat4> joints;
+    std::optional<ExtractedDirectionalLight> light;
+    Vec3 ambient{0.05f};
+    Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
+    std::uint32_t msaa_samples = 1;
+    std::vector<ExtractedLine> lines;
+    float line_width = 1.0f;
+    float line_depth_bias = 0.0f;
+
+    void clear() {
+        views.clear();
+        meshes.clear();
+        joints.clear();
+        light.reset();
+        lines.clear();
+    }
+};
+
+} // namespace engine
