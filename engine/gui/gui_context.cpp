@@ -1,0 +1,453 @@
+#include "engine/gui/gui_context.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cfloat>
+#include <set>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "vosk-core/src/log.hpp"
+
+namespace engine {
+
+namespace {
+
+// Rasterised size of every font; text of other sizes is scaled from it.
+constexpr float base_font_size = 16.0f;
+
+// Latin, Latin-1, Latin Extended-A, general punctuation (the ellipsis), the euro sign and the
+// replacement character.
+constexpr std::array<ImWchar, 11> glyph_ranges{0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x205E,
+                                               0x20AC, 0x20AC, 0xFFFD, 0xFFFD, 0};
+
+int button_index(MouseButton b) noexcept {
+    return static_cast<int>(b);
+}
+
+GuiCursor to_gui_cursor(ImGuiMouseCursor c) noexcept {
+    switch (c) {
+    case ImGuiMouseCursor_None:
+        return GuiCursor::None;
+    case ImGuiMouseCursor_TextInput:
+        return GuiCursor::TextInput;
+    case ImGuiMouseCursor_ResizeAll:
+        return GuiCursor::ResizeAll;
+    case ImGuiMouseCursor_ResizeNS:
+        return GuiCursor::ResizeNs;
+    case ImGuiMouseCursor_ResizeEW:
+        return GuiCursor::ResizeEw;
+    case ImGuiMouseCursor_ResizeNESW:
+        return GuiCursor::ResizeNesw;
+    case ImGuiMouseCursor_ResizeNWSE:
+        return GuiCursor::ResizeNwse;
+    case ImGuiMouseCursor_Hand:
+        return GuiCursor::Hand;
+    case ImGuiMouseCursor_NotAllowed:
+        return GuiCursor::NotAllowed;
+    default:
+        return GuiCursor::Arrow;
+    }
+}
+
+void map_keys(ImGuiIO& io) {
+    auto set = [&](ImGuiKey k, KeyCode code) { io.KeyMap[k] = static_cast<int>(code); };
+    set(ImGuiKey_Tab, KeyCode::Tab);
+    set(ImGuiKey_LeftArrow, KeyCode::ArrowLeft);
+    set(ImGuiKey_RightArrow, KeyCode::ArrowRight);
+    set(ImGuiKey_UpArrow, KeyCode::ArrowUp);
+    set(ImGuiKey_DownArrow, KeyCode::ArrowDown);
+    set(ImGuiKey_PageUp, KeyCode::PageUp);
+    set(ImGuiKey_PageDown, KeyCode::PageDown);
+    set(ImGuiKey_Home, KeyCode::Home);
+    set(ImGuiKey_End, KeyCode::End);
+    set(ImGuiKey_Insert, KeyCode::Insert);
+    set(ImGuiKey_Delete, KeyCode::Delete);
+    set(ImGuiKey_Backspace, KeyCode::Backspace);
+    set(ImGuiKey_Space, KeyCode::Space);
+    set(ImGuiKey_Enter, KeyCode::Enter);
+    set(ImGuiKey_Escape, KeyCode::Escape);
+    set(ImGuiKey_KeyPadEnter, KeyCode::NumpadEnter);
+    set(ImGuiKey_A, KeyCode::A);
+    set(ImGuiKey_C, KeyCode::C);
+    set(ImGuiKey_V, KeyCode::V);
+    set(ImGuiKey_X, KeyCode::X);
+    set(ImGuiKey_Y, KeyCode::Y);
+    set(ImGuiKey_Z, KeyCode::Z);
+}
+
+} // namespace
+
+struct GuiContext::Impl {
+    ImGuiContext* ctx = nullptr;
+    FontDefinitions fonts = FontDefinitions::defaults();
+    bool fonts_dirty = true;
+    std::uint64_t atlas_version = 0;
+    std::map<FontFamily, ImFont*> family_fonts;
+    GuiInput input;
+    std::deque<GuiEvent> pending;
+    bool in_frame = false;
+    bool rendered = false;
+    GuiCursor cursor = GuiCursor::Arrow;
+    std::map<ImGuiID, GuiLayer> layers;
+    std::map<std::uint64_t, Handle<Image>> textures;
+    std::uint64_t next_texture = TextureId::font_atlas().value + 1;
+
+    Impl() {
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ctx = ImGui::CreateContext();
+        ImGui::SetCurrentContext(ctx);
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr; // no imgui.ini beside the program
+        io.LogFilename = nullptr;
+        map_keys(io);
+        ImGui::SetCurrentContext(previous != nullptr ? previous : ctx);
+    }
+    ~Impl() {
+        if (ctx != nullptr) {
+            ImGui::DestroyContext(ctx);
+        }
+    }
+
+    void activate() const noexcept { ImGui::SetCurrentContext(ctx); }
+
+    void build_fonts() {
+        activate();
+        ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+        atlas.Clear();
+        family_fonts.clear();
+        std::vector<FontFamily> order;
+        if (fonts.families.contains(FontFamily::proportional())) {
+            order.push_back(FontFamily::proportional()); // the first font is ImGui's default
+        }
+        for (const auto& [family, keys] : fonts.families) {
+            if (family != FontFamily::proportional()) {
+                order.push_back(family);
+            }
+        }
+        for (const FontFamily& family : order) {
+            ImFont* font = nullptr;
+            for (const std::string& key : fonts.families.at(family)) {
+                auto data = fonts.font_data.find(key);
+                if (data == fonts.font_data.end() || data->second.bytes.size() < 12) {
+                    vosk_core::logger("engine::gui").warn("Font {} of a family has no usable data", key);
+                    continue;
+                }
+                ImFontConfig config;
+                config.FontDataOwnedByAtlas = false;
+                config.MergeMode = font != nullptr;
+                config.FontNo = static_cast<int>(data->second.index);
+                config.OversampleH = 2;
+                config.OversampleV = 1;
+                ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data->second.bytes.data()),
+                                                       static_cast<int>(data->second.bytes.size()), base_font_size,
+                                                       &config, glyph_ranges.data());
+                if (font == nullptr) {
+                    font = f;
+                }
+            }
+            if (font != nullptr) {
+                family_fonts[family] = font;
+            }
+        }
+        if (atlas.Fonts.empty()) {
+            atlas.AddFontDefault();
+        }
+        atlas.Build();
+        atlas.SetTexID(to_imgui_texture(TextureId::font_atlas()));
+        ImGui::GetIO().FontDefault = nullptr;
+        ++atlas_version;
+        fonts_dirty = false;
+    }
+
+    // Feeds the pending events that ImGui can take in one frame.
+    void feed() {
+        ImGuiIO& io = ImGui::GetIO();
+        std::bitset<8> changed_buttons;
+        std::set<KeyCode> changed_keys;
+        input.events.clear();
+        while (!pending.empty()) {
+            GuiEvent& e = pending.front();
+            bool take = true;
+            if (const auto* m = std::get_if<GuiPointerMoved>(&e)) {
+                take = changed_buttons.none();
+                if (take) {
+                    io.MousePos = ImVec2(m->position.x, m->position.y);
+                }
+            } else if (std::holds_alternative<GuiPointerGone>(e)) {
+                take = changed_buttons.none();
+                if (take) {
+                    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+                }
+            } else if (const auto* b = std::get_if<GuiPointerButton>(&e)) {
+                const int i = button_index(b->button);
+                take = !changed_buttons[static_cast<std::size_t>(i)];
+                if (take) {
+                    changed_buttons.set(static_cast<std::size_t>(i));
+                    io.MouseDown[i] = b->pressed;
+                }
+            } else if (const auto* k = std::get_if<GuiKeyEvent>(&e)) {
+                take = !changed_keys.contains(k->physical);
+                if (take) {
+                    changed_keys.insert(k->physical);
+                    const auto code = static_cast<std::size_t>(k->physical);
+                    if (code < IM_ARRAYSIZE(io.KeysDown)) {
+                        io.KeysDown[code] = k->pressed;
+                    }
+                    io.KeyAlt = k->modifiers.alt;
+                    io.KeyCtrl = k->modifiers.ctrl;
+                    io.KeyShift = k->modifiers.shift;
+                }
+            } else if (const auto* t = std::get_if<GuiTextEvent>(&e)) {
+                io.AddInputCharactersUTF8(t->text.c_str());
+            } else if (const auto* s = std::get_if<GuiScroll>(&e)) {
+                io.MouseWheel += s->delta.y;
+                io.MouseWheelH += s->delta.x;
+            }
+            if (!take) {
+                break;
+            }
+            input.events.push_back(std::move(e));
+            pending.pop_front();
+        }
+    }
+
+    // Moves root windows so that the display order follows the layers; only when it does not.
+    void enforce_layers() {
+        ImGuiContext& g = *ctx;
+        struct Entry {
+            ImGuiWindow* window;
+            int rank;
+        };
+        std::vector<Entry> roots;
+        for (ImGuiWindow* w : g.Windows) {
+            if (!w->Active || (w->Flags & ImGuiWindowFlags_ChildWindow) != 0) {
+                continue;
+            }
+            int rank = 1;
+            if (auto it = layers.find(w->ID); it != layers.end()) {
+                rank = it->second == GuiLayer::Tooltip ? 4 : static_cast<int>(it->second);
+            } else if ((w->Flags & ImGuiWindowFlags_Tooltip) != 0) {
+                rank = 4;
+            } else if ((w->Flags & ImGuiWindowFlags_Popup) != 0) {
+                rank = 3;
+            }
+            roots.push_back(Entry{w, rank});
+        }
+        const auto by_rank = [](const Entry& a, const Entry& b) { return a.rank < b.rank; };
+        if (std::is_sorted(roots.begin(), roots.end(), by_rank)) {
+            return;
+        }
+        std::stable_sort(roots.begin(), roots.end(), by_rank);
+        for (const Entry& e : roots) {
+            ImGui::BringWindowToDisplayFront(e.window);
+        }
+    }
+};
+
+GuiContext::GuiContext() : impl_(std::make_unique<Impl>()) {}
+GuiContext::GuiContext(GuiContext&&) noexcept = default;
+GuiContext& GuiContext::operator=(GuiContext&&) noexcept = default;
+GuiContext::~GuiContext() = default;
+
+ImGuiContext* GuiContext::imgui() const noexcept {
+    return impl_->ctx;
+}
+
+void GuiContext::activate() const noexcept {
+    impl_->activate();
+}
+
+void GuiContext::begin_frame(GuiFrameInput in) {
+    Impl& s = *impl_;
+    if (s.in_frame) {
+        end_frame();
+    }
+    if (s.fonts_dirty) {
+        s.build_fonts();
+    }
+    s.activate();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(std::max(in.screen_size.x, 0.0f), std::max(in.screen_size.y, 0.0f));
+    io.DeltaTime = in.delta_seconds > 0.0f ? in.delta_seconds : 1.0f / 60.0f;
+    for (GuiEvent& e : in.events) {
+        s.pending.push_back(std::move(e));
+    }
+    s.feed();
+    ImGui::NewFrame();
+    s.layers.clear();
+    s.in_frame = true;
+}
+
+void GuiContext::end_frame() {
+    Impl& s = *impl_;
+    if (!s.in_frame) {
+        return;
+    }
+    s.activate();
+    s.enforce_layers();
+    ImGui::Render();
+    s.cursor = to_gui_cursor(ImGui::GetMouseCursor());
+    s.in_frame = false;
+    s.rendered = true;
+}
+
+bool GuiContext::in_frame() const noexcept {
+    return impl_->in_frame;
+}
+
+const ImDrawData* GuiContext::draw_data() const noexcept {
+    if (!impl_->rendered) {
+        return nullptr;
+    }
+    activate();
+    return ImGui::GetDrawData();
+}
+
+GuiInput& GuiContext::input() noexcept {
+    return impl_->input;
+}
+
+const GuiInput& GuiContext::input() const noexcept {
+    return impl_->input;
+}
+
+bool GuiContext::consume_shortcut(const GuiModifiers& modifiers, GuiKey key) {
+    if (wants_keyboard_input()) {
+        return false;
+    }
+    auto& events = impl_->input.events;
+    auto it = std::find_if(events.begin(), events.end(), [&](const GuiEvent& e) {
+        const auto* k = std::get_if<GuiKeyEvent>(&e);
+        return k != nullptr && k->pressed && k->key == key && k->modifiers.matches(modifiers);
+    });
+    if (it == events.end()) {
+        return false;
+    }
+    const auto code = static_cast<std::size_t>(std::get<GuiKeyEvent>(*it).physical);
+    events.erase(it);
+    activate();
+    ImGuiIO& io = ImGui::GetIO();
+    if (code < IM_ARRAYSIZE(io.KeysDown)) {
+        io.KeysDown[code] = false;
+        io.KeysDownDuration[code] = -1.0f;
+    }
+    return true;
+}
+
+bool GuiContext::wants_keyboard_input() const noexcept {
+    activate();
+    return ImGui::GetIO().WantTextInput;
+}
+
+bool GuiContext::wants_pointer_input() const noexcept {
+    activate();
+    return ImGui::GetIO().WantCaptureMouse;
+}
+
+bool GuiContext::is_pointer_over_gui() const noexcept {
+    return impl_->ctx->HoveredWindow != nullptr;
+}
+
+std::optional<Vec2> GuiContext::pointer_position() const noexcept {
+    activate();
+    const ImVec2 p = ImGui::GetIO().MousePos;
+    if (!ImGui::IsMousePosValid(&p)) {
+        return std::nullopt;
+    }
+    return Vec2{p.x, p.y};
+}
+
+bool GuiContext::pointer_down(MouseButton button) const noexcept {
+    activate();
+    return ImGui::GetIO().MouseDown[button_index(button)];
+}
+
+bool GuiContext::any_pointer_released() const noexcept {
+    activate();
+    const ImGuiIO& io = ImGui::GetIO();
+    return std::any_of(std::begin(io.MouseReleased), std::end(io.MouseReleased), [](bool r) { return r; });
+}
+
+Vec2 GuiContext::screen_size() const noexcept {
+    activate();
+    const ImVec2 s = ImGui::GetIO().DisplaySize;
+    return Vec2{s.x, s.y};
+}
+
+GuiCursor GuiContext::requested_cursor() const noexcept {
+    return impl_->cursor;
+}
+
+void GuiContext::set_fonts(FontDefinitions fonts) {
+    impl_->fonts = std::move(fonts);
+    impl_->fonts_dirty = true;
+}
+
+const FontDefinitions& GuiContext::fonts() const noexcept {
+    return impl_->fonts;
+}
+
+ImFont* GuiContext::font(const FontFamily& family) {
+    if (impl_->fonts_dirty && !impl_->in_frame) {
+        impl_->build_fonts();
+    }
+    auto it = impl_->family_fonts.find(family);
+    return it == impl_->family_fonts.end() ? nullptr : it->second;
+}
+
+std::uint64_t GuiContext::font_atlas_version() const noexcept {
+    return impl_->atlas_version;
+}
+
+FontAtlasPixels GuiContext::font_atlas_pixels() {
+    if (impl_->fonts_dirty && !impl_->in_frame) {
+        impl_->build_fonts();
+    }
+    activate();
+    unsigned char* pixels = nullptr;
+    int w = 0;
+    int h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    return FontAtlasPixels{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                           std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(w) * h * 4)};
+}
+
+TextureId GuiContext::register_texture(Handle<Image> image) {
+    const TextureId id{impl_->next_texture++};
+    impl_->textures.emplace(id.value, std::move(image));
+    return id;
+}
+
+bool GuiContext::unregister_texture(TextureId id) {
+    return impl_->textures.erase(id.value) > 0;
+}
+
+const Handle<Image>* GuiContext::texture_image(TextureId id) const noexcept {
+    auto it = impl_->textures.find(id.value);
+    return it == impl_->textures.end() ? nullptr : &it->second;
+}
+
+std::size_t GuiContext::texture_count() const noexcept {
+    return impl_->textures.size();
+}
+
+void GuiContext::set_current_window_layer(GuiLayer layer) {
+    activate();
+    if (ImGuiWindow* w = ImGui::GetCurrentWindowRead()) {
+        impl_->layers[w->ID] = layer;
+    }
+}
+
+void* to_imgui_texture(TextureId id) noexcept {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id.value));
+}
+
+TextureId from_imgui_texture(void* id) noexcept {
+    return TextureId{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(id))};
+}
+
+} // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/gui/text_edit.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+namespace engine {
+
+namespace {
+
+std::size_t non_digits(std::string_view s) noexcept {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c < '0' || c > '9'; }));
+}
+
+struct DigitGuard {
+    std::string before;
+};
+
+int revert_non_digit_edit(ImGuiInputTextCallbackData* data) {
+    auto* guard = static_cast<DigitGuard*>(data->UserData);
+    const std::string_view after(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit && !digits_only_edit_allowed(guard->before, after)) {
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, guard->before.data(), guard->before.data() + guard->before.size());
+    }
+    return 0;
+}
+
+} // namespace
+
+bool digits_only_edit_allowed(std::string_view before, std::string_view after) noexcept {
+    return non_digits(after) <= non_digits(before);
+}
+
+Response text_edit(GuiContext& gui, std::string_view id, std::string& text, const TextEditOptions& o) {
+    gui.activate();
+    const std::string label = "##" + std::string(id);
+    ImGuiInputTextFlags flags = 0;
+    if (o.password) {
+        flags |= ImGuiInputTextFlags_Password;
+    }
+    DigitGuard guard{text};
+    ImGuiInputTextCallback callback = nullptr;
+    if (o.digits_only) {
+        flags |= ImGuiInputTextFlags_CallbackEdit;
+        callback = revert_non_digit_edit;
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, o.text_color.packed());
+    int vars = 0;
+    if (!o.frame) {
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, 0u);
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0.0f, 0.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+        vars = 2;
+    }
+    ImGui::BeginDisabled(!o.enabled);
+    if (o.request_focus && o.enabled) {
+        ImGui::SetKeyboardFocusHere();
+    }
+    bool changed = false;
+    if (o.multiline) {
+        changed = ImGui::InputTextMultiline(label.c_str(), &text, ImVec2(o.size.x, o.size.y), flags, callback, &guard);
+    } else {
+        if (o.size.x > 0.0f) {
+            ImGui::SetNextItemWidth(o.size.x);
+        }
+        changed = ImGui::InputText(label.c_str(), &text, flags, callback, &guard);
+    }
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar(vars);
+    ImGui::PopStyleColor(o.frame ? 1 : 2);
+
+    Response r;
+    r.sense = Sense::Click;
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    r.rect = Rect{Vec2{min.x, min.y}, Vec2{max.x, max.y}};
+    r.hovered = ImGui::IsItemHovered();
+    r.clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
+    r.has_focus = ImGui::IsItemActive();
+    r.lost_focus = ImGui::IsItemDeactivated();
+    r.changed = changed;
+    return r;
+}
+
+} // namespace engine

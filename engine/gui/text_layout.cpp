@@ -1,0 +1,220 @@
+#include "engine/gui/text_layout.hpp"
+
+#include <algorithm>
+
+#include <imgui.h>
+
+namespace engine {
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+struct Measure {
+    GuiContext& gui;
+    ImFont* font_of(const TextFormat& f) const {
+        ImFont* font = gui.font(f.family);
+        return font != nullptr ? font : gui.font(FontFamily::proportional());
+    }
+    float advance(const TextFormat& f, char32_t c) const {
+        ImFont* font = font_of(f);
+        if (font == nullptr || c > 0xFFFF) {
+            return f.size * 0.5f;
+        }
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+        return g == nullptr ? 0.0f : g->AdvanceX * f.size / font->FontSize;
+    }
+};
+
+} // namespace
+
+std::u32string decode_utf8(std::string_view s) {
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        std::size_t len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(replacement);
+            ++i;
+            continue;
+        }
+        char32_t c = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if ((b & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (b & 0x3F);
+        }
+        const char32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : len == 4 ? 0x10000 : 0;
+        if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(replacement);
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += len;
+    }
+    return out;
+}
+
+std::string encode_utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+std::u32string Galley::text() const {
+    std::u32string out;
+    for (const LaidRow& r : rows) {
+        for (const LaidGlyph& g : r.glyphs) {
+            out.push_back(g.character);
+        }
+    }
+    return out;
+}
+
+bool Galley::ends_with(char32_t c) const {
+    return !rows.empty() && !rows.back().glyphs.empty() && rows.back().glyphs.back().character == c;
+}
+
+Galley layout_text(GuiContext& gui, LayoutJob job) {
+    const Measure m{gui};
+    Galley galley;
+    galley.sections = std::move(job.sections);
+    const float wrap =
+        std::isnan(job.wrap_width) ? std::numeric_limits<float>::infinity() : std::max(job.wrap_width, 0.0f);
+
+    // Break into rows of glyphs with x positions.
+    std::vector<LaidRow> rows(1);
+    auto new_row = [&] { rows.emplace_back(); };
+    for (std::uint32_t s = 0; s < galley.sections.size(); ++s) {
+        const TextFormat& f = galley.sections[s].format;
+        for (char32_t c : decode_utf8(galley.sections[s].text)) {
+            if (c == U'\n') {
+                new_row();
+                continue;
+            }
+            LaidRow* row = &rows.back();
+            const float adv = m.advance(f, c);
+            if (!row->glyphs.empty() && row->width + adv > wrap && c != U' ') {
+                // Wrap: at the last space of the row unless breaking anywhere.
+                std::size_t cut = row->glyphs.size();
+                if (!job.break_anywhere) {
+                    for (std::size_t k = row->glyphs.size(); k > 0; --k) {
+                        if (row->glyphs[k - 1].character == U' ') {
+                            cut = k;
+                            break;
+                        }
+                    }
+                }
+                std::vector<LaidGlyph> moved(row->glyphs.begin() + static_cast<std::ptrdiff_t>(cut), row->glyphs.end());
+                row->glyphs.resize(cut);
+                new_row();
+                row = &rows.back();
+                for (LaidGlyph& g : moved) {
+                    g.pos.x = row->width;
+                    row->width += g.advance;
+                    row->glyphs.push_back(g);
+                }
+            }
+            row->glyphs.push_back(LaidGlyph{c, s, Vec2{row->width, 0.0f}, adv});
+            row->width += adv;
+        }
+    }
+
+    // Cut to the maximum row count, ending the last kept row with the overflow character.
+    if (job.max_rows > 0 && rows.size() > job.max_rows) {
+        rows.resize(job.max_rows);
+        galley.elided = true;
+        if (job.overflow_character) {
+            LaidRow& last = rows.back();
+            const std::uint32_t section = last.glyphs.empty() ? 0u : last.glyphs.back().section;
+            const TextFormat format = galley.sections.empty() ? TextFormat{} : galley.sections[section].format;
+            const float adv = m.advance(format, *job.overflow_character);
+            while (!last.glyphs.empty() && last.glyphs.back().pos.x + last.glyphs.back().advance + adv > wrap) {
+                last.glyphs.pop_back();
+            }
+            const float x = last.glyphs.empty() ? 0.0f : last.glyphs.back().pos.x + last.glyphs.back().advance;
+            last.glyphs.push_back(LaidGlyph{*job.overflow_character, section, Vec2{x, 0.0f}, adv});
+        }
+    } else if (job.max_rows == 0) {
+        rows.clear();
+        galley.elided = true;
+    }
+
+    // Vertical placement: a row is as high as its largest text; glyphs sit on the row's bottom.
+    float top = 0.0f;
+    for (LaidRow& row : rows) {
+        float height = 0.0f;
+        row.width = 0.0f;
+        for (const LaidGlyph& g : row.glyphs) {
+            height = std::max(height, galley.sections[g.section].format.size);
+            row.width = std::max(row.width, g.pos.x + g.advance);
+        }
+        if (row.glyphs.empty()) {
+            height = galley.sections.empty() ? 0.0f : galley.sections.front().format.size;
+        }
+        for (LaidGlyph& g : row.glyphs) {
+            g.pos.y = top + height - galley.sections[g.section].format.size;
+        }
+        row.top = top;
+        row.height = height;
+        top += height;
+        galley.size.x = std::max(galley.size.x, row.width);
+    }
+    galley.size.y = top;
+    galley.rows = std::move(rows);
+    return galley;
+}
+
+void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos) {
+    gui.activate();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const Measure m{gui};
+    for (const LaidRow& row : galley.rows) {
+        std::size_t i = 0;
+        while (i < row.glyphs.size()) {
+            // One run per section.
+            const std::uint32_t s = row.glyphs[i].section;
+            std::string run;
+            std::size_t j = i;
+            while (j < row.glyphs.size() && row.glyphs[j].section == s) {
+                run += encode_utf8(row.glyphs[j].character);
+                ++j;
+            }
+            const TextFormat& f = galley.sections[s].format;
+            const Vec2 at = pos + row.glyphs[i].pos;
+            const int first_vertex = list->VtxBuffer.Size;
+            list->AddText(m.font_of(f), f.size, ImVec2(at.x, at.y), f.color.packed(), run.data(),
+                          run.data() + run.size());
+            if (f.italic) {
+                // Slant: move each vertex right by its height above the line's bottom.
+                const float bottom = at.y + f.size;
+                for (int v = first_vertex; v < list->VtxBuffer.Size; ++v) {
+                    list->VtxBuffer[v].pos.x += (bottom - list->VtxBuffer[v].pos.y) * 0.2f;
+                }
+            }
+            i = j;
+        }
+    }
+}
+
+} // namespace engine

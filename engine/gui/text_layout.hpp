@@ -1,0 +1,81 @@
+#pragma once
+
+// Rich text layout over the GUI's font metrics: sections with their own family, size, colour and
+// italic flag, wrapped at a width (at spaces, or anywhere), cut to a maximum number of rows with an
+// overflow character at the end of the last row. The result (a galley) gives rows, glyph positions
+// and the size, and is painted with `paint_galley`. Positions are relative to the galley's
+// top-left corner. Laying out needs the fonts built: call it at start-up or inside a frame.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/gui/fonts.hpp"
+#include "engine/gui/gui_context.hpp"
+#include "engine/gui/gui_types.hpp"
+
+namespace engine {
+
+struct TextFormat {
+    FontFamily family = FontFamily::proportional();
+    float size = 14.0f;
+    Color32 color = Color32::white();
+    bool italic = false;
+
+    bool operator==(const TextFormat&) const = default;
+};
+
+struct LayoutSection {
+    std::string text; // UTF-8
+    TextFormat format;
+};
+
+struct LayoutJob {
+    std::vector<LayoutSection> sections;
+    float wrap_width = std::numeric_limits<float>::infinity();
+    std::size_t max_rows = std::numeric_limits<std::size_t>::max();
+    bool break_anywhere = false;
+    // Ends the last row when rows were cut; none cuts silently.
+    std::optional<char32_t> overflow_character = U'\u2026';
+
+    void append(std::string text, TextFormat format) { sections.push_back({std::move(text), std::move(format)}); }
+};
+
+struct LaidGlyph {
+    char32_t character = 0;
+    std::uint32_t section = 0;
+    Vec2 pos{0.0f}; // top-left of the glyph's line box
+    float advance = 0.0f;
+};
+
+struct LaidRow {
+    std::vector<LaidGlyph> glyphs;
+    float top = 0.0f;
+    float height = 0.0f;
+    float width = 0.0f;
+};
+
+struct Galley {
+    std::vector<LayoutSection> sections;
+    std::vector<LaidRow> rows;
+    Vec2 size{0.0f};
+    bool elided = false; // rows were cut
+
+    // The laid-out characters (the overflow character included), rows joined without separators.
+    [[nodiscard]] std::u32string text() const;
+    [[nodiscard]] bool ends_with(char32_t c) const;
+};
+
+[[nodiscard]] Galley layout_text(GuiContext& gui, LayoutJob job);
+// Paints into the current window's draw list with the top-left corner at `pos` (screen points).
+void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos);
+
+// Decodes UTF-8; malformed bytes give U+FFFD.
+[[nodiscard]] std::u32string decode_utf8(std::string_view text);
+[[nodiscard]] std::string encode_utf8(char32_t c);
+
+} // namespace engine
