@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include "engine/gpu/render_target.hpp"
+#include "engine/gpu/texture.hpp"
+#include "engine/render/gui_pass.hpp"
+#include "engine/render/tests/render_fixture.hpp"
+
+namespace engine {
+namespace {
+
+using testing::pixel_at;
+using testing::Rgba;
+
+TEST(GuiPass, DrawsImGuiDrawDataWithTexturesBlendingAndClipRects) {
+    auto ctx = gpu::create_surfaceless_context();
+    if (!ctx) {
+        if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
+            GTEST_SKIP() << "no EGL (Mesa is not installed): " << ctx.error().message();
+        }
+        FAIL() << ctx.error().message();
+    }
+    auto device = gpu::Device::create(**ctx);
+    ASSERT_TRUE(device.has_value()) << device.error().message();
+    gpu::Device& dev = **device;
+
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(64, 64);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* atlas = nullptr;
+    int aw = 0;
+    int ah = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+    gpu::Texture font = gpu::Texture::create(gpu::TextureDesc{
+        static_cast<std::uint32_t>(aw), static_cast<std::uint32_t>(ah), 1, false, 1, 1, gpu::TextureFormat::Rgba8});
+    font.upload(0, 0, std::span<const std::uint8_t>(atlas, static_cast<std::size_t>(aw) * ah * 4));
+    int font_tag = 0;
+    io.Fonts->SetTexID(&font_tag);
+
+    ImGui::NewFrame();
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    draw->AddRectFilled(ImVec2(4, 4), ImVec2(20, 20), IM_COL32(255, 0, 0, 255));
+    draw->AddRectFilled(ImVec2(24, 4), ImVec2(40, 20), IM_COL32(0, 0, 255, 128));
+    // Clipped to its left half.
+    draw->PushClipRect(ImVec2(44, 4), ImVec2(52, 20));
+    draw->AddRectFilled(ImVec2(44, 4), ImVec2(60, 20), IM_COL32(0, 255, 0, 255));
+    draw->PopClipRect();
+    ImGui::Render();
+
+    const gpu::RenderTarget target =
+        gpu::RenderTarget::create(gpu::RenderTargetDesc{64, 64, gpu::TextureFormat::Rgba8Srgb, false, 1});
+    target.bind(dev.state());
+    target.clear(dev.state(), 1, 1, 1, 1);
+    GuiPass pass(dev);
+    const std::uint32_t sampler = dev.samplers().get(gpu::SamplerKey{});
+    pass.draw(*ImGui::GetDrawData(), target, [&](void* id) -> std::optional<GpuImageView> {
+        if (id == &font_tag) {
+            return GpuImageView{font.id(), sampler};
+        }
+        return std::nullopt;
+    });
+    const auto p = target.read_rgba8();
+    ImGui::DestroyContext(gui);
+
+    const Rgba red = pixel_at(p, 12, 12);
+    EXPECT_GT(red.r, 250);
+    EXPECT_LT(red.g, 5);
+    // Half-transparent blue over white: sRGB colours are linearised, blended and encoded again.
+    const Rgba blue = pixel_at(p, 32, 12);
+    EXPECT_NEAR(blue.r, 187, 4);
+    EXPECT_NEAR(blue.b, 255, 2);
+    EXPECT_GT(pixel_at(p, 48, 12).g, 250);
+    EXPECT_LT(pixel_at(p, 48, 12).r, 5);
+    const Rgba clipped = pixel_at(p, 56, 12);
+    EXPECT_GT(clipped.r, 250) << "outside the clip rectangle the background stays";
+    EXPECT_GT(pixel_at(p, 12, 40).r, 250);
+    EXPECT_GT(pixel_at(p, 12, 40).g, 250);
+}
+
+} // namespace
+} // namespace engine
