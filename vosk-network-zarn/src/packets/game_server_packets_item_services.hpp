@@ -1,0 +1,119 @@
+#pragma once
+
+// Game-server records of the item services: the bank, NPC store errors, repairs at an NPC and gem
+// crafting. Plain values; stateless readers and writers, safe from any thread.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-game-common/src/item.hpp"
+#include "vosk-game-common/src/item_slot.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
+
+namespace vosk_network_zarn {
+
+// Opens the bank, or sets all or some of its slots.
+struct PacketServerBankOpen {
+    static constexpr std::uint16_t command = 0x7ad;
+
+    struct Open {
+        friend bool operator==(const Open&, const Open&) = default;
+    };
+    struct SetItems {
+        IndexedItemList items;
+        friend bool operator==(const SetItems&, const SetItems&) = default;
+    };
+    struct UpdateItems {
+        IndexedItemList items;
+        friend bool operator==(const UpdateItems&, const UpdateItems&) = default;
+    };
+
+    std::variant<Open, SetItems, UpdateItems> value;
+
+    static PacketResult<PacketServerBankOpen> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerBankOpen&, const PacketServerBankOpen&) = default;
+};
+
+struct PacketServerBankTransaction {
+    static constexpr std::uint16_t command = 0x7ae;
+
+    vosk_game_common::ItemSlot inventory_item_slot{vosk_game_common::ItemSlot::Equipment{}};
+    std::optional<vosk_game_common::Item> inventory_item;
+    // Optional tail: empty when fewer than eight bytes remain.
+    std::optional<vosk_game_common::Money> inventory_money;
+    std::size_t bank_slot = 0;
+    std::optional<vosk_game_common::Item> bank_item;
+
+    static PacketResult<PacketServerBankTransaction> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerBankTransaction&, const PacketServerBankTransaction&) = default;
+};
+
+enum class NpcStoreTransactionError : std::uint8_t {
+    PriceDifference,
+    NpcNotFound,
+    NpcTooFarAway,
+    NotEnoughMoney,
+    NotSameUnion,
+    NotEnoughUnionPoints,
+};
+inline constexpr std::array<std::string_view, 6> npc_store_transaction_error_names = {
+    "PriceDifference", "NpcNotFound", "NpcTooFarAway", "NotEnoughMoney", "NotSameUnion", "NotEnoughUnionPoints"};
+constexpr std::span<const std::string_view> enum_names(NpcStoreTransactionError) noexcept {
+    return npc_store_transaction_error_names;
+}
+
+struct PacketServerNpcStoreTransactionError {
+    static constexpr std::uint16_t command = 0x7a1;
+
+    NpcStoreTransactionError error = NpcStoreTransactionError::PriceDifference;
+
+    static PacketResult<PacketServerNpcStoreTransactionError> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketServerNpcStoreTransactionError&,
+                           const PacketServerNpcStoreTransactionError&) = default;
+};
+
+// Exactly one repaired item, which is never empty.
+struct PacketServerRepairedItemUsingNpc {
+    static constexpr std::uint16_t command = 0x7cd;
+
+    vosk_game_common::ItemSlot item_slot;
+    vosk_game_common::Item item;
+    vosk_game_common::Money updated_money;
+
+    static PacketResult<PacketServerRepairedItemUsingNpc> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerRepairedItemUsingNpc&, const PacketServerRepairedItemUsingNpc&) = default;
+};
+
+enum class CraftInsertGemError : std::uint8_t { NoSocket, SocketFull };
+inline constexpr std::array<std::string_view, 2> craft_insert_gem_error_names = {"NoSocket", "SocketFull"};
+constexpr std::span<const std::string_view> enum_names(CraftInsertGemError) noexcept {
+    return craft_insert_gem_error_names;
+}
+
+// A gem inserted (the changed slots) or why not.
+struct PacketServerCraftItem {
+    static constexpr std::uint16_t command = 0x7bc;
+
+    struct InsertGem {
+        ItemSlotList update_items;
+        friend bool operator==(const InsertGem&, const InsertGem&) = default;
+    };
+
+    std::variant<InsertGem, CraftInsertGemError> result;
+
+    static PacketResult<PacketServerCraftItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerCraftItem&, const PacketServerCraftItem&) = default;
+};
+
+} // namespace vosk_network_zarn
