@@ -2,9 +2,11 @@
 
 // The world's run-time type registry (a resource). `register_type<T>()` appends a type in call order
 // (a second call is a no-op and keeps the first position). Each entry is type-erased: fields with
-// typed get/set through `void*`, enum variants with read/set, and component and resource access on
-// a World. Edits through `component_mut` mark the component changed. Not thread-safe.
+// typed get/set through `void*`, enum variants with read/set and, for enums with data, the fields of
+// each variant (reachable only while the value holds that variant), and component and resource
+// access on a World. Edits through `component_mut` mark the component changed. Not thread-safe.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/core/type_id.hpp"
@@ -27,6 +30,7 @@ struct FieldInfo {
     std::string_view name;
     std::string_view type_name;
     std::uint64_t type_hash = 0;
+    // Null when the field is not there (a variant's field while the value holds another variant).
     void* (*address)(void* object) = nullptr;
 
     // The field's value when its type is F, else null.
@@ -59,7 +63,10 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Value;
     std::vector<FieldInfo> fields;
     std::vector<std::string_view> variants;
+    // Per variant, its fields (empty for unit variants and for enums without data).
+    std::vector<std::vector<FieldInfo>> variant_fields;
     std::size_t (*read_variant)(const void* object) = nullptr;
+    // A variant with data starts from its default value; false when it has none (or no such index).
     bool (*write_variant)(void* object, std::size_t index) = nullptr;
 
     // Component access on an entity; the mutable form marks the component changed.
@@ -84,6 +91,13 @@ struct TypeInfo {
             return std::nullopt;
         }
         return variants[read_variant(object)];
+    }
+    // The fields of the variant the value holds now.
+    [[nodiscard]] const std::vector<FieldInfo>* current_variant_fields(const void* object) const {
+        if (read_variant == nullptr || variant_fields.empty()) {
+            return nullptr;
+        }
+        return &variant_fields[read_variant(object)];
     }
     bool set_variant(void* object, std::string_view variant) const {
         for (std::size_t i = 0; i < variants.size(); ++i) {
@@ -132,12 +146,88 @@ void* field_address(void* object) {
 template <class T, std::size_t... Is>
 void add_fields(TypeInfo& out, std::index_sequence<Is...>) {
     constexpr auto info = reflect::info<T>();
-    (out.fields.push_back(FieldInfo{
-         info.field_names[Is],
-         type_name<std::remove_cvref_t<decltype(std::declval<T&>().*std::get<Is>(info.members))>>(),
-         type_hash<std::remove_cvref_t<decltype(std::declval<T&>().*std::get<Is>(info.members))>>(),
-         &field_address<T, Is>}),
+    (out.fields.push_back(
+         FieldInfo{info.field_names[Is],
+                   type_name<std::remove_cvref_t<decltype(std::declval<T&>().*std::get<Is>(info.members))>>(),
+                   type_hash<std::remove_cvref_t<decltype(std::declval<T&>().*std::get<Is>(info.members))>>(),
+                   &field_address<T, Is>}),
      ...);
+}
+
+template <class F>
+FieldInfo make_field(std::string_view name, void* (*address)(void*)) {
+    return FieldInfo{name, type_name<F>(), type_hash<F>(), address};
+}
+
+// Variant I's payload inside a T, or null when T holds another variant.
+template <class T, std::size_t I>
+auto* variant_payload(void* object) {
+    constexpr auto info = reflect::info<T>();
+    return std::get_if<I>(&(static_cast<T*>(object)->*info.member));
+}
+
+template <class T, std::size_t I, std::size_t F>
+void* variant_struct_field(void* object) {
+    auto* payload = variant_payload<T, I>(object);
+    using A = std::remove_pointer_t<decltype(payload)>;
+    return payload == nullptr ? nullptr : &(payload->*std::get<F>(reflect::info<A>().members));
+}
+
+template <class T, std::size_t I, std::size_t... Fs>
+void add_variant_struct_fields(std::vector<FieldInfo>& out, std::index_sequence<Fs...>) {
+    using A =
+        std::variant_alternative_t<I, std::remove_cvref_t<decltype(std::declval<T&>().*reflect::info<T>().member)>>;
+    constexpr auto info = reflect::info<A>();
+    (out.push_back(make_field<std::remove_cvref_t<decltype(std::declval<A&>().*std::get<Fs>(info.members))>>(
+         info.field_names[Fs], &variant_struct_field<T, I, Fs>)),
+     ...);
+}
+
+template <class T, std::size_t I>
+std::vector<FieldInfo> variant_fields_of() {
+    using A =
+        std::variant_alternative_t<I, std::remove_cvref_t<decltype(std::declval<T&>().*reflect::info<T>().member)>>;
+    std::vector<FieldInfo> out;
+    if constexpr (reflect::ReflectedStruct<A>) {
+        add_variant_struct_fields<T, I>(out, std::make_index_sequence<decltype(reflect::info<A>())::size>{});
+    } else if constexpr (!std::is_empty_v<A>) {
+        out.push_back(make_field<A>("0", [](void* object) -> void* { return variant_payload<T, I>(object); }));
+    }
+    return out;
+}
+
+template <class T, std::size_t... Is>
+void add_variants(TypeInfo& out, std::index_sequence<Is...>) {
+    (out.variant_fields.push_back(variant_fields_of<T, Is>()), ...);
+}
+
+template <class T>
+std::size_t read_variant_index(const void* object) {
+    return (static_cast<const T*>(object)->*reflect::info<T>().member).index();
+}
+
+template <class T, std::size_t I>
+bool emplace_alternative(void* object) {
+    auto& value = static_cast<T*>(object)->*reflect::info<T>().member;
+    if constexpr (std::is_default_constructible_v<
+                      std::variant_alternative_t<I, std::remove_cvref_t<decltype(value)>>>) {
+        value.template emplace<I>();
+        return true;
+    } else {
+        return false;
+    }
+}
+
+template <class T, std::size_t... Is>
+bool emplace_variant(void* object, std::size_t index, std::index_sequence<Is...>) {
+    constexpr std::array<bool (*)(void*), sizeof...(Is)> table{&emplace_alternative<T, Is>...};
+    return index < table.size() && table[index](object);
+}
+
+template <class T>
+bool write_variant_index(void* object, std::size_t index) {
+    using V = std::remove_cvref_t<decltype(std::declval<T&>().*reflect::info<T>().member)>;
+    return emplace_variant<T>(object, index, std::make_index_sequence<std::variant_size_v<V>>{});
 }
 
 template <class T>
@@ -173,6 +263,11 @@ TypeInfo make_type_info() {
         out.name = info.name;
         if constexpr (reflect::ReflectedStruct<T>) {
             add_fields<T>(out, std::make_index_sequence<decltype(info)::size>{});
+        } else if constexpr (reflect::ReflectedVariant<T>) {
+            out.variants.assign(info.variant_names.begin(), info.variant_names.end());
+            add_variants<T>(out, std::make_index_sequence<info.variant_names.size()>{});
+            out.read_variant = &read_variant_index<T>;
+            out.write_variant = &write_variant_index<T>;
         } else {
             out.variants.assign(info.variant_names.begin(), info.variant_names.end());
             out.read_variant = &read_enum<T>;
