@@ -331,7 +331,11 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
 
     // Walk base.
     const Slot& feet = slot(equipment, EquipmentIndex::Feet);
-    const auto* feet_row = intact(feet) ? items.get_feet_item(feet->item.item_number) : items.get_feet_item(0);
+    // Broken feet, or feet without a row, walk on row 0.
+    const auto* feet_row = intact(feet) ? items.get_feet_item(feet->item.item_number) : nullptr;
+    if (!feet_row) {
+        feet_row = items.get_feet_item(0);
+    }
     std::int32_t wb = add(feet_row ? as_i32(feet_row->move_speed) : 0, 20);
     const Slot& back = slot(equipment, EquipmentIndex::Back);
     if (intact(back)) {

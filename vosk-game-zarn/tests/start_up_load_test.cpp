@@ -20,26 +20,29 @@
 #include "vosk-data-zarn/src/zone_list.hpp"
 #include "vosk-data-zarn/tests/test_data.hpp"
 #include "vosk-data/src/client_strings.hpp"
+#include "vosk-game-zarn/src/ability_value_calculator.hpp"
 
 namespace {
 
 using vosk_data_zarn_test::TestData;
 
-// The start-up sequence without the rule calculator; the message of the first builder that fails.
+// The start-up sequence; the message of the first builder that fails.
 std::optional<std::string> load_in_start_up_order(const vosk_file_readers::VirtualFilesystem& vfs) {
     namespace z = vosk_data_zarn;
     const auto strings = z::get_string_database(vfs, 1);
     if (!strings) {
         return "Failed to load string database";
     }
-    if (!z::get_item_database(vfs, *strings)) {
+    const auto items = z::get_item_database(vfs, *strings);
+    if (!items) {
         return "Failed to load item database";
     }
     const auto npcs = z::get_npc_database(vfs, *strings, {.load_frame_data = false});
     if (!npcs) {
         return "Failed to load npc database";
     }
-    if (!z::get_skill_database(vfs, *strings)) {
+    const auto skills = z::get_skill_database(vfs, *strings);
+    if (!skills) {
         return "Failed to load skill database";
     }
     if (!z::get_character_motion_database(vfs, {.load_frame_data = false})) {
@@ -51,6 +54,7 @@ std::optional<std::string> load_in_start_up_order(const vosk_file_readers::Virtu
     if (!z::get_sound_database(vfs)) {
         return "Failed to load sound database";
     }
+    (void)vosk_game_zarn::get_ability_value_calculator(*items, *skills, *npcs);
     (void)z::get_animation_event_flags();
     if (!vosk_data::get_client_strings(*strings)) {
         return "Failed to load client strings";
@@ -89,6 +93,12 @@ TEST(StartUpLoad, succeeds_on_the_generated_tree) {
         vosk_data::QuestTriggerHash::from(npcs->get_npc(vosk_data::NpcId(1))->quest_trigger_name)));
     const auto zones = vosk_data_zarn::get_zone_list(data.vfs(), strings).value();
     EXPECT_EQ(zones->get_zone(vosk_data::ZoneId(1))->name, "Quiet Valley");
+    const auto calculator = vosk_game_zarn::get_ability_value_calculator(
+        vosk_data_zarn::get_item_database(data.vfs(), strings).value(),
+        vosk_data_zarn::get_skill_database(data.vfs(), strings).value(), npcs);
+    const auto monster = calculator->calculate_npc(vosk_data::NpcId(2), {}, std::nullopt, std::nullopt);
+    ASSERT_TRUE(monster);
+    EXPECT_EQ(monster->level, npcs->get_npc(vosk_data::NpcId(2))->level);
 }
 
 TEST(StartUpLoad, a_missing_table_stops_it_with_its_builders_message) {
