@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/gui/gui_area.hpp"
+#include "engine/gui/tests/gui_test_support.hpp"
+#include "engine/gui/text_edit.hpp"
+
+namespace engine {
+namespace {
+
+TEST(GuiTextures, a_registered_image_lives_until_it_is_unregistered) {
+    TestApp app;
+    app.add_plugin(AssetPlugin{});
+    init_asset<Image>(app);
+    app.add_plugin(GuiPlugin{});
+    Assets<Image>& images = *app.world().resource_mut<Assets<Image>>();
+    Handle<Image> handle = images.add(Image{});
+    const AssetId id = handle.id();
+    GuiContext& gui = *app.world().resource_mut<GuiContext>();
+    const TextureId first = gui.register_texture(handle);
+    const TextureId second = gui.register_texture(handle);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first, TextureId::font_atlas());
+    handle = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(app.step(0.016));
+    }
+    EXPECT_TRUE(app.world().resource<Assets<Image>>()->contains(id));
+    ASSERT_NE(app.world().resource<GuiContext>()->texture_image(first), nullptr);
+    EXPECT_EQ(app.world().resource<GuiContext>()->texture_image(first)->id(), id);
+
+    GuiContext& g = *app.world().resource_mut<GuiContext>();
+    EXPECT_TRUE(g.unregister_texture(first));
+    EXPECT_FALSE(g.unregister_texture(first));
+    EXPECT_EQ(g.texture_image(first), nullptr);
+    ASSERT_TRUE(app.step(0.016));
+    EXPECT_TRUE(app.world().resource<Assets<Image>>()->contains(id)); // the second id still holds it
+    EXPECT_TRUE(app.world().resource_mut<GuiContext>()->unregister_texture(second));
+    ASSERT_TRUE(app.step(0.016));
+    EXPECT_FALSE(app.world().resource<Assets<Image>>()->contains(id));
+    EXPECT_EQ(app.world().resource<GuiContext>()->texture_count(), 0u);
+}
+
+TEST(GuiFonts, replaced_definitions_rebuild_the_atlas_before_the_next_frame) {
+    GuiContext gui;
+    ASSERT_NE(gui.font(FontFamily::proportional()), nullptr);
+    const std::uint64_t version = gui.font_atlas_version();
+    const FontAtlasPixels pixels = gui.font_atlas_pixels();
+    EXPECT_GT(pixels.width, 0u);
+    EXPECT_EQ(pixels.rgba.size(), std::size_t{pixels.width} * pixels.height * 4);
+
+    FontDefinitions defs = FontDefinitions::defaults();
+    defs.font_data["Ubuntu-M"] = FontData::from_static(embedded_font(EmbeddedFont::SansBold));
+    defs.families[FontFamily::named("Ubuntu-M")].insert(defs.families[FontFamily::named("Ubuntu-M")].begin(),
+                                                        "Ubuntu-M");
+    defs.families[FontFamily::named("Broken")] = {"no such key"};
+    gui.set_fonts(std::move(defs));
+    gui.begin_frame(test::frame_input());
+    gui.end_frame();
+    EXPECT_EQ(gui.font_atlas_version(), version + 1);
+    EXPECT_NE(gui.font(FontFamily::named("Ubuntu-M")), nullptr);
+    EXPECT_NE(gui.font(FontFamily::named("Ubuntu-M")), gui.font(FontFamily::proportional()));
+    EXPECT_EQ(gui.font(FontFamily::named("Broken")), nullptr);
+    EXPECT_EQ(gui.font(FontFamily::named("Unknown")), nullptr);
+    for (EmbeddedFont f :
+         {EmbeddedFont::Sans, EmbeddedFont::SansBold, EmbeddedFont::SansOblique, EmbeddedFont::SansMono}) {
+        const auto bytes = embedded_font(f);
+        ASSERT_GT(bytes.size(), 100000u);
+        EXPECT_EQ(bytes[0], 0x00); // TrueType: version 1.0
+        EXPECT_EQ(bytes[1], 0x01);
+    }
+}
+
+TEST(DigitsOnly, an_edit_that_adds_a_non_digit_is_refused) {
+    struct Case {
+        std::string before, after;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {"12", "123", true}, {"12", "12a", false}, {"12", "1", true},
+        {"", "4x", false},   {"ab", "a", true},    {"ab", "ab5", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(digits_only_edit_allowed(c.before, c.after), c.allowed) << c.before << " -> " << c.after;
+    }
+}
+
+TEST(DigitsOnly, typed_letters_and_pastes_with_letters_leave_the_field_unchanged) {
+    GuiContext gui;
+    std::string amount;
+    int frame_number = 0;
+    auto frame = [&](std::vector<GuiEvent> events) {
+        gui.begin_frame(test::frame_input(std::move(events)));
+        AreaOptions o;
+        o.id = "number";
+        o.fixed_pos = Vec2{0.0f, 0.0f};
+        o.fixed_size = Vec2{200.0f, 40.0f};
+        begin_area(gui, o);
+        TextEditOptions options;
+        options.digits_only = true;
+        options.request_focus = frame_number++ == 0;
+        (void)text_edit(gui, "amount", amount, options);
+        end_area(gui);
+        gui.end_frame();
+    };
+    const GuiModifiers ctrl{.ctrl = true, .command = true};
+    auto paste = [&](const char* clip) {
+        gui.activate();
+        ImGui::SetClipboardText(clip);
+        frame({GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
+               GuiKeyEvent{KeyCode::V, GuiKey::V, true, false, ctrl}});
+        frame({GuiKeyEvent{KeyCode::V, GuiKey::V, false, false, ctrl},
+               GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
+    };
+    frame({});
+    frame({});
+    frame({GuiTextEvent{"12"}});
+    EXPECT_EQ(amount, "12");
+    frame({GuiTextEvent{"a"}});
+    EXPECT_EQ(amount, "12");
+    paste("3x");
+    EXPECT_EQ(amount, "12");
+    paste("34");
+    EXPECT_EQ(amount, "1234");
+}
+
+} // namespace
+} // namespace engine
