@@ -1,7 +1,7 @@
-// The whole start-up load (every database start-up builds, in its order, less the rule
-// calculator) on a generated data tree of realistic size, from memory and from disk, against the
-// physical floor: reading the same files' bytes from disk without parsing them. Peak memory is the
-// process's peak resident size after the runs (it includes the in-memory tree).
+// The whole start-up load (every database start-up builds, and the rule calculator, in its order) on a generated data
+// tree of realistic size, from memory and from disk, against the physical floor: reading the same files' bytes from
+// disk without parsing them. Peak memory is the process's peak resident size after the runs (it includes the in-memory
+// tree).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,6 +34,7 @@
 #include "vosk-data-zarn/src/zone_list.hpp"
 #include "vosk-data/src/client_strings.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
+#include "vosk-game-zarn/src/ability_value_calculator.hpp"
 
 namespace {
 
@@ -64,13 +65,20 @@ private:
 bool load_all(const VirtualFilesystem& vfs) {
     namespace z = vosk_data_zarn;
     const auto strings = z::get_string_database(vfs, 1);
-    bool ok = strings.has_value();
-    ok = ok && z::get_item_database(vfs, *strings).has_value();
-    ok = ok && z::get_npc_database(vfs, *strings, {.load_frame_data = false}).has_value();
-    ok = ok && z::get_skill_database(vfs, *strings).has_value();
+    if (!strings) {
+        return false;
+    }
+    const auto items = z::get_item_database(vfs, *strings);
+    const auto npcs = z::get_npc_database(vfs, *strings, {.load_frame_data = false});
+    const auto skills = z::get_skill_database(vfs, *strings);
+    bool ok = items.has_value() && npcs.has_value() && skills.has_value();
     ok = ok && z::get_character_motion_database(vfs, {.load_frame_data = false}).has_value();
     ok = ok && z::get_zone_list(vfs, *strings).has_value();
     ok = ok && z::get_sound_database(vfs).has_value();
+    if (!ok) {
+        return false;
+    }
+    benchmark::DoNotOptimize(vosk_game_zarn::get_ability_value_calculator(*items, *skills, *npcs));
     benchmark::DoNotOptimize(z::get_animation_event_flags());
     ok = ok && vosk_data::get_client_strings(*strings).has_value();
     benchmark::DoNotOptimize(z::get_data_decoder());
