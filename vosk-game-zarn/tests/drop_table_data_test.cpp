@@ -6,6 +6,9 @@
 
 #include "testing/files/memory_device.hpp"
 #include "testing/files/stb_writer.hpp"
+#include "vosk-data-zarn/src/item_database.hpp"
+#include "vosk-data-zarn/src/npc_database.hpp"
+#include "vosk-data-zarn/tests/test_data.hpp"
 #include "vosk-game-zarn/tests/rule_test_support.hpp"
 
 namespace {
@@ -263,6 +266,28 @@ TEST(DropTable, missing_file_gives_none) {
     const auto table =
         vosk_game_zarn::get_drop_table(vfs_with(std::make_unique<vosk_testing_files::MemoryDevice>()), items(), npcs());
     EXPECT_EQ(table, nullptr);
+}
+
+TEST(DropTable, builds_from_the_generated_tree) {
+    const vosk_data_zarn_test::TestData data;
+    const auto strings = data.strings();
+    const auto npcs = vosk_data_zarn::get_npc_database(data.vfs(), strings, {}).value();
+    const auto table = vosk_game_zarn::get_drop_table(
+        data.vfs(), vosk_data_zarn::get_item_database(data.vfs(), strings).value(), npcs);
+    const auto* data_table = dynamic_cast<const DropTableData*>(table.get());
+    ASSERT_NE(data_table, nullptr);
+    EXPECT_EQ(data_table->row_size, 51u);
+    // Monster 2 (level 3, item rate 50) draws from its own row 2: column 4 holds vehicle part 1;
+    // column 1 names group 2, whose first cell (column 36) holds face item 3.
+    FixedDraws vehicle({1, 31, 50, 4});
+    const auto part = data_table->get_drop_with(100, 1, NpcId(2), 1, 0, 0, 0, vehicle.draw());
+    ASSERT_TRUE(part);
+    EXPECT_EQ(std::get<Item>(part->value).item_reference(), (ItemReference{ItemType::Vehicle, 1}));
+    FixedDraws group({1, 31, 50, 1, 0, 1, 201, 31});
+    const auto face = data_table->get_drop_with(100, 1, NpcId(2), 1, 0, 0, 0, group.draw());
+    ASSERT_TRUE(face);
+    EXPECT_EQ(std::get<Item>(face->value).item_reference(), (ItemReference{ItemType::Face, 3}));
+    EXPECT_EQ(group.used(), group.size());
 }
 
 TEST(DropTable, get_drop_uses_the_threads_own_draws) {
