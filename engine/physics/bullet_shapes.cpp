@@ -24,6 +24,7 @@ std::unique_ptr<btConvexShape> make_convex_shape(const Collider& collider) {
                 return std::make_unique<btCapsuleShape>(c.radius, 2.0f * c.half_height);
             },
             [](const TriMesh&) -> std::unique_ptr<btConvexShape> { return nullptr; },
+            [](const SharedTriMesh&) -> std::unique_ptr<btConvexShape> { return nullptr; },
         },
         collider.shape);
 }
@@ -59,6 +60,38 @@ std::unique_ptr<MeshShape> make_mesh_shape(const TriMesh& mesh) {
     return out;
 }
 
+TriMesh tri_mesh_from_mesh(const Mesh& mesh) {
+    TriMesh out;
+    const VertexValues* positions = mesh.attribute(mesh_attribute::Position);
+    const auto* vertices = positions != nullptr ? std::get_if<std::vector<Vec3>>(positions) : nullptr;
+    if (vertices == nullptr) {
+        return out;
+    }
+    std::vector<std::uint32_t> order;
+    std::visit(Overloaded{
+                   [&](std::monostate) {
+                       order.resize(vertices->size());
+                       for (std::size_t i = 0; i < order.size(); ++i) {
+                           order[i] = static_cast<std::uint32_t>(i);
+                       }
+                   },
+                   [&](const std::vector<std::uint16_t>& indices) { order.assign(indices.begin(), indices.end()); },
+                   [&](const std::vector<std::uint32_t>& indices) { order = indices; },
+               },
+               mesh.indices);
+    if (mesh.topology == PrimitiveTopology::TriangleList) {
+        out.indices = std::move(order);
+    } else if (mesh.topology == PrimitiveTopology::TriangleStrip) {
+        for (std::size_t i = 2; i < order.size(); ++i) {
+            out.indices.insert(out.indices.end(), {order[i - 2], order[i - 1], order[i]});
+        }
+    }
+    if (!out.indices.empty()) {
+        out.vertices = *vertices;
+    }
+    return out;
+}
+
 bool convex_contains(const Collider& collider, Vec3 scale, Vec3 p) noexcept {
     const Vec3 s = glm::abs(scale);
     return std::visit(Overloaded{
@@ -73,6 +106,7 @@ bool convex_contains(const Collider& collider, Vec3 scale, Vec3 p) noexcept {
                               return glm::length(p - axis) <= c.radius * s.x;
                           },
                           [](const TriMesh&) { return false; },
+                          [](const SharedTriMesh&) { return false; },
                       },
                       collider.shape);
 }
@@ -87,6 +121,7 @@ float collider_volume(const Collider& collider) noexcept {
                                      4.0f / 3.0f * pi * c.radius * c.radius * c.radius;
                           },
                           [](const TriMesh&) { return 0.0f; },
+                          [](const SharedTriMesh&) { return 0.0f; },
                       },
                       collider.shape);
 }

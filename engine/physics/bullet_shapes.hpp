@@ -8,6 +8,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "engine/physics/components.hpp"
+#include "engine/render/cpu/mesh.hpp"
 
 namespace engine::physics_detail {
 
@@ -24,7 +25,7 @@ inline Quat from_bt(const btQuaternion& q) noexcept {
     return quat_from_xyzw(q.x(), q.y(), q.z(), q.w());
 }
 
-// The convex shape of a Cuboid, Ball or Capsule; null for a TriMesh.
+// The convex shape of a Cuboid, Ball or Capsule; null for a triangle mesh.
 std::unique_ptr<btConvexShape> make_convex_shape(const Collider& collider);
 
 // A triangle mesh with its own copy of the data and its BVH. Triangles with an index out of range
@@ -37,8 +38,12 @@ struct MeshShape {
 };
 std::unique_ptr<MeshShape> make_mesh_shape(const TriMesh& mesh);
 
+// The triangles of a mesh's positions: a list as indexed (or in vertex order without indices), a
+// strip unrolled; other topologies and meshes without Vec3 positions give no triangles.
+TriMesh tri_mesh_from_mesh(const Mesh& mesh);
+
 // Whether `local` (a point in the collider's rotated frame, before scaling) lies inside the convex
-// collider scaled by `scale`. False for a TriMesh.
+// collider scaled by `scale`. False for a triangle mesh.
 bool convex_contains(const Collider& collider, Vec3 scale, Vec3 local) noexcept;
 
 // Volume of the unscaled collider, for a density of 1.

@@ -2,15 +2,19 @@
 
 // Physics components. A `Collider` without a `RigidBody` is a fixed collision object that follows
 // its entity's transform. Colliders take their pose and scale from the entity's world transform.
-// `ColliderFromMesh` (a collider built from a loaded mesh) arrives with the asset server.
+// `ColliderFromMesh` becomes a triangle-mesh `Collider` once its mesh has loaded.
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 #include <vector>
 
+#include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
+
+struct Mesh;
 
 enum class RigidBody { Fixed, Dynamic, KinematicPosition };
 
@@ -35,9 +39,23 @@ struct TriMesh {
     bool operator==(const TriMesh&) const = default;
 };
 
+// A triangle mesh that many colliders share: the physics world builds its BVH once for all
+// colliders that hold the same mesh (equal pointers), however each of them is scaled.
+struct SharedTriMesh {
+    std::shared_ptr<const TriMesh> mesh;
+    bool operator==(const SharedTriMesh&) const = default;
+};
+
 struct Collider {
-    std::variant<Cuboid, Ball, Capsule, TriMesh> shape;
+    std::variant<Cuboid, Ball, Capsule, TriMesh, SharedTriMesh> shape;
     bool operator==(const Collider&) const = default;
+};
+
+// Replaced by `Collider{SharedTriMesh}` (one TriMesh per mesh asset) once the mesh is in
+// `Assets<Mesh>`: triangle lists and strips give their triangles, other topologies none. Until then
+// the entity has no collider; a mesh that never loads leaves it waiting.
+struct ColliderFromMesh {
+    Handle<Mesh> mesh;
 };
 
 // Two groups meet when each membership shares a bit with the other's filter. An entity without it

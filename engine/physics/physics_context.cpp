@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -44,7 +46,7 @@ struct PhysicsContext::Impl {
         CollisionGroups groups;
         Affine3 pose;
         Vec3 scale{1.0f};
-        std::unique_ptr<MeshShape> mesh;
+        std::shared_ptr<MeshShape> mesh; // shared by every object of one SharedTriMesh
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> object;
     };
@@ -55,6 +57,21 @@ struct PhysicsContext::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unordered_map<std::uint64_t, Object> objects; // nodes stay put: objects point at them
+    // One BVH per shared mesh while an object uses it. A key's mesh outlives its entry's shape,
+    // because every object holding the shape also holds the mesh (in its collider copy).
+    std::map<const TriMesh*, std::weak_ptr<MeshShape>> shared_meshes;
+
+    std::shared_ptr<MeshShape> shared_mesh_shape(const SharedTriMesh& shared) {
+        if (auto found = shared_meshes.find(shared.mesh.get()); found != shared_meshes.end()) {
+            if (std::shared_ptr<MeshShape> shape = found->second.lock()) {
+                return shape;
+            }
+        }
+        std::erase_if(shared_meshes, [](const auto& entry) { return entry.second.expired(); });
+        std::shared_ptr<MeshShape> shape = make_mesh_shape(*shared.mesh);
+        shared_meshes[shared.mesh.get()] = shape;
+        return shape;
+    }
 
     Impl() { world.setGravity(btVector3(0.0f, -9.81f, 0.0f)); }
     ~Impl() {
@@ -183,8 +200,13 @@ void PhysicsContext::insert(Entity entity, const ColliderDesc& desc, const Affin
     o.collider = *desc.collider;
     o.body = desc.body;
     o.groups = desc.groups;
-    if (const auto* mesh = std::get_if<TriMesh>(&desc.collider->shape)) {
-        o.mesh = make_mesh_shape(*mesh);
+    const auto* mesh = std::get_if<TriMesh>(&desc.collider->shape);
+    const auto* shared = std::get_if<SharedTriMesh>(&desc.collider->shape);
+    if (shared != nullptr && !shared->mesh) {
+        return; // no mesh: nothing to collide with
+    }
+    if (mesh != nullptr || shared != nullptr) {
+        o.mesh = shared != nullptr ? impl_->shared_mesh_shape(*shared) : make_mesh_shape(*mesh);
         if (!o.mesh->shape) {
             return; // no usable triangle
         }
@@ -271,6 +293,16 @@ bool PhysicsContext::contains(Entity entity) const {
 
 std::size_t PhysicsContext::size() const {
     return impl_->objects.size();
+}
+
+std::size_t PhysicsContext::mesh_shape_count() const {
+    std::unordered_set<const MeshShape*> shapes;
+    for (const auto& [bits, o] : impl_->objects) {
+        if (o.mesh) {
+            shapes.insert(o.mesh.get());
+        }
+    }
+    return shapes.size();
 }
 
 void PhysicsContext::set_gravity(Vec3 gravity) {

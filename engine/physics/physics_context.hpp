@@ -63,6 +63,8 @@ public:
     void remove(Entity entity);
     [[nodiscard]] bool contains(Entity entity) const;
     [[nodiscard]] std::size_t size() const;
+    // Triangle-mesh shapes (BVHs) in use; colliders of one SharedTriMesh count once.
+    [[nodiscard]] std::size_t mesh_shape_count() const;
 
     void set_gravity(Vec3 gravity);
     // Advances the simulation by `dt` in fixed steps of `fixed_dt` (at most 4 per call).

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/app/time.hpp"
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/asset/assets.hpp"
 #include "engine/ecs/hierarchy.hpp"
+#include "engine/physics/bullet_shapes.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/physics/physics_context.hpp"
+#include "engine/render/cpu/mesh.hpp"
 #include "engine/transform/propagate.hpp"
 #include "engine/transform/transform.hpp"
 
@@ -102,6 +108,33 @@ void physics_sync_system(
     pending.rebuild.clear();
 }
 
+// The triangles of each mesh asset, shared by all colliders made from it while any of them lives.
+struct MeshTriangles {
+    std::map<AssetId, std::weak_ptr<const TriMesh>> by_mesh;
+};
+
+void collider_from_mesh_system(Commands commands, MaybeRead<Assets<Mesh>> meshes,
+                               Query<Data<Entity, const ColliderFromMesh&>, Without<Collider>> pending,
+                               Persistent<MeshTriangles> cache_state) {
+    if (!meshes) {
+        return;
+    }
+    MeshTriangles& cache = *cache_state;
+    pending.for_each([&](Entity e, const ColliderFromMesh& from_mesh) {
+        const Mesh* mesh = meshes->get(from_mesh.mesh);
+        if (mesh == nullptr) {
+            return;
+        }
+        std::shared_ptr<const TriMesh> triangles = cache.by_mesh[from_mesh.mesh.id()].lock();
+        if (!triangles) {
+            std::erase_if(cache.by_mesh, [](const auto& entry) { return entry.second.expired(); });
+            triangles = std::make_shared<const TriMesh>(physics_detail::tri_mesh_from_mesh(*mesh));
+            cache.by_mesh[from_mesh.mesh.id()] = triangles;
+        }
+        commands.entity(e).insert(Collider{SharedTriMesh{std::move(triangles)}}).remove<ColliderFromMesh>();
+    });
+}
+
 void physics_simulate_system(Read<PhysicsConfig> config, Write<PhysicsContext> context, MaybeRead<Time> time) {
     if (!config->simulation_active || !time) {
         return;
@@ -139,6 +172,8 @@ void PhysicsPlugin::build(App& app) {
     install_restitution_rule();
     app.init_resource<PhysicsConfig>();
     app.init_resource<PhysicsContext>();
+    // After the loads are applied, so that the collider is synced in the frame its mesh arrives.
+    app.add_systems(PreUpdate, system<&collider_from_mesh_system>().after(AssetSet::Apply));
     app.configure_sets(
         PostUpdate,
         sets(PhysicsSet::Sync, PhysicsSet::Simulate, PhysicsSet::ApplyPoses).chain().before(TransformSet::Propagate));

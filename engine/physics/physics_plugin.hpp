@@ -1,7 +1,8 @@
 #pragma once
 
-// The physics plugin: `PhysicsConfig` and `PhysicsContext` resources and three chained sets in
-// PostUpdate, before `TransformSet::Propagate`:
+// The physics plugin: `PhysicsConfig` and `PhysicsContext` resources, the system that turns
+// `ColliderFromMesh` into a collider in PreUpdate (after `AssetSet::Apply`; without `Assets<Mesh>`
+// it does nothing), and three chained sets in PostUpdate, before `TransformSet::Propagate`:
 // - `Sync` creates objects for new colliders, rebuilds changed ones, removes those whose collider
 //   went (or whose entity was despawned), and moves objects whose world pose changed. Poses are
 //   computed from the `Transform` chain, so colliders use this frame's poses before propagation.
