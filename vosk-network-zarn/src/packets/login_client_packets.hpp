@@ -1,0 +1,53 @@
+#pragma once
+
+// The client's packets to the login server. Each record converts into its packet (`to_packet`)
+// and, for the server side of tests and fake servers, back from one (`read`, which checks the
+// command first and ignores bytes after the last field). Plain values; the conversions are
+// stateless and safe from any thread.
+
+#include <cstdint>
+#include <string>
+
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn::login_client_packets {
+
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+struct PacketClientConnect {
+    static constexpr std::uint16_t command = 0x703;
+    [[nodiscard]] static PacketResult<PacketClientConnect> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientConnect&, const PacketClientConnect&) = default;
+};
+
+// The password travels as its 32-digit MD5 text in a 32-byte field; a longer text is cut.
+struct PacketClientLoginRequest {
+    static constexpr std::uint16_t command = 0x708;
+    std::string password_md5;
+    std::string username;
+    [[nodiscard]] static PacketResult<PacketClientLoginRequest> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientLoginRequest&, const PacketClientLoginRequest&) = default;
+};
+
+struct PacketClientChannelList {
+    static constexpr std::uint16_t command = 0x704;
+    std::uint32_t server_id = 0;
+    [[nodiscard]] static PacketResult<PacketClientChannelList> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientChannelList&, const PacketClientChannelList&) = default;
+};
+
+// `channel_id` counts from 0; the wire counts from 1 (channel 255 goes out as 0).
+struct PacketClientSelectServer {
+    static constexpr std::uint16_t command = 0x70A;
+    std::uint32_t server_id = 0;
+    std::uint8_t channel_id = 0;
+    [[nodiscard]] static PacketResult<PacketClientSelectServer> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientSelectServer&, const PacketClientSelectServer&) = default;
+};
+
+} // namespace vosk_network_zarn::login_client_packets

@@ -1,0 +1,72 @@
+#pragma once
+
+// The login server's packets to the client. Each record reads from its packet (`read`, which
+// checks the command first and ignores bytes after the last field) and, for tests and fake
+// servers, converts into one (`to_packet`). Plain values; the conversions are stateless and safe
+// from any thread.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn::login_server_packets {
+
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+// Status 2 accepts; 1, 3 and 4 refuse; other codes do not read. Six further values follow on the
+// wire; they are read, not kept, and written as 0.
+struct PacketConnectionReply {
+    static constexpr std::uint16_t command = 0x7FF;
+    static constexpr std::uint8_t status_accepted = 2;
+    std::uint8_t status = status_accepted;
+    std::uint32_t packet_sequence_id = 0;
+    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
+};
+
+// Result 0 is success; 2 invalid account, 3 invalid password, 4 already logged in; 1 and 5 to 11
+// failed; 12 and above do not read. The server list runs to the end of the payload and ends
+// quietly at the first name that cannot be read; it is written only with result 0.
+struct PacketServerLoginReply {
+    static constexpr std::uint16_t command = 0x708;
+    std::uint8_t result = 0;
+    // (server id, server name), in packet order.
+    std::vector<std::pair<std::uint32_t, std::string>> servers;
+    [[nodiscard]] static PacketResult<PacketServerLoginReply> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketServerLoginReply&, const PacketServerLoginReply&) = default;
+};
+
+// The channels run to the end of the payload; the count byte before them is only a size hint.
+struct PacketServerChannelList {
+    static constexpr std::uint16_t command = 0x704;
+    std::uint32_t server_id = 0;
+    // (channel id counted from 0, channel name); the wire counts from 1, so a wire id of 0 reads as
+    // 255.
+    std::vector<std::pair<std::uint8_t, std::string>> channels;
+    [[nodiscard]] static PacketResult<PacketServerChannelList> read(const Packet& packet);
+    // More than 255 channels announce a count of 255.
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketServerChannelList&, const PacketServerChannelList&) = default;
+};
+
+// Result 0 is success; 3 an invalid channel; 1, 2, 4, 5 and 6 an invalid server; 7 and above do not
+// read.
+struct PacketServerSelectServer {
+    static constexpr std::uint16_t command = 0x70A;
+    std::uint8_t result = 0;
+    std::uint32_t login_token = 0;
+    std::uint32_t packet_codec_seed = 0;
+    std::string ip;
+    std::uint16_t port = 0;
+    [[nodiscard]] static PacketResult<PacketServerSelectServer> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketServerSelectServer&, const PacketServerSelectServer&) = default;
+};
+
+} // namespace vosk_network_zarn::login_server_packets

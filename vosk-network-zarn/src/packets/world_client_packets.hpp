@@ -1,0 +1,79 @@
+#pragma once
+
+// The client's packets to the world server. Each record converts into its packet (`to_packet`)
+// and, for the server side of tests and fake servers, back from one (`read`, which checks the
+// command first and ignores bytes after the last field). Plain values; the conversions are
+// stateless and safe from any thread.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "vosk-game-common/src/character_info.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn::world_client_packets {
+
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+struct PacketClientCharacterList {
+    static constexpr std::uint16_t command = 0x712;
+    [[nodiscard]] static PacketResult<PacketClientCharacterList> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientCharacterList&, const PacketClientCharacterList&) = default;
+};
+
+// The request in its wire widths; callers pass the low bits of wider values.
+struct PacketClientCreateCharacter {
+    static constexpr std::uint16_t command = 0x713;
+    vosk_game_common::CharacterGender gender = vosk_game_common::CharacterGender::Male;
+    std::uint8_t birth_stone = 0;
+    std::uint8_t hair = 0;
+    std::uint8_t face = 0;
+    std::uint16_t start_point = 0;
+    std::string name;
+    [[nodiscard]] static PacketResult<PacketClientCreateCharacter> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientCreateCharacter&, const PacketClientCreateCharacter&) = default;
+};
+
+// `is_delete` starts the deletion; false cancels it.
+struct PacketClientDeleteCharacter {
+    static constexpr std::uint16_t command = 0x714;
+    std::uint8_t slot = 0;
+    bool is_delete = false;
+    std::string name;
+    [[nodiscard]] static PacketResult<PacketClientDeleteCharacter> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientDeleteCharacter&, const PacketClientDeleteCharacter&) = default;
+};
+
+struct PacketClientSelectCharacter {
+    static constexpr std::uint16_t command = 0x715;
+    std::uint8_t slot = 0;
+    std::string name;
+    [[nodiscard]] static PacketResult<PacketClientSelectCharacter> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientSelectCharacter&, const PacketClientSelectCharacter&) = default;
+};
+
+// The world server's clan requests: the member list (command byte 8), or this character's level
+// and job (15). Other command bytes do not read.
+struct PacketClientClanCommand {
+    static constexpr std::uint16_t command = 0x7E0;
+    struct GetMemberList {
+        friend bool operator==(const GetMemberList&, const GetMemberList&) = default;
+    };
+    struct UpdateLevelAndJob {
+        std::uint16_t level = 0;
+        std::uint16_t job = 0;
+        friend bool operator==(const UpdateLevelAndJob&, const UpdateLevelAndJob&) = default;
+    };
+    std::variant<GetMemberList, UpdateLevelAndJob> request;
+    [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;
+};
+
+} // namespace vosk_network_zarn::world_client_packets

@@ -1,0 +1,90 @@
+#pragma once
+
+// The world server's packets to the client, except the character list. Each record reads from its
+// packet (`read`, which checks the command first and ignores bytes after the last field) and, for
+// tests and fake servers, converts into one (`to_packet`). Plain values; the conversions are
+// stateless and safe from any thread.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "vosk-game-common/src/character_delete_time.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn::world_server_packets {
+
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+// Status 0 accepts; 1 to 4 refuse; 5 and above do not read. One further value follows on the wire;
+// it is read, not kept, and written as 0.
+struct PacketConnectionReply {
+    static constexpr std::uint16_t command = 0x70C;
+    std::uint8_t status = 0;
+    std::uint32_t packet_sequence_id = 0;
+    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
+};
+
+// Result 0 created; 2 name already exists; 3 invalid value; 4 no more slots; 1 and 5 failed; 6 and
+// above do not read.
+struct PacketServerCreateCharacterReply {
+    static constexpr std::uint16_t command = 0x713;
+    std::uint8_t result = 0;
+    bool flag = false;
+    [[nodiscard]] static PacketResult<PacketServerCreateCharacterReply> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketServerCreateCharacterReply&, const PacketServerCreateCharacterReply&) = default;
+};
+
+// The wire's seconds field: all bits set is a failure, 0 a cancellation, anything else the time
+// until a started deletion completes, of which at most 3600 s (the full delay) are kept.
+struct PacketServerDeleteCharacterReply {
+    static constexpr std::uint16_t command = 0x714;
+    struct Failed {
+        friend bool operator==(const Failed&, const Failed&) = default;
+    };
+    struct Cancelled {
+        friend bool operator==(const Cancelled&, const Cancelled&) = default;
+    };
+    struct Started {
+        vosk_game_common::CharacterDeleteTime delete_time;
+        friend bool operator==(const Started&, const Started&) = default;
+    };
+    std::variant<Failed, Cancelled, Started> result;
+    std::string name;
+
+    // `now` dates a started deletion.
+    [[nodiscard]] static PacketResult<PacketServerDeleteCharacterReply>
+    read(const Packet& packet, vosk_game_common::CharacterDeleteTime::Clock::time_point now =
+                                   vosk_game_common::CharacterDeleteTime::Clock::now());
+    // A started deletion sends its remaining whole seconds, rounded up and at least 1.
+    [[nodiscard]] Packet to_packet(vosk_game_common::CharacterDeleteTime::Clock::time_point now =
+                                       vosk_game_common::CharacterDeleteTime::Clock::now()) const;
+    friend bool operator==(const PacketServerDeleteCharacterReply&, const PacketServerDeleteCharacterReply&) = default;
+};
+
+// Where the game server is. The port comes first here, unlike in the server-select reply.
+struct PacketServerMoveServer {
+    static constexpr std::uint16_t command = 0x711;
+    std::uint16_t port = 0;
+    std::uint32_t login_token = 0;
+    std::uint32_t packet_codec_seed = 0;
+    std::string ip;
+    [[nodiscard]] static PacketResult<PacketServerMoveServer> read(const Packet& packet);
+    [[nodiscard]] Packet to_packet() const;
+    friend bool operator==(const PacketServerMoveServer&, const PacketServerMoveServer&) = default;
+};
+
+// The world server's answer to a return to character selection: no record, its payload is not
+// read.
+inline constexpr std::uint16_t return_to_character_select_command = 0x71C;
+
+// The seconds a started deletion announces: its remaining time rounded up, at least 1 (0 would
+// read back as a cancellation).
+[[nodiscard]] std::uint32_t delete_seconds_remaining(const vosk_game_common::CharacterDeleteTime& delete_time,
+                                                     vosk_game_common::CharacterDeleteTime::Clock::time_point now);
+
+} // namespace vosk_network_zarn::world_server_packets
