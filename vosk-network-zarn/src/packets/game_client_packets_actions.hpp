@@ -1,0 +1,129 @@
+#pragma once
+
+// Game client packets for what the player's character does: moving, attacking, toggles, emotes,
+// stats, hotbar and skills. Each record converts into its packet (`write`; an error names the
+// field whose value the wire cannot carry) and, for the server side of tests and fake servers,
+// back from one (`read`). Plain values; the conversions are stateless and safe from any thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-data/src/ids.hpp"
+#include "vosk-file-readers/src/reader.hpp"
+#include "vosk-game-common/src/character_state.hpp"
+#include "vosk-game-common/src/hotbar.hpp"
+#include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/skill_list.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_game_common::ClientEntityId;
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+// z travels as a signed 16-bit value: clamped, truncated toward zero, NaN as 0.
+struct PacketClientMoveCollision {
+    static constexpr std::uint16_t command = 0x771;
+    vosk_file_readers::Vec3<float> position;
+    [[nodiscard]] static PacketResult<PacketClientMoveCollision> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientMoveCollision&, const PacketClientMoveCollision&) = default;
+};
+
+struct PacketClientEmote {
+    static constexpr std::uint16_t command = 0x781;
+    vosk_data::MotionId motion_id;
+    bool is_stop = false;
+    [[nodiscard]] static PacketResult<PacketClientEmote> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientEmote&, const PacketClientEmote&) = default;
+};
+
+enum class PacketClientMoveToggleType : std::uint8_t { Run = 0, Sit = 1, Drive = 2 };
+
+struct PacketClientMoveToggle {
+    static constexpr std::uint16_t command = 0x782;
+    PacketClientMoveToggleType toggle_type = PacketClientMoveToggleType::Run;
+    [[nodiscard]] static PacketResult<PacketClientMoveToggle> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientMoveToggle&, const PacketClientMoveToggle&) = default;
+};
+
+struct PacketClientAttack {
+    static constexpr std::uint16_t command = 0x798;
+    ClientEntityId target_entity_id;
+    [[nodiscard]] static PacketResult<PacketClientAttack> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientAttack&, const PacketClientAttack&) = default;
+};
+
+struct PacketClientMove {
+    static constexpr std::uint16_t command = 0x79a;
+    std::optional<ClientEntityId> target_entity_id;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::uint16_t z = 0;
+    [[nodiscard]] static PacketResult<PacketClientMove> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientMove&, const PacketClientMove&) = default;
+};
+
+struct PacketClientIncreaseBasicStat {
+    static constexpr std::uint16_t command = 0x7a9;
+    vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
+    [[nodiscard]] static PacketResult<PacketClientIncreaseBasicStat> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientIncreaseBasicStat&, const PacketClientIncreaseBasicStat&) = default;
+};
+
+// An empty slot clears the hotbar slot.
+struct PacketClientSetHotbarSlot {
+    static constexpr std::uint16_t command = 0x7aa;
+    std::uint8_t slot_index = 0;
+    std::optional<vosk_game_common::HotbarSlot> slot;
+    [[nodiscard]] static PacketResult<PacketClientSetHotbarSlot> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientSetHotbarSlot&, const PacketClientSetHotbarSlot&) = default;
+};
+
+// The game client always sends `value` 1.
+struct PacketClientLevelUpSkill {
+    static constexpr std::uint16_t command = 0x7b1;
+    vosk_game_common::SkillSlot skill_slot;
+    std::uint16_t value = 1;
+    [[nodiscard]] static PacketResult<PacketClientLevelUpSkill> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientLevelUpSkill&, const PacketClientLevelUpSkill&) = default;
+};
+
+struct PacketClientCastSkillSelf {
+    static constexpr std::uint16_t command = 0x7b2;
+    vosk_game_common::SkillSlot skill_slot;
+    [[nodiscard]] static PacketResult<PacketClientCastSkillSelf> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientCastSkillSelf&, const PacketClientCastSkillSelf&) = default;
+};
+
+struct PacketClientCastSkillTargetEntity {
+    static constexpr std::uint16_t command = 0x7b3;
+    ClientEntityId target_entity_id;
+    vosk_game_common::SkillSlot skill_slot;
+    [[nodiscard]] static PacketResult<PacketClientCastSkillTargetEntity> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientCastSkillTargetEntity&,
+                           const PacketClientCastSkillTargetEntity&) = default;
+};
+
+struct PacketClientCastSkillTargetPosition {
+    static constexpr std::uint16_t command = 0x7b4;
+    vosk_game_common::SkillSlot skill_slot;
+    vosk_file_readers::Vec2<float> position;
+    [[nodiscard]] static PacketResult<PacketClientCastSkillTargetPosition> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientCastSkillTargetPosition&,
+                           const PacketClientCastSkillTargetPosition&) = default;
+};
+
+} // namespace vosk_network_zarn

@@ -1,0 +1,214 @@
+#pragma once
+
+// Game client packets about items: using, dropping, equipping, picking up, NPC and personal stores,
+// the bank, crafting and repairs. Each record converts into its packet (`write`; an error names
+// the field whose value the wire cannot carry) and, for the server side of tests and fake servers,
+// back from one (`read`). Plain values; the conversions are stateless and safe from any thread.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-data/src/equipment_index.hpp"
+#include "vosk-game-common/src/item.hpp"
+#include "vosk-game-common/src/item_slot.hpp"
+#include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/skill_list.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_game_common::ClientEntityId;
+using vosk_game_common::ItemSlot;
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+struct PacketClientNpcStoreBuyItem {
+    std::uint8_t tab_index = 0;
+    std::uint8_t item_index = 0;
+    std::uint16_t quantity = 0;
+    friend bool operator==(const PacketClientNpcStoreBuyItem&, const PacketClientNpcStoreBuyItem&) = default;
+};
+
+struct PacketClientNpcStoreSellItem {
+    ItemSlot item_slot;
+    std::uint16_t quantity = 0;
+    friend bool operator==(const PacketClientNpcStoreSellItem&, const PacketClientNpcStoreSellItem&) = default;
+};
+
+// Each list carries at most 255 entries: its count is one byte.
+struct PacketClientNpcStoreTransaction {
+    static constexpr std::uint16_t command = 0x7a1;
+    ClientEntityId npc_entity_id;
+    std::vector<PacketClientNpcStoreBuyItem> buy_items;
+    std::vector<PacketClientNpcStoreSellItem> sell_items;
+    [[nodiscard]] static PacketResult<PacketClientNpcStoreTransaction> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientNpcStoreTransaction&, const PacketClientNpcStoreTransaction&) = default;
+};
+
+struct PacketClientUseItem {
+    static constexpr std::uint16_t command = 0x7a3;
+    ItemSlot item_slot;
+    std::optional<ClientEntityId> target_entity_id;
+    [[nodiscard]] static PacketResult<PacketClientUseItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientUseItem&, const PacketClientUseItem&) = default;
+};
+
+// Without an item slot the request drops `quantity` money.
+struct PacketClientDropItemFromInventory {
+    static constexpr std::uint16_t command = 0x7a4;
+    std::optional<ItemSlot> item_slot;
+    std::uint32_t quantity = 0;
+    [[nodiscard]] static PacketResult<PacketClientDropItemFromInventory> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientDropItemFromInventory&,
+                           const PacketClientDropItemFromInventory&) = default;
+};
+
+// Without an item slot the equipped item is taken off.
+struct PacketClientChangeEquipment {
+    static constexpr std::uint16_t command = 0x7a5;
+    vosk_data::EquipmentIndex equipment_index = vosk_data::EquipmentIndex::Face;
+    std::optional<ItemSlot> item_slot;
+    [[nodiscard]] static PacketResult<PacketClientChangeEquipment> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientChangeEquipment&, const PacketClientChangeEquipment&) = default;
+};
+
+struct PacketClientPickupItemDrop {
+    static constexpr std::uint16_t command = 0x7a7;
+    ClientEntityId target_entity_id;
+    [[nodiscard]] static PacketResult<PacketClientPickupItemDrop> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientPickupItemDrop&, const PacketClientPickupItemDrop&) = default;
+};
+
+// Without an item slot the ammunition is unloaded.
+struct PacketClientChangeAmmo {
+    static constexpr std::uint16_t command = 0x7ab;
+    vosk_data::AmmoIndex ammo_index = vosk_data::AmmoIndex::Arrow;
+    std::optional<ItemSlot> item_slot;
+    [[nodiscard]] static PacketResult<PacketClientChangeAmmo> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientChangeAmmo&, const PacketClientChangeAmmo&) = default;
+};
+
+struct PacketClientBankOpen {
+    static constexpr std::uint16_t command = 0x7ad;
+    [[nodiscard]] static PacketResult<PacketClientBankOpen> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientBankOpen&, const PacketClientBankOpen&) = default;
+};
+
+struct PacketClientBankMoveItem {
+    struct Deposit {
+        ItemSlot item_slot;
+        vosk_game_common::Item item;
+        bool is_premium = false;
+        friend bool operator==(const Deposit&, const Deposit&) = default;
+    };
+    struct Withdraw {
+        std::uint8_t bank_slot = 0;
+        vosk_game_common::Item item;
+        bool is_premium = false;
+        friend bool operator==(const Withdraw&, const Withdraw&) = default;
+    };
+
+    static constexpr std::uint16_t command = 0x7ae;
+    std::variant<Deposit, Withdraw> value;
+    [[nodiscard]] static PacketResult<PacketClientBankMoveItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientBankMoveItem&, const PacketClientBankMoveItem&) = default;
+};
+
+struct PacketClientCraftItem {
+    struct CraftInsertGem {
+        vosk_data::EquipmentIndex equipment_index = vosk_data::EquipmentIndex::Face;
+        ItemSlot item_slot;
+        friend bool operator==(const CraftInsertGem&, const CraftInsertGem&) = default;
+    };
+    struct CraftSkillDisassemble {
+        vosk_game_common::SkillSlot skill_slot;
+        ItemSlot item_slot;
+        friend bool operator==(const CraftSkillDisassemble&, const CraftSkillDisassemble&) = default;
+    };
+    struct CraftNpcDisassemble {
+        ClientEntityId npc_entity_id;
+        ItemSlot item_slot;
+        friend bool operator==(const CraftNpcDisassemble&, const CraftNpcDisassemble&) = default;
+    };
+    struct CraftSkillUpgradeItem {
+        vosk_game_common::SkillSlot skill_slot;
+        ItemSlot item_slot;
+        std::array<ItemSlot, 3> ingredients;
+        friend bool operator==(const CraftSkillUpgradeItem&, const CraftSkillUpgradeItem&) = default;
+    };
+    struct CraftNpcUpgradeItem {
+        ClientEntityId npc_entity_id;
+        ItemSlot item_slot;
+        std::array<ItemSlot, 3> ingredients;
+        friend bool operator==(const CraftNpcUpgradeItem&, const CraftNpcUpgradeItem&) = default;
+    };
+
+    static constexpr std::uint16_t command = 0x7bc;
+    std::variant<CraftInsertGem, CraftSkillDisassemble, CraftNpcDisassemble, CraftSkillUpgradeItem, CraftNpcUpgradeItem>
+        value;
+    [[nodiscard]] static PacketResult<PacketClientCraftItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientCraftItem&, const PacketClientCraftItem&) = default;
+};
+
+struct PacketClientPersonalStoreListItems {
+    static constexpr std::uint16_t command = 0x7c4;
+    ClientEntityId store_entity_id;
+    [[nodiscard]] static PacketResult<PacketClientPersonalStoreListItems> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientPersonalStoreListItems&,
+                           const PacketClientPersonalStoreListItems&) = default;
+};
+
+// Always exactly one entry.
+struct PacketClientPersonalStoreBuyItem {
+    static constexpr std::uint16_t command = 0x7c5;
+    ClientEntityId store_entity_id;
+    std::uint8_t store_slot_index = 0;
+    vosk_game_common::Item buy_item;
+    [[nodiscard]] static PacketResult<PacketClientPersonalStoreBuyItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientPersonalStoreBuyItem&, const PacketClientPersonalStoreBuyItem&) = default;
+};
+
+// Without an item slot the part is removed.
+struct PacketClientChangeVehiclePart {
+    static constexpr std::uint16_t command = 0x7ca;
+    vosk_data::VehiclePartIndex vehicle_part_index = vosk_data::VehiclePartIndex::Body;
+    std::optional<ItemSlot> item_slot;
+    [[nodiscard]] static PacketResult<PacketClientChangeVehiclePart> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientChangeVehiclePart&, const PacketClientChangeVehiclePart&) = default;
+};
+
+struct PacketClientRepairItemUsingItem {
+    static constexpr std::uint16_t command = 0x7cb;
+    ItemSlot use_item_slot;
+    ItemSlot item_slot;
+    [[nodiscard]] static PacketResult<PacketClientRepairItemUsingItem> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientRepairItemUsingItem&, const PacketClientRepairItemUsingItem&) = default;
+};
+
+struct PacketClientRepairItemUsingNpc {
+    static constexpr std::uint16_t command = 0x7cd;
+    ClientEntityId npc_entity_id;
+    ItemSlot item_slot;
+    [[nodiscard]] static PacketResult<PacketClientRepairItemUsingNpc> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketClientRepairItemUsingNpc&, const PacketClientRepairItemUsingNpc&) = default;
+};
+
+} // namespace vosk_network_zarn

@@ -1,0 +1,97 @@
+#pragma once
+
+// Game client packets that open, leave or change the session: connecting, joining the zone,
+// logging out, reviving, warping and quest requests. Each record converts into its packet
+// (`write`) and, for the server side of tests and fake servers, back from one (`read`). Plain
+// values; the conversions are stateless and safe from any thread.
+
+#include <cstdint>
+#include <string>
+
+#include "vosk-data/src/ids.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+struct PacketClientLogoutRequest {
+    static constexpr std::uint16_t command = 0x707;
+    [[nodiscard]] static PacketResult<PacketClientLogoutRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientLogoutRequest&, const PacketClientLogoutRequest&) = default;
+};
+
+// The world protocol has a record of the same name.
+namespace game_client_packets {
+
+// The password digest travels in a 32-byte field: a longer text is cut, a shorter one padded.
+struct PacketClientConnectRequest {
+    static constexpr std::uint16_t command = 0x70b;
+    std::uint32_t login_token = 0;
+    std::string password_md5;
+    [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
+};
+
+} // namespace game_client_packets
+
+struct PacketClientReturnToCharacterSelect {
+    static constexpr std::uint16_t command = 0x71c;
+    [[nodiscard]] static PacketResult<PacketClientReturnToCharacterSelect> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientReturnToCharacterSelect&,
+                           const PacketClientReturnToCharacterSelect&) = default;
+};
+
+enum class PacketClientQuestRequestType : std::uint8_t { DeleteQuest = 2, DoTrigger = 3 };
+
+// `quest_id` is the quest's id when deleting, the trigger's name hash when running a trigger.
+struct PacketClientQuestRequest {
+    static constexpr std::uint16_t command = 0x730;
+    PacketClientQuestRequestType request_type = PacketClientQuestRequestType::DoTrigger;
+    std::uint8_t quest_slot = 0;
+    std::uint32_t quest_id = 0;
+    [[nodiscard]] static PacketResult<PacketClientQuestRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientQuestRequest&, const PacketClientQuestRequest&) = default;
+};
+
+// Two values the game client always sends as 0.
+struct PacketClientJoinZone {
+    static constexpr std::uint16_t command = 0x753;
+    std::uint8_t value_u8 = 0;
+    std::uint16_t value_u16 = 0;
+    [[nodiscard]] static PacketResult<PacketClientJoinZone> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientJoinZone&, const PacketClientJoinZone&) = default;
+};
+
+enum class PacketClientReviveRequestType : std::uint8_t { CurrentZone = 1, SaveZone = 2 };
+
+struct PacketClientReviveRequest {
+    static constexpr std::uint16_t command = 0x755;
+    PacketClientReviveRequestType revive_request_type = PacketClientReviveRequestType::CurrentZone;
+    [[nodiscard]] static PacketResult<PacketClientReviveRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientReviveRequest&, const PacketClientReviveRequest&) = default;
+};
+
+struct PacketClientSetReviveZone {
+    static constexpr std::uint16_t command = 0x756;
+    [[nodiscard]] static PacketResult<PacketClientSetReviveZone> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientSetReviveZone&, const PacketClientSetReviveZone&) = default;
+};
+
+struct PacketClientWarpGateRequest {
+    static constexpr std::uint16_t command = 0x7a8;
+    vosk_data::WarpGateId warp_gate_id;
+    [[nodiscard]] static PacketResult<PacketClientWarpGateRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientWarpGateRequest&, const PacketClientWarpGateRequest&) = default;
+};
+
+} // namespace vosk_network_zarn

@@ -1,0 +1,93 @@
+#pragma once
+
+// Game server packets that change an entity's NPC id, speeds, level, experience, basic stats and
+// ability values. Each record is read from its packet (`read`) and, for tests and fake servers,
+// written back (`write`; an error names the field whose value the wire cannot carry). Plain
+// values; the conversions are stateless and safe from any thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-data/src/ability_type.hpp"
+#include "vosk-data/src/ids.hpp"
+#include "vosk-game-common/src/character_state.hpp"
+#include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-network-common/src/packet.hpp"
+
+namespace vosk_network_zarn {
+
+using vosk_game_common::ClientEntityId;
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+struct PacketServerChangeNpcId {
+    static constexpr std::uint16_t command = 0x774;
+    ClientEntityId entity_id;
+    vosk_data::NpcId npc_id{1};
+    [[nodiscard]] static PacketResult<PacketServerChangeNpcId> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketServerChangeNpcId&, const PacketServerChangeNpcId&) = default;
+};
+
+struct PacketServerUpdateSpeed {
+    static constexpr std::uint16_t command = 0x7b8;
+    ClientEntityId entity_id;
+    std::int32_t run_speed = 0;
+    std::int32_t passive_attack_speed = 0;
+    [[nodiscard]] static PacketResult<PacketServerUpdateSpeed> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerUpdateSpeed&, const PacketServerUpdateSpeed&) = default;
+};
+
+// Without values the entity only levelled up; with them the values are the player's new ones.
+struct PacketServerUpdateLevel {
+    struct Values {
+        vosk_game_common::Level level;
+        vosk_game_common::ExperiencePoints experience_points;
+        vosk_game_common::StatPoints stat_points;
+        vosk_game_common::SkillPoints skill_points;
+        friend bool operator==(const Values&, const Values&) = default;
+    };
+
+    static constexpr std::uint16_t command = 0x79e;
+    ClientEntityId entity_id;
+    std::optional<Values> values;
+    [[nodiscard]] static PacketResult<PacketServerUpdateLevel> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerUpdateLevel&, const PacketServerUpdateLevel&) = default;
+};
+
+struct PacketServerUpdateXpStamina {
+    static constexpr std::uint16_t command = 0x79b;
+    std::uint64_t xp = 0;
+    std::uint32_t stamina = 0;
+    std::optional<ClientEntityId> source_entity_id;
+    [[nodiscard]] static PacketResult<PacketServerUpdateXpStamina> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerUpdateXpStamina&, const PacketServerUpdateXpStamina&) = default;
+};
+
+struct PacketServerUpdateBasicStat {
+    static constexpr std::uint16_t command = 0x7a9;
+    vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
+    std::int32_t value = 0;
+    [[nodiscard]] static PacketResult<PacketServerUpdateBasicStat> read(const Packet& packet);
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
+    friend bool operator==(const PacketServerUpdateBasicStat&, const PacketServerUpdateBasicStat&) = default;
+};
+
+// Carried by two commands: one adds the value, the other sets it. An ability type without a wire
+// code is written as code 0.
+struct PacketServerUpdateAbilityValue {
+    static constexpr std::uint16_t command_add = 0x720;
+    static constexpr std::uint16_t command_set = 0x721;
+    bool is_add = false;
+    vosk_data::AbilityType ability_type = vosk_data::AbilityType::Gender;
+    std::int32_t value = 0;
+    [[nodiscard]] static PacketResult<PacketServerUpdateAbilityValue> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketServerUpdateAbilityValue&, const PacketServerUpdateAbilityValue&) = default;
+};
+
+} // namespace vosk_network_zarn
