@@ -46,6 +46,12 @@ void queue_phases(const RenderWorld& world, const MaterialLookup& lookup, Queued
             }
         }
     }
+    for (std::uint32_t i = 0; i < world.custom_items.size(); ++i) {
+        const CustomPhaseItem& c = world.custom_items[i];
+        if (c.view_index < out.views.size() && c.draw) {
+            out.views[c.view_index].transparent.push_back(PhaseItem{0, c.view_index, c.distance, i});
+        }
+    }
 }
 
 void sort_phases(QueuedPhases& phases) {

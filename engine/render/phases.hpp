@@ -16,10 +16,13 @@
 
 namespace engine {
 
+inline constexpr std::uint32_t no_custom_item = UINT32_MAX;
+
 struct PhaseItem {
     std::uint32_t mesh_index = 0; // into RenderWorld::meshes
     std::uint32_t view_index = 0;
     float distance = 0.0f;
+    std::uint32_t custom = no_custom_item; // else an index into RenderWorld::custom_items
 };
 
 struct ViewPhases {

@@ -14,6 +14,7 @@ void RenderPlugin::build(App& app) {
     app.init_resource<RenderWorld>();
     app.init_resource<RenderOutput>();
     app.init_resource<RenderMaterials>();
+    app.init_resource<RenderHooks>();
     init_asset<Mesh>(app);
     init_asset<Image>(app);
     init_asset<SkinnedMeshInverseBindposes>(app);
@@ -65,11 +66,19 @@ void render_system(World& world) {
     extract_debug_lines(world, *rw);
 
     auto* rd = world.resource_mut<RenderDevice>();
-    if (rd == nullptr || !rd->renderer) {
-        return;
+    const bool gpu = rd != nullptr && rd->renderer;
+    if (gpu) {
+        if (auto r = rd->context->make_current(); !r) {
+            vosk_core::logger("engine::gpu").error("{}", r.error().message());
+            return;
+        }
     }
-    if (auto r = rd->context->make_current(); !r) {
-        vosk_core::logger("engine::gpu").error("{}", r.error().message());
+    if (auto* hooks = world.resource_mut<RenderHooks>()) {
+        for (auto& hook : hooks->extract) {
+            hook(world, *rw, gpu ? rd->device.get() : nullptr);
+        }
+    }
+    if (!gpu) {
         return;
     }
     Renderer& renderer = *rd->renderer;

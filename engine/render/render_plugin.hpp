@@ -116,6 +116,14 @@ struct RenderPlugin final : Plugin {
     void finish(App& app) override;
 };
 
+// Extraction hooks of passes that are not mesh materials (particles, digits, trails, world UI):
+// run every frame after the built-in extraction, with the device current (null when headless).
+// They read the main world and add `CustomPhaseItem`s (and whatever GPU data those draw) to the
+// render world.
+struct RenderHooks {
+    std::vector<std::function<void(World& main, RenderWorld& render, gpu::Device* device)>> extract;
+};
+
 // The render step (exclusive, end of Last).
 void render_system(World& world);
 

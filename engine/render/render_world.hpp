@@ -5,6 +5,7 @@
 // Plain data; owned by the render core, used on the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,6 +53,17 @@ struct ExtractedLine {
     Vec4 color; // linear
 };
 
+class CustomDrawContext;
+
+// A transparent-phase item that is not a mesh (particle, digit and trail batches, world UI): drawn
+// by its own function, ordered with the transparent meshes by `distance` (ascending, far first;
+// view-space z, negative in front, plus whatever band offset the pass chooses).
+struct CustomPhaseItem {
+    std::uint32_t view_index = 0;
+    float distance = 0.0f;
+    std::function<void(CustomDrawContext&)> draw;
+};
+
 struct RenderWorld {
     std::vector<ExtractedView> views;
     std::vector<ExtractedMesh> meshes;
@@ -60,6 +72,7 @@ struct RenderWorld {
     Vec3 ambient{0.05f};
     Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};
     std::uint32_t msaa_samples = 1;
+    std::vector<CustomPhaseItem> custom_items;
     std::vector<ExtractedLine> lines;
     float line_width = 1.0f;
     float line_depth_bias = 0.0f;
@@ -69,6 +82,7 @@ struct RenderWorld {
         meshes.clear();
         joints.clear();
         light.reset();
+        custom_items.clear();
         lines.clear();
     }
 };

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/render/custom_draw.hpp"
 #include "engine/render/draw_context.hpp"
 #include "engine/render/engine_shaders.hpp"
 #include "vosk-core/src/log.hpp"
@@ -405,7 +406,15 @@ void Renderer::render(const RenderWorld& world, const Sources& sources) {
         const ViewPhases& phases = phases_.views[v];
         for (const auto* list : {&phases.opaque, &phases.mask, &phases.transparent}) {
             for (const PhaseItem& item : *list) {
-                draw_item(world, item, PassKind::Main, v);
+                if (item.custom != no_custom_item) {
+                    CustomDrawContext ctx(device_, world.views[v], view_buffer_.id(),
+                                          v * align_up(view_uniform_size, uniform_align_), view_uniform_size,
+                                          target_->desc().samples);
+                    world.custom_items[item.custom].draw(ctx);
+                    ++stats_.draws;
+                } else {
+                    draw_item(world, item, PassKind::Main, v);
+                }
             }
         }
         draw_lines(world, v);

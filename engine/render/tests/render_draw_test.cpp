@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/render/custom_draw.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/tests/render_fixture.hpp"
 
@@ -202,6 +203,56 @@ TEST(RenderDebugLines, ALineIsDrawnOverTheSceneAndClearedAfterTheFrame) {
     EXPECT_TRUE(w.resource<DebugLines>()->lines.empty());
     ASSERT_TRUE(app.step(0.016).has_value());
     EXPECT_EQ(pixel_at(frame_pixels(app), 10, 32).g, 0);
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RenderCustomItems, AHookQueuesItsOwnDrawIntoTheTransparentOrder) {
+    RENDER_APP_OR_RETURN(app);
+    World& w = app.world();
+    spawn_camera(w, Vec3(0, 0, 5));
+    // A green half-transparent quad 5 m in front of the camera, then a custom full-screen draw of
+    // opaque-looking white at alpha 0.5 placed farther away: the custom draw comes first, so the
+    // quad's area is white and green blended in that order.
+    spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(4.0f)),
+               testing::add_asset(app, StandardMaterial{Vec4(0, 1, 0, 0.5f), {}, AlphaMode::Blend, 0.5f, true}),
+               Transform{});
+    std::vector<int>* calls = &w.insert_resource(std::vector<int>{});
+    w.resource_mut<RenderHooks>()->extract.push_back([calls](World&, RenderWorld& rw, gpu::Device* device) {
+        if (device == nullptr) {
+            return;
+        }
+        device->shaders().add_module(
+            77, gpu::ShaderModule{"custom",
+                                  "void main() { vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);"
+                                  " gl_Position = vec4(p * 2.0 - 1.0, 0.5, 1.0); }\n",
+                                  "layout(location = 0) out vec4 c; void main() { c = vec4(1.0, 1.0, 1.0, 0.5); }\n"});
+        rw.custom_items.push_back(CustomPhaseItem{0, -100.0f, [calls](CustomDrawContext& ctx) {
+                                                      calls->push_back(1);
+                                                      auto program = ctx.device().shaders().program(77, {});
+                                                      ASSERT_TRUE(program.has_value());
+                                                      gpu::PipelineState s;
+                                                      s.cull = gpu::CullMode::None;
+                                                      s.depth.test = false;
+                                                      s.depth.write = false;
+                                                      s.blend = gpu::BlendState::alpha_blending();
+                                                      ctx.device().state().set_pipeline(*program, s);
+                                                      ctx.device().state().draw(0, 3);
+                                                  }});
+    });
+    ASSERT_TRUE(app.step(0.016).has_value());
+    EXPECT_EQ(calls->size(), 1u);
+    const auto p = frame_pixels(app);
+    // Outside the quad: white at 0.5 over black = 0.5 linear.
+    EXPECT_NEAR(pixel_at(p, 2, 2).r, srgb_byte(0.5f), 4);
+    // Inside: then green at 0.5 → (0.25, 0.75, 0.25).
+    const Rgba inside = pixel_at(p, 32, 32);
+    EXPECT_NEAR(inside.r, srgb_byte(0.25f), 4);
+    EXPECT_NEAR(inside.g, srgb_byte(0.75f), 4);
 }
 
 } // namespace
