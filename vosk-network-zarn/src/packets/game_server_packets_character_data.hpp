@@ -17,6 +17,7 @@
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/hotbar.hpp"
 #include "vosk-game-common/src/inventory.hpp"
+#include "vosk-game-common/src/messages/character_data.hpp"
 #include "vosk-game-common/src/quest_state.hpp"
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-game-common/src/union_membership.hpp"
@@ -37,27 +38,11 @@ PacketResult<vosk_game_common::SkillPage> read_skill_page(PacketReader& reader, 
 // Always 60 bytes: 0 for empty slots, for slots past the page's length and for a missing page.
 void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* page);
 
-// The character data of the selected character. Race is 0 and the revive position (0, 0, 0).
-struct PacketServerSelectCharacter {
+// The character data of the selected character: the message's record itself. The position's z
+// is 0, the race 0 and the revive position (0, 0, 0). Skill pages 0 to 3 are in wire order; the
+// writer finds each by its page type.
+struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
     static constexpr std::uint16_t command = 0x715;
-
-    vosk_game_common::CharacterInfo character_info;
-    // z is 0.
-    vosk_file_readers::Vec3<float> position;
-    vosk_data::ZoneId zone_id{1};
-    vosk_game_common::BasicStats basic_stats;
-    vosk_game_common::Level level;
-    vosk_game_common::Equipment equipment;
-    vosk_game_common::ExperiencePoints experience_points;
-    // Pages 0 to 3 in wire order; the writer finds each by its page type.
-    vosk_game_common::SkillList skill_list;
-    vosk_game_common::Hotbar hotbar;
-    vosk_game_common::HealthPoints health_points;
-    vosk_game_common::ManaPoints mana_points;
-    vosk_game_common::StatPoints stat_points;
-    vosk_game_common::SkillPoints skill_points;
-    vosk_game_common::UnionMembership union_membership;
-    vosk_game_common::Stamina stamina;
 
     static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
     // Fails when an item or hotbar slot does not fit its wire field; other numbers keep the low
@@ -67,11 +52,8 @@ struct PacketServerSelectCharacter {
 };
 
 // Money and all 139 item slots in slot-code order; the slot of code 0 is read and dropped.
-struct PacketServerCharacterInventory {
+struct PacketServerCharacterInventory : vosk_game_common::CharacterDataItems {
     static constexpr std::uint16_t command = 0x716;
-
-    vosk_game_common::Equipment equipment;
-    vosk_game_common::Inventory inventory;
 
     static PacketResult<PacketServerCharacterInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;

@@ -18,9 +18,12 @@
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
+
+using vosk_game_common::PickupItemDropError;
 
 struct PacketServerRewardItems {
     static constexpr std::uint16_t command = 0x71f;
@@ -112,13 +115,6 @@ struct PacketServerUseItem {
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUseItem&, const PacketServerUseItem&) = default;
 };
-
-enum class PickupItemDropError : std::uint8_t { NotExist, NoPermission, InventoryFull };
-inline constexpr std::array<std::string_view, 3> pickup_item_drop_error_names = {"NotExist", "NoPermission",
-                                                                                 "InventoryFull"};
-constexpr std::span<const std::string_view> enum_names(PickupItemDropError) noexcept {
-    return pickup_item_drop_error_names;
-}
 
 struct PacketServerPickupItemDropResult {
     static constexpr std::uint16_t command = 0x7a7;

@@ -14,9 +14,13 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
+
+using vosk_game_common::CraftInsertGemError;
+using vosk_game_common::NpcStoreTransactionError;
 
 // Opens the bank, or sets all or some of its slots.
 struct PacketServerBankOpen {
@@ -56,20 +60,6 @@ struct PacketServerBankTransaction {
     friend bool operator==(const PacketServerBankTransaction&, const PacketServerBankTransaction&) = default;
 };
 
-enum class NpcStoreTransactionError : std::uint8_t {
-    PriceDifference,
-    NpcNotFound,
-    NpcTooFarAway,
-    NotEnoughMoney,
-    NotSameUnion,
-    NotEnoughUnionPoints,
-};
-inline constexpr std::array<std::string_view, 6> npc_store_transaction_error_names = {
-    "PriceDifference", "NpcNotFound", "NpcTooFarAway", "NotEnoughMoney", "NotSameUnion", "NotEnoughUnionPoints"};
-constexpr std::span<const std::string_view> enum_names(NpcStoreTransactionError) noexcept {
-    return npc_store_transaction_error_names;
-}
-
 struct PacketServerNpcStoreTransactionError {
     static constexpr std::uint16_t command = 0x7a1;
 
@@ -93,12 +83,6 @@ struct PacketServerRepairedItemUsingNpc {
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerRepairedItemUsingNpc&, const PacketServerRepairedItemUsingNpc&) = default;
 };
-
-enum class CraftInsertGemError : std::uint8_t { NoSocket, SocketFull };
-inline constexpr std::array<std::string_view, 2> craft_insert_gem_error_names = {"NoSocket", "SocketFull"};
-constexpr std::span<const std::string_view> enum_names(CraftInsertGemError) noexcept {
-    return craft_insert_gem_error_names;
-}
 
 // A gem inserted (the changed slots) or why not.
 struct PacketServerCraftItem {

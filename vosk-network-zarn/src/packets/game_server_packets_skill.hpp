@@ -20,29 +20,18 @@
 #include "vosk-game-common/src/damage.hpp"
 #include "vosk-game-common/src/hotbar.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-network-common/src/packet.hpp"
 
 namespace vosk_network_zarn {
 
+using vosk_game_common::CancelCastingSkillReason;
+using vosk_game_common::LearnSkillError;
+using vosk_game_common::LevelUpSkillError;
+
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
-
-enum class LearnSkillError : std::uint8_t {
-    AlreadyLearnt,
-    JobRequirement,
-    SkillRequirement,
-    AbilityRequirement,
-    Full,
-    InvalidSkillId,
-    SkillPointRequirement,
-};
-inline constexpr std::array<std::string_view, 7> learn_skill_error_names = {
-    "AlreadyLearnt", "JobRequirement", "SkillRequirement",     "AbilityRequirement",
-    "Full",          "InvalidSkillId", "SkillPointRequirement"};
-constexpr std::span<const std::string_view> enum_names(LearnSkillError) noexcept {
-    return learn_skill_error_names;
-}
 
 // Success is result code 1; an error is its own code (0, 2 to 7).
 struct PacketServerLearnSkillResult {
@@ -62,20 +51,6 @@ struct PacketServerLearnSkillResult {
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerLearnSkillResult&, const PacketServerLearnSkillResult&) = default;
 };
-
-enum class LevelUpSkillError : std::uint8_t {
-    Failed,
-    SkillPointRequirement,
-    AbilityRequirement,
-    JobRequirement,
-    SkillRequirement,
-    MoneyRequirement,
-};
-inline constexpr std::array<std::string_view, 6> level_up_skill_error_names = {
-    "Failed", "SkillPointRequirement", "AbilityRequirement", "JobRequirement", "SkillRequirement", "MoneyRequirement"};
-constexpr std::span<const std::string_view> enum_names(LevelUpSkillError) noexcept {
-    return level_up_skill_error_names;
-}
 
 // Success is result code 0 (unlike learning); all four fields are always on the wire.
 struct PacketServerLevelUpSkillResult {
@@ -165,13 +140,6 @@ struct PacketServerFinishCastingSkill {
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerFinishCastingSkill&, const PacketServerFinishCastingSkill&) = default;
 };
-
-enum class CancelCastingSkillReason : std::uint8_t { NeedAbility, NeedTarget, InvalidTarget };
-inline constexpr std::array<std::string_view, 3> cancel_casting_skill_reason_names = {"NeedAbility", "NeedTarget",
-                                                                                      "InvalidTarget"};
-constexpr std::span<const std::string_view> enum_names(CancelCastingSkillReason) noexcept {
-    return cancel_casting_skill_reason_names;
-}
 
 struct PacketServerCancelCastingSkill {
     static constexpr std::uint16_t command = 0x7bd;

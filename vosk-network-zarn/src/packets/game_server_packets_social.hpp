@@ -16,10 +16,13 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-game-common/src/messages/party.hpp"
 #include "vosk-network-common/src/packet.hpp"
 
 namespace vosk_network_zarn {
+
+using vosk_game_common::PartyRejectInviteReason;
 
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
@@ -86,12 +89,6 @@ struct PacketServerPartyRequest {
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyRequest&, const PacketServerPartyRequest&) = default;
 };
-
-enum class PartyRejectInviteReason : std::uint8_t { Busy, Reject };
-inline constexpr std::array<std::string_view, 2> party_reject_invite_reason_names = {"Busy", "Reject"};
-constexpr std::span<const std::string_view> enum_names(PartyRejectInviteReason) noexcept {
-    return party_reject_invite_reason_names;
-}
 
 struct PacketServerPartyReply {
     static constexpr std::uint16_t command = 0x7d1;

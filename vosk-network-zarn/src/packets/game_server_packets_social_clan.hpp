@@ -20,33 +20,20 @@
 #include "vosk-game-common/src/clan_values.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/clan_mark.hpp"
+#include "vosk-game-common/src/messages/clan_member_info.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-network-common/src/packet.hpp"
 
 namespace vosk_network_zarn {
+
+using vosk_game_common::ClanCreateError;
+using vosk_game_common::ClanMemberInfo;
 
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
 
 inline constexpr std::size_t clan_skill_slot_count = 20;
-
-enum class ClanCreateError : std::uint8_t { Failed, NameExists, NoPermission, UnmetCondition };
-inline constexpr std::array<std::string_view, 4> clan_create_error_names = {"Failed", "NameExists", "NoPermission",
-                                                                            "UnmetCondition"};
-constexpr std::span<const std::string_view> enum_names(ClanCreateError) noexcept {
-    return clan_create_error_names;
-}
-
-struct ClanMemberInfo {
-    std::string name;
-    vosk_data::ClanMemberPosition position = vosk_data::ClanMemberPosition::Penalty;
-    vosk_game_common::ClanPoints contribution;
-    // Absent while the member is offline; never 0.
-    std::optional<std::size_t> channel_id;
-    vosk_game_common::Level level;
-    std::uint16_t job = 0;
-    friend bool operator==(const ClanMemberInfo&, const ClanMemberInfo&) = default;
-};
 
 struct PacketServerClanCommand {
     static constexpr std::uint16_t command = 0x7e0;

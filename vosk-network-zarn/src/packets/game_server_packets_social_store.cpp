@@ -20,17 +20,17 @@ PacketResult<void> read_store_items(PacketReader& reader, std::size_t count, std
         VOSK_TRY(const auto item, read_item_full(reader));
         VOSK_TRY(const auto price, reader.read_u32());
         if (item) {
-            items.push_back(PersonalStoreItem{slot, *item, Money{price}});
+            items.emplace_back(slot, *item, Money{price});
         }
     }
     return {};
 }
 
 PacketEncodeResult write_store_items(PacketWriter& writer, const std::vector<PersonalStoreItem>& items) {
-    for (const auto& entry : items) {
-        writer.write_u8(entry.slot_index);
-        VOSK_CHECK(write_item_full(writer, entry.item));
-        writer.write_u32(static_cast<std::uint32_t>(entry.price.value));
+    for (const auto& [slot_index, item, price] : items) {
+        writer.write_u8(slot_index);
+        VOSK_CHECK(write_item_full(writer, item));
+        writer.write_u32(static_cast<std::uint32_t>(price.value));
     }
     return {};
 }

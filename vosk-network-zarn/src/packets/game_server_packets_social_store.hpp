@@ -13,9 +13,14 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
+#include "vosk-game-common/src/messages/game_errors.hpp"
+#include "vosk-game-common/src/messages/skill_and_store_records.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
+
+using vosk_game_common::PersonalStoreItem;
+using vosk_game_common::PersonalStoreTransactionStatus;
 
 struct PacketServerOpenPersonalStore {
     static constexpr std::uint16_t command = 0x7c2;
@@ -40,15 +45,8 @@ struct PacketServerClosePersonalStore {
     friend bool operator==(const PacketServerClosePersonalStore&, const PacketServerClosePersonalStore&) = default;
 };
 
-struct PersonalStoreItem {
-    std::uint8_t slot_index = 0;
-    vosk_game_common::Item item;
-    // A u32 on the wire.
-    vosk_game_common::Money price;
-    friend bool operator==(const PersonalStoreItem&, const PersonalStoreItem&) = default;
-};
-
-// Entries whose item is empty are read and left out.
+// Entries (slot, item, price; the price is a u32 on the wire) whose item is empty are read and
+// left out.
 struct PacketServerPersonalStoreItemList {
     static constexpr std::uint16_t command = 0x7c4;
 
@@ -60,19 +58,6 @@ struct PacketServerPersonalStoreItemList {
     friend bool operator==(const PacketServerPersonalStoreItemList&,
                            const PacketServerPersonalStoreItemList&) = default;
 };
-
-enum class PersonalStoreTransactionStatus : std::uint8_t {
-    Cancelled,
-    SoldOut,
-    NoMoreNeed,
-    BoughtFromStore,
-    SoldToStore
-};
-inline constexpr std::array<std::string_view, 5> personal_store_transaction_status_names = {
-    "Cancelled", "SoldOut", "NoMoreNeed", "BoughtFromStore", "SoldToStore"};
-constexpr std::span<const std::string_view> enum_names(PersonalStoreTransactionStatus) noexcept {
-    return personal_store_transaction_status_names;
-}
 
 struct PacketServerPersonalStoreTransactionResult {
     static constexpr std::uint16_t command = 0x7c6;
