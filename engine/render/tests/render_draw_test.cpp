@@ -257,3 +257,31 @@ TEST(RenderCustomItems, AHookQueuesItsOwnDrawIntoTheTransparentOrder) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RenderMsaa, FourSamplesResolveToPartialCoverageOnEdges) {
+    RENDER_APP_OR_RETURN(app);
+    World& w = app.world();
+    w.resource_mut<Msaa>()->samples = 4;
+    spawn_camera(w, Vec3(0, 0, 5));
+    spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(4.0f)),
+               testing::add_asset(app, StandardMaterial{Vec4(1), {}, AlphaMode::Opaque, 0.5f, true}),
+               Transform::from_rotation(glm::angleAxis(0.5f, Vec3(0, 0, 1))));
+    ASSERT_TRUE(app.step(0.016).has_value());
+    EXPECT_EQ(w.resource<RenderDevice>()->renderer->main_target().desc().samples, 4u);
+    const auto p = frame_pixels(app);
+    EXPECT_EQ(pixel_at(p, 32, 32).r, 255);
+    int partial = 0;
+    for (std::uint32_t y = 0; y < testing::target_size; ++y) {
+        for (std::uint32_t x = 0; x < testing::target_size; ++x) {
+            const int v = pixel_at(p, x, y).r;
+            partial += v > 10 && v < 245 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial, 20) << "the rotated edges are antialiased";
+}
+
+} // namespace
+} // namespace engine
