@@ -1,6 +1,7 @@
 #include "vosk-game-zarn/src/drop_table_data.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
@@ -154,9 +155,18 @@ std::optional<DroppedItem> DropTableData::get_drop_with(std::int32_t item_drop_b
     }
 
     if (draw(1, 100) <= npc.drop_money_rate) {
-        // In 64 bits: a product past the 32-bit range is money, not a wrapped negative.
+        // In 64 bits: a product past the 32-bit range is money, not a wrapped negative; one past
+        // the 64-bit range saturates.
         const std::int64_t level = npc.level;
-        const std::int64_t value = (level + 20) * money_multiplier * (level + drop_value + 40);
+        const std::int64_t factors[] = {level + 20, money_multiplier, level + drop_value + 40};
+        std::int64_t value = 1;
+        for (const std::int64_t factor : factors) {
+            if (__builtin_mul_overflow(value, factor, &value)) {
+                const bool negative = ((factors[0] < 0) != (factors[1] < 0)) != (factors[2] < 0);
+                value = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+                break;
+            }
+        }
         if (value < 3200) {
             return std::nullopt;
         }
@@ -194,8 +204,9 @@ std::optional<DroppedItem> DropTableData::get_drop_with(std::int32_t item_drop_b
     case ItemType::Gem:
     case ItemType::Material:
     case ItemType::Quest: {
-        const std::int64_t q =
-            (std::int64_t{drop_value_bonus} + draw(1, 20) + (std::int64_t{npc.level} + 10) / 9) / (drop_value + 4) + 1;
+        const std::int64_t q = (std::int64_t{drop_value_bonus} + draw(1, 20) + (std::int64_t{npc.level} + 10) / 9) /
+                                   (std::int64_t{drop_value} + 4) +
+                               1;
         if (q == 0) {
             return std::nullopt;
         }

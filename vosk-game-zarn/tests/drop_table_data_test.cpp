@@ -1,5 +1,7 @@
 #include "vosk-game-zarn/src/drop_table_data.hpp"
 
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +57,12 @@ std::shared_ptr<const NpcDatabase> npcs() {
     plain.drop_money_rate = 30;
     plain.drop_item_rate = 50;
     plain.drop_table_index = 1;
+    auto& rich = t.add(7);
+    rich.level = 1'000'000'000;
+    rich.drop_money_rate = 100;
+    auto& generous = t.add(6);
+    generous.drop_item_rate = INT_MAX;
+    generous.drop_table_index = 1;
     for (const auto& [id, level] :
          std::initializer_list<std::pair<int, int>>{{2, 5400}, {3, -5000}, {4, -70}, {5, 300}}) {
         auto& npc = t.add(static_cast<std::uint16_t>(id));
@@ -127,6 +135,12 @@ std::vector<DropCase> drop_cases() {
         // 30 × 10^6 × 81 = 2.43e9 does not fit 32 bits; it stays money.
         {"money past 32 bits", {.money_multiplier = 1'000'000}, {1, 30}, DroppedItem{Money{759'375}}},
         // T(0.38 × (−56 + 49 − 10)) < 0.
+        // NPC 7 (level 10^9, money rate 100): drop_value T(0.38 × 33) = 12, and
+        // (10^9 + 20) × 100 × (10^9 + 52) is past the 64-bit range: it saturates.
+        {"money saturates past 64 bits",
+         {.money_multiplier = 100, .npc = 7},
+         {1, 1},
+         DroppedItem{Money{INT64_MAX / 3200}}},
         {"no drop value", {.item_drop_bonus = 0}, {1}, std::nullopt},
         {"negative penalty counts as 0", {.money_multiplier = 2, .drop_penalty = -5}, {1, 30}, DroppedItem{Money{1}}},
         // pen 10: T(0.38 × (−91 + 149 − 10)) = 18; 30 × 100 × 68 / 3200 = 63.
@@ -212,6 +226,12 @@ std::vector<DropCase> drop_cases() {
         // An NPC without a record: level 0, rates 0, so T(0.38 × 33) = 12, the zone row, no row draw;
         // q = (0 + 1 + 10 / 9) / 16 + 1 = 1.
         {"unknown NPC uses the zone row", {.npc = 9}, {1, 100, 0, 1}, stack(ItemType::Material, 1, 1)},
+        // NPC 6 (item rate INT_MAX) with both bonuses INT_MAX: the drop value saturates at INT_MAX
+        // and q = (INT_MAX + 1 + 1) / (INT_MAX + 4) + 1 = 1 without overflow.
+        {"saturated drop value",
+         {.item_drop_bonus = INT_MAX, .npc = 6, .drop_value_bonus = INT_MAX},
+         {1, 1, 1, 1, 0, 1},
+         stack(ItemType::Gem, 5, 1)},
         {"zone row past the table is nothing", {.npc = 9, .zone_row = 65535}, {1, 100, 0}, std::nullopt},
     };
 }
