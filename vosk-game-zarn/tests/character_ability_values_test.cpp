@@ -30,10 +30,11 @@ std::unique_ptr<vosk_game_zarn::AbilityValueCalculator> calculator(const ItemTab
 }
 
 AbilityValues calculate(const vosk_game_zarn::AbilityValueCalculator& calc, std::uint16_t job, std::uint32_t level,
-                        const BasicStats& stats, const Equipment& equipment = {}, const SkillList& skills = {}) {
+                        const BasicStats& stats, const Equipment& equipment = {}, const SkillList& skills = {},
+                        const StatusEffects& effects = {}) {
     CharacterInfo info;
     info.job = job;
-    return calc.calculate(info, Level{level}, equipment, stats, skills, StatusEffects{});
+    return calc.calculate(info, Level{level}, equipment, stats, skills, effects);
 }
 
 const BasicStats plain_stats{
@@ -227,6 +228,8 @@ struct FullCharacter {
         shield.class_ = ItemClass::Class261;
         shield.defence = 30;
         shield.resistance = 5;
+        auto& necklace = items.add<ItemType::Jewellery>(9).item_data;
+        necklace.add_ability.push_back({AbilityType::DropRate, 10});
         auto& ring = items.add<ItemType::Jewellery>(8).item_data;
         ring.add_ability.push_back({AbilityType::Critical, 4});
         ring.add_ability.push_back({AbilityType::PassiveHit, 3}); // not an equipment type: ignored
@@ -253,6 +256,7 @@ struct FullCharacter {
         set(equipment, EquipmentIndex::Back, item(ItemType::Back, 6, 50, 10));
         set(equipment, EquipmentIndex::SubWeapon, item(ItemType::SubWeapon, 7, 100, 25));
         set(equipment, EquipmentIndex::Ring, item(ItemType::Jewellery, 8));
+        set(equipment, EquipmentIndex::Necklace, item(ItemType::Jewellery, 9));
         set(equipment, VehiclePartIndex::Engine, item(ItemType::Vehicle, 1));
         set(equipment, VehiclePartIndex::Leg, item(ItemType::Vehicle, 2));
         set(equipment, VehiclePartIndex::Arms, item(ItemType::Vehicle, 3));
@@ -268,6 +272,7 @@ struct FullCharacter {
         passive(12, {0, 8, A::Strength}, {0, 3, A::PassiveShieldDefence});
         passive(14, {50, 0, A::PassiveRecoverHealth}, {0, 6, A::PassiveRecoverHealth});
         passive(13, {0, 1000, A::Strength}, {0, 1000, A::PassiveDefence});
+        passive(15, {50, 0, A::PassiveDropRate}, {0, 3, A::PassiveDropRate});
         // Skill 13 sits on an active page and on a second passive page: neither counts.
         skill_list.pages.emplace_back(1, 2);
         skill_list.pages.back().skills[0] = SkillId(13);
@@ -278,6 +283,7 @@ struct FullCharacter {
         slots[3] = SkillId(99); // no record
         slots[4] = SkillId(12);
         slots[7] = SkillId(14);
+        slots[6] = SkillId(15);
         skill_list.pages.emplace_back(2, 1);
         skill_list.pages.back().skills[0] = SkillId(13);
     }
@@ -285,11 +291,18 @@ struct FullCharacter {
 
 TEST(CharacterAbilityValues, full_equipment_skills_and_vehicle) {
     const FullCharacter c;
+    StatusEffects effects;
+    StatusEffectData might;
+    might.status_effect_type = StatusEffectType::IncreaseAttackPower;
+    ASSERT_TRUE(effects.apply_status_effect(might, std::chrono::steady_clock::now() + std::chrono::hours(1), 40));
     vosk_core::LogCapture log;
     const AbilityValues v =
         calculate(*calculator(c.items, c.skills), 121, 30,
                   {.strength = 50, .dexterity = 40, .intelligence = 30, .concentration = 35, .charm = 10, .sense = 25},
-                  c.equipment, c.skill_list);
+                  c.equipment, c.skill_list, effects);
+    // The status effects only fill `adjust`; the figures themselves stay as computed.
+    EXPECT_EQ(v.adjust, vosk_game_common::ability_values_adjust(effects));
+    EXPECT_EQ(v.adjust.attack_power, 40);
     EXPECT_EQ(log.count("Item has unimplemented ability type PassiveHit"), 1u);
     // STR 50 + gem 5 + passive 8.
     EXPECT_EQ(v.strength, 63);
@@ -330,7 +343,7 @@ TEST(CharacterAbilityValues, full_equipment_skills_and_vehicle) {
     // 1100 + 150 + 378 + 122 = 1750, + 20 × 1750 / 100.
     EXPECT_EQ(v.max_weight, 2100);
     EXPECT_EQ(v.save_mana, 10);
-    EXPECT_EQ(v.drop_rate, 0);
+    EXPECT_EQ(v.drop_rate, 18); // 3 + 50 × 10 / 100 + 10
     EXPECT_FALSE(v.is_driving);
     EXPECT_EQ(v.max_damage_sources, 0u);
     EXPECT_EQ(v.summon_owner_level, std::nullopt);
