@@ -5,15 +5,11 @@
 #include <limits>
 #include <random>
 
+#include "src/components/thread_rng.hpp"
 #include "vosk-core/src/limits.hpp"
 
 namespace vosk_client {
 namespace {
-
-std::mt19937& thread_rng() {
-    thread_local std::mt19937 rng{std::random_device{}()};
-    return rng;
-}
 
 // Uniform in [start, end], both ends included; a single-value range yields that value.
 float draw(vosk_file_readers::PtlRange range) {
