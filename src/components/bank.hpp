@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/ecs/reflect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "vosk-game-common/src/item.hpp"
 
 namespace vosk_client {
@@ -12,5 +14,6 @@ namespace vosk_client {
 struct Bank {
     std::vector<std::optional<vosk_game_common::Item>> slots;
 };
+ENGINE_REFLECT(Bank, slots)
 
 } // namespace vosk_client

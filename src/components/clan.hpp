@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ecs/reflect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "vosk-data/src/clan_member_position.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/clan_values.hpp"
@@ -33,6 +35,7 @@ struct ClanMember {
     std::uint32_t job = 0;
     friend bool operator==(const ClanMember&, const ClanMember&) = default;
 };
+ENGINE_REFLECT(ClanMember, name, position, contribution, channel_id, level, job)
 
 // On the player's entity. `members` is empty until the server's member list arrives.
 struct Clan {
@@ -49,6 +52,7 @@ struct Clan {
     // The first member whose name equals `name` byte for byte.
     [[nodiscard]] const ClanMember* find_member(std::string_view member_name) const noexcept;
 };
+ENGINE_REFLECT(Clan, unique_id, name, description, mark, level, points, money, members, skills)
 
 // On any character entity, the player's included.
 struct ClanMembership {
@@ -59,5 +63,6 @@ struct ClanMembership {
     vosk_data::ClanMemberPosition position = vosk_data::ClanMemberPosition::Penalty;
     ClanPoints contribution;
 };
+ENGINE_REFLECT(ClanMembership, clan_unique_id, name, mark, level, position, contribution)
 
 } // namespace vosk_client

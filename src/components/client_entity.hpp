@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ecs/reflect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 
 namespace vosk_client {

@@ -2,8 +2,7 @@
 
 // What an entity is doing now (`Command`) and what the server asked it to do next (`NextCommand`).
 // Plain values. Entities held here may have been despawned since; reach them through the world.
-// The payload records and the unit enums are reflected; the tagged unions themselves are not,
-// because the framework's reflection describes unit enums only.
+// Reflected with fixed field and variant orders: the command viewer shows them.
 
 #include <optional>
 #include <variant>
@@ -11,6 +10,7 @@
 #include "engine/core/math.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/reflect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/character_state.hpp"
 
@@ -50,6 +50,7 @@ struct CommandCastSkillTarget {
     std::variant<engine::Entity, engine::Vec2> value;
     friend bool operator==(const CommandCastSkillTarget&, const CommandCastSkillTarget&) = default;
 };
+ENGINE_REFLECT_VARIANT(CommandCastSkillTarget, value, Entity, Position)
 
 struct CommandCastSkill {
     vosk_data::SkillId skill_id;
@@ -85,11 +86,14 @@ struct Command {
         value;
     friend bool operator==(const Command&, const Command&) = default;
 };
+ENGINE_REFLECT_NEWTYPE(Command::PickupItem, item)
+ENGINE_REFLECT_VARIANT(Command, value, Stop, Move, Attack, Die, PersonalStore, PickupItem, Emote, Sit, CastSkill)
 
 // Empty when there is none; the command logic resets it to empty once it starts the command.
 struct NextCommand {
     std::optional<Command> command{};
     friend bool operator==(const NextCommand&, const NextCommand&) = default;
 };
+ENGINE_REFLECT_NEWTYPE(NextCommand, command)
 
 } // namespace vosk_client

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/resources/game_data.hpp"
+
 namespace vosk_client {
 namespace {
+
+// The edition's item-class code of consumables that cast a skill.
+constexpr std::size_t skill_item_class_code = 313;
 
 // Seconds as f32, the whole seconds and the nanoseconds converted separately.
 float to_seconds(std::chrono::nanoseconds d) {
@@ -75,6 +80,36 @@ std::optional<float> Cooldowns::get_skill_group_cooldown_percent(std::size_t gro
 
 std::optional<float> Cooldowns::get_consumable_cooldown_percent(ConsumableCooldownGroup group) const {
     return combined(global_cooldown, &consumable_cooldowns[static_cast<std::size_t>(group)]);
+}
+
+std::optional<ConsumableCooldownGroup> consumable_cooldown_group_from_item(const vosk_data::ItemReference& item,
+                                                                           const GameData& game_data) {
+    if (item.item_type != vosk_data::ItemType::Consumable) {
+        return std::nullopt;
+    }
+    const vosk_data::ConsumableItemData* consumable = game_data.item_database->get_consumable_item(item.item_number);
+    if (consumable == nullptr) {
+        return ConsumableCooldownGroup::Other;
+    }
+    if (consumable->item_data.class_ == game_data.data_decoder->decode_item_class(skill_item_class_code)) {
+        return ConsumableCooldownGroup::SkillItem;
+    }
+    if (!consumable->apply_status_effect) {
+        return ConsumableCooldownGroup::Other;
+    }
+    const vosk_data::StatusEffectData* status_effect =
+        game_data.status_effect_database->get_status_effect(consumable->apply_status_effect->first);
+    if (status_effect == nullptr) {
+        return ConsumableCooldownGroup::Other;
+    }
+    switch (status_effect->status_effect_type) {
+    case vosk_data::StatusEffectType::IncreaseHp:
+        return ConsumableCooldownGroup::HealthRecovery;
+    case vosk_data::StatusEffectType::IncreaseMp:
+        return ConsumableCooldownGroup::ManaRecovery;
+    default:
+        return ConsumableCooldownGroup::Other;
+    }
 }
 
 } // namespace vosk_client

@@ -12,12 +12,22 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/ecs/reflect.hpp"
 #include "vosk-data/src/ids.hpp"
+#include "vosk-data/src/item_reference.hpp"
 
 namespace vosk_client {
 
 enum class ConsumableCooldownGroup { HealthRecovery, ManaRecovery, SkillItem, Other };
+ENGINE_REFLECT_ENUM(ConsumableCooldownGroup, HealthRecovery, ManaRecovery, SkillItem, Other)
 inline constexpr std::size_t consumable_cooldown_group_count = 4;
+
+struct GameData;
+
+// The group of a consumable, from its item data and the kind of status effect it applies; empty
+// for items that are not consumables. A consumable number without an entry is `Other`.
+[[nodiscard]] std::optional<ConsumableCooldownGroup>
+consumable_cooldown_group_from_item(const vosk_data::ItemReference& item, const GameData& game_data);
 
 using CooldownSlot = std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>>;
 
@@ -39,5 +49,6 @@ struct Cooldowns {
     [[nodiscard]] std::optional<float> get_skill_group_cooldown_percent(std::size_t group) const;
     [[nodiscard]] std::optional<float> get_consumable_cooldown_percent(ConsumableCooldownGroup group) const;
 };
+ENGINE_REFLECT(Cooldowns, global_cooldown, consumable_cooldowns, skill_cooldowns, skill_group_cooldowns)
 
 } // namespace vosk_client

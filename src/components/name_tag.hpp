@@ -17,6 +17,7 @@ namespace vosk_client {
 struct NameTagEntity {
     engine::Entity entity;
 };
+ENGINE_REFLECT_NEWTYPE(NameTagEntity, entity)
 
 enum class NameTagType { Character, Monster, Npc };
 ENGINE_REFLECT_ENUM(NameTagType, Character, Monster, Npc)
@@ -31,13 +32,17 @@ inline constexpr std::array<std::string_view, 3> name_tag_type_names = {"Charact
 struct NameTag {
     NameTagType name_tag_type = NameTagType::Character;
 };
+ENGINE_REFLECT(NameTag, name_tag_type)
 
 // The child that shows the name text.
 struct NameTagName {};
+ENGINE_REFLECT(NameTagName)
 // The children that show the target mark while the owner is the selected target.
 struct NameTagTargetMark {};
+ENGINE_REFLECT(NameTagTargetMark)
 // The child that shows the empty health bar.
 struct NameTagHealthbarBackground {};
+ENGINE_REFLECT(NameTagHealthbarBackground)
 
 // The filled part of the health bar: its horizontal texture range and the width of a full bar.
 struct NameTagHealthbarForeground {
@@ -45,5 +50,6 @@ struct NameTagHealthbarForeground {
     float uv_max_x = 0.0f;
     float full_width = 0.0f;
 };
+ENGINE_REFLECT(NameTagHealthbarForeground, uv_min_x, uv_max_x, full_width)
 
 } // namespace vosk_client

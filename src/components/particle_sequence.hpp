@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/math.hpp"
+#include "engine/ecs/reflect.hpp"
 #include "vosk-file-readers/src/ptl.hpp"
 
 namespace vosk_client {
@@ -22,6 +23,7 @@ struct ParticleSequenceKeyframe {
     float start_time = 0.0f;
     bool fade = false;
 };
+ENGINE_REFLECT(ParticleSequenceKeyframe, next_fade_keyframe, data, start_time, fade)
 
 struct ActiveParticle {
     bool world_space = false;
@@ -43,6 +45,9 @@ struct ActiveParticle {
     float texture_index = 0.0f;
     float texture_index_rate = 0.0f;
 };
+ENGINE_REFLECT(ActiveParticle, world_space, rotation, color, color_rate, next_keyframe, size, size_rate, age,
+               keyframe_time, life, gravity, position, angle, angle_rate, velocity, velocity_rate, texture_index,
+               texture_index_rate)
 
 struct ParticleSequence {
     using Range = vosk_file_readers::PtlRange;
@@ -68,5 +73,8 @@ struct ParticleSequence {
     // (a NaN start time sorts last) and links fades. Reserves at most the shared particle limit.
     [[nodiscard]] static ParticleSequence from(vosk_file_readers::PtlSequence sequence);
 };
+ENGINE_REFLECT(ParticleSequence, keyframes, particles, emitted_count, emit_rate, life, spawn_offset, gravity,
+               texture_atlas_columns, texture_atlas_rows, loop_count, num_particles, start_delay, emit_accumulator,
+               finished, update_coords)
 
 } // namespace vosk_client

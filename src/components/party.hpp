@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ecs/reflect.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-game-common/src/messages/party.hpp"
 
@@ -27,6 +28,8 @@ struct PartyOwner {
     std::variant<Unknown, Player, Character> value;
     friend bool operator==(const PartyOwner&, const PartyOwner&) = default;
 };
+ENGINE_REFLECT_NEWTYPE(PartyOwner::Character, character_id)
+ENGINE_REFLECT_VARIANT(PartyOwner, value, Unknown, Player, Character)
 
 struct PartyInfo {
     PartyOwner owner;
@@ -37,5 +40,6 @@ struct PartyInfo {
     // True when an online member has this entity id; offline members never match.
     [[nodiscard]] bool contains_member(vosk_game_common::ClientEntityId entity_id) const noexcept;
 };
+ENGINE_REFLECT(PartyInfo, owner, members, item_sharing, xp_sharing)
 
 } // namespace vosk_client

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/reflect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-zarn/src/ability_value_calculator.hpp"
 
@@ -26,6 +28,7 @@ struct PendingDamage {
     bool is_killed = false;
     bool is_immediate = false;
 };
+ENGINE_REFLECT(PendingDamage, attacker, damage, age, from_skill, is_killed, is_immediate)
 
 // A skill effect reported for this entity, applied when its caster's skill targets are processed.
 struct PendingSkillEffect {
@@ -35,10 +38,12 @@ struct PendingSkillEffect {
     std::array<bool, 2> effect_success{}; // one per status effect of the skill
     vosk_data::SkillId skill_id;
 };
+ENGINE_REFLECT(PendingSkillEffect, caster, age, caster_intelligence, effect_success, skill_id)
 
 struct PendingSkillTarget {
     engine::Entity target;
 };
+ENGINE_REFLECT(PendingSkillTarget, target)
 
 template <class T>
 struct PendingList {
@@ -49,5 +54,8 @@ struct PendingList {
 struct PendingDamageList : PendingList<PendingDamage> {};
 struct PendingSkillEffectList : PendingList<PendingSkillEffect> {};
 struct PendingSkillTargetList : PendingList<PendingSkillTarget> {};
+ENGINE_REFLECT(PendingDamageList, entries)
+ENGINE_REFLECT(PendingSkillEffectList, entries)
+ENGINE_REFLECT(PendingSkillTargetList, entries)
 
 } // namespace vosk_client

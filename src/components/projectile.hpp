@@ -6,11 +6,13 @@
 #include <optional>
 
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/reflect.hpp"
 #include "vosk-data/src/ids.hpp"
 
 namespace vosk_client {
 
 enum class ProjectileMotion { Straight, Arc };
+ENGINE_REFLECT_ENUM(ProjectileMotion, Straight, Arc)
 
 // Values fixed when an arc starts, and the time flown since.
 struct ProjectileArc {
@@ -20,6 +22,7 @@ struct ProjectileArc {
     float total_time = 0.0f;
     float time_flown = 0.0f;
 };
+ENGINE_REFLECT(ProjectileArc, start_height, horizontal_speed, vertical_speed, total_time, time_flown)
 
 struct Projectile {
     engine::Entity source;
@@ -31,5 +34,6 @@ struct Projectile {
     ProjectileMotion motion = ProjectileMotion::Straight;
     std::optional<ProjectileArc> arc{};
 };
+ENGINE_REFLECT(Projectile, source, target, hit_effect_id, skill_id, apply_damage, move_speed, motion, arc)
 
 } // namespace vosk_client

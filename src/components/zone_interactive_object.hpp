@@ -27,5 +27,6 @@ ENGINE_REFLECT(EventObject, quest_trigger_name, script_function_name, last_colli
 struct Zone {
     vosk_data::ZoneId id;
 };
+ENGINE_REFLECT(Zone, id)
 
 } // namespace vosk_client

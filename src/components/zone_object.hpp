@@ -1,13 +1,12 @@
 #pragma once
 
 // Tags every entity that the zone loader spawns for a zone with what it is and where in the zone
-// files it came from. Plain values. The payload records and the collision-shape enum are
-// reflected; the `ZoneObject` union itself is not, because the framework's reflection describes
-// unit enums only.
+// files it came from. Plain values, reflected with fixed field and variant orders.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <variant>
 
 #include "engine/ecs/reflect.hpp"
@@ -75,10 +74,14 @@ ENGINE_REFLECT(ZoneObjectSoundObject, ifo_object_id, sound_path)
 // Variants in the order the inspector shows them. The variant names are `variant_names` below;
 // build values through the constructors of the variant's name.
 struct ZoneObject {
+    // A variant with one unnamed payload; the index keeps variants of one payload type apart.
     template <std::size_t I, class Payload>
     struct Variant {
         Payload payload;
         friend bool operator==(const Variant&, const Variant&) = default;
+        friend constexpr auto engine_reflect(engine::reflect::Tag<Variant>) {
+            return engine::reflect::make_struct<Variant>("Variant", "0", std::tuple{&Variant::payload});
+        }
     };
     struct Water {
         friend bool operator==(Water, Water) = default;
@@ -93,8 +96,8 @@ struct ZoneObject {
     using DecoObject = Variant<7, ZoneObjectId>;
     using DecoObjectPart = Variant<8, ZoneObjectPart>;
     using Terrain = Variant<9, ZoneObjectTerrain>;
-    using EffectObject = Variant<10, ZoneObjectEffectObject>;
-    using SoundObject = Variant<11, ZoneObjectSoundObject>;
+    using EffectObject = ZoneObjectEffectObject;
+    using SoundObject = ZoneObjectSoundObject;
 
     std::variant<AnimatedObject, WarpObject, WarpObjectPart, EventObject, EventObjectPart, CnstObject, CnstObjectPart,
                  DecoObject, DecoObjectPart, Terrain, EffectObject, SoundObject, Water>
@@ -117,5 +120,8 @@ struct ZoneObject {
     [[nodiscard]] static ZoneObject sound_object(ZoneObjectSoundObject v) { return {SoundObject{std::move(v)}}; }
     [[nodiscard]] static ZoneObject water() { return {Water{}}; }
 };
+ENGINE_REFLECT_VARIANT(ZoneObject, value, AnimatedObject, WarpObject, WarpObjectPart, EventObject, EventObjectPart,
+                       CnstObject, CnstObjectPart, DecoObject, DecoObjectPart, Terrain, EffectObject, SoundObject,
+                       Water)
 
 } // namespace vosk_client
