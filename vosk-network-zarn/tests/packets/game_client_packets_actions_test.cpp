@@ -20,7 +20,7 @@ using vosk_network_zarn_test::Bytes;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 TEST(GameClientPacketsActions, EveryRecordReadsBackAsWritten) {
@@ -61,7 +61,7 @@ TEST(GameClientPacketsActions, WritesTheWireLayout) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.packet.command, c.command);
-        EXPECT_EQ(payload_of(c.packet), c.bytes) << std::hex << c.command;
+        EXPECT_EQ(payload(c.packet), c.bytes) << std::hex << c.command;
     }
 }
 
@@ -77,7 +77,7 @@ TEST(GameClientPacketsActions, CollisionHeightIsClampedAndTruncatedIntoSixteenBi
                           {std::numeric_limits<float>::quiet_NaN(), 0},
                           {std::numeric_limits<float>::infinity(), 32767}};
     for (const auto& c : cases) {
-        const auto bytes = payload_of(packet_of(PacketClientMoveCollision{{0.0f, 0.0f, c.z}}));
+        const auto bytes = payload(packet_of(PacketClientMoveCollision{{0.0f, 0.0f, c.z}}));
         ASSERT_EQ(bytes.size(), 10u);
         EXPECT_EQ(static_cast<std::int16_t>(bytes[8] | bytes[9] << 8), c.wire) << c.z;
     }
@@ -88,7 +88,7 @@ TEST(GameClientPacketsActions, SlotsTheWireCannotNameAreRefused) {
               "value out of bounds for field PacketClientCastSkillSelf.skill_slot");
     EXPECT_EQ(write_error(PacketClientCastSkillSelf{SkillSlot{9, 0}}),
               "value out of bounds for field PacketClientCastSkillSelf.skill_slot");
-    EXPECT_EQ(write_error(PacketClientCastSkillSelf{SkillSlot{8, 15}}), "");
+    EXPECT_EQ(write_error(PacketClientCastSkillSelf{SkillSlot{8, 15}}), "no error");
     EXPECT_EQ(write_error(PacketClientLevelUpSkill{SkillSlot{0, 40}, 1}),
               "value out of bounds for field PacketClientLevelUpSkill.skill_slot");
     EXPECT_EQ(write_error(PacketClientSetHotbarSlot{0, HotbarSlot{HotbarSlot::Command{2048}}}),

@@ -23,7 +23,7 @@ using vosk_network_zarn_test::expect_every_cut_fails;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 ItemSlot inventory(InventoryPageType page, std::size_t index) {
@@ -99,7 +99,7 @@ TEST(GameClientPacketsItems, WritesTheWireLayout) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.packet.command, c.command);
-        EXPECT_EQ(payload_of(c.packet), c.bytes) << std::hex << c.command;
+        EXPECT_EQ(payload(c.packet), c.bytes) << std::hex << c.command;
     }
 }
 

@@ -18,7 +18,7 @@ using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 
 const std::string digest = "0123456789abcdef0123456789abcdef";
 
@@ -54,16 +54,16 @@ TEST(GameClientPacketsSession, WritesTheWireLayout) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.packet.command, c.command);
-        EXPECT_EQ(payload_of(c.packet), c.bytes) << std::hex << c.command;
+        EXPECT_EQ(payload(c.packet), c.bytes) << std::hex << c.command;
     }
 }
 
 TEST(GameClientPacketsSession, PasswordDigestFillsExactlyThirtyTwoBytes) {
-    const auto longer = payload_of(packet_of(PacketClientConnectRequest{1, digest + "tail"}));
+    const auto longer = payload(packet_of(PacketClientConnectRequest{1, digest + "tail"}));
     ASSERT_EQ(longer.size(), 36u);
     EXPECT_EQ(std::string(longer.begin() + 4, longer.end()), digest);
 
-    const auto shorter = payload_of(packet_of(PacketClientConnectRequest{1, "abc"}));
+    const auto shorter = payload(packet_of(PacketClientConnectRequest{1, "abc"}));
     ASSERT_EQ(shorter.size(), 36u);
     EXPECT_EQ(Bytes(shorter.begin() + 4, shorter.begin() + 7), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(Bytes(shorter.begin() + 7, shorter.end()), Bytes(29, 0));

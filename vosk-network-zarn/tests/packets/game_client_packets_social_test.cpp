@@ -18,7 +18,7 @@ using vosk_network_zarn_test::expect_every_cut_fails;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 using Request = PacketClientPartyRequest;
@@ -64,13 +64,13 @@ TEST(GameClientPacketsSocial, WritesTheWireLayout) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.packet.command, c.command);
-        EXPECT_EQ(payload_of(c.packet), c.bytes) << std::hex << c.command;
+        EXPECT_EQ(payload(c.packet), c.bytes) << std::hex << c.command;
     }
 }
 
 TEST(GameClientPacketsSocial, TextsThatDoNotFitOneFrameAreRefused) {
     // A frame carries at most 2041 payload bytes: the text and its terminator.
-    EXPECT_EQ(write_error(PacketClientChat{std::string(2040, 'x')}), "");
+    EXPECT_EQ(write_error(PacketClientChat{std::string(2040, 'x')}), "no error");
     EXPECT_EQ(write_error(PacketClientChat{std::string(2041, 'x')}),
               "value out of bounds for field PacketClientChat.text");
     EXPECT_EQ(write_error(PacketClientClanCommand{std::string(3000, 'n'), "", {}}),

@@ -29,7 +29,7 @@ using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 // Equipment as the wire carries it: parts with life 1000 and durability 0, ammo with quantity 999.
@@ -94,8 +94,8 @@ TEST(GameServerPacketsEntityCharacter, ACutInsideTheClanPartDropsOnlyTheClan) {
     const auto whole = character();
     auto without_clan = whole;
     without_clan.clan_membership.reset();
-    const auto full = payload_of(packet_of(whole));
-    const auto start = payload_of(packet_of(without_clan)).size();
+    const auto full = payload(packet_of(whole));
+    const auto start = payload(packet_of(without_clan)).size();
     for (std::size_t n = start; n < full.size(); ++n) {
         EXPECT_EQ(PacketServerSpawnEntityCharacter::read(packet(0x793, Bytes(full.begin(), full.begin() + n))),
                   without_clan)
@@ -106,7 +106,7 @@ TEST(GameServerPacketsEntityCharacter, ACutInsideTheClanPartDropsOnlyTheClan) {
 TEST(GameServerPacketsEntityCharacter, ABadClanPartIsDroppedNeverAnError) {
     auto without_clan = character();
     without_clan.clan_membership.reset();
-    const auto head = payload_of(packet_of(without_clan));
+    const auto head = payload(packet_of(without_clan));
     const auto with_tail = [&](Bytes tail) {
         Bytes bytes = head;
         bytes.insert(bytes.end(), tail.begin(), tail.end());
@@ -132,14 +132,14 @@ TEST(GameServerPacketsEntityCharacter, ABadClanPartIsDroppedNeverAnError) {
 TEST(GameServerPacketsEntityCharacter, WithoutTheStoreFlagFollowingBytesAreTheClanPart) {
     auto record = character();
     record.personal_store_info.reset();
-    const auto bytes = payload_of(packet_of(record));
+    const auto bytes = payload(packet_of(record));
     EXPECT_EQ(Bytes(bytes.begin() + flags_offset, bytes.begin() + flags_offset + 4), (Bytes{0, 0, 0, 0}));
     const auto read = PacketServerSpawnEntityCharacter::read(packet(0x793, bytes));
     ASSERT_TRUE(read.has_value());
     EXPECT_FALSE(read->personal_store_info.has_value());
     EXPECT_EQ(read->clan_membership, record.clan_membership);
 
-    const auto with_store = payload_of(packet_of(character()));
+    const auto with_store = payload(packet_of(character()));
     EXPECT_EQ(Bytes(with_store.begin() + flags_offset, with_store.begin() + flags_offset + 4), (Bytes{2, 0, 0, 0}));
 }
 
@@ -181,7 +181,7 @@ TEST(GameServerPacketsEntityCharacter, WriterClampsSpeedAndHeightAndRefusesWideV
 
 TEST(GameServerPacketsEntityCharacter, ReaderRefusesZeroIdsBadCodesAndOtherCommands) {
     const auto invalid = std::unexpected(PacketError::InvalidPacket);
-    const auto bytes = payload_of(packet_of(character()));
+    const auto bytes = payload(packet_of(character()));
     auto zero_id = bytes;
     zero_id[0] = zero_id[1] = 0;
     EXPECT_EQ(PacketServerSpawnEntityCharacter::read(packet(0x793, zero_id)), invalid);

@@ -19,7 +19,7 @@ using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 const auto invalid = std::unexpected(PacketError::InvalidPacket);
@@ -56,7 +56,7 @@ TEST(GameServerPacketsEntityMove, EveryCutIsRefused) {
 }
 
 TEST(GameServerPacketsEntityMove, MoveModeBelongsToTheCommandThatCarriesIt) {
-    const auto bytes = payload_of(packet_of(walking));
+    const auto bytes = payload(packet_of(walking));
     EXPECT_EQ(packet_of(walking).command, 0x797);
     auto without = walking;
     without.move_mode = std::nullopt;
@@ -70,9 +70,9 @@ TEST(GameServerPacketsEntityMove, MoveModeBelongsToTheCommandThatCarriesIt) {
 }
 
 TEST(GameServerPacketsEntityMove, HeightsKeepTheirWireSignedness) {
-    const Bytes payload = {3, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0xFF, 0xFF};
-    EXPECT_EQ(PacketServerAdjustPosition::read(packet(0x770, payload))->position.z, -1.0f);
-    EXPECT_EQ(PacketServerStopMoveEntity::read(packet(0x796, payload))->z, 65535);
+    const Bytes wire = {3, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0xFF, 0xFF};
+    EXPECT_EQ(PacketServerAdjustPosition::read(packet(0x770, wire))->position.z, -1.0f);
+    EXPECT_EQ(PacketServerStopMoveEntity::read(packet(0x796, wire))->z, 65535);
     const Bytes attack = {3, 0, 9, 0, 1, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0xFF, 0xFF};
     EXPECT_EQ(PacketServerAttackEntity::read(packet(0x798, attack))->z, 65535);
 
@@ -81,7 +81,7 @@ TEST(GameServerPacketsEntityMove, HeightsKeepTheirWireSignedness) {
         std::int16_t wire;
     };
     for (const auto c : {Case{40000.0f, 32767}, Case{-1.5f, -1}, Case{std::numeric_limits<float>::quiet_NaN(), 0}}) {
-        const auto bytes = payload_of(packet_of(PacketServerAdjustPosition{ClientEntityId{1}, {0.0f, 0.0f, c.z}}));
+        const auto bytes = payload(packet_of(PacketServerAdjustPosition{ClientEntityId{1}, {0.0f, 0.0f, c.z}}));
         EXPECT_EQ(static_cast<std::int16_t>(bytes[10] | bytes[11] << 8), c.wire) << c.z;
     }
 }
@@ -102,8 +102,7 @@ TEST(GameServerPacketsEntityMove, DamageWordCarriesAmountAndFourFlags) {
         const Bytes bytes = {1, 0, 2, 0, static_cast<std::uint8_t>(c.word), static_cast<std::uint8_t>(c.word >> 8)};
         EXPECT_EQ(PacketServerDamageEntity::read(packet(0x799, bytes)), c.record) << std::hex << c.word;
     }
-    const auto clamped =
-        payload_of(packet_of(PacketServerDamageEntity{a, d, Damage{3000, false, false}, false, false}));
+    const auto clamped = payload(packet_of(PacketServerDamageEntity{a, d, Damage{3000, false, false}, false, false}));
     EXPECT_EQ(clamped, (Bytes{1, 0, 2, 0, 0xFF, 0x07}));
     EXPECT_EQ(PacketServerDamageEntity::read(packet(0x799, {0, 0, 2, 0, 5, 0})), invalid);
 }
@@ -126,7 +125,7 @@ TEST(GameServerPacketsEntityMove, ToggleCodesAndOptionalRunSpeed) {
     for (const auto& c : cases) {
         EXPECT_EQ(PacketServerMoveToggle::read(packet(0x782, c.bytes)), c.result);
     }
-    EXPECT_EQ(payload_of(packet_of(PacketServerMoveToggle{e, PacketServerMoveToggleType::Sit, std::nullopt})),
+    EXPECT_EQ(payload(packet_of(PacketServerMoveToggle{e, PacketServerMoveToggleType::Sit, std::nullopt})),
               (Bytes{7, 0, 1}));
     EXPECT_EQ(write_error(PacketServerMoveToggle{e, PacketServerMoveToggleType::Run, 70000}),
               "value out of bounds for field PacketServerMoveToggle.run_speed");

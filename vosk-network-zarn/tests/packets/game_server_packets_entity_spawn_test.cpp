@@ -26,7 +26,7 @@ using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 StatusEffectTable effects() {
@@ -108,15 +108,15 @@ TEST(GameServerPacketsEntitySpawn, NpcSpawnLaysOutItsFieldsInWireOrder) {
     };
     const auto p = packet_of(record);
     EXPECT_EQ(p.command, 0x791);
-    EXPECT_EQ(payload_of(p), expected);
+    EXPECT_EQ(payload(p), expected);
 }
 
 TEST(GameServerPacketsEntitySpawn, ReadersRefuseZeroIdsAndOtherCommands) {
     const auto invalid = std::unexpected(PacketError::InvalidPacket);
-    auto bytes = payload_of(packet_of(npc()));
+    auto bytes = payload(packet_of(npc()));
     bytes[0] = bytes[1] = 0;
     EXPECT_EQ(PacketServerSpawnEntityNpc::read(packet(0x791, bytes)), invalid);
-    auto zero_npc = payload_of(packet_of(monster()));
+    auto zero_npc = payload(packet_of(monster()));
     zero_npc[35] = zero_npc[36] = 0; // npc id
     EXPECT_EQ(PacketServerSpawnEntityMonster::read(packet(0x792, zero_npc)), invalid);
     expect_other_command_refused(npc(), 0x792);
@@ -149,7 +149,7 @@ TEST(GameServerPacketsEntitySpawn, ItemDropNeedsAnItemOrMoney) {
               "value out of bounds for field PacketEquipmentItemFull.item_number");
     auto long_lived = item_drop(sword);
     long_lived.remaining_time = 70000ms;
-    const auto bytes = payload_of(packet_of(long_lived));
+    const auto bytes = payload(packet_of(long_lived));
     EXPECT_EQ(bytes[bytes.size() - 2] | bytes[bytes.size() - 1] << 8, 70000 & 0xFFFF);
 }
 
@@ -167,7 +167,7 @@ TEST(GameServerPacketsEntitySpawn, RemovedIdsEndAtTheFirstZeroOrTheEnd) {
     for (const auto& c : cases) {
         EXPECT_EQ(PacketServerRemoveEntities::read(packet(0x794, c.bytes)), PacketServerRemoveEntities{c.ids});
     }
-    EXPECT_EQ(payload_of(packet_of(PacketServerRemoveEntities{{ClientEntityId{0x10005}, ClientEntityId{2}}})),
+    EXPECT_EQ(payload(packet_of(PacketServerRemoveEntities{{ClientEntityId{0x10005}, ClientEntityId{2}}})),
               (Bytes{5, 0, 2, 0}));
 }
 

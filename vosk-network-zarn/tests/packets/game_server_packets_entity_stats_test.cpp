@@ -18,7 +18,7 @@ using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
-using vosk_network_zarn_test::payload_of;
+using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 const auto invalid = std::unexpected(PacketError::InvalidPacket);
@@ -64,7 +64,7 @@ TEST(GameServerPacketsEntityStats, LevelValuesStartOnlyWithTwoMoreBytes) {
     for (const auto& c : cases) {
         EXPECT_EQ(PacketServerUpdateLevel::read(packet(0x79e, c.bytes)), c.result);
     }
-    EXPECT_EQ(payload_of(packet_of(PacketServerUpdateLevel{ClientEntityId{4}, std::nullopt})), (Bytes{4, 0}));
+    EXPECT_EQ(payload(packet_of(PacketServerUpdateLevel{ClientEntityId{4}, std::nullopt})), (Bytes{4, 0}));
 }
 
 TEST(GameServerPacketsEntityStats, ReadersRefuseCodesOutsideTheirRanges) {
