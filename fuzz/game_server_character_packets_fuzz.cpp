@@ -1,0 +1,118 @@
+// The readers of the game server's character and item packets. An input is a little-endian u16
+// command followed by the payload; a record that reads is written back.
+
+#include <cstring>
+
+#include "fuzz/fuzz_target.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_character.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_character_data.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_item.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_item_services.hpp"
+
+namespace {
+
+using namespace vosk_network_zarn;
+using vosk_network_common::Packet;
+
+template <class T>
+void read_and_write(const Packet& packet) {
+    if (const auto record = T::read(packet)) {
+        (void)record->write();
+    }
+}
+
+template <class... T>
+void dispatch(const Packet& packet) {
+    ((packet.command == T::command ? read_and_write<T>(packet) : void()), ...);
+}
+
+template <class W>
+std::vector<std::uint8_t> seed(const W& written) {
+    Packet packet;
+    if constexpr (requires { written.has_value(); }) {
+        packet = *written;
+    } else {
+        packet = written;
+    }
+    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(packet.command),
+                                       static_cast<std::uint8_t>(packet.command >> 8)};
+    bytes.insert(bytes.end(), packet.payload().begin(), packet.payload().end());
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    const Packet packet = Packet::with_data(static_cast<std::uint16_t>(data[0] | data[1] << 8),
+                                            std::vector<std::uint8_t>(data + 2, data + size));
+    dispatch<game_server_packets::PacketConnectionReply, PacketServerLogoutResult, PacketServerJoinZone,
+             PacketServerUpdateMoney, PacketServerRewardMoney, PacketServerSelectCharacter,
+             PacketServerCharacterInventory, PacketServerCharacterQuestData, PacketServerRewardItems,
+             PacketServerUpdateInventory, PacketServerUpdateEquipment, PacketServerUpdateAmmo,
+             PacketServerUpdateVehiclePart, PacketServerUpdateItemLife, PacketServerUseItem,
+             PacketServerPickupItemDropResult, PacketServerBankOpen, PacketServerBankTransaction,
+             PacketServerNpcStoreTransactionError, PacketServerRepairedItemUsingNpc, PacketServerCraftItem>(packet);
+    if (packet.command == PacketServerUpdateInventory::command_with_money) {
+        read_and_write<PacketServerUpdateInventory>(packet);
+    }
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
+    using vosk_data::ItemType;
+    using vosk_game_common::EquipmentItem;
+    using vosk_game_common::Item;
+    using vosk_game_common::ItemSlot;
+    using vosk_game_common::StackableItem;
+    const Item potion{StackableItem{{ItemType::Consumable, 4}, 10}};
+    const EquipmentItem hat{.item = {ItemType::Head, 3}, .life = 1000};
+    const ItemSlot slot{ItemSlot::Inventory{vosk_game_common::InventoryPageType::Consumables, 1}};
+    const ItemSlotList items = {{slot, potion}, {slot, std::nullopt}};
+
+    PacketServerSelectCharacter character;
+    character.character_info.name = "Seed";
+    for (std::size_t page = 0; page < 4; ++page) {
+        character.skill_list.pages.emplace_back(page, 30);
+    }
+    character.skill_list.pages[1].skills[2] = vosk_data::SkillId(9);
+    character.equipment.equipped_items[1] = hat;
+    character.hotbar.pages[0][0] = vosk_game_common::HotbarSlot{vosk_game_common::HotbarSlot::Inventory{slot}};
+    PacketServerCharacterInventory inventory;
+    inventory.inventory.consumables.slots[1] = potion;
+    inventory.equipment.equipped_items[1] = hat;
+    PacketServerCharacterQuestData quest;
+    quest.quest_state.active_quests[0] = vosk_game_common::ActiveQuest(5);
+    quest.quest_state.active_quests[0]->items[0] = potion;
+
+    return {
+        seed(game_server_packets::PacketConnectionReply{0, 7, 9}.write()),
+        seed(PacketServerLogoutResult{std::chrono::seconds(5)}.write()),
+        seed(PacketServerJoinZone{}.write()),
+        seed(PacketServerUpdateMoney{{100}}.write()),
+        seed(PacketServerRewardMoney{{100}}.write()),
+        seed(character.write()),
+        seed(inventory.write()),
+        seed(quest.write()),
+        seed(PacketServerRewardItems{items}.write()),
+        seed(PacketServerUpdateInventory{items, vosk_game_common::Money{5}}.write()),
+        seed(PacketServerUpdateInventory{items, std::nullopt}.write()),
+        seed(PacketServerUpdateEquipment{{1}, vosk_data::EquipmentIndex::Head, hat, 300}.write()),
+        seed(PacketServerUpdateAmmo{{1}, vosk_data::AmmoIndex::Arrow, StackableItem{{ItemType::Material, 3}, 999}}
+                 .write()),
+        seed(PacketServerUpdateVehiclePart{{1}, vosk_data::VehiclePartIndex::Engine, std::nullopt, std::nullopt}
+                 .write()),
+        seed(PacketServerUpdateItemLife{slot, 500}.write()),
+        seed(PacketServerUseItem{{1}, {ItemType::Consumable, 4}, slot}.write()),
+        seed(PacketServerPickupItemDropResult{{2}, PacketServerPickupItemDropResult::PickedUpItem{slot, potion}}
+                 .write()),
+        seed(PacketServerPickupItemDropResult{{2}, vosk_game_common::Money{20}}.write()),
+        seed(PacketServerBankOpen{PacketServerBankOpen::SetItems{{{0, potion}, {1, std::nullopt}}}}.write()),
+        seed(PacketServerBankTransaction{slot, potion, vosk_game_common::Money{1}, 4, std::nullopt}.write()),
+        seed(PacketServerNpcStoreTransactionError{NpcStoreTransactionError::NpcNotFound}.write()),
+        seed(PacketServerRepairedItemUsingNpc{slot, potion, {5}}.write()),
+        seed(PacketServerCraftItem{PacketServerCraftItem::InsertGem{items}}.write()),
+    };
+}
