@@ -77,7 +77,7 @@ private:
 Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), settings_(settings) {
     register_engine_shaders(device_.shaders());
     uniform_align_ = static_cast<std::size_t>(std::max(device_.info().uniform_offset_alignment, 16));
-    ensure_target(settings.samples);
+    ensure_target(settings.samples, false);
     shadow_map_ = gpu::RenderTarget::create(
         gpu::RenderTargetDesc{settings.shadow_map_size, settings.shadow_map_size, std::nullopt, true, 1});
     view_buffer_ = gpu::Buffer::create(4096);
@@ -104,21 +104,23 @@ void Renderer::invalidate(AssetId id) {
     }
 }
 
-void Renderer::ensure_target(std::uint32_t samples) {
+void Renderer::ensure_target(std::uint32_t samples, bool hdr) {
+    const gpu::TextureFormat format = hdr ? gpu::TextureFormat::Rgba16F : gpu::TextureFormat::Rgba8Srgb;
     samples =
         samples > 1 ? std::min<std::uint32_t>(samples, static_cast<std::uint32_t>(device_.info().max_samples)) : 1;
     if (target_ && target_->desc().samples == samples && target_->desc().width == settings_.width &&
-        target_->desc().height == settings_.height) {
+        target_->desc().height == settings_.height && target_->desc().color == format) {
         return;
     }
-    target_ = gpu::RenderTarget::create(
-        gpu::RenderTargetDesc{settings_.width, settings_.height, gpu::TextureFormat::Rgba8Srgb, true, samples});
+    target_ =
+        gpu::RenderTarget::create(gpu::RenderTargetDesc{settings_.width, settings_.height, format, true, samples});
 }
 
 void Renderer::resize(std::uint32_t width, std::uint32_t height) {
     settings_.width = std::max(1u, width);
     settings_.height = std::max(1u, height);
-    ensure_target(target_ ? target_->desc().samples : 1);
+    ensure_target(target_ ? target_->desc().samples : 1,
+                  target_ && static_cast<bool>(target_->desc().color == gpu::TextureFormat::Rgba16F));
 }
 
 void Renderer::prepare(const RenderWorld& world, const Sources& sources) {
@@ -379,7 +381,8 @@ void Renderer::draw_lines(const RenderWorld& world, std::size_t view_slot) {
 
 void Renderer::render(const RenderWorld& world, const Sources& sources) {
     stats_ = {};
-    ensure_target(world.msaa_samples);
+    ensure_target(world.msaa_samples,
+                  std::any_of(world.views.begin(), world.views.end(), [](const ExtractedView& v) { return v.hdr; }));
     prepare(world, sources);
     queue_phases(
         world,
@@ -409,7 +412,8 @@ void Renderer::render(const RenderWorld& world, const Sources& sources) {
                 if (item.custom != no_custom_item) {
                     CustomDrawContext ctx(device_, world.views[v], view_buffer_.id(),
                                           v * align_up(view_uniform_size, uniform_align_), view_uniform_size,
-                                          target_->desc().samples);
+                                          target_->desc().samples,
+                                          static_cast<bool>(target_->desc().color == gpu::TextureFormat::Rgba16F));
                     world.custom_items[item.custom].draw(ctx);
                     ++stats_.draws;
                 } else {

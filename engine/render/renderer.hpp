@@ -63,8 +63,8 @@ public:
     // Drops the prepared form of a changed or removed asset (mesh, image or material).
     void invalidate(AssetId id);
 
-    // Draws one frame into the main target. The target follows the render world's MSAA setting
-    // and `resize`.
+    // Draws one frame into the main target. The target follows the render world's MSAA setting,
+    // `resize`, and the views' HDR flag (RGBA16F linear when any view is HDR, else sRGB RGBA8).
     void render(const RenderWorld& world, const Sources& sources);
     void resize(std::uint32_t width, std::uint32_t height);
 
@@ -106,7 +106,7 @@ private:
     void write_frame_uniforms(const RenderWorld& world);
     void draw_item(const RenderWorld& world, const PhaseItem& item, PassKind pass, std::size_t view_slot);
     void draw_lines(const RenderWorld& world, std::size_t view_slot);
-    void ensure_target(std::uint32_t samples);
+    void ensure_target(std::uint32_t samples, bool hdr);
 
     gpu::Device& device_;
     Settings settings_;

@@ -285,3 +285,25 @@ TEST(RenderMsaa, FourSamplesResolveToPartialCoverageOnEdges) {
 
 } // namespace
 } // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(RenderHdr, AnHdrCameraKeepsLinearValuesAboveOne) {
+    RENDER_APP_OR_RETURN(app);
+    World& w = app.world();
+    w.resource_mut<AmbientLight>()->brightness = 0.0f;
+    const Entity camera = spawn_camera(w, Vec3(0, 0, 5));
+    w.get_mut<Camera>(camera)->hdr = true;
+    spawn_light(w, Vec3(0, 0, -1), 300000.0f, false);
+    spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(4.0f)), testing::add_asset(app, StandardMaterial{}),
+               Transform{});
+    ASSERT_TRUE(app.step(0.016).has_value());
+    const gpu::RenderTarget& target = w.resource<RenderDevice>()->renderer->main_target();
+    EXPECT_EQ(target.desc().color, gpu::TextureFormat::Rgba16F);
+    const std::vector<float> p = target.read_rgba_float();
+    EXPECT_NEAR(p[(32 * testing::target_size + 32) * 4], 3.0f, 0.01f);
+}
+
+} // namespace
+} // namespace engine
