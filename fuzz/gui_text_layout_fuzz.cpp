@@ -1,0 +1,46 @@
+// GUI text layout over arbitrary bytes (received chat lines, names): the first bytes choose the
+// wrap width, the row limit and breaking anywhere; the rest is the text, split into two sections.
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/gui/text_layout.hpp"
+#include "fuzz/fuzz_target.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static engine::GuiContext gui; // one ImGui context with built fonts for every input
+    if (size < 3) {
+        return 0;
+    }
+    engine::LayoutJob job;
+    job.wrap_width = data[0] == 255 ? std::numeric_limits<float>::infinity() : static_cast<float>(data[0]) * 2.0f;
+    job.max_rows = data[1] % 8 == 0 ? std::numeric_limits<std::size_t>::max() : data[1] % 8;
+    job.break_anywhere = (data[2] & 1) != 0;
+    const std::string text(reinterpret_cast<const char*>(data + 3), size - 3);
+    const std::size_t half = text.size() / 2;
+    job.append(text.substr(0, half), engine::TextFormat{});
+    job.append(text.substr(half), engine::TextFormat{engine::FontFamily::monospace(), 9.0f, {}, true});
+    const engine::Galley galley = engine::layout_text(gui, std::move(job));
+    if (!(galley.size.x >= 0.0f) || !(galley.size.y >= 0.0f)) {
+        std::abort();
+    }
+    for (char32_t c : engine::decode_utf8(text)) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            std::abort();
+        }
+    }
+    return 0;
+}
+
+std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
+    auto seed = [](std::uint8_t wrap, std::uint8_t rows, std::uint8_t anywhere, std::string_view text) {
+        std::vector<std::uint8_t> out{wrap, rows, anywhere};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    return {
+        seed(40, 1, 0, "Hello world, this is a long chat line"),
+        seed(10, 2, 1, "\xEC\x95\x88\xEB\x85\x95 caf\xC3\xA9 \xE2\x80\xA6"),
+        seed(255, 0, 0, "line one\nline two\n\nline four"),
+    };
+}
