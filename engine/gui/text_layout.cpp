@@ -16,8 +16,8 @@ struct Measure {
         ImFont* font = gui.font(f.family);
         return font != nullptr ? font : gui.font(FontFamily::proportional());
     }
-    float advance(const TextFormat& f, char32_t c) const {
-        ImFont* font = font_of(f);
+    float advance(const TextFormat& f, char32_t c) const { return advance(font_of(f), f, c); }
+    static float advance(ImFont* font, const TextFormat& f, char32_t c) {
         if (font == nullptr || c > 0xFFFF) {
             return f.size * 0.5f;
         }
@@ -107,13 +107,14 @@ Galley layout_text(GuiContext& gui, LayoutJob job) {
     auto new_row = [&] { rows.emplace_back(); };
     for (std::uint32_t s = 0; s < galley.sections.size(); ++s) {
         const TextFormat& f = galley.sections[s].format;
+        ImFont* font = m.font_of(f); // one lookup per section
         for (char32_t c : decode_utf8(galley.sections[s].text)) {
             if (c == U'\n') {
                 new_row();
                 continue;
             }
             LaidRow* row = &rows.back();
-            const float adv = m.advance(f, c);
+            const float adv = Measure::advance(font, f, c);
             if (!row->glyphs.empty() && row->width + adv > wrap && c != U' ') {
                 // Wrap: at the last space of the row unless breaking anywhere.
                 std::size_t cut = row->glyphs.size();
