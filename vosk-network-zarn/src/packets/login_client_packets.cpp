@@ -17,7 +17,7 @@ PacketResult<PacketClientConnect> PacketClientConnect::read(const Packet& packet
     (void)reader;
     return PacketClientConnect{};
 }
-Packet PacketClientConnect::to_packet() const {
+Packet PacketClientConnect::write() const {
     return PacketWriter(command);
 }
 
@@ -27,7 +27,7 @@ PacketResult<PacketClientLoginRequest> PacketClientLoginRequest::read(const Pack
     VOSK_TRY(const auto username, reader.read_null_terminated_utf8());
     return PacketClientLoginRequest{std::string(password), std::string(username)};
 }
-Packet PacketClientLoginRequest::to_packet() const {
+Packet PacketClientLoginRequest::write() const {
     PacketWriter writer(command);
     writer.write_fixed_length_utf8(password_md5, password_field_size);
     writer.write_null_terminated_utf8(username);
@@ -39,7 +39,7 @@ PacketResult<PacketClientChannelList> PacketClientChannelList::read(const Packet
     VOSK_TRY(const auto server_id, reader.read_u32());
     return PacketClientChannelList{server_id};
 }
-Packet PacketClientChannelList::to_packet() const {
+Packet PacketClientChannelList::write() const {
     PacketWriter writer(command);
     writer.write_u32(server_id);
     return writer;
@@ -51,7 +51,7 @@ PacketResult<PacketClientSelectServer> PacketClientSelectServer::read(const Pack
     VOSK_TRY(const auto wire_channel, reader.read_u8());
     return PacketClientSelectServer{server_id, static_cast<std::uint8_t>(wire_channel - 1)};
 }
-Packet PacketClientSelectServer::to_packet() const {
+Packet PacketClientSelectServer::write() const {
     PacketWriter writer(command);
     writer.write_u32(server_id);
     writer.write_u8(static_cast<std::uint8_t>(channel_id + 1));

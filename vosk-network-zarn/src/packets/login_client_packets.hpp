@@ -1,6 +1,6 @@
 #pragma once
 
-// The client's packets to the login server. Each record converts into its packet (`to_packet`)
+// The client's packets to the login server. Each record converts into its packet (`write`)
 // and, for the server side of tests and fake servers, back from one (`read`, which checks the
 // command first and ignores bytes after the last field). Plain values; the conversions are
 // stateless and safe from any thread.
@@ -18,7 +18,7 @@ using vosk_network_common::PacketResult;
 struct PacketClientConnect {
     static constexpr std::uint16_t command = 0x703;
     [[nodiscard]] static PacketResult<PacketClientConnect> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientConnect&, const PacketClientConnect&) = default;
 };
 
@@ -28,7 +28,7 @@ struct PacketClientLoginRequest {
     std::string password_md5;
     std::string username;
     [[nodiscard]] static PacketResult<PacketClientLoginRequest> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientLoginRequest&, const PacketClientLoginRequest&) = default;
 };
 
@@ -36,7 +36,7 @@ struct PacketClientChannelList {
     static constexpr std::uint16_t command = 0x704;
     std::uint32_t server_id = 0;
     [[nodiscard]] static PacketResult<PacketClientChannelList> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientChannelList&, const PacketClientChannelList&) = default;
 };
 
@@ -46,7 +46,7 @@ struct PacketClientSelectServer {
     std::uint32_t server_id = 0;
     std::uint8_t channel_id = 0;
     [[nodiscard]] static PacketResult<PacketClientSelectServer> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientSelectServer&, const PacketClientSelectServer&) = default;
 };
 

@@ -31,7 +31,7 @@ PacketResult<PacketConnectionReply> PacketConnectionReply::read(const Packet& pa
     }
     return PacketConnectionReply{status, packet_sequence_id};
 }
-Packet PacketConnectionReply::to_packet() const {
+Packet PacketConnectionReply::write() const {
     PacketWriter writer(command);
     writer.write_u8(status);
     writer.write_u32(packet_sequence_id);
@@ -63,7 +63,7 @@ PacketResult<PacketServerLoginReply> PacketServerLoginReply::read(const Packet& 
     }
     return reply;
 }
-Packet PacketServerLoginReply::to_packet() const {
+Packet PacketServerLoginReply::write() const {
     PacketWriter writer(command);
     writer.write_u8(result);
     writer.write_u16(0);
@@ -96,7 +96,7 @@ PacketResult<PacketServerChannelList> PacketServerChannelList::read(const Packet
     }
     return list;
 }
-Packet PacketServerChannelList::to_packet() const {
+Packet PacketServerChannelList::write() const {
     PacketWriter writer(command);
     writer.write_u32(server_id);
     writer.write_u8(static_cast<std::uint8_t>(std::min<std::size_t>(channels.size(), 255)));
@@ -122,7 +122,7 @@ PacketResult<PacketServerSelectServer> PacketServerSelectServer::read(const Pack
     VOSK_TRY(const auto port, reader.read_u16());
     return PacketServerSelectServer{result, login_token, packet_codec_seed, std::string(ip), port};
 }
-Packet PacketServerSelectServer::to_packet() const {
+Packet PacketServerSelectServer::write() const {
     PacketWriter writer(command);
     writer.write_u8(result);
     writer.write_u32(login_token);

@@ -2,7 +2,7 @@
 
 // The login server's packets to the client. Each record reads from its packet (`read`, which
 // checks the command first and ignores bytes after the last field) and, for tests and fake
-// servers, converts into one (`to_packet`). Plain values; the conversions are stateless and safe
+// servers, converts into one (`write`). Plain values; the conversions are stateless and safe
 // from any thread.
 
 #include <cstdint>
@@ -25,7 +25,7 @@ struct PacketConnectionReply {
     std::uint8_t status = status_accepted;
     std::uint32_t packet_sequence_id = 0;
     [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
 };
 
@@ -38,7 +38,7 @@ struct PacketServerLoginReply {
     // (server id, server name), in packet order.
     std::vector<std::pair<std::uint32_t, std::string>> servers;
     [[nodiscard]] static PacketResult<PacketServerLoginReply> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerLoginReply&, const PacketServerLoginReply&) = default;
 };
 
@@ -51,7 +51,7 @@ struct PacketServerChannelList {
     std::vector<std::pair<std::uint8_t, std::string>> channels;
     [[nodiscard]] static PacketResult<PacketServerChannelList> read(const Packet& packet);
     // More than 255 channels announce a count of 255.
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerChannelList&, const PacketServerChannelList&) = default;
 };
 
@@ -65,7 +65,7 @@ struct PacketServerSelectServer {
     std::string ip;
     std::uint16_t port = 0;
     [[nodiscard]] static PacketResult<PacketServerSelectServer> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerSelectServer&, const PacketServerSelectServer&) = default;
 };
 

@@ -11,16 +11,30 @@ using vosk_network_common::PacketError;
 using vosk_network_common::PacketWriter;
 
 namespace {
+constexpr std::size_t password_field_size = 32;
 constexpr std::uint8_t clan_get_member_list = 8;
 constexpr std::uint8_t clan_update_level_and_job = 15;
 } // namespace
+
+PacketResult<PacketClientConnectRequest> PacketClientConnectRequest::read(const Packet& packet) {
+    VOSK_TRY(auto reader, reader_for(packet, command));
+    VOSK_TRY(const auto login_token, reader.read_u32());
+    VOSK_TRY(const auto password, reader.read_fixed_length_utf8(password_field_size));
+    return PacketClientConnectRequest{login_token, std::string(password)};
+}
+Packet PacketClientConnectRequest::write() const {
+    PacketWriter writer(command);
+    writer.write_u32(login_token);
+    writer.write_fixed_length_utf8(password_md5, password_field_size);
+    return writer;
+}
 
 PacketResult<PacketClientCharacterList> PacketClientCharacterList::read(const Packet& packet) {
     VOSK_TRY(const auto reader, reader_for(packet, command));
     (void)reader;
     return PacketClientCharacterList{};
 }
-Packet PacketClientCharacterList::to_packet() const {
+Packet PacketClientCharacterList::write() const {
     return PacketWriter(command);
 }
 
@@ -36,7 +50,7 @@ PacketResult<PacketClientCreateCharacter> PacketClientCreateCharacter::read(cons
     VOSK_TRY(const auto name, reader.read_null_terminated_utf8());
     return PacketClientCreateCharacter{gender, birth_stone, hair, face, start_point, std::string(name)};
 }
-Packet PacketClientCreateCharacter::to_packet() const {
+Packet PacketClientCreateCharacter::write() const {
     PacketWriter writer(command);
     write_character_gender_u8(writer, gender);
     writer.write_u8(birth_stone);
@@ -55,7 +69,7 @@ PacketResult<PacketClientDeleteCharacter> PacketClientDeleteCharacter::read(cons
     VOSK_TRY(const auto name, reader.read_null_terminated_utf8());
     return PacketClientDeleteCharacter{slot, is_delete != 0, std::string(name)};
 }
-Packet PacketClientDeleteCharacter::to_packet() const {
+Packet PacketClientDeleteCharacter::write() const {
     PacketWriter writer(command);
     writer.write_u8(slot);
     writer.write_u8(is_delete ? 1 : 0);
@@ -71,7 +85,7 @@ PacketResult<PacketClientSelectCharacter> PacketClientSelectCharacter::read(cons
     VOSK_TRY(const auto name, reader.read_null_terminated_utf8());
     return PacketClientSelectCharacter{slot, std::string(name)};
 }
-Packet PacketClientSelectCharacter::to_packet() const {
+Packet PacketClientSelectCharacter::write() const {
     PacketWriter writer(command);
     writer.write_u8(slot);
     writer.write_u8(0);
@@ -93,7 +107,7 @@ PacketResult<PacketClientClanCommand> PacketClientClanCommand::read(const Packet
     }
     return std::unexpected(PacketError::InvalidPacket);
 }
-Packet PacketClientClanCommand::to_packet() const {
+Packet PacketClientClanCommand::write() const {
     PacketWriter writer(command);
     if (const auto* update = std::get_if<UpdateLevelAndJob>(&request)) {
         writer.write_u8(clan_update_level_and_job);

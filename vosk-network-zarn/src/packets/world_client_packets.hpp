@@ -1,6 +1,6 @@
 #pragma once
 
-// The client's packets to the world server. Each record converts into its packet (`to_packet`)
+// The client's packets to the world server. Each record converts into its packet (`write`)
 // and, for the server side of tests and fake servers, back from one (`read`, which checks the
 // command first and ignores bytes after the last field). Plain values; the conversions are
 // stateless and safe from any thread.
@@ -17,10 +17,20 @@ namespace vosk_network_zarn::world_client_packets {
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
 
+// The password digest travels in a 32-byte field: a longer text is cut, a shorter one padded.
+struct PacketClientConnectRequest {
+    static constexpr std::uint16_t command = 0x70B;
+    std::uint32_t login_token = 0;
+    std::string password_md5;
+    [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
+    [[nodiscard]] Packet write() const;
+    friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
+};
+
 struct PacketClientCharacterList {
     static constexpr std::uint16_t command = 0x712;
     [[nodiscard]] static PacketResult<PacketClientCharacterList> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientCharacterList&, const PacketClientCharacterList&) = default;
 };
 
@@ -34,7 +44,7 @@ struct PacketClientCreateCharacter {
     std::uint16_t start_point = 0;
     std::string name;
     [[nodiscard]] static PacketResult<PacketClientCreateCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientCreateCharacter&, const PacketClientCreateCharacter&) = default;
 };
 
@@ -45,7 +55,7 @@ struct PacketClientDeleteCharacter {
     bool is_delete = false;
     std::string name;
     [[nodiscard]] static PacketResult<PacketClientDeleteCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientDeleteCharacter&, const PacketClientDeleteCharacter&) = default;
 };
 
@@ -54,7 +64,7 @@ struct PacketClientSelectCharacter {
     std::uint8_t slot = 0;
     std::string name;
     [[nodiscard]] static PacketResult<PacketClientSelectCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientSelectCharacter&, const PacketClientSelectCharacter&) = default;
 };
 
@@ -72,7 +82,7 @@ struct PacketClientClanCommand {
     };
     std::variant<GetMemberList, UpdateLevelAndJob> request;
     [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;
 };
 

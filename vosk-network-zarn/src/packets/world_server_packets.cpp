@@ -37,7 +37,7 @@ PacketResult<PacketConnectionReply> PacketConnectionReply::read(const Packet& pa
     (void)unused;
     return PacketConnectionReply{status, packet_sequence_id};
 }
-Packet PacketConnectionReply::to_packet() const {
+Packet PacketConnectionReply::write() const {
     PacketWriter writer(command);
     writer.write_u8(status);
     writer.write_u32(packet_sequence_id);
@@ -54,7 +54,7 @@ PacketResult<PacketServerCreateCharacterReply> PacketServerCreateCharacterReply:
     VOSK_TRY(const auto flag, reader.read_u8());
     return PacketServerCreateCharacterReply{result, flag != 0};
 }
-Packet PacketServerCreateCharacterReply::to_packet() const {
+Packet PacketServerCreateCharacterReply::write() const {
     PacketWriter writer(command);
     writer.write_u8(result);
     writer.write_u8(flag ? 1 : 0);
@@ -74,7 +74,7 @@ PacketServerDeleteCharacterReply::read(const Packet& packet, CharacterDeleteTime
     }
     return reply;
 }
-Packet PacketServerDeleteCharacterReply::to_packet(CharacterDeleteTime::Clock::time_point now) const {
+Packet PacketServerDeleteCharacterReply::write(CharacterDeleteTime::Clock::time_point now) const {
     PacketWriter writer(command);
     std::uint32_t seconds = delete_failed;
     if (std::holds_alternative<Cancelled>(result)) {
@@ -95,7 +95,7 @@ PacketResult<PacketServerMoveServer> PacketServerMoveServer::read(const Packet& 
     VOSK_TRY(const auto ip, reader.read_null_terminated_utf8());
     return PacketServerMoveServer{port, login_token, packet_codec_seed, std::string(ip)};
 }
-Packet PacketServerMoveServer::to_packet() const {
+Packet PacketServerMoveServer::write() const {
     PacketWriter writer(command);
     writer.write_u16(port);
     writer.write_u32(login_token);

@@ -2,7 +2,7 @@
 
 // The world server's packets to the client, except the character list. Each record reads from its
 // packet (`read`, which checks the command first and ignores bytes after the last field) and, for
-// tests and fake servers, converts into one (`to_packet`). Plain values; the conversions are
+// tests and fake servers, converts into one (`write`). Plain values; the conversions are
 // stateless and safe from any thread.
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct PacketConnectionReply {
     std::uint8_t status = 0;
     std::uint32_t packet_sequence_id = 0;
     [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
 };
 
@@ -35,7 +35,7 @@ struct PacketServerCreateCharacterReply {
     std::uint8_t result = 0;
     bool flag = false;
     [[nodiscard]] static PacketResult<PacketServerCreateCharacterReply> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerCreateCharacterReply&, const PacketServerCreateCharacterReply&) = default;
 };
 
@@ -61,8 +61,8 @@ struct PacketServerDeleteCharacterReply {
     read(const Packet& packet, vosk_game_common::CharacterDeleteTime::Clock::time_point now =
                                    vosk_game_common::CharacterDeleteTime::Clock::now());
     // A started deletion sends its remaining whole seconds, rounded up and at least 1.
-    [[nodiscard]] Packet to_packet(vosk_game_common::CharacterDeleteTime::Clock::time_point now =
-                                       vosk_game_common::CharacterDeleteTime::Clock::now()) const;
+    [[nodiscard]] Packet write(vosk_game_common::CharacterDeleteTime::Clock::time_point now =
+                                   vosk_game_common::CharacterDeleteTime::Clock::now()) const;
     friend bool operator==(const PacketServerDeleteCharacterReply&, const PacketServerDeleteCharacterReply&) = default;
 };
 
@@ -74,7 +74,7 @@ struct PacketServerMoveServer {
     std::uint32_t packet_codec_seed = 0;
     std::string ip;
     [[nodiscard]] static PacketResult<PacketServerMoveServer> read(const Packet& packet);
-    [[nodiscard]] Packet to_packet() const;
+    [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerMoveServer&, const PacketServerMoveServer&) = default;
 };
 

@@ -118,7 +118,7 @@ PacketResult<PacketServerCharacterList> PacketServerCharacterList::read(const Pa
     return list;
 }
 
-Packet PacketServerCharacterList::to_packet(CharacterDeleteTime::Clock::time_point now) const {
+Packet PacketServerCharacterList::write(CharacterDeleteTime::Clock::time_point now) const {
     PacketWriter writer(command);
     const std::size_t count = std::min<std::size_t>(characters.size(), 255);
     writer.write_u8(static_cast<std::uint8_t>(count));

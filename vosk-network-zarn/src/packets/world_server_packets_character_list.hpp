@@ -26,8 +26,8 @@ struct PacketServerCharacterList {
                                    vosk_game_common::CharacterDeleteTime::Clock::now());
     // Writes the fields the wire carries in their wire widths (low bits of wider values); more
     // than 255 characters are cut to 255.
-    [[nodiscard]] Packet to_packet(vosk_game_common::CharacterDeleteTime::Clock::time_point now =
-                                       vosk_game_common::CharacterDeleteTime::Clock::now()) const;
+    [[nodiscard]] Packet write(vosk_game_common::CharacterDeleteTime::Clock::time_point now =
+                                   vosk_game_common::CharacterDeleteTime::Clock::now()) const;
     friend bool operator==(const PacketServerCharacterList&, const PacketServerCharacterList&) = default;
 };
 

@@ -17,7 +17,7 @@ const auto eof = std::unexpected(PacketError::UnexpectedEof);
 
 template <class R>
 void expect_round_trip(const R& record) {
-    const Packet packet = record.to_packet();
+    const Packet packet = record.write();
     EXPECT_EQ(packet.command, R::command);
     EXPECT_EQ(R::read(packet), record);
 }
@@ -60,14 +60,14 @@ TEST(LoginPackets, readers_refuse_another_command) {
 }
 
 TEST(LoginPackets, fixed_records_fail_when_cut_anywhere) {
-    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{2, 9}.to_packet());
-    expect_every_cut_fails<PacketServerSelectServer>(PacketServerSelectServer{0, 1, 2, "10.0.0.1", 3}.to_packet());
-    expect_every_cut_fails<PacketClientLoginRequest>(PacketClientLoginRequest{"x", "bob"}.to_packet());
-    expect_every_cut_fails<PacketClientSelectServer>(PacketClientSelectServer{1, 2}.to_packet());
+    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{2, 9}.write());
+    expect_every_cut_fails<PacketServerSelectServer>(PacketServerSelectServer{0, 1, 2, "10.0.0.1", 3}.write());
+    expect_every_cut_fails<PacketClientLoginRequest>(PacketClientLoginRequest{"x", "bob"}.write());
+    expect_every_cut_fails<PacketClientSelectServer>(PacketClientSelectServer{1, 2}.write());
 }
 
 TEST(LoginPackets, login_request_sends_the_digest_in_thirty_two_bytes_then_the_name) {
-    const Packet packet = PacketClientLoginRequest{"abc", "al"}.to_packet();
+    const Packet packet = PacketClientLoginRequest{"abc", "al"}.write();
     Bytes expected{'a', 'b', 'c'};
     expected.resize(32, 0);
     expected.insert(expected.end(), {'a', 'l', 0});
@@ -75,8 +75,8 @@ TEST(LoginPackets, login_request_sends_the_digest_in_thirty_two_bytes_then_the_n
 }
 
 TEST(LoginPackets, select_server_counts_channels_from_one_on_the_wire) {
-    EXPECT_EQ(payload(PacketClientSelectServer{0x0201, 0}.to_packet()), (Bytes{0x01, 0x02, 0, 0, 1}));
-    EXPECT_EQ(payload(PacketClientSelectServer{1, 255}.to_packet()), (Bytes{1, 0, 0, 0, 0}));
+    EXPECT_EQ(payload(PacketClientSelectServer{0x0201, 0}.write()), (Bytes{0x01, 0x02, 0, 0, 1}));
+    EXPECT_EQ(payload(PacketClientSelectServer{1, 255}.write()), (Bytes{1, 0, 0, 0, 0}));
 }
 
 TEST(LoginPackets, connection_reply_accepts_only_the_login_status_codes) {
@@ -151,7 +151,7 @@ TEST(LoginPackets, channel_list_runs_to_the_end_of_the_payload) {
 
 TEST(LoginPackets, select_server_reply_result_codes) {
     for (std::uint8_t result = 0; result <= 8; ++result) {
-        auto packet = PacketServerSelectServer{result, 1, 2, "h", 3}.to_packet();
+        auto packet = PacketServerSelectServer{result, 1, 2, "h", 3}.write();
         const auto reply = PacketServerSelectServer::read(packet);
         if (result <= 6) {
             EXPECT_EQ(reply, (PacketServerSelectServer{result, 1, 2, "h", 3}));

@@ -31,7 +31,7 @@ Bytes payload(const Packet& packet) {
 
 template <class R>
 void expect_round_trip(const R& record) {
-    const Packet packet = record.to_packet();
+    const Packet packet = record.write();
     EXPECT_EQ(packet.command, R::command);
     EXPECT_EQ(R::read(packet), record);
 }
@@ -67,6 +67,7 @@ CharacterListItem character(std::string name, std::uint32_t level, std::optional
 }
 
 TEST(WorldPackets, every_record_round_trips_through_its_two_halves) {
+    expect_round_trip(PacketClientConnectRequest{0x01020304, "0123456789abcdef0123456789abcdef"});
     expect_round_trip(PacketClientCharacterList{});
     expect_round_trip(PacketClientCreateCharacter{CharacterGender::Female, 3, 4, 5, 0x1234, "Nia"});
     expect_round_trip(PacketClientDeleteCharacter{2, true, "Nia"});
@@ -82,28 +83,28 @@ TEST(WorldPackets, every_record_round_trips_through_its_two_halves) {
     for (const Reply& reply : {Reply{Reply::Failed{}, "a"}, Reply{Reply::Cancelled{}, "b"},
                                Reply{Reply::Started{CharacterDeleteTime::from_seconds_remaining(1, now)}, "c"},
                                Reply{Reply::Started{CharacterDeleteTime::from_seconds_remaining(3600, now)}, "d"}}) {
-        EXPECT_EQ(Reply::read(reply.to_packet(now), now), reply);
+        EXPECT_EQ(Reply::read(reply.write(now), now), reply);
     }
 
     const PacketServerCharacterList list{{character("Ann", 10, std::nullopt), character("Bo", 250, 600),
                                           character("Cy", 1, 3600), character("Di", 2, std::nullopt)}};
-    EXPECT_EQ(PacketServerCharacterList::read(list.to_packet(now), now), list);
-    EXPECT_EQ(PacketServerCharacterList::read(PacketServerCharacterList{}.to_packet(now), now),
+    EXPECT_EQ(PacketServerCharacterList::read(list.write(now), now), list);
+    EXPECT_EQ(PacketServerCharacterList::read(PacketServerCharacterList{}.write(now), now),
               PacketServerCharacterList{});
 }
 
 TEST(WorldPackets, records_fail_when_cut_at_any_field) {
     const PacketServerCharacterList list{{character("Ann", 10, 90), character("Bo", 2, std::nullopt)}};
-    expect_every_cut_fails<PacketServerCharacterList>(list.to_packet(now), now);
+    expect_every_cut_fails<PacketServerCharacterList>(list.write(now), now);
     using Reply = PacketServerDeleteCharacterReply;
-    expect_every_cut_fails<Reply>(Reply{Reply::Cancelled{}, "x"}.to_packet(now), now);
-    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{1, 2}.to_packet());
-    expect_every_cut_fails<PacketServerCreateCharacterReply>(PacketServerCreateCharacterReply{1, true}.to_packet());
-    expect_every_cut_fails<PacketServerMoveServer>(PacketServerMoveServer{1, 2, 3, "h"}.to_packet());
+    expect_every_cut_fails<Reply>(Reply{Reply::Cancelled{}, "x"}.write(now), now);
+    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{1, 2}.write());
+    expect_every_cut_fails<PacketServerCreateCharacterReply>(PacketServerCreateCharacterReply{1, true}.write());
+    expect_every_cut_fails<PacketServerMoveServer>(PacketServerMoveServer{1, 2, 3, "h"}.write());
     expect_every_cut_fails<PacketClientCreateCharacter>(
-        PacketClientCreateCharacter{CharacterGender::Male, 1, 2, 3, 4, "n"}.to_packet());
+        PacketClientCreateCharacter{CharacterGender::Male, 1, 2, 3, 4, "n"}.write());
     expect_every_cut_fails<PacketClientClanCommand>(
-        PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{1, 2}}.to_packet());
+        PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{1, 2}}.write());
 }
 
 // One wire entry of the character list with the given gender, face and deletion seconds.
@@ -204,7 +205,7 @@ TEST(WorldPackets, delete_reply_tells_failure_cancellation_and_start_apart) {
 
     // A deletion that is due announces one second, never the cancellation's 0.
     const Reply due{Reply::Started{CharacterDeleteTime(now - std::chrono::hours(2))}, "n"};
-    EXPECT_EQ(payload(due.to_packet(now)), (Bytes{1, 0, 0, 0, 'n', 0}));
+    EXPECT_EQ(payload(due.write(now)), (Bytes{1, 0, 0, 0, 'n', 0}));
 }
 
 TEST(WorldPackets, connection_reply_accepts_status_zero_and_refuses_codes_past_four) {
@@ -226,15 +227,15 @@ TEST(WorldPackets, create_reply_refuses_results_past_five) {
 }
 
 TEST(WorldPackets, client_requests_have_their_wire_layout) {
-    EXPECT_EQ(payload(PacketClientCreateCharacter{CharacterGender::Female, 2, 3, 4, 0x0506, "ab"}.to_packet()),
+    EXPECT_EQ(payload(PacketClientCreateCharacter{CharacterGender::Female, 2, 3, 4, 0x0506, "ab"}.write()),
               (Bytes{1, 2, 3, 4, 0, 0x06, 0x05, 'a', 'b', 0}));
-    EXPECT_EQ(payload(PacketClientDeleteCharacter{1, true, "a"}.to_packet()), (Bytes{1, 1, 'a', 0}));
-    EXPECT_EQ(payload(PacketClientSelectCharacter{3, "a"}.to_packet()), (Bytes{3, 0, 0, 'a', 0}));
-    EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::GetMemberList{}}.to_packet()), (Bytes{8}));
-    EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{0x102, 0x304}}.to_packet()),
+    EXPECT_EQ(payload(PacketClientDeleteCharacter{1, true, "a"}.write()), (Bytes{1, 1, 'a', 0}));
+    EXPECT_EQ(payload(PacketClientSelectCharacter{3, "a"}.write()), (Bytes{3, 0, 0, 'a', 0}));
+    EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::GetMemberList{}}.write()), (Bytes{8}));
+    EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{0x102, 0x304}}.write()),
               (Bytes{15, 2, 1, 4, 3}));
     EXPECT_EQ(PacketClientClanCommand::read(Packet::with_data(0x7E0, Bytes{9})), invalid);
-    EXPECT_EQ(payload(PacketServerMoveServer{0x0102, 3, 4, "h"}.to_packet()),
+    EXPECT_EQ(payload(PacketServerMoveServer{0x0102, 3, 4, "h"}.write()),
               (Bytes{2, 1, 3, 0, 0, 0, 4, 0, 0, 0, 'h', 0}));
 }
 
