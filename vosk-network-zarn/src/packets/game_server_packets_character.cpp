@@ -1,8 +1,7 @@
 #include "vosk-network-zarn/src/packets/game_server_packets_character.hpp"
 
-#include <algorithm>
-
 #include "vosk-core/src/expected.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
@@ -11,6 +10,8 @@ namespace {
 using vosk_network_common::PacketError;
 using vosk_network_common::PacketReader;
 using vosk_network_common::PacketWriter;
+
+using game_server_packets::detail::narrow;
 
 constexpr std::uint8_t last_connection_result = 4;
 
@@ -64,11 +65,12 @@ PacketResult<PacketServerLogoutResult> PacketServerLogoutResult::read(const Pack
     return PacketServerLogoutResult{std::chrono::seconds(seconds)};
 }
 
-Packet PacketServerLogoutResult::write() const {
+vosk_core::Result<Packet> PacketServerLogoutResult::write() const {
     PacketWriter writer(command);
-    const auto seconds = wait_duration ? std::clamp<std::int64_t>(wait_duration->count(), 0, 0xFFFF) : 0;
-    writer.write_u16(static_cast<std::uint16_t>(seconds));
-    return writer;
+    VOSK_TRY(const auto seconds, narrow<std::uint16_t>(wait_duration ? wait_duration->count() : 0,
+                                                       "PacketServerLogoutResult.wait_duration"));
+    writer.write_u16(seconds);
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerJoinZone> PacketServerJoinZone::read(const Packet& packet) {
@@ -93,25 +95,33 @@ PacketResult<PacketServerJoinZone> PacketServerJoinZone::read(const Packet& pack
     return join;
 }
 
-Packet PacketServerJoinZone::write() const {
+vosk_core::Result<Packet> PacketServerJoinZone::write() const {
+    VOSK_TRY(const auto hp, narrow<std::uint16_t>(health_points.hp, "PacketServerJoinZone.health_points"));
+    VOSK_TRY(const auto mp, narrow<std::uint16_t>(mana_points.mp, "PacketServerJoinZone.mana_points"));
+    VOSK_TRY(const auto xp, narrow<std::uint32_t>(experience_points.xp, "PacketServerJoinZone.experience_points"));
+    VOSK_TRY(const auto craft, narrow<std::uint16_t>(craft_rate, "PacketServerJoinZone.craft_rate"));
+    VOSK_TRY(const auto world_price, narrow<std::uint16_t>(world_price_rate, "PacketServerJoinZone.world_price_rate"));
+    VOSK_TRY(const auto town_price, narrow<std::uint8_t>(town_price_rate, "PacketServerJoinZone.town_price_rate"));
+    VOSK_TRY(const auto item_price, narrow<std::uint8_t>(item_price_rate, "PacketServerJoinZone.item_price_rate"));
+    VOSK_TRY(const auto ticks, narrow<std::uint32_t>(world_ticks.get(), "PacketServerJoinZone.world_ticks"));
     PacketWriter writer(command);
     writer.write_u16(static_cast<std::uint16_t>(entity_id.value));
-    writer.write_u16(static_cast<std::uint16_t>(health_points.hp));
-    writer.write_u16(static_cast<std::uint16_t>(mana_points.mp));
-    writer.write_u32(static_cast<std::uint32_t>(experience_points.xp));
+    writer.write_u16(hp);
+    writer.write_u16(mp);
+    writer.write_u32(xp);
     writer.write_u32(0);
-    writer.write_u16(static_cast<std::uint16_t>(craft_rate));
+    writer.write_u16(craft);
     writer.write_u32(0);
-    writer.write_u16(static_cast<std::uint16_t>(world_price_rate));
-    writer.write_u8(static_cast<std::uint8_t>(town_price_rate));
-    writer.write_u8(static_cast<std::uint8_t>(item_price_rate));
+    writer.write_u16(world_price);
+    writer.write_u8(town_price);
+    writer.write_u8(item_price);
     for (int i = 0; i < 10; ++i) {
-        writer.write_u8(static_cast<std::uint8_t>(item_price_rate));
+        writer.write_u8(item_price);
     }
     writer.write_u32(0);
-    writer.write_u32(static_cast<std::uint32_t>(world_ticks.get()));
+    writer.write_u32(ticks);
     writer.write_u32(team.id);
-    return writer;
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerUpdateMoney> PacketServerUpdateMoney::read(const Packet& packet) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "vosk-core/src/expected.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/character_state.hpp"
 #include "vosk-game-common/src/item.hpp"
@@ -46,8 +47,8 @@ struct PacketServerLogoutResult {
     std::optional<std::chrono::seconds> wait_duration;
 
     static PacketResult<PacketServerLogoutResult> read(const Packet& packet);
-    // A wait above 65535 s is written as 65535 s.
-    [[nodiscard]] Packet write() const;
+    // Refuses a wait outside 0..65535 s.
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLogoutResult&, const PacketServerLogoutResult&) = default;
 };
 
@@ -67,8 +68,8 @@ struct PacketServerJoinZone {
     std::int32_t town_price_rate = 0;
 
     static PacketResult<PacketServerJoinZone> read(const Packet& packet);
-    // Numbers keep the low bits that fit their wire fields.
-    [[nodiscard]] Packet write() const;
+    // Refuses a number that its wire field cannot carry.
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerJoinZone&, const PacketServerJoinZone&) = default;
 };
 

@@ -4,15 +4,20 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_data::SkillId;
 using vosk_data::ZoneId;
 using vosk_game_common::ActiveQuest;
@@ -70,8 +75,11 @@ PacketEncodeResult write_active_quest(PacketWriter& writer, const std::optional<
         write_zeros(writer, 2 + 4 + 10 * 2 + 4 + vosk_game_common::active_quest_item_count * 6);
         return {};
     }
-    writer.write_u16(static_cast<std::uint16_t>(quest->quest_id));
-    writer.write_u32(quest->expire_time ? static_cast<std::uint32_t>(quest->expire_time->get()) : 0);
+    VOSK_TRY(const auto quest_id, narrow<std::uint16_t>(quest->quest_id, "ActiveQuest.quest_id"));
+    VOSK_TRY(const auto expire_time,
+             narrow<std::uint32_t>(quest->expire_time ? quest->expire_time->get() : 0, "ActiveQuest.expire_time"));
+    writer.write_u16(quest_id);
+    writer.write_u32(expire_time);
     for (const auto variable : quest->variables) {
         writer.write_u16(variable);
     }
@@ -166,6 +174,10 @@ PacketResult<PacketServerSelectCharacter> PacketServerSelectCharacter::read(cons
 }
 
 vosk_core::Result<Packet> PacketServerSelectCharacter::write() const {
+    constexpr std::string_view record = "PacketServerSelectCharacter";
+    const auto u16 = [&](auto value, std::string_view field) {
+        return narrow<std::uint16_t>(value, fmt::format("{}.{}", record, field));
+    };
     PacketWriter writer(command);
     const auto& info = character_info;
     write_character_gender_u8(writer, info.gender);
@@ -180,32 +192,44 @@ vosk_core::Result<Packet> PacketServerSelectCharacter::write() const {
     writer.write_u8(info.face);
     writer.write_u8(info.hair);
     writer.write_u16(info.job);
-    writer.write_u8(static_cast<std::uint8_t>(union_membership.current_union.value_or(0)));
+    VOSK_TRY(const auto current_union, narrow<std::uint8_t>(union_membership.current_union.value_or(0),
+                                                            "PacketServerSelectCharacter.union_membership"));
+    writer.write_u8(current_union);
     writer.write_u8(info.rank);
     writer.write_u8(info.fame);
     for (const auto stat : {basic_stats.strength, basic_stats.dexterity, basic_stats.intelligence,
                             basic_stats.concentration, basic_stats.charm, basic_stats.sense}) {
-        writer.write_u16(static_cast<std::uint16_t>(stat));
+        VOSK_TRY(const auto value, u16(stat, "basic_stats"));
+        writer.write_u16(value);
     }
-    writer.write_u16(static_cast<std::uint16_t>(health_points.hp));
-    writer.write_u16(static_cast<std::uint16_t>(mana_points.mp));
-    writer.write_u32(static_cast<std::uint32_t>(experience_points.xp));
-    writer.write_u16(static_cast<std::uint16_t>(level.level));
-    writer.write_u16(static_cast<std::uint16_t>(stat_points.points));
-    writer.write_u16(static_cast<std::uint16_t>(skill_points.points));
+    VOSK_TRY(const auto hp, u16(health_points.hp, "health_points"));
+    VOSK_TRY(const auto mp, u16(mana_points.mp, "mana_points"));
+    VOSK_TRY(const auto xp,
+             narrow<std::uint32_t>(experience_points.xp, "PacketServerSelectCharacter.experience_points"));
+    VOSK_TRY(const auto wire_level, u16(level.level, "level"));
+    VOSK_TRY(const auto wire_stat_points, u16(stat_points.points, "stat_points"));
+    VOSK_TRY(const auto wire_skill_points, u16(skill_points.points, "skill_points"));
+    writer.write_u16(hp);
+    writer.write_u16(mp);
+    writer.write_u32(xp);
+    writer.write_u16(wire_level);
+    writer.write_u16(wire_stat_points);
+    writer.write_u16(wire_skill_points);
     writer.write_u8(100);
     writer.write_u8(200);
     writer.write_u32(0);
     writer.write_u16(info.fame_g);
     writer.write_u16(info.fame_b);
     for (const auto points : union_membership.points) {
-        writer.write_u16(static_cast<std::uint16_t>(points));
+        VOSK_TRY(const auto value, u16(points, "union_membership"));
+        writer.write_u16(value);
     }
     writer.write_u32(0);
     writer.write_u16(0);
     writer.write_u8(0);
     writer.write_u16(0);
-    writer.write_u16(static_cast<std::uint16_t>(stamina.stamina));
+    VOSK_TRY(const auto wire_stamina, u16(stamina.stamina, "stamina"));
+    writer.write_u16(wire_stamina);
     write_zeros(writer, unused_record_bytes);
     for (std::size_t page = 0; page < character_skill_page_count; ++page) {
         write_skill_page(writer, find_page(skill_list, page));

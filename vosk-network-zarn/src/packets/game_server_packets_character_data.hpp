@@ -45,8 +45,7 @@ struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
     static constexpr std::uint16_t command = 0x715;
 
     static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
-    // Fails when an item or hotbar slot does not fit its wire field; other numbers keep the low
-    // bits that fit.
+    // Refuses a number, item or hotbar slot that its wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerSelectCharacter&, const PacketServerSelectCharacter&) = default;
 };
@@ -68,7 +67,7 @@ struct PacketServerCharacterQuestData {
     vosk_game_common::QuestState quest_state;
 
     static PacketResult<PacketServerCharacterQuestData> read(const Packet& packet);
-    // Quest ids and expire times keep the low bits that fit (16 and 32).
+    // Refuses quest ids above 16 bits and expire times above 32 bits.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCharacterQuestData&, const PacketServerCharacterQuestData&) = default;
 };

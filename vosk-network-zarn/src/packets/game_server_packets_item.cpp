@@ -4,10 +4,12 @@
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_data::EquipmentIndex;
 using vosk_data::ItemType;
 using vosk_game_common::Item;
@@ -192,14 +194,15 @@ PacketResult<PacketServerUseItem> PacketServerUseItem::read(const Packet& packet
     return use;
 }
 
-Packet PacketServerUseItem::write() const {
+vosk_core::Result<Packet> PacketServerUseItem::write() const {
+    VOSK_TRY(const auto item_number, narrow<std::uint16_t>(item.item_number, "PacketServerUseItem.item"));
     PacketWriter writer(command);
     write_entity_id(writer, entity_id);
-    writer.write_u16(static_cast<std::uint16_t>(item.item_number));
+    writer.write_u16(item_number);
     if (inventory_slot) {
         write_item_slot_u8(writer, *inventory_slot);
     }
-    return writer;
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerPickupItemDropResult> PacketServerPickupItemDropResult::read(const Packet& packet) {

@@ -112,7 +112,7 @@ struct PacketServerUseItem {
     std::optional<vosk_game_common::ItemSlot> inventory_slot;
 
     static PacketResult<PacketServerUseItem> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUseItem&, const PacketServerUseItem&) = default;
 };
 

@@ -2,10 +2,12 @@
 
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_game_common::Money;
 using vosk_network_common::PacketError;
 
@@ -63,9 +65,10 @@ PacketResult<PacketServerBankTransaction> PacketServerBankTransaction::read(cons
 }
 
 vosk_core::Result<Packet> PacketServerBankTransaction::write() const {
+    VOSK_TRY(const auto wire_bank_slot, narrow<std::uint16_t>(bank_slot, "PacketServerBankTransaction.bank_slot"));
     PacketWriter writer(command);
     write_item_slot_u16(writer, inventory_item_slot);
-    writer.write_u16(static_cast<std::uint16_t>(bank_slot));
+    writer.write_u16(wire_bank_slot);
     VOSK_CHECK(write_item_full(writer, inventory_item));
     VOSK_CHECK(write_item_full(writer, bank_item));
     if (inventory_money) {

@@ -1,17 +1,20 @@
 #include "vosk-network-zarn/src/packets/game_server_packets_skill.hpp"
 
+#include <string_view>
 #include <tuple>
 
 #include "vosk-core/src/numeric.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_status_effects.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_data::MotionId;
 using vosk_data::SkillId;
 using vosk_network_common::PacketError;
@@ -44,10 +47,20 @@ PacketResult<std::optional<MotionId>> read_cast_motion(PacketReader& reader) {
     return std::optional<MotionId>();
 }
 
-void write_cast_motion(PacketWriter& writer, std::optional<MotionId> motion) {
+PacketEncodeResult write_cast_motion(PacketWriter& writer, std::optional<MotionId> motion, std::string_view field) {
     if (motion) {
-        writer.write_u8(static_cast<std::uint8_t>(motion->get()));
+        VOSK_TRY(const auto id, narrow<std::uint8_t>(motion->get(), field));
+        writer.write_u8(id);
     }
+    return {};
+}
+
+// The skill slot code (page × 30 + index) in one byte.
+PacketEncodeResult write_skill_slot(PacketWriter& writer, const vosk_game_common::SkillSlot& slot,
+                                    std::string_view field) {
+    VOSK_TRY(const auto code, narrow<std::uint8_t>(slot.page * 30 + slot.index, field));
+    writer.write_u8(code);
+    return {};
 }
 
 PacketResult<SkillEffectData> read_skill_effect_data(PacketReader& reader) {
@@ -98,7 +111,7 @@ PacketResult<PacketServerLearnSkillResult> PacketServerLearnSkillResult::read(co
     return PacketServerLearnSkillResult{static_cast<LearnSkillError>(result == 0 ? 0 : result - 1)};
 }
 
-Packet PacketServerLearnSkillResult::write() const {
+vosk_core::Result<Packet> PacketServerLearnSkillResult::write() const {
     PacketWriter writer(command);
     if (const auto* error = std::get_if<LearnSkillError>(&result)) {
         const auto index = static_cast<unsigned>(*error);
@@ -109,11 +122,13 @@ Packet PacketServerLearnSkillResult::write() const {
     } else {
         const auto& success = std::get<Success>(result);
         writer.write_u8(1);
-        write_skill_slot_u8(writer, success.skill_slot);
+        VOSK_CHECK(write_skill_slot(writer, success.skill_slot, "PacketServerLearnSkillResult.skill_slot"));
         writer.write_u16(success.skill_id ? success.skill_id->get() : std::uint16_t{0});
-        writer.write_u16(static_cast<std::uint16_t>(success.updated_skill_points.points));
+        VOSK_TRY(const auto points, narrow<std::uint16_t>(success.updated_skill_points.points,
+                                                          "PacketServerLearnSkillResult.updated_skill_points"));
+        writer.write_u16(points);
     }
-    return writer;
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerLevelUpSkillResult> PacketServerLevelUpSkillResult::read(const Packet& packet) {
@@ -137,21 +152,26 @@ PacketResult<PacketServerLevelUpSkillResult> PacketServerLevelUpSkillResult::rea
     return PacketServerLevelUpSkillResult{Error{static_cast<LevelUpSkillError>(result - 1), skill_points}};
 }
 
-Packet PacketServerLevelUpSkillResult::write() const {
+vosk_core::Result<Packet> PacketServerLevelUpSkillResult::write() const {
     PacketWriter writer(command);
+    const auto write_points = [&](vosk_game_common::SkillPoints points) -> PacketEncodeResult {
+        VOSK_TRY(const auto wire, narrow<std::uint16_t>(points.points, "PacketServerLevelUpSkillResult.skill_points"));
+        writer.write_u16(wire);
+        return {};
+    };
     if (const auto* error = std::get_if<Error>(&result)) {
         writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(error->error) + 1));
         writer.write_u8(0);
         writer.write_u16(0);
-        writer.write_u16(static_cast<std::uint16_t>(error->skill_points.points));
+        VOSK_CHECK(write_points(error->skill_points));
     } else {
         const auto& success = std::get<Success>(result);
         writer.write_u8(0);
-        write_skill_slot_u8(writer, success.skill_slot);
+        VOSK_CHECK(write_skill_slot(writer, success.skill_slot, "PacketServerLevelUpSkillResult.skill_slot"));
         writer.write_u16(success.skill_id.get());
-        writer.write_u16(static_cast<std::uint16_t>(success.skill_points.points));
+        VOSK_CHECK(write_points(success.skill_points));
     }
-    return writer;
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerCastSkillSelf> PacketServerCastSkillSelf::read(const Packet& packet) {
@@ -164,12 +184,12 @@ PacketResult<PacketServerCastSkillSelf> PacketServerCastSkillSelf::read(const Pa
     return cast;
 }
 
-Packet PacketServerCastSkillSelf::write() const {
+vosk_core::Result<Packet> PacketServerCastSkillSelf::write() const {
     PacketWriter writer(command);
     write_entity_id(writer, entity_id);
     writer.write_u16(skill_id.get());
-    write_cast_motion(writer, cast_motion_id);
-    return writer;
+    VOSK_CHECK(write_cast_motion(writer, cast_motion_id, "PacketServerCastSkillSelf.cast_motion_id"));
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerCastSkillTargetEntity> PacketServerCastSkillTargetEntity::read(const Packet& packet) {
@@ -187,7 +207,7 @@ PacketResult<PacketServerCastSkillTargetEntity> PacketServerCastSkillTargetEntit
     return cast;
 }
 
-Packet PacketServerCastSkillTargetEntity::write() const {
+vosk_core::Result<Packet> PacketServerCastSkillTargetEntity::write() const {
     PacketWriter writer(command);
     write_entity_id(writer, entity_id);
     write_entity_id(writer, target_entity_id);
@@ -195,8 +215,8 @@ Packet PacketServerCastSkillTargetEntity::write() const {
     writer.write_u16(vosk_core::saturating_cast<std::uint16_t>(target_distance));
     writer.write_f32(target_position.x);
     writer.write_f32(target_position.y);
-    write_cast_motion(writer, cast_motion_id);
-    return writer;
+    VOSK_CHECK(write_cast_motion(writer, cast_motion_id, "PacketServerCastSkillTargetEntity.cast_motion_id"));
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerCastSkillTargetPosition> PacketServerCastSkillTargetPosition::read(const Packet& packet) {
@@ -211,14 +231,14 @@ PacketResult<PacketServerCastSkillTargetPosition> PacketServerCastSkillTargetPos
     return cast;
 }
 
-Packet PacketServerCastSkillTargetPosition::write() const {
+vosk_core::Result<Packet> PacketServerCastSkillTargetPosition::write() const {
     PacketWriter writer(command);
     write_entity_id(writer, entity_id);
     writer.write_u16(skill_id.get());
     writer.write_f32(target_position.x);
     writer.write_f32(target_position.y);
-    write_cast_motion(writer, cast_motion_id);
-    return writer;
+    VOSK_CHECK(write_cast_motion(writer, cast_motion_id, "PacketServerCastSkillTargetPosition.cast_motion_id"));
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerStartCastingSkill> PacketServerStartCastingSkill::read(const Packet& packet) {

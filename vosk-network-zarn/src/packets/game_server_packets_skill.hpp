@@ -48,7 +48,7 @@ struct PacketServerLearnSkillResult {
     std::variant<Success, LearnSkillError> result;
 
     static PacketResult<PacketServerLearnSkillResult> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLearnSkillResult&, const PacketServerLearnSkillResult&) = default;
 };
 
@@ -71,7 +71,7 @@ struct PacketServerLevelUpSkillResult {
     std::variant<Success, Error> result;
 
     static PacketResult<PacketServerLevelUpSkillResult> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLevelUpSkillResult&, const PacketServerLevelUpSkillResult&) = default;
 };
 
@@ -84,7 +84,7 @@ struct PacketServerCastSkillSelf {
     std::optional<vosk_data::MotionId> cast_motion_id;
 
     static PacketResult<PacketServerCastSkillSelf> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillSelf&, const PacketServerCastSkillSelf&) = default;
 };
 
@@ -101,7 +101,7 @@ struct PacketServerCastSkillTargetEntity {
     std::optional<vosk_data::MotionId> cast_motion_id;
 
     static PacketResult<PacketServerCastSkillTargetEntity> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetEntity&,
                            const PacketServerCastSkillTargetEntity&) = default;
 };
@@ -115,7 +115,7 @@ struct PacketServerCastSkillTargetPosition {
     std::optional<vosk_data::MotionId> cast_motion_id;
 
     static PacketResult<PacketServerCastSkillTargetPosition> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetPosition&,
                            const PacketServerCastSkillTargetPosition&) = default;
 };

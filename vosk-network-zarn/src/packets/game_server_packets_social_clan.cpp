@@ -1,11 +1,13 @@
 #include "vosk-network-zarn/src/packets/game_server_packets_social_clan.hpp"
 
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_data::SkillId;
 using vosk_game_common::ClanLevel;
 using vosk_game_common::ClanPoints;
@@ -36,6 +38,18 @@ PacketResult<ClanLevel> read_clan_level(PacketReader& reader) {
         return std::unexpected(PacketError::InvalidPacket);
     }
     return ClanLevel{level};
+}
+
+PacketEncodeResult write_clan_level(PacketWriter& writer, ClanLevel level) {
+    VOSK_TRY(const auto wire, narrow<std::uint8_t>(level.value, "PacketServerClanCommand.level"));
+    writer.write_u8(wire);
+    return {};
+}
+
+PacketEncodeResult write_clan_points(PacketWriter& writer, ClanPoints points, std::string_view field) {
+    VOSK_TRY(const auto wire, narrow<std::uint32_t>(points.value, field));
+    writer.write_u32(wire);
+    return {};
 }
 
 PacketResult<std::vector<SkillId>> read_clan_skills(PacketReader& reader) {
@@ -83,13 +97,13 @@ PacketResult<C::ClanInfo> read_clan_info(PacketReader& reader) {
 PacketEncodeResult write_clan_info(PacketWriter& writer, const C::ClanInfo& info) {
     writer.write_u32(info.id.value);
     write_clan_mark_u32(writer, info.mark);
-    writer.write_u8(static_cast<std::uint8_t>(info.level.value));
+    VOSK_CHECK(write_clan_level(writer, info.level));
     write_clan_member_position_u8(writer, info.position);
-    writer.write_u32(static_cast<std::uint32_t>(info.points.value));
+    VOSK_CHECK(write_clan_points(writer, info.points, "PacketServerClanCommand.points"));
     writer.write_u32(0);
     writer.write_i64(info.money.value);
     writer.write_u16(0);
-    writer.write_u32(static_cast<std::uint32_t>(info.contribution.value));
+    VOSK_CHECK(write_clan_points(writer, info.contribution, "PacketServerClanCommand.contribution"));
     VOSK_CHECK(write_clan_skills(writer, info.skills));
     writer.write_null_terminated_utf8(info.name);
     if (!info.description.empty()) {
@@ -116,9 +130,9 @@ PacketResult<C::ClanUpdateInfo> read_clan_update_info(PacketReader& reader) {
 PacketEncodeResult write_clan_update_info(PacketWriter& writer, const C::ClanUpdateInfo& info) {
     writer.write_u32(info.id.value);
     write_clan_mark_u32(writer, info.mark);
-    writer.write_u8(static_cast<std::uint8_t>(info.level.value));
+    VOSK_CHECK(write_clan_level(writer, info.level));
     writer.write_u8(0);
-    writer.write_u32(static_cast<std::uint32_t>(info.points.value));
+    VOSK_CHECK(write_clan_points(writer, info.points, "PacketServerClanCommand.points"));
     writer.write_u32(0);
     writer.write_i64(info.money.value);
     writer.write_u16(0);
@@ -137,13 +151,14 @@ PacketResult<C::CharacterUpdateClan> read_character_update_clan(PacketReader& re
     return update;
 }
 
-void write_character_update_clan(PacketWriter& writer, const C::CharacterUpdateClan& update) {
+PacketEncodeResult write_character_update_clan(PacketWriter& writer, const C::CharacterUpdateClan& update) {
     write_entity_id(writer, update.client_entity_id);
     writer.write_u32(update.id.value);
     write_clan_mark_u32(writer, update.mark);
-    writer.write_u8(static_cast<std::uint8_t>(update.level.value));
+    VOSK_CHECK(write_clan_level(writer, update.level));
     write_clan_member_position_u8(writer, update.position);
     writer.write_null_terminated_utf8(update.name);
+    return {};
 }
 
 PacketResult<ClanMemberInfo> read_clan_member(PacketReader& reader) {
@@ -177,10 +192,11 @@ PacketEncodeResult write_clan_member_list(PacketWriter& writer, const C::ClanMem
         if (member.channel_id && (*member.channel_id == 0 || *member.channel_id > 0xFF)) {
             return std::unexpected(out_of_bounds("PacketServerClanCommand.channel_id"));
         }
+        VOSK_TRY(const auto level, narrow<std::uint16_t>(member.level.level, "PacketServerClanCommand.level"));
         write_clan_member_position_u8(writer, member.position);
         writer.write_u8(static_cast<std::uint8_t>(member.channel_id.value_or(0)));
-        writer.write_u32(static_cast<std::uint32_t>(member.contribution.value));
-        writer.write_u16(static_cast<std::uint16_t>(member.level.level));
+        VOSK_CHECK(write_clan_points(writer, member.contribution, "PacketServerClanCommand.contribution"));
+        writer.write_u16(level);
         writer.write_u16(member.job);
         writer.write_null_terminated_utf8(member.name);
     }
@@ -255,7 +271,7 @@ vosk_core::Result<Packet> PacketServerClanCommand::write() const {
         VOSK_CHECK(write_clan_update_info(writer, *update));
     } else if (const auto* character = std::get_if<CharacterUpdateClan>(&value)) {
         writer.write_u8(sub_character_update_clan);
-        write_character_update_clan(writer, *character);
+        VOSK_CHECK(write_character_update_clan(writer, *character));
     } else if (const auto* connected = std::get_if<ClanMemberConnected>(&value)) {
         if (connected->channel_id == 0 || connected->channel_id > 0xFF) {
             return std::unexpected(out_of_bounds("PacketServerClanCommand.channel_id"));

@@ -2,10 +2,12 @@
 
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
+using game_server_packets::detail::narrow;
 using vosk_game_common::Money;
 using vosk_network_common::PacketError;
 using Status = PersonalStoreTransactionStatus;
@@ -28,9 +30,10 @@ PacketResult<void> read_store_items(PacketReader& reader, std::size_t count, std
 
 PacketEncodeResult write_store_items(PacketWriter& writer, const std::vector<PersonalStoreItem>& items) {
     for (const auto& [slot_index, item, price] : items) {
+        VOSK_TRY(const auto wire_price, narrow<std::uint32_t>(price.value, "PacketServerPersonalStoreItemList.price"));
         writer.write_u8(slot_index);
         VOSK_CHECK(write_item_full(writer, item));
-        writer.write_u32(static_cast<std::uint32_t>(price.value));
+        writer.write_u32(wire_price);
     }
     return {};
 }
@@ -81,12 +84,13 @@ PacketResult<PacketServerOpenPersonalStore> PacketServerOpenPersonalStore::read(
     return open;
 }
 
-Packet PacketServerOpenPersonalStore::write() const {
+vosk_core::Result<Packet> PacketServerOpenPersonalStore::write() const {
+    VOSK_TRY(const auto wire_skin, narrow<std::uint16_t>(skin, "PacketServerOpenPersonalStore.skin"));
     PacketWriter writer(command);
     write_entity_id(writer, entity_id);
-    writer.write_u16(static_cast<std::uint16_t>(skin));
+    writer.write_u16(wire_skin);
     writer.write_null_terminated_utf8(title);
-    return writer;
+    return Packet(std::move(writer));
 }
 
 PacketResult<PacketServerClosePersonalStore> PacketServerClosePersonalStore::read(const Packet& packet) {

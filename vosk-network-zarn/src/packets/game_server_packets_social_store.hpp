@@ -31,7 +31,7 @@ struct PacketServerOpenPersonalStore {
     std::string title;
 
     static PacketResult<PacketServerOpenPersonalStore> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
+    [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerOpenPersonalStore&, const PacketServerOpenPersonalStore&) = default;
 };
 

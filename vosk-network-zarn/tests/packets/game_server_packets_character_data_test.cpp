@@ -69,6 +69,8 @@ PacketServerSelectCharacter character() {
     return data;
 }
 
+PacketServerCharacterQuestData quest_data();
+
 TEST(GameServerPacketsCharacterData, SelectCharacterRoundTripsAndEveryCutFails) {
     const auto data = character();
     EXPECT_EQ(round_trip(data), data);
@@ -125,6 +127,21 @@ TEST(GameServerPacketsCharacterData, SelectCharacterWriterRefusesAWideHotbarInde
     auto data = character();
     data.hotbar.pages[2][2] = HotbarSlot{HotbarSlot::Command{2048}};
     EXPECT_EQ(write_error(data), "value out of bounds for field PacketHotbarSlot.index");
+}
+
+TEST(GameServerPacketsCharacterData, SelectCharacterWriterRefusesNumbersTheWireCannotCarry) {
+    auto data = character();
+    data.stamina.stamina = 65536;
+    EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.stamina");
+    data = character();
+    data.union_membership.current_union = 256;
+    EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.union_membership");
+    data = character();
+    data.basic_stats.sense = -1;
+    EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.basic_stats");
+    auto quests = quest_data();
+    quests.quest_state.active_quests[3] = ActiveQuest(65536);
+    EXPECT_EQ(write_error(quests), "value out of bounds for field ActiveQuest.quest_id");
 }
 
 TEST(GameServerPacketsCharacterData, SkillPagesAreAlwaysSixtyBytes) {

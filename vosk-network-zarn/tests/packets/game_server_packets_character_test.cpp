@@ -59,7 +59,23 @@ TEST(GameServerPacketsCharacter, LogoutWaitOfZeroIsSuccess) {
     EXPECT_EQ(read_bytes<PacketServerLogoutResult>({0, 0}), PacketServerLogoutResult{});
     EXPECT_EQ(read_bytes<PacketServerLogoutResult>({30, 0}), PacketServerLogoutResult{std::chrono::seconds(30)});
     EXPECT_EQ(read_bytes<PacketServerLogoutResult>({30}).error(), PacketError::UnexpectedEof);
-    EXPECT_EQ(payload(PacketServerLogoutResult{std::chrono::seconds(100000)}.write()), (Bytes{0xFF, 0xFF}));
+}
+
+TEST(GameServerPacketsCharacter, WritersRefuseNumbersTheWireCannotCarry) {
+    EXPECT_EQ(write_error(PacketServerLogoutResult{std::chrono::seconds(65536)}),
+              "value out of bounds for field PacketServerLogoutResult.wait_duration");
+    EXPECT_EQ(write_error(PacketServerLogoutResult{std::chrono::seconds(-1)}),
+              "value out of bounds for field PacketServerLogoutResult.wait_duration");
+    EXPECT_EQ(payload(PacketServerLogoutResult{std::chrono::seconds(65535)}.write()), (Bytes{0xFF, 0xFF}));
+    PacketServerJoinZone join;
+    join.health_points.hp = 65536;
+    EXPECT_EQ(write_error(join), "value out of bounds for field PacketServerJoinZone.health_points");
+    join = {};
+    join.town_price_rate = 256;
+    EXPECT_EQ(write_error(join), "value out of bounds for field PacketServerJoinZone.town_price_rate");
+    join = {};
+    join.world_ticks = vosk_data::WorldTicks(std::uint64_t{1} << 32);
+    EXPECT_EQ(write_error(join), "value out of bounds for field PacketServerJoinZone.world_ticks");
 }
 
 TEST(GameServerPacketsCharacter, JoinZoneLayoutPutsTownRateBeforeItemRateAndTeamLast) {

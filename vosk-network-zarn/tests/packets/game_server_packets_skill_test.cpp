@@ -115,6 +115,16 @@ TEST(GameServerPacketsSkill, CastTargetDistanceIsClampedOnWriting) {
     }
 }
 
+TEST(GameServerPacketsSkill, WritersRefuseNumbersTheWireCannotCarry) {
+    EXPECT_EQ(write_error(PacketServerCastSkillSelf{{1}, SkillId(2), MotionId(256)}),
+              "value out of bounds for field PacketServerCastSkillSelf.cast_motion_id");
+    EXPECT_EQ(write_error(Learn{Learn::Success{{9, 0}, SkillId(1), {0}}}),
+              "value out of bounds for field PacketServerLearnSkillResult.skill_slot");
+    EXPECT_EQ(payload(Learn{Learn::Success{{8, 15}, SkillId(1), {0}}}.write()), (Bytes{1, 255, 1, 0, 0, 0}));
+    EXPECT_EQ(write_error(LevelUp{LevelUp::Error{LevelUpSkillError::Failed, {65536}}}),
+              "value out of bounds for field PacketServerLevelUpSkillResult.skill_points");
+}
+
 TEST(GameServerPacketsSkill, CancelCastingReasons) {
     EXPECT_EQ(read_bytes<PacketServerCancelCastingSkill>({1, 0, 1}),
               (PacketServerCancelCastingSkill{{1}, CancelCastingSkillReason::NeedAbility}));

@@ -137,6 +137,12 @@ TEST(GameServerPacketsSocialClan, WriterRefusesValuesItCannotCarry) {
               "value out of bounds for field PacketServerClanCommand.channel_id");
     EXPECT_EQ(write_error(C{C::ClanMemberList{{member("Cid", 0)}}}),
               "value out of bounds for field PacketServerClanCommand.channel_id");
+    info = clan_info();
+    info.level = {256};
+    EXPECT_EQ(write_error(C{info}), "value out of bounds for field PacketServerClanCommand.level");
+    info = clan_info();
+    info.contribution = {std::uint64_t{1} << 32};
+    EXPECT_EQ(write_error(C{info}), "value out of bounds for field PacketServerClanCommand.contribution");
 }
 
 } // namespace

@@ -74,6 +74,13 @@ TEST(GameServerPacketsSocialStore, TransactionStatusCodes) {
     EXPECT_EQ(read_bytes<PacketServerPersonalStoreTransactionResult>({0, 0, 1, 0}).error(), PacketError::InvalidPacket);
 }
 
+TEST(GameServerPacketsSocialStore, WritersRefuseNumbersTheWireCannotCarry) {
+    EXPECT_EQ(write_error(PacketServerOpenPersonalStore{{1}, -1, "a"}),
+              "value out of bounds for field PacketServerOpenPersonalStore.skin");
+    EXPECT_EQ(write_error(PacketServerPersonalStoreItemList{{{1, arrows, {std::int64_t{1} << 32}}}, {}}),
+              "value out of bounds for field PacketServerPersonalStoreItemList.price");
+}
+
 TEST(GameServerPacketsSocialStore, OpenStoreNeedsItsTitle) {
     EXPECT_EQ(read_bytes<PacketServerOpenPersonalStore>({1, 0, 0xFF, 0xFF, 'a', 0}),
               (PacketServerOpenPersonalStore{{1}, 65535, "a"}));

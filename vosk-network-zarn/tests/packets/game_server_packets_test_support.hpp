@@ -35,6 +35,10 @@ inline vosk_network_common::Packet written_packet(vosk_core::Result<vosk_network
     return p ? *p : vosk_network_common::Packet{};
 }
 
+inline Bytes payload(const vosk_core::Result<vosk_network_common::Packet>& p) {
+    return p ? payload(*p) : (ADD_FAILURE() << p.error().message(), Bytes{});
+}
+
 // The record's packet, read back.
 template <class T>
 vosk_network_common::PacketResult<T> round_trip(const T& record) {
