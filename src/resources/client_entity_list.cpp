@@ -1,0 +1,35 @@
+#include "src/resources/client_entity_list.hpp"
+
+#include <algorithm>
+
+#include "vosk-core/src/log.hpp"
+
+namespace vosk_client {
+
+void ClientEntityList::add(vosk_game_common::ClientEntityId id, engine::Entity entity) noexcept {
+    if (id.value >= slot_count) {
+        vosk_core::logger("vosk_client::resources::client_entity_list")
+            .warn("Ignoring entity id {} beyond the entity table", id.value);
+        return;
+    }
+    entities[id.value] = entity;
+}
+
+void ClientEntityList::remove(vosk_game_common::ClientEntityId id) noexcept {
+    if (id.value < slot_count) {
+        entities[id.value].reset();
+    }
+}
+
+std::optional<engine::Entity> ClientEntityList::get(vosk_game_common::ClientEntityId id) const noexcept {
+    if (id.value >= slot_count) {
+        return std::nullopt;
+    }
+    return entities[id.value];
+}
+
+void ClientEntityList::clear() noexcept {
+    std::fill(entities.begin(), entities.end(), std::nullopt);
+}
+
+} // namespace vosk_client
