@@ -16,8 +16,7 @@ using game_server_packets::detail::narrow;
 constexpr std::uint8_t last_connection_result = 4;
 
 PacketResult<vosk_game_common::Money> read_money(const Packet& packet, std::uint16_t command) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto money, reader.read_i64());
     return vosk_game_common::Money{money};
 }
@@ -33,8 +32,7 @@ Packet write_money(std::uint16_t command, vosk_game_common::Money money) {
 namespace game_server_packets {
 
 PacketResult<PacketConnectionReply> PacketConnectionReply::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketConnectionReply reply;
     VOSK_TRY(reply.result, reader.read_u8());
     if (reply.result > last_connection_result) {
@@ -56,8 +54,7 @@ Packet PacketConnectionReply::write() const {
 } // namespace game_server_packets
 
 PacketResult<PacketServerLogoutResult> PacketServerLogoutResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto seconds, reader.read_u16());
     if (seconds == 0) {
         return PacketServerLogoutResult{};
@@ -74,8 +71,7 @@ vosk_core::Result<Packet> PacketServerLogoutResult::write() const {
 }
 
 PacketResult<PacketServerJoinZone> PacketServerJoinZone::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerJoinZone join;
     VOSK_TRY(join.entity_id.value, reader.read_u16());
     VOSK_TRY(join.health_points.hp, reader.read_u16());

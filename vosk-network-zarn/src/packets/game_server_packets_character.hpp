@@ -33,7 +33,7 @@ struct PacketConnectionReply {
     // Kept as received; its meaning is not known.
     std::uint32_t reserved = 0;
 
-    static PacketResult<PacketConnectionReply> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
 };
@@ -46,7 +46,7 @@ struct PacketServerLogoutResult {
     // Empty when the logout succeeded, else how long the player must still wait.
     std::optional<std::chrono::seconds> wait_duration;
 
-    static PacketResult<PacketServerLogoutResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerLogoutResult> read(const Packet& packet);
     // Refuses a wait outside 0..65535 s.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLogoutResult&, const PacketServerLogoutResult&) = default;
@@ -67,7 +67,7 @@ struct PacketServerJoinZone {
     std::int32_t item_price_rate = 0;
     std::int32_t town_price_rate = 0;
 
-    static PacketResult<PacketServerJoinZone> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerJoinZone> read(const Packet& packet);
     // Refuses a number that its wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerJoinZone&, const PacketServerJoinZone&) = default;
@@ -78,7 +78,7 @@ struct PacketServerUpdateMoney {
 
     vosk_game_common::Money money;
 
-    static PacketResult<PacketServerUpdateMoney> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateMoney> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateMoney&, const PacketServerUpdateMoney&) = default;
 };
@@ -88,7 +88,7 @@ struct PacketServerRewardMoney {
 
     vosk_game_common::Money money;
 
-    static PacketResult<PacketServerRewardMoney> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerRewardMoney> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerRewardMoney&, const PacketServerRewardMoney&) = default;
 };

@@ -109,8 +109,7 @@ void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* p
 }
 
 PacketResult<PacketServerSelectCharacter> PacketServerSelectCharacter::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerSelectCharacter data;
     auto& info = data.character_info;
     VOSK_TRY(info.gender, read_character_gender_u8(reader));
@@ -245,8 +244,7 @@ vosk_core::Result<Packet> PacketServerSelectCharacter::write() const {
 }
 
 PacketResult<PacketServerCharacterInventory> PacketServerCharacterInventory::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerCharacterInventory data;
     VOSK_TRY(data.inventory.money.value, reader.read_i64());
     VOSK_CHECK(read_equipment_item_full(reader));
@@ -289,8 +287,7 @@ vosk_core::Result<Packet> PacketServerCharacterInventory::write() const {
 }
 
 PacketResult<PacketServerCharacterQuestData> PacketServerCharacterQuestData::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerCharacterQuestData data;
     auto& state = data.quest_state;
     for (const auto variables :

@@ -44,7 +44,7 @@ void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* p
 struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
     static constexpr std::uint16_t command = 0x715;
 
-    static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
     // Refuses a number, item or hotbar slot that its wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerSelectCharacter&, const PacketServerSelectCharacter&) = default;
@@ -54,7 +54,7 @@ struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
 struct PacketServerCharacterInventory : vosk_game_common::CharacterDataItems {
     static constexpr std::uint16_t command = 0x716;
 
-    static PacketResult<PacketServerCharacterInventory> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCharacterInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCharacterInventory&, const PacketServerCharacterInventory&) = default;
 };
@@ -66,7 +66,7 @@ struct PacketServerCharacterQuestData {
 
     vosk_game_common::QuestState quest_state;
 
-    static PacketResult<PacketServerCharacterQuestData> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCharacterQuestData> read(const Packet& packet);
     // Refuses quest ids above 16 bits and expire times above 32 bits.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCharacterQuestData&, const PacketServerCharacterQuestData&) = default;

@@ -61,8 +61,7 @@ void write_run_speed(PacketWriter& writer, std::optional<std::uint16_t> run_spee
 } // namespace
 
 PacketResult<PacketServerRewardItems> PacketServerRewardItems::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(auto items, read_item_slot_list(reader));
     return PacketServerRewardItems{std::move(items)};
 }
@@ -97,8 +96,7 @@ vosk_core::Result<Packet> PacketServerUpdateInventory::write() const {
 }
 
 PacketResult<PacketServerUpdateEquipment> PacketServerUpdateEquipment::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUpdateEquipment update;
     VOSK_TRY(update.entity_id, read_entity_id(reader));
     VOSK_TRY(update.equipment_index, read_equipment_index_u16(reader));
@@ -117,8 +115,7 @@ vosk_core::Result<Packet> PacketServerUpdateEquipment::write() const {
 }
 
 PacketResult<PacketServerUpdateAmmo> PacketServerUpdateAmmo::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUpdateAmmo update;
     VOSK_TRY(update.entity_id, read_entity_id(reader));
     VOSK_TRY(const auto word, reader.read_u16());
@@ -146,8 +143,7 @@ vosk_core::Result<Packet> PacketServerUpdateAmmo::write() const {
 }
 
 PacketResult<PacketServerUpdateVehiclePart> PacketServerUpdateVehiclePart::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUpdateVehiclePart update;
     VOSK_TRY(update.entity_id, read_entity_id(reader));
     VOSK_TRY(update.vehicle_part_index, read_vehicle_part_index_u16(reader));
@@ -166,8 +162,7 @@ vosk_core::Result<Packet> PacketServerUpdateVehiclePart::write() const {
 }
 
 PacketResult<PacketServerUpdateItemLife> PacketServerUpdateItemLife::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUpdateItemLife update;
     VOSK_TRY(update.item_slot, read_item_slot_u16(reader));
     VOSK_TRY(update.life, reader.read_u16());
@@ -182,8 +177,7 @@ Packet PacketServerUpdateItemLife::write() const {
 }
 
 PacketResult<PacketServerUseItem> PacketServerUseItem::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUseItem use;
     VOSK_TRY(use.entity_id, read_entity_id(reader));
     VOSK_TRY(use.item.item_number, reader.read_u16());
@@ -206,8 +200,7 @@ vosk_core::Result<Packet> PacketServerUseItem::write() const {
 }
 
 PacketResult<PacketServerPickupItemDropResult> PacketServerPickupItemDropResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerPickupItemDropResult pickup;
     VOSK_TRY(pickup.drop_entity_id, read_entity_id(reader));
     VOSK_TRY(const auto result, reader.read_u8());

@@ -30,7 +30,7 @@ struct PacketServerRewardItems {
 
     ItemSlotList items;
 
-    static PacketResult<PacketServerRewardItems> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerRewardItems> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerRewardItems&, const PacketServerRewardItems&) = default;
 };
@@ -43,7 +43,7 @@ struct PacketServerUpdateInventory {
     ItemSlotList items;
     std::optional<vosk_game_common::Money> money;
 
-    static PacketResult<PacketServerUpdateInventory> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateInventory&, const PacketServerUpdateInventory&) = default;
 };
@@ -58,7 +58,7 @@ struct PacketServerUpdateEquipment {
     // Optional tail.
     std::optional<std::uint16_t> run_speed;
 
-    static PacketResult<PacketServerUpdateEquipment> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateEquipment> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateEquipment&, const PacketServerUpdateEquipment&) = default;
 };
@@ -71,7 +71,7 @@ struct PacketServerUpdateAmmo {
     vosk_data::AmmoIndex ammo_index = vosk_data::AmmoIndex::Arrow;
     std::optional<vosk_game_common::StackableItem> item;
 
-    static PacketResult<PacketServerUpdateAmmo> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateAmmo> read(const Packet& packet);
     // Refuses an item number above 1023.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateAmmo&, const PacketServerUpdateAmmo&) = default;
@@ -86,7 +86,7 @@ struct PacketServerUpdateVehiclePart {
     // Optional tail.
     std::optional<std::uint16_t> run_speed;
 
-    static PacketResult<PacketServerUpdateVehiclePart> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateVehiclePart> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateVehiclePart&, const PacketServerUpdateVehiclePart&) = default;
 };
@@ -97,7 +97,7 @@ struct PacketServerUpdateItemLife {
     vosk_game_common::ItemSlot item_slot{vosk_game_common::ItemSlot::Equipment{}};
     std::uint16_t life = 0;
 
-    static PacketResult<PacketServerUpdateItemLife> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateItemLife> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateItemLife&, const PacketServerUpdateItemLife&) = default;
 };
@@ -111,7 +111,7 @@ struct PacketServerUseItem {
     vosk_data::ItemReference item{vosk_data::ItemType::Consumable, 0};
     std::optional<vosk_game_common::ItemSlot> inventory_slot;
 
-    static PacketResult<PacketServerUseItem> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUseItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUseItem&, const PacketServerUseItem&) = default;
 };
@@ -129,7 +129,7 @@ struct PacketServerPickupItemDropResult {
     // Money is never 0.
     std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError> result = PickupItemDropError::NotExist;
 
-    static PacketResult<PacketServerPickupItemDropResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPickupItemDropResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPickupItemDropResult&, const PacketServerPickupItemDropResult&) = default;
 };

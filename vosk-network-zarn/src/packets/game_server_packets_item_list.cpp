@@ -6,19 +6,10 @@
 namespace vosk_network_zarn {
 namespace {
 
-using vosk_network_common::PacketError;
-
 // One u8 slot byte and six item bytes.
 constexpr std::size_t list_entry_size = 7;
 
 } // namespace
-
-PacketResult<void> expect_command(const Packet& packet, std::uint16_t command) {
-    if (packet.command != command) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return {};
-}
 
 PacketResult<std::string> read_string(PacketReader& reader) {
     VOSK_TRY(const auto text, reader.read_null_terminated_utf8());

@@ -1,8 +1,8 @@
 #pragma once
 
-// Pieces shared by the game-server packet records: the command check, text fields, and the
-// counted lists of (slot, item) entries. A list count is a u8; its writer refuses more entries
-// than that. Stateless; safe from any thread.
+// Pieces shared by the game-server packet records: text fields and the counted lists of (slot,
+// item) entries. A list count is a u8; its writer refuses more entries than that. Stateless; safe
+// from any thread.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,9 +28,6 @@ using vosk_network_common::PacketWriter;
 using ItemSlotList = std::vector<std::pair<vosk_game_common::ItemSlot, std::optional<vosk_game_common::Item>>>;
 // A numbered slot of a bank or a store and what it now holds; the number is taken as it comes.
 using IndexedItemList = std::vector<std::pair<std::size_t, std::optional<vosk_game_common::Item>>>;
-
-// InvalidPacket unless the packet carries `command`.
-PacketResult<void> expect_command(const Packet& packet, std::uint16_t command);
 
 // A NUL-terminated UTF-8 text, owned.
 PacketResult<std::string> read_string(PacketReader& reader);

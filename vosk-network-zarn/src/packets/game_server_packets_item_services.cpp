@@ -16,8 +16,7 @@ constexpr std::size_t npc_store_error_count = 6;
 } // namespace
 
 PacketResult<PacketServerBankOpen> PacketServerBankOpen::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto kind, reader.read_u8());
     switch (kind) {
     case 0: {
@@ -51,8 +50,7 @@ vosk_core::Result<Packet> PacketServerBankOpen::write() const {
 }
 
 PacketResult<PacketServerBankTransaction> PacketServerBankTransaction::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerBankTransaction transaction;
     VOSK_TRY(transaction.inventory_item_slot, read_item_slot_u16(reader));
     VOSK_TRY(transaction.bank_slot, reader.read_u16());
@@ -78,8 +76,7 @@ vosk_core::Result<Packet> PacketServerBankTransaction::write() const {
 }
 
 PacketResult<PacketServerNpcStoreTransactionError> PacketServerNpcStoreTransactionError::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto code, reader.read_u8());
     if (code == 0 || code > npc_store_error_count) {
         return std::unexpected(PacketError::InvalidPacket);
@@ -94,8 +91,7 @@ Packet PacketServerNpcStoreTransactionError::write() const {
 }
 
 PacketResult<PacketServerRepairedItemUsingNpc> PacketServerRepairedItemUsingNpc::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto money, reader.read_i64());
     VOSK_TRY(const auto count, reader.read_u8());
     if (count != 1) {
@@ -118,8 +114,7 @@ vosk_core::Result<Packet> PacketServerRepairedItemUsingNpc::write() const {
 }
 
 PacketResult<PacketServerCraftItem> PacketServerCraftItem::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto result, reader.read_u8());
     switch (result) {
     case 1: {

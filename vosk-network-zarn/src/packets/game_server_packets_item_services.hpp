@@ -40,7 +40,7 @@ struct PacketServerBankOpen {
 
     std::variant<Open, SetItems, UpdateItems> value;
 
-    static PacketResult<PacketServerBankOpen> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerBankOpen> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerBankOpen&, const PacketServerBankOpen&) = default;
 };
@@ -55,7 +55,7 @@ struct PacketServerBankTransaction {
     std::size_t bank_slot = 0;
     std::optional<vosk_game_common::Item> bank_item;
 
-    static PacketResult<PacketServerBankTransaction> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerBankTransaction> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerBankTransaction&, const PacketServerBankTransaction&) = default;
 };
@@ -65,7 +65,7 @@ struct PacketServerNpcStoreTransactionError {
 
     NpcStoreTransactionError error = NpcStoreTransactionError::PriceDifference;
 
-    static PacketResult<PacketServerNpcStoreTransactionError> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerNpcStoreTransactionError> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerNpcStoreTransactionError&,
                            const PacketServerNpcStoreTransactionError&) = default;
@@ -79,7 +79,7 @@ struct PacketServerRepairedItemUsingNpc {
     vosk_game_common::Item item;
     vosk_game_common::Money updated_money;
 
-    static PacketResult<PacketServerRepairedItemUsingNpc> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerRepairedItemUsingNpc> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerRepairedItemUsingNpc&, const PacketServerRepairedItemUsingNpc&) = default;
 };
@@ -95,7 +95,7 @@ struct PacketServerCraftItem {
 
     std::variant<InsertGem, CraftInsertGemError> result;
 
-    static PacketResult<PacketServerCraftItem> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCraftItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCraftItem&, const PacketServerCraftItem&) = default;
 };

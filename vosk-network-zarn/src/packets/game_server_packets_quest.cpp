@@ -1,6 +1,7 @@
 #include "vosk-network-zarn/src/packets/game_server_packets_quest.hpp"
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
@@ -13,8 +14,7 @@ constexpr std::size_t quest_result_count = 6;
 } // namespace
 
 PacketResult<PacketServerQuestResult> PacketServerQuestResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto result, reader.read_u8());
     if (result == 0 || result > quest_result_count) {
         return std::unexpected(PacketError::InvalidPacket);
@@ -35,8 +35,7 @@ Packet PacketServerQuestResult::write() const {
 }
 
 PacketResult<PacketServerRunNpcDeathTrigger> PacketServerRunNpcDeathTrigger::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto id, reader.read_u16());
     const auto npc_id = vosk_data::NpcId::make(id);
     if (!npc_id) {

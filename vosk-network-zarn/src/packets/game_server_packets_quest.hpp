@@ -39,7 +39,7 @@ struct PacketServerQuestResult {
     // A quest id, or for the trigger results a quest-trigger hash.
     std::uint32_t quest_id = 0;
 
-    static PacketResult<PacketServerQuestResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerQuestResult> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerQuestResult&, const PacketServerQuestResult&) = default;
 };
@@ -49,7 +49,7 @@ struct PacketServerRunNpcDeathTrigger {
 
     vosk_data::NpcId npc_id{1};
 
-    static PacketResult<PacketServerRunNpcDeathTrigger> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerRunNpcDeathTrigger> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerRunNpcDeathTrigger&, const PacketServerRunNpcDeathTrigger&) = default;
 };

@@ -93,8 +93,7 @@ PacketEncodeResult write_skill_effect_data(PacketWriter& writer, const SkillEffe
 } // namespace
 
 PacketResult<PacketServerLearnSkillResult> PacketServerLearnSkillResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto result, reader.read_u8());
     if (result == 1) {
         Success success;
@@ -132,8 +131,7 @@ vosk_core::Result<Packet> PacketServerLearnSkillResult::write() const {
 }
 
 PacketResult<PacketServerLevelUpSkillResult> PacketServerLevelUpSkillResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto result, reader.read_u8());
     VOSK_TRY(const auto skill_slot, read_skill_slot_u8(reader));
     VOSK_TRY(const auto skill_id, reader.read_u16());
@@ -175,8 +173,7 @@ vosk_core::Result<Packet> PacketServerLevelUpSkillResult::write() const {
 }
 
 PacketResult<PacketServerCastSkillSelf> PacketServerCastSkillSelf::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerCastSkillSelf cast;
     VOSK_TRY(cast.entity_id, read_entity_id(reader));
     VOSK_TRY(cast.skill_id, read_skill_id(reader));
@@ -193,8 +190,7 @@ vosk_core::Result<Packet> PacketServerCastSkillSelf::write() const {
 }
 
 PacketResult<PacketServerCastSkillTargetEntity> PacketServerCastSkillTargetEntity::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerCastSkillTargetEntity cast;
     VOSK_TRY(cast.entity_id, read_entity_id(reader));
     VOSK_TRY(cast.target_entity_id, read_entity_id(reader));
@@ -220,8 +216,7 @@ vosk_core::Result<Packet> PacketServerCastSkillTargetEntity::write() const {
 }
 
 PacketResult<PacketServerCastSkillTargetPosition> PacketServerCastSkillTargetPosition::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerCastSkillTargetPosition cast;
     VOSK_TRY(cast.entity_id, read_entity_id(reader));
     VOSK_TRY(cast.skill_id, read_skill_id(reader));
@@ -242,8 +237,7 @@ vosk_core::Result<Packet> PacketServerCastSkillTargetPosition::write() const {
 }
 
 PacketResult<PacketServerStartCastingSkill> PacketServerStartCastingSkill::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     return PacketServerStartCastingSkill{entity_id};
 }
@@ -255,8 +249,7 @@ Packet PacketServerStartCastingSkill::write() const {
 }
 
 PacketResult<PacketServerFinishCastingSkill> PacketServerFinishCastingSkill::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     VOSK_TRY(const auto skill_id, read_skill_id(reader));
     return PacketServerFinishCastingSkill{entity_id, skill_id};
@@ -270,8 +263,7 @@ Packet PacketServerFinishCastingSkill::write() const {
 }
 
 PacketResult<PacketServerCancelCastingSkill> PacketServerCancelCastingSkill::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     VOSK_TRY(const auto reason, reader.read_u8());
     if (reason == 0 || reason > cancel_reason_count) {
@@ -288,8 +280,7 @@ Packet PacketServerCancelCastingSkill::write() const {
 }
 
 PacketResult<PacketServerApplySkillEffect> PacketServerApplySkillEffect::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerApplySkillEffect apply;
     VOSK_TRY(apply.entity_id, read_entity_id(reader));
     VOSK_TRY(apply.caster_entity_id, read_entity_id(reader));
@@ -309,8 +300,7 @@ vosk_core::Result<Packet> PacketServerApplySkillEffect::write() const {
 }
 
 PacketResult<PacketServerApplySkillDamage> PacketServerApplySkillDamage::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerApplySkillDamage apply;
     VOSK_TRY(apply.entity_id, read_entity_id(reader));
     VOSK_TRY(apply.caster_entity_id, read_entity_id(reader));
@@ -333,8 +323,7 @@ vosk_core::Result<Packet> PacketServerApplySkillDamage::write() const {
 }
 
 PacketResult<PacketServerUpdateStatusEffects> PacketServerUpdateStatusEffects::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerUpdateStatusEffects update;
     VOSK_TRY(update.entity_id, read_entity_id(reader));
     VOSK_CHECK(read_status_effects_flags_u32(reader, update.status_effects));
@@ -357,8 +346,7 @@ Packet PacketServerUpdateStatusEffects::write() const {
 }
 
 PacketResult<PacketServerSetHotbarSlot> PacketServerSetHotbarSlot::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerSetHotbarSlot set;
     VOSK_TRY(set.slot_index, reader.read_u8());
     VOSK_TRY(set.slot, read_hotbar_slot(reader));

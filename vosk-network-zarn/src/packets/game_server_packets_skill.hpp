@@ -47,7 +47,7 @@ struct PacketServerLearnSkillResult {
 
     std::variant<Success, LearnSkillError> result;
 
-    static PacketResult<PacketServerLearnSkillResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerLearnSkillResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLearnSkillResult&, const PacketServerLearnSkillResult&) = default;
 };
@@ -70,7 +70,7 @@ struct PacketServerLevelUpSkillResult {
 
     std::variant<Success, Error> result;
 
-    static PacketResult<PacketServerLevelUpSkillResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerLevelUpSkillResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLevelUpSkillResult&, const PacketServerLevelUpSkillResult&) = default;
 };
@@ -83,7 +83,7 @@ struct PacketServerCastSkillSelf {
     vosk_data::SkillId skill_id{1};
     std::optional<vosk_data::MotionId> cast_motion_id;
 
-    static PacketResult<PacketServerCastSkillSelf> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCastSkillSelf> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillSelf&, const PacketServerCastSkillSelf&) = default;
 };
@@ -100,7 +100,7 @@ struct PacketServerCastSkillTargetEntity {
     vosk_file_readers::Vec2<float> target_position;
     std::optional<vosk_data::MotionId> cast_motion_id;
 
-    static PacketResult<PacketServerCastSkillTargetEntity> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCastSkillTargetEntity> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetEntity&,
                            const PacketServerCastSkillTargetEntity&) = default;
@@ -114,7 +114,7 @@ struct PacketServerCastSkillTargetPosition {
     vosk_file_readers::Vec2<float> target_position;
     std::optional<vosk_data::MotionId> cast_motion_id;
 
-    static PacketResult<PacketServerCastSkillTargetPosition> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCastSkillTargetPosition> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetPosition&,
                            const PacketServerCastSkillTargetPosition&) = default;
@@ -125,7 +125,7 @@ struct PacketServerStartCastingSkill {
 
     vosk_game_common::ClientEntityId entity_id;
 
-    static PacketResult<PacketServerStartCastingSkill> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerStartCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerStartCastingSkill&, const PacketServerStartCastingSkill&) = default;
 };
@@ -136,7 +136,7 @@ struct PacketServerFinishCastingSkill {
     vosk_game_common::ClientEntityId entity_id;
     vosk_data::SkillId skill_id{1};
 
-    static PacketResult<PacketServerFinishCastingSkill> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerFinishCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerFinishCastingSkill&, const PacketServerFinishCastingSkill&) = default;
 };
@@ -147,7 +147,7 @@ struct PacketServerCancelCastingSkill {
     vosk_game_common::ClientEntityId entity_id;
     CancelCastingSkillReason reason = CancelCastingSkillReason::NeedAbility;
 
-    static PacketResult<PacketServerCancelCastingSkill> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerCancelCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerCancelCastingSkill&, const PacketServerCancelCastingSkill&) = default;
 };
@@ -163,7 +163,7 @@ struct PacketServerApplySkillEffect {
     vosk_data::SkillId skill_id{1};
     std::array<bool, 2> effect_success{};
 
-    static PacketResult<PacketServerApplySkillEffect> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerApplySkillEffect> read(const Packet& packet);
     // Refuses a skill id above 4095 or an intelligence outside 0..1023.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerApplySkillEffect&, const PacketServerApplySkillEffect&) = default;
@@ -183,7 +183,7 @@ struct PacketServerApplySkillDamage {
     bool is_killed = false;
     bool is_immediate = false;
 
-    static PacketResult<PacketServerApplySkillDamage> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerApplySkillDamage> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerApplySkillDamage&, const PacketServerApplySkillDamage&) = default;
 };
@@ -197,7 +197,7 @@ struct PacketServerUpdateStatusEffects {
     vosk_game_common::StatusEffectTable status_effects{};
     std::vector<std::int32_t> updated_values;
 
-    static PacketResult<PacketServerUpdateStatusEffects> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerUpdateStatusEffects> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateStatusEffects&, const PacketServerUpdateStatusEffects&) = default;
 };
@@ -210,7 +210,7 @@ struct PacketServerSetHotbarSlot {
     // Empty for a type code that names no hotbar kind.
     std::optional<vosk_game_common::HotbarSlot> slot;
 
-    static PacketResult<PacketServerSetHotbarSlot> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerSetHotbarSlot> read(const Packet& packet);
     friend bool operator==(const PacketServerSetHotbarSlot&, const PacketServerSetHotbarSlot&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_party.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item_list.hpp"
 
 namespace vosk_network_zarn {
@@ -23,8 +24,7 @@ std::uint32_t character_id(const PartyMemberInfo& info) {
 } // namespace
 
 PacketResult<PacketServerLocalChat> PacketServerLocalChat::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     VOSK_TRY(auto text, read_string(reader));
     return PacketServerLocalChat{entity_id, std::move(text)};
@@ -38,8 +38,7 @@ Packet PacketServerLocalChat::write() const {
 }
 
 PacketResult<PacketServerWhisper> PacketServerWhisper::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(auto from, read_string(reader));
     VOSK_TRY(auto text, read_string(reader));
     return PacketServerWhisper{std::move(from), std::move(text)};
@@ -53,8 +52,7 @@ Packet PacketServerWhisper::write() const {
 }
 
 PacketResult<PacketServerShoutChat> PacketServerShoutChat::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(auto name, read_string(reader));
     VOSK_TRY(auto text, read_string(reader));
     return PacketServerShoutChat{std::move(name), std::move(text)};
@@ -68,8 +66,7 @@ Packet PacketServerShoutChat::write() const {
 }
 
 PacketResult<PacketServerAnnounceChat> PacketServerAnnounceChat::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerAnnounceChat chat;
     VOSK_TRY(chat.text, read_string(reader));
     if (auto name = read_string(reader)) {
@@ -88,8 +85,7 @@ Packet PacketServerAnnounceChat::write() const {
 }
 
 PacketResult<PacketServerPartyRequest> PacketServerPartyRequest::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto kind, reader.read_u8());
     if (kind > 1) {
         return std::unexpected(PacketError::InvalidPacket);
@@ -107,8 +103,7 @@ Packet PacketServerPartyRequest::write() const {
 }
 
 PacketResult<PacketServerPartyReply> PacketServerPartyReply::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto code, reader.read_u8());
     switch (code) {
     case 1:
@@ -175,8 +170,7 @@ Packet PacketServerPartyReply::write() const {
 }
 
 PacketResult<PacketServerPartyMembers> PacketServerPartyMembers::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto rules, read_party_rules(reader));
     VOSK_TRY(const auto count, reader.read_u8());
     if (count == party_leave_count) {
@@ -224,8 +218,7 @@ vosk_core::Result<Packet> PacketServerPartyMembers::write() const {
 }
 
 PacketResult<PacketServerPartyMemberUpdateInfo> PacketServerPartyMemberUpdateInfo::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(auto member, read_party_member_info_online(reader));
     return PacketServerPartyMemberUpdateInfo{std::move(member)};
 }
@@ -237,8 +230,7 @@ Packet PacketServerPartyMemberUpdateInfo::write() const {
 }
 
 PacketResult<PacketServerPartyMemberRewardItem> PacketServerPartyMemberRewardItem::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     VOSK_TRY(const auto item, read_item_full(reader));
     if (!item) {
@@ -255,8 +247,7 @@ vosk_core::Result<Packet> PacketServerPartyMemberRewardItem::write() const {
 }
 
 PacketResult<PacketServerPartyUpdateRules> PacketServerPartyUpdateRules::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto rules, read_party_rules(reader));
     return PacketServerPartyUpdateRules{rules.first, rules.second};
 }

@@ -33,7 +33,7 @@ struct PacketServerLocalChat {
     vosk_game_common::ClientEntityId entity_id;
     std::string text;
 
-    static PacketResult<PacketServerLocalChat> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerLocalChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerLocalChat&, const PacketServerLocalChat&) = default;
 };
@@ -44,7 +44,7 @@ struct PacketServerWhisper {
     std::string from;
     std::string text;
 
-    static PacketResult<PacketServerWhisper> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerWhisper> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerWhisper&, const PacketServerWhisper&) = default;
 };
@@ -55,7 +55,7 @@ struct PacketServerShoutChat {
     std::string name;
     std::string text;
 
-    static PacketResult<PacketServerShoutChat> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerShoutChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerShoutChat&, const PacketServerShoutChat&) = default;
 };
@@ -67,7 +67,7 @@ struct PacketServerAnnounceChat {
     std::optional<std::string> name;
     std::string text;
 
-    static PacketResult<PacketServerAnnounceChat> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerAnnounceChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerAnnounceChat&, const PacketServerAnnounceChat&) = default;
 };
@@ -85,7 +85,7 @@ struct PacketServerPartyRequest {
     PartyRequestKind kind = PartyRequestKind::Create;
     vosk_game_common::ClientEntityId entity_id;
 
-    static PacketResult<PacketServerPartyRequest> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyRequest&, const PacketServerPartyRequest&) = default;
 };
@@ -124,7 +124,7 @@ struct PacketServerPartyReply {
 
     std::variant<AcceptCreate, AcceptInvite, RejectInvite, Delete, ChangeOwner, MemberKicked, MemberDisconnect> value;
 
-    static PacketResult<PacketServerPartyReply> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyReply&, const PacketServerPartyReply&) = default;
 };
@@ -151,7 +151,7 @@ struct PacketServerPartyMembers {
 
     std::variant<List, Leave> value;
 
-    static PacketResult<PacketServerPartyMembers> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyMembers> read(const Packet& packet);
     // Writes the owner's records first, then the others in order. Refuses a list of 0 or more
     // than 254 members.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -164,7 +164,7 @@ struct PacketServerPartyMemberUpdateInfo {
 
     vosk_game_common::PartyMemberInfoOnline member_info;
 
-    static PacketResult<PacketServerPartyMemberUpdateInfo> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyMemberUpdateInfo> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyMemberUpdateInfo&,
                            const PacketServerPartyMemberUpdateInfo&) = default;
@@ -177,7 +177,7 @@ struct PacketServerPartyMemberRewardItem {
     vosk_game_common::ClientEntityId client_entity_id;
     vosk_game_common::Item item;
 
-    static PacketResult<PacketServerPartyMemberRewardItem> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyMemberRewardItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPartyMemberRewardItem&,
                            const PacketServerPartyMemberRewardItem&) = default;
@@ -190,7 +190,7 @@ struct PacketServerPartyUpdateRules {
     vosk_game_common::PartyItemSharing item_sharing = vosk_game_common::PartyItemSharing::EqualLootDistribution;
     vosk_game_common::PartyXpSharing xp_sharing = vosk_game_common::PartyXpSharing::EqualShare;
 
-    static PacketResult<PacketServerPartyUpdateRules> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPartyUpdateRules> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyUpdateRules&, const PacketServerPartyUpdateRules&) = default;
 };

@@ -238,8 +238,7 @@ PacketResult<C> wrap(PacketResult<T> value) {
 } // namespace
 
 PacketResult<PacketServerClanCommand> PacketServerClanCommand::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto sub_command, reader.read_u8());
     switch (sub_command) {
     case sub_clan_info:

@@ -94,7 +94,7 @@ struct PacketServerClanCommand {
 
     // The member list ends quietly at the end of the payload, at a position above 6 or at an entry
     // cut short (which is dropped); a description that cannot be read is left empty.
-    static PacketResult<PacketServerClanCommand> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerClanCommand> read(const Packet& packet);
     // Refuses more than 20 skills, a channel id of 0 for a connected member and any number that its
     // wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;

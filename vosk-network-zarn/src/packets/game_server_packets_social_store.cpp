@@ -75,8 +75,7 @@ std::uint8_t encode_status(Status status) {
 } // namespace
 
 PacketResult<PacketServerOpenPersonalStore> PacketServerOpenPersonalStore::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerOpenPersonalStore open;
     VOSK_TRY(open.entity_id, read_entity_id(reader));
     VOSK_TRY(open.skin, reader.read_u16());
@@ -94,8 +93,7 @@ vosk_core::Result<Packet> PacketServerOpenPersonalStore::write() const {
 }
 
 PacketResult<PacketServerClosePersonalStore> PacketServerClosePersonalStore::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto entity_id, read_entity_id(reader));
     return PacketServerClosePersonalStore{entity_id};
 }
@@ -107,8 +105,7 @@ Packet PacketServerClosePersonalStore::write() const {
 }
 
 PacketResult<PacketServerPersonalStoreItemList> PacketServerPersonalStoreItemList::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     VOSK_TRY(const auto sell_count, reader.read_u8());
     VOSK_TRY(const auto buy_count, reader.read_u8());
     PacketServerPersonalStoreItemList list;
@@ -130,8 +127,7 @@ vosk_core::Result<Packet> PacketServerPersonalStoreItemList::write() const {
 
 PacketResult<PacketServerPersonalStoreTransactionResult>
 PacketServerPersonalStoreTransactionResult::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerPersonalStoreTransactionResult result;
     VOSK_TRY(result.store_entity_id, read_entity_id(reader));
     VOSK_TRY(const auto status, reader.read_u8());
@@ -151,8 +147,7 @@ vosk_core::Result<Packet> PacketServerPersonalStoreTransactionResult::write() co
 
 PacketResult<PacketServerPersonalStoreTransactionUpdateMoneyAndInventory>
 PacketServerPersonalStoreTransactionUpdateMoneyAndInventory::read(const Packet& packet) {
-    VOSK_CHECK(expect_command(packet, command));
-    PacketReader reader(packet);
+    VOSK_TRY(auto reader, game_server_packets::detail::reader_for(packet, command));
     PacketServerPersonalStoreTransactionUpdateMoneyAndInventory update;
     VOSK_TRY(update.money.value, reader.read_i64());
     VOSK_TRY(update.items, read_item_slot_list(reader));

@@ -30,7 +30,7 @@ struct PacketServerOpenPersonalStore {
     std::int32_t skin = 0;
     std::string title;
 
-    static PacketResult<PacketServerOpenPersonalStore> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerOpenPersonalStore> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerOpenPersonalStore&, const PacketServerOpenPersonalStore&) = default;
 };
@@ -40,7 +40,7 @@ struct PacketServerClosePersonalStore {
 
     vosk_game_common::ClientEntityId entity_id;
 
-    static PacketResult<PacketServerClosePersonalStore> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerClosePersonalStore> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerClosePersonalStore&, const PacketServerClosePersonalStore&) = default;
 };
@@ -53,7 +53,7 @@ struct PacketServerPersonalStoreItemList {
     std::vector<PersonalStoreItem> sell_items;
     std::vector<PersonalStoreItem> buy_items;
 
-    static PacketResult<PacketServerPersonalStoreItemList> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPersonalStoreItemList> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPersonalStoreItemList&,
                            const PacketServerPersonalStoreItemList&) = default;
@@ -67,7 +67,7 @@ struct PacketServerPersonalStoreTransactionResult {
     // Store slot numbers and what they now hold.
     IndexedItemList update_store;
 
-    static PacketResult<PacketServerPersonalStoreTransactionResult> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPersonalStoreTransactionResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPersonalStoreTransactionResult&,
                            const PacketServerPersonalStoreTransactionResult&) = default;
@@ -79,7 +79,8 @@ struct PacketServerPersonalStoreTransactionUpdateMoneyAndInventory {
     vosk_game_common::Money money;
     ItemSlotList items;
 
-    static PacketResult<PacketServerPersonalStoreTransactionUpdateMoneyAndInventory> read(const Packet& packet);
+    [[nodiscard]] static PacketResult<PacketServerPersonalStoreTransactionUpdateMoneyAndInventory>
+    read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPersonalStoreTransactionUpdateMoneyAndInventory&,
                            const PacketServerPersonalStoreTransactionUpdateMoneyAndInventory&) = default;

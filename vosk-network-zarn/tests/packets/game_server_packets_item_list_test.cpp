@@ -13,9 +13,7 @@ using vosk_game_common::Item;
 using vosk_game_common::StackableItem;
 using vosk_network_common::PacketError;
 
-TEST(GameServerPacketsItemList, CommandAndStrings) {
-    EXPECT_TRUE(expect_command(packet(0x700, {}), 0x700));
-    EXPECT_EQ(expect_command(packet(0x701, {}), 0x700).error(), PacketError::InvalidPacket);
+TEST(GameServerPacketsItemList, StringsNeedTheirTerminator) {
     const Bytes bytes = {'o', 'k', 0, 'n', 'o'};
     PacketReader reader(bytes);
     EXPECT_EQ(read_string(reader), std::string("ok"));
