@@ -325,6 +325,35 @@ void PhysicsContext::for_each_dynamic(const std::function<void(Entity, Vec3, Qua
     }
 }
 
+namespace {
+
+// Bullet's debug drawer reduced to lines; contacts, texts and warnings are not shown.
+class LineDrawer final : public btIDebugDraw {
+public:
+    explicit LineDrawer(const std::function<void(Vec3, Vec3, Vec3)>& line) : line_(line) {}
+    void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+        line_(from_bt(from), from_bt(to), from_bt(color));
+    }
+    void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+    void reportErrorWarning(const char*) override {}
+    void draw3dText(const btVector3&, const char*) override {}
+    void setDebugMode(int mode) override { mode_ = mode; }
+    [[nodiscard]] int getDebugMode() const override { return mode_; }
+
+private:
+    const std::function<void(Vec3, Vec3, Vec3)>& line_;
+    int mode_ = DBG_DrawWireframe;
+};
+
+} // namespace
+
+void PhysicsContext::debug_draw(const std::function<void(Vec3, Vec3, Vec3)>& line) const {
+    LineDrawer drawer(line);
+    impl_->world.setDebugDrawer(&drawer);
+    impl_->world.debugDrawWorld();
+    impl_->world.setDebugDrawer(nullptr);
+}
+
 std::optional<RayHit> PhysicsContext::ray_cast(Vec3 origin, Vec3 dir, float max_toi, bool solid,
                                                const QueryFilter& filter) const {
     const float speed = glm::length(dir);

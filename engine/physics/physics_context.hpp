@@ -72,6 +72,9 @@ public:
     // Calls fn(entity, translation, rotation) for every awake dynamic body.
     void for_each_dynamic(const std::function<void(Entity, Vec3, Quat)>& fn) const;
 
+    // Calls fn(start, end, colour) for each wireframe line of every collider, as Bullet draws it.
+    void debug_draw(const std::function<void(Vec3, Vec3, Vec3)>& line) const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
