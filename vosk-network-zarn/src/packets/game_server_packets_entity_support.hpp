@@ -1,8 +1,8 @@
 #pragma once
 
-// Steps shared by the entity packet records: the command check of the readers and the range check
-// that keeps a writer from sending a number its wire field cannot carry. Stateless; safe from any
-// thread.
+// Steps shared by the game server packet records: the command check of the readers and the range
+// check that keeps a writer from sending a number its wire field cannot carry. Stateless; safe from
+// any thread.
 
 #include <cstdint>
 #include <string_view>
