@@ -46,8 +46,21 @@ TEST(PasswordKeeper, the_latest_request_wins_and_repeats_are_not_written) {
     EXPECT_EQ(store->writes(), writes);
 }
 
+// Forwards to a store that outlives the keeper.
+class SharedStore final : public CredentialStore {
+public:
+    explicit SharedStore(std::shared_ptr<MemoryStore> store) : store_(std::move(store)) {}
+    vosk_core::Result<std::optional<std::string>> lookup() override { return store_->lookup(); }
+    vosk_core::Result<void> store(std::string_view password) override { return store_->store(password); }
+    vosk_core::Result<void> clear() override { return store_->clear(); }
+
+private:
+    std::shared_ptr<MemoryStore> store_;
+};
+
 TEST(PasswordKeeper, pending_writes_finish_before_destruction) {
-    auto [store, keeper] = make_keeper();
+    auto store = std::make_shared<MemoryStore>();
+    auto keeper = std::make_unique<PasswordKeeper>(std::make_unique<SharedStore>(store));
     keeper->request_store("last");
     keeper.reset();
     EXPECT_EQ(store->entry(), "last");

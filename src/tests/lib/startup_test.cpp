@@ -18,9 +18,19 @@ using testing::write_text;
 
 CommandLineOptions options_of(std::vector<std::string> args) {
     auto parsed = parse_command_line(args);
-    EXPECT_TRUE(std::holds_alternative<CommandLineOptions>(parsed));
+    EXPECT_TRUE(std::holds_alternative<CommandLineOptions>(parsed))
+        << (args.empty() ? "" : args.back()) << ": "
+        << (std::holds_alternative<CommandLineExit>(parsed) ? std::get<CommandLineExit>(parsed).output : "");
     return std::holds_alternative<CommandLineOptions>(parsed) ? std::get<CommandLineOptions>(parsed)
                                                               : CommandLineOptions{};
+}
+
+// "--name value", or "--name=value" for a value that starts with a dash.
+std::vector<std::string> option(std::string name, std::string value) {
+    if (!value.empty() && value.front() == '-') {
+        return {name + "=" + value};
+    }
+    return {std::move(name), std::move(value)};
 }
 
 Config applied(const Config& loaded, std::vector<std::string> args) {
@@ -43,7 +53,7 @@ TEST_F(Startup, port_applies_only_when_given_and_valid) {
     EXPECT_EQ(applied(file, {"--port", "29001"}).server.port, 29001);
     EXPECT_EQ(applied(file, {"--port", "+00080"}).server.port, 80);
     for (const char* invalid : {"70000", "abc", "", "+", "-1", "1x", " 1"}) {
-        EXPECT_EQ(applied(file, {"--port=" + std::string(invalid)}).server.port, 29500) << invalid;
+        EXPECT_EQ(applied(file, option("--port", invalid)).server.port, 29500) << invalid;
     }
 }
 
@@ -56,8 +66,8 @@ TEST_F(Startup, ids_follow_the_decimal_rule_and_stay_within_what_the_file_holds)
     };
     for (const Case& c : {Case{"+7", 7}, Case{"007", 7}, Case{"9223372036854775807", 9223372036854775807u},
                           Case{"9223372036854775808", 4}, Case{"-1", 4}, Case{"", 4}, Case{"1x", 4}, Case{"+", 4}}) {
-        EXPECT_EQ(applied(file, {std::string("--server-id=") + c.text}).auto_login.server_id, c.expected) << c.text;
-        EXPECT_EQ(applied(file, {std::string("--channel-id=") + c.text}).auto_login.channel_id,
+        EXPECT_EQ(applied(file, option("--server-id", c.text)).auto_login.server_id, c.expected) << c.text;
+        EXPECT_EQ(applied(file, option("--channel-id", c.text)).auto_login.channel_id,
                   c.expected == 4u ? std::nullopt : c.expected)
             << c.text;
     }
