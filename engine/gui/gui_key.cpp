@@ -1,21 +1,8 @@
 #include "engine/gui/gui_key.hpp"
 
-#include <array>
-
 namespace engine {
 
 namespace {
-
-constexpr std::array<std::string_view, gui_key_count> names{
-    "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp", "Escape",   "Tab",   "Backspace",  "Enter", "Space", "Insert",
-    "Delete",    "Home",      "End",        "PageUp",  "PageDown", "Minus", "PlusEquals", "Num0",  "Num1",  "Num2",
-    "Num3",      "Num4",      "Num5",       "Num6",    "Num7",     "Num8",  "Num9",       "A",     "B",     "C",
-    "D",         "E",         "F",          "G",       "H",        "I",     "J",          "K",     "L",     "M",
-    "N",         "O",         "P",          "Q",       "R",        "S",     "T",          "U",     "V",     "W",
-    "X",         "Y",         "Z",          "F1",      "F2",       "F3",    "F4",         "F5",    "F6",    "F7",
-    "F8",        "F9",        "F10",        "F11",     "F12",      "F13",   "F14",        "F15",   "F16",   "F17",
-    "F18",       "F19",       "F20",
-};
 
 constexpr std::uint16_t code(KeyCode k) noexcept {
     return static_cast<std::uint16_t>(k);
@@ -29,12 +16,12 @@ GuiKey offset(GuiKey first, int n) noexcept {
 
 std::string_view gui_key_name(GuiKey key) noexcept {
     const auto i = static_cast<std::size_t>(key);
-    return i < names.size() ? names[i] : std::string_view{};
+    return i < gui_key_names.size() ? gui_key_names[i] : std::string_view{};
 }
 
 std::optional<GuiKey> gui_key_from_name(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) {
+    for (std::size_t i = 0; i < gui_key_names.size(); ++i) {
+        if (gui_key_names[i] == name) {
             return static_cast<GuiKey>(i);
         }
     }

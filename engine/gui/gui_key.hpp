@@ -5,6 +5,8 @@
 // physical keys. A shortcut is a key plus five modifier flags; `command` is Ctrl on this platform
 // and `mac_cmd` is never held.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -89,6 +91,18 @@ enum class GuiKey : std::uint8_t {
     F20,
 };
 inline constexpr std::size_t gui_key_count = 73;
+
+// The name of each key, by code.
+inline constexpr std::array<std::string_view, gui_key_count> gui_key_names{
+    "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp", "Escape",   "Tab",   "Backspace",  "Enter", "Space", "Insert",
+    "Delete",    "Home",      "End",        "PageUp",  "PageDown", "Minus", "PlusEquals", "Num0",  "Num1",  "Num2",
+    "Num3",      "Num4",      "Num5",       "Num6",    "Num7",     "Num8",  "Num9",       "A",     "B",     "C",
+    "D",         "E",         "F",          "G",       "H",        "I",     "J",          "K",     "L",     "M",
+    "N",         "O",         "P",          "Q",       "R",        "S",     "T",          "U",     "V",     "W",
+    "X",         "Y",         "Z",          "F1",      "F2",       "F3",    "F4",         "F5",    "F6",    "F7",
+    "F8",        "F9",        "F10",        "F11",     "F12",      "F13",   "F14",        "F15",   "F16",   "F17",
+    "F18",       "F19",       "F20",
+};
 
 // "ArrowDown", "Num0", "A", "F20", …
 [[nodiscard]] std::string_view gui_key_name(GuiKey key) noexcept;

@@ -10,114 +10,23 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/gui/gui_key.hpp"
+
 namespace vosk_client {
 
-enum class Key : std::uint8_t {
-    ArrowDown,
-    ArrowLeft,
-    ArrowRight,
-    ArrowUp,
-    Escape,
-    Tab,
-    Backspace,
-    Enter,
-    Space,
-    Insert,
-    Delete,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Minus,
-    PlusEquals,
-    Num0,
-    Num1,
-    Num2,
-    Num3,
-    Num4,
-    Num5,
-    Num6,
-    Num7,
-    Num8,
-    Num9,
-    A,
-    B,
-    C,
-    D,
-    E,
-    F,
-    G,
-    H,
-    I,
-    J,
-    K,
-    L,
-    M,
-    N,
-    O,
-    P,
-    Q,
-    R,
-    S,
-    T,
-    U,
-    V,
-    W,
-    X,
-    Y,
-    Z,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-    F13,
-    F14,
-    F15,
-    F16,
-    F17,
-    F18,
-    F19,
-    F20,
-};
-
-inline constexpr std::array<std::string_view, 73> key_names = {
-    "ArrowDown", "ArrowLeft", "ArrowRight", "ArrowUp", "Escape",   "Tab",   "Backspace",  "Enter", "Space", "Insert",
-    "Delete",    "Home",      "End",        "PageUp",  "PageDown", "Minus", "PlusEquals", "Num0",  "Num1",  "Num2",
-    "Num3",      "Num4",      "Num5",       "Num6",    "Num7",     "Num8",  "Num9",       "A",     "B",     "C",
-    "D",         "E",         "F",          "G",       "H",        "I",     "J",          "K",     "L",     "M",
-    "N",         "O",         "P",          "Q",       "R",        "S",     "T",          "U",     "V",     "W",
-    "X",         "Y",         "Z",          "F1",      "F2",       "F3",    "F4",         "F5",    "F6",    "F7",
-    "F8",        "F9",        "F10",        "F11",     "F12",      "F13",   "F14",        "F15",   "F16",   "F17",
-    "F18",       "F19",       "F20"};
+// The keys, their names and the shortcut record are the GUI's own.
+using Key = engine::GuiKey;
+using Modifiers = engine::GuiModifiers;
+using KeyboardShortcut = engine::KeyboardShortcut;
+inline constexpr const auto& key_names = engine::gui_key_names;
 
 // The key named exactly `name` (case-sensitive, nothing trimmed), else none.
-[[nodiscard]] std::optional<Key> key_from_name(std::string_view name) noexcept;
-[[nodiscard]] std::string_view key_name(Key key) noexcept;
-
-struct Modifiers {
-    bool alt = false;
-    bool ctrl = false;
-    bool shift = false;
-    bool mac_cmd = false;
-    bool command = false;
-
-    friend bool operator==(const Modifiers&, const Modifiers&) = default;
-};
-
-struct KeyboardShortcut {
-    Modifiers modifiers;
-    Key key = Key::ArrowDown;
-
-    friend bool operator==(const KeyboardShortcut&, const KeyboardShortcut&) = default;
-};
+[[nodiscard]] inline std::optional<Key> key_from_name(std::string_view name) noexcept {
+    return engine::gui_key_from_name(name);
+}
+[[nodiscard]] inline std::string_view key_name(Key key) noexcept {
+    return engine::gui_key_name(key);
+}
 
 inline constexpr Modifiers alt_modifier{.alt = true};
 
