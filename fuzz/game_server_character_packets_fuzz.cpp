@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_target.hpp"
+#include "fuzz/packet_fuzz_input.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_character.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_character_data.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_item.hpp"
@@ -12,49 +13,25 @@
 namespace {
 
 using namespace vosk_network_zarn;
+using vosk_fuzz::input_of;
+using vosk_fuzz::read_and_write;
 using vosk_network_common::Packet;
-
-template <class T>
-void read_and_write(const Packet& packet) {
-    if (const auto record = T::read(packet)) {
-        (void)record->write();
-    }
-}
-
-template <class... T>
-void dispatch(const Packet& packet) {
-    ((packet.command == T::command ? read_and_write<T>(packet) : void()), ...);
-}
-
-template <class W>
-std::vector<std::uint8_t> seed(const W& written) {
-    Packet packet;
-    if constexpr (requires { written.has_value(); }) {
-        packet = *written;
-    } else {
-        packet = written;
-    }
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(packet.command),
-                                       static_cast<std::uint8_t>(packet.command >> 8)};
-    bytes.insert(bytes.end(), packet.payload().begin(), packet.payload().end());
-    return bytes;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
+    const auto input = vosk_fuzz::packet_from_input(data, size);
+    if (!input) {
         return 0;
     }
-    const Packet packet = Packet::with_data(static_cast<std::uint16_t>(data[0] | data[1] << 8),
-                                            std::vector<std::uint8_t>(data + 2, data + size));
-    dispatch<game_server_packets::PacketConnectionReply, PacketServerLogoutResult, PacketServerJoinZone,
-             PacketServerUpdateMoney, PacketServerRewardMoney, PacketServerSelectCharacter,
-             PacketServerCharacterInventory, PacketServerCharacterQuestData, PacketServerRewardItems,
-             PacketServerUpdateInventory, PacketServerUpdateEquipment, PacketServerUpdateAmmo,
-             PacketServerUpdateVehiclePart, PacketServerUpdateItemLife, PacketServerUseItem,
-             PacketServerPickupItemDropResult, PacketServerBankOpen, PacketServerBankTransaction,
-             PacketServerNpcStoreTransactionError, PacketServerRepairedItemUsingNpc, PacketServerCraftItem>(packet);
+    const Packet& packet = *input;
+    vosk_fuzz::read_and_write_each<
+        game_server_packets::PacketConnectionReply, PacketServerLogoutResult, PacketServerJoinZone,
+        PacketServerUpdateMoney, PacketServerRewardMoney, PacketServerSelectCharacter, PacketServerCharacterInventory,
+        PacketServerCharacterQuestData, PacketServerRewardItems, PacketServerUpdateInventory,
+        PacketServerUpdateEquipment, PacketServerUpdateAmmo, PacketServerUpdateVehiclePart, PacketServerUpdateItemLife,
+        PacketServerUseItem, PacketServerPickupItemDropResult, PacketServerBankOpen, PacketServerBankTransaction,
+        PacketServerNpcStoreTransactionError, PacketServerRepairedItemUsingNpc, PacketServerCraftItem>(packet);
     if (packet.command == PacketServerUpdateInventory::command_with_money) {
         read_and_write<PacketServerUpdateInventory>(packet);
     }
@@ -88,31 +65,31 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     quest.quest_state.active_quests[0]->items[0] = potion;
 
     return {
-        seed(game_server_packets::PacketConnectionReply{0, 7, 9}.write()),
-        seed(PacketServerLogoutResult{std::chrono::seconds(5)}.write()),
-        seed(PacketServerJoinZone{}.write()),
-        seed(PacketServerUpdateMoney{{100}}.write()),
-        seed(PacketServerRewardMoney{{100}}.write()),
-        seed(character.write()),
-        seed(inventory.write()),
-        seed(quest.write()),
-        seed(PacketServerRewardItems{items}.write()),
-        seed(PacketServerUpdateInventory{items, vosk_game_common::Money{5}}.write()),
-        seed(PacketServerUpdateInventory{items, std::nullopt}.write()),
-        seed(PacketServerUpdateEquipment{{1}, vosk_data::EquipmentIndex::Head, hat, 300}.write()),
-        seed(PacketServerUpdateAmmo{{1}, vosk_data::AmmoIndex::Arrow, StackableItem{{ItemType::Material, 3}, 999}}
-                 .write()),
-        seed(PacketServerUpdateVehiclePart{{1}, vosk_data::VehiclePartIndex::Engine, std::nullopt, std::nullopt}
-                 .write()),
-        seed(PacketServerUpdateItemLife{slot, 500}.write()),
-        seed(PacketServerUseItem{{1}, {ItemType::Consumable, 4}, slot}.write()),
-        seed(PacketServerPickupItemDropResult{{2}, PacketServerPickupItemDropResult::PickedUpItem{slot, potion}}
-                 .write()),
-        seed(PacketServerPickupItemDropResult{{2}, vosk_game_common::Money{20}}.write()),
-        seed(PacketServerBankOpen{PacketServerBankOpen::SetItems{{{0, potion}, {1, std::nullopt}}}}.write()),
-        seed(PacketServerBankTransaction{slot, potion, vosk_game_common::Money{1}, 4, std::nullopt}.write()),
-        seed(PacketServerNpcStoreTransactionError{NpcStoreTransactionError::NpcNotFound}.write()),
-        seed(PacketServerRepairedItemUsingNpc{slot, potion, {5}}.write()),
-        seed(PacketServerCraftItem{PacketServerCraftItem::InsertGem{items}}.write()),
+        input_of(game_server_packets::PacketConnectionReply{0, 7, 9}.write()),
+        input_of(PacketServerLogoutResult{std::chrono::seconds(5)}.write()),
+        input_of(PacketServerJoinZone{}.write()),
+        input_of(PacketServerUpdateMoney{{100}}.write()),
+        input_of(PacketServerRewardMoney{{100}}.write()),
+        input_of(character.write()),
+        input_of(inventory.write()),
+        input_of(quest.write()),
+        input_of(PacketServerRewardItems{items}.write()),
+        input_of(PacketServerUpdateInventory{items, vosk_game_common::Money{5}}.write()),
+        input_of(PacketServerUpdateInventory{items, std::nullopt}.write()),
+        input_of(PacketServerUpdateEquipment{{1}, vosk_data::EquipmentIndex::Head, hat, 300}.write()),
+        input_of(PacketServerUpdateAmmo{{1}, vosk_data::AmmoIndex::Arrow, StackableItem{{ItemType::Material, 3}, 999}}
+                     .write()),
+        input_of(PacketServerUpdateVehiclePart{{1}, vosk_data::VehiclePartIndex::Engine, std::nullopt, std::nullopt}
+                     .write()),
+        input_of(PacketServerUpdateItemLife{slot, 500}.write()),
+        input_of(PacketServerUseItem{{1}, {ItemType::Consumable, 4}, slot}.write()),
+        input_of(PacketServerPickupItemDropResult{{2}, PacketServerPickupItemDropResult::PickedUpItem{slot, potion}}
+                     .write()),
+        input_of(PacketServerPickupItemDropResult{{2}, vosk_game_common::Money{20}}.write()),
+        input_of(PacketServerBankOpen{PacketServerBankOpen::SetItems{{{0, potion}, {1, std::nullopt}}}}.write()),
+        input_of(PacketServerBankTransaction{slot, potion, vosk_game_common::Money{1}, 4, std::nullopt}.write()),
+        input_of(PacketServerNpcStoreTransactionError{NpcStoreTransactionError::NpcNotFound}.write()),
+        input_of(PacketServerRepairedItemUsingNpc{slot, potion, {5}}.write()),
+        input_of(PacketServerCraftItem{PacketServerCraftItem::InsertGem{items}}.write()),
     };
 }

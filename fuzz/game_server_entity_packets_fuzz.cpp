@@ -1,14 +1,15 @@
 // The game server's entity packet readers over arbitrary payloads. The first two bytes pick the
 // command (little-endian) and with it the reader; the rest is the payload.
 
-#include <type_traits>
 
 #include "fuzz/fuzz_target.hpp"
+#include "fuzz/packet_fuzz_input.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_entity.hpp"
 
 namespace {
 
 using namespace vosk_network_zarn;
+using vosk_fuzz::input_of;
 using vosk_network_common::Packet;
 
 // The reader of the command's record; false when no entity record has that command.
@@ -59,32 +60,21 @@ bool read_entity_packet(const Packet& packet) {
     }
 }
 
-std::vector<std::uint8_t> seed(const Packet& packet) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(packet.command),
-                                    static_cast<std::uint8_t>(packet.command >> 8)};
-    bytes.insert(bytes.end(), packet.payload().begin(), packet.payload().end());
-    return bytes;
-}
-
 template <class R>
 void add_seed(std::vector<std::vector<std::uint8_t>>& seeds, const R& record) {
-    auto written = record.write();
-    if constexpr (std::is_same_v<decltype(written), Packet>) {
-        seeds.push_back(seed(written));
-    } else if (written) {
-        seeds.push_back(seed(*written));
+    if (auto input = input_of(record.write()); !input.empty()) {
+        seeds.push_back(std::move(input));
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
+    const auto input = vosk_fuzz::packet_from_input(data, size);
+    if (!input) {
         return 0;
     }
-    const auto command = static_cast<std::uint16_t>(data[0] | data[1] << 8);
-    const Packet packet = Packet::with_data(command, std::vector<std::uint8_t>(data + 2, data + size));
-    read_entity_packet(packet);
+    read_entity_packet(*input);
     return 0;
 }
 

@@ -6,24 +6,19 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.hpp"
+#include "fuzz/packet_fuzz_input.hpp"
 #include "vosk-network-zarn/src/packets/world_server_packets.hpp"
 #include "vosk-network-zarn/src/packets/world_server_packets_character_list.hpp"
 
 namespace {
 
 using namespace vosk_network_zarn::world_server_packets;
+using vosk_fuzz::input_of;
 using vosk_game_common::CharacterDeleteTime;
 using vosk_game_common::CharacterListItem;
 using vosk_network_common::Packet;
 
 const CharacterDeleteTime::Clock::time_point now{std::chrono::seconds(1'800'000'000)};
-
-std::vector<std::uint8_t> seed(const Packet& packet) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(packet.command),
-                                    static_cast<std::uint8_t>(packet.command >> 8)};
-    bytes.insert(bytes.end(), packet.payload().begin(), packet.payload().end());
-    return bytes;
-}
 
 PacketServerCharacterList sample_list() {
     PacketServerCharacterList list;
@@ -44,11 +39,12 @@ PacketServerCharacterList sample_list() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
+    const auto input = vosk_fuzz::packet_from_input(data, size);
+    if (!input) {
         return 0;
     }
-    const auto command = static_cast<std::uint16_t>(data[0] | data[1] << 8);
-    const Packet packet = Packet::with_data(command, std::vector<std::uint8_t>(data + 2, data + size));
+    const auto command = input->command;
+    const Packet& packet = *input;
     switch (command) {
     case PacketConnectionReply::command:
         (void)PacketConnectionReply::read(packet);
@@ -74,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     using Reply = PacketServerDeleteCharacterReply;
     return {
-        seed(PacketConnectionReply{0, 9}.write()),
-        seed(sample_list().write(now)),
-        seed(PacketServerCreateCharacterReply{0, true}.write()),
-        seed(Reply{Reply::Started{CharacterDeleteTime::from_seconds_remaining(3600, now)}, "Character"}.write(now)),
-        seed(Reply{Reply::Cancelled{}, "Character"}.write(now)),
-        seed(PacketServerMoveServer{29300, 1, 2, "127.0.0.1"}.write()),
+        input_of(PacketConnectionReply{0, 9}.write()),
+        input_of(sample_list().write(now)),
+        input_of(PacketServerCreateCharacterReply{0, true}.write()),
+        input_of(Reply{Reply::Started{CharacterDeleteTime::from_seconds_remaining(3600, now)}, "Character"}.write(now)),
+        input_of(Reply{Reply::Cancelled{}, "Character"}.write(now)),
+        input_of(PacketServerMoveServer{29300, 1, 2, "127.0.0.1"}.write()),
     };
 }
