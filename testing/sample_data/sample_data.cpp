@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "testing/sample_data/event_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
 
@@ -14,6 +15,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     SampleDataTree tree;
     add_data_tables(tree, size);
     add_world_tables(tree, size);
+    add_event_files(tree);
     return tree;
 }
 

@@ -1,7 +1,7 @@
-// The whole start-up load (every database start-up builds, and the rule calculator, in its order) on a generated data
-// tree of realistic size, from memory and from disk, against the physical floor: reading the same files' bytes from
-// disk without parsing them. Peak memory is the process's peak resident size after the runs (it includes the in-memory
-// tree).
+// The whole start-up load (every database start-up builds, the rule calculator and the whole files, in its order) on a
+// generated data tree of realistic size, from memory and from disk, against the physical floor: reading the same files'
+// bytes from disk without parsing them. Peak memory is the process's peak resident size after the runs (it includes the
+// in-memory tree).
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,24 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "src/lib/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
-#include "vosk-data-zarn/src/animation_event_flags.hpp"
-#include "vosk-data-zarn/src/character_motion_database.hpp"
-#include "vosk-data-zarn/src/data_decoder.hpp"
-#include "vosk-data-zarn/src/effect_database.hpp"
-#include "vosk-data-zarn/src/item_database.hpp"
-#include "vosk-data-zarn/src/job_class_database.hpp"
-#include "vosk-data-zarn/src/npc_database.hpp"
-#include "vosk-data-zarn/src/quest_database.hpp"
-#include "vosk-data-zarn/src/skill_database.hpp"
-#include "vosk-data-zarn/src/skybox_database.hpp"
-#include "vosk-data-zarn/src/sound_database.hpp"
-#include "vosk-data-zarn/src/status_effect_database.hpp"
-#include "vosk-data-zarn/src/string_database.hpp"
-#include "vosk-data-zarn/src/zone_list.hpp"
-#include "vosk-data/src/client_strings.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
-#include "vosk-game-zarn/src/ability_value_calculator.hpp"
 
 namespace {
 
@@ -63,31 +48,7 @@ private:
 };
 
 bool load_all(const VirtualFilesystem& vfs) {
-    namespace z = vosk_data_zarn;
-    const auto strings = z::get_string_database(vfs, 1);
-    if (!strings) {
-        return false;
-    }
-    const auto items = z::get_item_database(vfs, *strings);
-    const auto npcs = z::get_npc_database(vfs, *strings, {.load_frame_data = false});
-    const auto skills = z::get_skill_database(vfs, *strings);
-    bool ok = items.has_value() && npcs.has_value() && skills.has_value();
-    ok = ok && z::get_character_motion_database(vfs, {.load_frame_data = false}).has_value();
-    ok = ok && z::get_zone_list(vfs, *strings).has_value();
-    ok = ok && z::get_sound_database(vfs).has_value();
-    if (!ok) {
-        return false;
-    }
-    benchmark::DoNotOptimize(vosk_game_zarn::get_ability_value_calculator(*items, *skills, *npcs));
-    benchmark::DoNotOptimize(z::get_animation_event_flags());
-    ok = ok && vosk_data::get_client_strings(*strings).has_value();
-    benchmark::DoNotOptimize(z::get_data_decoder());
-    ok = ok && z::get_effect_database(vfs).has_value();
-    ok = ok && z::get_job_class_database(vfs, *strings).has_value();
-    ok = ok && z::get_quest_database(vfs, *strings).has_value();
-    ok = ok && z::get_skybox_database(vfs).has_value();
-    ok = ok && z::get_status_effect_database(vfs, *strings).has_value();
-    return ok;
+    return vosk_client::build_game_data_zarn(vfs).has_value();
 }
 
 struct Tree {

@@ -1,0 +1,19 @@
+#pragma once
+
+// Builds every game database of the "zarn" data edition in start-up's fixed order. The first step
+// that fails decides the error: its start-up message (such as "Failed to load zone list") with the
+// builder's own error as the cause. Runs on the calling thread; reads only through `vfs`.
+
+#include "src/resources/game_data.hpp"
+#include "vosk-core/src/expected.hpp"
+#include "vosk-file-readers/src/vfs.hpp"
+
+namespace vosk_client {
+
+[[nodiscard]] vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs);
+
+// The five places of the character-selection scene: half a turn about the vertical axis, scale
+// 1.5, in a shallow arc.
+[[nodiscard]] std::array<engine::Transform, character_slot_count> character_slot_transforms() noexcept;
+
+} // namespace vosk_client
