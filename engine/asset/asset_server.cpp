@@ -193,7 +193,13 @@ void ServerState::start_load_locked(std::string_view path) {
     if (auto root = paths.find(file); root != paths.end() && root->second.state == LoadState::NotLoaded) {
         root->second.state = LoadState::Loading;
     }
-    (void)io->spawn([self = shared_from_this(), file = std::string(file)] {
+    // The queued task holds the state weakly: the state holds the pool, and a pool with queued work
+    // must not keep its server alive (a server dropped with loads still queued would never go).
+    (void)io->spawn([weak = weak_from_this(), file = std::string(file)] {
+        const std::shared_ptr<ServerState> self = weak.lock();
+        if (!self) {
+            return;
+        }
         LoadOutcome out{file, {}, {}, {}};
         out.status = run_loader(*self, out);
         (void)self->sender.send(std::move(out));

@@ -178,6 +178,18 @@ TEST(AssetServer, a_load_whose_handles_all_went_before_it_finished_is_discarded)
     EXPECT_TRUE(app.take_seen().empty());
 }
 
+TEST(AssetServer, a_server_dropped_with_loads_still_queued_frees_everything) {
+    // The queued load must not keep its server (and the server's pool) alive; the leak checker of
+    // the sanitizer build reports it when it does.
+    {
+        AssetApp app;
+        app.with_loaders();
+        app.asset_files().insert("a.txt", std::string_view("hello"));
+        const Handle<Text> handle = app.server().load<Text>("a.txt");
+        EXPECT_EQ(app.server().load_state(handle), LoadState::Loading);
+    }
+}
+
 struct Script {
     int frame = 0;
     Handle<Text> handle;

@@ -22,7 +22,6 @@ struct DigitsApp : engine::TestApp {
         spawner = DamageDigitsSpawner::load(*world().resource<engine::AssetServer>(),
                                             *world().resource_mut<engine::Assets<DamageDigitMaterial>>());
     }
-    ~DigitsApp() override { (void)step(0.0); }
 
     // Spawns one number and returns its child (the number entity).
     engine::Entity spawn(const engine::GlobalTransform& target, float height, std::uint32_t damage, bool is_player) {

@@ -17,8 +17,6 @@ struct SoundApp : engine::TestApp {
         engine::init_asset<AudioSource>(*this);
     }
     const engine::AssetServer& server() { return *world().resource<engine::AssetServer>(); }
-    // Queued loads finish (and fail: there is no sound loader here) before the app goes.
-    ~SoundApp() override { (void)step(0.0); }
 };
 
 SoundData sound(std::uint16_t id, std::string_view path) {
