@@ -13,6 +13,7 @@
 #include "vosk-network-common/src/packet.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 
 namespace vosk_network_zarn::game_client_packets::detail {
 
@@ -25,13 +26,7 @@ using vosk_network_common::PacketWriter;
 // The largest payload a frame head can announce: its 11-bit size field holds payload + 6.
 inline constexpr std::size_t max_payload_size = 2047 - 6;
 
-// A reader over the payload, or InvalidPacket when the packet carries another command.
-[[nodiscard]] inline PacketResult<PacketReader> reader_for(const Packet& packet, std::uint16_t command) {
-    if (packet.command != command) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return PacketReader(packet);
-}
+using vosk_network_zarn::reader_for;
 
 // The finished packet, or an error naming `field` when the payload does not fit one frame.
 [[nodiscard]] inline vosk_core::Result<Packet> finish_checked(PacketWriter&& writer, std::string_view field) {

@@ -11,6 +11,7 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-network-common/src/packet.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 
 namespace vosk_network_zarn::game_server_packets::detail {
 
@@ -20,13 +21,7 @@ using vosk_network_common::PacketReader;
 using vosk_network_common::PacketResult;
 using vosk_network_common::PacketWriter;
 
-// A reader over the payload, or InvalidPacket when the packet carries another command.
-[[nodiscard]] inline PacketResult<PacketReader> reader_for(const Packet& packet, std::uint16_t command) {
-    if (packet.command != command) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return PacketReader(packet);
-}
+using vosk_network_zarn::reader_for;
 
 // `value` in the wire type, or an error naming `field` when it does not fit.
 template <std::integral To, std::integral From>

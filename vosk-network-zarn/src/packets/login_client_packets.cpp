@@ -1,12 +1,12 @@
 #include "vosk-network-zarn/src/packets/login_client_packets.hpp"
 
 #include "vosk-core/src/expected.hpp"
-#include "vosk-network-zarn/src/packets/login_world_packets_support.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 
 namespace vosk_network_zarn::login_client_packets {
 
-using login_world_packets::reader_for;
 using vosk_network_common::PacketWriter;
+using vosk_network_zarn::reader_for;
 
 namespace {
 constexpr std::size_t password_field_size = 32;

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "vosk-core/src/expected.hpp"
-#include "vosk-network-zarn/src/packets/login_world_packets_support.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 
 namespace vosk_network_zarn::login_server_packets {
 
-using login_world_packets::reader_for;
 using vosk_network_common::PacketError;
 using vosk_network_common::PacketWriter;
+using vosk_network_zarn::reader_for;
 
 namespace {
 constexpr std::uint8_t max_login_result = 11;

@@ -2,13 +2,13 @@
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
-#include "vosk-network-zarn/src/packets/login_world_packets_support.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 
 namespace vosk_network_zarn::world_client_packets {
 
-using login_world_packets::reader_for;
 using vosk_network_common::PacketError;
 using vosk_network_common::PacketWriter;
+using vosk_network_zarn::reader_for;
 
 namespace {
 constexpr std::size_t password_field_size = 32;

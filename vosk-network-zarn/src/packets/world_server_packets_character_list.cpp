@@ -8,12 +8,11 @@
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
-#include "vosk-network-zarn/src/packets/login_world_packets_support.hpp"
+#include "vosk-network-zarn/src/packets/packet_record_support.hpp"
 #include "vosk-network-zarn/src/packets/world_server_packets.hpp"
 
 namespace vosk_network_zarn::world_server_packets {
 
-using login_world_packets::reader_for;
 using vosk_data::EquipmentIndex;
 using vosk_data::ItemType;
 using vosk_game_common::CharacterDeleteTime;
@@ -22,6 +21,7 @@ using vosk_game_common::EquipmentItem;
 using vosk_network_common::PacketError;
 using vosk_network_common::PacketReader;
 using vosk_network_common::PacketWriter;
+using vosk_network_zarn::reader_for;
 
 namespace {
 

@@ -1,14 +1,13 @@
 #pragma once
 
-// Steps shared by the login and world packet records: the command check every reader starts
-// with. Stateless; safe from any thread.
+// The step every packet record's reader starts with. Stateless; safe from any thread.
 
 #include <cstdint>
 #include <expected>
 
 #include "vosk-network-common/src/packet.hpp"
 
-namespace vosk_network_zarn::login_world_packets {
+namespace vosk_network_zarn {
 
 // A reader over the payload, or InvalidPacket when the packet carries another command.
 [[nodiscard]] inline vosk_network_common::PacketResult<vosk_network_common::PacketReader>
@@ -19,4 +18,4 @@ reader_for(const vosk_network_common::Packet& packet, std::uint16_t command) {
     return vosk_network_common::PacketReader(packet);
 }
 
-} // namespace vosk_network_zarn::login_world_packets
+} // namespace vosk_network_zarn
