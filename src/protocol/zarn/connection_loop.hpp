@@ -1,0 +1,81 @@
+#pragma once
+
+// The connection task that the login, world and game clients share.
+//
+// How a client plugs in: it keeps its server address, its codec and its two channel ends, and its
+// `run_connection` awaits `run_protocol_connection` with them and its `ProtocolTables`: the name
+// and log target its lines carry, and its two translation steps, one `ClientMessage` to at most one
+// packet and one received packet to at most one `ServerMessage`. The loop does the rest: the
+// bounded TCP connect, the `Connection`, waiting each turn for whichever of a packet and a message
+// comes first (tried in random order), the log lines for undecodable, unhandled and unimplemented
+// input (payload dumps redacted for the commands that carry a password or token), and the errors
+// that end the task. Runs only on the network thread.
+//
+// A client's constructor takes (server address, codec keys, [packet codec seed,] server-message
+// sender, client-message receiver) and builds its codec, as `network_thread_system` calls it; see
+// `LoginClient` and `WorldClient`.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <asio/awaitable.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "engine/tasks/channel.hpp"
+#include "vosk-core/src/expected.hpp"
+#include "vosk-game-common/src/messages/client_message.hpp"
+#include "vosk-game-common/src/messages/server_message.hpp"
+#include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-common/src/packet_codec.hpp"
+
+namespace vosk_client::protocol {
+
+// A message the client does not send: logged at info level and dropped.
+struct UnimplementedMessage {};
+// A packet, no row (`UnimplementedMessage`), or a value its packet cannot carry (the error is
+// logged without payload and the message dropped; the connection stays up).
+using OutgoingPacket = std::variant<vosk_network_common::Packet, UnimplementedMessage, vosk_core::Error>;
+
+// A command the client has no row for: logged at info level and skipped.
+struct UnhandledPacket {};
+// A packet that was read but yields no message (the translation logged what it wanted to).
+struct NoMessage {};
+using IncomingMessage = std::variant<vosk_game_common::ServerMessage, NoMessage, UnhandledPacket>;
+
+struct ProtocolTables {
+    // "LoginClient", as in "Unhandled LoginClient packet …".
+    std::string_view client_name;
+    std::string_view log_target;
+    std::function<OutgoingPacket(const vosk_game_common::ClientMessage&)> translate_message;
+    // A `PacketError` is logged as a warning and ends the task.
+    std::function<vosk_network_common::PacketResult<IncomingMessage>(const vosk_network_common::Packet&)>
+        translate_packet;
+};
+
+// The client's fields, moved into the task when it starts.
+struct ConnectionEnds {
+    asio::ip::tcp::endpoint server_address;
+    std::unique_ptr<vosk_network_common::PacketCodec> packet_codec;
+    engine::Receiver<vosk_game_common::ClientMessage> client_message_rx;
+    engine::Sender<vosk_game_common::ServerMessage> server_message_tx;
+};
+
+// The longest a TCP connect may take before the task ends with an error. The connected loop has
+// no time-outs.
+inline constexpr std::chrono::seconds connect_timeout{10};
+
+// Never ends with success: a connect error, a `ConnectionError`, a `PacketError` or
+// `ProtocolClientError::ClientInitiatedDisconnect` (when the game side closed its channel).
+asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends);
+
+// A packet's debug form for log lines, with the payload left out for commands that carry the
+// password or a login token.
+[[nodiscard]] std::string redacted_packet_debug(const vosk_network_common::Packet& packet);
+// "[01, ff]", empty for those commands.
+[[nodiscard]] std::string redacted_payload(const vosk_network_common::Packet& packet);
+
+} // namespace vosk_client::protocol

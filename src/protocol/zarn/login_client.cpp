@@ -1,0 +1,127 @@
+#include "src/protocol/zarn/login_client.hpp"
+
+#include "vosk-network-zarn/src/packet_codec.hpp"
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
+#include "vosk-network-zarn/src/packets/login_server_packets.hpp"
+
+namespace vosk_client {
+
+namespace cm = vosk_game_common::client_message;
+namespace sm = vosk_game_common::server_message;
+namespace lcp = vosk_network_zarn::login_client_packets;
+namespace lsp = vosk_network_zarn::login_server_packets;
+using vosk_game_common::ServerMessage;
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+LoginClient::LoginClient(asio::ip::tcp::endpoint server_address, const vosk_network_zarn::PacketCodecKeys& keys,
+                         engine::Sender<ServerMessage> server_message_tx,
+                         engine::Receiver<vosk_game_common::ClientMessage> client_message_rx)
+    : server_address_(server_address), server_message_tx_(std::move(server_message_tx)),
+      client_message_rx_(std::move(client_message_rx)),
+      packet_codec_(vosk_network_zarn::PacketCodec::default_codec(keys)) {}
+
+asio::awaitable<vosk_core::Result<void>> LoginClient::run_connection() {
+    return protocol::run_protocol_connection(
+        login_client::tables(), protocol::ConnectionEnds{server_address_, std::move(packet_codec_),
+                                                         std::move(client_message_rx_), std::move(server_message_tx_)});
+}
+
+namespace login_client {
+namespace {
+
+struct MessageToPacket {
+    protocol::OutgoingPacket operator()(const cm::ConnectionRequest&) const {
+        return lcp::PacketClientConnect{}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::LoginRequest& m) const {
+        return lcp::PacketClientLoginRequest{m.password.to_md5(), m.username}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::GetChannelList& m) const {
+        return lcp::PacketClientChannelList{static_cast<std::uint32_t>(m.server_id)}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::JoinServer& m) const {
+        return lcp::PacketClientSelectServer{static_cast<std::uint32_t>(m.server_id),
+                                             static_cast<std::uint8_t>(m.channel_id)}
+            .write();
+    }
+    template <class Other>
+    protocol::OutgoingPacket operator()(const Other&) const {
+        return protocol::UnimplementedMessage{};
+    }
+};
+
+template <class Record, class Translate>
+PacketResult<protocol::IncomingMessage> decode(const Packet& packet, Translate translate) {
+    auto record = Record::read(packet);
+    if (!record) {
+        return std::unexpected(record.error());
+    }
+    return protocol::IncomingMessage(ServerMessage{translate(std::move(*record))});
+}
+
+vosk_game_common::LoginError login_error(std::uint8_t result) {
+    using vosk_game_common::LoginError;
+    switch (result) {
+    case 2:
+        return LoginError::InvalidAccount;
+    case 3:
+        return LoginError::InvalidPassword;
+    case 4:
+        return LoginError::AlreadyLoggedIn;
+    default:
+        return LoginError::Failed;
+    }
+}
+
+} // namespace
+
+protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage& message) {
+    return std::visit(MessageToPacket{}, message.value);
+}
+
+PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
+    using Value = decltype(ServerMessage::value);
+    switch (packet.command) {
+    case lsp::PacketConnectionReply::command:
+        return decode<lsp::PacketConnectionReply>(packet, [](lsp::PacketConnectionReply r) -> Value {
+            if (r.status == lsp::PacketConnectionReply::status_accepted) {
+                return sm::ConnectionRequestSuccess{r.packet_sequence_id};
+            }
+            return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
+        });
+    case lsp::PacketServerLoginReply::command:
+        return decode<lsp::PacketServerLoginReply>(packet, [](lsp::PacketServerLoginReply r) -> Value {
+            if (r.result == 0) {
+                return sm::LoginSuccess{std::move(r.servers)};
+            }
+            return sm::LoginError{login_error(r.result)};
+        });
+    case lsp::PacketServerChannelList::command:
+        return decode<lsp::PacketServerChannelList>(packet, [](lsp::PacketServerChannelList r) -> Value {
+            if (r.channels.empty()) {
+                return sm::ChannelListError{{vosk_game_common::ChannelListError::InvalidServerId{r.server_id}}};
+            }
+            return sm::ChannelList{r.server_id, std::move(r.channels)};
+        });
+    case lsp::PacketServerSelectServer::command:
+        return decode<lsp::PacketServerSelectServer>(packet, [](lsp::PacketServerSelectServer r) -> Value {
+            using vosk_game_common::JoinServerError;
+            if (r.result == 0) {
+                return sm::JoinServerSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
+            }
+            return sm::JoinServerError{r.result == 3 ? JoinServerError::InvalidChannelId
+                                                     : JoinServerError::InvalidServerId};
+        });
+    default:
+        return protocol::IncomingMessage(protocol::UnhandledPacket{});
+    }
+}
+
+protocol::ProtocolTables tables() {
+    return {"LoginClient", "vosk_offline_client::protocol::zarn::login_client", &translate_message, &translate_packet};
+}
+
+} // namespace login_client
+
+} // namespace vosk_client

@@ -1,0 +1,150 @@
+#include "src/protocol/zarn/world_client.hpp"
+
+#include "vosk-network-zarn/src/packet_codec.hpp"
+#include "vosk-network-zarn/src/packets/world_client_packets.hpp"
+#include "vosk-network-zarn/src/packets/world_server_packets.hpp"
+#include "vosk-network-zarn/src/packets/world_server_packets_character_list.hpp"
+
+namespace vosk_client {
+
+namespace cm = vosk_game_common::client_message;
+namespace sm = vosk_game_common::server_message;
+namespace wcp = vosk_network_zarn::world_client_packets;
+namespace wsp = vosk_network_zarn::world_server_packets;
+using vosk_game_common::ServerMessage;
+using vosk_network_common::Packet;
+using vosk_network_common::PacketResult;
+
+WorldClient::WorldClient(asio::ip::tcp::endpoint server_address, const vosk_network_zarn::PacketCodecKeys& keys,
+                         std::uint32_t packet_codec_seed, engine::Sender<ServerMessage> server_message_tx,
+                         engine::Receiver<vosk_game_common::ClientMessage> client_message_rx)
+    : server_address_(server_address), server_message_tx_(std::move(server_message_tx)),
+      client_message_rx_(std::move(client_message_rx)),
+      packet_codec_(vosk_network_zarn::PacketCodec::init(keys, packet_codec_seed)) {}
+
+asio::awaitable<vosk_core::Result<void>> WorldClient::run_connection() {
+    return protocol::run_protocol_connection(
+        world_client::tables(), protocol::ConnectionEnds{server_address_, std::move(packet_codec_),
+                                                         std::move(client_message_rx_), std::move(server_message_tx_)});
+}
+
+namespace world_client {
+namespace {
+
+struct MessageToPacket {
+    protocol::OutgoingPacket operator()(const cm::ConnectionRequest& m) const {
+        return wcp::PacketClientConnectRequest{m.login_token, m.password.to_md5()}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::GetCharacterList&) const {
+        return wcp::PacketClientCharacterList{}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::CreateCharacter& m) const {
+        return wcp::PacketClientCreateCharacter{m.gender,
+                                                static_cast<std::uint8_t>(m.birth_stone),
+                                                static_cast<std::uint8_t>(m.hair),
+                                                static_cast<std::uint8_t>(m.face),
+                                                static_cast<std::uint16_t>(m.start_point),
+                                                m.name}
+            .write();
+    }
+    protocol::OutgoingPacket operator()(const cm::DeleteCharacter& m) const {
+        return wcp::PacketClientDeleteCharacter{m.slot, m.is_delete, m.name}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::SelectCharacter& m) const {
+        return wcp::PacketClientSelectCharacter{m.slot, m.name}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::ClanGetMemberList&) const {
+        return wcp::PacketClientClanCommand{wcp::PacketClientClanCommand::GetMemberList{}}.write();
+    }
+    protocol::OutgoingPacket operator()(const cm::ClanUpdateCharacterInfo& m) const {
+        return wcp::PacketClientClanCommand{
+            wcp::PacketClientClanCommand::UpdateLevelAndJob{static_cast<std::uint16_t>(m.level.level), m.job}}
+            .write();
+    }
+    template <class Other>
+    protocol::OutgoingPacket operator()(const Other&) const {
+        return protocol::UnimplementedMessage{};
+    }
+};
+
+template <class Record, class Translate>
+PacketResult<protocol::IncomingMessage> decode(const Packet& packet, Translate translate) {
+    auto record = Record::read(packet);
+    if (!record) {
+        return std::unexpected(record.error());
+    }
+    return protocol::IncomingMessage(ServerMessage{translate(std::move(*record))});
+}
+
+vosk_game_common::CreateCharacterError create_error(std::uint8_t result) {
+    using vosk_game_common::CreateCharacterError;
+    switch (result) {
+    case 2:
+        return CreateCharacterError::AlreadyExists;
+    case 3:
+        return CreateCharacterError::InvalidValue;
+    case 4:
+        return CreateCharacterError::NoMoreSlots;
+    default:
+        return CreateCharacterError::Failed;
+    }
+}
+
+} // namespace
+
+protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage& message) {
+    return std::visit(MessageToPacket{}, message.value);
+}
+
+PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
+    using Value = decltype(ServerMessage::value);
+    switch (packet.command) {
+    case wsp::PacketConnectionReply::command:
+        return decode<wsp::PacketConnectionReply>(packet, [](wsp::PacketConnectionReply r) -> Value {
+            if (r.status == 0) {
+                return sm::ConnectionRequestSuccess{r.packet_sequence_id};
+            }
+            return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
+        });
+    case wsp::PacketServerCharacterList::command:
+        return decode<wsp::PacketServerCharacterList>(packet, [](wsp::PacketServerCharacterList r) -> Value {
+            return sm::CharacterList{std::move(r.characters)};
+        });
+    case wsp::PacketServerCreateCharacterReply::command:
+        return decode<wsp::PacketServerCreateCharacterReply>(
+            packet, [](wsp::PacketServerCreateCharacterReply r) -> Value {
+                if (r.result == 0) {
+                    return sm::CreateCharacterSuccess{0}; // the reply names no slot
+                }
+                return sm::CreateCharacterError{create_error(r.result)};
+            });
+    case wsp::PacketServerDeleteCharacterReply::command:
+        return decode<wsp::PacketServerDeleteCharacterReply>(
+            packet, [](wsp::PacketServerDeleteCharacterReply r) -> Value {
+                using Reply = wsp::PacketServerDeleteCharacterReply;
+                if (std::holds_alternative<Reply::Failed>(r.result)) {
+                    return sm::DeleteCharacterError{std::move(r.name)};
+                }
+                if (std::holds_alternative<Reply::Cancelled>(r.result)) {
+                    return sm::DeleteCharacterCancel{std::move(r.name)};
+                }
+                return sm::DeleteCharacterStart{std::move(r.name), std::get<Reply::Started>(r.result).delete_time};
+            });
+    case wsp::PacketServerMoveServer::command:
+        return decode<wsp::PacketServerMoveServer>(packet, [](wsp::PacketServerMoveServer r) -> Value {
+            return sm::SelectCharacterSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
+        });
+    case wsp::return_to_character_select_command:
+        return protocol::IncomingMessage(ServerMessage{sm::ReturnToCharacterSelect{}});
+    default:
+        return protocol::IncomingMessage(protocol::UnhandledPacket{});
+    }
+}
+
+protocol::ProtocolTables tables() {
+    return {"WorldClient", "vosk_offline_client::protocol::zarn::world_client", &translate_message, &translate_packet};
+}
+
+} // namespace world_client
+
+} // namespace vosk_client
