@@ -2,8 +2,9 @@
 
 // Immediate debug lines: systems add lines during the frame; the render core draws them after the
 // scene's phases (as screen-space quads `width` pixels wide, since core GL has no wide lines) and
-// empties the list. `depth_bias` moves lines towards the viewer in clip depth (reversed depth:
-// positive is nearer). A resource; not thread-safe.
+// empties the list. `depth_bias` moves lines for the depth test only, by that fraction of their
+// distance: -0.1 tests them as if 10 % nearer (so they show over the surfaces they outline), -1 or
+// less draws them over everything, positive values push them back. A resource; not thread-safe.
 
 #include <vector>
 

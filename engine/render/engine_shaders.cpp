@@ -167,7 +167,15 @@ void main() {
     vec2 d = sb - sa;
     vec2 n = length(d) > 1e-6 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
     vec2 offset = n * side * (line.x * 0.5) / half_size;
-    gl_Position = vec4(a.xy + offset * a.w, a.z + line.y * a.w, a.w);
+    // Reversed depth: the distance scaled by (1 + bias) divides the depth by (1 + bias), kept just
+    // inside the near plane so that it is not clipped.
+    float z = a.z;
+    if (a.w > 0.0) {
+        float k = 1.0 + line.y;
+        float nearest = a.w * 0.99999;
+        z = k > 0.0 ? min(a.z / k, nearest) : nearest;
+    }
+    gl_Position = vec4(a.xy + offset * a.w, z, a.w);
     v_color = color;
 }
 )";

@@ -205,6 +205,31 @@ TEST(RenderDebugLines, ALineIsDrawnOverTheSceneAndClearedAfterTheFrame) {
     EXPECT_EQ(pixel_at(frame_pixels(app), 10, 32).g, 0);
 }
 
+TEST(RenderDebugLines, ANegativeDepthBiasShowsALineJustBehindASurface) {
+    // An opaque quad 5 m away. A line 0.3 m behind it is hidden without bias and shows when tested
+    // 10 % nearer; at -1 a line far behind shows; a positive bias hides a line just in front.
+    struct Case {
+        float bias;
+        float line_z;
+        bool visible;
+    };
+    for (const Case c :
+         {Case{0.0f, -0.3f, false}, Case{-0.1f, -0.3f, true}, Case{-1.0f, -20.0f, true}, Case{0.5f, 0.3f, false}}) {
+        RENDER_APP_OR_RETURN(app);
+        World& w = app.world();
+        spawn_camera(w, Vec3(0, 0, 5));
+        spawn_mesh(w, add_asset(app, quad_mesh(20.0f)), add_asset(app, StandardMaterial{Vec4(1, 0, 0, 1), {}}),
+                   Transform{});
+        auto* lines = w.resource_mut<DebugLines>();
+        lines->width = 3.0f;
+        lines->depth_bias = c.bias;
+        lines->line(Vec3(-100, 0, c.line_z), Vec3(100, 0, c.line_z), Vec4(0, 1, 0, 1));
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const Rgba p = pixel_at(frame_pixels(app), 10, 32);
+        EXPECT_EQ(p.g > 200, c.visible) << "bias " << c.bias << " " << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
+}
+
 } // namespace
 } // namespace engine
 
