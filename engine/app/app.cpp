@@ -156,7 +156,6 @@ SystemResult App::run_frame() {
 }
 
 int App::run() {
-    finish();
     if (failure_) {
         vosk_core::logger("engine::app").error("{}", *failure_);
         return 1;

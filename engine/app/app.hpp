@@ -133,10 +133,12 @@ public:
     [[nodiscard]] std::optional<int> exit_code() const noexcept { return exit_code_; }
     [[nodiscard]] std::uint64_t frame_count() const noexcept { return frames_; }
 
-    // The loop `run()` hands the app to; the default is `run_headless`.
+    // The loop `run()` hands the app to; the default is `run_headless`. A runner finishes the
+    // plugins itself (`finish`, or the first `update`), after whatever platform set-up the plugins'
+    // `finish` may rely on: the SDL runner opens the windows first, so `finish` sees their contexts.
     void set_runner(std::function<int(App&)> runner) { runner_ = std::move(runner); }
-    // Finishes the plugins and runs the loop; returns its exit code (1 after a failure, logged on
-    // "engine::app").
+    // Hands the app to its runner and returns the runner's exit code. A failure recorded before
+    // (while building) or while finishing gives 1, logged on "engine::app".
     int run();
 
 private:

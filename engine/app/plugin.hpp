@@ -54,6 +54,13 @@ public:
         }
         return std::move(*this).add(std::move(plugin));
     }
+    // Removes the member of type P, if any (an app that already has it, such as a test app with
+    // its own clock and pools, adds the rest of the group).
+    template <class P>
+    PluginGroup&& disable() && {
+        std::erase_if(entries_, [](const PluginEntry& e) { return e.type == type_hash<P>(); });
+        return std::move(*this);
+    }
     [[nodiscard]] std::vector<PluginEntry>& entries() noexcept { return entries_; }
 
 private:

@@ -3,6 +3,7 @@
 // The render core's components and resources in the main world: cameras, lights, shadow markers,
 // skinning, ambient light, clear colour and multisampling. Plain data.
 
+#include <cmath>
 #include <cstdint>
 #include <variant>
 #include <vector>
@@ -69,8 +70,18 @@ struct AmbientLight {
     float brightness = 0.05f;
 };
 
+// One non-linear sRGB component (0-1) in linear form.
+[[nodiscard]] inline float srgb_to_linear(float c) noexcept {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
 struct ClearColor {
     Vec4 color{0.0f, 0.0f, 0.0f, 1.0f}; // linear
+
+    // From non-linear sRGB colour components; alpha is taken as it is.
+    [[nodiscard]] static ClearColor from_srgb(float r, float g, float b, float a) noexcept {
+        return ClearColor{Vec4(srgb_to_linear(r), srgb_to_linear(g), srgb_to_linear(b), a)};
+    }
 };
 
 struct Msaa {

@@ -25,12 +25,17 @@ void RenderPlugin::build(App& app) {
 }
 
 void RenderPlugin::finish(App& app) {
-    if (!context) {
-        return;
+    vosk_core::Result<std::unique_ptr<gpu::GlContext>> ctx = std::unique_ptr<gpu::GlContext>();
+    if (context) {
+        ctx = context();
+    } else if (const auto* source = app.world().resource<RenderContextSource>(); source && source->create) {
+        ctx = source->create(app.world());
     }
-    auto ctx = context();
     if (!ctx) {
         app.fail(ctx.error().context("cannot create the OpenGL context"));
+        return;
+    }
+    if (!*ctx) {
         return;
     }
     auto device = gpu::Device::create(**ctx);

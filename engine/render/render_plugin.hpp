@@ -6,8 +6,9 @@
 // inverse bind poses and materials are asset types).
 //
 // With `context` set, `finish` creates the context and the device and checks the features; a
-// failure stops the app with the error. Without it the app runs headless: extraction still runs
-// (the render world is inspectable) but nothing is drawn.
+// failure stops the app with the error. Without it, a `RenderContextSource` resource may offer one
+// (the standard plugins offer the primary window's); with neither the app runs headless:
+// extraction still runs (the render world is inspectable) but nothing is drawn.
 //
 // `add_material<M>(app)` registers a material type (see material.hpp); the plugin adds
 // StandardMaterial itself.
@@ -107,6 +108,12 @@ App& add_material(App& app) {
     }
     return app;
 }
+
+// A context offered by another layer to a render plugin without its own `context`, asked once in
+// the plugin's `finish`. A null context means there is none to offer (headless).
+struct RenderContextSource {
+    std::function<vosk_core::Result<std::unique_ptr<gpu::GlContext>>(World&)> create;
+};
 
 struct RenderPlugin final : Plugin {
     std::function<vosk_core::Result<std::unique_ptr<gpu::GlContext>>()> context;

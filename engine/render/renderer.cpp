@@ -89,6 +89,13 @@ Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), se
 
 Renderer::~Renderer() = default;
 
+std::optional<GpuImageView> Renderer::image_view(const Handle<Image>& image, const Assets<Image>* images) {
+    Sources sources;
+    sources.images = images;
+    PrepareContext ctx(*this, sources);
+    return ctx.image(image);
+}
+
 void Renderer::add_material_type(std::uint64_t type, std::unique_ptr<MaterialPipeline> pipeline) {
     pipelines_.insert_or_assign(type, std::move(pipeline));
 }

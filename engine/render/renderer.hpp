@@ -67,6 +67,9 @@ public:
     // `resize`, and the views' HDR flag (RGBA16F linear when any view is HDR, else sRGB RGBA8).
     void render(const RenderWorld& world, const Sources& sources);
     void resize(std::uint32_t width, std::uint32_t height);
+    // A loaded image on the GPU for passes outside the phases (the GUI), uploaded on first use and
+    // kept until invalidated; nullopt while it is not loaded. Needs the current context.
+    std::optional<GpuImageView> image_view(const Handle<Image>& image, const Assets<Image>* images);
 
     [[nodiscard]] const gpu::RenderTarget& main_target() const noexcept { return *target_; }
     [[nodiscard]] gpu::Device& device() noexcept { return device_; }

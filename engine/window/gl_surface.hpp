@@ -6,11 +6,15 @@
 // its own EGL surfaceless context there).
 
 #include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 struct SDL_Window;
 
 namespace engine {
+
+class World;
 
 struct GlSurface {
     static constexpr bool main_thread_only = true;
@@ -22,6 +26,14 @@ struct GlSurface {
     [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> drawable_size() const noexcept;
     bool make_current() const noexcept;
     void swap() const noexcept;
+};
+
+// Whoever keeps GL objects of the window's context (the render core) registers a release here: the
+// SDL runner calls each one, in order, with the context current, before it destroys the windows, so
+// no GL object outlives its context. Main-thread-only.
+struct GlSurfaceReleases {
+    static constexpr bool main_thread_only = true;
+    std::vector<std::function<void(World&)>> releases;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/window/sdl_runner.hpp"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -57,6 +59,20 @@ void pump(World& world, SdlWindows& table, std::optional<Entity> primary) {
     }
 }
 
+void release_gl_objects(World& world) {
+    const GlSurface* surface = world.resource<GlSurface>();
+    GlSurfaceReleases* releases = world.resource_mut<GlSurfaceReleases>();
+    if (surface == nullptr || releases == nullptr) {
+        return;
+    }
+    (void)surface->make_current();
+    // Taken out first: a release may remove resources.
+    const std::vector<std::function<void(World&)>> list = std::move(releases->releases);
+    for (const auto& release : list) {
+        release(world);
+    }
+}
+
 int loop(App& app, SdlWindows& table) {
     World& world = app.world();
     for (;;) {
@@ -86,8 +102,14 @@ int run_sdl(App& app) {
     table.set_active(true);
     int code = 1;
     if (create_windows(world, table)) {
-        code = loop(app, table);
+        app.finish();
+        if (app.failure()) {
+            log().error("{}", *app.failure());
+        } else {
+            code = loop(app, table);
+        }
     }
+    release_gl_objects(world);
     // The table is looked up again: systems may have replaced the resource.
     if (SdlWindows* t = world.resource_mut<SdlWindows>()) {
         t->destroy_all();
