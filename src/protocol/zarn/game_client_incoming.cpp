@@ -1,0 +1,34 @@
+// Packets into messages: picks the decoder group of the packet's command.
+
+#include "src/protocol/zarn/game_client.hpp"
+#include "src/protocol/zarn/game_client_incoming_parts.hpp"
+#include "vosk-core/src/log.hpp"
+
+namespace vosk_client {
+
+void game_client_incoming::log_unimplemented_repair(const vosk_network_common::Packet& packet) {
+    vosk_core::logger(game_client::log_target)
+        .info("Unimplemented ServerPackets::RepairedItemUsingItem {}", protocol::redacted_packet_debug(packet));
+}
+
+vosk_network_common::PacketResult<protocol::IncomingMessage>
+game_client::translate_packet(const vosk_network_common::Packet& packet) {
+    using namespace game_client_incoming;
+    for (const auto decode : {decode_entity_packet, decode_character_packet, decode_item_packet,
+                              decode_skill_quest_packet, decode_social_packet}) {
+        auto decoded = decode(packet);
+        if (!decoded) {
+            continue;
+        }
+        if (!*decoded) {
+            return std::unexpected(decoded->error());
+        }
+        if (!**decoded) {
+            return protocol::IncomingMessage(protocol::NoMessage{});
+        }
+        return protocol::IncomingMessage(std::move(***decoded));
+    }
+    return protocol::IncomingMessage(protocol::UnhandledPacket{});
+}
+
+} // namespace vosk_client
