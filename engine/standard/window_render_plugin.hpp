@@ -10,7 +10,9 @@
 //   render core's images;
 // - before the runner destroys the windows, the GPU objects (device, renderer, GUI textures) are
 //   released with the context still current.
-// Headless apps (no `GlSurface`) are left as they are: nothing is drawn. Main thread only.
+// Headless apps (no `GlSurface`) are left as they are: nothing is drawn. Main thread only. The GUI
+// draw source refers to the app's world by address (an App never moves). An atlas rebuilt between
+// the GUI's frame end and the render step shows for that one frame with the new atlas's pixels.
 
 #include <cstdint>
 #include <optional>
