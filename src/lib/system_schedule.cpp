@@ -1,0 +1,78 @@
+#include "src/lib/system_schedule.hpp"
+
+#include <fmt/format.h>
+
+#include "engine/app/system_config.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/lib/load_common_game_data.hpp"
+#include "src/lib/load_game_data_zarn.hpp"
+#include "src/resources/client_entity_list.hpp"
+#include "src/resources/debug_render.hpp"
+#include "src/resources/game_data.hpp"
+#include "src/resources/name_tag_cache.hpp"
+#include "src/resources/selected_target.hpp"
+#include "src/resources/world_time.hpp"
+#include "src/resources/zone_time.hpp"
+#include "src/systems/network_thread_system.hpp"
+#include "src/ui/ui_drag_and_drop_system.hpp"
+#include "src/ui/ui_state_debug_windows.hpp"
+#include "src/ui/ui_state_windows.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+// "zarn" selects the edition's systems, "custom" none; any other text is an error.
+enum class VersionChoice { Zarn, Custom };
+
+vosk_core::Result<VersionChoice> version_choice(const std::string& text, std::string_view what) {
+    if (text == "zarn") {
+        return VersionChoice::Zarn;
+    }
+    if (text == "custom") {
+        return VersionChoice::Custom;
+    }
+    return std::unexpected(vosk_core::Error(fmt::format("Unknown game {} version {}", what, text)));
+}
+
+} // namespace
+
+void register_client_systems(engine::App& app, const RunClientOptions& /*options*/) {
+    app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::ZoneChangeFlush));
+    app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
+
+    app.insert_resource(NameTagCache{});
+
+    app.init_resource<UiStateDragAndDrop>();
+    app.init_resource<UiStateWindows>();
+    app.init_resource<UiStateDebugWindows>();
+    app.init_resource<ClientEntityList>();
+    app.init_resource<DebugRenderConfig>();
+    app.init_resource<WorldTime>();
+    app.init_resource<ZoneTime>();
+    app.init_resource<SelectedTarget>();
+}
+
+void register_startup_systems(engine::App& app) {
+    app.add_systems(engine::PostStartup, engine::system<&load_common_game_data>());
+}
+
+vosk_core::Result<void> register_version_systems(engine::App& app, const GameConfig& game) {
+    VOSK_TRY(const VersionChoice network, version_choice(game.network_version, "network"));
+    if (network == VersionChoice::Zarn) {
+        app.add_systems(engine::PostUpdate, engine::system<&network_thread_system>());
+    }
+    VOSK_TRY(const VersionChoice ui, version_choice(game.ui_version, "ui"));
+    static_cast<void>(ui);
+    VOSK_TRY(const VersionChoice data, version_choice(game.data_version, "data"));
+    if (data == VersionChoice::Zarn) {
+        app.add_systems(engine::Startup, engine::system<&load_game_data_zarn>());
+    }
+    if (data == VersionChoice::Custom && !app.world().contains_resource<GameData>()) {
+        return std::unexpected(
+            vosk_core::Error(fmt::format("No game data loader for game data version {}", game.data_version)));
+    }
+    return {};
+}
+
+} // namespace vosk_client

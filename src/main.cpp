@@ -1,0 +1,38 @@
+// The executable: start-up up to the run mode, then the chosen run mode. The run mode ends the
+// process itself when its window loop ends; it returns only when start-up stops early.
+
+#include <cstdio>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "src/lib/credential_store.hpp"
+#include "src/lib/run_client.hpp"
+#include "src/lib/startup.hpp"
+
+namespace {
+
+int run_mode(vosk_client::StartupPlan& plan) {
+    using namespace vosk_client;
+    if (std::holds_alternative<RunModelViewer>(plan.mode)) {
+        return run_model_viewer(std::move(plan.config));
+    }
+    if (const auto* zone_viewer = std::get_if<RunZoneViewer>(&plan.mode)) {
+        return run_zone_viewer(std::move(plan.config), zone_viewer->zone);
+    }
+    return run_game(std::move(plan.config), RunClientOptions{});
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto prepared = vosk_client::prepare_startup(args, vosk_client::make_platform_credential_store());
+    if (auto* exit = std::get_if<vosk_client::CommandLineExit>(&prepared)) {
+        std::fputs(exit->output.c_str(), exit->error ? stderr : stdout);
+        vosk_client::exit_process(exit->exit_code);
+    }
+    // The settings storage (and its credential worker) stays alive for the whole run.
+    auto& plan = std::get<vosk_client::StartupPlan>(prepared);
+    vosk_client::exit_process(run_mode(plan));
+}

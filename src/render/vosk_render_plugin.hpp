@@ -1,0 +1,15 @@
+#pragma once
+
+// Stand-in: the client's materials, pipelines, zone lighting, sky, particles, damage digits,
+// trails and world-space UI. For now it registers only the damage-digit material store, which
+// start-up fills.
+
+#include "engine/app/plugin.hpp"
+
+namespace vosk_client {
+
+struct VoskRenderPlugin final : engine::Plugin {
+    void build(engine::App& app) override;
+};
+
+} // namespace vosk_client

@@ -1,0 +1,24 @@
+#pragma once
+
+// Stand-in: the mesh loader for ZMS files. Until it is built every load fails, and the asset stays unloaded.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/asset/asset_loader.hpp"
+#include "vosk-core/src/error.hpp"
+
+namespace vosk_client {
+
+class ZmsAssetLoader final : public engine::AssetLoader {
+public:
+    [[nodiscard]] std::vector<std::string> extensions() const override { return {"zms"}; }
+    vosk_core::Result<void> load(std::span<const std::uint8_t> /*bytes*/,
+                                 engine::LoadContext& /*context*/) const override {
+        return std::unexpected(vosk_core::Error("ZmsAssetLoader cannot load assets yet"));
+    }
+};
+
+} // namespace vosk_client
