@@ -14,11 +14,13 @@
 #include "src/lib/run_client.hpp"
 #include "src/render/render_configuration.hpp"
 #include "src/resources/auto_login.hpp"
+#include "src/resources/game_data.hpp"
 #include "src/resources/server_configuration.hpp"
 #include "src/resources/vfs_resource.hpp"
 #include "src/resources/world_time.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/memory_device.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -29,13 +31,18 @@ struct Trace {
     Lines lines;
 };
 
+// The small generated data tree, so that the start-up systems of the first frame find their files.
 SharedFilesystem memory_filesystem() {
+    static const vosk_testing_sample_data::SampleDataTree tree =
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    vosk_testing_sample_data::add_to_device(tree, *device);
     std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
-    devices.push_back(std::make_unique<vosk_testing_files::MemoryDevice>());
+    devices.push_back(std::move(device));
     return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
 }
 
-// A headless client over an empty in-memory filesystem, started as `start` says. The handle keeps
+// A headless client over the generated data in memory, started as `start` says. The handle keeps
 // the network thread until the test ends.
 vosk_core::Result<NetworkThreadHandle> build(engine::TestApp& app, const Config& config, RunModeStart start,
                                              SharedFilesystem vfs = memory_filesystem()) {
