@@ -4,6 +4,21 @@
 
 namespace vosk_client {
 
+SoundCache::SoundCache(SoundCache&& other) noexcept {
+    const std::unique_lock lock(other.mutex_);
+    handles_ = std::move(other.handles_);
+    other.handles_.clear();
+}
+
+SoundCache& SoundCache::operator=(SoundCache&& other) noexcept {
+    if (this != &other) {
+        const std::scoped_lock lock(mutex_, other.mutex_);
+        handles_ = std::move(other.handles_);
+        other.handles_.clear();
+    }
+    return *this;
+}
+
 std::optional<engine::Handle<AudioSource>> SoundCache::get(vosk_data::SoundId id) const {
     const std::shared_lock lock(mutex_);
     const std::size_t slot = id.get();

@@ -21,6 +21,10 @@ namespace vosk_client {
 class SoundCache {
 public:
     explicit SoundCache(std::size_t slot_count) : handles_(slot_count) {}
+    // Moving (to insert the cache as a resource) takes the source's write lock; the source is left
+    // without slots.
+    SoundCache(SoundCache&& other) noexcept;
+    SoundCache& operator=(SoundCache&& other) noexcept;
 
     // A new strong handle to the cached sound; none when the slot is empty or beyond the table.
     [[nodiscard]] std::optional<engine::Handle<AudioSource>> get(vosk_data::SoundId id) const;
