@@ -55,7 +55,8 @@ std::array<engine::Transform, character_slot_count> character_slot_transforms() 
     return transforms;
 }
 
-vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs) {
+vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs,
+                                                 const std::function<void(const GameData&)>& after_sound_database) {
     namespace z = vosk_data_zarn;
     GameData data;
     VOSK_TRY(data.string_database, step(z::get_string_database(vfs, 1), "Failed to load string database"));
@@ -69,6 +70,9 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
     data.character_motion_list = std::make_shared<const vosk_data::CharacterMotionDatabase>(std::move(motions));
     VOSK_TRY(data.zone_list, step(z::get_zone_list(vfs, strings), "Failed to load zone list"));
     VOSK_TRY(data.sound_database, step(z::get_sound_database(vfs), "Failed to load sound database"));
+    if (after_sound_database) {
+        after_sound_database(data);
+    }
     data.ability_value_calculator =
         vosk_game_zarn::get_ability_value_calculator(data.item_database, data.skill_database, data.npc_database);
     const auto flags = z::get_animation_event_flags();

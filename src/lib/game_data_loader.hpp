@@ -4,13 +4,20 @@
 // that fails decides the error: its start-up message (such as "Failed to load zone list") with the
 // builder's own error as the cause. Runs on the calling thread; reads only through `vfs`.
 
+#include <functional>
+
 #include "src/resources/game_data.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
 
 namespace vosk_client {
 
-[[nodiscard]] vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs);
+// `after_sound_database`, when given, runs once the sound database is built (the string, item, NPC,
+// skill, motion, zone and sound fields are set) and before the later steps; start-up registers the
+// zone loader there.
+[[nodiscard]] vosk_core::Result<GameData>
+build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs,
+                     const std::function<void(const GameData&)>& after_sound_database = {});
 
 // The five places of the character-selection scene: half a turn about the vertical axis, scale
 // 1.5, in a shallow arc.

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "testing/sample_data/event_files.hpp"
+#include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
 
@@ -16,6 +17,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_data_tables(tree, size);
     add_world_tables(tree, size);
     add_event_files(tree);
+    add_model_files(tree);
     return tree;
 }
 

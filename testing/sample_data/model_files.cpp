@@ -1,0 +1,64 @@
+#include "testing/sample_data/model_files.hpp"
+
+#include "testing/files/zmd_writer.hpp"
+#include "testing/files/zsc_writer.hpp"
+
+namespace vosk_testing_sample_data {
+
+namespace {
+
+constexpr const char* skeleton_paths[] = {
+    "3DDATA/AVATAR/MALE.ZMD",         "3DDATA/AVATAR/FEMALE.ZMD",
+    "3DDATA/PAT/CART/CART01.ZMD",     "3DDATA/PAT/CASTLEGEAR/CASTLEGEAR02/CASTLEGEAR02.ZMD",
+    "3DDATA/NPC/SAMPLE/SKELETON.ZMD",
+};
+
+constexpr const char* model_list_paths[] = {
+    "3DDATA/AVATAR/LIST_MFACE.ZSC",   "3DDATA/AVATAR/LIST_MHAIR.ZSC", "3DDATA/AVATAR/LIST_MCAP.ZSC",
+    "3DDATA/AVATAR/LIST_MBODY.ZSC",   "3DDATA/AVATAR/LIST_MARMS.ZSC", "3DDATA/AVATAR/LIST_MFOOT.ZSC",
+    "3DDATA/AVATAR/LIST_WFACE.ZSC",   "3DDATA/AVATAR/LIST_WHAIR.ZSC", "3DDATA/AVATAR/LIST_WCAP.ZSC",
+    "3DDATA/AVATAR/LIST_WBODY.ZSC",   "3DDATA/AVATAR/LIST_WARMS.ZSC", "3DDATA/AVATAR/LIST_WFOOT.ZSC",
+    "3DDATA/AVATAR/LIST_FACEIEM.ZSC", "3DDATA/AVATAR/LIST_BACK.ZSC",  "3DDATA/WEAPON/LIST_WEAPON.ZSC",
+    "3DDATA/WEAPON/LIST_SUBWPN.ZSC",  "3DDATA/PAT/LIST_PAT.ZSC",      "3DDATA/NPC/PART_NPC.ZSC",
+    "3DDATA/ITEM/LIST_FIELDITEM.ZSC",
+};
+
+// A root bone (its own parent) with one dummy bone above it.
+vosk_file_readers::ZmdFile one_bone_skeleton() {
+    vosk_file_readers::ZmdFile skeleton;
+    skeleton.bones.push_back(vosk_file_readers::ZmdBone{});
+    vosk_file_readers::ZmdBone dummy;
+    dummy.position = {0.0f, 0.0f, 100.0f};
+    skeleton.dummy_bones.push_back(dummy);
+    return skeleton;
+}
+
+} // namespace
+
+vosk_testing_files::Bytes grey_dds() {
+    constexpr std::uint32_t flags = 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000; // caps, height, width, format, size
+    vosk_testing_files::ByteWriter w;
+    w.bytes("DDS ").u32(124).u32(flags).u32(4).u32(4).u32(8).u32(0).u32(1);
+    for (int i = 0; i < 11; ++i) {
+        w.u32(0);
+    }
+    w.u32(32).u32(0x4).bytes("DXT1").u32(0).u32(0).u32(0).u32(0).u32(0); // pixel format: four-cc
+    w.u32(0x1000).u32(0).u32(0).u32(0).u32(0);                           // caps: texture
+    w.u16(0x8410).u16(0x8410).u32(0);                                    // one block, all colour 0
+    return w.take();
+}
+
+void add_model_files(SampleDataTree& tree) {
+    const auto skeleton = vosk_testing_files::write_zmd(one_bone_skeleton());
+    for (const char* path : skeleton_paths) {
+        tree.files[path] = skeleton;
+    }
+    const auto empty_list = vosk_testing_files::write_zsc({});
+    for (const char* path : model_list_paths) {
+        tree.files[path] = empty_list;
+    }
+    tree.files["ETC/SPECULAR_SPHEREMAP.DDS"] = grey_dds();
+    tree.files["3DDATA/EFFECT/TRAIL.DDS"] = grey_dds();
+}
+
+} // namespace vosk_testing_sample_data
