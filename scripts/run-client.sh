@@ -9,9 +9,5 @@ cmake --preset release
 cmake --build build/release
 client=build/release/src/vosk-offline-client
 generator=build/release/tools/sample-data/vosk-sample-data
-if [ ! -x "$client" ] || [ ! -x "$generator" ]; then
-  echo "Built everything; the client program is not part of this build yet."
-  exit 0
-fi
-"$generator" build/sample-data
+"$generator" --out build/sample-data
 exec "$client" --data-path build/sample-data "$@"
