@@ -15,6 +15,7 @@
 #include "src/events/npc_store_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/resources/game_data.hpp"
+#include "src/resources/server_connection.hpp"
 #include "src/resources/world_time.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_info.hpp"
@@ -40,10 +41,13 @@ using ScriptCharacterQuery = engine::Query<
 
 // Read-only.
 struct ScriptFunctionResources {
-    using system_params = engine::ParamList<engine::Read<GameData>, engine::Read<WorldTime>>;
+    using system_params =
+        engine::ParamList<engine::Read<GameData>, engine::Read<WorldTime>, engine::MaybeRead<GameConnection>>;
 
     engine::Read<GameData> game_data;
     engine::Read<WorldTime> world_time;
+    // Absent while no game server is connected.
+    engine::MaybeRead<GameConnection> game_connection;
 };
 
 struct ScriptFunctionContext {
