@@ -16,6 +16,12 @@
 #include "vosk-core/src/log.hpp"
 #include "vosk-network-common/src/connection.hpp"
 
+// GCC 12 pairs the coroutine frames' class-specific operator new and delete wrongly when it
+// inlines them (with the sanitizers on) and reports a mismatch that is not there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 namespace vosk_client::protocol {
 namespace {
 
