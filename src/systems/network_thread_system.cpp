@@ -2,12 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "src/protocol/zarn/game_client.hpp"
 #include "src/protocol/zarn/login_client.hpp"
 #include "src/protocol/zarn/world_client.hpp"
-#if __has_include("src/protocol/zarn/game_client.hpp")
-#include "src/protocol/zarn/game_client.hpp"
-#define VOSK_HAVE_GAME_CLIENT 1
-#endif
 #include "src/resources/server_connection.hpp"
 #include "vosk-core/src/log.hpp"
 
