@@ -1,0 +1,76 @@
+// The game connection's receive path over loopback: 10,000 mixed server frames (monster spawns,
+// moves and damage) sent by the fake game server, read, unscrambled, decoded and delivered as
+// `ServerMessage` values on the game side's channel. One iteration is the whole batch; the
+// "frames/s" counter is the rate.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include <asio/ip/address.hpp>
+
+#include "src/protocol/zarn/game_client.hpp"
+#include "src/resources/network_thread.hpp"
+#include "testing/servers/fake_game_server.hpp"
+#include "testing/servers/packet_codec_keys_generator.hpp"
+
+namespace {
+
+using vosk_game_common::ClientMessage;
+using vosk_game_common::ServerMessage;
+
+constexpr std::size_t frame_count = 10'000;
+constexpr std::uint32_t game_seed = 0x5EED;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "network benchmark: %s\n", what);
+    std::abort();
+}
+
+void BM_game_server_frames_to_messages(benchmark::State& state) {
+    const auto keys = vosk_testing_servers::generate_packet_codec_keys(1);
+    vosk_testing_servers::FakeServer server(keys, game_seed);
+
+    auto [control_tx, control_rx] = engine::channel<vosk_client::NetworkThreadMessage>();
+    std::thread network([rx = std::move(control_rx)]() mutable { vosk_client::run_network_thread(std::move(rx)); });
+    auto [server_tx, server_rx] = engine::channel<ServerMessage>();
+    auto [client_tx, client_rx] = engine::channel<ClientMessage>();
+    const asio::ip::tcp::endpoint address(asio::ip::make_address("127.0.0.1"), server.port());
+    (void)control_tx.send(
+        {vosk_client::NetworkThreadMessage::RunProtocolClient{std::make_unique<vosk_client::GameClient>(
+            address, keys, game_seed, std::move(server_tx), std::move(client_rx))}});
+    auto session = server.accept();
+    if (!session) {
+        fail("the client did not connect");
+    }
+
+    std::vector<std::uint8_t> stream;
+    for (const auto& frame : vosk_testing_servers::mixed_entity_frames(frame_count)) {
+        const auto bytes = session->scramble(frame);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+
+    for (auto _ : state) {
+        if (!session->send_raw(stream)) {
+            fail("the frames could not be sent");
+        }
+        for (std::size_t i = 0; i < frame_count; ++i) {
+            auto message = server_rx.recv_timeout(std::chrono::seconds(30));
+            if (!message) {
+                fail("a message did not arrive");
+            }
+            benchmark::DoNotOptimize(message);
+        }
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * frame_count), benchmark::Counter::kIsRate);
+
+    (void)control_tx.send({vosk_client::NetworkThreadMessage::Exit{}});
+    network.join();
+}
+BENCHMARK(BM_game_server_frames_to_messages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
