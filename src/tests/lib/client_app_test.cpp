@@ -1,5 +1,6 @@
 #include "src/lib/client_app.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -259,8 +260,10 @@ TEST(ClientAppSets, update_runs_the_camera_then_the_ui_sets_in_drawing_order) {
     ASSERT_TRUE(app.update());
     const Lines& lines = app.world().resource<Trace>()->lines;
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 6), (Lines{camera, debug_menu, ui_first, ui, ui_last, ui_debug}));
-    EXPECT_NE(std::find(lines.begin() + 5, lines.end(), after_ui_last), lines.end());
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5), (Lines{camera, debug_menu, ui_first, ui, ui_last}));
+    // After UiLast, with no order between the two.
+    EXPECT_EQ(std::count(lines.begin() + 5, lines.end(), ui_debug), 1);
+    EXPECT_EQ(std::count(lines.begin() + 5, lines.end(), after_ui_last), 1);
 }
 
 TEST(ClientAppSets, post_update_runs_zone_change_flush_and_after_update_before_physics_and_debug_after_propagation) {
