@@ -88,13 +88,8 @@ void network_thread_system(engine::Commands commands, engine::Read<NetworkThread
                     client = std::make_unique<WorldClient>(*address, *codec, e.packet_codec_seed, std::move(server_tx),
                                                            std::move(client_rx));
                 } else {
-#ifdef VOSK_HAVE_GAME_CLIENT
                     client = std::make_unique<GameClient>(*address, *codec, e.packet_codec_seed, std::move(server_tx),
                                                           std::move(client_rx));
-#else
-                    client = std::make_unique<WorldClient>(*address, *codec, e.packet_codec_seed, std::move(server_tx),
-                                                           std::move(client_rx));
-#endif
                 }
                 // A closed control channel drops the client, and its channels close with it.
                 (void)network_thread->sender.send(
