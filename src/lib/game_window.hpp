@@ -9,7 +9,7 @@
 
 namespace vosk_client {
 
-inline constexpr const char* game_window_title = "Vosk Offline Client";
+inline constexpr const char* game_window_title = "vosk-offline-client";
 
 [[nodiscard]] engine::Window game_window(const GraphicsConfig& graphics);
 
