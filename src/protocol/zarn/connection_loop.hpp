@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include <asio/awaitable.hpp>
@@ -55,6 +56,18 @@ struct ProtocolTables {
     std::function<vosk_network_common::PacketResult<IncomingMessage>(const vosk_network_common::Packet&)>
         translate_packet;
 };
+
+// Reads a packet as `Record` and turns the record into one `ServerMessage` alternative with
+// `translate`; a read error is returned as it is.
+template <class Record, class Translate>
+[[nodiscard]] vosk_network_common::PacketResult<IncomingMessage>
+decode_message(const vosk_network_common::Packet& packet, Translate translate) {
+    auto record = Record::read(packet);
+    if (!record) {
+        return std::unexpected(record.error());
+    }
+    return IncomingMessage(vosk_game_common::ServerMessage{translate(std::move(*record))});
+}
 
 // The client's fields, moved into the task when it starts.
 struct ConnectionEnds {

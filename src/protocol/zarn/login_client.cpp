@@ -51,15 +51,6 @@ struct MessageToPacket {
     }
 };
 
-template <class Record, class Translate>
-PacketResult<protocol::IncomingMessage> decode(const Packet& packet, Translate translate) {
-    auto record = Record::read(packet);
-    if (!record) {
-        return std::unexpected(record.error());
-    }
-    return protocol::IncomingMessage(ServerMessage{translate(std::move(*record))});
-}
-
 vosk_game_common::LoginError login_error(std::uint8_t result) {
     using vosk_game_common::LoginError;
     switch (result) {
@@ -84,35 +75,38 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
     using Value = decltype(ServerMessage::value);
     switch (packet.command) {
     case lsp::PacketConnectionReply::command:
-        return decode<lsp::PacketConnectionReply>(packet, [](lsp::PacketConnectionReply r) -> Value {
+        return protocol::decode_message<lsp::PacketConnectionReply>(packet, [](lsp::PacketConnectionReply r) -> Value {
             if (r.status == lsp::PacketConnectionReply::status_accepted) {
                 return sm::ConnectionRequestSuccess{r.packet_sequence_id};
             }
             return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
         });
     case lsp::PacketServerLoginReply::command:
-        return decode<lsp::PacketServerLoginReply>(packet, [](lsp::PacketServerLoginReply r) -> Value {
-            if (r.result == 0) {
-                return sm::LoginSuccess{std::move(r.servers)};
-            }
-            return sm::LoginError{login_error(r.result)};
-        });
+        return protocol::decode_message<lsp::PacketServerLoginReply>(
+            packet, [](lsp::PacketServerLoginReply r) -> Value {
+                if (r.result == 0) {
+                    return sm::LoginSuccess{std::move(r.servers)};
+                }
+                return sm::LoginError{login_error(r.result)};
+            });
     case lsp::PacketServerChannelList::command:
-        return decode<lsp::PacketServerChannelList>(packet, [](lsp::PacketServerChannelList r) -> Value {
-            if (r.channels.empty()) {
-                return sm::ChannelListError{{vosk_game_common::ChannelListError::InvalidServerId{r.server_id}}};
-            }
-            return sm::ChannelList{r.server_id, std::move(r.channels)};
-        });
+        return protocol::decode_message<lsp::PacketServerChannelList>(
+            packet, [](lsp::PacketServerChannelList r) -> Value {
+                if (r.channels.empty()) {
+                    return sm::ChannelListError{{vosk_game_common::ChannelListError::InvalidServerId{r.server_id}}};
+                }
+                return sm::ChannelList{r.server_id, std::move(r.channels)};
+            });
     case lsp::PacketServerSelectServer::command:
-        return decode<lsp::PacketServerSelectServer>(packet, [](lsp::PacketServerSelectServer r) -> Value {
-            using vosk_game_common::JoinServerError;
-            if (r.result == 0) {
-                return sm::JoinServerSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
-            }
-            return sm::JoinServerError{r.result == 3 ? JoinServerError::InvalidChannelId
-                                                     : JoinServerError::InvalidServerId};
-        });
+        return protocol::decode_message<lsp::PacketServerSelectServer>(
+            packet, [](lsp::PacketServerSelectServer r) -> Value {
+                using vosk_game_common::JoinServerError;
+                if (r.result == 0) {
+                    return sm::JoinServerSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
+                }
+                return sm::JoinServerError{r.result == 3 ? JoinServerError::InvalidChannelId
+                                                         : JoinServerError::InvalidServerId};
+            });
     default:
         return protocol::IncomingMessage(protocol::UnhandledPacket{});
     }

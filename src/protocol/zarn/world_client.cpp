@@ -67,15 +67,6 @@ struct MessageToPacket {
     }
 };
 
-template <class Record, class Translate>
-PacketResult<protocol::IncomingMessage> decode(const Packet& packet, Translate translate) {
-    auto record = Record::read(packet);
-    if (!record) {
-        return std::unexpected(record.error());
-    }
-    return protocol::IncomingMessage(ServerMessage{translate(std::move(*record))});
-}
-
 vosk_game_common::CreateCharacterError create_error(std::uint8_t result) {
     using vosk_game_common::CreateCharacterError;
     switch (result) {
@@ -100,18 +91,18 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
     using Value = decltype(ServerMessage::value);
     switch (packet.command) {
     case wsp::PacketConnectionReply::command:
-        return decode<wsp::PacketConnectionReply>(packet, [](wsp::PacketConnectionReply r) -> Value {
+        return protocol::decode_message<wsp::PacketConnectionReply>(packet, [](wsp::PacketConnectionReply r) -> Value {
             if (r.status == 0) {
                 return sm::ConnectionRequestSuccess{r.packet_sequence_id};
             }
             return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
         });
     case wsp::PacketServerCharacterList::command:
-        return decode<wsp::PacketServerCharacterList>(packet, [](wsp::PacketServerCharacterList r) -> Value {
-            return sm::CharacterList{std::move(r.characters)};
-        });
+        return protocol::decode_message<wsp::PacketServerCharacterList>(
+            packet,
+            [](wsp::PacketServerCharacterList r) -> Value { return sm::CharacterList{std::move(r.characters)}; });
     case wsp::PacketServerCreateCharacterReply::command:
-        return decode<wsp::PacketServerCreateCharacterReply>(
+        return protocol::decode_message<wsp::PacketServerCreateCharacterReply>(
             packet, [](wsp::PacketServerCreateCharacterReply r) -> Value {
                 if (r.result == 0) {
                     return sm::CreateCharacterSuccess{0}; // the reply names no slot
@@ -119,7 +110,7 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
                 return sm::CreateCharacterError{create_error(r.result)};
             });
     case wsp::PacketServerDeleteCharacterReply::command:
-        return decode<wsp::PacketServerDeleteCharacterReply>(
+        return protocol::decode_message<wsp::PacketServerDeleteCharacterReply>(
             packet, [](wsp::PacketServerDeleteCharacterReply r) -> Value {
                 using Reply = wsp::PacketServerDeleteCharacterReply;
                 if (std::holds_alternative<Reply::Failed>(r.result)) {
@@ -131,9 +122,10 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
                 return sm::DeleteCharacterStart{std::move(r.name), std::get<Reply::Started>(r.result).delete_time};
             });
     case wsp::PacketServerMoveServer::command:
-        return decode<wsp::PacketServerMoveServer>(packet, [](wsp::PacketServerMoveServer r) -> Value {
-            return sm::SelectCharacterSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
-        });
+        return protocol::decode_message<wsp::PacketServerMoveServer>(
+            packet, [](wsp::PacketServerMoveServer r) -> Value {
+                return sm::SelectCharacterSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
+            });
     case wsp::return_to_character_select_command:
         return protocol::IncomingMessage(ServerMessage{sm::ReturnToCharacterSelect{}});
     default:
