@@ -1,7 +1,7 @@
-// Start-up to the first frame: a headless app with the asset server over the data, the GUI
-// context and both start-up data systems, built and stepped once on a generated data tree of
-// realistic size (from memory and from disk). The frame includes every database, the model files,
-// the camera, the damage-number assets and the GUI fonts. Peak memory is the process's peak resident
+// Start-up to the first frame: the whole client app, assembled as the program assembles it (headless:
+// no native window, no GPU) and stepped once on a generated data tree of realistic size (from memory
+// and from disk). The frame includes every plugin, every database, the model files, the camera, the
+// damage-number assets, the GUI fonts and the network thread's start. Peak memory is the process's peak resident
 // size after the runs (it includes the in-memory tree).
 
 #include <sys/resource.h>
@@ -16,21 +16,15 @@
 #include <fmt/format.h>
 
 #include "engine/app/app.hpp"
-#include "engine/app/task_pool_plugin.hpp"
-#include "engine/app/time.hpp"
-#include "engine/asset/asset_plugin.hpp"
-#include "engine/gui/gui_context.hpp"
-#include "src/animation/zmo_asset.hpp"
-#include "src/lib/load_common_game_data.hpp"
-#include "src/lib/load_game_data_zarn.hpp"
-#include "src/render/damage_digit_material.hpp"
-#include "src/vfs_asset_io.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/lib/client_app.hpp"
+#include "src/lib/config.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 namespace {
 
-using SharedFilesystem = std::shared_ptr<const vosk_file_readers::VirtualFilesystem>;
+using vosk_client::SharedFilesystem;
 
 SharedFilesystem one_device(std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice> device) {
     std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
@@ -70,21 +64,12 @@ const Trees& trees() {
     return t;
 }
 
-// Builds the start-up app over `vfs` and runs its first frame; false when start-up stopped.
+// Builds the client app over `vfs` and runs its first frame; false when start-up stopped.
 bool first_frame(const SharedFilesystem& vfs) {
     engine::App app;
-    app.insert_resource(engine::AssetServer(std::make_shared<vosk_client::VfsAssetIo>(vfs)));
-    app.insert_resource(vosk_client::VfsResource{vfs});
-    app.add_plugin(engine::TaskPoolPlugin{});
-    app.add_plugin(engine::TimePlugin{});
-    app.add_plugin(engine::AssetPlugin{});
-    engine::init_asset<engine::Image>(app);
-    engine::init_asset<vosk_client::ZmoAsset>(app);
-    engine::init_asset<vosk_client::DamageDigitMaterial>(app);
-    app.init_resource<engine::GuiContext>();
-    app.add_systems(engine::Startup, engine::system<&vosk_client::load_game_data_zarn>());
-    app.add_systems(engine::PostStartup, engine::system<&vosk_client::load_common_game_data>());
-    return app.update().has_value();
+    auto network = vosk_client::build_client_app(app, vfs, nullptr, vosk_client::Config{},
+                                                 vosk_client::AppState::GameLogin, {}, {.headless = true});
+    return network.has_value() && app.update().has_value();
 }
 
 void report(benchmark::State& state) {
