@@ -3,8 +3,15 @@
 
 # -ffp-contract=off keeps single-precision formulas exact; no fast-math anywhere.
 add_compile_options(-ffp-contract=off)
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g" CACHE STRING "Flags of the sanitizer build" FORCE)
-set(CMAKE_C_FLAGS_SANITIZE "-O1 -g" CACHE STRING "Flags of the sanitizer build" FORCE)
+# The sanitizer build keeps line tables only (-g1), compressed (-gz): reports still name functions,
+# files and lines, and the build tree stays a fraction of the size full debug information gives it.
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
+# Thin archives: a static library lists its object files instead of holding a second copy.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+endforeach()
 if(VOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
