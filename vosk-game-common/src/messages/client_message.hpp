@@ -38,7 +38,9 @@ struct ClientMessage {
         client_message::RepairItemUsingNpc, client_message::ClanCreate, client_message::ClanGetMemberList,
         client_message::ClanUpdateCharacterInfo>
         value;
-    friend bool operator==(const ClientMessage&, const ClientMessage&) = default;
+    // Defined once in client_message.cpp: comparing and printing every alternative is costly to
+    // compile, so no other file instantiates it.
+    friend bool operator==(const ClientMessage&, const ClientMessage&);
 };
 
 inline constexpr std::size_t client_message_kind_count = 64;
@@ -49,8 +51,6 @@ static_assert(std::variant_size_v<decltype(ClientMessage::value)> == client_mess
 template <>
 struct fmt::formatter<vosk_game_common::ClientMessage> {
     constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
-    auto format(const vosk_game_common::ClientMessage& message, fmt::format_context& ctx) const {
-        return std::visit([&](const auto& alternative) { return fmt::format_to(ctx.out(), "{}", alternative); },
-                          message.value);
-    }
+    fmt::format_context::iterator format(const vosk_game_common::ClientMessage& message,
+                                         fmt::format_context& ctx) const;
 };

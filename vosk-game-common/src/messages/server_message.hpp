@@ -59,7 +59,9 @@ struct ServerMessage {
         server_message::ClanUpdateInfo, server_message::CharacterUpdateClan, server_message::ClanMemberConnected,
         server_message::ClanMemberDisconnected, server_message::ClanCreateError, server_message::ClanMemberList>
         value;
-    friend bool operator==(const ServerMessage&, const ServerMessage&) = default;
+    // Defined once in server_message.cpp: comparing and printing every alternative is costly to
+    // compile, so no other file instantiates it.
+    friend bool operator==(const ServerMessage&, const ServerMessage&);
 };
 
 inline constexpr std::size_t server_message_kind_count = 114;
@@ -70,8 +72,6 @@ static_assert(std::variant_size_v<decltype(ServerMessage::value)> == server_mess
 template <>
 struct fmt::formatter<vosk_game_common::ServerMessage> {
     constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }
-    auto format(const vosk_game_common::ServerMessage& message, fmt::format_context& ctx) const {
-        return std::visit([&](const auto& alternative) { return fmt::format_to(ctx.out(), "{}", alternative); },
-                          message.value);
-    }
+    fmt::format_context::iterator format(const vosk_game_common::ServerMessage& message,
+                                         fmt::format_context& ctx) const;
 };

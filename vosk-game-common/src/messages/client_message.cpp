@@ -1,0 +1,16 @@
+#include "vosk-game-common/src/messages/client_message.hpp"
+
+namespace vosk_game_common {
+
+bool operator==(const ClientMessage& a, const ClientMessage& b) {
+    return a.value == b.value;
+}
+
+} // namespace vosk_game_common
+
+fmt::format_context::iterator
+fmt::formatter<vosk_game_common::ClientMessage>::format(const vosk_game_common::ClientMessage& message,
+                                                        fmt::format_context& ctx) const {
+    return std::visit([&](const auto& alternative) { return fmt::format_to(ctx.out(), "{}", alternative); },
+                      message.value);
+}
