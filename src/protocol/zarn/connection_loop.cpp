@@ -167,6 +167,13 @@ std::string redacted_packet_debug(const Packet& packet) {
     return fmt::format("Packet {{ command: {:03X}, data: {} }}", packet.command, redacted_payload(packet));
 }
 
+TableProtocolClient::TableProtocolClient(ProtocolTables tables, ConnectionEnds ends)
+    : tables_(std::move(tables)), ends_(std::move(ends)) {}
+
+asio::awaitable<vosk_core::Result<void>> TableProtocolClient::run_connection() {
+    return run_protocol_connection(std::move(tables_), std::move(ends_));
+}
+
 asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends) {
     AsyncReceiver<ClientMessage> receiver(std::move(ends.client_message_rx));
     auto socket = co_await connect(ends.server_address);

@@ -11,9 +11,9 @@
 // input (payload dumps redacted for the commands that carry a password or token), and the errors
 // that end the task. Runs only on the network thread.
 //
-// A client's constructor takes (server address, codec keys, [packet codec seed,] server-message
-// sender, client-message receiver) and builds its codec, as `network_thread_system` calls it; see
-// `LoginClient` and `WorldClient`.
+// A client derives from `TableProtocolClient`; its constructor takes (server address, codec keys,
+// [packet codec seed,] server-message sender, client-message receiver) and builds its codec, as
+// `network_thread_system` calls it; see `LoginClient`, `WorldClient` and `GameClient`.
 
 #include <chrono>
 #include <functional>
@@ -27,6 +27,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "engine/tasks/channel.hpp"
+#include "src/resources/network_thread.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 #include "vosk-game-common/src/messages/server_message.hpp"
@@ -84,6 +85,19 @@ inline constexpr std::chrono::seconds connect_timeout{10};
 // Never ends with success: a connect error, a `ConnectionError`, a `PacketError` or
 // `ProtocolClientError::ClientInitiatedDisconnect` (when the game side closed its channel).
 asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends);
+
+// A client whose behaviour is all in its tables: it keeps its ends until its task runs them once.
+class TableProtocolClient : public ProtocolClient {
+public:
+    asio::awaitable<vosk_core::Result<void>> run_connection() final;
+
+protected:
+    TableProtocolClient(ProtocolTables tables, ConnectionEnds ends);
+
+private:
+    ProtocolTables tables_;
+    ConnectionEnds ends_;
+};
 
 // A packet's debug form for log lines, with the payload left out for commands that carry the
 // password or a login token.

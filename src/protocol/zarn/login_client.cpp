@@ -17,15 +17,9 @@ using vosk_network_common::PacketResult;
 LoginClient::LoginClient(asio::ip::tcp::endpoint server_address, const vosk_network_zarn::PacketCodecKeys& keys,
                          engine::Sender<ServerMessage> server_message_tx,
                          engine::Receiver<vosk_game_common::ClientMessage> client_message_rx)
-    : server_address_(server_address), server_message_tx_(std::move(server_message_tx)),
-      client_message_rx_(std::move(client_message_rx)),
-      packet_codec_(vosk_network_zarn::PacketCodec::default_codec(keys)) {}
-
-asio::awaitable<vosk_core::Result<void>> LoginClient::run_connection() {
-    return protocol::run_protocol_connection(
-        login_client::tables(), protocol::ConnectionEnds{server_address_, std::move(packet_codec_),
-                                                         std::move(client_message_rx_), std::move(server_message_tx_)});
-}
+    : TableProtocolClient(login_client::tables(),
+                          protocol::ConnectionEnds{server_address, vosk_network_zarn::PacketCodec::default_codec(keys),
+                                                   std::move(client_message_rx), std::move(server_message_tx)}) {}
 
 namespace login_client {
 namespace {

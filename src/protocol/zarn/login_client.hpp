@@ -4,32 +4,20 @@
 // server's packets become `ServerMessage` values. Built on the main thread, run on the network
 // thread (see connection_loop.hpp).
 
-#include <memory>
-
-#include <asio/awaitable.hpp>
 #include <asio/ip/tcp.hpp>
 
 #include "engine/tasks/channel.hpp"
 #include "src/protocol/zarn/connection_loop.hpp"
-#include "src/resources/network_thread.hpp"
 #include "vosk-network-zarn/src/packet_codec_keys.hpp"
 
 namespace vosk_client {
 
-class LoginClient final : public ProtocolClient {
+class LoginClient final : public protocol::TableProtocolClient {
 public:
     // Uses the login codec.
     LoginClient(asio::ip::tcp::endpoint server_address, const vosk_network_zarn::PacketCodecKeys& keys,
                 engine::Sender<vosk_game_common::ServerMessage> server_message_tx,
                 engine::Receiver<vosk_game_common::ClientMessage> client_message_rx);
-
-    asio::awaitable<vosk_core::Result<void>> run_connection() override;
-
-private:
-    asio::ip::tcp::endpoint server_address_;
-    engine::Sender<vosk_game_common::ServerMessage> server_message_tx_;
-    engine::Receiver<vosk_game_common::ClientMessage> client_message_rx_;
-    std::unique_ptr<vosk_network_common::PacketCodec> packet_codec_;
 };
 
 namespace login_client {
