@@ -5,62 +5,31 @@
 // size after the runs (it includes the in-memory tree).
 
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <vector>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include "engine/app/app.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/config.hpp"
 #include "testing/sample_data/sample_data.hpp"
-#include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 namespace {
 
 using vosk_client::SharedFilesystem;
 
-SharedFilesystem one_device(std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice> device) {
-    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
-    devices.push_back(std::move(device));
-    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
-}
-
 struct Trees {
-    std::filesystem::path folder;
-    SharedFilesystem memory;
-    SharedFilesystem disk;
+    vosk_testing_sample_data::WrittenSampleData written{vosk_testing_sample_data::SampleSize::Realistic,
+                                                        "vosk-first-frame-bench"};
+    SharedFilesystem memory = std::make_shared<const vosk_file_readers::VirtualFilesystem>(written.memory_filesystem());
+    SharedFilesystem disk = std::make_shared<const vosk_file_readers::VirtualFilesystem>(written.disk_filesystem());
 };
 
+// Built once; the written tree is removed when the program ends.
 const Trees& trees() {
-    static const Trees t = [] {
-        Trees result;
-        const auto generated =
-            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Realistic);
-        result.folder = std::filesystem::temp_directory_path() / fmt::format("vosk-first-frame-bench-{}", ::getpid());
-        if (!vosk_testing_sample_data::write_sample_data(generated, result.folder)) {
-            std::abort();
-        }
-        auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
-        vosk_testing_sample_data::add_to_device(generated, *memory);
-        result.memory = one_device(std::move(memory));
-        result.disk = one_device(std::make_unique<vosk_file_readers::HostFilesystemDevice>(result.folder));
-        return result;
-    }();
-    // Removes the written tree when the program ends.
-    static const struct Cleanup {
-        std::filesystem::path folder;
-        ~Cleanup() {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        }
-    } cleanup{t.folder};
+    static const Trees t;
     return t;
 }
 

@@ -4,8 +4,8 @@
 // in-memory tree).
 
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <fmt/format.h>
 
 #include "src/lib/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
@@ -51,57 +50,44 @@ bool load_all(const VirtualFilesystem& vfs) {
     return vosk_client::build_game_data_zarn(vfs).has_value();
 }
 
-struct Tree {
-    std::filesystem::path folder;
-    std::vector<std::filesystem::path> start_up_files; // the host files start-up opens
-    std::size_t start_up_bytes = 0;
-    VirtualFilesystem memory;
-    VirtualFilesystem disk;
+struct StartUpFiles {
+    std::vector<std::filesystem::path> paths; // the host files start-up opens
+    std::size_t bytes = 0;
 };
 
-VirtualFilesystem one_device(std::unique_ptr<VirtualFilesystemDevice> device) {
+// Runs the start-up load once over `folder` and lists the files it opened.
+StartUpFiles start_up_files(const std::filesystem::path& folder) {
+    auto recording =
+        std::make_unique<RecordingDevice>(std::make_unique<vosk_file_readers::HostFilesystemDevice>(folder));
+    const RecordingDevice* recorder = recording.get();
     std::vector<std::unique_ptr<VirtualFilesystemDevice>> devices;
-    devices.push_back(std::move(device));
-    return VirtualFilesystem(std::move(devices));
+    devices.push_back(std::move(recording));
+    const VirtualFilesystem recorded(std::move(devices)); // owns the recorder
+    if (!load_all(recorded)) {
+        std::abort();
+    }
+    StartUpFiles files;
+    for (const auto& path : recorder->opened()) {
+        const auto file = folder / path;
+        if (std::filesystem::exists(file)) {
+            files.paths.push_back(file);
+            files.bytes += std::filesystem::file_size(file);
+        }
+    }
+    return files;
 }
 
+struct Tree {
+    vosk_testing_sample_data::WrittenSampleData written{vosk_testing_sample_data::SampleSize::Realistic,
+                                                        "vosk-startup-bench"};
+    StartUpFiles start_up = start_up_files(written.folder());
+    VirtualFilesystem memory = written.memory_filesystem();
+    VirtualFilesystem disk = written.disk_filesystem();
+};
+
+// Built once; the written tree is removed when the program ends.
 const Tree& tree() {
-    static const Tree t = [] {
-        Tree result;
-        const auto generated =
-            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Realistic);
-        result.folder = std::filesystem::temp_directory_path() / fmt::format("vosk-startup-bench-{}", ::getpid());
-        if (!vosk_testing_sample_data::write_sample_data(generated, result.folder)) {
-            std::abort();
-        }
-        auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
-        vosk_testing_sample_data::add_to_device(generated, *memory);
-        result.memory = one_device(std::move(memory));
-        auto recording =
-            std::make_unique<RecordingDevice>(std::make_unique<vosk_file_readers::HostFilesystemDevice>(result.folder));
-        const RecordingDevice* recorder = recording.get();
-        VirtualFilesystem recorded = one_device(std::move(recording));
-        if (!load_all(recorded)) {
-            std::abort();
-        }
-        for (const auto& path : recorder->opened()) {
-            const auto file = result.folder / path;
-            if (std::filesystem::exists(file)) {
-                result.start_up_files.push_back(file);
-                result.start_up_bytes += std::filesystem::file_size(file);
-            }
-        }
-        result.disk = one_device(std::make_unique<vosk_file_readers::HostFilesystemDevice>(result.folder));
-        return result;
-    }();
-    // Removes the written tree when the program ends.
-    static const struct Cleanup {
-        std::filesystem::path folder;
-        ~Cleanup() {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        }
-    } cleanup{t.folder};
+    static const Tree t;
     return t;
 }
 
@@ -109,8 +95,8 @@ void report(benchmark::State& state) {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["files"] = static_cast<double>(tree().start_up_files.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree().start_up_bytes));
+    state.counters["files"] = static_cast<double>(tree().start_up.paths.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree().start_up.bytes));
 }
 
 void BM_start_up_load_from_memory(benchmark::State& state) {
@@ -133,7 +119,7 @@ BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
 void BM_start_up_files_read_from_disk(benchmark::State& state) {
     std::vector<char> buffer;
     for (auto _ : state) {
-        for (const auto& path : tree().start_up_files) {
+        for (const auto& path : tree().start_up.paths) {
             std::ifstream file(path, std::ios::binary);
             buffer.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
             benchmark::DoNotOptimize(buffer.data());

@@ -1,7 +1,13 @@
 #include "testing/sample_data/sample_data.hpp"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +15,7 @@
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
+#include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -43,6 +50,40 @@ vosk_core::Result<void> write_sample_data(const SampleDataTree& tree, const std:
         }
     }
     return {};
+}
+
+namespace {
+
+vosk_file_readers::VirtualFilesystem one_device(std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice> device) {
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    return vosk_file_readers::VirtualFilesystem(std::move(devices));
+}
+
+} // namespace
+
+WrittenSampleData::WrittenSampleData(SampleSize size, std::string_view name)
+    : tree_(build_sample_data(size)),
+      folder_(std::filesystem::temp_directory_path() / fmt::format("{}-{}", name, ::getpid())) {
+    if (auto written = write_sample_data(tree_, folder_); !written) {
+        fmt::print(stderr, "{}\n", written.error().message());
+        std::abort();
+    }
+}
+
+WrittenSampleData::~WrittenSampleData() {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+}
+
+vosk_file_readers::VirtualFilesystem WrittenSampleData::memory_filesystem() const {
+    auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
+    add_to_device(tree_, *memory);
+    return one_device(std::move(memory));
+}
+
+vosk_file_readers::VirtualFilesystem WrittenSampleData::disk_filesystem() const {
+    return one_device(std::make_unique<vosk_file_readers::HostFilesystemDevice>(folder_));
 }
 
 } // namespace vosk_testing_sample_data
