@@ -27,12 +27,14 @@ std::optional<std::uint64_t> index_argument(const ScriptArguments& arguments, st
     return index ? std::optional(*index) : std::nullopt;
 }
 
-// The occupied active-quest slot `slot`, or null.
-const ActiveQuest* active_quest(const QuestState& state, std::uint64_t slot) {
-    if (slot >= state.active_quests.size() || !state.active_quests[slot]) {
+// The player's occupied active-quest slot named by the first argument, or null.
+const ActiveQuest* active_quest_argument(ScriptFunctionContext& context, const ScriptArguments& arguments) {
+    const QuestState* state = player_quest_state(context);
+    const auto slot = index_argument(arguments, 0);
+    if (state == nullptr || !slot || *slot >= state->active_quests.size() || !state->active_quests[*slot]) {
         return nullptr;
     }
-    return &*state.active_quests[slot];
+    return &*state->active_quests[*slot];
 }
 
 std::optional<std::size_t> find_quest_slot(const QuestState& state, std::uint64_t quest_id) {
@@ -69,9 +71,7 @@ ScriptResults QF_findQuest(const ScriptFunctionResources&, ScriptFunctionContext
 }
 
 ScriptResults QF_getQuestID(const ScriptFunctionResources&, ScriptFunctionContext& context, ScriptArguments arguments) {
-    const QuestState* state = player_quest_state(context);
-    const auto slot = index_argument(arguments, 0);
-    const ActiveQuest* quest = state != nullptr && slot ? active_quest(*state, *slot) : nullptr;
+    const ActiveQuest* quest = active_quest_argument(context, arguments);
     return quest != nullptr ? result(static_cast<double>(quest->quest_id)) : result(-1);
 }
 
@@ -89,10 +89,8 @@ ScriptResults QF_getQuestCount(const ScriptFunctionResources&, ScriptFunctionCon
 
 ScriptResults QF_getQuestVar(const ScriptFunctionResources&, ScriptFunctionContext& context,
                              ScriptArguments arguments) {
-    const QuestState* state = player_quest_state(context);
-    const auto slot = index_argument(arguments, 0);
+    const ActiveQuest* quest = active_quest_argument(context, arguments);
     const auto variable = index_argument(arguments, 1);
-    const ActiveQuest* quest = state != nullptr && slot ? active_quest(*state, *slot) : nullptr;
     if (quest == nullptr || !variable || *variable >= quest->variables.size()) {
         return result(-1);
     }
@@ -101,10 +99,8 @@ ScriptResults QF_getQuestVar(const ScriptFunctionResources&, ScriptFunctionConte
 
 ScriptResults QF_getQuestSwitch(const ScriptFunctionResources&, ScriptFunctionContext& context,
                                 ScriptArguments arguments) {
-    const QuestState* state = player_quest_state(context);
-    const auto slot = index_argument(arguments, 0);
+    const ActiveQuest* quest = active_quest_argument(context, arguments);
     const auto bit = index_argument(arguments, 1);
-    const ActiveQuest* quest = state != nullptr && slot ? active_quest(*state, *slot) : nullptr;
     if (quest == nullptr || !bit || *bit >= 32) {
         return result(-1);
     }
