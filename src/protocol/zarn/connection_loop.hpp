@@ -27,6 +27,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "engine/tasks/channel.hpp"
+#include "src/protocol/zarn/incoming_message.hpp"
 #include "src/resources/network_thread.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
@@ -42,12 +43,6 @@ struct UnimplementedMessage {};
 // logged without payload and the message dropped; the connection stays up).
 using OutgoingPacket = std::variant<vosk_network_common::Packet, UnimplementedMessage, vosk_core::Error>;
 
-// A command the client has no row for: logged at info level and skipped.
-struct UnhandledPacket {};
-// A packet that was read but yields no message (the translation logged what it wanted to).
-struct NoMessage {};
-using IncomingMessage = std::variant<vosk_game_common::ServerMessage, NoMessage, UnhandledPacket>;
-
 struct ProtocolTables {
     // "LoginClient", as in "Unhandled LoginClient packet …".
     std::string_view client_name;
@@ -57,18 +52,6 @@ struct ProtocolTables {
     std::function<vosk_network_common::PacketResult<IncomingMessage>(const vosk_network_common::Packet&)>
         translate_packet;
 };
-
-// Reads a packet as `Record` and turns the record into one `ServerMessage` alternative with
-// `translate`; a read error is returned as it is.
-template <class Record, class Translate>
-[[nodiscard]] vosk_network_common::PacketResult<IncomingMessage>
-decode_message(const vosk_network_common::Packet& packet, Translate translate) {
-    auto record = Record::read(packet);
-    if (!record) {
-        return std::unexpected(record.error());
-    }
-    return IncomingMessage(vosk_game_common::ServerMessage{translate(std::move(*record))});
-}
 
 // The client's fields, moved into the task when it starts.
 struct ConnectionEnds {

@@ -16,17 +16,9 @@ game_client::translate_packet(const vosk_network_common::Packet& packet) {
     using namespace game_client_incoming;
     for (const auto decode : {decode_entity_packet, decode_character_packet, decode_item_packet,
                               decode_skill_quest_packet, decode_social_packet}) {
-        auto decoded = decode(packet);
-        if (!decoded) {
-            continue;
+        if (auto decoded = decode(packet)) {
+            return std::move(*decoded);
         }
-        if (!*decoded) {
-            return std::unexpected(decoded->error());
-        }
-        if (!**decoded) {
-            return protocol::IncomingMessage(protocol::NoMessage{});
-        }
-        return protocol::IncomingMessage(std::move(***decoded));
     }
     return protocol::IncomingMessage(protocol::UnhandledPacket{});
 }

@@ -36,29 +36,29 @@ ServerMessage logout_message(const zarn::PacketServerLogoutResult& result) {
 std::optional<Decoded> decode_character_packet(const Packet& packet) {
     switch (packet.command) {
     case PacketConnectionReply::command:
-        return decode_as<PacketConnectionReply>(packet, connection_reply_message);
+        return decode_message<PacketConnectionReply>(packet, connection_reply_message);
     case zarn::PacketServerLogoutResult::command:
-        return decode_as<zarn::PacketServerLogoutResult>(packet, logout_message);
+        return decode_message<zarn::PacketServerLogoutResult>(packet, logout_message);
     case zarn::PacketServerSelectCharacter::command:
-        return decode_as<zarn::PacketServerSelectCharacter>(packet, [](zarn::PacketServerSelectCharacter p) {
+        return decode_message<zarn::PacketServerSelectCharacter>(packet, [](zarn::PacketServerSelectCharacter p) {
             return msg::CharacterData{vosk_game_common::CharacterData(std::move(p))};
         });
     case zarn::PacketServerCharacterInventory::command:
-        return decode_as<zarn::PacketServerCharacterInventory>(packet, [](zarn::PacketServerCharacterInventory p) {
+        return decode_message<zarn::PacketServerCharacterInventory>(packet, [](zarn::PacketServerCharacterInventory p) {
             return msg::CharacterDataItems{vosk_game_common::CharacterDataItems(std::move(p))};
         });
     case zarn::PacketServerCharacterQuestData::command:
-        return decode_as<zarn::PacketServerCharacterQuestData>(packet, [](zarn::PacketServerCharacterQuestData p) {
+        return decode_message<zarn::PacketServerCharacterQuestData>(packet, [](zarn::PacketServerCharacterQuestData p) {
             return msg::CharacterDataQuest{std::move(p.quest_state)};
         });
     case zarn::PacketServerUpdateMoney::command:
-        return decode_as<zarn::PacketServerUpdateMoney>(
+        return decode_message<zarn::PacketServerUpdateMoney>(
             packet, [](zarn::PacketServerUpdateMoney p) { return msg::UpdateMoney{p.money}; });
     case zarn::PacketServerRewardMoney::command:
-        return decode_as<zarn::PacketServerRewardMoney>(
+        return decode_message<zarn::PacketServerRewardMoney>(
             packet, [](zarn::PacketServerRewardMoney p) { return msg::RewardMoney{p.money}; });
     case zarn::PacketServerJoinZone::command:
-        return decode_as<zarn::PacketServerJoinZone>(packet, [](zarn::PacketServerJoinZone p) {
+        return decode_message<zarn::PacketServerJoinZone>(packet, [](zarn::PacketServerJoinZone p) {
             return msg::JoinZone{p.entity_id,       p.experience_points, p.team,       p.health_points,
                                  p.mana_points,     p.world_ticks,       p.craft_rate, p.world_price_rate,
                                  p.item_price_rate, p.town_price_rate};

@@ -65,19 +65,19 @@ ServerMessage use_item_message(zarn::PacketServerUseItem p) {
 Decoded decode_equipment(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerUpdateEquipment::command:
-        return decode_as<zarn::PacketServerUpdateEquipment>(packet, [](zarn::PacketServerUpdateEquipment p) {
+        return decode_message<zarn::PacketServerUpdateEquipment>(packet, [](zarn::PacketServerUpdateEquipment p) {
             return msg::UpdateEquipment{p.entity_id, p.equipment_index, std::move(p.item)};
         });
     case zarn::PacketServerUpdateVehiclePart::command:
-        return decode_as<zarn::PacketServerUpdateVehiclePart>(packet, [](zarn::PacketServerUpdateVehiclePart p) {
+        return decode_message<zarn::PacketServerUpdateVehiclePart>(packet, [](zarn::PacketServerUpdateVehiclePart p) {
             return msg::UpdateVehiclePart{p.entity_id, p.vehicle_part_index, std::move(p.item)};
         });
     case zarn::PacketServerUpdateAmmo::command:
-        return decode_as<zarn::PacketServerUpdateAmmo>(packet, [](zarn::PacketServerUpdateAmmo p) {
+        return decode_message<zarn::PacketServerUpdateAmmo>(packet, [](zarn::PacketServerUpdateAmmo p) {
             return msg::UpdateAmmo{p.entity_id, p.ammo_index, std::move(p.item)};
         });
     default:
-        return decode_as<zarn::PacketServerUpdateItemLife>(packet, [](zarn::PacketServerUpdateItemLife p) {
+        return decode_message<zarn::PacketServerUpdateItemLife>(packet, [](zarn::PacketServerUpdateItemLife p) {
             return msg::UpdateItemLife{p.item_slot, p.life};
         });
     }
@@ -86,22 +86,23 @@ Decoded decode_equipment(const Packet& packet) {
 Decoded decode_services(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerBankOpen::command:
-        return decode_as<zarn::PacketServerBankOpen>(packet, bank_open_message);
+        return decode_message<zarn::PacketServerBankOpen>(packet, bank_open_message);
     case zarn::PacketServerBankTransaction::command:
-        return decode_as<zarn::PacketServerBankTransaction>(packet, [](zarn::PacketServerBankTransaction p) {
+        return decode_message<zarn::PacketServerBankTransaction>(packet, [](zarn::PacketServerBankTransaction p) {
             return msg::BankTransaction{p.inventory_item_slot, std::move(p.inventory_item), p.inventory_money,
                                         p.bank_slot, std::move(p.bank_item)};
         });
     case zarn::PacketServerCraftItem::command:
-        return decode_as<zarn::PacketServerCraftItem>(packet, craft_message);
+        return decode_message<zarn::PacketServerCraftItem>(packet, craft_message);
     case zarn::PacketServerNpcStoreTransactionError::command:
-        return decode_as<zarn::PacketServerNpcStoreTransactionError>(
+        return decode_message<zarn::PacketServerNpcStoreTransactionError>(
             packet,
             [](zarn::PacketServerNpcStoreTransactionError p) { return msg::NpcStoreTransactionError{p.error}; });
     default:
-        return decode_as<zarn::PacketServerRepairedItemUsingNpc>(packet, [](zarn::PacketServerRepairedItemUsingNpc p) {
-            return msg::RepairedItemUsingNpc{p.item_slot, std::move(p.item), p.updated_money};
-        });
+        return decode_message<zarn::PacketServerRepairedItemUsingNpc>(
+            packet, [](zarn::PacketServerRepairedItemUsingNpc p) {
+                return msg::RepairedItemUsingNpc{p.item_slot, std::move(p.item), p.updated_money};
+            });
     }
 }
 
@@ -111,16 +112,16 @@ std::optional<Decoded> decode_item_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerUpdateInventory::command_with_money:
     case zarn::PacketServerUpdateInventory::command:
-        return decode_as<zarn::PacketServerUpdateInventory>(packet, [](zarn::PacketServerUpdateInventory p) {
+        return decode_message<zarn::PacketServerUpdateInventory>(packet, [](zarn::PacketServerUpdateInventory p) {
             return msg::UpdateInventory{std::move(p.items), p.money};
         });
     case zarn::PacketServerRewardItems::command:
-        return decode_as<zarn::PacketServerRewardItems>(
+        return decode_message<zarn::PacketServerRewardItems>(
             packet, [](zarn::PacketServerRewardItems p) { return msg::RewardItems{std::move(p.items)}; });
     case zarn::PacketServerUseItem::command:
-        return decode_as<zarn::PacketServerUseItem>(packet, use_item_message);
+        return decode_message<zarn::PacketServerUseItem>(packet, use_item_message);
     case zarn::PacketServerPickupItemDropResult::command:
-        return decode_as<zarn::PacketServerPickupItemDropResult>(packet, pickup_message);
+        return decode_message<zarn::PacketServerPickupItemDropResult>(packet, pickup_message);
     case zarn::PacketServerUpdateEquipment::command:
     case zarn::PacketServerUpdateVehiclePart::command:
     case zarn::PacketServerUpdateAmmo::command:
@@ -134,7 +135,7 @@ std::optional<Decoded> decode_item_packet(const Packet& packet) {
         return decode_services(packet);
     case repaired_item_using_item_command:
         log_unimplemented_repair(packet);
-        return Decoded(std::nullopt);
+        return Decoded(protocol::NoMessage{});
     default:
         return std::nullopt;
     }

@@ -47,29 +47,29 @@ ServerMessage level_up_skill_message(zarn::PacketServerLevelUpSkillResult p) {
 Decoded decode_cast(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerCastSkillSelf::command:
-        return decode_as<zarn::PacketServerCastSkillSelf>(packet, [](zarn::PacketServerCastSkillSelf p) {
+        return decode_message<zarn::PacketServerCastSkillSelf>(packet, [](zarn::PacketServerCastSkillSelf p) {
             return msg::CastSkillSelf{p.entity_id, p.skill_id, p.cast_motion_id};
         });
     case zarn::PacketServerCastSkillTargetEntity::command:
-        return decode_as<zarn::PacketServerCastSkillTargetEntity>(
+        return decode_message<zarn::PacketServerCastSkillTargetEntity>(
             packet, [](zarn::PacketServerCastSkillTargetEntity p) {
                 return msg::CastSkillTargetEntity{p.entity_id,       p.skill_id,        p.target_entity_id,
                                                   p.target_distance, p.target_position, p.cast_motion_id};
             });
     case zarn::PacketServerCastSkillTargetPosition::command:
-        return decode_as<zarn::PacketServerCastSkillTargetPosition>(
+        return decode_message<zarn::PacketServerCastSkillTargetPosition>(
             packet, [](zarn::PacketServerCastSkillTargetPosition p) {
                 return msg::CastSkillTargetPosition{p.entity_id, p.skill_id, p.target_position, p.cast_motion_id};
             });
     case zarn::PacketServerStartCastingSkill::command:
-        return decode_as<zarn::PacketServerStartCastingSkill>(
+        return decode_message<zarn::PacketServerStartCastingSkill>(
             packet, [](zarn::PacketServerStartCastingSkill p) { return msg::StartCastingSkill{p.entity_id}; });
     case zarn::PacketServerFinishCastingSkill::command:
-        return decode_as<zarn::PacketServerFinishCastingSkill>(packet, [](zarn::PacketServerFinishCastingSkill p) {
+        return decode_message<zarn::PacketServerFinishCastingSkill>(packet, [](zarn::PacketServerFinishCastingSkill p) {
             return msg::FinishCastingSkill{p.entity_id, p.skill_id};
         });
     default:
-        return decode_as<zarn::PacketServerCancelCastingSkill>(packet, [](zarn::PacketServerCancelCastingSkill p) {
+        return decode_message<zarn::PacketServerCancelCastingSkill>(packet, [](zarn::PacketServerCancelCastingSkill p) {
             return msg::CancelCastingSkill{p.entity_id, p.reason};
         });
     }
@@ -78,19 +78,20 @@ Decoded decode_cast(const Packet& packet) {
 Decoded decode_effect(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerApplySkillEffect::command:
-        return decode_as<zarn::PacketServerApplySkillEffect>(packet, [](zarn::PacketServerApplySkillEffect p) {
+        return decode_message<zarn::PacketServerApplySkillEffect>(packet, [](zarn::PacketServerApplySkillEffect p) {
             return msg::ApplySkillEffect{p.entity_id, p.caster_entity_id, p.caster_intelligence, p.skill_id,
                                          p.effect_success};
         });
     case zarn::PacketServerApplySkillDamage::command:
-        return decode_as<zarn::PacketServerApplySkillDamage>(packet, [](zarn::PacketServerApplySkillDamage p) {
+        return decode_message<zarn::PacketServerApplySkillDamage>(packet, [](zarn::PacketServerApplySkillDamage p) {
             return msg::DamageEntity{p.caster_entity_id, p.entity_id,    p.damage,
                                      p.is_killed,        p.is_immediate, std::pair{p.skill_id, p.caster_intelligence}};
         });
     default:
-        return decode_as<zarn::PacketServerUpdateStatusEffects>(packet, [](zarn::PacketServerUpdateStatusEffects p) {
-            return msg::UpdateStatusEffects{p.entity_id, p.status_effects, std::move(p.updated_values)};
-        });
+        return decode_message<zarn::PacketServerUpdateStatusEffects>(
+            packet, [](zarn::PacketServerUpdateStatusEffects p) {
+                return msg::UpdateStatusEffects{p.entity_id, p.status_effects, std::move(p.updated_values)};
+            });
     }
 }
 
@@ -99,18 +100,18 @@ Decoded decode_effect(const Packet& packet) {
 std::optional<Decoded> decode_skill_quest_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerQuestResult::command:
-        return decode_as<zarn::PacketServerQuestResult>(packet, quest_result_message);
+        return decode_message<zarn::PacketServerQuestResult>(packet, quest_result_message);
     case zarn::PacketServerRunNpcDeathTrigger::command:
-        return decode_as<zarn::PacketServerRunNpcDeathTrigger>(
+        return decode_message<zarn::PacketServerRunNpcDeathTrigger>(
             packet, [](zarn::PacketServerRunNpcDeathTrigger p) { return msg::RunNpcDeathTrigger{p.npc_id}; });
     case zarn::PacketServerSetHotbarSlot::command:
-        return decode_as<zarn::PacketServerSetHotbarSlot>(packet, [](zarn::PacketServerSetHotbarSlot p) {
+        return decode_message<zarn::PacketServerSetHotbarSlot>(packet, [](zarn::PacketServerSetHotbarSlot p) {
             return msg::SetHotbarSlot{p.slot_index, p.slot};
         });
     case zarn::PacketServerLearnSkillResult::command:
-        return decode_as<zarn::PacketServerLearnSkillResult>(packet, learn_skill_message);
+        return decode_message<zarn::PacketServerLearnSkillResult>(packet, learn_skill_message);
     case zarn::PacketServerLevelUpSkillResult::command:
-        return decode_as<zarn::PacketServerLevelUpSkillResult>(packet, level_up_skill_message);
+        return decode_message<zarn::PacketServerLevelUpSkillResult>(packet, level_up_skill_message);
     case zarn::PacketServerCastSkillSelf::command:
     case zarn::PacketServerCastSkillTargetEntity::command:
     case zarn::PacketServerCastSkillTargetPosition::command:

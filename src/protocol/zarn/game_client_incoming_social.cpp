@@ -84,19 +84,19 @@ ServerMessage clan_message(zarn::PacketServerClanCommand p) {
 Decoded decode_chat(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerAnnounceChat::command:
-        return decode_as<zarn::PacketServerAnnounceChat>(packet, [](zarn::PacketServerAnnounceChat p) {
+        return decode_message<zarn::PacketServerAnnounceChat>(packet, [](zarn::PacketServerAnnounceChat p) {
             return msg::AnnounceChat{std::move(p.name), std::move(p.text)};
         });
     case zarn::PacketServerLocalChat::command:
-        return decode_as<zarn::PacketServerLocalChat>(packet, [](zarn::PacketServerLocalChat p) {
+        return decode_message<zarn::PacketServerLocalChat>(packet, [](zarn::PacketServerLocalChat p) {
             return msg::LocalChat{p.entity_id, std::move(p.text)};
         });
     case zarn::PacketServerWhisper::command:
-        return decode_as<zarn::PacketServerWhisper>(packet, [](zarn::PacketServerWhisper p) {
+        return decode_message<zarn::PacketServerWhisper>(packet, [](zarn::PacketServerWhisper p) {
             return msg::Whisper{std::move(p.from), std::move(p.text)};
         });
     default:
-        return decode_as<zarn::PacketServerShoutChat>(packet, [](zarn::PacketServerShoutChat p) {
+        return decode_message<zarn::PacketServerShoutChat>(packet, [](zarn::PacketServerShoutChat p) {
             return msg::ShoutChat{std::move(p.name), std::move(p.text)};
         });
     }
@@ -105,24 +105,24 @@ Decoded decode_chat(const Packet& packet) {
 Decoded decode_store(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerOpenPersonalStore::command:
-        return decode_as<zarn::PacketServerOpenPersonalStore>(packet, [](zarn::PacketServerOpenPersonalStore p) {
+        return decode_message<zarn::PacketServerOpenPersonalStore>(packet, [](zarn::PacketServerOpenPersonalStore p) {
             return msg::OpenPersonalStore{p.entity_id, p.skin, std::move(p.title)};
         });
     case zarn::PacketServerClosePersonalStore::command:
-        return decode_as<zarn::PacketServerClosePersonalStore>(
+        return decode_message<zarn::PacketServerClosePersonalStore>(
             packet, [](zarn::PacketServerClosePersonalStore p) { return msg::ClosePersonalStore{p.entity_id}; });
     case zarn::PacketServerPersonalStoreItemList::command:
-        return decode_as<zarn::PacketServerPersonalStoreItemList>(
+        return decode_message<zarn::PacketServerPersonalStoreItemList>(
             packet, [](zarn::PacketServerPersonalStoreItemList p) {
                 return msg::PersonalStoreItemList{std::move(p.sell_items), std::move(p.buy_items)};
             });
     case zarn::PacketServerPersonalStoreTransactionResult::command:
-        return decode_as<zarn::PacketServerPersonalStoreTransactionResult>(
+        return decode_message<zarn::PacketServerPersonalStoreTransactionResult>(
             packet, [](zarn::PacketServerPersonalStoreTransactionResult p) {
                 return msg::PersonalStoreTransaction{p.status, p.store_entity_id, std::move(p.update_store)};
             });
     default:
-        return decode_as<zarn::PacketServerPersonalStoreTransactionUpdateMoneyAndInventory>(
+        return decode_message<zarn::PacketServerPersonalStoreTransactionUpdateMoneyAndInventory>(
             packet, [](zarn::PacketServerPersonalStoreTransactionUpdateMoneyAndInventory p) {
                 return msg::PersonalStoreTransactionUpdateInventory{p.money, std::move(p.items)};
             });
@@ -132,23 +132,23 @@ Decoded decode_store(const Packet& packet) {
 Decoded decode_party(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerPartyRequest::command:
-        return decode_as<zarn::PacketServerPartyRequest>(packet, party_request_message);
+        return decode_message<zarn::PacketServerPartyRequest>(packet, party_request_message);
     case zarn::PacketServerPartyReply::command:
-        return decode_as<zarn::PacketServerPartyReply>(packet, party_reply_message);
+        return decode_message<zarn::PacketServerPartyReply>(packet, party_reply_message);
     case zarn::PacketServerPartyMembers::command:
-        return decode_as<zarn::PacketServerPartyMembers>(packet, party_members_message);
+        return decode_message<zarn::PacketServerPartyMembers>(packet, party_members_message);
     case zarn::PacketServerPartyMemberRewardItem::command:
-        return decode_as<zarn::PacketServerPartyMemberRewardItem>(
+        return decode_message<zarn::PacketServerPartyMemberRewardItem>(
             packet, [](zarn::PacketServerPartyMemberRewardItem p) {
                 return msg::PartyMemberRewardItem{p.client_entity_id, std::move(p.item)};
             });
     case zarn::PacketServerPartyMemberUpdateInfo::command:
-        return decode_as<zarn::PacketServerPartyMemberUpdateInfo>(
+        return decode_message<zarn::PacketServerPartyMemberUpdateInfo>(
             packet, [](zarn::PacketServerPartyMemberUpdateInfo p) {
                 return msg::PartyMemberUpdateInfo{std::move(p.member_info)};
             });
     default:
-        return decode_as<zarn::PacketServerPartyUpdateRules>(packet, [](zarn::PacketServerPartyUpdateRules p) {
+        return decode_message<zarn::PacketServerPartyUpdateRules>(packet, [](zarn::PacketServerPartyUpdateRules p) {
             return msg::PartyUpdateRules{p.item_sharing, p.xp_sharing};
         });
     }
@@ -177,7 +177,7 @@ std::optional<Decoded> decode_social_packet(const Packet& packet) {
     case zarn::PacketServerPartyUpdateRules::command:
         return decode_party(packet);
     case zarn::PacketServerClanCommand::command:
-        return decode_as<zarn::PacketServerClanCommand>(packet, clan_message);
+        return decode_message<zarn::PacketServerClanCommand>(packet, clan_message);
     default:
         return std::nullopt;
     }
