@@ -45,6 +45,5 @@ endif()
 
 if(BUILD_TESTING OR VOSK_AFL)
   find_package(GTest CONFIG REQUIRED)
-  include(GoogleTest)
   find_package(benchmark CONFIG REQUIRED)
 endif()

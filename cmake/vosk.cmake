@@ -12,12 +12,18 @@ foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
   set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
 endforeach()
+# mold links the many large test, benchmark and fuzz executables several times faster than GNU ld.
+find_program(VOSK_MOLD mold)
+if(VOSK_MOLD AND NOT VOSK_AFL)
+  add_link_options(-fuse-ld=mold)
+endif()
 if(VOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
+include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
 # GCC 12 reports maybe-uninitialized falsely around std::variant, std::optional and std::expected
 # (worst with sanitizers), and stringop-overflow/overread, array-bounds, restrict and nonnull
 # falsely inside libstdc++'s string and vector code at -O3; they stay warnings, not errors.
@@ -54,15 +60,16 @@ function(vosk_add_library name)
   set_property(GLOBAL APPEND PROPERTY VOSK_LIBRARIES ${name})
 endfunction()
 
-# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…])
-# One test executable, <library>_tests, from tests/*.cpp of the calling folder. Every test runs
-# through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless
-# platform settings.
+# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…])
+# One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
+# per test suite (cmake/test_suites.cmake). Every entry runs through cmake/test-env.sh, which gives
+# it a fresh HOME and XDG folders and the headless platform settings. EXCLUDE_SUITES run under
+# entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE_SUITES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT sources)
     return()
@@ -71,12 +78,11 @@ function(vosk_add_tests library)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
-  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${VOSK_TEST_ENV_SCRIPT}")
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${library}."
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${library};${ARG_LABELS}" TIMEOUT 300)
+  vosk_discover_test_suites(${target}
+    PREFIX "${library}."
+    LABELS ${library} ${ARG_LABELS}
+    TIMEOUT 300
+    EXCLUDE_SUITES ${ARG_EXCLUDE_SUITES})
 endfunction()
 
 # vosk_add_benchmark(<library> [DEPS targets…])

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build ccache pkg-config clang-format g++-12
+  cmake ninja-build ccache mold pkg-config clang-format g++-12
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform libraries

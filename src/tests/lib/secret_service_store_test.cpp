@@ -16,6 +16,10 @@ TEST(SecretServiceStoreAgainstKeyring, stores_reads_replaces_and_clears_the_entr
     SecretServiceStore store("vosk-client-test");
     const auto first = store.lookup();
     if (!first) {
+        // CI installs the keyring, so there a store that cannot start is a failure, not a skip.
+        if (std::getenv("CI") != nullptr) {
+            FAIL() << "no secret service on the private bus: " << first.error().full_text();
+        }
         GTEST_SKIP() << "no secret service on the private bus (gnome-keyring-daemon did not start): "
                      << first.error().full_text();
     }

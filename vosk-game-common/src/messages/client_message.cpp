@@ -2,6 +2,13 @@
 
 namespace vosk_game_common {
 
+ClientMessage::ClientMessage() = default;
+ClientMessage::ClientMessage(const ClientMessage&) = default;
+ClientMessage::ClientMessage(ClientMessage&&) noexcept = default;
+ClientMessage& ClientMessage::operator=(const ClientMessage&) = default;
+ClientMessage& ClientMessage::operator=(ClientMessage&&) noexcept = default;
+ClientMessage::~ClientMessage() = default;
+
 bool operator==(const ClientMessage& a, const ClientMessage& b) {
     return a.value == b.value;
 }

@@ -5,6 +5,8 @@
 // is the alternative's name and fields, with every password, login token and codec seed redacted.
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "vosk-game-common/src/messages/client_game_messages.hpp"
@@ -38,8 +40,21 @@ struct ClientMessage {
         client_message::RepairItemUsingNpc, client_message::ClanCreate, client_message::ClanGetMemberList,
         client_message::ClanUpdateCharacterInfo>
         value;
-    // Defined once in client_message.cpp: comparing and printing every alternative is costly to
-    // compile, so no other file instantiates it.
+
+    // Built from any alternative: `ClientMessage{client_message::X{…}}`.
+    template <typename Alternative>
+        requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ClientMessage> &&
+                 std::is_constructible_v<decltype(value), Alternative &&>)
+    ClientMessage(Alternative&& alternative) : value(std::forward<Alternative>(alternative)) {}
+
+    // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
+    // costly to compile: they are defined once in client_message.cpp and no other file instantiates them.
+    ClientMessage();
+    ClientMessage(const ClientMessage&);
+    ClientMessage(ClientMessage&&) noexcept;
+    ClientMessage& operator=(const ClientMessage&);
+    ClientMessage& operator=(ClientMessage&&) noexcept;
+    ~ClientMessage();
     friend bool operator==(const ClientMessage&, const ClientMessage&);
 };
 

@@ -2,6 +2,13 @@
 
 namespace vosk_game_common {
 
+ServerMessage::ServerMessage() = default;
+ServerMessage::ServerMessage(const ServerMessage&) = default;
+ServerMessage::ServerMessage(ServerMessage&&) noexcept = default;
+ServerMessage& ServerMessage::operator=(const ServerMessage&) = default;
+ServerMessage& ServerMessage::operator=(ServerMessage&&) noexcept = default;
+ServerMessage::~ServerMessage() = default;
+
 bool operator==(const ServerMessage& a, const ServerMessage& b) {
     return a.value == b.value;
 }

@@ -5,6 +5,8 @@
 // name and fields, with every login token and codec seed redacted.
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "vosk-game-common/src/messages/server_action_messages.hpp"
@@ -59,8 +61,21 @@ struct ServerMessage {
         server_message::ClanUpdateInfo, server_message::CharacterUpdateClan, server_message::ClanMemberConnected,
         server_message::ClanMemberDisconnected, server_message::ClanCreateError, server_message::ClanMemberList>
         value;
-    // Defined once in server_message.cpp: comparing and printing every alternative is costly to
-    // compile, so no other file instantiates it.
+
+    // Built from any alternative: `ServerMessage{server_message::X{…}}`.
+    template <typename Alternative>
+        requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ServerMessage> &&
+                 std::is_constructible_v<decltype(value), Alternative &&>)
+    ServerMessage(Alternative&& alternative) : value(std::forward<Alternative>(alternative)) {}
+
+    // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
+    // costly to compile: they are defined once in server_message.cpp and no other file instantiates them.
+    ServerMessage();
+    ServerMessage(const ServerMessage&);
+    ServerMessage(ServerMessage&&) noexcept;
+    ServerMessage& operator=(const ServerMessage&);
+    ServerMessage& operator=(ServerMessage&&) noexcept;
+    ~ServerMessage();
     friend bool operator==(const ServerMessage&, const ServerMessage&);
 };
 

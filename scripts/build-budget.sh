@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Measures what CI's test command costs from cold: a fresh clone of HEAD, the sanitizer build with
+# ccache off, then the whole test suite. Prints the build's wall and CPU time, the test time, the
+# largest translation units and the total against the budget (45 minutes on 2 cores).
+#
+#   scripts/build-budget.sh [--cpus LIST] [--keep]
+#     --cpus LIST  run pinned to these CPUs (taskset list, e.g. 0,1 for a 2-core machine); default all
+#     --keep       keep the clone (its folder is printed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cpus=""
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --cpus) cpus="$2"; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "usage: $0 [--cpus LIST] [--keep]" >&2; exit 2 ;;
+  esac
+done
+pin=()
+[ -n "$cpus" ] && pin=(taskset -c "$cpus")
+
+clone=$(mktemp -d "${TMPDIR:-/tmp}/vosk-budget.XXXXXX")
+[ "$keep" -eq 1 ] || trap 'rm -rf "$clone"' EXIT
+git clone -q --no-hardlinks . "$clone/src"
+cd "$clone/src"
+export CCACHE_DISABLE=1
+cores=$("${pin[@]}" nproc)
+echo "Commit $(git rev-parse --short HEAD), $cores CPUs${cpus:+ ($cpus)}, ccache off, clone in $clone"
+
+cmake --preset ci > "$clone/configure.log"
+start=$(date +%s)
+"${pin[@]}" /usr/bin/time -f '%U %S' -o "$clone/build.cpu" cmake --build build/ci > "$clone/build.log"
+built=$(date +%s)
+set +e
+"${pin[@]}" ctest --test-dir build/ci -j"$cores" --output-on-failure > "$clone/test.log" 2>&1
+status=$?
+set -e
+tested=$(date +%s)
+
+read -r user sys < "$clone/build.cpu"
+build_s=$((built - start))
+test_s=$((tested - built))
+total_s=$((tested - start))
+echo "Build: $((build_s / 60)) min $((build_s % 60)) s wall, $(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.1f", (u+s)/60}') CPU-minutes, $(grep -c . build/ci/.ninja_log) steps"
+echo "Tests: $((test_s / 60)) min $((test_s % 60)) s wall; $(grep -E 'tests passed|tests failed' "$clone/test.log" | tail -1)"
+echo "Total: $((total_s / 60)) min $((total_s % 60)) s (budget 45 min on 2 CPUs)"
+echo "Largest steps (wall seconds):"
+awk 'NR>1 {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/ci/.ninja_log | sort -rn | head -15
+echo "Slowest test entries:"
+grep -E '^ *[0-9]+/[0-9]+ Test' "$clone/test.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2  \1/' | sort -rn | head -10
+exit "$status"
