@@ -299,9 +299,9 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
 
     // Hit base.
     const float hb = usable ? static_cast<float>(weapon->durability) * 0.8f +
-                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + f32(add(con, 10)) * 0.8f) +
+                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + (f32(con) + 10.0f) * 0.8f) +
                                    f32(grade_value(items, *weapon, &vosk_data::ItemGradeData::hit)))
-                            : f32(add(con, 10)) * 0.5f + 15.0f;
+                            : (f32(con) + 10.0f) * 0.5f + 15.0f;
 
     // Sums over the intact equipment.
     std::int32_t res_items = 0;
@@ -367,7 +367,7 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     out.vehicle_attack_range = arms_row ? add(vehicle_attack_range(*arms_row), 120) : 120;
     const float vasb = arms_usable ? base_attack_speed(vehicle_attack_speed(*arms_row)) : 300.0f;
     const float vhb = arms_usable ? static_cast<float>(arms_row->item_data.value_15) * 1.2f +
-                                        (lvf * 0.5f + f32(add(bs.concentration, 10)) * 0.8f)
+                                        (lvf * 0.5f + (f32(bs.concentration) + 10.0f) * 0.8f)
                                   : 0.0f;
 
     // Health and mana.
@@ -389,10 +389,10 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     out.hit = with_passive(hb + f32(e.get(AbilityType::Hit)), pv, pr, &P::hit);
     out.defence = add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, false), bonus_defence);
     const float rb =
-        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + f32(add(int_, 5)) * 0.6f) + f32(add(lv, 15)) * 0.8f);
+        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + (f32(int_) + 5.0f) * 0.6f) + (f32(lv) + 15.0f) * 0.8f);
     out.resistance = add(with_passive(rb, pv, pr, &P::resistance), bonus_resistance);
     out.critical =
-        with_passive((senf + f32(add(con, 20)) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
+        with_passive((senf + (f32(con) + 20.0f) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
     out.avoid = with_passive((f32(grade_sum) + ((dexf * 1.9f + lvf * 0.3f + 10.0f) * 0.4f + f32(dur_sum) * 0.3f)) +
                                  f32(e.get(AbilityType::Avoid)),
                              pv, pr, &P::avoid);
@@ -400,15 +400,15 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     const float rsb = (dexf + 500.0f) * f32(wb) / 100.0f + f32(e.get(AbilityType::Speed));
     out.run_speed = ((f32(pr.move_speed) / 100.0f) * rsb + f32(pv.move_speed)) + rsb;
     out.vehicle_move_speed = vms + f32(v.get(AbilityType::Speed));
-    out.vehicle_attack_power =
-        add(add(v.get(AbilityType::Attack), add(add(mul(lv, 3), bs.concentration), arms_ap)), bonus_attack);
+    out.vehicle_attack_power = add(
+        to_i32(f32(v.get(AbilityType::Attack)) + ((lvf * 3.0f + f32(bs.concentration)) + f32(arms_ap))), bonus_attack);
     out.vehicle_attack_speed = to_i32(f32(v.get(AbilityType::AttackSpeed)) + vasb);
     out.vehicle_hit = with_passive(vhb + f32(v.get(AbilityType::Hit)), pv, pr, &P::hit);
     out.vehicle_defence =
         add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, true), bonus_defence);
     out.vehicle_critical =
         with_passive((f32(bs.sense) * 0.8f + lvf * 0.3f) + f32(v.get(AbilityType::Critical)), pv, pr, &P::critical);
-    out.vehicle_avoid = with_passive((f32(add(bs.dexterity, 10)) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
+    out.vehicle_avoid = with_passive(((f32(bs.dexterity) + 10.0f) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
                                      pv, pr, &P::avoid);
     out.max_weight = add(add(add(1100, mul(lv, 5)), mul(str, 6)), e.get(AbilityType::Weight));
     if (intact(back)) {
@@ -459,7 +459,8 @@ std::int32_t AbilityValuesData::calculate_defence(std::int32_t strength, std::in
             }
         }
     }
-    const float db = f32(equipment_defence) + (f32(add(level, 15)) * 0.7f + (f32(add(strength, 5)) * 0.35f + f32(sum)));
+    const float db =
+        f32(equipment_defence) + ((f32(level) + 15.0f) * 0.7f + ((f32(strength) + 5.0f) * 0.35f + f32(sum)));
     std::int32_t d = to_i32(((f32(rates.defence) / 100.0f) * db + f32(values.defence)) + db);
     const Slot& sub_weapon = slot(equipment, EquipmentIndex::SubWeapon);
     if (sub_weapon) {

@@ -1,6 +1,8 @@
 // A character's derived values, through the calculator. The expected numbers follow the rules by
 // hand in single precision; where a value is not obvious the working is beside it.
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "vosk-core/src/log.hpp"
@@ -370,6 +372,17 @@ TEST(CharacterAbilityValues, passive_rates_scale_their_bases_in_single_precision
     EXPECT_EQ(v.save_mana, 6);                  // T((0 − 35 × 10 / 100) + 10); 7 if −3.5 were truncated first
     EXPECT_EQ(v.drop_rate, 9);                  // T((3 − 3.5) + 10)
     EXPECT_EQ(v.max_weight, 1751 + 37);         // 1100 + 50 + 60 + 541, + T(−15 × 1751 / 100 + 300)
+}
+
+// A sum with a constant inside a single-precision term is itself single precision: at the top of
+// the 32-bit range it does not wrap to a negative number.
+TEST(CharacterAbilityValues, sums_inside_single_precision_terms_do_not_wrap) {
+    BasicStats stats = plain_stats;
+    stats.concentration = INT_MAX - 5;
+    const AbilityValues v = calculate(*calculator(ItemTables{}), 0, 30, stats);
+    EXPECT_EQ(v.hit, 1073741824);               // (CON + 10) × 0.5 + 15
+    EXPECT_EQ(v.critical, 429496768);           // 20 + (CON + 20) × 0.2
+    EXPECT_EQ(v.vehicle_attack_power, INT_MAX); // T(30 × 3 + CON) saturates
 }
 
 // Job 121, level 30, stats 50/40/30/35/10/25, a graded one-handed sword with a gem, armour (the
