@@ -23,7 +23,7 @@ vosk_core::Error host_error(const std::filesystem::path& path, vosk_core::Error 
     return std::move(error).context(fmt::format("Failed to open {}", path.string()));
 }
 
-// Closes the descriptor on every path out of its user.
+// Owns a file descriptor and closes it.
 struct Descriptor {
     int fd = -1;
     Descriptor() = default;
