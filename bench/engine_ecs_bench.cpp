@@ -1,5 +1,7 @@
-// ECS performance figures (framework.md section 12). Timed by hand on a Release build; CI only
-// builds this. Every benchmark reports `per_entity`, the time per entity (or per scanned entity).
+// ECS performance figures: spawning and despawning, recycling ids, adding and removing components,
+// lookups, queries over one to three components, change scans and a system-like pass. Timed by
+// hand on a Release build; CI only builds this. Every benchmark reports `per_entity`, the time per
+// entity (or per scanned entity).
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,14 @@
-// The virtual filesystem's lookup through a two-device stack, and string decoding.
+// The virtual filesystem's lookup through a two-device stack, whole loose files read from the host,
+// and string decoding.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
 #include "testing/files/memory_device.hpp"
+#include "vosk-file-readers/src/host_filesystem_device.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
@@ -40,6 +44,24 @@ BENCHMARK_CAPTURE(open_file, hit_in_first, "3DDATA/FIRST/FILE_1000.STB", true);
 BENCHMARK_CAPTURE(open_file, hit_in_second, "3DDATA/SECOND/FILE_1000.STB", true);
 BENCHMARK_CAPTURE(open_file, miss_everywhere, "3DDATA/THIRD/FILE_1000.STB", true);
 BENCHMARK_CAPTURE(open_file, hit_in_first_from_raw_text, "3ddata\\first\\file_1000.stb ", false);
+
+// One loose file of the given size, opened through the host device by a differently cased path
+// (the folder listing is cached after the first open).
+void host_open_file(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / "vosk_file_readers_bench_host";
+    std::filesystem::create_directories(folder / "3ddata");
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::ofstream(folder / "3ddata" / "file.stb", std::ios::binary) << std::string(size, 'x');
+    const vosk_file_readers::HostFilesystemDevice device(folder);
+    const VfsPathBuf path("3DDATA/FILE.STB");
+    for (auto _ : state) {
+        auto file = device.open_file(path);
+        benchmark::DoNotOptimize(file);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(host_open_file)->Arg(1 << 10)->Arg(1 << 20);
 
 void decode_string(benchmark::State& state, std::vector<std::uint8_t> bytes) {
     for (auto _ : state) {

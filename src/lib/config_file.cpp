@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -18,6 +16,7 @@
 #include "src/lib/toml_emit.hpp"
 #include "src/lib/toml_parse.hpp"
 #include "vosk-core/src/limits.hpp"
+#include "vosk-file-readers/src/mapped_file.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
 
 namespace vosk_client {
@@ -38,19 +37,11 @@ std::string errno_text(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
-// The whole file, or the system's error text. `missing` tells a file that is not there.
-Result<std::string> read_file(const std::filesystem::path& path, bool& missing) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        missing = error == ENOENT;
-        return std::unexpected(vosk_core::Error(errno_text(error)));
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::unexpected(vosk_core::Error(errno_text(errno)));
-    }
-    return text;
+// The whole file, or the system's error text. Only a regular file is read: a folder or a FIFO at
+// the path fails like a missing file, without waiting on the FIFO.
+Result<std::string> read_file(const std::filesystem::path& path) {
+    VOSK_TRY(const std::vector<std::uint8_t> bytes, vosk_file_readers::read_regular_file(path));
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Writes `text` to a temporary file beside `path`, flushes it to disk and renames it over `path`.
@@ -114,8 +105,8 @@ bool keep_backup(const std::filesystem::path& path) {
     std::filesystem::path backup = path;
     backup += ".bak";
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return true; // Gone since; nothing left to lose.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return true; // Missing, gone since, or never a file: nothing to lose.
     }
     std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) {
@@ -150,9 +141,8 @@ Result<std::string> format_config(const Config& config) {
 }
 
 Config load_config(const std::filesystem::path& path, SettingsStorage& storage) {
-    bool missing = false;
     Config config;
-    auto text = read_file(path, missing);
+    auto text = read_file(path);
     auto loaded = text ? parse_config(*text) : Result<Config>(std::unexpected(text.error()));
     if (loaded) {
         print_line(fmt::format("Read configuration from {}", display_path(path)));
@@ -160,9 +150,7 @@ Config load_config(const std::filesystem::path& path, SettingsStorage& storage) 
     } else {
         print_line(
             fmt::format("Failed to load configuration from {} with error: {}", display_path(path), loaded.error()));
-        if (!missing) {
-            storage.unreadable_files_.insert(path);
-        }
+        storage.unreadable_files_.insert(path);
     }
     if (config.account.password.empty()) {
         const auto wait =

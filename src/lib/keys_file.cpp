@@ -1,14 +1,10 @@
 #include "src/lib/keys_file.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include <fmt/format.h>
 
 #include "src/lib/config_file.hpp"
 #include "src/lib/toml_parse.hpp"
+#include "vosk-file-readers/src/mapped_file.hpp"
 
 namespace vosk_client {
 namespace {
@@ -240,15 +236,12 @@ Result<KeysFile> parse_keys_file(std::string_view text) {
 }
 
 Result<KeysFile> load_keys_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::unexpected(Error(fmt::format("Failed to read the keys file {}: {}", display_path(path),
-                                                 std::error_code(errno, std::generic_category()).message())));
+    const auto bytes = vosk_file_readers::read_regular_file(path);
+    if (!bytes) {
+        return std::unexpected(
+            Error(fmt::format("Failed to read the keys file {}: {}", display_path(path), bytes.error().message())));
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::unexpected(Error(fmt::format("Failed to read the keys file {}", display_path(path))));
-    }
+    const std::string text(bytes->begin(), bytes->end());
     return with_context(parse_keys_file(text), fmt::format("Failed to read the keys file {}", display_path(path)));
 }
 

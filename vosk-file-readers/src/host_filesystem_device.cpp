@@ -1,9 +1,9 @@
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
-#include <fstream>
 #include <vector>
 
 #include "vosk-core/src/log.hpp"
+#include "vosk-file-readers/src/mapped_file.hpp"
 
 namespace vosk_file_readers {
 namespace {
@@ -106,23 +106,13 @@ vosk_core::Result<VfsFile> HostFilesystemDevice::open_file(const VfsPath& path) 
     if (!host) {
         return std::unexpected(VfsError::file_not_found(path));
     }
-    // Whatever goes wrong on the host (a folder, no access, an I/O error) is "not here", so that
-    // the filesystem asks the next device.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*host, ec)) {
+    // Whatever goes wrong on the host (a folder, a FIFO, no access, an I/O error) is "not here", so
+    // that the filesystem asks the next device.
+    auto bytes = read_regular_file(*host);
+    if (!bytes) {
         return std::unexpected(VfsError::file_not_found(path));
     }
-    std::ifstream in(*host, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) {
-        return std::unexpected(VfsError::file_not_found(path));
-    }
-    VfsFile::Owned bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        return std::unexpected(VfsError::file_not_found(path));
-    }
-    return VfsFile(std::move(bytes));
+    return VfsFile(std::move(*bytes));
 }
 
 } // namespace vosk_file_readers

@@ -28,13 +28,13 @@ vosk_core::Result<LtbFile> LtbFile::read(VoskFileReader& reader, const NoReadOpt
 }
 
 std::optional<std::string> LtbFile::get_string(std::size_t row, std::size_t column) const {
-    if (row >= rows || column >= columns) {
+    // Only the cell index row × C + column is bounded, so a column past the row's end reads on
+    // into the following row. The bound is checked before multiplying, so no index wraps.
+    const std::size_t count = cells.size();
+    if (column >= count || (columns != 0 && row > (count - 1 - column) / columns)) {
         return std::nullopt;
     }
     const std::size_t index = row * columns + column;
-    if (index >= cells.size()) {
-        return std::nullopt;
-    }
     const LtbCell cell = cells[index];
     if (cell.length == 0 || cell.offset < string_area_offset) {
         return std::nullopt;

@@ -37,8 +37,10 @@ struct LtbFile {
 
     [[nodiscard]] static vosk_core::Result<LtbFile> read(VoskFileReader& reader, const NoReadOptions& options);
 
-    // None when the row or column is outside the table, the cell is empty, or its span does not
-    // lie inside the string area. Unpaired surrogates become U+FFFD; a NUL unit stays in the text.
+    // None when the cell index row × C + column is past the last cell, the cell is empty, or its
+    // span does not lie inside the string area. Only the index is bounded: a column of C or more
+    // reads the cells of the following rows, as stored tables may expect. Unpaired surrogates become U+FFFD; a NUL unit
+    // stays in the text.
     [[nodiscard]] std::optional<std::string> get_string(std::size_t row, std::size_t column) const;
 
     friend bool operator==(const LtbFile&, const LtbFile&) = default;

@@ -25,7 +25,8 @@ public:
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    // Fails with the host's error, naming the path.
+    // Fails with the host's error, naming the path; only a regular file is mapped (a FIFO is refused
+    // at once, not waited on).
     [[nodiscard]] static vosk_core::Result<MappedFile> open(const std::filesystem::path& path);
 
     [[nodiscard]] ByteView bytes() const noexcept { return {data_, size_}; }
@@ -37,7 +38,12 @@ private:
     std::size_t size_ = 0;
 };
 
-// The whole file, or the host's error naming the path.
+// The whole regular file at `path`. A folder, FIFO, device or socket is refused without being read
+// or waited on. The error is the system's text alone ("No such file or directory", "Is a
+// directory", or "Not a regular file"); the caller names the path.
+[[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path);
+
+// The whole regular file, or the host's error naming the path.
 [[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> read_host_file(const std::filesystem::path& path);
 
 // The host path of a data file that an index in `folder` names. Only a plain file name is

@@ -24,9 +24,10 @@ Result<void> read_records(VoskFileReader& reader, std::uint32_t count, std::stri
         VOSK_TRY(const std::uint32_t opcode, reader.read_u32());
         const auto kind = static_cast<std::uint16_t>(opcode);
         const std::size_t end = start + size;
-        // A size that cannot advance past the head, or that reaches past the data, would re-read
-        // records or leave the cursor nowhere.
-        if (size < record_head_bytes || end > reader.data.size()) {
+        // A size that cannot advance past the head would re-read the same record; an unknown record
+        // that reaches past the data would leave the cursor nowhere. A known record cut by the end
+        // of the data is a short read of its payload.
+        if (size < record_head_bytes || (kind > last_known_kind && end > reader.data.size())) {
             return std::unexpected(
                 Error(fmt::format("Unexpected number of bytes read for {} opcode {:X}", what, kind)));
         }

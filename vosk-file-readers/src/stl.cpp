@@ -149,7 +149,8 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
         VOSK_TRY(const std::uint32_t table_offset, reader.read_u32());
         const std::size_t next_slot = reader.position;
         StlLanguage language;
-        if (wanted(options, j)) {
+        // With no keys there is no offset table to read, whatever the offset holds.
+        if (wanted(options, j) && key_count != 0) {
             if (key_count > offset_slots || table_offset > reader.data.size() ||
                 key_count > (reader.data.size() - table_offset) / 4u) {
                 return end_of_file();

@@ -1,9 +1,11 @@
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
+#include "testing/files/host_fifo.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace {
@@ -24,9 +26,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(base); }
 
-    static void write(const fs::path& path, std::string_view text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void write(const fs::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
     static std::string read(const HostFilesystemDevice& device, const vosk_file_readers::VfsPath& path) {
         auto file = device.open_file(path);
         if (!file) {
@@ -67,6 +67,15 @@ TEST_F(HostDevice, a_folder_exists_but_does_not_open) {
     ASSERT_FALSE(folder);
     EXPECT_NE(folder.error().as<VfsError>(), nullptr);
     EXPECT_FALSE(device.exists("3DDATA/NONE"));
+}
+
+TEST_F(HostDevice, a_fifo_is_not_a_file_and_is_not_waited_on) {
+    const vosk_testing_files::HostFifo fifo(root / "PIPE.STB");
+    HostFilesystemDevice device(root);
+    std::optional<vosk_core::Result<vosk_file_readers::VfsFile>> file;
+    ASSERT_TRUE(fifo.returns_in_time([&] { file.emplace(device.open_file("pipe.stb")); }));
+    ASSERT_FALSE(*file);
+    EXPECT_NE(file->error().as<VfsError>(), nullptr);
 }
 
 TEST_F(HostDevice, names_differing_only_in_case_pick_the_smallest_once_with_a_warning) {

@@ -37,8 +37,14 @@ TEST(LtbFile, cells_decode_from_utf16_on_request) {
     EXPECT_EQ(file->get_string(1, 2), std::string("a\0b", 3)) << "a NUL unit stays in the text";
     EXPECT_EQ(file->get_string(0, 0), std::nullopt) << "length 0";
     EXPECT_EQ(file->get_string(2, 0), std::nullopt);
-    EXPECT_EQ(file->get_string(0, 3), std::nullopt) << "a column past the end does not reach into the next row";
+    // Only the cell index is bounded: a column past the row's end reaches into the following row.
+    EXPECT_EQ(file->get_string(0, 3), "\xED\x95\x9C\xEA\xB8\x80");
+    EXPECT_EQ(file->get_string(0, 5), std::string("a\0b", 3));
+    EXPECT_EQ(file->get_string(0, 6), std::nullopt);
+    EXPECT_EQ(file->get_string(1, 3), std::nullopt);
     EXPECT_EQ(file->get_string(SIZE_MAX, SIZE_MAX), std::nullopt);
+    EXPECT_EQ(file->get_string(SIZE_MAX / 3 + 1, 0), std::nullopt) << "row x 3 wraps to cell 2";
+    EXPECT_EQ(file->get_string(0, SIZE_MAX), std::nullopt);
 }
 
 TEST(LtbFile, cell_spans_outside_the_string_area_give_none) {

@@ -123,7 +123,9 @@ TEST(QsdFile, record_sizes_that_do_not_match_fail_with_the_kind) {
     }
 }
 
-TEST(QsdFile, every_cut_of_the_file_fails) {
+// The records are all of known kinds, so a record cut by the end of the file is a short read, not
+// a size mismatch.
+TEST(QsdFile, every_cut_of_the_file_is_an_end_of_file) {
     QsdFixtureTrigger t = trigger("t", 1);
     t.conditions = {select_npc, QsdFixtureRecord{1, ByteWriter{}.u32(1).u16(1).u16(0x100).i16(-1).u8(0).u8(0).take(),
                                                  std::nullopt}};
@@ -131,7 +133,9 @@ TEST(QsdFile, every_cut_of_the_file_fails) {
     const Bytes bytes = write_qsd(one_group({t, trigger("next")}));
     ASSERT_TRUE(read(bytes));
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        EXPECT_FALSE(read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)))) << size;
+        const auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        ASSERT_FALSE(file) << size;
+        EXPECT_EQ(file.error().full_text(), "Unexpected end of file") << size;
     }
 }
 

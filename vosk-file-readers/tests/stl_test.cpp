@@ -150,6 +150,15 @@ TEST(StlFile, an_empty_table_reads_and_answers_none) {
     EXPECT_EQ(file->get_text_string(0, ""), std::nullopt);
     EXPECT_EQ(file->get_normal_entry(0, 0), std::nullopt);
     EXPECT_EQ(file->lookup_key(""), std::nullopt);
+
+    // With no keys no offset table is read, so whatever the language offsets hold does not matter.
+    vosk_testing_files::ByteWriter w;
+    w.variable_string("ITST01").u32(0).u32(3).u32(0xFFFFFFFF).u32(0).u32(0x7FFFFFFF);
+    const auto no_keys = read_stl(w.take());
+    ASSERT_TRUE(no_keys) << error_text(no_keys);
+    EXPECT_EQ(no_keys->languages.size(), 3u);
+    EXPECT_EQ(no_keys->get_item_entry(0, 0), std::nullopt);
+    EXPECT_EQ(no_keys->get_text_string(2, ""), std::nullopt);
 }
 
 TEST(StlFile, entries_sharing_bytes_are_stored_once) {

@@ -236,7 +236,7 @@ Damage skill_damage(const AbilityValues& a, const AbilityValues& d, const vosk_d
     }
     y = at_most(y, 2047.0f);
     const std::int32_t r100 = draw(1, 100);
-    const bool stun = (f32(add(r100, 100)) * y / f32(add(avoid_of(d), 40)) / 14.0f) >= 10.0f;
+    const bool stun = ((f32(r100) + 100.0f) * y / (f32(avoid_of(d)) + 40.0f) / 14.0f) >= 10.0f;
     return Damage{.amount = to_u32(y), .is_critical = false, .apply_hit_stun = stun};
 }
 

@@ -144,6 +144,12 @@ std::int32_t field_or_zero(const P& record, PassiveField field) noexcept {
     return field ? record.*field : 0;
 }
 
+// T((PV.f + PR.f × E / 100) + E): a passive value plus a rate on the equipment total E.
+std::int32_t with_equipment_rate(const P& values, const P& rates, PassiveField field, std::int32_t equipment) {
+    const float e = f32(equipment);
+    return to_i32((f32(values.*field) + f32(rates.*field) * e / 100.0f) + e);
+}
+
 // R over base B with passive field f.
 std::int32_t with_passive(float base, const P& values, const P& rates, PassiveField field) {
     return to_i32(((f32(rates.*field) / 100.0f) * base + f32(values.*field)) + base);
@@ -212,7 +218,7 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     // Weapon row: attack speed, range and damage type, whatever the weapon's life.
     const Slot& weapon = slot(equipment, EquipmentIndex::Weapon);
     const auto* w = items.get_weapon_item(weapon ? weapon->item.item_number : 0);
-    const std::int32_t asb = w ? base_attack_speed(w->attack_speed) : 300;
+    const float asb = w ? base_attack_speed(w->attack_speed) : 300.0f;
     const PassiveField speed_field = w ? passive_attack_speed_field(w->item_data.class_) : nullptr;
     out.attack_damage_type =
         w && w->flag_37 ? vosk_game_common::DamageType::Magic : vosk_game_common::DamageType::Physical;
@@ -293,9 +299,9 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
 
     // Hit base.
     const float hb = usable ? static_cast<float>(weapon->durability) * 0.8f +
-                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + f32(add(con, 10)) * 0.8f) +
+                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + (f32(con) + 10.0f) * 0.8f) +
                                    f32(grade_value(items, *weapon, &vosk_data::ItemGradeData::hit)))
-                            : f32(add(con, 10)) * 0.5f + 15.0f;
+                            : (f32(con) + 10.0f) * 0.5f + 15.0f;
 
     // Sums over the intact equipment.
     std::int32_t res_items = 0;
@@ -345,22 +351,23 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     }
 
     // Vehicle parts.
-    std::int32_t vms = 200;
+    float vms = 200.0f;
     const Slot& engine = part(equipment, VehiclePartIndex::Engine);
     const Slot& leg = part(equipment, VehiclePartIndex::Leg);
     if (intact(engine) && intact(leg)) {
         const auto* engine_row = items.get_vehicle_item(engine->item.item_number);
         const auto* leg_row = items.get_vehicle_item(leg->item.item_number);
-        vms = mul(engine_row ? vehicle_move_speed(*engine_row) : 0, leg_row ? vehicle_move_speed(*leg_row) : 0) / 10;
+        vms = f32(mul(engine_row ? vehicle_move_speed(*engine_row) : 0, leg_row ? vehicle_move_speed(*leg_row) : 0)) /
+              10.0f;
     }
     const Slot& arms = part(equipment, VehiclePartIndex::Arms);
     const auto* arms_row = arms ? items.get_vehicle_item(arms->item.item_number) : nullptr;
     const bool arms_usable = arms_row && arms->life > 0;
     const std::int32_t arms_ap = arms_usable ? vehicle_attack_power(*arms_row) : 0;
     out.vehicle_attack_range = arms_row ? add(vehicle_attack_range(*arms_row), 120) : 120;
-    const std::int32_t vasb = arms_usable ? base_attack_speed(vehicle_attack_speed(*arms_row)) : 300;
+    const float vasb = arms_usable ? base_attack_speed(vehicle_attack_speed(*arms_row)) : 300.0f;
     const float vhb = arms_usable ? static_cast<float>(arms_row->item_data.value_15) * 1.2f +
-                                        (lvf * 0.5f + f32(add(bs.concentration, 10)) * 0.8f)
+                                        (lvf * 0.5f + (f32(bs.concentration) + 10.0f) * 0.8f)
                                   : 0.0f;
 
     // Health and mana.
@@ -376,44 +383,43 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     // The remaining values.
     out.attack_power = add(with_passive(apb + f32(e.get(AbilityType::Attack)), pv, pr, ap_field), bonus_attack);
     const float ascale = f32(field_or_zero(pr, speed_field)) / 100.0f;
-    out.passive_attack_speed = to_i32(f32(field_or_zero(pv, speed_field)) + ascale * f32(asb));
-    out.attack_speed = to_i32(f32(e.get(AbilityType::AttackSpeed)) +
-                              ((f32(field_or_zero(pv, speed_field)) + ascale * f32(asb)) + f32(asb)));
+    out.passive_attack_speed = to_i32(f32(field_or_zero(pv, speed_field)) + ascale * asb);
+    out.attack_speed =
+        to_i32(f32(e.get(AbilityType::AttackSpeed)) + ((f32(field_or_zero(pv, speed_field)) + ascale * asb) + asb));
     out.hit = with_passive(hb + f32(e.get(AbilityType::Hit)), pv, pr, &P::hit);
     out.defence = add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, false), bonus_defence);
     const float rb =
-        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + f32(add(int_, 5)) * 0.6f) + f32(add(lv, 15)) * 0.8f);
+        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + (f32(int_) + 5.0f) * 0.6f) + (f32(lv) + 15.0f) * 0.8f);
     out.resistance = add(with_passive(rb, pv, pr, &P::resistance), bonus_resistance);
     out.critical =
-        with_passive((senf + f32(add(con, 20)) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
+        with_passive((senf + (f32(con) + 20.0f) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
     out.avoid = with_passive((f32(grade_sum) + ((dexf * 1.9f + lvf * 0.3f + 10.0f) * 0.4f + f32(dur_sum) * 0.3f)) +
                                  f32(e.get(AbilityType::Avoid)),
                              pv, pr, &P::avoid);
     out.walk_speed = 200.0f;
-    const std::int32_t rsb = add(mul(add(dex, 500), wb) / 100, e.get(AbilityType::Speed));
-    out.run_speed = ((f32(pr.move_speed) / 100.0f) * f32(rsb) + f32(pv.move_speed)) + f32(rsb);
-    out.vehicle_move_speed = f32(add(vms, v.get(AbilityType::Speed)));
-    out.vehicle_attack_power =
-        add(add(v.get(AbilityType::Attack), add(add(mul(lv, 3), bs.concentration), arms_ap)), bonus_attack);
-    out.vehicle_attack_speed = add(v.get(AbilityType::AttackSpeed), vasb);
+    const float rsb = (dexf + 500.0f) * f32(wb) / 100.0f + f32(e.get(AbilityType::Speed));
+    out.run_speed = ((f32(pr.move_speed) / 100.0f) * rsb + f32(pv.move_speed)) + rsb;
+    out.vehicle_move_speed = vms + f32(v.get(AbilityType::Speed));
+    out.vehicle_attack_power = add(
+        to_i32(f32(v.get(AbilityType::Attack)) + ((lvf * 3.0f + f32(bs.concentration)) + f32(arms_ap))), bonus_attack);
+    out.vehicle_attack_speed = to_i32(f32(v.get(AbilityType::AttackSpeed)) + vasb);
     out.vehicle_hit = with_passive(vhb + f32(v.get(AbilityType::Hit)), pv, pr, &P::hit);
     out.vehicle_defence =
         add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, true), bonus_defence);
     out.vehicle_critical =
         with_passive((f32(bs.sense) * 0.8f + lvf * 0.3f) + f32(v.get(AbilityType::Critical)), pv, pr, &P::critical);
-    out.vehicle_avoid = with_passive((f32(add(bs.dexterity, 10)) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
+    out.vehicle_avoid = with_passive(((f32(bs.dexterity) + 10.0f) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
                                      pv, pr, &P::avoid);
     out.max_weight = add(add(add(1100, mul(lv, 5)), mul(str, 6)), e.get(AbilityType::Weight));
     if (intact(back)) {
         const auto* base = items.get_base_item(back->item);
         if (base && base->class_ == ItemClass::Class162) {
-            out.max_weight = add(out.max_weight, add(mul(pr.weight, out.max_weight) / 100, pv.weight));
+            out.max_weight =
+                add(out.max_weight, to_i32(f32(pr.weight) * f32(out.max_weight) / 100.0f + f32(pv.weight)));
         }
     }
-    const std::int32_t save_mana = e.get(AbilityType::SaveMana);
-    out.save_mana = add(add(pv.save_mana, mul(pr.save_mana, save_mana) / 100), save_mana);
-    const std::int32_t drop_rate = e.get(AbilityType::DropRate);
-    out.drop_rate = add(add(pv.drop_rate, mul(pr.drop_rate, drop_rate) / 100), drop_rate);
+    out.save_mana = with_equipment_rate(pv, pr, &P::save_mana, e.get(AbilityType::SaveMana));
+    out.drop_rate = with_equipment_rate(pv, pr, &P::drop_rate, e.get(AbilityType::DropRate));
     out.npc_store_buy_rate = pv.buy_skill;
     out.npc_store_sell_rate = pv.sell_skill;
 
@@ -453,7 +459,8 @@ std::int32_t AbilityValuesData::calculate_defence(std::int32_t strength, std::in
             }
         }
     }
-    const float db = f32(equipment_defence) + (f32(add(level, 15)) * 0.7f + (f32(add(strength, 5)) * 0.35f + f32(sum)));
+    const float db =
+        f32(equipment_defence) + ((f32(level) + 15.0f) * 0.7f + ((f32(strength) + 5.0f) * 0.35f + f32(sum)));
     std::int32_t d = to_i32(((f32(rates.defence) / 100.0f) * db + f32(values.defence)) + db);
     const Slot& sub_weapon = slot(equipment, EquipmentIndex::SubWeapon);
     if (sub_weapon) {

@@ -52,7 +52,7 @@ std::optional<std::int32_t> AbilityValuesData::calculate_npc_store_item_buy_pric
         return to_i32(discount * ((static_cast<float>(base->quality) + 50.0f) * price) / 100.0f + 0.5f);
     }
     const std::int32_t r = price_rate_of(base->class_, item_price_rate, town_price_rate);
-    return to_i32(discount * (price * ((static_cast<float>(base->price_rate) * f32(sub(r, 50))) / 1000.0f + 1.0f)) +
+    return to_i32(discount * (price * ((static_cast<float>(base->price_rate) * (f32(r) - 50.0f)) / 1000.0f + 1.0f)) +
                   0.5f);
 }
 
@@ -66,7 +66,7 @@ std::optional<std::int32_t> AbilityValuesData::calculate_npc_store_item_sell_pri
     }
     const float price = static_cast<float>(base->base_price);
     const float bonus = f32(sell_rate) * 0.01f + 1.0f;
-    const float world = f32(sub(200, world_price_rate));
+    const float world = 200.0f - f32(world_price_rate);
     const auto* equipment = std::get_if<vosk_game_common::EquipmentItem>(&item.value);
     if (equipment && is_equipment_kind(reference.item_type)) {
         float gem = 0.0f;
@@ -83,7 +83,7 @@ std::optional<std::int32_t> AbilityValuesData::calculate_npc_store_item_sell_pri
     }
     // Stackable items, and an equipment item of another kind.
     const std::int32_t r = price_rate_of(base->class_, item_price_rate, town_price_rate);
-    return to_i32(world * (bonus * ((static_cast<float>(base->price_rate) * f32(sub(r, 50)) + 1000.0f) * price)) /
+    return to_i32(world * (bonus * ((static_cast<float>(base->price_rate) * (f32(r) - 50.0f) + 1000.0f) * price)) /
                   180000.0f);
 }
 

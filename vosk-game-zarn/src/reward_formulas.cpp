@@ -6,7 +6,8 @@ namespace vosk_game_zarn::rules {
 
 std::int32_t skill_adjust_value(const vosk_data::SkillAddAbility& entry, std::int32_t caster_intelligence,
                                 std::int32_t current) noexcept {
-    return to_i32(f32(mul(add(caster_intelligence, 300), entry.value)) / 315.0f +
+    // Only current × rate is an integer product; the rest is single precision.
+    return to_i32(((f32(caster_intelligence) + 300.0f) * f32(entry.value)) / 315.0f +
                   f32(mul(current, entry.rate)) / 100.0f);
 }
 
@@ -15,7 +16,7 @@ std::int32_t give_xp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_
     float x = ((f32(d) / 15.0f + f32(b) + 30.0f) * ((f32(c) + 3.0f) * f32(e))) * f32(f) / f32(d);
     const std::int32_t g = sub(a, c);
     if (g >= 3) {
-        x = x / f32(add(g, 3)) / 60.0f;
+        x = x / (f32(g) + 3.0f) / 60.0f;
     } else {
         x = x / 370.0f;
     }
@@ -90,16 +91,16 @@ std::int32_t passive_recover_hp(const vosk_game_common::AbilityValues& values, b
     const std::int32_t con = values.concentration;
     const std::int32_t extra = values.additional_health_recovery;
     if (seated) {
-        return to_i32(f32(add(con, 30)) * 0.125f * 23.0f / 10.0f + f32(extra));
+        return to_i32((f32(con) + 30.0f) * 0.125f * 23.0f / 10.0f + f32(extra));
     }
-    return add(add(con, 40) / 6, extra) / 6;
+    return to_i32(((f32(con) + 40.0f) / 6.0f + f32(extra)) / 6.0f);
 }
 
 std::int32_t passive_recover_mp(const vosk_game_common::AbilityValues& values, bool seated) noexcept {
     if (!seated) {
         return 0;
     }
-    return add(mul(add(values.concentration, 20) / 10, 20) / 7, values.additional_mana_recovery);
+    return to_i32((f32(values.concentration) + 20.0f) / 10.0f * 20.0f / 7.0f + f32(values.additional_mana_recovery));
 }
 
 std::size_t clan_max_members(std::uint32_t clan_level) noexcept {

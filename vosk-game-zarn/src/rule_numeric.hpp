@@ -50,10 +50,11 @@ namespace vosk_game_zarn::rules {
     return a / b;
 }
 
-// 1500 / (attack speed + 5), the base attack speed; a zero divisor gives 300 like a missing row.
-[[nodiscard]] constexpr std::int32_t base_attack_speed(std::int32_t attack_speed) noexcept {
+// 1500 / (attack speed + 5), the base attack speed: the sum is an integer, the quotient single
+// precision. A zero divisor gives 300 like a missing row.
+[[nodiscard]] constexpr float base_attack_speed(std::int32_t attack_speed) noexcept {
     const std::int32_t divisor = add(attack_speed, 5);
-    return divisor == 0 ? 300 : 1500 / divisor;
+    return divisor == 0 ? 300.0f : 1500.0f / f32(divisor);
 }
 
 // draw(lo, hi): a uniformly distributed integer from lo to hi inclusive.

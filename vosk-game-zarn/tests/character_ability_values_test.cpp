@@ -1,6 +1,8 @@
 // A character's derived values, through the calculator. The expected numbers follow the rules by
 // hand in single precision; where a value is not obvious the working is beside it.
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "vosk-core/src/log.hpp"
@@ -186,6 +188,203 @@ TEST(CharacterAbilityValues, bow_with_arrows_and_passive_attack_speed) {
     EXPECT_EQ(v.hit, 66); // 50 × 0.8 + (10 × 0.6 + 26 × 0.8)
 }
 
+// Stats 50/40/30/35/10/25 at level 30, a weapon of attack power 60 in each class, arrows,
+// bullets and throwing ammunition of qualities 20, 30 and 40, and a passive value on every
+// attack-power field (unarmed 100, one-handed 200, two-handed 300, bow 400, gun 500, staff and wand
+// 600, automatic bow 700, katar and pair 800), so that the value added tells the field used.
+TEST(CharacterAbilityValues, attack_power_by_weapon_class) {
+    struct Case {
+        ItemClass class_;
+        std::int32_t attack_power;
+    };
+    const Case cases[] = {
+        {ItemClass::Class211, 306}, // 60 × ((2.5 + 29) / 30) + (6 + 37.5) = 106.5, + 200
+        {ItemClass::Class212, 306},
+        {ItemClass::Class221, 406}, // the same base, + 300
+        {ItemClass::Class222, 406},
+        {ItemClass::Class223, 406},
+        {ItemClass::Class231, 542}, // ((0.75 + 1.6 + 29) / 30) × (60 + 10 + 8) + (6 + (10 + 24.8) + 20)
+        {ItemClass::Class271, 842}, // the same base, + 700
+        {ItemClass::Class232, 659}, // ((1.25 + 1.05 + 29) / 30) × (60 + 18 + 8) + (6 + (17.5 + 16) + 30)
+        {ItemClass::Class253, 659},
+        {ItemClass::Class233, 707}, // ((1.25 + 1.4 + 29) / 30) × (60 + 40 + 12) + (6 + (17.5 + 26) + 40)
+        {ItemClass::Class241, 699}, // 60 × ((1.5 + 29) / 30) + (6 + (12 + 20)) = 99
+        {ItemClass::Class242, 687}, // 60 × ((2.5 + 26) / 27) + (6 + 18) = 87.33
+        {ItemClass::Class251, 911}, // 60 × ((2 + 20) / 21) + (6 + (22 + 21)) = 111.86
+        {ItemClass::Class252, 917}, // 60 × ((2 + 25) / 26) + (6 + (18 + 31.5)) = 117.81
+        {ItemClass::Class261, 143}, // unarmed: 6 + (12 + 25) = 43, + 100
+        {ItemClass::Class262, 143},
+    };
+    SkillTables s;
+    using A = AbilityType;
+    const auto passive = [&](std::uint16_t id, A first, std::int32_t first_value, A second, std::int32_t second_value) {
+        s.add(id).add_ability = {SkillAddAbility{.value = first_value, .ability_type = first},
+                                 SkillAddAbility{.value = second_value, .ability_type = second}};
+    };
+    passive(1, A::PassiveAttackPowerUnarmed, 100, A::PassiveAttackPowerOneHanded, 200);
+    passive(2, A::PassiveAttackPowerTwoHanded, 300, A::PassiveAttackPowerBow, 400);
+    passive(3, A::PassiveAttackPowerGun, 500, A::PassiveAttackPowerStaffWand, 600);
+    passive(4, A::PassiveAttackPowerAutoBow, 700, A::PassiveAttackPowerKatarPair, 800);
+    SkillList skills;
+    skills.pages.emplace_back(2, 4);
+    for (std::uint16_t i = 0; i < 4; ++i) {
+        skills.pages.back().skills[i] = SkillId(i + 1);
+    }
+    Equipment e;
+    const auto ammo = [&](AmmoIndex slot, std::size_t number) {
+        e.equipped_ammo[static_cast<std::size_t>(slot)] =
+            vosk_game_common::StackableItem{.item = {ItemType::Material, number}, .quantity = 10};
+    };
+    ammo(AmmoIndex::Arrow, 1);
+    ammo(AmmoIndex::Bullet, 2);
+    ammo(AmmoIndex::Throw, 3);
+    set(e, EquipmentIndex::Weapon, item(ItemType::Weapon, 1));
+    const BasicStats stats{.strength = 50, .dexterity = 40, .intelligence = 30, .concentration = 35, .sense = 25};
+    for (const Case& c : cases) {
+        ItemTables t;
+        t.add<ItemType::Material>(1).item_data.quality = 20;
+        t.add<ItemType::Material>(2).item_data.quality = 30;
+        t.add<ItemType::Material>(3).item_data.quality = 40;
+        auto& weapon = t.add<ItemType::Weapon>(1);
+        weapon.item_data.class_ = c.class_;
+        weapon.attack_power = 60;
+        EXPECT_EQ(calculate(*calculator(t, s), 0, 30, stats, e, skills).attack_power, c.attack_power)
+            << enum_name(c.class_);
+    }
+}
+
+// The base attack speed 1500 / (8 + 5) = 115.38 keeps its fraction: with a bow rate of 50 the
+// attack speed is T(57.69 + 115.38) = 173, where a truncated base would give 172.
+TEST(CharacterAbilityValues, attack_speed_takes_the_passive_field_of_its_weapon_kind) {
+    struct Case {
+        ItemClass class_;
+        std::int32_t passive_attack_speed;
+        std::int32_t attack_speed;
+    };
+    const Case cases[] = {
+        {ItemClass::Class231, 57, 173}, // bow: rate 50
+        {ItemClass::Class232, 36, 152}, // gun: 2 + 0.3 × 115.38; a truncated base gives 151
+        {ItemClass::Class233, 36, 152}, {ItemClass::Class251, 26, 141}, // pair: 3 + 0.2 × 115.38
+        {ItemClass::Class252, 26, 141}, {ItemClass::Class271, 0, 115},  // no passive field
+        {ItemClass::Class211, 0, 115},
+    };
+    SkillTables s;
+    using A = AbilityType;
+    s.add(1).add_ability = {SkillAddAbility{.rate = 50, .ability_type = A::PassiveAttackSpeedBow},
+                            SkillAddAbility{.rate = 30, .ability_type = A::PassiveAttackSpeedGun}};
+    s.add(2).add_ability = {SkillAddAbility{.value = 2, .ability_type = A::PassiveAttackSpeedGun},
+                            SkillAddAbility{.rate = 20, .ability_type = A::PassiveAttackSpeedPair}};
+    s.add(3).add_ability = {SkillAddAbility{.value = 3, .ability_type = A::PassiveAttackSpeedPair}, std::nullopt};
+    SkillList skills;
+    skills.pages.emplace_back(2, 3);
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        skills.pages.back().skills[i] = SkillId(i + 1);
+    }
+    Equipment e;
+    set(e, EquipmentIndex::Weapon, item(ItemType::Weapon, 1));
+    for (const Case& c : cases) {
+        ItemTables t;
+        auto& weapon = t.add<ItemType::Weapon>(1);
+        weapon.item_data.class_ = c.class_;
+        weapon.attack_speed = 8;
+        const AbilityValues v = calculate(*calculator(t, s), 0, 10, plain_stats, e, skills);
+        EXPECT_EQ(v.passive_attack_speed, c.passive_attack_speed) << enum_name(c.class_);
+        EXPECT_EQ(v.attack_speed, c.attack_speed) << enum_name(c.class_);
+    }
+}
+
+// Level 11, STR 10, INT 14: health (11 + K1) × K2 + 20 (+ 300 with the bonus), mana
+// T((11 + K3) × F1) + 56; the bonus jobs also get 25 defence, 20 resistance and 30 attack power.
+TEST(CharacterAbilityValues, every_job_row) {
+    struct Case {
+        std::uint16_t job;
+        std::int32_t max_health;
+        std::int32_t max_mana;
+        bool bonus;
+    };
+    const Case cases[] = {
+        {111, 236, 112, false}, // 18 × 12 + 20; T(14 × 4.0) + 56
+        {121, 432, 105, true},  // 8 × 14 + 20 + 300; T(11 × 4.5) + 56
+        {122, 489, 81, true},   // 13 × 13 + 20 + 300; T(5 × 5.0) + 56
+        {211, 240, 122, false}, // 22 × 10 + 20; T(11 × 6.0) + 56
+        {221, 540, 84, true},   // 22 × 10 + 20 + 300; T(4 × 7.0) + 56
+        {222, 496, 101, true},  // 16 × 11 + 20 + 300; T(7 × 6.5) + 56
+        {311, 251, 116, false}, // 21 × 11 + 20; T(15 × 4.0) + 56
+        {321, 489, 116, true},  // 13 × 13 + 20 + 300; T(15 × 4.0) + 56
+        {322, 562, 105, true},  // 22 × 11 + 20 + 300; T(11 × 4.5) + 56
+        {411, 250, 112, false}, // 23 × 10 + 20; T(14 × 4.0) + 56
+        {421, 560, 112, true},  // 24 × 10 + 20 + 300; T(14 × 4.0) + 56
+        {422, 507, 105, true},  // 17 × 11 + 20 + 300; T(11 × 4.5) + 56
+        {0, 204, 101, false},   // any other job: 23 × 8 + 20; T(15 × 3.0) + 56
+        {412, 204, 101, false},
+    };
+    const auto calc = calculator(ItemTables{});
+    const AbilityValues plain = calculate(*calc, 0, 11, plain_stats);
+    for (const Case& c : cases) {
+        const AbilityValues v = calculate(*calc, c.job, 11, plain_stats);
+        EXPECT_EQ(v.max_health, c.max_health) << c.job;
+        EXPECT_EQ(v.max_mana, c.max_mana) << c.job;
+        const std::int32_t bonus = c.bonus ? 1 : 0;
+        EXPECT_EQ(v.defence, plain.defence + 25 * bonus) << c.job;
+        EXPECT_EQ(v.resistance, plain.resistance + 20 * bonus) << c.job;
+        EXPECT_EQ(v.attack_power, plain.attack_power + 30 * bonus) << c.job;
+    }
+}
+
+// Rates on mana, recovery, run speed, mana saving, drop rate and carrying weight. The sums with a
+// rate are single precision up to their truncation, so a rate that lowers a value does not round it
+// twice.
+TEST(CharacterAbilityValues, passive_rates_scale_their_bases_in_single_precision) {
+    ItemTables t;
+    auto& feet = t.add<ItemType::Feet>(1);
+    feet.move_speed = 43;
+    feet.item_data.add_ability = {{AbilityType::RecoverMana, 30}, {AbilityType::SaveMana, 10}};
+    auto& ring = t.add<ItemType::Jewellery>(2).item_data;
+    ring.add_ability = {{AbilityType::RecoverHealth, 25}, {AbilityType::DropRate, 10}};
+    auto& pack = t.add<ItemType::Back>(3).item_data;
+    pack.class_ = ItemClass::Class162;
+    pack.add_ability = {{AbilityType::Weight, 541}};
+    SkillTables s;
+    using A = AbilityType;
+    const auto rate = [](A type, std::int32_t value) { return SkillAddAbility{.rate = value, .ability_type = type}; };
+    const auto value = [](A type, std::int32_t v) { return SkillAddAbility{.value = v, .ability_type = type}; };
+    s.add(1).add_ability = {rate(A::PassiveMaxMana, 15), value(A::PassiveMaxMana, 5)};
+    s.add(2).add_ability = {rate(A::PassiveRecoverMana, 50), value(A::PassiveRecoverMana, 4)};
+    s.add(3).add_ability = {rate(A::PassiveRecoverHealth, 30), value(A::PassiveRecoverHealth, 2)};
+    s.add(4).add_ability = {rate(A::PassiveMoveSpeed, 10), value(A::PassiveMoveSpeed, 5)};
+    s.add(5).add_ability = {rate(A::PassiveSaveMana, -35), rate(A::PassiveDropRate, -35)};
+    s.add(6).add_ability = {value(A::PassiveDropRate, 3), rate(A::PassiveWeight, -15)};
+    s.add(7).add_ability = {value(A::PassiveWeight, 300), std::nullopt};
+    SkillList skills;
+    skills.pages.emplace_back(2, 7);
+    for (std::uint16_t i = 0; i < 7; ++i) {
+        skills.pages.back().skills[i] = SkillId(i + 1);
+    }
+    Equipment e;
+    set(e, EquipmentIndex::Feet, item(ItemType::Feet, 1));
+    set(e, EquipmentIndex::Ring, item(ItemType::Jewellery, 2));
+    set(e, EquipmentIndex::Back, item(ItemType::Back, 3));
+    const AbilityValues v = calculate(*calculator(t, s), 0, 10, plain_stats, e, skills);
+    EXPECT_EQ(v.max_mana, 117);                 // MPB 98: T(98 × 0.15) + 5 + 98
+    EXPECT_EQ(v.additional_mana_recovery, 19);  // T(30 × 0.5) + 4
+    EXPECT_EQ(v.additional_health_recovery, 9); // T(25 × 0.3) + 2
+    EXPECT_EQ(v.run_speed, 358.43f);            // RSB = 510 × 63 / 100 = 321.3; (0.1 × 321.3 + 5) + 321.3
+    EXPECT_EQ(v.save_mana, 6);                  // T((0 − 35 × 10 / 100) + 10); 7 if −3.5 were truncated first
+    EXPECT_EQ(v.drop_rate, 9);                  // T((3 − 3.5) + 10)
+    EXPECT_EQ(v.max_weight, 1751 + 37);         // 1100 + 50 + 60 + 541, + T(−15 × 1751 / 100 + 300)
+}
+
+// A sum with a constant inside a single-precision term is itself single precision: at the top of
+// the 32-bit range it does not wrap to a negative number.
+TEST(CharacterAbilityValues, sums_inside_single_precision_terms_do_not_wrap) {
+    BasicStats stats = plain_stats;
+    stats.concentration = INT_MAX - 5;
+    const AbilityValues v = calculate(*calculator(ItemTables{}), 0, 30, stats);
+    EXPECT_EQ(v.hit, 1073741824);               // (CON + 10) × 0.5 + 15
+    EXPECT_EQ(v.critical, 429496768);           // 20 + (CON + 20) × 0.2
+    EXPECT_EQ(v.vehicle_attack_power, INT_MAX); // T(30 × 3 + CON) saturates
+}
+
 // Job 121, level 30, stats 50/40/30/35/10/25, a graded one-handed sword with a gem, armour (the
 // body broken), feet, a carrying back item, a shield, a ring, four vehicle parts and four passive
 // skills.
@@ -364,6 +563,22 @@ TEST(CharacterAbilityValues, vehicle_move_speed_needs_both_engine_and_leg_intact
     EXPECT_EQ(v.vehicle_attack_speed, 300);
     EXPECT_EQ(v.vehicle_attack_range, 420);
     EXPECT_EQ(v.vehicle_hit, 8); // no hit base, but the arms' totals count whatever their life
+}
+
+TEST(CharacterAbilityValues, vehicle_speeds_keep_their_fractions_until_truncated) {
+    ItemTables t;
+    t.add<ItemType::Vehicle>(1).value_33 = 15;
+    t.add<ItemType::Vehicle>(2).value_33 = 7;
+    t.add<ItemType::Vehicle>(3).value_37 = 8;
+    t.add<ItemType::Vehicle>(4).item_data.add_ability = {{AbilityType::AttackSpeed, -200}};
+    Equipment e;
+    set(e, VehiclePartIndex::Engine, item(ItemType::Vehicle, 1));
+    set(e, VehiclePartIndex::Leg, item(ItemType::Vehicle, 2));
+    set(e, VehiclePartIndex::Arms, item(ItemType::Vehicle, 3));
+    set(e, VehiclePartIndex::Body, item(ItemType::Vehicle, 4));
+    const AbilityValues v = calculate(*calculator(t), 0, 10, plain_stats, e);
+    EXPECT_EQ(v.vehicle_move_speed, 10.5f); // 15 × 7 / 10
+    EXPECT_EQ(v.vehicle_attack_speed, -84); // T(−200 + 1500 / 13); −85 with a truncated base
 }
 
 } // namespace

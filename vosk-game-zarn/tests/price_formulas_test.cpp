@@ -20,6 +20,13 @@ struct Prices : ::testing::Test {
         t.add<ItemType::Consumable>(2, {.class_ = ItemClass::Class311, .base_price = 200, .price_rate = 10});
         t.add<ItemType::Consumable>(3, {.class_ = ItemClass::Class313, .base_price = 200, .price_rate = 10});
         t.add<ItemType::Material>(4, {.class_ = ItemClass::Class425, .base_price = 200, .price_rate = 10});
+        // The edges of the classes priced by the item rate: 312, and 421 to 428.
+        t.add<ItemType::Consumable>(5, {.class_ = ItemClass::Class312, .base_price = 200, .price_rate = 10});
+        t.add<ItemType::Material>(6, {.class_ = ItemClass::Class412, .base_price = 200, .price_rate = 10});
+        t.add<ItemType::Material>(7, {.class_ = ItemClass::Class421, .base_price = 200, .price_rate = 10});
+        t.add<ItemType::Material>(8, {.class_ = ItemClass::Class428, .base_price = 200, .price_rate = 10});
+        t.add<ItemType::Material>(9, {.class_ = ItemClass::Class429, .base_price = 200, .price_rate = 10});
+        t.add<ItemType::Jewellery>(1, {.class_ = ItemClass::Class171, .base_price = 200, .price_rate = 10});
         items = t.build();
         calculator = vosk_game_zarn::get_ability_value_calculator(items, vosk_game_zarn_test::SkillTables{}.build(),
                                                                   vosk_game_zarn_test::NpcTables{}.build());
@@ -42,6 +49,12 @@ TEST_F(Prices, buy_price) {
     EXPECT_EQ(buy(ItemType::Consumable, 2, 20), 240);
     EXPECT_EQ(buy(ItemType::Consumable, 3, 0), 100);
     EXPECT_EQ(buy(ItemType::Material, 4, 0), 300);
+    EXPECT_EQ(buy(ItemType::Consumable, 5, 0), 300);
+    EXPECT_EQ(buy(ItemType::Material, 6, 0), 100);
+    EXPECT_EQ(buy(ItemType::Material, 7, 0), 300);
+    EXPECT_EQ(buy(ItemType::Material, 8, 0), 300);
+    EXPECT_EQ(buy(ItemType::Material, 9, 0), 100);
+    EXPECT_EQ(buy(ItemType::Jewellery, 1, 0), 100) << "jewellery is not priced as equipment";
     EXPECT_EQ(buy(ItemType::Weapon, 2, 0), std::nullopt);
     EXPECT_EQ(buy(ItemType::Gem, 99, 0), std::nullopt);
 }
@@ -61,6 +74,11 @@ TEST_F(Prices, sell_price) {
     // T(100 × (1 × ((10 × 50 + 1000) × 200)) / 180000), whatever the quantity.
     EXPECT_EQ(sell(Item{StackableItem{{ItemType::Consumable, 2}, 5}}, 0), 166);
     EXPECT_EQ(sell(Item{StackableItem{{ItemType::Consumable, 9}, 5}}, 0), std::nullopt);
+    // Jewellery is held as an equipment item but priced like the stackable kinds, by the town rate
+    // of its class: T(100 × (1.5 × ((10 × (0 − 50) + 1000) × 200)) / 180000). The equipment formula
+    // would give 112.
+    const EquipmentItem ring{.item = {ItemType::Jewellery, 1}, .durability = 50, .life = 1000, .grade = 2};
+    EXPECT_EQ(sell(Item{ring}, 50), 83);
 }
 
 TEST_F(Prices, repair_price) {

@@ -18,6 +18,9 @@ TEST(RewardFormulas, skill_adjust_value) {
         {0, 7, 0, 0, 6},         // 2100 / 315 = 6.67, truncated
         {1, 0, 0, -150, -1},     // −1.5 truncates toward zero
         {65536, 0, 0, 65536, 0}, // the integer product wraps to 0
+        // (2,000,000 + 300) × 2000 / 315 in single precision; in 32-bit integers the product would
+        // wrap to a negative number.
+        {0, 2000, 2000000, 0, 12700318},
     };
     for (const auto& c : cases) {
         const vosk_data::SkillAddAbility entry{.rate = c.rate, .value = c.value};
@@ -33,6 +36,9 @@ TEST(RewardFormulas, give_xp) {
     // D = 0: a positive quotient over 0 saturates; 0 / 0 is NaN and gives 0.
     EXPECT_EQ(rules::give_xp(0, 0, 0, 0, 1, 1), INT_MAX);
     EXPECT_EQ(rules::give_xp(0, 0, 0, 0, 1, 0), 0);
+    // G + 3 is single precision: with G = 2^31 − 1 it does not wrap to a negative divisor.
+    // X = ((1 + 1000000 + 30) × 30000) × 10000 / 15 = 2.00006e13.
+    EXPECT_EQ(rules::give_xp(INT_MAX, 1000000, 0, 15, 10000, 10000), 155);
 }
 
 TEST(RewardFormulas, give_stamina) {
@@ -125,8 +131,16 @@ TEST(RewardFormulas, passive_recovery) {
     values.concentration = 20;
     values.additional_health_recovery = 3;
     EXPECT_EQ(rules::passive_recover_hp(values, false), 2); // (60 / 6 + 3) / 6
+    // Single precision up to the truncation: T((75 / 6 − 18) / 6) = T(−0.92) = 0, where truncating
+    // 75 / 6 first would give (12 − 18) / 6 = −1.
+    values.concentration = 35;
+    values.additional_health_recovery = -18;
+    EXPECT_EQ(rules::passive_recover_hp(values, false), 0);
     values.concentration = 30;
     EXPECT_EQ(rules::passive_recover_mp(values, true), 16); // 50 / 10 × 20 / 7 + 2
+    values.concentration = 35;
+    values.additional_mana_recovery = 0;
+    EXPECT_EQ(rules::passive_recover_mp(values, true), 15); // 55 / 10 × 20 / 7 = 15.71; 14 in integers
     values.additional_mana_recovery = 1000;
     EXPECT_EQ(rules::passive_recover_mp(values, false), 0);
 }

@@ -43,12 +43,12 @@ TEST(RuleNumeric, division_never_traps) {
 }
 
 TEST(RuleNumeric, base_attack_speed) {
-    EXPECT_EQ(rules::base_attack_speed(7), 125);  // 1500 / 12
-    EXPECT_EQ(rules::base_attack_speed(8), 115);  // truncated
-    EXPECT_EQ(rules::base_attack_speed(0), 300);  // 1500 / 5
-    EXPECT_EQ(rules::base_attack_speed(-5), 300); // zero divisor: as a missing row
-    EXPECT_EQ(rules::base_attack_speed(-6), -1500);
-    EXPECT_EQ(rules::base_attack_speed(INT_MAX), 1500 / (INT_MIN + 4)); // the sum wraps
+    EXPECT_EQ(rules::base_attack_speed(7), 125.0f);          // 1500 / 12
+    EXPECT_EQ(rules::base_attack_speed(8), 1500.0f / 13.0f); // single precision, not truncated
+    EXPECT_EQ(rules::base_attack_speed(0), 300.0f);          // 1500 / 5
+    EXPECT_EQ(rules::base_attack_speed(-5), 300.0f);         // zero divisor: as a missing row
+    EXPECT_EQ(rules::base_attack_speed(-6), -1500.0f);
+    EXPECT_EQ(rules::base_attack_speed(INT_MAX), 1500.0f / static_cast<float>(INT_MIN + 4)); // the sum wraps
 }
 
 TEST(RuleNumeric, thread_draw_stays_in_range) {

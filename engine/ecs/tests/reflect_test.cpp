@@ -9,7 +9,7 @@
 
 namespace reflect_test {
 
-// The reflected test struct and enum of chunk 1.
+// A reflected enum, and a reflected record with one field left out of its reflection.
 enum class TestCategory { BackgroundMusic, PlayerFootstep, Ui };
 ENGINE_REFLECT_ENUM(TestCategory, BackgroundMusic, PlayerFootstep, Ui)
 

@@ -1,10 +1,13 @@
 #include "src/lib/config_file.hpp"
 
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "src/lib/memory_store.hpp"
 #include "src/tests/lib/test_folder.hpp"
+#include "testing/files/host_fifo.hpp"
 
 namespace vosk_client {
 namespace {
@@ -52,6 +55,30 @@ TEST_F(ConfigFile, missing_file_gives_defaults_and_creates_nothing) {
     EXPECT_THAT(output_, HasSubstr("No such file or directory"));
     EXPECT_FALSE(std::filesystem::exists(path_));
     save(Config{});
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "config.toml.bak"));
+}
+
+// A folder named like the file, or a FIFO, is a file that cannot be read: one line and the
+// defaults, never an exception or a wait for a writer.
+TEST_F(ConfigFile, a_folder_or_a_fifo_at_the_path_gives_defaults) {
+    std::filesystem::create_directory(path_);
+    const vosk_testing_files::HostFifo fifo(folder_ / "fifo.toml");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {path_, "Is a directory"},
+        {fifo.path(), "Not a regular file"},
+    };
+    for (const auto& [path, text] : cases) {
+        path_ = path;
+        std::optional<Config> config;
+        ASSERT_TRUE(fifo.returns_in_time([&] { config.emplace(load()); })) << path;
+        EXPECT_EQ(*config, Config{});
+        EXPECT_EQ(output_, "Failed to load configuration from " + path.string() + " with error: " + text + "\n");
+    }
+    // Saving cannot replace the folder, and keeps no copy of it.
+    path_ = folder_ / "config.toml";
+    save(Config{});
+    EXPECT_EQ(output_, "Failed to write configuration from " + path_.string() + " with error: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
     EXPECT_FALSE(std::filesystem::exists(folder_ / "config.toml.bak"));
 }
 

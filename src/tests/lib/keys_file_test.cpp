@@ -1,5 +1,6 @@
 #include "src/lib/keys_file.hpp"
 
+#include <optional>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -7,6 +8,7 @@
 
 #include "src/tests/lib/test_folder.hpp"
 #include "testing/files/hashed_index_writer.hpp"
+#include "testing/files/host_fifo.hpp"
 #include "testing/files/masked_index_writer.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
 
@@ -242,6 +244,22 @@ TEST(KeysFile, syntax_errors_and_missing_files_show_no_content) {
     const auto missing = load_keys_file(testing::make_test_folder() / "none.toml");
     ASSERT_FALSE(missing.has_value());
     EXPECT_THAT(missing.error().full_text(), HasSubstr("Failed to read the keys file"));
+}
+
+TEST(KeysFile, a_folder_or_a_fifo_fails_like_an_unreadable_file_without_waiting) {
+    const auto folder = testing::make_test_folder();
+    std::filesystem::create_directory(folder / "keys.toml");
+    const vosk_testing_files::HostFifo fifo(folder / "fifo.toml");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {folder / "keys.toml", "Is a directory"},
+        {fifo.path(), "Not a regular file"},
+    };
+    for (const auto& [path, text] : cases) {
+        std::optional<vosk_core::Result<KeysFile>> keys;
+        ASSERT_TRUE(fifo.returns_in_time([&] { keys.emplace(load_keys_file(path)); })) << path;
+        ASSERT_FALSE(keys->has_value()) << path;
+        EXPECT_EQ(keys->error().full_text(), "Failed to read the keys file " + path.string() + ": " + text);
+    }
 }
 
 TEST(KeysFile, an_empty_file_has_no_tables) {

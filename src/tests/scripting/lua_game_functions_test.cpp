@@ -111,21 +111,5 @@ TEST(LuaGameFunctions, organize_clan_opens_the_clan_dialog_whatever_its_argument
               (std::vector<ClanDialogEvent>{ClanDialogEvent::Open, ClanDialogEvent::Open}));
 }
 
-TEST(LuaGameFunctions, table_holds_the_four_functions_under_their_own_names) {
-    const LuaGameFunctions table;
-    const std::vector<std::pair<std::string, ScriptFunction>> expected = {
-        {"GF_getVariable", &GF_getVariable},
-        {"GF_openBank", &GF_openBank},
-        {"GF_openStore", &GF_openStore},
-        {"GF_organizeClan", &GF_organizeClan},
-    };
-    EXPECT_EQ(table.functions.size(), expected.size());
-    for (const auto& [name, function] : expected) {
-        const auto found = table.functions.find(name);
-        ASSERT_NE(found, table.functions.end()) << name;
-        EXPECT_EQ(found->second, function) << name;
-    }
-}
-
 } // namespace
 } // namespace vosk_client

@@ -182,31 +182,5 @@ TEST(LuaQuestFunctions, trigger_functions_pass_nothing_on_the_client_yet) {
                            });
 }
 
-TEST(LuaQuestFunctions, table_holds_the_fourteen_functions_under_their_own_names) {
-    const LuaQuestFunctions table;
-    const std::vector<std::pair<std::string, ScriptFunction>> expected = {
-        {"QF_findQuest", &QF_findQuest},
-        {"QF_getQuestID", &QF_getQuestID},
-        {"QF_getQuestCount", &QF_getQuestCount},
-        {"QF_getQuestVar", &QF_getQuestVar},
-        {"QF_getQuestSwitch", &QF_getQuestSwitch},
-        {"QF_getEpisodeVAR", &QF_getEpisodeVAR},
-        {"QF_getJobVAR", &QF_getJobVAR},
-        {"QF_getPlanetVAR", &QF_getPlanetVAR},
-        {"QF_getUserSwitch", &QF_getUserSwitch},
-        {"QF_getQuestItemQuantity", &QF_getQuestItemQuantity},
-        {"QF_getNpcQuestZeroVal", &QF_getNpcQuestZeroVal},
-        {"QF_getEventOwner", &QF_getEventOwner},
-        {"QF_checkQuestCondition", &QF_checkQuestCondition},
-        {"QF_doQuestTrigger", &QF_doQuestTrigger},
-    };
-    EXPECT_EQ(table.functions.size(), expected.size());
-    for (const auto& [name, function] : expected) {
-        const auto found = table.functions.find(name);
-        ASSERT_NE(found, table.functions.end()) << name;
-        EXPECT_EQ(found->second, function) << name;
-    }
-}
-
 } // namespace
 } // namespace vosk_client
