@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)vosk_client::check_ogg_vorbis_headers(std::span<const std::uint8_t>(data, size));
-    const vosk_client::AudioSource source{std::make_shared<const std::vector<std::uint8_t>>(data, data + size),
-                                          nullptr, &vosk_client::open_ogg_streaming_source};
+    const vosk_client::AudioSource source{std::make_shared<const std::vector<std::uint8_t>>(data, data + size), nullptr,
+                                          &vosk_client::open_ogg_streaming_source};
     auto decoder = source.create_streaming_source();
     if (!decoder) {
         return 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "engine/asset/handle.hpp"
 #include "engine/audio/voice.hpp"
@@ -15,12 +16,18 @@
 
 namespace vosk_client {
 
-// The voice of a playing global sound: stereo frames, or mono samples heard on both channels.
+// The voice of a playing global sound: a stereo voice fed with the source's stereo frames, or with
+// each mono sample on both channels (the mono-to-stereo stage; the sample is heard at its full
+// level on each side, where a mono voice panned to the centre would be quieter).
 struct ControlHandle {
     enum class Kind : std::uint8_t { Stereo, Mono };
     Kind kind = Kind::Stereo;
     engine::VoiceHandle voice;
 };
+
+// The mono-to-stereo stage: writes each sample as a frame of two equal samples; returns the
+// samples taken.
+std::size_t write_mono_to_stereo(engine::VoiceHandle& voice, std::span<const float> mono);
 
 struct GlobalSound {
     engine::Handle<AudioSource> asset_handle;

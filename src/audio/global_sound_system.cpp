@@ -1,6 +1,7 @@
 #include "src/audio/global_sound_system.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "src/audio/sound_system_support.hpp"
 
@@ -8,31 +9,52 @@ namespace vosk_client {
 
 namespace {
 
+constexpr std::size_t stereo_block_frames = 256;
+
+// False once the sound is over.
+bool fill(GlobalSound& sound) {
+    if (!sound.streaming_sound) {
+        return false;
+    }
+    engine::VoiceHandle& voice = sound.control_handle->voice;
+    if (sound.control_handle->kind == ControlHandle::Kind::Stereo) {
+        return sound.streaming_sound->fill_stereo(voice, sound.repeating);
+    }
+    return sound.streaming_sound->fill_mono(
+        SampleSink([&voice](std::span<const float> mono) { return write_mono_to_stereo(voice, mono); }),
+        sound.repeating);
+}
+
 void start(GlobalSound& sound, StreamingSound feeder, const SoundGain* gain, SoundMixerContext& context) {
     const std::uint32_t rate = feeder.sample_rate();
     const std::size_t capacity = std::max<std::size_t>(rate / 2, 1);
     const bool stereo = feeder.channel_count() == 2;
-    const engine::Voice voice{{stereo ? engine::Channels::Stereo : engine::Channels::Mono, rate, capacity},
-                              {start_gain(gain)}};
-    ControlHandle handle{stereo ? ControlHandle::Kind::Stereo : ControlHandle::Kind::Mono,
-                         context.mixer_control.play_stereo(voice)};
-    stereo ? feeder.fill_stereo(handle.voice, sound.repeating) : feeder.fill_mono(handle.voice, sound.repeating);
-    handle.voice.resume();
-    sound.control_handle = std::move(handle);
+    const engine::Voice voice{{engine::Channels::Stereo, rate, capacity}, {start_gain(gain)}};
+    sound.control_handle = ControlHandle{stereo ? ControlHandle::Kind::Stereo : ControlHandle::Kind::Mono,
+                                         context.mixer_control.play_stereo(voice)};
     sound.streaming_sound = std::move(feeder);
-}
-
-// False once the sound is over.
-bool refill(GlobalSound& sound) {
-    if (!sound.streaming_sound) {
-        return false;
-    }
-    ControlHandle& handle = *sound.control_handle;
-    return handle.kind == ControlHandle::Kind::Stereo ? sound.streaming_sound->fill_stereo(handle.voice, sound.repeating)
-                                                      : sound.streaming_sound->fill_mono(handle.voice, sound.repeating);
+    fill(sound);
+    sound.control_handle->voice.resume();
 }
 
 } // namespace
+
+std::size_t write_mono_to_stereo(engine::VoiceHandle& voice, std::span<const float> mono) {
+    std::array<float, 2 * stereo_block_frames> stereo{};
+    std::size_t taken = 0;
+    while (taken < mono.size()) {
+        const std::size_t n = std::min(stereo_block_frames, mono.size() - taken);
+        for (std::size_t i = 0; i < n; ++i) {
+            stereo[2 * i] = stereo[2 * i + 1] = mono[taken + i];
+        }
+        const std::size_t frames = voice.write(std::span<const float>(stereo).first(2 * n)) / 2;
+        taken += frames;
+        if (frames < n) {
+            break;
+        }
+    }
+    return taken;
+}
 
 void global_sound_system(
     engine::Commands commands, engine::Write<SoundMixerContext> context,
@@ -47,7 +69,7 @@ void global_sound_system(
             }
             return;
         }
-        if (!refill(sound)) {
+        if (!fill(sound)) {
             commands.entity(entity).despawn(); // the voice plays out its queue once released
         }
     });

@@ -29,6 +29,9 @@ struct ByteCursor {
             return 0;
         }
         const std::size_t items = std::min(count, (c->bytes.size() - c->position) / size);
+        if (items == 0) {
+            return 0;
+        }
         std::memcpy(out, c->bytes.data() + c->position, items * size);
         c->position += items * size;
         return items;
@@ -36,7 +39,9 @@ struct ByteCursor {
     static int seek(void* self, ogg_int64_t offset, int whence) {
         auto* c = static_cast<ByteCursor*>(self);
         const auto size = static_cast<ogg_int64_t>(c->bytes.size());
-        const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(c->position) : size;
+        const ogg_int64_t base = whence == SEEK_SET   ? 0
+                                 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(c->position)
+                                                      : size;
         if (offset < -base || offset > size - base) {
             return -1;
         }

@@ -95,12 +95,11 @@ void spatial_sound_system(
         const engine::Vec3 position = at.translation();
         const engine::Vec3 moved = sound.last_position ? position - *sound.last_position : engine::Vec3(0.0f);
         sound.last_position = position;
-        const SpatialSoundMotion motion =
-            spatial_sound_motion(position, frame.camera, frame.forward, frame.listener, moved, frame.listener_moved,
-                                 frame.dt);
+        const SpatialSoundMotion motion = spatial_sound_motion(position, frame.camera, frame.forward, frame.listener,
+                                                               moved, frame.listener_moved, frame.dt);
         if (sound.control_handle) {
-            const bool more = sound.streaming_sound && sound.streaming_sound->fill_mono(*sound.control_handle,
-                                                                                          sound.repeating);
+            const bool more =
+                sound.streaming_sound && sound.streaming_sound->fill_mono(*sound.control_handle, sound.repeating);
             sound.control_handle->set_motion(motion.position, motion.velocity, false);
             if (!more) {
                 end_sound(sound, entity, commands);

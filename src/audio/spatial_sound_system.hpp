@@ -41,9 +41,8 @@ struct PreviousListenerPosition {
     std::optional<engine::Vec3> position;
 };
 
-using SpatialSoundQuery =
-    engine::Query<engine::Data<engine::Entity, SpatialSound&, const engine::GlobalTransform&,
-                               engine::Opt<const SoundRadius&>, engine::Opt<const SoundGain&>>>;
+using SpatialSoundQuery = engine::Query<engine::Data<engine::Entity, SpatialSound&, const engine::GlobalTransform&,
+                                                     engine::Opt<const SoundRadius&>, engine::Opt<const SoundGain&>>>;
 
 void spatial_sound_system(
     engine::Commands commands, engine::Write<SoundMixerContext> context,

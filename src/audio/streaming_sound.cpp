@@ -146,13 +146,15 @@ bool StreamingSound::fill(const SampleSink& sink, bool mono, bool repeat) {
     const std::size_t channels = std::max<std::size_t>(channel_count(), 1);
     const bool downmix = mono && channels > 1;
     const Feed feed{sink, channels, mono ? channels : 2, downmix, scratch_};
-    return std::visit([&](auto& state) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(state)>, Decoded>) {
-            return fill_decoded(state, feed, repeat);
-        } else {
-            return fill_streaming(state, feed, repeat);
-        }
-    }, state_);
+    return std::visit(
+        [&](auto& state) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(state)>, Decoded>) {
+                return fill_decoded(state, feed, repeat);
+            } else {
+                return fill_streaming(state, feed, repeat);
+            }
+        },
+        state_);
 }
 
 } // namespace vosk_client

@@ -23,8 +23,8 @@ struct WavFixture {
 };
 
 struct WavWriteOptions {
-    bool extensible = false;             // format tag 0xFFFE with the tag in the sub-format GUID
-    bool chunk_before_format = false;    // an odd-sized "LIST" chunk (with its pad byte) first
+    bool extensible = false;          // format tag 0xFFFE with the tag in the sub-format GUID
+    bool chunk_before_format = false; // an odd-sized "LIST" chunk (with its pad byte) first
     bool data_before_format = false;
     std::optional<std::uint32_t> data_size = std::nullopt;   // the stored data size instead of the true one
     std::optional<std::uint32_t> format_size = std::nullopt; // the stored format chunk size (cut or padded)

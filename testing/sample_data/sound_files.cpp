@@ -38,7 +38,8 @@ constexpr std::array<SoundLayout, 6> layouts = {{
 
 Bytes encode(const SoundLayout& layout, double seconds) {
     // Stereo layouts carry the tone louder on the left, so a wrong channel order is audible.
-    const std::vector<float> tone = sine_tone(layout.channels, layout.rate, seconds, layout.frequency, 0.4f, {1.0f, 0.5f});
+    const std::vector<float> tone =
+        sine_tone(layout.channels, layout.rate, seconds, layout.frequency, 0.4f, {1.0f, 0.5f});
     if (layout.ogg) {
         return vosk_testing_files::write_ogg_vorbis({tone, layout.channels, layout.rate});
     }

@@ -65,8 +65,8 @@ vosk_core::Result<WavFormat> read_format(ByteView body) {
     const std::uint16_t bits = format.bits_per_sample;
     const bool integer_ok = bits == 8 || bits == 16 || bits == 24 || bits == 32;
     if (format.sample_format == WavSampleFormat::Integer ? !integer_ok : bits != 32) {
-        return std::unexpected(error(fmt::format("Unsupported WAV sample format: {} bits {}",
-                                                 tag == tag_pcm ? "integer" : "float", bits)));
+        return std::unexpected(error(
+            fmt::format("Unsupported WAV sample format: {} bits {}", tag == tag_pcm ? "integer" : "float", bits)));
     }
     if (format.channel_count == 0) {
         return std::unexpected(error("Unsupported WAV channel count 0"));
@@ -89,7 +89,9 @@ float integer_sample(const std::uint8_t* p, std::uint16_t bits) noexcept {
         value = static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
         break;
     case 24:
-        value = static_cast<std::int32_t>(std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 24) >> 8;
+        value = static_cast<std::int32_t>(std::uint32_t{p[0]} << 8 | std::uint32_t{p[1]} << 16 |
+                                          std::uint32_t{p[2]} << 24) >>
+                8;
         break;
     default:
         std::memcpy(&value, p, sizeof value);

@@ -51,8 +51,8 @@ TEST(AudioLoaders, a_wav_file_is_decoded_at_load_and_an_ogg_file_kept_as_bytes) 
 TEST(AudioLoaders, every_sound_of_the_generated_data_tree_loads_and_starts) {
     SoundTestApp app;
     std::vector<engine::Handle<AudioSource>> handles;
-    for (const auto& [path, bytes] : vosk_testing_sample_data::build_sample_data(
-             vosk_testing_sample_data::SampleSize::Small).files) {
+    for (const auto& [path, bytes] :
+         vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small).files) {
         if (path.ends_with(".WAV") || path.ends_with(".OGG")) {
             handles.push_back(app.load(path, bytes));
         }

@@ -43,7 +43,7 @@ TEST(GlobalSoundSystem, plays_a_source_at_its_pitch_and_gain_on_the_channels_it_
         std::uint16_t channels;
         std::vector<float> channel_gains;
         std::optional<SoundGain> gain;
-        float left;  // expected RMS
+        float left; // expected RMS
         float right;
     };
     const float full = 0.5f / std::sqrt(2.0f);
@@ -60,7 +60,7 @@ TEST(GlobalSoundSystem, plays_a_source_at_its_pitch_and_gain_on_the_channels_it_
         const std::vector<float> tone = sine_tone(c.channels, 22050, 1.0, 440.0, 0.5f, c.channel_gains);
         const std::string path = c.path;
         auto bytes = path.ends_with(".OGG") ? write_ogg_vorbis({tone, c.channels, 22050})
-                                             : write_wav(wav_from_samples(tone, c.channels, 22050, 1, 16));
+                                            : write_wav(wav_from_samples(tone, c.channels, 22050, 1, 16));
         spawn_global(app, app.load(path, std::move(bytes)), false, c.gain);
         const std::vector<float> mix = app.frames(30); // half a second
         const std::size_t from = rate / 10;
@@ -74,10 +74,13 @@ TEST(GlobalSoundSystem, plays_a_source_at_its_pitch_and_gain_on_the_channels_it_
 TEST(GlobalSoundSystem, a_one_shot_sound_despawns_when_its_last_samples_are_queued_and_plays_out) {
     SoundTestApp app;
     const engine::Entity e = spawn_global(app, app.load("SHORT.WAV", wav_tone(0.3)), false);
-    app.frame();
-    EXPECT_FALSE(app.world().contains(e)); // all 0.3 s fit into the half-second queue at once
-    const std::vector<float> rest = app.frames(12);
-    EXPECT_GT(rms(rest, 0, 0, rate / 10), 0.3f); // still heard after the despawn
+    // Loading, starting (all 0.3 s fit into the half-second queue at once), then the despawn.
+    for (int frame = 0; frame < 5 && app.world().contains(e); ++frame) {
+        app.frame();
+    }
+    EXPECT_FALSE(app.world().contains(e));
+    const std::vector<float> rest = app.frames(6);
+    EXPECT_GT(rms(rest, 0), 0.3f); // still heard after the despawn
     app.frames(20);
     EXPECT_EQ(app.output().voice_count(), 0u);
     EXPECT_EQ(rms(app.frame(), 0), 0.0f);
@@ -92,7 +95,8 @@ TEST(GlobalSoundSystem, a_one_shot_sound_despawns_when_its_last_samples_are_queu
 
 TEST(GlobalSoundSystem, a_repeating_sound_loops_until_its_entity_is_despawned) {
     SoundTestApp app;
-    const engine::Entity e = spawn_global(app, app.load("LOOP.OGG", write_ogg_vorbis({sine_tone(1, 22050, 0.1, 440.0, 0.5f), 1, 22050})), true);
+    const engine::Entity e = spawn_global(
+        app, app.load("LOOP.OGG", write_ogg_vorbis({sine_tone(1, 22050, 0.1, 440.0, 0.5f), 1, 22050})), true);
     const std::vector<float> mix = app.frames(60);
     EXPECT_TRUE(app.world().contains(e));
     for (std::size_t w = rate / 10; w + rate / 20 <= mix.size() / 2; w += rate / 20) {

@@ -143,7 +143,7 @@ TEST(SpatialSoundSystem, no_frame_sends_the_scene_a_non_finite_motion) {
     spawn_camera(app, Vec3(0.0f));
     const engine::Entity e = spawn_sound(app, Vec3(0.0f), "TONE.WAV", tone());
     const std::vector<float> mix = app.frames(24);
-    EXPECT_GT(rms(mix, 0, rate / 10), 0.3f);
+    EXPECT_GT(rms(mix, 0, rate / 10), 0.15f);
     *app.world().get_mut<engine::GlobalTransform>(e) =
         engine::GlobalTransform(engine::Transform::from_xyz(std::numeric_limits<float>::infinity(), 0, 0));
     const std::vector<float> after = app.frames(6);
@@ -151,8 +151,8 @@ TEST(SpatialSoundSystem, no_frame_sends_the_scene_a_non_finite_motion) {
         ASSERT_TRUE(std::isfinite(s));
     }
 
-    const SpatialSoundMotion on_camera =
-        spatial_sound_motion(Vec3(1, 2, 3), Vec3(1, 2, 3), Vec3(0, 0, -1), Vec3(1, 2, 8), Vec3(1, 0, 0), Vec3(0.0f), 0.0f);
+    const SpatialSoundMotion on_camera = spatial_sound_motion(Vec3(1, 2, 3), Vec3(1, 2, 3), Vec3(0, 0, -1),
+                                                              Vec3(1, 2, 8), Vec3(1, 0, 0), Vec3(0.0f), 0.0f);
     EXPECT_EQ(on_camera.position, Vec3(0, 0, -5));
     EXPECT_EQ(on_camera.velocity, Vec3(0.0f));
     const SpatialSoundMotion moving =

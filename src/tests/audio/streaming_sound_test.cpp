@@ -55,9 +55,9 @@ private:
 };
 
 AudioSource decoded_source(std::vector<float> samples, std::uint32_t channels) {
-    return AudioSource{std::make_shared<const std::vector<std::uint8_t>>(),
-                       std::make_shared<const AudioSourceDecoded>(AudioSourceDecoded{std::move(samples), channels, 8000}),
-                       nullptr};
+    return AudioSource{
+        std::make_shared<const std::vector<std::uint8_t>>(),
+        std::make_shared<const AudioSourceDecoded>(AudioSourceDecoded{std::move(samples), channels, 8000}), nullptr};
 }
 
 StreamingSound decoded(std::vector<float> samples, std::uint32_t channels) {
@@ -168,8 +168,8 @@ TEST(StreamingSound, mono_feeding_downmixes_every_frame_to_the_mean_of_its_chann
 }
 
 TEST(StreamingSound, streamed_samples_left_over_when_the_queue_fills_are_queued_first_next_time) {
-    StreamingSound sound = streaming(std::make_unique<ScriptedSource>(
-        std::vector<std::vector<float>>{{1, 2, 3, 4, 5, 6}, {7, 8}}, 2));
+    StreamingSound sound =
+        streaming(std::make_unique<ScriptedSource>(std::vector<std::vector<float>>{{1, 2, 3, 4, 5, 6}, {7, 8}}, 2));
     Queue queue{4, 2};
     EXPECT_TRUE(sound.fill_stereo(queue.sink(), false));
     EXPECT_EQ(queue.samples, (std::vector<float>{1, 2, 3, 4}));
@@ -183,8 +183,8 @@ TEST(StreamingSound, streamed_samples_left_over_when_the_queue_fills_are_queued_
 TEST(StreamingSound, a_repeating_stream_rewinds_as_often_as_the_queue_has_room_but_ends_when_a_rewind_yields_nothing) {
     // A loop shorter than the queue keeps looping: five passes fill 10 samples.
     std::shared_ptr<int> rewinds;
-    StreamingSound loop = streaming(std::make_unique<ScriptedSource>(std::vector<std::vector<float>>{{1}, {2}}, 1),
-                                    &rewinds);
+    StreamingSound loop =
+        streaming(std::make_unique<ScriptedSource>(std::vector<std::vector<float>>{{1}, {2}}, 1), &rewinds);
     Queue queue{9};
     EXPECT_TRUE(loop.fill_mono(queue.sink(), true));
     EXPECT_EQ(queue.samples, (std::vector<float>{1, 2, 1, 2, 1, 2, 1, 2, 1}));
@@ -248,7 +248,8 @@ TEST(OggAudioSource, decodes_what_was_encoded_and_starts_over_after_a_rewind) {
 }
 
 TEST(OggAudioSource, damaged_files_fail_to_open_or_end_early_without_harm) {
-    const auto bytes = vosk_testing_files::write_ogg_vorbis({vosk_testing_files::sine_tone(1, 8000, 1.0, 300.0, 0.5f), 1, 8000});
+    const auto bytes =
+        vosk_testing_files::write_ogg_vorbis({vosk_testing_files::sine_tone(1, 8000, 1.0, 300.0, 0.5f), 1, 8000});
     const auto garbage = ogg_source(vosk_testing_files::Bytes(200, 0x4F)).create_streaming_source();
     ASSERT_FALSE(garbage);
     EXPECT_EQ(garbage.error().message(), "Failed to open Ogg Vorbis stream: not Vorbis data");
