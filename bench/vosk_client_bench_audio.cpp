@@ -1,8 +1,9 @@
 // Sound: Ogg Vorbis decoding as a real-time factor ("x_realtime": seconds of audio decoded per
-// second), and the client's mix of 64 voices (32 global, half of them stereo, and 32 spatial) at
-// 48 kHz in 512-frame buffers: every iteration refills each voice through its `StreamingSound`
-// feeder and renders one buffer through the loopback device. "load" is the time per buffer over
-// the buffer's own duration (below 1 keeps up with real time).
+// second; Google Benchmark prints it as a rate, "/s"), and the client's mix of 64 voices (32
+// global, half of them stereo, and 32 spatial) at 48 kHz in 512-frame buffers: every iteration
+// refills each voice the way the sound systems do and renders one buffer through the loopback
+// device. "load" is the time per buffer over the buffer's own duration (printed in "s"; below 1
+// keeps up with real time).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_output.hpp"
+#include "src/audio/global_sound.hpp"
 #include "src/audio/ogg_audio_source.hpp"
 #include "src/audio/streaming_sound.hpp"
 #include "testing/files/ogg_writer.hpp"
@@ -55,6 +57,7 @@ AudioSource decoded_tone(std::uint16_t channels, std::uint32_t rate, double freq
 struct PlayingVoice {
     engine::VoiceHandle voice;
     StreamingSound feeder;
+    bool spatial;
     bool stereo;
 };
 
@@ -79,15 +82,21 @@ void BM_mix_64_voices(benchmark::State& state) {
             voice = output->scene().play_spatial(engine::Voice{{engine::Channels::Mono, rate, rate / 8}, {1.0f}},
                                                  engine::Motion{at, engine::Vec3(0.0f), 4.0f}, 500.0f, rate, 0.1f);
         } else {
-            const auto channels = two_channels ? engine::Channels::Stereo : engine::Channels::Mono;
-            voice = output->mixer().play_stereo(engine::Voice{{channels, rate, rate / 2}, {1.0f}});
+            voice = output->mixer().play_stereo(engine::Voice{{engine::Channels::Stereo, rate, rate / 2}, {1.0f}});
         }
         voice.resume();
-        voices.push_back(PlayingVoice{std::move(voice), std::move(feeder), two_channels});
+        voices.push_back(PlayingVoice{std::move(voice), std::move(feeder), spatial, two_channels});
     }
     for (auto _ : state) {
         for (PlayingVoice& v : voices) {
-            v.stereo ? v.feeder.fill_stereo(v.voice, true) : v.feeder.fill_mono(v.voice, true);
+            if (v.spatial || v.stereo) {
+                v.stereo ? v.feeder.fill_stereo(v.voice, true) : v.feeder.fill_mono(v.voice, true);
+            } else {
+                v.feeder.fill_mono(vosk_client::SampleSink([&v](std::span<const float> mono) {
+                                       return vosk_client::write_mono_to_stereo(v.voice, mono);
+                                   }),
+                                   true);
+            }
         }
         benchmark::DoNotOptimize(output->step(buffer_frames));
     }

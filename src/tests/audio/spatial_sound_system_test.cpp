@@ -116,6 +116,20 @@ TEST(SpatialSoundSystem, the_listener_stands_at_the_one_player_character_or_else
     }
 }
 
+TEST(SpatialSoundSystem, waits_while_there_is_not_exactly_one_camera) {
+    SoundTestApp app;
+    const engine::Entity e = spawn_sound(app, Vec3(0, 0, -4), "TONE.WAV", tone());
+    app.frames(3);
+    EXPECT_FALSE(app.world().get<SpatialSound>(e)->control_handle);
+    spawn_camera(app, Vec3(0.0f));
+    const engine::Entity second = spawn_camera(app, Vec3(0.0f));
+    app.frames(3);
+    EXPECT_FALSE(app.world().get<SpatialSound>(e)->control_handle);
+    app.world().despawn(second);
+    app.frames(3);
+    EXPECT_TRUE(app.world().get<SpatialSound>(e)->control_handle);
+}
+
 TEST(SpatialSoundSystem, a_one_shot_sound_ends_and_despawns_and_a_failed_one_goes_at_once) {
     SoundTestApp app;
     spawn_camera(app, Vec3(0.0f));
