@@ -25,7 +25,7 @@ struct SoundLayout {
     double frequency;
 };
 
-constexpr double sound_seconds = 0.15;
+constexpr double sound_seconds = 0.1;
 
 constexpr std::array<SoundLayout, 6> layouts = {{
     {true, 1, 22050, 0, 0, false, 440.0},
