@@ -5,6 +5,7 @@
 #include "src/audio/ogg_audio_source.hpp"
 #include "src/audio/streaming_sound.hpp"
 #include "src/audio/wav_loader.hpp"
+#include "src/resources/sound_cache.hpp"
 #include "src/tests/audio/sound_test_app.hpp"
 #include "testing/files/ogg_writer.hpp"
 #include "testing/files/wav_writer.hpp"
@@ -65,6 +66,26 @@ TEST(AudioLoaders, every_sound_of_the_generated_data_tree_loads_and_starts) {
         ASSERT_TRUE(feeder) << feeder.error().message();
         EXPECT_GT(feeder->sample_rate(), 0u);
     }
+}
+
+TEST(AudioLoaders, a_sound_asked_through_the_sound_cache_loads_once_and_stays_loaded) {
+    SoundTestApp app;
+    app.asset_files().insert("3DDATA/SOUND/HIT.WAV", vosk_testing_files::write_wav({1, 1, 22050, 16, {1, 2, 3}, {}}));
+    SoundCache cache(4);
+    vosk_data::SoundData hit;
+    hit.id = vosk_data::SoundId(2);
+    hit.path = vosk_file_readers::VfsPathBuf("3DDATA/SOUND/HIT.WAV");
+    engine::AssetId id;
+    {
+        const auto first = cache.load(hit, *app.world().resource<engine::AssetServer>());
+        const AudioSource* source = loaded(app, first);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->decoded->samples.size(), 3u);
+        EXPECT_EQ(cache.load(hit, *app.world().resource<engine::AssetServer>()), first);
+        id = first.id();
+    } // only the cache holds the sound now
+    app.frames(2);
+    EXPECT_TRUE(app.world().resource<engine::Assets<AudioSource>>()->contains(id));
 }
 
 } // namespace
