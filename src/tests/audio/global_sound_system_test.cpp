@@ -1,6 +1,8 @@
 #include "src/audio/global_sound_system.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,21 @@ TEST(GlobalSoundSystem, gain_changes_reach_a_playing_voice_and_a_loading_sound_s
     later.world().get_mut<GlobalSound>(e)->asset_handle = later.load("B.WAV", wav_tone(2.0));
     const std::vector<float> mix = later.frames(20);
     EXPECT_NEAR(rms(mix, 0, rate / 10), 0.25f * 0.5f / std::sqrt(2.0f), 0.01f);
+}
+
+TEST(GlobalSoundSystem, gains_that_are_not_finite_never_reach_the_output) {
+    const float full = 0.5f / std::sqrt(2.0f);
+    SoundTestApp app;
+    const engine::Entity nan_start =
+        spawn_global(app, app.load("A.WAV", wav_tone(2.0)), true, SoundGain::ratio(std::nanf("")));
+    EXPECT_NEAR(rms(app.frames(20), 0, rate / 10), full, 0.02f); // played at 1.0
+    *app.world().get_mut<SoundGain>(nan_start) = SoundGain::ratio(0.5f);
+    app.frames(2);
+    *app.world().get_mut<SoundGain>(nan_start) = SoundGain::decibel(std::numeric_limits<float>::infinity());
+    app.frames(2);
+    const std::vector<float> mix = app.frames(10);
+    EXPECT_NEAR(rms(mix, 0), full / 2, 0.02f); // the last finite gain stays
+    EXPECT_TRUE(std::ranges::all_of(mix, [](float s) { return std::isfinite(s); }));
 }
 
 TEST(GlobalSoundSystem, bad_files_fail_their_load_with_a_message_and_only_their_sound_stops) {
