@@ -3,8 +3,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include <fmt/format.h>
 
