@@ -1,13 +1,19 @@
 #pragma once
 
-// Stand-in: the sound mixer, the output stream, the audio loaders and the sound systems. It registers nothing yet.
+// The one plugin that owns sound output. It opens the default audio output (muted when there is
+// none: the mix is then drained at real time into nothing, so sounds still end), keeps it as a
+// main-thread-only resource for the whole run, inserts `SoundMixerContext`, registers the
+// `AudioSource` asset with its "ogg" and "wav" loaders, and adds the four sound systems to the
+// last stage of the frame, each gain system before its sound system. An `AudioOutput` inserted
+// before the plugin is built is used instead of the default device (tests render a loopback
+// output). Needs the asset plugin.
 
 #include "engine/app/plugin.hpp"
 
 namespace vosk_client {
 
 struct SoundMixerPlugin final : engine::Plugin {
-    void build(engine::App& /*app*/) override {}
+    void build(engine::App& app) override;
 };
 
 } // namespace vosk_client

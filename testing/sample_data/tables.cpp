@@ -9,6 +9,7 @@
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/stl_writer.hpp"
 #include "testing/files/zmo_writer.hpp"
+#include "testing/sample_data/sound_files.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -215,10 +216,11 @@ void add_effects_and_sounds(SampleDataTree& tree, const Counts& counts) {
 
     StbTable sounds(counts.sounds, 2);
     for (std::size_t n = 1; n < counts.sounds; ++n) {
-        sounds.set(n, 0, fmt::format("3DDATA/SOUND/SAMPLE_{:03}.WAV", n));
+        sounds.set(n, 0, sample_sound_path(n));
         sounds.set_int(n, 1, 1);
     }
     add_stb(tree, "FILE_SOUND", sounds);
+    add_sound_files(tree, counts.sounds);
     StbTable steps(4, 8);
     StbTable hits(4, 8);
     for (std::size_t row = 0; row < 4; ++row) {
