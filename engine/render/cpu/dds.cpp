@@ -148,27 +148,54 @@ Result<MaskLayout> mask_layout(const Header& h) {
     return layout;
 }
 
-std::uint8_t channel(std::uint32_t pixel, std::uint32_t mask, std::uint8_t absent) {
-    if (mask == 0) {
-        return absent;
+// How one channel is read: its mask, shift and a table from its value to 8 bits (channels of up
+// to 8 bits; wider ones are scaled on the fly).
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint64_t max = 0;
+    std::uint8_t absent = 0;
+    std::vector<std::uint8_t> table;
+
+    Channel(std::uint32_t m, std::uint8_t when_absent) : mask(m), absent(when_absent) {
+        if (mask == 0) {
+            return;
+        }
+        shift = std::countr_zero(mask);
+        max = std::uint64_t{mask} >> shift;
+        if (max <= 0xFF) {
+            for (std::uint64_t v = 0; v <= max; ++v) {
+                table.push_back(scale(v));
+            }
+        }
     }
-    const int shift = std::countr_zero(mask);
-    const std::uint64_t max = std::uint64_t{mask} >> shift;
-    const std::uint64_t v = (pixel & mask) >> shift;
-    return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
-}
+    [[nodiscard]] std::uint8_t scale(std::uint64_t v) const {
+        return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+    }
+    [[nodiscard]] std::uint8_t operator()(std::uint32_t pixel) const {
+        if (mask == 0) {
+            return absent;
+        }
+        const std::uint64_t v = (pixel & mask) >> shift;
+        return table.empty() ? scale(v) : table[v];
+    }
+};
 
 std::vector<std::uint8_t> decode_masked(const MaskLayout& layout, std::uint32_t w, std::uint32_t h,
                                         std::span<const std::uint8_t> src) {
+    const Channel r(layout.masks[0], 0);
+    const Channel g(layout.masks[1], 0);
+    const Channel b(layout.masks[2], 0);
+    const Channel a(layout.masks[3], 255);
     std::vector<std::uint8_t> out(std::size_t{w} * h * 4);
     for (std::size_t i = 0; i < std::size_t{w} * h; ++i) {
         std::uint32_t pixel = 0;
         std::memcpy(&pixel, src.data() + i * layout.bytes, layout.bytes);
         std::uint8_t* o = out.data() + i * 4;
-        o[0] = channel(pixel, layout.masks[0], 0);
-        o[1] = layout.luminance ? o[0] : channel(pixel, layout.masks[1], 0);
-        o[2] = layout.luminance ? o[0] : channel(pixel, layout.masks[2], 0);
-        o[3] = channel(pixel, layout.masks[3], 255);
+        o[0] = r(pixel);
+        o[1] = layout.luminance ? o[0] : g(pixel);
+        o[2] = layout.luminance ? o[0] : b(pixel);
+        o[3] = a(pixel);
     }
     return out;
 }
