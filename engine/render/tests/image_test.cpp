@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/render/gpu_images.hpp"
+#include "engine/render/image_loader.hpp"
 #include "engine/render/tests/render_fixture.hpp"
 #include "testing/files/bmp_writer.hpp"
 #include "testing/files/dds_writer.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/files/tga_writer.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace engine {
 namespace {
@@ -94,6 +96,21 @@ TEST(ImageAssets, loaders_match_extensions_in_any_case_and_a_damaged_file_fails_
     EXPECT_EQ(server->load_state(broken), LoadState::Failed);
     EXPECT_TRUE(app->logs().contains(
         "Failed to load asset TEXTURES/BROKEN.dds: DDS level 0 (4x4) needs 8 bytes at offset 128, the file has 7"));
+}
+
+TEST(ImageAssets, every_image_of_the_generated_data_tree_decodes) {
+    std::size_t images = 0;
+    for (const auto& [path, bytes] :
+         vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small).files) {
+        const std::string_view extension = std::string_view(path).substr(path.find_last_of('.') + 1);
+        if (extension != "DDS" && extension != "TGA" && extension != "PNG" && extension != "BMP") {
+            continue;
+        }
+        ++images;
+        auto image = decode_image(extension, bytes);
+        EXPECT_TRUE(image.has_value()) << path << ": " << image.error().message();
+    }
+    EXPECT_GE(images, 10u);
 }
 
 GLint internal_format(std::uint32_t texture) {

@@ -81,12 +81,17 @@ TEST(Dds, block_formats_keep_their_blocks_and_mip_chains_full_or_cut_short) {
     }
 }
 
-TEST(Dds, a_mip_count_of_zero_means_one_level) {
+TEST(Dds, a_mip_count_of_zero_means_one_level_and_dxt1_is_bc1_with_or_without_the_alpha_flag) {
     DdsFixture dds = vosk_testing_files::solid_dds(DdsLayout::Dxt1, 8, 8, {}, 1);
     dds.mip_count = 0;
     auto image = decode_dds(vosk_testing_files::write_dds(dds));
     ASSERT_TRUE(image.has_value()) << image.error().message();
     EXPECT_EQ(image->mips.size(), 1u);
+    dds.pixel_format_flags = 0x4 | 0x1; // four-cc with alpha pixels
+    auto with_alpha = decode_dds(vosk_testing_files::write_dds(dds));
+    ASSERT_TRUE(with_alpha.has_value()) << with_alpha.error().message();
+    EXPECT_EQ(with_alpha->format, ImageFormat::Bc1);
+    EXPECT_EQ(with_alpha->mips, image->mips);
 }
 
 TEST(Dds, damaged_headers_fail_with_a_message_naming_the_fault) {
