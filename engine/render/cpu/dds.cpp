@@ -181,21 +181,39 @@ struct Channel {
     }
 };
 
-std::vector<std::uint8_t> decode_masked(const MaskLayout& layout, std::uint32_t w, std::uint32_t h,
-                                        std::span<const std::uint8_t> src) {
+template <std::size_t PixelBytes>
+void decode_pixels(const MaskLayout& layout, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
     const Channel r(layout.masks[0], 0);
     const Channel g(layout.masks[1], 0);
     const Channel b(layout.masks[2], 0);
     const Channel a(layout.masks[3], 255);
-    std::vector<std::uint8_t> out(std::size_t{w} * h * 4);
-    for (std::size_t i = 0; i < std::size_t{w} * h; ++i) {
+    for (std::size_t i = 0; i < count; ++i, src += PixelBytes, out += 4) {
         std::uint32_t pixel = 0;
-        std::memcpy(&pixel, src.data() + i * layout.bytes, layout.bytes);
-        std::uint8_t* o = out.data() + i * 4;
-        o[0] = r(pixel);
-        o[1] = layout.luminance ? o[0] : g(pixel);
-        o[2] = layout.luminance ? o[0] : b(pixel);
-        o[3] = a(pixel);
+        std::memcpy(&pixel, src, PixelBytes);
+        out[0] = r(pixel);
+        out[1] = layout.luminance ? out[0] : g(pixel);
+        out[2] = layout.luminance ? out[0] : b(pixel);
+        out[3] = a(pixel);
+    }
+}
+
+std::vector<std::uint8_t> decode_masked(const MaskLayout& layout, std::uint32_t w, std::uint32_t h,
+                                        std::span<const std::uint8_t> src) {
+    const std::size_t count = std::size_t{w} * h;
+    std::vector<std::uint8_t> out(count * 4);
+    switch (layout.bytes) {
+    case 1:
+        decode_pixels<1>(layout, count, src.data(), out.data());
+        break;
+    case 2:
+        decode_pixels<2>(layout, count, src.data(), out.data());
+        break;
+    case 3:
+        decode_pixels<3>(layout, count, src.data(), out.data());
+        break;
+    default:
+        decode_pixels<4>(layout, count, src.data(), out.data());
+        break;
     }
     return out;
 }
