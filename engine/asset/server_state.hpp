@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -42,6 +43,7 @@ struct PathEntry {
     AssetId id;
     std::weak_ptr<StrongRef> strong;
     LoadState state = LoadState::NotLoaded;
+    std::optional<vosk_core::Error> error; // why the load failed, while `state` is Failed
 };
 
 struct AssetTypeInfo {

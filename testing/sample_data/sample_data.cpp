@@ -15,6 +15,7 @@
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
+#include "testing/sample_data/zone_terrain_files.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 namespace vosk_testing_sample_data {
@@ -25,6 +26,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_world_tables(tree, size);
     add_event_files(tree);
     add_model_files(tree);
+    add_zone_terrain_files(tree);
     return tree;
 }
 
