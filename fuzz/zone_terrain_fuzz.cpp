@@ -85,6 +85,7 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     return {
         seed(vfr::HimFile{3, 2, {1, 2, 3, 4, 5, 6}}, vfr::TilFile{2, 2, {0, 1, 2, 1}}),
         seed(vfr::HimFile{1, 1, {7}}, vfr::TilFile{0, 0, {}}),
-        seed(vfr::HimFile{5, 5, std::vector<float>(25, -300.0f)}, vfr::TilFile{16, 16, std::vector<std::uint32_t>(256, 1)}),
+        seed(vfr::HimFile{5, 5, std::vector<float>(25, -300.0f)},
+             vfr::TilFile{16, 16, std::vector<std::uint32_t>(256, 1)}),
     };
 }

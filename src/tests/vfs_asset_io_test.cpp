@@ -58,14 +58,9 @@ TEST_F(VfsAssetIoTest, reads_the_file_behind_pseudo_extensions_from_the_first_de
 TEST_F(VfsAssetIoTest, answers_zone_requests_from_the_path_alone) {
     // The whole 16-bit id travels, little-endian: zone 257 is not zone 1.
     const std::pair<const char*, engine::Bytes> cases[] = {
-        {"7.zone_loader", {7, 0}},
-        {"+7.zone_loader", {7, 0}},
-        {"007.zone_loader", {7, 0}},
-        {"0.zone_loader", {0, 0}},
-        {"7.zone_loader.no_skin", {7, 0}},
-        {"255.zone_loader.zone_loader", {255, 0}},
-        {"257.zone_loader", {1, 1}},
-        {"65535.zone_loader", {255, 255}},
+        {"7.zone_loader", {7, 0}},   {"+7.zone_loader", {7, 0}},        {"007.zone_loader", {7, 0}},
+        {"0.zone_loader", {0, 0}},   {"7.zone_loader.no_skin", {7, 0}}, {"255.zone_loader.zone_loader", {255, 0}},
+        {"257.zone_loader", {1, 1}}, {"65535.zone_loader", {255, 255}},
     };
     for (const auto& [path, zone] : cases) {
         const auto bytes = io_->read(path);

@@ -76,6 +76,7 @@ TEST(ZmsMesh, missing_streams_set_no_attribute_except_the_normal) {
 
 TEST(ZmsAssetLoaders, a_mesh_and_its_no_skin_variant_are_two_assets_with_their_own_face_counts) {
     testing::ZoneTestApp app;
+    app.set_zones({});
     app.device->add("3DDATA/A.ZMS", vosk_testing_files::write_zms(skinned_mesh(), {.bones = {0, 1}}));
     vfr::ZmsFile without_faces = skinned_mesh();
     without_faces.material_num_faces.clear();
@@ -89,8 +90,8 @@ TEST(ZmsAssetLoaders, a_mesh_and_its_no_skin_variant_are_two_assets_with_their_o
     const auto b = server.load<engine::Mesh>("3DDATA/B.ZMS");
     const auto b_faces = server.load<ZmsMaterialNumFaces>("3DDATA/B.ZMS#material_num_faces");
     const auto broken = server.load<engine::Mesh>("3DDATA/BROKEN.ZMS");
-    ASSERT_TRUE(app.run_until([&](engine::TestApp&) { return server.load_state(broken) == engine::LoadState::Failed; },
-                              5));
+    ASSERT_TRUE(
+        app.run_until([&](engine::TestApp&) { return server.load_state(broken) == engine::LoadState::Failed; }, 5));
     for (int frame = 0; frame < 2; ++frame) {
         ASSERT_TRUE(app.step(0.016));
     }

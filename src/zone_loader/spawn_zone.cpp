@@ -42,8 +42,7 @@ engine::Handle<WaterMaterial> add_water_material(SpawnZoneParams& params) {
 
 void spawn_sky(SpawnZoneParams& params, const vosk_data::ZoneListEntry& entry, engine::Entity root) {
     const auto& skyboxes = params.game_data->skybox_database;
-    const vosk_data::SkyboxData* sky =
-        entry.skybox_id && skyboxes ? skyboxes->get_skybox(*entry.skybox_id) : nullptr;
+    const vosk_data::SkyboxData* sky = entry.skybox_id && skyboxes ? skyboxes->get_skybox(*entry.skybox_id) : nullptr;
     if (sky == nullptr) {
         return;
     }
@@ -63,8 +62,8 @@ void spawn_sky(SpawnZoneParams& params, const vosk_data::ZoneListEntry& entry, e
 
 void spawn_terrain(SpawnZoneParams& params, const ZoneLoaderAsset& zone, const ZoneLoaderBlock& block,
                    std::span<const ImageHandle> zone_textures, engine::Entity root) {
-    const ImageHandle lightmap = params.asset_server->load<engine::Image>(
-        terrain_lightmap_path(zone.zone_path, block.block_x, block.block_y));
+    const ImageHandle lightmap =
+        params.asset_server->load<engine::Image>(terrain_lightmap_path(zone.zone_path, block.block_x, block.block_y));
     TerrainBlockTextures textures = build_terrain_block_textures(zone, block, lightmap, zone_textures);
     const auto mesh = params.meshes->add(build_terrain_mesh(block.him, textures));
     const auto material = params.terrain_materials->add(TerrainMaterial{std::move(textures.textures)});

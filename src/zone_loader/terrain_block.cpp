@@ -109,8 +109,8 @@ std::vector<std::uint16_t> terrain_indices() {
                 const auto v = static_cast<std::uint16_t>(b + terrain_tile_vertices * q + p);
                 const auto below = static_cast<std::uint16_t>(v + terrain_tile_vertices);
                 indices.insert(indices.end(), {v, below, static_cast<std::uint16_t>(v + 1)});
-                indices.insert(indices.end(), {static_cast<std::uint16_t>(v + 1), below,
-                                               static_cast<std::uint16_t>(below + 1)});
+                indices.insert(indices.end(),
+                               {static_cast<std::uint16_t>(v + 1), below, static_cast<std::uint16_t>(below + 1)});
             }
         }
     }

@@ -36,10 +36,10 @@ struct TerrainBlockTextures {
 // The texture list and tile descriptors of a block. A tile number outside the ZON tile list and a
 // layer outside the zone textures use slot 0 (the lightmap), each warned about once per block; a
 // texture that no longer fits the material's 100 also uses slot 0, warned about at each use.
-[[nodiscard]] TerrainBlockTextures build_terrain_block_textures(const ZoneLoaderAsset& zone,
-                                                                const ZoneLoaderBlock& block,
-                                                                engine::Handle<engine::Image> lightmap,
-                                                                std::span<const engine::Handle<engine::Image>> zone_textures);
+[[nodiscard]] TerrainBlockTextures
+build_terrain_block_textures(const ZoneLoaderAsset& zone, const ZoneLoaderBlock& block,
+                             engine::Handle<engine::Image> lightmap,
+                             std::span<const engine::Handle<engine::Image>> zone_textures);
 
 // The render mesh of a block (metres, relative to the block's origin).
 [[nodiscard]] engine::Mesh build_terrain_mesh(const vosk_file_readers::HimFile& him,

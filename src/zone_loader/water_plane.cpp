@@ -10,8 +10,8 @@ WaterPlane build_water_plane(const vosk_file_readers::Vec3<float>& start, const 
     const auto world = [&](float a, float c) {
         return engine::Vec3(a / 100.0f + 5200.0f, start.y / 100.0f, -(c / 100.0f + 5200.0f));
     };
-    const std::array<engine::Vec3, 4> corners = {world(start.x, end.z), world(start.x, start.z),
-                                                 world(end.x, start.z), world(end.x, end.z)};
+    const std::array<engine::Vec3, 4> corners = {world(start.x, end.z), world(start.x, start.z), world(end.x, start.z),
+                                                 world(end.x, end.z)};
     const float u = (end.x - start.x) / water_size;
     const float v = (start.z - end.z) / water_size;
 

@@ -36,9 +36,8 @@ private:
 // The zone of a request: its content is the id as two little-endian bytes. Fails with
 // `ZoneLoadError::InvalidZoneId` for another length, id 0, or an id without a zone-list entry; with
 // the read error when the ZON or a model list cannot be read.
-[[nodiscard]] vosk_core::Result<ZoneLoaderAsset> load_zone(const vosk_data::ZoneList& zone_list,
-                                                         std::span<const std::uint8_t> request,
-                                                         engine::LoadContext& context);
+[[nodiscard]] vosk_core::Result<ZoneLoaderAsset>
+load_zone(const vosk_data::ZoneList& zone_list, std::span<const std::uint8_t> request, engine::LoadContext& context);
 
 // One block's files beneath `zone_path`; null when its height map is missing or unreadable (the
 // other files are optional). Thread-safe: reads only through the context's reader.

@@ -60,7 +60,7 @@ void add_zone_textures(SampleDataTree& tree) {
     zon.tile_textures.push_back("end");
     zon.tile_textures.push_back(fmt::format("{}/UNUSED.DDS", terrain_zone_folder));
     zon.tiles = {
-        {0, 0, 0, 0, false, vfr::ZonTileRotation::None},         {0, 1, 0, 0, true, vfr::ZonTileRotation::None},
+        {0, 0, 0, 0, false, vfr::ZonTileRotation::None},          {0, 1, 0, 0, true, vfr::ZonTileRotation::None},
         {1, 0, 0, 1, true, vfr::ZonTileRotation::FlipHorizontal}, {2, 0, 0, 2, true, vfr::ZonTileRotation::Clockwise90},
         {0, 0, 3, 3, false, vfr::ZonTileRotation::Unknown},       {2, 1, 1, 0, true, vfr::ZonTileRotation::Transpose},
     };

@@ -5,8 +5,8 @@
 #include "engine/asset/asset_server.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/sound_cache.hpp"
-#include "src/zone_loader/zone_loader_asset.hpp"
 #include "src/tests/lib/start_up_app.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
 #include "testing/files/stb_writer.hpp"
 
 namespace vosk_client {

@@ -20,18 +20,16 @@ struct SampleZoneApp : testing::StartUpApp {
 
     void show(std::uint16_t zone) {
         world().resource_mut<engine::Events<LoadZoneEvent>>()->send(LoadZoneEvent{vosk_data::ZoneId(zone), true});
-        ASSERT_TRUE(run_until([](engine::TestApp& app) {
-            return !app.world().resource<testing::ZoneEventLog>()->zones.empty();
-        }, 10));
+        ASSERT_TRUE(run_until(
+            [](engine::TestApp& app) { return !app.world().resource<testing::ZoneEventLog>()->zones.empty(); }, 10));
         EXPECT_EQ(std::exchange(world().resource_mut<testing::ZoneEventLog>()->zones, {}),
                   std::vector<std::uint16_t>{zone});
     }
 
     std::size_t count(const ZoneObject& kind) {
         std::size_t n = 0;
-        world().query<engine::Data<const ZoneObject&>>().for_each([&](const ZoneObject& o) {
-            n += o.value.index() == kind.value.index() ? 1 : 0;
-        });
+        world().query<engine::Data<const ZoneObject&>>().for_each(
+            [&](const ZoneObject& o) { n += o.value.index() == kind.value.index() ? 1 : 0; });
         return n;
     }
 };

@@ -58,8 +58,7 @@ TEST(TerrainBlock, a_block_without_tile_map_uses_zon_tile_0_everywhere) {
     zone.zon.tiles = {{2, 0, 1, 1, true, vfr::ZonTileRotation::Clockwise90}, {0, 0, 0, 0, false, {}}};
     const auto zone_textures = images(4);
     const auto lightmap = ImageHandle::weak_of(engine::AssetId{1, 7});
-    const TerrainBlockTextures out =
-        build_terrain_block_textures(zone, block_with_tiles({}), lightmap, zone_textures);
+    const TerrainBlockTextures out = build_terrain_block_textures(zone, block_with_tiles({}), lightmap, zone_textures);
     ASSERT_EQ(out.textures.size(), 3u);
     EXPECT_EQ(out.textures[0], lightmap);
     EXPECT_EQ(out.textures[1], zone_textures[3]); // layer 1: 2 + 1
@@ -88,9 +87,9 @@ TEST(TerrainBlock, textures_beyond_the_material_limit_show_the_lightmap_and_warn
     ASSERT_EQ(out.textures.size(), TERRAIN_MATERIAL_MAX_TEXTURES);
     EXPECT_EQ(out.textures[99], zone_textures[98]);
     EXPECT_EQ(out.tile_info[5 * 16 + 2], 83u | (83u << 8)); // texture 82
-    EXPECT_EQ(out.tile_info[6 * 16 + 3], 0u);                // texture 99 did not fit
-    EXPECT_EQ(out.tile_info[8 * 16 + 0], 9u | (9u << 8));     // texture 8 again: its slot is reused
-    EXPECT_EQ(out.tile_info[14 * 16 + 0], 0u);                 // texture 104 did not fit either
+    EXPECT_EQ(out.tile_info[6 * 16 + 3], 0u);               // texture 99 did not fit
+    EXPECT_EQ(out.tile_info[8 * 16 + 0], 9u | (9u << 8));   // texture 8 again: its slot is reused
+    EXPECT_EQ(out.tile_info[14 * 16 + 0], 0u);              // texture 104 did not fit either
     // 42 tiles use one of the 21 textures that did not fit, each with two layers.
     EXPECT_EQ(logs.count("Reached maximum TERRAIN_MATERIAL_MAX_TEXTURES for block (3, 4)"), 84u);
 }

@@ -18,8 +18,7 @@ TEST(WaterPlane, corners_are_shifted_into_the_world_at_the_start_height_with_rep
               std::vector<engine::Vec3>(4, engine::Vec3(0.0f, 1.0f, 0.0f)));
     EXPECT_EQ(std::get<std::vector<engine::Vec2>>(*plane.mesh.attribute(engine::mesh_attribute::Uv0)),
               (std::vector<engine::Vec2>{{1.0f, -2.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, -2.0f}}));
-    EXPECT_EQ(std::get<std::vector<std::uint32_t>>(plane.mesh.indices),
-              (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
+    EXPECT_EQ(std::get<std::vector<std::uint32_t>>(plane.mesh.indices), (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
     EXPECT_EQ(plane.collider.vertices, corners);
     EXPECT_EQ(plane.collider.indices, (std::vector<std::uint32_t>{0, 2, 1, 0, 3, 2}));
 }

@@ -20,8 +20,8 @@ namespace vosk_client {
 namespace {
 
 namespace vfr = vosk_file_readers;
-using testing::ZoneTestApp;
 using testing::zone_entry;
+using testing::ZoneTestApp;
 
 // Zones 1 to 3 ("Z1" … "Z3", one block (31, 32) with one water plane; zone 1 has sky 2) and zone
 // 4 whose ZON file is missing.
@@ -74,7 +74,8 @@ struct ZoneLoaderSystemFixture {
     // Requests a zone and steps until it is announced.
     void show(std::uint16_t zone, bool despawn_other_zones) {
         app.request(zone, despawn_other_zones);
-        ASSERT_TRUE(app.run_until([&](engine::TestApp&) { return !app.world().resource<testing::ZoneEventLog>()->zones.empty(); }, 5));
+        ASSERT_TRUE(app.run_until(
+            [&](engine::TestApp&) { return !app.world().resource<testing::ZoneEventLog>()->zones.empty(); }, 5));
         EXPECT_EQ(app.take_zone_events(), std::vector<std::uint16_t>{zone});
     }
 
@@ -113,7 +114,8 @@ TEST_F(ZoneLoaderSystemTest, spawns_a_root_with_sky_terrain_and_water_and_announ
         *app.world().get<engine::Handle<TerrainMaterial>>(terrain));
     ASSERT_NE(material, nullptr);
     ASSERT_EQ(material->textures.size(), 2u) << "lightmap and A.DDS; the list ends at \"end\"";
-    EXPECT_EQ(*app.world().resource<engine::Assets<engine::Image>>()->path_of(material->textures[1].id()), "A.DDS");
+    EXPECT_EQ(material->textures[1].id(),
+              app.world().resource<engine::AssetServer>()->load<engine::Image>("A.DDS").id());
     EXPECT_TRUE(app.logs().contains("Invalid tile layer2 id 1, tile.layer2: 1 + tile.offset2: 0"));
 
     const engine::Entity water = (*children)[2];

@@ -13,8 +13,8 @@ namespace vosk_client {
 namespace {
 
 namespace vfr = vosk_file_readers;
-using testing::ZoneTestApp;
 using testing::zone_entry;
+using testing::ZoneTestApp;
 
 vfr::HimFile flat_him(float height) {
     return vfr::HimFile{2, 2, {height, height, height, height}};
