@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_target.hpp"
+#include "src/render/terrain_material.hpp"
 #include "src/zone_loader/terrain_block.hpp"
 #include "testing/files/byte_writer.hpp"
 #include "testing/files/him_writer.hpp"
