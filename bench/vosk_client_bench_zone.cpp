@@ -1,7 +1,8 @@
 // Zone loading: `load_zone` over an in-memory data tree for a zone without blocks, with 5 × 5 and
 // with 20 × 20 blocks of 65 × 65 heights and 16 × 16 tiles, on one core (the calling thread runs
-// every block task) and on all cores (an I/O pool of one thread per core besides it); the terrain
-// height query; and the meshes and collider built for one block.
+// every block task), beside the application's I/O pool of 2 threads, and on all cores (one pool
+// thread per core besides it); the terrain height query; and the meshes and collider built for
+// one block.
 
 #include <algorithm>
 #include <memory>
@@ -115,8 +116,9 @@ void load_zone_benchmark(benchmark::State& state) {
 void load_zone_arguments(benchmark::internal::Benchmark* b) {
     const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
     for (std::int64_t side : {0, 5, 20}) {
-        b->Args({side, 0});
-        b->Args({side, cores - 1});
+        for (std::int64_t threads : {std::int64_t{0}, std::int64_t{2}, cores - 1}) {
+            b->Args({side, threads});
+        }
     }
     b->ArgNames({"side", "pool_threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
