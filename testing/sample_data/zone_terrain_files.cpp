@@ -170,9 +170,11 @@ void add_skies_and_water(SampleDataTree& tree) {
 } // namespace
 
 float sample_terrain_height(std::size_t block_x, std::size_t block_y, std::size_t column, std::size_t row) {
+    // Hills around 4.5 m rising gently eastwards; the 3 m water fills the dips.
     const double gx = static_cast<double>(block_x * 64 + column);
     const double gy = static_cast<double>(block_y * 64 + row);
-    return static_cast<float>(450.0 + 400.0 * std::sin(gx * 0.045) * std::cos(gy * 0.06) + 0.5 * gx);
+    const double east = gx - static_cast<double>(first_terrain_block * 64);
+    return static_cast<float>(450.0 + 400.0 * std::sin(gx * 0.045) * std::cos(gy * 0.06) + 0.5 * east);
 }
 
 vosk_testing_files::Bytes solid_dds(std::uint16_t rgb565) {
