@@ -169,6 +169,9 @@ TEST_F(ZoneLoaderSystemTest, other_zones_go_when_the_requested_zone_is_ready_and
     EXPECT_EQ(app.take_zone_events(), std::vector<std::uint16_t>{2});
     EXPECT_EQ(roots(), (std::map<std::uint16_t, int>{{2, 1}}));
     EXPECT_EQ(app.world().resource<CurrentZone>()->id.get(), 2);
+    // Zone 2 names no sky: its root holds only the terrain and the water.
+    app.world().query<engine::Data<const Zone&, const engine::Children&>>().for_each(
+        [&](const Zone&, const engine::Children& children) { EXPECT_EQ(children.size(), 2u); });
 }
 
 TEST_F(ZoneLoaderSystemTest, failures_are_logged_with_the_zone_id_and_nothing_stays_pending) {
