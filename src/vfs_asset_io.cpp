@@ -21,7 +21,7 @@ std::string_view strip_pseudo_extensions(std::string_view path) noexcept {
     return strip_all(strip_all(path, ".no_skin"), ".zmo_texture");
 }
 
-std::optional<std::uint8_t> zone_request_number(std::string_view path) noexcept {
+std::optional<std::uint16_t> zone_request_number(std::string_view path) noexcept {
     if (!path.ends_with(zone_loader_suffix)) {
         return std::nullopt;
     }
@@ -38,11 +38,11 @@ std::optional<std::uint8_t> zone_request_number(std::string_view path) noexcept 
             return std::nullopt;
         }
         value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > 255) {
+        if (value > 0xFFFF) {
             return std::nullopt;
         }
     }
-    return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint16_t>(value);
 }
 
 } // namespace vfs_asset_io
@@ -50,9 +50,9 @@ std::optional<std::uint8_t> zone_request_number(std::string_view path) noexcept 
 std::expected<engine::Bytes, engine::NotFound> VfsAssetIo::read(std::string_view path) const {
     const std::string_view stripped = vfs_asset_io::strip_pseudo_extensions(path);
     if (stripped.ends_with(vfs_asset_io::zone_loader_suffix)) {
-        // A zone number that does not fit the loader's byte cannot name a zone: not found.
+        // The whole 16-bit id, little-endian; a number beyond 16 bits cannot name a zone: not found.
         if (const auto zone = vfs_asset_io::zone_request_number(stripped)) {
-            return engine::Bytes{*zone};
+            return engine::Bytes{static_cast<std::uint8_t>(*zone & 0xFF), static_cast<std::uint8_t>(*zone >> 8)};
         }
         return std::unexpected(engine::NotFound{std::string(stripped)});
     }

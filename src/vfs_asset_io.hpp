@@ -3,7 +3,8 @@
 // The asset server's reader over the game's virtual filesystem. It holds only a shared handle to
 // the filesystem, so loads from several I/O workers run independently. Two pseudo-extensions
 // (".no_skin", ".zmo_texture") pick another loader for the same file and are stripped before the
-// read; "<n>.zone_loader" is answered from the path alone with the zone number as one byte.
+// read; "<n>.zone_loader" is answered from the path alone with the zone number as two little-endian
+// bytes.
 
 #include <memory>
 #include <optional>
@@ -39,9 +40,9 @@ namespace vfs_asset_io {
 // `path` less every trailing ".no_skin", then less every trailing ".zmo_texture".
 [[nodiscard]] std::string_view strip_pseudo_extensions(std::string_view path) noexcept;
 
-// The zone number of a "<n>.zone_loader" request ("+" allowed, leading zeros allowed, 0-255);
-// none for a path that is not a zone request or whose number does not fit one byte.
-[[nodiscard]] std::optional<std::uint8_t> zone_request_number(std::string_view path) noexcept;
+// The zone number of a "<n>.zone_loader" request ("+" allowed, leading zeros allowed, 0-65535);
+// none for a path that is not a zone request or whose number does not fit 16 bits.
+[[nodiscard]] std::optional<std::uint16_t> zone_request_number(std::string_view path) noexcept;
 
 } // namespace vfs_asset_io
 

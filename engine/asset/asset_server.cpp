@@ -68,14 +68,21 @@ void log_failure(std::string_view path, const vosk_core::Error& error) {
     vosk_core::logger(log_target).error("Failed to load asset {}: {}", path, error);
 }
 
+void fail_entry(detail::PathEntry& e, std::string_view path, vosk_core::Error error) {
+    log_failure(path, error);
+    e.state = LoadState::Failed;
+    e.error = std::move(error);
+}
+
 void apply_outcome(detail::ServerState& state, World& world, detail::LoadOutcome out) {
     std::lock_guard lock(state.mutex);
     state.in_flight.erase(out.path);
     if (!out.status) {
         log_failure(out.path, out.status.error());
-        for_entries_of(state, out.path, [](const std::string&, detail::PathEntry& e) {
+        for_entries_of(state, out.path, [&](const std::string&, detail::PathEntry& e) {
             if (e.state == LoadState::Loading) {
                 e.state = e.strong.expired() ? LoadState::Unloaded : LoadState::Failed;
+                e.error = out.status.error();
             }
         });
         return;
@@ -89,12 +96,10 @@ void apply_outcome(detail::ServerState& state, World& world, detail::LoadOutcome
         if (e.strong.expired()) {
             e.state = LoadState::Unloaded;
         } else if (e.id.type != asset.type) {
-            log_failure(asset.path, vosk_core::Error(fmt::format("The loader made a {}", asset.type_name)));
-            e.state = LoadState::Failed;
+            fail_entry(e, asset.path, vosk_core::Error(fmt::format("The loader made a {}", asset.type_name)));
         } else if (!asset.insert(world, e.id, asset.path)) {
-            log_failure(asset.path,
-                        vosk_core::Error(fmt::format("The asset type {} is not registered", asset.type_name)));
-            e.state = LoadState::Failed;
+            fail_entry(e, asset.path,
+                       vosk_core::Error(fmt::format("The asset type {} is not registered", asset.type_name)));
         } else {
             e.state = LoadState::Loaded;
         }
@@ -106,8 +111,7 @@ void apply_outcome(detail::ServerState& state, World& world, detail::LoadOutcome
         if (e.strong.expired()) {
             e.state = LoadState::Unloaded;
         } else {
-            log_failure(path, vosk_core::Error("The loader made no such asset"));
-            e.state = LoadState::Failed;
+            fail_entry(e, path, vosk_core::Error("The loader made no such asset"));
         }
     });
     for (const std::string& dependency : out.dependencies) {
@@ -151,7 +155,7 @@ AnyHandle ServerState::handle_for(std::string_view path, std::uint64_t type, std
     auto it = paths.find(path);
     if (it == paths.end()) {
         const AssetId id = handles->next_id(type);
-        it = paths.emplace(std::string(path), PathEntry{id, {}, LoadState::NotLoaded}).first;
+        it = paths.emplace(std::string(path), PathEntry{id, {}, LoadState::NotLoaded, std::nullopt}).first;
         id_paths.emplace(id, it->first);
     } else if (it->second.id.type != type) {
         vosk_core::logger(log_target).error("Asset {} is already known with another type than {}", path, type_name);
@@ -185,8 +189,7 @@ void ServerState::start_load_locked(std::string_view path) {
         return;
     }
     if (!io) {
-        log_failure(path, vosk_core::Error("The asset server has no I/O pool"));
-        state = LoadState::Failed;
+        fail_entry(it->second, path, vosk_core::Error("The asset server has no I/O pool"));
         return;
     }
     in_flight.emplace(file);
@@ -230,6 +233,16 @@ LoadState AssetServer::load_state(AssetId id) const {
     std::lock_guard lock(state_->mutex);
     auto p = state_->id_paths.find(id);
     return p == state_->id_paths.end() ? LoadState::NotLoaded : state_->paths.find(p->second)->second.state;
+}
+
+std::optional<vosk_core::Error> AssetServer::load_error(AssetId id) const {
+    std::lock_guard lock(state_->mutex);
+    auto p = state_->id_paths.find(id);
+    if (p == state_->id_paths.end()) {
+        return std::nullopt;
+    }
+    const detail::PathEntry& e = state_->paths.find(p->second)->second;
+    return e.state == LoadState::Failed ? e.error : std::nullopt;
 }
 
 void AssetServer::register_type(std::uint64_t type, detail::AssetTypeInfo info) const {

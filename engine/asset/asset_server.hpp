@@ -11,6 +11,7 @@
 // reference (a system holding `Read<AssetServer>` may add loaders and load).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] LoadState load_state(const Handle<T>& handle) const {
         return load_state(handle.id());
     }
+    // Why a load failed: the error it was logged with, while its state is Failed (none otherwise,
+    // and none for a failure the server had no error for).
+    [[nodiscard]] std::optional<vosk_core::Error> load_error(AssetId id) const;
 
     // Makes the server able to store and free assets of type T (see `init_asset`).
     template <class T>

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ struct PathEntry {
     AssetId id;
     std::weak_ptr<StrongRef> strong;
     LoadState state = LoadState::NotLoaded;
+    std::optional<vosk_core::Error> error; // why the load failed, while `state` is Failed
 };
 
 struct AssetTypeInfo {

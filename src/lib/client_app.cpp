@@ -67,7 +67,7 @@
 #include "src/zms_asset_loader.hpp"
 #include "src/zms_material_num_faces.hpp"
 #include "src/zms_no_skin_asset_loader.hpp"
-#include "src/zone_loader_asset.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {

@@ -5,7 +5,7 @@
 
 #include "src/lib/game_data_loader.hpp"
 #include "src/resources/sound_cache.hpp"
-#include "src/zone_loader.hpp"
+#include "src/zone_loader/zone_loader.hpp"
 
 namespace vosk_client {
 

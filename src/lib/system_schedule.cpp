@@ -17,6 +17,7 @@
 #include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/zone_loader/zone_loader_system.hpp"
 
 namespace vosk_client {
 
@@ -40,6 +41,7 @@ vosk_core::Result<VersionChoice> version_choice(const std::string& text, std::st
 void register_client_systems(engine::App& app, const RunClientOptions& /*options*/) {
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::ZoneChangeFlush));
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
+    app.add_systems(engine::Update, engine::system<&zone_loader_system>().in_set(GameStages::ZoneChange));
 
     app.insert_resource(NameTagCache{});
 

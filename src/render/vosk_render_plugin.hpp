@@ -1,8 +1,8 @@
 #pragma once
 
 // Stand-in: the client's materials, pipelines, zone lighting, sky, particles, damage digits,
-// trails and world-space UI. For now it registers only the damage-digit material store, which
-// start-up fills.
+// trails and world-space UI. For now it registers only the material stores: damage digits (which
+// start-up fills), terrain, water and sky (which the zone spawner fills).
 
 #include "engine/app/plugin.hpp"
 

@@ -56,16 +56,19 @@ TEST_F(VfsAssetIoTest, reads_the_file_behind_pseudo_extensions_from_the_first_de
 }
 
 TEST_F(VfsAssetIoTest, answers_zone_requests_from_the_path_alone) {
-    const std::pair<const char*, std::uint8_t> cases[] = {
-        {"7.zone_loader", 7}, {"+7.zone_loader", 7},        {"007.zone_loader", 7},
-        {"0.zone_loader", 0}, {"7.zone_loader.no_skin", 7}, {"255.zone_loader.zone_loader", 255},
+    // The whole 16-bit id travels, little-endian: zone 257 is not zone 1.
+    const std::pair<const char*, engine::Bytes> cases[] = {
+        {"7.zone_loader", {7, 0}},   {"+7.zone_loader", {7, 0}},        {"007.zone_loader", {7, 0}},
+        {"0.zone_loader", {0, 0}},   {"7.zone_loader.no_skin", {7, 0}}, {"255.zone_loader.zone_loader", {255, 0}},
+        {"257.zone_loader", {1, 1}}, {"65535.zone_loader", {255, 255}},
     };
     for (const auto& [path, zone] : cases) {
         const auto bytes = io_->read(path);
         ASSERT_TRUE(bytes) << path;
-        EXPECT_EQ(*bytes, engine::Bytes{zone}) << path;
+        EXPECT_EQ(*bytes, zone) << path;
     }
-    for (const char* path : {"256.zone_loader", ".zone_loader", "+.zone_loader", "-1.zone_loader", "1a.zone_loader"}) {
+    for (const char* path :
+         {"65536.zone_loader", ".zone_loader", "+.zone_loader", "-1.zone_loader", "1a.zone_loader"}) {
         const auto bytes = io_->read(path);
         ASSERT_FALSE(bytes) << path;
         EXPECT_EQ(bytes.error().path, std::string_view(path)) << path;

@@ -16,6 +16,7 @@
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
+#include "testing/sample_data/zone_terrain_files.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
 namespace vosk_testing_sample_data {
@@ -27,6 +28,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_event_files(tree);
     add_model_files(tree);
     add_image_files(tree);
+    add_zone_terrain_files(tree);
     return tree;
 }
 

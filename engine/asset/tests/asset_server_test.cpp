@@ -72,6 +72,7 @@ TEST(AssetServer, load_states_go_from_not_loaded_to_loading_to_loaded_on_the_fra
     EXPECT_EQ(app.server().load_state(h), LoadState::Loaded);
     EXPECT_EQ(app.texts().get(h)->text, "hello");
     EXPECT_EQ(*app.texts().path_of(h.id()), "a.txt");
+    EXPECT_FALSE(app.server().load_error(h.id()));
     EXPECT_EQ(app.take_seen(), (std::vector<AssetEvent<Text>>{{Kind::Created, h.weak()}}));
     EXPECT_EQ(app.server().load<Text>("a.txt"), h);
     ASSERT_TRUE(app.update());
@@ -106,6 +107,10 @@ TEST(AssetServer, a_failed_load_is_logged_once_stays_unloaded_and_the_app_carrie
         EXPECT_EQ(app.logs().count("Failed to load asset " + c.path, spdlog::level::err), 1u);
         EXPECT_TRUE(app.logs().contains(c.reason));
         EXPECT_TRUE(app.take_seen().empty());
+        // The server keeps the reason for whoever waits on the handle.
+        const auto error = app.server().load_error(h.id());
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->full_text().find(c.reason), std::string::npos) << error->full_text();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "src/resources/game_data.hpp"
 #include "src/resources/sound_cache.hpp"
 #include "src/tests/lib/start_up_app.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
 #include "testing/files/stb_writer.hpp"
 
 namespace vosk_client {
@@ -56,24 +57,21 @@ TEST(LoadGameDataZarn, a_failing_step_stops_the_app_with_its_message_and_inserts
     }
 }
 
-// What a zone request reaches once start-up has run; the zone loader reports unknown zones itself.
-struct ZoneProbe {};
-
 TEST(LoadGameDataZarn, registers_the_zone_loader_over_the_zone_list) {
     StartUpApp app;
-    engine::init_asset<ZoneProbe>(app);
+    engine::init_asset<ZoneLoaderAsset>(app);
     ASSERT_TRUE(app.update());
     const auto& server = *app.world().resource<engine::AssetServer>();
-    const auto known = server.load<ZoneProbe>("1.zone_loader");
-    const auto unknown = server.load<ZoneProbe>("200.zone_loader");
+    const auto known = server.load<ZoneLoaderAsset>("1.zone_loader");
+    const auto unknown = server.load<ZoneLoaderAsset>("200.zone_loader");
     ASSERT_TRUE(app.run_until(
         [&](engine::TestApp&) {
             return server.load_state(unknown) == engine::LoadState::Failed &&
-                   server.load_state(known) == engine::LoadState::Failed;
+                   server.load_state(known) == engine::LoadState::Loaded;
         },
         5));
     EXPECT_TRUE(app.logs().contains("Failed to load asset 200.zone_loader: Invalid Zone Id"));
-    EXPECT_FALSE(app.logs().contains("Failed to load asset 1.zone_loader: Invalid Zone Id"));
+    EXPECT_EQ(app.world().resource<engine::Assets<ZoneLoaderAsset>>()->get(known)->zone_id.get(), 1);
 }
 
 } // namespace

@@ -1,0 +1,155 @@
+#include "src/zone_loader/zone_loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "src/tests/zone_loader/zone_test_app.hpp"
+#include "testing/files/him_writer.hpp"
+#include "testing/files/ifo_writer.hpp"
+#include "testing/files/til_writer.hpp"
+#include "testing/files/zon_writer.hpp"
+#include "testing/files/zsc_writer.hpp"
+
+namespace vosk_client {
+namespace {
+
+namespace vfr = vosk_file_readers;
+using testing::zone_entry;
+using testing::ZoneTestApp;
+
+vfr::HimFile flat_him(float height) {
+    return vfr::HimFile{2, 2, {height, height, height, height}};
+}
+
+vfr::IfoNpc npc(std::int32_t id, float x, float y) {
+    vfr::IfoNpc n;
+    n.object.object_id = id;
+    n.object.position = {x, y, 7.0f};
+    return n;
+}
+
+// Zone `id` in "ZONES/Z": blocks 30 to 34 by 30 to 34, NPCs in block (30, 30).
+struct LoaderFixture {
+    void add_zone_files() {
+        vfr::ZonFile zon;
+        zon.grid_per_patch = 4.0f;
+        zon.grid_size = 250.0f;
+        app.device->add("ZONES/Z/ZONE.ZON", vosk_testing_files::write_zon(zon));
+        app.device->add("ZONES/Z/CNST.ZSC", vosk_testing_files::write_zsc({}));
+        app.device->add("ZONES/Z/DECO.ZSC", vosk_testing_files::write_zsc({}));
+        for (int y = 30; y < 35; ++y) {
+            for (int x = 30; x < 35; ++x) {
+                app.device->add(fmt::format("ZONES/Z/{}_{}.HIM", x, y),
+                                vosk_testing_files::write_him(flat_him(static_cast<float>(x * 100 + y))));
+            }
+        }
+        vfr::IfoFile ifo;
+        ifo.npcs = {npc(12, 100.0f, 200.0f), npc(0, 1.0f, 1.0f), npc(13, -5.0f, 0.0f)};
+        app.device->add("ZONES/Z/30_30.IFO", vosk_testing_files::write_ifo(ifo));
+        app.device->add("ZONES/Z/30_30.TIL", vosk_testing_files::write_til(vfr::TilFile{1, 1, {0}}));
+        app.device->add("ZONES/Z/31_30.TIL", "damaged");
+    }
+
+    void set_zones(std::uint16_t id) {
+        vosk_data::ZoneList zones;
+        zones.zones.resize(id + 1u);
+        zones.zones[id] = zone_entry(id, "ZONES/Z");
+        app.set_zones(std::move(zones));
+    }
+
+    engine::LoadState load(const std::string& path) {
+        handle = app.world().resource<engine::AssetServer>()->load<ZoneLoaderAsset>(path);
+        const auto& server = *app.world().resource<engine::AssetServer>();
+        const auto done = app.run_until(
+            [&](engine::TestApp&) {
+                const auto state = server.load_state(handle);
+                return state != engine::LoadState::Loading && state != engine::LoadState::NotLoaded;
+            },
+            5);
+        EXPECT_TRUE(done);
+        return server.load_state(handle);
+    }
+
+    const ZoneLoaderAsset* asset() { return app.world().resource<engine::Assets<ZoneLoaderAsset>>()->get(handle); }
+
+    ZoneTestApp app;
+    engine::Handle<ZoneLoaderAsset> handle;
+};
+
+struct LoaderTest : ::testing::Test, LoaderFixture {};
+
+TEST_F(LoaderTest, loads_every_block_with_a_height_map_into_its_slot_and_collects_npcs) {
+    add_zone_files();
+    set_zones(3);
+    ASSERT_EQ(load("3.zone_loader"), engine::LoadState::Loaded);
+    const ZoneLoaderAsset& zone = *asset();
+    EXPECT_EQ(zone.zone_id.get(), 3);
+    EXPECT_EQ(zone.zone_path, "ZONES/Z");
+    ASSERT_EQ(zone.blocks.size(), zone_block_slots);
+    std::size_t filled = 0;
+    for (std::size_t slot = 0; slot < zone_block_slots; ++slot) {
+        if (const ZoneLoaderBlock* block = zone.blocks[slot].get()) {
+            ++filled;
+            EXPECT_EQ(slot, block->block_y * 64 + block->block_x);
+            EXPECT_EQ(block->him.heights[0], static_cast<float>(block->block_x * 100 + block->block_y));
+        }
+    }
+    EXPECT_EQ(filled, 25u);
+    EXPECT_TRUE(zone.block(30, 30)->til && zone.block(30, 30)->ifo);
+    EXPECT_FALSE(zone.block(31, 30)->til) << "a damaged tile map is left out";
+    EXPECT_FALSE(zone.block(31, 30)->ifo || zone.block(31, 30)->lit_cnst || zone.block(31, 30)->lit_deco);
+    // Only non-zero NPC ids, shifted by 32.5 blocks of 160 m.
+    ASSERT_EQ(zone.npcs.size(), 2u);
+    EXPECT_EQ(zone.npcs[0].npc_id.get(), 12);
+    EXPECT_EQ(zone.npcs[0].position, (vfr::Vec3<float>{520100.0f, 520200.0f, 7.0f}));
+    EXPECT_EQ(zone.npcs[1].npc_id.get(), 13);
+    EXPECT_EQ(zone.get_terrain_height(30.5f * 16000.0f, (65.0f - 33.5f) * 16000.0f), 3033.0f);
+}
+
+TEST_F(LoaderTest, zone_ids_above_255_are_their_own_zones) {
+    add_zone_files();
+    set_zones(257);
+    ASSERT_EQ(load("257.zone_loader"), engine::LoadState::Loaded);
+    EXPECT_EQ(asset()->zone_id.get(), 257);
+}
+
+TEST_F(LoaderTest, a_zone_without_any_block_loads_with_empty_slots) {
+    app.device->add("ZONES/Z/ZONE.ZON", vosk_testing_files::write_zon({}));
+    app.device->add("ZONES/Z/CNST.ZSC", vosk_testing_files::write_zsc({}));
+    app.device->add("ZONES/Z/DECO.ZSC", vosk_testing_files::write_zsc({}));
+    set_zones(2);
+    ASSERT_EQ(load("2.zone_loader"), engine::LoadState::Loaded);
+    for (const auto& block : asset()->blocks) {
+        EXPECT_FALSE(block);
+    }
+    EXPECT_EQ(asset()->get_terrain_height(0.0f, 0.0f), 0.0f);
+}
+
+TEST(ZoneLoader, fails_for_unknown_zones_and_unreadable_zone_files) {
+    struct Case {
+        const char* path;
+        const char* missing;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"4.zone_loader", nullptr, "Invalid Zone Id"},
+        {"0.zone_loader", nullptr, "Invalid Zone Id"},
+        {"3.zone_loader", "ZONES/Z/ZONE.ZON", "Failed to read ZONES/Z/ZONE.ZON"},
+        {"3.zone_loader", "ZONES/Z/CNST.ZSC", "Failed to read ZONES/Z/CNST.ZSC"},
+        {"3.zone_loader", "ZONES/Z/DECO.ZSC", "Failed to read ZONES/Z/DECO.ZSC"},
+    };
+    for (const Case& c : cases) {
+        LoaderFixture test;
+        test.add_zone_files();
+        if (c.missing != nullptr) {
+            test.app.device->remove(c.missing);
+        }
+        test.set_zones(3);
+        EXPECT_EQ(test.load(c.path), engine::LoadState::Failed) << c.path;
+        const auto error = test.app.world().resource<engine::AssetServer>()->load_error(test.handle.id());
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_NE(error->full_text().find(c.error), std::string::npos) << error->full_text();
+    }
+}
+
+} // namespace
+} // namespace vosk_client

@@ -1,0 +1,198 @@
+#include "testing/sample_data/zone_terrain_files.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "testing/files/him_writer.hpp"
+#include "testing/files/ifo_writer.hpp"
+#include "testing/files/til_writer.hpp"
+#include "testing/files/zms_writer.hpp"
+#include "testing/files/zon_writer.hpp"
+#include "testing/files/zsc_writer.hpp"
+#include "testing/sample_data/model_files.hpp"
+
+namespace vosk_testing_sample_data {
+
+namespace {
+
+namespace vfr = vosk_file_readers;
+
+constexpr std::int32_t him_samples = 65;
+constexpr std::int32_t til_tiles = 16;
+// Grass, dirt, rock and sand.
+constexpr std::uint16_t tile_colours[] = {0x3905, 0x7A85, 0x8410, 0xDE50};
+
+template <class T>
+T read_tree_file(const SampleDataTree& tree, const std::string& path) {
+    const auto& bytes = tree.files.at(path);
+    vfr::VoskFileReader reader(bytes);
+    return T::read(reader, typename T::ReadOptions{}).value();
+}
+
+// Empty construction and decoration model lists beside every zone description.
+void add_zone_model_lists(SampleDataTree& tree) {
+    std::vector<std::string> folders;
+    for (const auto& [path, bytes] : tree.files) {
+        if (path.starts_with("3DDATA/MAPS/") && path.ends_with("/ZONE.ZON")) {
+            folders.push_back(path.substr(0, path.size() - std::string_view("/ZONE.ZON").size()));
+        }
+    }
+    for (const std::string& folder : folders) {
+        tree.files[folder + "/DECO.ZSC"] = vosk_testing_files::write_zsc({});
+        tree.files[folder + "/CNST.ZSC"] = vosk_testing_files::write_zsc({});
+    }
+}
+
+// Four textures (then "end" and one that must not be used) and six tiles mixing them.
+void add_zone_textures(SampleDataTree& tree) {
+    const std::string zon_path = fmt::format("{}/ZONE.ZON", terrain_zone_folder);
+    auto zon = read_tree_file<vfr::ZonFile>(tree, zon_path);
+    zon.tile_textures.clear();
+    for (std::size_t n = 0; n < std::size(tile_colours); ++n) {
+        const std::string path = fmt::format("{}/TILE{:02}.DDS", terrain_zone_folder, n);
+        zon.tile_textures.push_back(path);
+        tree.files[path] = solid_dds(tile_colours[n]);
+    }
+    zon.tile_textures.push_back("end");
+    zon.tile_textures.push_back(fmt::format("{}/UNUSED.DDS", terrain_zone_folder));
+    zon.tiles = {
+        {0, 0, 0, 0, false, vfr::ZonTileRotation::None},          {0, 1, 0, 0, true, vfr::ZonTileRotation::None},
+        {1, 0, 0, 1, true, vfr::ZonTileRotation::FlipHorizontal}, {2, 0, 0, 2, true, vfr::ZonTileRotation::Clockwise90},
+        {0, 0, 3, 3, false, vfr::ZonTileRotation::Unknown},       {2, 1, 1, 0, true, vfr::ZonTileRotation::Transpose},
+    };
+    tree.files[zon_path] = vosk_testing_files::write_zon(zon);
+}
+
+vfr::HimFile block_heights(std::size_t block_x, std::size_t block_y) {
+    vfr::HimFile him;
+    him.width = him_samples;
+    him.height = him_samples;
+    for (std::int32_t row = 0; row < him_samples; ++row) {
+        for (std::int32_t column = 0; column < him_samples; ++column) {
+            him.heights.push_back(sample_terrain_height(block_x, block_y, static_cast<std::size_t>(column),
+                                                        static_cast<std::size_t>(row)));
+        }
+    }
+    return him;
+}
+
+vfr::TilFile block_tiles(std::size_t block_x, std::size_t block_y, std::size_t tile_count) {
+    vfr::TilFile til;
+    til.width = til_tiles;
+    til.height = til_tiles;
+    for (std::size_t row = 0; row < til_tiles; ++row) {
+        for (std::size_t column = 0; column < til_tiles; ++column) {
+            til.tile_indexes.push_back(
+                static_cast<std::uint32_t>((column / 3 + row / 5 + block_x * 2 + block_y) % tile_count));
+        }
+    }
+    return til;
+}
+
+// A water plane over the low ground of the block, 3 m high, in block-relative centimetres.
+void add_water(vfr::IfoFile& ifo, std::size_t block_x, std::size_t block_y) {
+    const float x0 = (static_cast<float>(block_x) * 160.0f - 5200.0f) * 100.0f;
+    const float c0 = ((65.0f - static_cast<float>(block_y)) * 160.0f - 5200.0f) * 100.0f;
+    ifo.water_size = 2000.0f;
+    ifo.water_planes.push_back({{x0 + 2000.0f, 300.0f, c0 - 14000.0f}, {x0 + 9000.0f, 300.0f, c0 - 2000.0f}});
+}
+
+void add_blocks(SampleDataTree& tree) {
+    const std::size_t tile_count = 6;
+    const std::size_t last = first_terrain_block + terrain_blocks_per_side;
+    for (std::size_t by = first_terrain_block; by < last; ++by) {
+        for (std::size_t bx = first_terrain_block; bx < last; ++bx) {
+            const std::string block = fmt::format("{}/{}_{}", terrain_zone_folder, bx, by);
+            tree.files[block + ".HIM"] = vosk_testing_files::write_him(block_heights(bx, by));
+            tree.files[block + ".TIL"] = vosk_testing_files::write_til(block_tiles(bx, by, tile_count));
+            tree.files[fmt::format("{}/{}_{}/{}_{}_PLANELIGHTINGMAP.DDS", terrain_zone_folder, bx, by, bx, by)] =
+                solid_dds(0xC618);
+        }
+    }
+    // The block that already has objects gets a water plane, and so does its east neighbour.
+    const std::string ifo_path = fmt::format("{}/31_32.IFO", terrain_zone_folder);
+    auto ifo = read_tree_file<vfr::IfoFile>(tree, ifo_path);
+    add_water(ifo, 31, 32);
+    tree.files[ifo_path] = vosk_testing_files::write_ifo(ifo);
+    vfr::IfoFile east;
+    add_water(east, 32, 32);
+    tree.files[fmt::format("{}/32_32.IFO", terrain_zone_folder)] = vosk_testing_files::write_ifo(east);
+}
+
+// A dome of radius 100 over the origin (Z up), textured from the horizon (v 1) to the top (v 0).
+vfr::ZmsFile sky_dome() {
+    constexpr int segments = 12;
+    constexpr int rings = 4;
+    vfr::ZmsFile dome;
+    dome.format.bits = vfr::ZmsFormatFlags::POSITION | vfr::ZmsFormatFlags::UV1;
+    for (int ring = 0; ring <= rings; ++ring) {
+        const double up = std::numbers::pi / 2.0 * ring / rings;
+        for (int segment = 0; segment <= segments; ++segment) {
+            const double around = 2.0 * std::numbers::pi * segment / segments;
+            dome.position.push_back({static_cast<float>(100.0 * std::cos(up) * std::cos(around)),
+                                     static_cast<float>(100.0 * std::cos(up) * std::sin(around)),
+                                     static_cast<float>(100.0 * std::sin(up))});
+            dome.uv1.push_back({static_cast<float>(segment) / segments, 1.0f - static_cast<float>(ring) / rings});
+        }
+    }
+    for (int ring = 0; ring < rings; ++ring) {
+        for (int segment = 0; segment < segments; ++segment) {
+            const auto v = static_cast<std::uint16_t>(ring * (segments + 1) + segment);
+            const auto above = static_cast<std::uint16_t>(v + segments + 1);
+            dome.indices.insert(dome.indices.end(), {v, static_cast<std::uint16_t>(v + 1), above});
+            dome.indices.insert(dome.indices.end(),
+                                {static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(above + 1), above});
+        }
+    }
+    dome.material_num_faces.push_back(static_cast<std::uint16_t>(dome.indices.size() / 3));
+    return dome;
+}
+
+// The sky rows of LIST_SKY.STB name these meshes and images.
+void add_skies_and_water(SampleDataTree& tree) {
+    const auto dome = vosk_testing_files::write_zms(sky_dome());
+    constexpr std::size_t most_sky_rows = 20;
+    for (std::size_t n = 0; n < most_sky_rows; ++n) {
+        tree.files[fmt::format("3DDATA/SKY/SKY{:02}.ZMS", n)] = dome;
+        tree.files[fmt::format("3DDATA/SKY/DAY{:02}.DDS", n)] = solid_dds(0x867F);
+        tree.files[fmt::format("3DDATA/SKY/NIGHT{:02}.DDS", n)] = solid_dds(0x0865);
+    }
+    for (int frame = 1; frame <= 25; ++frame) {
+        tree.files[fmt::format("3DDATA/DIVOV/WATER/OCEAN01_{:02}.DDS", frame)] =
+            solid_dds(static_cast<std::uint16_t>(0x1A50 + frame));
+    }
+}
+
+} // namespace
+
+float sample_terrain_height(std::size_t block_x, std::size_t block_y, std::size_t column, std::size_t row) {
+    // Hills around 4.5 m rising gently eastwards; the 3 m water fills the dips.
+    const double gx = static_cast<double>(block_x * 64 + column);
+    const double gy = static_cast<double>(block_y * 64 + row);
+    const double east = gx - static_cast<double>(first_terrain_block * 64);
+    return static_cast<float>(450.0 + 400.0 * std::sin(gx * 0.045) * std::cos(gy * 0.06) + 0.5 * east);
+}
+
+vosk_testing_files::Bytes solid_dds(std::uint16_t rgb565) {
+    vosk_testing_files::Bytes bytes = grey_dds();
+    // The one block's two colours, then its 2-bit indices (all colour 0).
+    const std::size_t colours = bytes.size() - 8;
+    for (std::size_t c : {colours, colours + 2}) {
+        bytes[c] = static_cast<std::uint8_t>(rgb565 & 0xFF);
+        bytes[c + 1] = static_cast<std::uint8_t>(rgb565 >> 8);
+    }
+    return bytes;
+}
+
+void add_zone_terrain_files(SampleDataTree& tree) {
+    add_zone_model_lists(tree);
+    add_zone_textures(tree);
+    add_blocks(tree);
+    add_skies_and_water(tree);
+}
+
+} // namespace vosk_testing_sample_data
