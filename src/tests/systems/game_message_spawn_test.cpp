@@ -33,8 +33,8 @@ constexpr std::size_t known_target = 9;
 const engine::Vec3 spot{100.0f, 200.0f, 300.0f};
 const vosk_file_readers::Vec3<float> wire_spot{100.0f, 200.0f, 300.0f};
 
-// Each spawn state, with the first command it gives; `known` marks rows whose command names the
-// recorded entity 9.
+// Each spawn state, with the first command it gives to a monster, another character and an NPC.
+// Entity 9 is recorded, 10 is not; the placeholder in an expected command stands for entity 9.
 TEST(SpawnCommandState, gives_the_first_next_command_of_every_creature_kind) {
     struct Case {
         const char* name;
@@ -62,15 +62,14 @@ TEST(SpawnCommandState, gives_the_first_next_command_of_every_creature_kind) {
         {"personal store", {S::PersonalStore{}}, Command{Command::PersonalStore{}}},
     };
     for (Case& c : cases) {
-        const std::vector<ServerMessage> spawns{
-            ServerMessage{monster(1, vosk_testing_game::sub_weapon_npc, c.state)},
-            ServerMessage{vosk_testing_game::other_character(2, "Other", c.state)},
-            [&] {
-                auto npc = vosk_testing_game::npc(3, vosk_testing_game::armed_npc);
-                npc.spawn_command_state = c.state;
-                return ServerMessage{npc};
-            }()};
-        for (const ServerMessage& spawn : spawns) {
+        auto npc = vosk_testing_game::npc(3, vosk_testing_game::armed_npc);
+        npc.spawn_command_state = c.state;
+        // Server id and spawn of each creature kind.
+        const std::vector<std::pair<std::size_t, ServerMessage>> spawns{
+            {1, ServerMessage{monster(1, vosk_testing_game::sub_weapon_npc, c.state)}},
+            {2, ServerMessage{vosk_testing_game::other_character(2, "Other", c.state)}},
+            {3, ServerMessage{npc}}};
+        for (const auto& [id, spawn] : spawns) {
             GameMessageWorld w;
             const engine::Entity target = w.place(known_target, Position{});
             w.apply({spawn});
@@ -82,11 +81,9 @@ TEST(SpawnCommandState, gives_the_first_next_command_of_every_creature_kind) {
                     attack->target = target;
                 }
             }
-            const auto spawned = w.entity_list().get({static_cast<std::size_t>(w.world().entity_count() - 1)});
-            const engine::Entity e = *w.entity(w.entity(1) ? 1 : w.entity(2) ? 2 : 3);
-            static_cast<void>(spawned);
+            const engine::Entity e = *w.entity(id);
             EXPECT_EQ(*w.get<Command>(e), Command{Command::Stop{}}) << c.name;
-            EXPECT_EQ(w.get<NextCommand>(e)->command, expected) << c.name << " " << fmt::format("{}", spawn);
+            EXPECT_EQ(w.get<NextCommand>(e)->command, expected) << c.name << ", kind " << id;
         }
     }
 }
