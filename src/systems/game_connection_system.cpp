@@ -16,8 +16,7 @@ DrainStep drain(GameMessageContext& context, GameConnection& connection) {
         if (!message) {
             return message.error() == engine::TryRecvError::Empty ? DrainStep::Continue : DrainStep::ConnectionLost;
         }
-        if (const DrainStep step = dispatch_server_message(context, std::move(*message));
-            step != DrainStep::Continue) {
+        if (const DrainStep step = dispatch_server_message(context, std::move(*message)); step != DrainStep::Continue) {
             return step;
         }
     }
@@ -38,20 +37,15 @@ void report_connection_lost(GameMessageContext& context, bool leaving) {
 
 } // namespace
 
-void game_connection_system(engine::Commands commands, engine::MaybeWrite<GameConnection> game_connection,
-                            engine::Read<GameData> game_data, engine::Read<engine::Current<AppState>> app_state,
-                            engine::Write<engine::Pending<AppState>> next_app_state,
-                            engine::Write<ClientEntityList> client_entity_list,
-                            engine::EventOut<ChatboxEvent> chatbox_events,
-                            engine::EventOut<GameConnectionEvent> game_connection_events,
-                            engine::EventOut<LoadZoneEvent> load_zone_events,
-                            engine::EventOut<UseItemEvent> use_item_events,
-                            engine::EventOut<ClientEntityEvent> client_entity_events,
-                            engine::EventOut<PartyEvent> party_events,
-                            engine::EventOut<PersonalStoreEvent> personal_store_events,
-                            engine::EventOut<QuestTriggerEvent> quest_trigger_events,
-                            engine::EventOut<MessageBoxEvent> message_box_events,
-                            engine::EventOut<PlayerCommandEvent> player_command_events) {
+void game_connection_system(
+    engine::Commands commands, engine::MaybeWrite<GameConnection> game_connection, engine::Read<GameData> game_data,
+    engine::Read<engine::Current<AppState>> app_state, engine::Write<engine::Pending<AppState>> next_app_state,
+    engine::Write<ClientEntityList> client_entity_list, engine::EventOut<ChatboxEvent> chatbox_events,
+    engine::EventOut<GameConnectionEvent> game_connection_events, engine::EventOut<LoadZoneEvent> load_zone_events,
+    engine::EventOut<UseItemEvent> use_item_events, engine::EventOut<ClientEntityEvent> client_entity_events,
+    engine::EventOut<PartyEvent> party_events, engine::EventOut<PersonalStoreEvent> personal_store_events,
+    engine::EventOut<QuestTriggerEvent> quest_trigger_events, engine::EventOut<MessageBoxEvent> message_box_events,
+    engine::EventOut<PlayerCommandEvent> player_command_events) {
     if (!game_connection) {
         return;
     }

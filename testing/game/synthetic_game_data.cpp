@@ -39,8 +39,8 @@ vosk_data::SkillData& SyntheticGameData::add_skill(std::uint16_t id) {
 
 vosk_client::GameData SyntheticGameData::build() const {
     vosk_client::GameData data;
-    data.item_database = std::make_shared<vosk_data::ItemDatabase>(items, std::vector<vosk_data::ItemGradeData>{},
-                                                                   nullptr);
+    data.item_database =
+        std::make_shared<vosk_data::ItemDatabase>(items, std::vector<vosk_data::ItemGradeData>{}, nullptr);
     data.npc_database = std::make_shared<vosk_data::NpcDatabase>(npcs);
     data.skill_database = std::make_shared<vosk_data::SkillDatabase>(skills, nullptr);
     data.ability_value_calculator =

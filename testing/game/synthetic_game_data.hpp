@@ -16,12 +16,12 @@
 namespace vosk_testing_game {
 
 // The records of the sample.
-inline constexpr std::size_t named_weapon_number = 1;            // Weapon 1, "Short Sword"
+inline constexpr std::size_t named_weapon_number = 1; // Weapon 1, "Short Sword"
 inline constexpr std::string_view named_weapon_name = "Short Sword";
-inline constexpr std::uint16_t sub_weapon_npc = 1;               // walk 200, run 500, no weapon, sub-weapon 5
-inline constexpr std::uint16_t armed_npc = 2;                    // walk 150, run 400, weapon 3, no sub-weapon
-inline constexpr std::uint16_t own_cooldown_skill = 5;           // 3 s of its own; costs 50 mana
-inline constexpr std::uint16_t group_cooldown_skill = 6;         // group 2 for 5 s; costs 20 mana and 10 health
+inline constexpr std::uint16_t sub_weapon_npc = 1;       // walk 200, run 500, no weapon, sub-weapon 5
+inline constexpr std::uint16_t armed_npc = 2;            // walk 150, run 400, weapon 3, no sub-weapon
+inline constexpr std::uint16_t own_cooldown_skill = 5;   // 3 s of its own; costs 50 mana
+inline constexpr std::uint16_t group_cooldown_skill = 6; // group 2 for 5 s; costs 20 mana and 10 health
 inline constexpr std::size_t group_cooldown_group = 2;
 
 struct SyntheticGameData {

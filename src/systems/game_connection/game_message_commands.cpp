@@ -26,15 +26,19 @@ void insert_next_command(GameMessageContext& context, gc::ClientEntityId id, Com
 
 CommandCastSkill cast_command(vosk_data::SkillId skill_id, std::optional<CommandCastSkillTarget> target,
                               std::optional<vosk_data::MotionId> cast_motion_id) {
-    return CommandCastSkill{skill_id, std::move(target), std::nullopt, cast_motion_id, std::nullopt,
-                            CommandCastSkillState::Starting, false};
+    return CommandCastSkill{skill_id,       std::move(target), std::nullopt,
+                            cast_motion_id, std::nullopt,      CommandCastSkillState::Starting,
+                            false};
+}
+
+const vosk_data::SkillData* find_skill(const GameData& game_data, vosk_data::SkillId skill_id) {
+    return game_data.skill_database ? game_data.skill_database->get_skill(skill_id) : nullptr;
 }
 
 // A cast by the player starts the skill's cooldown, whether or not its command could be given.
 void start_player_cooldown(GameMessageContext& context, gc::ClientEntityId id, vosk_data::SkillId skill_id) {
     const auto entity = context.resolve(id);
-    const auto* skill = context.game_data.skill_database ? context.game_data.skill_database->get_skill(skill_id)
-                                                         : nullptr;
+    const auto* skill = find_skill(context.game_data, skill_id);
     if (!entity || entity != context.player() || skill == nullptr) {
         return;
     }
@@ -99,8 +103,9 @@ void handle(GameMessageContext& context, sm::AttackEntity message) {
 
 void handle(GameMessageContext& context, sm::MoveEntity message) {
     const engine::Vec3 destination{message.x, message.y, static_cast<float>(message.z)};
-    insert_next_command(context, message.entity_id,
-                        Command{CommandMove{destination, context.resolve(message.target_entity_id), message.move_mode}});
+    insert_next_command(
+        context, message.entity_id,
+        Command{CommandMove{destination, context.resolve(message.target_entity_id), message.move_mode}});
 }
 
 void handle(GameMessageContext& context, sm::StopMoveEntity message) {
@@ -149,18 +154,18 @@ void handle(GameMessageContext& context, sm::CastSkillSelf message) {
 
 void handle(GameMessageContext& context, sm::CastSkillTargetEntity message) {
     if (const auto target = context.resolve(message.target_entity_id)) {
-        insert_next_command(context, message.entity_id,
-                            Command{cast_command(message.skill_id, CommandCastSkillTarget{*target},
-                                                 message.cast_motion_id)});
+        insert_next_command(
+            context, message.entity_id,
+            Command{cast_command(message.skill_id, CommandCastSkillTarget{*target}, message.cast_motion_id)});
     }
     start_player_cooldown(context, message.entity_id, message.skill_id);
 }
 
 void handle(GameMessageContext& context, sm::CastSkillTargetPosition message) {
     const engine::Vec2 position{message.target_position.x, message.target_position.y};
-    insert_next_command(context, message.entity_id,
-                        Command{cast_command(message.skill_id, CommandCastSkillTarget{position},
-                                             message.cast_motion_id)});
+    insert_next_command(
+        context, message.entity_id,
+        Command{cast_command(message.skill_id, CommandCastSkillTarget{position}, message.cast_motion_id)});
     start_player_cooldown(context, message.entity_id, message.skill_id);
 }
 
@@ -171,10 +176,7 @@ void handle(GameMessageContext& context, sm::FinishCastingSkill message) {
     }
     context.commands.entity(*entity).add(
         [skill_id = message.skill_id](engine::EntityWorld& world) { mark_cast_ready(world, skill_id); });
-    const auto* skill = context.game_data.skill_database
-                            ? context.game_data.skill_database->get_skill(message.skill_id)
-                            : nullptr;
-    if (skill != nullptr) {
+    if (const auto* skill = find_skill(context.game_data, message.skill_id)) {
         context.commands.entity(*entity).add(
             [costs = skill->use_abilities, is_player = entity == context.player()](engine::EntityWorld& world) {
                 pay_skill_costs(world, costs, is_player);

@@ -78,7 +78,7 @@ struct GameMessageContext {
 // The local transform of an entity at a server position, lifted `lift` metres above it so that
 // the collision systems can put it on the ground: metres, Y up.
 [[nodiscard]] inline engine::Transform transform_above(const vosk_file_readers::Vec3<float>& position,
-                                                      float lift) noexcept {
+                                                       float lift) noexcept {
     return engine::Transform::from_xyz(position.x / 100.0f, position.z / 100.0f + lift, -position.y / 100.0f);
 }
 

@@ -76,8 +76,7 @@ void handle(GameMessageContext& context, sm::CharacterData message) {
 
 void handle(GameMessageContext& context, sm::CharacterDataItems message) {
     if (const auto player = context.player()) {
-        context.commands.entity(*player).insert(std::move(message.data->inventory),
-                                                std::move(message.data->equipment));
+        context.commands.entity(*player).insert(std::move(message.data->inventory), std::move(message.data->equipment));
     }
 }
 
@@ -101,8 +100,8 @@ void handle(GameMessageContext& context, sm::JoinZone message) {
     } else {
         entity.insert(Dead{}, Command{Command::Die{}}, NextCommand{});
     }
-    context.commands.insert_resource(WorldRates{message.craft_rate, message.world_price_rate,
-                                                message.item_price_rate, message.town_price_rate});
+    context.commands.insert_resource(
+        WorldRates{message.craft_rate, message.world_price_rate, message.item_price_rate, message.town_price_rate});
     context.commands.insert_resource(WorldTime(message.world_ticks, std::chrono::nanoseconds{0}));
 
     ClientEntityList& list = context.entity_list_mut();
@@ -120,9 +119,9 @@ void handle(GameMessageContext& context, sm::Teleport message) {
         return;
     }
     const vosk_file_readers::Vec3<float> position{message.x, message.y, 0.0f};
-    context.commands.entity(*player).insert(Position{to_vec3(position)},
-                                            engine::Transform::from_xyz(message.x / 100.0f, player_spawn_lift,
-                                                                        -message.y / 100.0f));
+    context.commands.entity(*player).insert(
+        Position{to_vec3(position)},
+        engine::Transform::from_xyz(message.x / 100.0f, player_spawn_lift, -message.y / 100.0f));
     context.commands.entity(*player).remove<ClientEntity>().remove<CollisionPlayer>();
 
     ClientEntityList& list = context.entity_list_mut();

@@ -81,9 +81,9 @@ void handle(GameMessageContext& context, sm::SpawnEntityCharacter message) {
     NextCommand next_command = next_command_from_spawn(context, spawn.spawn_command_state);
     ClientEntityName name{spawn.character_info.name};
     auto entity = context.commands.spawn(
-        std::move(name), Command{Command::Stop{}}, std::move(next_command), std::move(spawn.character_info),
-        spawn.team, spawn.health, spawn.move_mode, Position{to_vec3(spawn.position)}, std::move(spawn.equipment),
-        spawn.level, spawn.move_speed, std::move(ability_values), std::move(status_effects), gc::StatusEffectsRegen{},
+        std::move(name), Command{Command::Stop{}}, std::move(next_command), std::move(spawn.character_info), spawn.team,
+        spawn.health, spawn.move_mode, Position{to_vec3(spawn.position)}, std::move(spawn.equipment), spawn.level,
+        spawn.move_speed, std::move(ability_values), std::move(status_effects), gc::StatusEffectsRegen{},
         ClientEntity{spawn.entity_id, ClientEntityType::Character}, CollisionHeightOnly{}, FacingDirection{},
         PendingDamageList{}, PendingSkillEffectList{}, PendingSkillTargetList{},
         transform_above(spawn.position, entity_spawn_lift), engine::GlobalTransform{}, engine::Visibility::Inherited,
@@ -115,10 +115,10 @@ void handle(GameMessageContext& context, sm::SpawnEntityItemDrop message) {
         },
         message.dropped_item.value);
     const auto entity = context.commands.spawn(
-        ClientEntityName{std::move(name)}, ItemDrop{std::move(message.dropped_item)}, Position{to_vec3(message.position)},
-        ClientEntity{message.entity_id, ClientEntityType::ItemDrop}, CollisionHeightOnly{},
-        transform_above(message.position, entity_spawn_lift), engine::GlobalTransform{}, engine::Visibility::Inherited,
-        engine::ComputedVisibility{});
+        ClientEntityName{std::move(name)}, ItemDrop{std::move(message.dropped_item)},
+        Position{to_vec3(message.position)}, ClientEntity{message.entity_id, ClientEntityType::ItemDrop},
+        CollisionHeightOnly{}, transform_above(message.position, entity_spawn_lift), engine::GlobalTransform{},
+        engine::Visibility::Inherited, engine::ComputedVisibility{});
     context.record_spawn(message.entity_id, entity.id());
 }
 

@@ -105,9 +105,9 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the
         bool shown;
         AppState after;
     };
-    for (const Case& c : {Case{AppState::Game, false, true, AppState::GameLogin},
-                          Case{AppState::Game, true, false, AppState::Game},
-                          Case{AppState::GameCharacterSelect, false, false, AppState::GameCharacterSelect}}) {
+    for (const Case& c :
+         {Case{AppState::Game, false, true, AppState::GameLogin}, Case{AppState::Game, true, false, AppState::Game},
+          Case{AppState::GameCharacterSelect, false, false, AppState::GameCharacterSelect}}) {
         GameMessageWorld w(vosk_testing_game::sample_game_data(), c.state);
         w.world().resource_mut<GameConnection>()->leaving = c.leaving;
         w.close_channel();
@@ -135,7 +135,8 @@ TEST(GameConnectionSystem, logs_unexpected_and_unimplemented_kinds_and_ignores_t
     std::vector<Case> cases;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (cases.push_back({message_of_kind<I + 2>(), unexpected}), ...);
-    }(std::make_index_sequence<15>{});
+    }
+    (std::make_index_sequence<15>{});
     cases.push_back({ServerMessage{sm::ReturnToCharacterSelect{}}, unexpected});
     cases.push_back({ServerMessage{sm::LogoutFailed{}}, "Received unimplemented ServerMessage::LogoutFailed"});
     cases.push_back({ServerMessage{sm::CraftInsertGem{}}, "Received unimplemented ServerMessage::CraftInsertGem"});
@@ -190,7 +191,8 @@ TEST(GameConnectionSystem, every_kind_of_message_is_dispatched_without_harm) {
                 EXPECT_EQ(w.connected(), !ends) << "kind " << I;
             }(),
             ...);
-    }(std::make_index_sequence<gc::server_message_kind_count>{});
+    }
+    (std::make_index_sequence<gc::server_message_kind_count>{});
 }
 
 // The wire carries 16-bit ids, so 65,535 arrives although the table ends at 65,534.

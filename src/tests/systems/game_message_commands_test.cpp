@@ -30,7 +30,7 @@ const vosk_data::SkillId skill = vosk_data::SkillId(vosk_testing_game::own_coold
 const vosk_data::MotionId motion(4);
 
 CommandCastSkill cast(std::optional<CommandCastSkillTarget> at, vosk_data::SkillId of = skill) {
-    return CommandCastSkill{of, std::move(at), std::nullopt, motion, std::nullopt, CommandCastSkillState::Starting,
+    return CommandCastSkill{of,   std::move(at), std::nullopt, motion, std::nullopt, CommandCastSkillState::Starting,
                             false};
 }
 
@@ -68,15 +68,17 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
                      }});
     cases.push_back({"stop", ServerMessage{sm::StopMoveEntity{actor, 1.0f, 2.0f, 3}},
                      [](engine::Entity) { return Command{Command::Stop{}}; }});
-    cases.push_back({"position correction", ServerMessage{sm::AdjustPosition{actor, {7.0f, 8.0f, 9.0f}}},
-                     [](engine::Entity) {
-                         return Command{CommandMove{{7.0f, 8.0f, 9.0f}, std::nullopt, std::nullopt}};
+    cases.push_back(
+        {"position correction", ServerMessage{sm::AdjustPosition{actor, {7.0f, 8.0f, 9.0f}}}, [](engine::Entity) {
+             return Command{CommandMove{{7.0f, 8.0f, 9.0f}, std::nullopt, std::nullopt}};
+         }});
+    cases.push_back({"emote", ServerMessage{sm::UseEmote{actor, motion, true}}, [](engine::Entity) {
+                         return Command{CommandEmote{motion, true}};
                      }});
-    cases.push_back({"emote", ServerMessage{sm::UseEmote{actor, motion, true}},
-                     [](engine::Entity) { return Command{CommandEmote{motion, true}}; }});
     cases.push_back({"cast at self", ServerMessage{sm::CastSkillSelf{actor, skill, motion}},
                      [](engine::Entity) { return Command{cast(std::nullopt)}; }});
-    cases.push_back({"cast at an entity", ServerMessage{sm::CastSkillTargetEntity{actor, skill, target, 1.0f, {}, motion}},
+    cases.push_back({"cast at an entity",
+                     ServerMessage{sm::CastSkillTargetEntity{actor, skill, target, 1.0f, {}, motion}},
                      [](engine::Entity t) { return Command{cast(CommandCastSkillTarget{t})}; }});
     cases.push_back({"cast at an unknown entity",
                      ServerMessage{sm::CastSkillTargetEntity{actor, skill, unknown, 1.0f, {}, motion}}, none});
@@ -84,7 +86,8 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
                      ServerMessage{sm::CastSkillTargetPosition{actor, skill, {30.0f, 40.0f}, motion}},
                      [](engine::Entity) { return Command{cast(CommandCastSkillTarget{engine::Vec2(30.0f, 40.0f)})}; }});
     cases.push_back({"move mode only", ServerMessage{sm::MoveToggle{actor, gc::MoveMode::Drive, 900}}, none});
-    cases.push_back({"a message for an unknown entity", ServerMessage{sm::StopMoveEntity{unknown, 0.0f, 0.0f, 0}}, none});
+    cases.push_back(
+        {"a message for an unknown entity", ServerMessage{sm::StopMoveEntity{unknown, 0.0f, 0.0f, 0}}, none});
 
     for (Case& c : cases) {
         GameMessageWorld w;
@@ -104,8 +107,7 @@ TEST(ServerCommands, move_toggle_sets_the_move_mode_and_the_last_command_of_a_fr
     w.apply({ServerMessage{sm::MoveToggle{actor, gc::MoveMode::Walk, std::nullopt}},
              ServerMessage{move(std::nullopt, 1.0f, 0)}, ServerMessage{move(std::nullopt, 2.0f, 0)}});
     EXPECT_EQ(*w.get<gc::MoveMode>(e), gc::MoveMode::Walk);
-    EXPECT_EQ(w.get<NextCommand>(e)->command,
-              (Command{CommandMove{{2.0f, 20.0f, 0.0f}, std::nullopt, std::nullopt}}));
+    EXPECT_EQ(w.get<NextCommand>(e)->command, (Command{CommandMove{{2.0f, 20.0f, 0.0f}, std::nullopt, std::nullopt}}));
 }
 
 TEST(ServerCommands, sit_toggle_sits_down_stands_up_or_leaves_a_pending_command) {
@@ -150,14 +152,14 @@ TEST(ServerCommands, casts_by_the_player_start_the_skill_or_group_cooldown) {
     };
     std::vector<Case> cases;
     cases.push_back({"own cooldown", true, ServerMessage{sm::CastSkillSelf{actor, skill, {}}}, 3s, std::nullopt});
-    cases.push_back({"group cooldown", true, ServerMessage{sm::CastSkillTargetPosition{actor, grouped, {}, {}}},
-                     std::nullopt, 5s});
+    cases.push_back(
+        {"group cooldown", true, ServerMessage{sm::CastSkillTargetPosition{actor, grouped, {}, {}}}, std::nullopt, 5s});
     cases.push_back({"unknown target", true,
                      ServerMessage{sm::CastSkillTargetEntity{actor, skill, unknown, 0.0f, {}, {}}}, 3s, std::nullopt});
     cases.push_back({"skill not in the database", true,
                      ServerMessage{sm::CastSkillSelf{actor, vosk_data::SkillId(77), {}}}, std::nullopt, std::nullopt});
-    cases.push_back({"another entity", false, ServerMessage{sm::CastSkillSelf{actor, skill, {}}}, std::nullopt,
-                     std::nullopt});
+    cases.push_back(
+        {"another entity", false, ServerMessage{sm::CastSkillSelf{actor, skill, {}}}, std::nullopt, std::nullopt});
     for (Case& c : cases) {
         GameMessageWorld w;
         const engine::Entity e = w.place(actor_id, Command{Command::Stop{}}, NextCommand{}, Cooldowns{});
@@ -172,8 +174,7 @@ TEST(ServerCommands, casts_by_the_player_start_the_skill_or_group_cooldown) {
             return d ? CooldownSlot{std::pair{*d, *d}} : CooldownSlot{};
         };
         const CooldownSlot own_slot = own != cooldowns.skill_cooldowns.end() ? own->second : CooldownSlot{};
-        const CooldownSlot group_slot =
-            group != cooldowns.skill_group_cooldowns.end() ? group->second : CooldownSlot{};
+        const CooldownSlot group_slot = group != cooldowns.skill_group_cooldowns.end() ? group->second : CooldownSlot{};
         EXPECT_EQ(own_slot, slot(c.skill_cooldown)) << c.name;
         EXPECT_EQ(group_slot, slot(c.group_cooldown)) << c.name;
     }

@@ -45,11 +45,15 @@ TEST(SpawnCommandState, gives_the_first_next_command_of_every_creature_kind) {
     std::vector<Case> cases{
         {"stop", {S::Stop{}}, std::nullopt},
         {"emote", {S::Emote{}}, std::nullopt},
-        {"move to a known target", {S::Move{wire_spot, gc::ClientEntityId{known_target}}},
+        {"move to a known target",
+         {S::Move{wire_spot, gc::ClientEntityId{known_target}}},
          Command{CommandMove{spot, placeholder, std::nullopt}}},
-        {"move to an unknown target", {S::Move{wire_spot, gc::ClientEntityId{10}}},
+        {"move to an unknown target",
+         {S::Move{wire_spot, gc::ClientEntityId{10}}},
          Command{CommandMove{spot, std::nullopt, std::nullopt}}},
-        {"move without target", {S::Move{wire_spot, std::nullopt}}, Command{CommandMove{spot, std::nullopt, std::nullopt}}},
+        {"move without target",
+         {S::Move{wire_spot, std::nullopt}},
+         Command{CommandMove{spot, std::nullopt, std::nullopt}}},
         {"attack a known target", {S::Attack{{known_target}, wire_spot}}, Command{CommandAttack{placeholder}}},
         {"attack an unknown target", {S::Attack{{10}, wire_spot}}, std::nullopt},
         {"die", {S::Die{}}, Command{Command::Die{}}},
@@ -110,8 +114,8 @@ TEST(SpawnEntityCharacter, has_its_bundle_its_speed_as_run_speed_and_its_store_a
 
     const GameData& data = *w.world().resource<GameData>();
     gc::AbilityValues expected = data.ability_value_calculator->calculate(
-        message.data->character_info, message.data->level, message.data->equipment, gc::BasicStats{10, 10, 10, 10, 10, 10},
-        gc::SkillList{}, gc::StatusEffects{});
+        message.data->character_info, message.data->level, message.data->equipment,
+        gc::BasicStats{10, 10, 10, 10, 10, 10}, gc::SkillList{}, gc::StatusEffects{});
     const gc::AbilityValues& values = *w.get<gc::AbilityValues>(e);
     EXPECT_EQ(values.run_speed, 550.0f);
     EXPECT_EQ(values.attack_speed, expected.attack_speed + 30);
@@ -155,7 +159,7 @@ TEST(SpawnEntityMonster, takes_its_values_speed_level_and_weapons_from_its_npc) 
                                                                : values->vehicle_move_speed + values->adjust.run_speed;
         EXPECT_EQ(w.get<gc::MoveSpeed>(e)->speed, speed);
         EXPECT_EQ(w.get<ClientEntity>(e)->id, gc::ClientEntityId{1});
-    EXPECT_EQ(w.get<ClientEntity>(e)->entity_type, ClientEntityType::Monster);
+        EXPECT_EQ(w.get<ClientEntity>(e)->entity_type, ClientEntityType::Monster);
 
         const auto& slots = w.get<gc::Equipment>(e)->equipped_items;
         const auto& weapon = slots[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)];
@@ -216,7 +220,7 @@ TEST(SpawnEntityItemDrop, is_named_after_its_money_or_item) {
         EXPECT_EQ(w.get<ClientEntityName>(e)->name, c.name);
         EXPECT_EQ(w.get<ItemDrop>(e)->item, c.message.dropped_item);
         EXPECT_EQ(w.get<ClientEntity>(e)->id, gc::ClientEntityId{5});
-    EXPECT_EQ(w.get<ClientEntity>(e)->entity_type, ClientEntityType::ItemDrop);
+        EXPECT_EQ(w.get<ClientEntity>(e)->entity_type, ClientEntityType::ItemDrop);
         EXPECT_TRUE(w.get<CollisionHeightOnly>(e));
         EXPECT_FALSE(w.get<Command>(e));
     }
