@@ -13,6 +13,7 @@
 #include "src/resources/selected_target.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
+#include "src/systems/game_connection_system.hpp"
 #include "src/systems/network_thread_system.hpp"
 #include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
@@ -56,6 +57,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
 }
 
 void register_startup_systems(engine::App& app) {
+    app.add_systems(engine::PreUpdate, engine::system<&game_connection_system>());
     app.add_systems(engine::PostStartup, engine::system<&load_common_game_data>());
 }
 

@@ -28,6 +28,9 @@ struct ServerConnection {
 
     engine::Receiver<vosk_game_common::ServerMessage> server_message_rx;
     engine::Sender<vosk_game_common::ClientMessage> client_message_tx;
+    // Set by whoever asks the server to end the session (a logout, a return to character
+    // selection), so that the end of the connection that follows is not reported as a fault.
+    bool leaving = false;
 };
 
 struct LoginConnectionKind {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vosk-core/src/log.hpp"
+
 namespace vosk_client {
 namespace {
 
@@ -48,6 +50,19 @@ TEST(ClientEntityList, ids_without_a_slot_are_ignored) {
         list.remove(ClientEntityId{id});
     }
     EXPECT_EQ(list.entities.size(), 65535u);
+}
+
+// A stream of bad ids must not flood the log: the 1st, 2nd, 4th, 8th, … are reported.
+TEST(ClientEntityList, warnings_about_ids_without_a_slot_thin_out) {
+    const vosk_core::LogCapture logs;
+    ClientEntityList list;
+    EXPECT_TRUE(list.has_slot(ClientEntityId{65534}));
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_FALSE(list.has_slot(ClientEntityId{65535}));
+    }
+    EXPECT_EQ(list.ids_without_slot, 9u);
+    EXPECT_EQ(logs.count("beyond the entity table"), 4u);
+    EXPECT_TRUE(logs.contains("Ignoring entity id 65535 beyond the entity table (8 so far)"));
 }
 
 } // namespace

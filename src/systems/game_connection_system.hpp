@@ -1,0 +1,46 @@
+#pragma once
+
+// Applies what the game server sent. Once per frame, in the pre-update stage and in every state,
+// it empties the game connection's message channel without blocking and applies each message in
+// arrival order: spawns and removes entities, writes their next commands, keeps
+// `ClientEntityList`, inserts resources, sends events, and enters the game state on a zone join.
+// It holds no query: changes to existing entities are deferred world steps that run after it, in
+// the order queued, so events it sends directly come before anything a step does.
+//
+// A closed channel or a refused connection request ends the drain as a lost connection: a warning,
+// the connection removed, and, in the game state unless the client itself was leaving, a message
+// box and a return to the login screen. A logout removes the connection and leaves the rest of the
+// channel unread. Main thread.
+
+#include "engine/app/events.hpp"
+#include "engine/app/state.hpp"
+#include "engine/ecs/system_param.hpp"
+#include "src/events/chatbox_event.hpp"
+#include "src/events/client_entity_event.hpp"
+#include "src/events/game_connection_event.hpp"
+#include "src/events/load_zone_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/events/party_event.hpp"
+#include "src/events/personal_store_event.hpp"
+#include "src/events/player_command_event.hpp"
+#include "src/events/quest_trigger_event.hpp"
+#include "src/events/use_item_event.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/resources/client_entity_list.hpp"
+#include "src/resources/game_data.hpp"
+#include "src/resources/server_connection.hpp"
+
+namespace vosk_client {
+
+// The connection's channel is received from without marking the resource changed.
+void game_connection_system(
+    engine::Commands commands, engine::MaybeWrite<GameConnection> game_connection, engine::Read<GameData> game_data,
+    engine::Read<engine::Current<AppState>> app_state, engine::Write<engine::Pending<AppState>> next_app_state,
+    engine::Write<ClientEntityList> client_entity_list, engine::EventOut<ChatboxEvent> chatbox_events,
+    engine::EventOut<GameConnectionEvent> game_connection_events, engine::EventOut<LoadZoneEvent> load_zone_events,
+    engine::EventOut<UseItemEvent> use_item_events, engine::EventOut<ClientEntityEvent> client_entity_events,
+    engine::EventOut<PartyEvent> party_events, engine::EventOut<PersonalStoreEvent> personal_store_events,
+    engine::EventOut<QuestTriggerEvent> quest_trigger_events, engine::EventOut<MessageBoxEvent> message_box_events,
+    engine::EventOut<PlayerCommandEvent> player_command_events);
+
+} // namespace vosk_client
