@@ -5,8 +5,9 @@
 add_compile_options(-ffp-contract=off)
 # The sanitizer build keeps line tables only (-g1), compressed (-gz): reports still name functions,
 # files and lines, and the build tree stays a fraction of the size full debug information gives it.
-set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
-set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
+# -Og compiles about a third faster than -O1 with the sanitizers on and runs the tests nearly as fast.
+set(CMAKE_CXX_FLAGS_SANITIZE "-Og -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
+set(CMAKE_C_FLAGS_SANITIZE "-Og -g1 -gz" CACHE STRING "Flags of the sanitizer build" FORCE)
 # Thin archives: a static library lists its object files instead of holding a second copy.
 foreach(lang C CXX)
   set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
@@ -110,11 +111,13 @@ endfunction()
 # vosk_add_fuzz_target(<name>)
 # fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). The normal build
 # links the replay main and registers a test that runs the target over its seeds and their
-# damaged copies; -DVOSK_AFL=ON links AFL++'s driver instead. Every project library is linked;
-# only what the target uses is pulled out of the static archives.
+# damaged copies; -DVOSK_AFL=ON links AFL++'s driver instead. Every project library is linked
+# except the test-support ones (the fixture writers and the fake servers excepted); only what the
+# target uses is pulled out of the static archives.
 function(vosk_add_fuzz_target name)
   set(target ${name}_fuzz)
   get_property(libraries GLOBAL PROPERTY VOSK_LIBRARIES)
+  list(FILTER libraries EXCLUDE REGEX "^(vosk_testing_(sample_data|game)|engine_testing_app)$")
   add_executable(${target} "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp")
   target_link_libraries(${target} PRIVATE ${libraries})
   target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})

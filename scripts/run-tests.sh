@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds everything once with AddressSanitizer and
-# UndefinedBehaviorSanitizer (-O1, compressed line tables) and runs the whole test suite.
+# UndefinedBehaviorSanitizer (-Og, compressed line tables) and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
