@@ -1,0 +1,64 @@
+#include "src/scripting/lua4/lua4_globals.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+namespace vosk_client::lua4 {
+
+std::size_t Lua4Globals::slot_of(const void* identity) const noexcept {
+    // Fibonacci hashing of the address; the low bits of an allocation carry little.
+    const auto bits = static_cast<unsigned>(std::countr_zero(entries_.size()));
+    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(identity) >> 4) * 0x9E3779B97F4A7C15ull;
+    return bits == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - bits));
+}
+
+const Lua4Value* Lua4Globals::find(const Lua4String& name) const noexcept {
+    if (entries_.empty() || !name.has_text()) {
+        return nullptr;
+    }
+    const std::size_t mask = entries_.size() - 1;
+    for (std::size_t slot = slot_of(name.identity());; slot = (slot + 1) & mask) {
+        const Entry& entry = entries_[slot];
+        if (entry.name == name) {
+            return &entry.value;
+        }
+        if (!entry.name.has_text()) {
+            return nullptr;
+        }
+    }
+}
+
+Lua4Value& Lua4Globals::at(const Lua4String& name) {
+    if (Lua4Value* found = find(name)) {
+        return *found;
+    }
+    if ((used_ + 1) * 2 > entries_.size()) {
+        grow();
+    }
+    const std::size_t mask = entries_.size() - 1;
+    std::size_t slot = slot_of(name.identity());
+    while (entries_[slot].name.has_text()) {
+        slot = (slot + 1) & mask;
+    }
+    entries_[slot].name = name;
+    ++used_;
+    return entries_[slot].value;
+}
+
+void Lua4Globals::grow() {
+    std::vector<Entry> old = std::exchange(entries_, std::vector<Entry>(entries_.empty() ? 16 : entries_.size() * 2));
+    const std::size_t mask = entries_.size() - 1;
+    for (Entry& entry : old) {
+        if (!entry.name.has_text()) {
+            continue;
+        }
+        std::size_t slot = slot_of(entry.name.identity());
+        while (entries_[slot].name.has_text()) {
+            slot = (slot + 1) & mask;
+        }
+        entries_[slot] = std::move(entry);
+    }
+}
+
+} // namespace vosk_client::lua4

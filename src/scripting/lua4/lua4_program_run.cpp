@@ -1,0 +1,352 @@
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "src/scripting/lua4/lua4_interpreter.hpp"
+#include "src/scripting/lua4/lua4_program.hpp"
+#include "vosk-core/src/limits.hpp"
+
+namespace vosk_client::lua4 {
+
+namespace {
+
+using Op = Lua4ProgramOp;
+using Error = Lua4VMError;
+using Number = Lua4Value::Number;
+using String = Lua4Value::String;
+
+struct StackRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// A copy that skips the variant's generic assignment for the common kinds; assigning a string
+// the object it already holds changes no count.
+inline void assign(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t kind = from.value.index();
+    if (kind == to.value.index()) {
+        if (const auto* n = std::get_if<Number>(&from.value)) {
+            std::get_if<Number>(&to.value)->value = n->value;
+            return;
+        }
+        if (const auto* s = std::get_if<String>(&from.value)) {
+            std::get_if<String>(&to.value)->value = s->value;
+            return;
+        }
+    }
+    to.value = from.value;
+}
+
+inline bool is_nil(const Lua4Value& v) {
+    return v.value.index() == 0;
+}
+
+// Script equality, with interned strings compared by identity.
+inline bool equal(const Lua4Value& x, const Lua4Value& y) {
+    if (const auto* xn = std::get_if<Number>(&x.value)) {
+        const auto* yn = std::get_if<Number>(&y.value);
+        return yn != nullptr && xn->value == yn->value;
+    }
+    if (const auto* xs = std::get_if<String>(&x.value)) {
+        const auto* ys = std::get_if<String>(&y.value);
+        return ys != nullptr && xs->value == ys->value;
+    }
+    return x == y;
+}
+
+inline bool less(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value < yn->value : lua4_less(x, y);
+}
+
+inline bool less_equal(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value <= yn->value : lua4_less_equal(x, y);
+}
+
+std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
+    budget.instructions_left = 0;
+    return std::unexpected(Error{Error::Kind::InstructionLimit, {}, {}});
+}
+
+class Machine {
+public:
+    explicit Machine(Lua4CallContext& context) : c_(context) {}
+
+    // The frame at `base` holds `argument_count` arguments.
+    std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base,
+                                             std::size_t argument_count);
+
+private:
+    std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
+    std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t slot,
+                                            const Lua4ProgramInstruction& in);
+    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
+    std::expected<void, Error> closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                       std::size_t base);
+
+    // R[to .. to + wanted) = the values of `from` moved, then nils.
+    void place(std::size_t to, std::size_t wanted, Lua4Value* from, std::size_t count) {
+        Lua4Value* stack = c_.stack.data();
+        for (std::size_t i = 0; i < wanted; ++i) {
+            stack[to + i] = i < count ? std::move(from[i]) : Lua4Value();
+        }
+    }
+
+    Lua4CallContext& c_;
+};
+
+std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
+                                                  std::size_t argument_count) {
+    const Lua4Program& program = *function.program;
+    if (c_.stack.size() < base + program.frame_size) {
+        c_.stack.resize(base + program.frame_size);
+    }
+    for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
+        c_.stack[base + i] = Lua4Value();
+    }
+    const Lua4ProgramInstruction* const code = program.code.data();
+    const Lua4Value* const k = program.constants.data();
+    const Lua4ProgramInstruction* in = code;
+    Lua4Value* r = c_.stack.data() + base;
+    std::uint64_t left = c_.budget.instructions_left;
+    const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
+        return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
+    };
+    // Runs a step that may call out, with the budget handed over and taken back.
+    const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
+        c_.budget.instructions_left = left;
+        auto done = step();
+        left = c_.budget.instructions_left;
+        r = c_.stack.data() + base;
+        return done;
+    };
+    for (;;) {
+        if (in->cost > left) {
+            return instruction_limit(c_.budget);
+        }
+        left -= in->cost;
+        switch (in->op) {
+        case Op::Nop:
+            ++in;
+            continue;
+        case Op::Move:
+            assign(r[in->a], r[in->b]);
+            ++in;
+            continue;
+        case Op::Load:
+            assign(r[in->a], k[in->b]);
+            ++in;
+            continue;
+        case Op::PushNil:
+            std::fill_n(r + in->a, in->b, Lua4Value());
+            ++in;
+            continue;
+        case Op::GetGlobal: {
+            const Lua4Value* found = c_.globals.find(program.names[in->b]);
+            if (found == nullptr) {
+                c_.budget.instructions_left = left;
+                return std::unexpected(Error::global_not_found(program.names[in->b].str()));
+            }
+            if (in->cost_after_lookup > left) {
+                return instruction_limit(c_.budget);
+            }
+            left -= in->cost_after_lookup;
+            assign(r[in->a], *found);
+            ++in;
+            continue;
+        }
+        case Op::SetGlobal:
+            assign(c_.globals.at(program.names[in->a]), r[in->b]);
+            ++in;
+            continue;
+        case Op::CopyGlobal:
+            if (auto done = out_of_line([&] { return copy_global(program, *in); }); !done) {
+                return std::unexpected(std::move(done).error());
+            }
+            ++in;
+            continue;
+        case Op::Equal:
+            in = equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+            continue;
+        case Op::NotEqual:
+            in = equal(rk(in->a), rk(in->b)) ? in + 1 : code + in->c;
+            continue;
+        case Op::Less:
+            in = less(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+            continue;
+        case Op::LessEqual:
+            in = less_equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+            continue;
+        case Op::JumpIfNil:
+            in = is_nil(rk(in->a)) ? code + in->c : in + 1;
+            continue;
+        case Op::JumpIfNotNil:
+            in = is_nil(rk(in->a)) ? in + 1 : code + in->c;
+            continue;
+        case Op::Jump:
+            in = code + in->c;
+            continue;
+        case Op::PushNilJump:
+            r[in->a] = Lua4Value();
+            in = code + in->c;
+            continue;
+        case Op::Call:
+            if (auto done = out_of_line([&] { return call(*in, base); }); !done) {
+                return std::unexpected(std::move(done).error());
+            }
+            ++in;
+            continue;
+        case Op::Closure:
+            if (auto done = out_of_line([&] { return closure(function, *in, base); }); !done) {
+                return std::unexpected(std::move(done).error());
+            }
+            ++in;
+            continue;
+        case Op::Return:
+            c_.budget.instructions_left = left;
+            return StackRange{base + in->a, in->b - in->a};
+        case Op::Fail:
+            c_.budget.instructions_left = left;
+            return std::unexpected(in->c != 0 ? Error::invalid_operand(function.instructions[in->b])
+                                              : Error::unimplemented(function.instructions[in->b]));
+        }
+    }
+}
+
+std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
+    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    if (found == nullptr) {
+        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    }
+    if (in.cost_after_lookup > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after_lookup;
+    if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
+        assign(*to, *found);
+    } else {
+        // Adding the global may move the one read.
+        Lua4Value value = *found;
+        c_.globals.at(program.names[in.a]) = std::move(value);
+    }
+    return {};
+}
+
+std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::size_t base) {
+    const std::size_t slot = base + in.a;
+    const std::size_t argument_count = in.b - in.a - 1;
+    const Lua4Value& callee = c_.stack[slot];
+    if (const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
+        if (closure->function == nullptr) {
+            return std::unexpected(Error::not_closure());
+        }
+        if (c_.budget.depth_left == 0) {
+            return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
+        }
+        const Lua4Function& function = *closure->function;
+        if (function.program == nullptr) {
+            return call_checked(function, slot, in);
+        }
+        // The callee's slot is below the new frame, so its value owns the prototype for the whole
+        // call even if the script replaces the global it came from.
+        --c_.budget.depth_left;
+        auto results = run(function, slot + 1, argument_count);
+        ++c_.budget.depth_left;
+        if (!results) {
+            return std::unexpected(std::move(results).error());
+        }
+        place(slot, in.c, c_.stack.data() + results->first, results->count);
+        return {};
+    }
+    if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
+        const std::span<const Lua4Value> arguments(c_.stack.data() + slot + 1, argument_count);
+        if (auto called = call_lua4_host(c_.host, c_.log, *host, arguments, c_.host_results); !called) {
+            return called;
+        }
+        place(slot, in.c, c_.host_results.data(), c_.host_results.size());
+        c_.host_results.clear();
+        return {};
+    }
+    return std::unexpected(Error::not_closure());
+}
+
+// A prototype built in code: the checked interpreter runs it on copies of the arguments.
+std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std::size_t slot,
+                                                 const Lua4ProgramInstruction& in) {
+    const auto first = c_.stack.begin() + static_cast<std::ptrdiff_t>(slot + 1);
+    std::vector<Lua4Value> arguments(first, first + static_cast<std::ptrdiff_t>(in.b - in.a - 1));
+    --c_.budget.depth_left;
+    auto results = run_lua4_nested_function(c_.globals, c_.host, c_.budget, c_.log, callee, arguments);
+    ++c_.budget.depth_left;
+    if (!results) {
+        return std::unexpected(std::move(results).error());
+    }
+    place(slot, in.c, results->data(), results->size());
+    return {};
+}
+
+std::expected<void, Error> Machine::closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                            std::size_t base) {
+    // The upvalues are kept alive by the closure, so their count is charged like copies.
+    if (in.b > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.b;
+    const Lua4Value* first = c_.stack.data() + base + in.a;
+    std::uint32_t nesting = 1;
+    for (const Lua4Value* it = first; it != first + in.b; ++it) {
+        if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
+            nesting = std::max(nesting, inner->nesting + 1);
+        }
+    }
+    if (nesting > vosk_core::limits::lua_nested_prototypes) {
+        return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
+    }
+    std::shared_ptr<const std::vector<Lua4Value>> upvalues;
+    if (in.b != 0) {
+        upvalues = std::make_shared<const std::vector<Lua4Value>>(first, first + in.b);
+    }
+    c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
+    return {};
+}
+
+} // namespace
+
+std::expected<std::vector<Lua4Value>, Lua4VMError>
+run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {
+    if (function.program == nullptr || context.log.should_log(spdlog::level::trace)) {
+        return run_lua4_checked(context.globals, context.host, context.budget, context.log, function, arguments);
+    }
+    std::vector<Lua4Value>& stack = context.stack;
+    stack.clear();
+    const std::size_t count = std::min<std::size_t>(arguments.size(), function.num_parameters);
+    stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
+                 std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
+    auto range = Machine(context).run(function, 0, count);
+    std::expected<std::vector<Lua4Value>, Lua4VMError> results;
+    if (range) {
+        const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
+        results = std::vector<Lua4Value>(std::make_move_iterator(first),
+                                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(range->count)));
+    } else {
+        results = std::unexpected(std::move(range).error());
+    }
+    // Stale slots would keep their values alive until the next call.
+    stack.clear();
+    context.host_results.clear();
+    return results;
+}
+
+std::expected<std::vector<Lua4Value>, Lua4VMError>
+run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget,
+                         spdlog::logger& log, const Lua4Function& function, std::span<Lua4Value> arguments) {
+    std::vector<Lua4Value> stack;
+    std::vector<Lua4Value> host_results;
+    Lua4CallContext context{globals, host, budget, log, stack, host_results};
+    return run_lua4_function(context, function, arguments);
+}
+
+} // namespace vosk_client::lua4
