@@ -1,11 +1,13 @@
 // Script interpreter against PUC Lua 5.1 on the same small programs: each benchmark runs its
 // program as a Lua 4.0 chunk on our interpreter (the timed loop, one call from the host per
 // iteration), then as Lua 5.1 source as many times. The counter `lua51_ns` is Lua 5.1's time for
-// one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.5).
+// one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.5), both in CPU time of
+// the benchmark thread.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -20,15 +22,29 @@ namespace {
 using namespace vosk_client::lua4;
 using namespace vosk_testing_files;
 using namespace vosk_testing_files::lua4_op;
-using Clock = std::chrono::steady_clock;
 
+// Inc(n) returns n + 1, through the interpreter's in-place path like a Lua C function.
 struct IncrementHost : Lua4VMHostClosures {
-    std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string&,
+    std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string& name,
                                                                          std::vector<Lua4Value> arguments) override {
+        std::vector<Lua4Value> results;
+        VOSK_CHECK(call_host_closure_into(name, arguments, results));
+        return results;
+    }
+    std::expected<void, Lua4VMError> call_host_closure_into(const std::string&, std::span<const Lua4Value> arguments,
+                                                            std::vector<Lua4Value>& results) override {
         const double n = arguments.empty() ? 0 : arguments[0].to_f64().value_or(0);
-        return std::vector<Lua4Value>{Lua4Value::number(n + 1)};
+        results.push_back(Lua4Value::number(n + 1));
+        return {};
     }
 };
+
+// CPU time of this thread, so that other work on the machine does not tilt the ratio.
+std::chrono::duration<double, std::nano> thread_time() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 std::shared_ptr<const Lua4Function> load(const Lua4ChunkFunction& f) {
     auto loaded = Lua4Function::from_bytes(write_lua4_chunk(f));
@@ -90,17 +106,17 @@ void run(benchmark::State& state, const Lua4ChunkFunction& program, const std::s
     }
     Lua51Program lua51(lua51_source);
 
-    const auto start = Clock::now();
+    const auto start = thread_time();
     for (auto _ : state) {
         auto results = vm.call_lua_function(host, *function, {});
         benchmark::DoNotOptimize(results);
     }
-    const auto lua4_end = Clock::now();
+    const auto lua4_end = thread_time();
     for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
         lua51.call();
     }
-    const std::chrono::duration<double, std::nano> lua4_time = lua4_end - start;
-    const std::chrono::duration<double, std::nano> lua51_time = Clock::now() - lua4_end;
+    const auto lua4_time = lua4_end - start;
+    const auto lua51_time = thread_time() - lua4_end;
     state.counters["lua51_ns"] = lua51_time.count() / static_cast<double>(state.iterations());
     state.counters["vs_lua51"] = lua4_time.count() / lua51_time.count();
     state.SetItemsProcessed(state.iterations() * instructions_per_call);

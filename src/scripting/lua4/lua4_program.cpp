@@ -112,7 +112,7 @@ private:
         program_.code.push_back({op, static_cast<std::uint8_t>(cost), 0, a, b, c});
     }
 
-    // A global read fused with the store after it: the store is charged once the read succeeded.
+    // A global read fused with the store after it: the store is charged once the read succeeds.
     void add_global_read(Op op, std::uint32_t a, std::uint32_t b) {
         program_.code.push_back({op, 1, 1, a, b, 0});
     }
@@ -202,6 +202,11 @@ std::size_t Compiler::emit(std::size_t pc) {
         add(Op::Return, 1, in.u, h);
         return 1;
     case OP_CALL:
+        // A call whose one result is stored into a local at once.
+        if (in.b == 1 && fusable(pc, 2) && code_[pc + 1].opcode == OP_SETLOCAL) {
+            program_.code.push_back({Op::CallInto, 1, 1, in.a, h, code_[pc + 1].u});
+            return 2;
+        }
         add(Op::Call, 1, in.a, h, in.b);
         return 1;
     case OP_PUSHNIL:

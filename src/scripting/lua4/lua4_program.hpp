@@ -38,6 +38,7 @@ enum class Lua4ProgramOp : std::uint8_t {
     Jump,         // jump to c
     PushNilJump,  // R[a] = nil, jump to c
     Call,         // calls R[a] with R[a + 1 .. b), c results to R[a ..]
+    CallInto,     // calls R[a] with R[a + 1 .. b), its first result to R[c]
     Closure,      // R[a] = closure of prototype c over R[a .. a + b)
     Return,       // returns R[a .. b)
     Fail,         // ends the call: instruction b of the prototype is not run, or is never reached (c = 1)
@@ -46,9 +47,10 @@ enum class Lua4ProgramOp : std::uint8_t {
 struct Lua4ProgramInstruction {
     Lua4ProgramOp op = Lua4ProgramOp::Fail;
     // The original instructions this one stands for: `cost` charged before it runs and
-    // `cost_after_lookup` after a global read that can fail first.
+    // `cost_after` after the global read or call it starts with, which may fail or spend budget
+    // first.
     std::uint8_t cost = 1;
-    std::uint8_t cost_after_lookup = 0;
+    std::uint8_t cost_after = 0;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::uint32_t c = 0;

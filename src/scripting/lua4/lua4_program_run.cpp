@@ -20,29 +20,67 @@ struct StackRange {
     std::size_t count = 0;
 };
 
-// A copy that skips the variant's generic assignment for the common kinds; assigning a string
-// the object it already holds changes no count.
-inline void assign(Lua4Value& to, const Lua4Value& from) {
+template <class T>
+[[gnu::always_inline]] inline T& unchecked(Lua4Value& v) {
+    return *std::get_if<T>(&v.value);
+}
+
+template <class T>
+[[gnu::always_inline]] inline const T& unchecked(const Lua4Value& v) {
+    return *std::get_if<T>(&v.value);
+}
+
+constexpr std::size_t nil_kind = 0;
+constexpr std::size_t number_kind = 2;
+constexpr std::size_t string_kind = 3;
+constexpr std::size_t closure_kind = 5;
+constexpr std::size_t host_kind = 6;
+
+// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
+// the string, prototype or host function it already holds changes no count.
+[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
     const std::size_t kind = from.value.index();
     if (kind == to.value.index()) {
-        if (const auto* n = std::get_if<Number>(&from.value)) {
-            std::get_if<Number>(&to.value)->value = n->value;
+        // Numbers and strings first, without a jump table.
+        if (kind == number_kind) {
+            unchecked<Number>(to).value = unchecked<Number>(from).value;
             return;
         }
-        if (const auto* s = std::get_if<String>(&from.value)) {
-            std::get_if<String>(&to.value)->value = s->value;
+        if (kind == string_kind) {
+            unchecked<String>(to).value = unchecked<String>(from).value;
             return;
+        }
+        switch (kind) {
+        case nil_kind:
+            return;
+        case closure_kind:
+            unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+            return;
+        case host_kind:
+            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+            return;
+        default:
+            break;
         }
     }
     to.value = from.value;
 }
 
-inline bool is_nil(const Lua4Value& v) {
-    return v.value.index() == 0;
+// As `assign`, leaving `from` valid but unspecified.
+[[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
+    if (from.value.index() == number_kind && to.value.index() == number_kind) {
+        unchecked<Number>(to).value = unchecked<Number>(from).value;
+        return;
+    }
+    to.value = std::move(from.value);
+}
+
+[[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
+    return v.value.index() == nil_kind;
 }
 
 // Script equality, with interned strings compared by identity.
-inline bool equal(const Lua4Value& x, const Lua4Value& y) {
+[[gnu::always_inline]] inline bool equal(const Lua4Value& x, const Lua4Value& y) {
     if (const auto* xn = std::get_if<Number>(&x.value)) {
         const auto* yn = std::get_if<Number>(&y.value);
         return yn != nullptr && xn->value == yn->value;
@@ -54,13 +92,13 @@ inline bool equal(const Lua4Value& x, const Lua4Value& y) {
     return x == y;
 }
 
-inline bool less(const Lua4Value& x, const Lua4Value& y) {
+[[gnu::always_inline]] inline bool less(const Lua4Value& x, const Lua4Value& y) {
     const auto* xn = std::get_if<Number>(&x.value);
     const auto* yn = std::get_if<Number>(&y.value);
     return xn != nullptr && yn != nullptr ? xn->value < yn->value : lua4_less(x, y);
 }
 
-inline bool less_equal(const Lua4Value& x, const Lua4Value& y) {
+[[gnu::always_inline]] inline bool less_equal(const Lua4Value& x, const Lua4Value& y) {
     const auto* xn = std::get_if<Number>(&x.value);
     const auto* yn = std::get_if<Number>(&y.value);
     return xn != nullptr && yn != nullptr ? xn->value <= yn->value : lua4_less_equal(x, y);
@@ -81,17 +119,30 @@ public:
 
 private:
     std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
-    std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t slot,
+    std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
                                             const Lua4ProgramInstruction& in);
     std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
     std::expected<void, Error> closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
                                        std::size_t base);
 
-    // R[to .. to + wanted) = the values of `from` moved, then nils.
-    void place(std::size_t to, std::size_t wanted, Lua4Value* from, std::size_t count) {
-        Lua4Value* stack = c_.stack.data();
-        for (std::size_t i = 0; i < wanted; ++i) {
-            stack[to + i] = i < count ? std::move(from[i]) : Lua4Value();
+    // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
+    // one to R[into] for a call whose result goes to a local.
+    void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from, std::size_t count) {
+        Lua4Value* stack = c_.stack.data() + base;
+        if (in.op == Op::CallInto) {
+            move_or_nil(stack[in.c], from, count, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < in.c; ++i) {
+            move_or_nil(stack[in.a + i], from, count, i);
+        }
+    }
+
+    static void move_or_nil(Lua4Value& to, Lua4Value* from, std::size_t count, std::size_t i) {
+        if (i < count) {
+            move_assign(to, from[i]);
+        } else {
+            to = Lua4Value();
         }
     }
 
@@ -150,10 +201,10 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
                 c_.budget.instructions_left = left;
                 return std::unexpected(Error::global_not_found(program.names[in->b].str()));
             }
-            if (in->cost_after_lookup > left) {
+            if (in->cost_after > left) {
                 return instruction_limit(c_.budget);
             }
-            left -= in->cost_after_lookup;
+            left -= in->cost_after;
             assign(r[in->a], *found);
             ++in;
             continue;
@@ -194,9 +245,14 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
             in = code + in->c;
             continue;
         case Op::Call:
+        case Op::CallInto:
             if (auto done = out_of_line([&] { return call(*in, base); }); !done) {
                 return std::unexpected(std::move(done).error());
             }
+            if (in->cost_after > left) {
+                return instruction_limit(c_.budget);
+            }
+            left -= in->cost_after;
             ++in;
             continue;
         case Op::Closure:
@@ -221,10 +277,10 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
     if (found == nullptr) {
         return std::unexpected(Error::global_not_found(program.names[in.b].str()));
     }
-    if (in.cost_after_lookup > c_.budget.instructions_left) {
+    if (in.cost_after > c_.budget.instructions_left) {
         return instruction_limit(c_.budget);
     }
-    c_.budget.instructions_left -= in.cost_after_lookup;
+    c_.budget.instructions_left -= in.cost_after;
     if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
         assign(*to, *found);
     } else {
@@ -248,7 +304,7 @@ std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::
         }
         const Lua4Function& function = *closure->function;
         if (function.program == nullptr) {
-            return call_checked(function, slot, in);
+            return call_checked(function, base, in);
         }
         // The callee's slot is below the new frame, so its value owns the prototype for the whole
         // call even if the script replaces the global it came from.
@@ -258,7 +314,7 @@ std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::
         if (!results) {
             return std::unexpected(std::move(results).error());
         }
-        place(slot, in.c, c_.stack.data() + results->first, results->count);
+        place(in, base, c_.stack.data() + results->first, results->count);
         return {};
     }
     if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
@@ -266,7 +322,7 @@ std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::
         if (auto called = call_lua4_host(c_.host, c_.log, *host, arguments, c_.host_results); !called) {
             return called;
         }
-        place(slot, in.c, c_.host_results.data(), c_.host_results.size());
+        place(in, base, c_.host_results.data(), c_.host_results.size());
         c_.host_results.clear();
         return {};
     }
@@ -274,9 +330,9 @@ std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::
 }
 
 // A prototype built in code: the checked interpreter runs it on copies of the arguments.
-std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std::size_t slot,
+std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std::size_t base,
                                                  const Lua4ProgramInstruction& in) {
-    const auto first = c_.stack.begin() + static_cast<std::ptrdiff_t>(slot + 1);
+    const auto first = c_.stack.begin() + static_cast<std::ptrdiff_t>(base + in.a + 1);
     std::vector<Lua4Value> arguments(first, first + static_cast<std::ptrdiff_t>(in.b - in.a - 1));
     --c_.budget.depth_left;
     auto results = run_lua4_nested_function(c_.globals, c_.host, c_.budget, c_.log, callee, arguments);
@@ -284,7 +340,7 @@ std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std
     if (!results) {
         return std::unexpected(std::move(results).error());
     }
-    place(slot, in.c, results->data(), results->size());
+    place(in, base, results->data(), results->size());
     return {};
 }
 

@@ -5,6 +5,16 @@
 
 namespace vosk_client::lua4 {
 
+namespace {
+
+// Loggers live as long as the process; looked up once.
+spdlog::logger& lua_log() {
+    static spdlog::logger& log = vosk_core::logger("lua");
+    return log;
+}
+
+} // namespace
+
 std::expected<void, Lua4VMError> Lua4VMHostClosures::call_host_closure_into(const std::string& name,
                                                                             std::span<const Lua4Value> arguments,
                                                                             std::vector<Lua4Value>& results) {
@@ -35,7 +45,7 @@ vosk_core::Result<std::vector<Lua4Value>> Lua4VM::call_lua_function(Lua4VMHostCl
     // Taken out for the call, so that a call made from a host function meanwhile gets its own.
     std::vector<Lua4Value> stack = std::exchange(stack_, {});
     std::vector<Lua4Value> host_results = std::exchange(host_results_, {});
-    Lua4CallContext context{globals_, host, budget, vosk_core::logger("lua"), stack, host_results};
+    Lua4CallContext context{globals_, host, budget, lua_log(), stack, host_results};
     auto results = run_lua4_function(context, function, copies);
     stack_ = std::move(stack);
     host_results_ = std::move(host_results);
