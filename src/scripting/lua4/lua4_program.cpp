@@ -176,7 +176,8 @@ std::size_t Compiler::emit_push(std::size_t pc, std::uint32_t source) {
         }
         if (fusable(pc, 3) && is_test(pc + 2, true)) {
             if (const auto second = pushed(next)) {
-                return 2 + emit_test(pc + 2, source, *second, 3);
+                // The second push may copy the slot the first one fills.
+                return 2 + emit_test(pc + 2, source, *second == h ? source : *second, 3);
             }
         }
     }
@@ -265,6 +266,15 @@ std::size_t Compiler::emit(std::size_t pc) {
 std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
                                                         std::span<const std::uint32_t> heights) {
     return Compiler(function, heights).run();
+}
+
+std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function) {
+    auto copy = std::make_shared<Lua4Function>(function);
+    copy->program = nullptr;
+    for (auto& nested : copy->constant_functions) {
+        nested = lua4_checked_copy(*nested);
+    }
+    return copy;
 }
 
 } // namespace vosk_client::lua4

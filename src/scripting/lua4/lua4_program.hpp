@@ -68,4 +68,8 @@ struct Lua4Program {
 [[nodiscard]] std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
                                                                       std::span<const std::uint32_t> heights);
 
+// A copy of the prototype tree without register forms, which the checked interpreter runs whole;
+// tests and the fuzz target hold the two interpreters against each other with it.
+[[nodiscard]] std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function);
+
 } // namespace vosk_client::lua4

@@ -65,16 +65,6 @@ Lua4ChunkFunction program(Words code) {
     return main;
 }
 
-// A copy of the prototype tree without register forms, for the checked interpreter.
-std::shared_ptr<const Lua4Function> checked_copy(const Lua4Function& function) {
-    auto copy = std::make_shared<Lua4Function>(function);
-    copy->program = nullptr;
-    for (auto& nested : copy->constant_functions) {
-        nested = checked_copy(*nested);
-    }
-    return copy;
-}
-
 // Everything a run leaves behind, as text.
 std::string outcome(const Lua4Function& function, std::uint64_t budget) {
     Lua4VM vm(Lua4VMLimits{.instructions_per_call = budget, .call_depth = 20});
@@ -105,7 +95,7 @@ void expect_same_outcomes(const std::vector<Case>& cases) {
         auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(c.code)));
         ASSERT_TRUE(loaded) << c.name << ": " << loaded.error().full_text();
         ASSERT_NE((*loaded)->program, nullptr) << c.name;
-        const auto checked = checked_copy(**loaded);
+        const auto checked = lua4_checked_copy(**loaded);
         std::uint64_t budget = 0;
         for (; budget < 500; ++budget) {
             const std::string fast = outcome(**loaded, budget);
@@ -139,6 +129,10 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_checked_interpreter) {
           lua4_op_u(SETGLOBAL, 4), i(7), lua4_op_u(GETGLOBAL, 0), lua4_op_s(JMPLT, 2), lua4_op_u(PUSHSTRING, 5),
           lua4_op_u(SETGLOBAL, 7), end_},
          R"([String("ab")] | x=Number(1.0) y=unset f=String("ab") | )"},
+        {"a second push copying the slot the first one fills",
+         {i(2), lua4_op_u(GETLOCAL, 0), lua4_op_u(GETLOCAL, 1), lua4_op_s(JMPGE, 2), i(1), lua4_op_u(SETGLOBAL, 3),
+          end_},
+         "[Number(2.0)] | x=unset y=unset f=unset | "},
         // local v = nil; if not v then x = 1 end; if n then y = 2 end; push (v or 3); push nil and skip one
         {"one-value tests",
          {lua4_op_u(PUSHNIL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_s(JMPT, 2), i(1), lua4_op_u(SETGLOBAL, 3),
