@@ -1,6 +1,6 @@
 // Script interpreter against PUC Lua 5.1 on the same small programs: each benchmark runs its
 // program as a Lua 4.0 chunk on our interpreter (the timed loop, one call from the host per
-// iteration), then as Lua 5.1 source as many times. The counter `lua51_ns` is Lua 5.1's time for
+// iteration) and as Lua 5.1 source as many times, in alternating blocks. The counter `lua51_ns` is Lua 5.1's time for
 // one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.5), both in CPU time of
 // the benchmark thread.
 
@@ -106,17 +106,36 @@ void run(benchmark::State& state, const Lua4ChunkFunction& program, const std::s
     }
     Lua51Program lua51(lua51_source);
 
-    const auto start = thread_time();
+    // Blocks of calls alternate between the two interpreters, so that a change in the machine's
+    // load during the run weighs on both alike.
+    constexpr int block = 256;
+    std::chrono::duration<double, std::nano> lua4_time{};
+    std::chrono::duration<double, std::nano> lua51_time{};
+    int in_block = 0;
+    const auto run_lua51_block = [&] {
+        const auto start = thread_time();
+        for (int i = 0; i < in_block; ++i) {
+            lua51.call();
+        }
+        lua51_time += thread_time() - start;
+        in_block = 0;
+    };
+    auto block_start = thread_time();
     for (auto _ : state) {
         auto results = vm.call_lua_function(host, *function, {});
         benchmark::DoNotOptimize(results);
+        if (++in_block == block) {
+            lua4_time += thread_time() - block_start;
+            state.PauseTiming();
+            run_lua51_block();
+            state.ResumeTiming();
+            block_start = thread_time();
+        }
     }
-    const auto lua4_end = thread_time();
-    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
-        lua51.call();
+    if (in_block > 0) {
+        lua4_time += thread_time() - block_start;
+        run_lua51_block();
     }
-    const auto lua4_time = lua4_end - start;
-    const auto lua51_time = thread_time() - lua4_end;
     state.counters["lua51_ns"] = lua51_time.count() / static_cast<double>(state.iterations());
     state.counters["vs_lua51"] = lua4_time.count() / lua51_time.count();
     state.SetItemsProcessed(state.iterations() * instructions_per_call);

@@ -86,7 +86,7 @@ private:
     }
 
     std::uint32_t name(std::uint32_t index) {
-        program_.names.emplace_back(function_.constant_strings[index]);
+        program_.names.push_back(Lua4String::pinned(function_.constant_strings[index]));
         return static_cast<std::uint32_t>(program_.names.size() - 1);
     }
 
@@ -98,7 +98,7 @@ private:
         case OP_PUSHINT:
             return constant(Lua4Value::number(in.s));
         case OP_PUSHSTRING:
-            return constant(Lua4Value::String{Lua4String(function_.constant_strings[in.u])});
+            return constant(Lua4Value::String{Lua4String::pinned(function_.constant_strings[in.u])});
         case OP_PUSHNUM:
             return constant(Lua4Value::number(function_.constant_numbers[in.u]));
         case OP_PUSHNEGNUM:

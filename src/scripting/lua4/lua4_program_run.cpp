@@ -4,6 +4,7 @@
 
 #include "src/scripting/lua4/lua4_interpreter.hpp"
 #include "src/scripting/lua4/lua4_program.hpp"
+#include "vosk-core/src/expected.hpp"
 #include "vosk-core/src/limits.hpp"
 
 namespace vosk_client::lua4 {
@@ -118,12 +119,16 @@ public:
                                              std::size_t argument_count);
 
 private:
+    std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    std::expected<void, Error> get_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
+                                          Lua4Value& to);
     std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
+    std::expected<void, Error> call_value(const Lua4ProgramInstruction& in, std::size_t base);
     std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
                                             const Lua4ProgramInstruction& in);
     std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
-    std::expected<void, Error> closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
-                                       std::size_t base);
+    std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                            std::size_t base);
 
     // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
     // one to R[into] for a call whose result goes to a local.
@@ -158,6 +163,30 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
         c_.stack[base + i] = Lua4Value();
     }
+    return execute(function, base);
+}
+
+// Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
+// handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define VOSK_LUA4_NEXT()                                                                                    \
+    do {                                                                                                   \
+        if (in->cost > left) [[unlikely]] {                                                               \
+            return instruction_limit(c_.budget);                                                           \
+        }                                                                                                  \
+        left -= in->cost;                                                                                  \
+        goto* handlers[static_cast<std::size_t>(in->op)];                                                  \
+    } while (false)
+
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& function, std::size_t base) {
+    static void* const handlers[] = {
+        &&nop,   &&move,          &&load,        &&push_nil,       &&get_global, &&set_global, &&copy_global,
+        &&equal, &&not_equal,     &&less,        &&less_equal,     &&if_nil,     &&if_not_nil, &&jump,
+        &&push_nil_jump, &&call,  &&call,        &&closure,        &&return_,    &&fail,
+    };
+    static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
+    const Lua4Program& program = *function.program;
     const Lua4ProgramInstruction* const code = program.code.data();
     const Lua4Value* const k = program.constants.data();
     const Lua4ProgramInstruction* in = code;
@@ -166,7 +195,7 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
         return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
     };
-    // Runs a step that may call out, with the budget handed over and taken back.
+    // Runs a step that may call out or fail, with the budget handed over and taken back.
     const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
         c_.budget.instructions_left = left;
         auto done = step();
@@ -174,102 +203,95 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
         r = c_.stack.data() + base;
         return done;
     };
-    for (;;) {
-        if (in->cost > left) {
-            return instruction_limit(c_.budget);
-        }
-        left -= in->cost;
-        switch (in->op) {
-        case Op::Nop:
-            ++in;
-            continue;
-        case Op::Move:
-            assign(r[in->a], r[in->b]);
-            ++in;
-            continue;
-        case Op::Load:
-            assign(r[in->a], k[in->b]);
-            ++in;
-            continue;
-        case Op::PushNil:
-            std::fill_n(r + in->a, in->b, Lua4Value());
-            ++in;
-            continue;
-        case Op::GetGlobal: {
-            const Lua4Value* found = c_.globals.find(program.names[in->b]);
-            if (found == nullptr) {
-                c_.budget.instructions_left = left;
-                return std::unexpected(Error::global_not_found(program.names[in->b].str()));
-            }
-            if (in->cost_after > left) {
-                return instruction_limit(c_.budget);
-            }
-            left -= in->cost_after;
-            assign(r[in->a], *found);
-            ++in;
-            continue;
-        }
-        case Op::SetGlobal:
-            assign(c_.globals.at(program.names[in->a]), r[in->b]);
-            ++in;
-            continue;
-        case Op::CopyGlobal:
-            if (auto done = out_of_line([&] { return copy_global(program, *in); }); !done) {
-                return std::unexpected(std::move(done).error());
-            }
-            ++in;
-            continue;
-        case Op::Equal:
-            in = equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
-            continue;
-        case Op::NotEqual:
-            in = equal(rk(in->a), rk(in->b)) ? in + 1 : code + in->c;
-            continue;
-        case Op::Less:
-            in = less(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
-            continue;
-        case Op::LessEqual:
-            in = less_equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
-            continue;
-        case Op::JumpIfNil:
-            in = is_nil(rk(in->a)) ? code + in->c : in + 1;
-            continue;
-        case Op::JumpIfNotNil:
-            in = is_nil(rk(in->a)) ? in + 1 : code + in->c;
-            continue;
-        case Op::Jump:
-            in = code + in->c;
-            continue;
-        case Op::PushNilJump:
-            r[in->a] = Lua4Value();
-            in = code + in->c;
-            continue;
-        case Op::Call:
-        case Op::CallInto:
-            if (auto done = out_of_line([&] { return call(*in, base); }); !done) {
-                return std::unexpected(std::move(done).error());
-            }
-            if (in->cost_after > left) {
-                return instruction_limit(c_.budget);
-            }
-            left -= in->cost_after;
-            ++in;
-            continue;
-        case Op::Closure:
-            if (auto done = out_of_line([&] { return closure(function, *in, base); }); !done) {
-                return std::unexpected(std::move(done).error());
-            }
-            ++in;
-            continue;
-        case Op::Return:
-            c_.budget.instructions_left = left;
-            return StackRange{base + in->a, in->b - in->a};
-        case Op::Fail:
-            c_.budget.instructions_left = left;
-            return std::unexpected(in->c != 0 ? Error::invalid_operand(function.instructions[in->b])
-                                              : Error::unimplemented(function.instructions[in->b]));
-        }
+    std::expected<void, Error> done;
+    VOSK_LUA4_NEXT();
+nop:
+    ++in;
+    VOSK_LUA4_NEXT();
+move:
+    assign(r[in->a], r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+load:
+    assign(r[in->a], k[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+push_nil:
+    std::fill_n(r + in->a, in->b, Lua4Value());
+    ++in;
+    VOSK_LUA4_NEXT();
+get_global:
+    done = out_of_line([&] { return get_global(program, *in, r[in->a]); });
+    goto after_out_of_line;
+set_global:
+    assign(c_.globals.at(program.names[in->a]), r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+copy_global:
+    done = out_of_line([&] { return copy_global(program, *in); });
+    goto after_out_of_line;
+equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+not_equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : code + in->c;
+    VOSK_LUA4_NEXT();
+less:
+    in = lua4::less(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+less_equal:
+    in = lua4::less_equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+if_nil:
+    in = is_nil(rk(in->a)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+if_not_nil:
+    in = is_nil(rk(in->a)) ? in + 1 : code + in->c;
+    VOSK_LUA4_NEXT();
+jump:
+    in = code + in->c;
+    VOSK_LUA4_NEXT();
+push_nil_jump:
+    r[in->a] = Lua4Value();
+    in = code + in->c;
+    VOSK_LUA4_NEXT();
+call:
+    done = out_of_line([&] { return call(*in, base); });
+    goto after_out_of_line;
+closure:
+    done = out_of_line([&] { return make_closure(function, *in, base); });
+    goto after_out_of_line;
+return_:
+    c_.budget.instructions_left = left;
+    return StackRange{base + in->a, in->b - in->a};
+fail:
+    c_.budget.instructions_left = left;
+    return std::unexpected(in->c != 0 ? Error::invalid_operand(function.instructions[in->b])
+                                      : Error::unimplemented(function.instructions[in->b]));
+after_out_of_line:
+    if (!done) {
+        return std::unexpected(std::move(done).error());
     }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
+
+#undef VOSK_LUA4_NEXT
+#pragma GCC diagnostic pop
+
+// R[to] = the global, charging the fused store once the read succeeded.
+std::expected<void, Error> Machine::get_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
+                                               Lua4Value& to) {
+    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    if (found == nullptr) {
+        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    }
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    assign(to, *found);
+    return {};
 }
 
 std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
@@ -292,6 +314,16 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
 }
 
 std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::size_t base) {
+    VOSK_CHECK(call_value(in, base));
+    // The store of a call fused with it.
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    return {};
+}
+
+std::expected<void, Error> Machine::call_value(const Lua4ProgramInstruction& in, std::size_t base) {
     const std::size_t slot = base + in.a;
     const std::size_t argument_count = in.b - in.a - 1;
     const Lua4Value& callee = c_.stack[slot];
@@ -344,8 +376,8 @@ std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std
     return {};
 }
 
-std::expected<void, Error> Machine::closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
-                                            std::size_t base) {
+std::expected<void, Error> Machine::make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                                 std::size_t base) {
     // The upvalues are kept alive by the closure, so their count is charged like copies.
     if (in.b > c_.budget.instructions_left) {
         return instruction_limit(c_.budget);

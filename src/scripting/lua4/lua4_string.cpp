@@ -34,19 +34,35 @@ bool try_retain(Lua4String::Interned& text) {
 
 Lua4String::Lua4String() : Lua4String(std::string_view{}) {}
 
-Lua4String::Lua4String(std::string_view text) : text_(nullptr) {
+Lua4String::Lua4String(std::string_view text) : text_(intern(text, false)) {}
+
+Lua4String Lua4String::pinned(std::string_view text) {
+    return Lua4String(intern(text, true));
+}
+
+// A new reference to the object of `text`; pinning takes one more reference that is never given
+// back, so a release racing with the pin can never reach zero.
+Lua4String::Interned* Lua4String::intern(std::string_view text, bool pin) {
     InternTable& table = intern_table();
     const std::lock_guard lock(table.mutex);
+    Interned* interned = nullptr;
     if (const auto found = table.texts.find(text); found != table.texts.end()) {
         if (try_retain(*found->second)) {
-            text_ = found->second;
-            return;
+            interned = found->second;
+        } else {
+            // The old object is being destroyed; it leaves the table to the new one.
+            table.texts.erase(found);
         }
-        // The old object is being destroyed; it leaves the table to the new one.
-        table.texts.erase(found);
     }
-    text_ = new Interned{std::string(text)};
-    table.texts.emplace(text_->text, text_);
+    if (interned == nullptr) {
+        interned = new Interned{std::string(text)};
+        table.texts.emplace(interned->text, interned);
+    }
+    if (pin && !interned->pinned.load(std::memory_order_relaxed)) {
+        interned->references.fetch_add(1, std::memory_order_relaxed);
+        interned->pinned.store(true, std::memory_order_relaxed);
+    }
+    return interned;
 }
 
 Lua4String Lua4String::find(std::string_view text) {
@@ -60,7 +76,8 @@ Lua4String Lua4String::find(std::string_view text) {
 }
 
 void Lua4String::release() noexcept {
-    if (text_ == nullptr || text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    if (text_ == nullptr || text_->pinned.load(std::memory_order_relaxed) ||
+        text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
     {

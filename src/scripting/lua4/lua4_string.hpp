@@ -1,10 +1,12 @@
 #pragma once
 
 // An interned script string: equal texts share one immutable object, so that copying a string
-// value costs a reference count and comparing two for equality compares addresses, as in Lua. The
-// table of interned texts is process-wide and guarded by a mutex, taken only when a string is
-// made from text or its last reference goes; the counts are atomic, so strings may be shared
-// between threads like the prototypes that hold them.
+// value costs at most a reference count and comparing two for equality compares addresses, as in
+// Lua. The table of interned texts is process-wide and guarded by a mutex, taken only when a
+// string is made from text or its last reference goes; the counts are atomic, so strings may be
+// shared between threads like the prototypes that hold them. A pinned text (the constants of
+// loaded chunks, host function names: texts of the game's own data) stays interned for the life of
+// the process, and copying it touches no count.
 
 #include <atomic>
 #include <cstddef>
@@ -18,6 +20,8 @@ public:
     // The empty text.
     Lua4String();
     explicit Lua4String(std::string_view text);
+    // The interned string of `text`, pinned.
+    [[nodiscard]] static Lua4String pinned(std::string_view text);
     Lua4String(const Lua4String& other) noexcept : text_(other.text_) { retain(); }
     Lua4String(Lua4String&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
     Lua4String& operator=(const Lua4String& other) noexcept {
@@ -59,6 +63,7 @@ public:
 
 private:
     explicit Lua4String(Interned* text) noexcept : text_(text) {}
+    static Interned* intern(std::string_view text, bool pin);
     void retain() const noexcept;
     void release() noexcept;
 
@@ -68,6 +73,8 @@ private:
 struct Lua4String::Interned {
     std::string text;
     std::atomic<std::size_t> references{1};
+    // Set once, never cleared; a pinned object keeps one reference that is never given back.
+    std::atomic<bool> pinned{false};
 };
 
 inline const std::string& Lua4String::str() const noexcept {
@@ -76,7 +83,7 @@ inline const std::string& Lua4String::str() const noexcept {
 }
 
 inline void Lua4String::retain() const noexcept {
-    if (text_ != nullptr) {
+    if (text_ != nullptr && !text_->pinned.load(std::memory_order_relaxed)) {
         text_->references.fetch_add(1, std::memory_order_relaxed);
     }
 }
