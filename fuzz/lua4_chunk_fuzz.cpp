@@ -93,10 +93,10 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
                  lua4_op_u(SETLOCAL, 0), lua4_op_s(JMP, -4),     lua4_op_none(END)};
     // local i = 0; while i < 3 do i = Echo(i) end; if "text" == text then n = f end
     Lua4ChunkFunction fused = main;
-    fused.code = {lua4_op_s(PUSHINT, 0),    lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 3),    lua4_op_s(JMPGE, 5),
-                  lua4_op_u(GETGLOBAL, 1),  lua4_op_u(GETLOCAL, 0),  lua4_op_ab(CALL, 1, 1),   lua4_op_u(SETLOCAL, 0),
-                  lua4_op_s(JMP, -8),       lua4_op_u(PUSHSTRING, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(JMPNE, 2),
-                  lua4_op_u(GETGLOBAL, 0),  lua4_op_u(SETGLOBAL, 1), lua4_op_none(END)};
+    fused.code = {lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 0),   lua4_op_s(PUSHINT, 3),   lua4_op_s(JMPGE, 5),
+                  lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0),   lua4_op_ab(CALL, 1, 1),  lua4_op_u(SETLOCAL, 0),
+                  lua4_op_s(JMP, -8),      lua4_op_u(PUSHSTRING, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(JMPNE, 2),
+                  lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 1),  lua4_op_none(END)};
     return {write_lua4_chunk(main), write_lua4_chunk(main, {.big_endian = true}), write_lua4_chunk(loop),
             write_lua4_chunk(fused)};
 }

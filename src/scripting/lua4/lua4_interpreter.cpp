@@ -352,8 +352,7 @@ Results run_lua4_checked(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4Cal
 
 std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,
                                                 const Lua4Value::HostClosure& callee,
-                                                std::span<const Lua4Value> arguments,
-                                                std::vector<Lua4Value>& results) {
+                                                std::span<const Lua4Value> arguments, std::vector<Lua4Value>& results) {
     results.clear();
     if (!log.should_log(spdlog::level::debug)) {
         return host.call_host_closure_into(callee.name.str(), arguments, results);

@@ -40,8 +40,8 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
 
 // As above with fresh storage, for a call made from the checked interpreter.
 [[nodiscard]] std::expected<std::vector<Lua4Value>, Lua4VMError>
-run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget,
-                         spdlog::logger& log, const Lua4Function& function, std::span<Lua4Value> arguments);
+run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
+                         const Lua4Function& function, std::span<Lua4Value> arguments);
 
 // The checked stack interpreter.
 [[nodiscard]] std::expected<std::vector<Lua4Value>, Lua4VMError>

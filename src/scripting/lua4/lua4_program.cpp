@@ -113,9 +113,7 @@ private:
     }
 
     // A global read fused with the store after it: the store is charged once the read succeeds.
-    void add_global_read(Op op, std::uint32_t a, std::uint32_t b) {
-        program_.code.push_back({op, 1, 1, a, b, 0});
-    }
+    void add_global_read(Op op, std::uint32_t a, std::uint32_t b) { program_.code.push_back({op, 1, 1, a, b, 0}); }
 
     // Jump target of instruction pc, as an original index (mapped at the end).
     std::uint32_t target(std::size_t pc) const {

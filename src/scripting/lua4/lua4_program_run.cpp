@@ -115,13 +115,11 @@ public:
     explicit Machine(Lua4CallContext& context) : c_(context) {}
 
     // The frame at `base` holds `argument_count` arguments.
-    std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base,
-                                             std::size_t argument_count);
+    std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
 
 private:
     std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
-    std::expected<void, Error> get_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
-                                          Lua4Value& to);
+    std::expected<void, Error> get_global(const Lua4Program& program, const Lua4ProgramInstruction& in, Lua4Value& to);
     std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
     std::expected<void, Error> call_value(const Lua4ProgramInstruction& in, std::size_t base);
     std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
@@ -155,7 +153,7 @@ private:
 };
 
 std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
-                                                  std::size_t argument_count) {
+                                              std::size_t argument_count) {
     const Lua4Program& program = *function.program;
     if (c_.stack.size() < base + program.frame_size) {
         c_.stack.resize(base + program.frame_size);
@@ -170,20 +168,20 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
 // handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
-#define VOSK_LUA4_NEXT()                                                                                    \
-    do {                                                                                                   \
-        if (in->cost > left) [[unlikely]] {                                                               \
-            return instruction_limit(c_.budget);                                                           \
-        }                                                                                                  \
-        left -= in->cost;                                                                                  \
-        goto* handlers[static_cast<std::size_t>(in->op)];                                                  \
+#define VOSK_LUA4_NEXT()                                                                                               \
+    do {                                                                                                               \
+        if (in->cost > left) [[unlikely]] {                                                                            \
+            return instruction_limit(c_.budget);                                                                       \
+        }                                                                                                              \
+        left -= in->cost;                                                                                              \
+        goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
     } while (false)
 
 std::expected<StackRange, Error> Machine::execute(const Lua4Function& function, std::size_t base) {
     static void* const handlers[] = {
-        &&nop,   &&move,          &&load,        &&push_nil,       &&get_global, &&set_global, &&copy_global,
-        &&equal, &&not_equal,     &&less,        &&less_equal,     &&if_nil,     &&if_not_nil, &&jump,
-        &&push_nil_jump, &&call,  &&call,        &&closure,        &&return_,    &&fail,
+        &&nop,           &&move,      &&load, &&push_nil,   &&get_global, &&set_global, &&copy_global,
+        &&equal,         &&not_equal, &&less, &&less_equal, &&if_nil,     &&if_not_nil, &&jump,
+        &&push_nil_jump, &&call,      &&call, &&closure,    &&return_,    &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
     const Lua4Program& program = *function.program;
@@ -429,8 +427,8 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
 }
 
 std::expected<std::vector<Lua4Value>, Lua4VMError>
-run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget,
-                         spdlog::logger& log, const Lua4Function& function, std::span<Lua4Value> arguments) {
+run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
+                         const Lua4Function& function, std::span<Lua4Value> arguments) {
     std::vector<Lua4Value> stack;
     std::vector<Lua4Value> host_results;
     Lua4CallContext context{globals, host, budget, log, stack, host_results};

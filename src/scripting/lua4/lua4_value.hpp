@@ -71,9 +71,7 @@ public:
     [[nodiscard]] static Lua4Value number(double n) { return Number{n}; }
     [[nodiscard]] static Lua4Value string(std::string_view s) { return String{Lua4String(s)}; }
     // The name stays interned for the life of the process.
-    [[nodiscard]] static Lua4Value host_closure(std::string_view name) {
-        return HostClosure{Lua4String::pinned(name)};
-    }
+    [[nodiscard]] static Lua4Value host_closure(std::string_view name) { return HostClosure{Lua4String::pinned(name)}; }
     template <class T>
     [[nodiscard]] static Lua4Value user_data(T object) {
         return UserData{std::make_shared<const std::any>(std::move(object))};

@@ -35,9 +35,9 @@ public:
     // results go into `results`, a buffer that the VM empties before each call and keeps, so a host
     // that overrides this makes no allocation per call. By default the arguments are copied into
     // `call_host_closure`.
-    [[nodiscard]] virtual std::expected<void, Lua4VMError>
-    call_host_closure_into(const std::string& name, std::span<const Lua4Value> arguments,
-                           std::vector<Lua4Value>& results);
+    [[nodiscard]] virtual std::expected<void, Lua4VMError> call_host_closure_into(const std::string& name,
+                                                                                  std::span<const Lua4Value> arguments,
+                                                                                  std::vector<Lua4Value>& results);
 };
 
 struct Lua4VMLimits {

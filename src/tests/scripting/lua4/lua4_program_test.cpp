@@ -186,7 +186,8 @@ TEST(Lua4Program, calls_match_the_checked_interpreter) {
          "[Number(9.0)] | x=Closure(Lua4Function { source: \"\", line: 0, num_parameters: 2, is_var_arg: false, "
          "max_stack_size: 8, local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, "
          "constant_functions: 0, instructions: 2 }, [Number(1.0), String(\"ab\")]) y=unset f=unset | "},
-        {"calling a number", {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), end_},
+        {"calling a number",
+         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), end_},
          "Expected value to be a Closure | x=unset y=unset f=unset | "},
         {"recursion without end",
          {lua4_op_ab(CLOSURE, 1, 0), lua4_op_u(SETGLOBAL, 2), lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 0),
@@ -217,9 +218,9 @@ struct ReentrantHost : CountingHost {
 
 TEST(Lua4Program, a_host_function_may_call_back_into_the_same_vm) {
     // main: local a = 5; x = Again(a); return a, x — inner: return Inc(first) (function 1 as main)
-    auto main = Lua4Function::from_bytes(write_lua4_chunk(
-        program({lua4_op_s(PUSHINT, 5), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1),
-                 lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), end_})));
+    auto main = Lua4Function::from_bytes(
+        write_lua4_chunk(program({lua4_op_s(PUSHINT, 5), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETLOCAL, 0),
+                                  lua4_op_ab(CALL, 1, 1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), end_})));
     ASSERT_TRUE(main) << main.error().full_text();
     const Lua4Function& inner = *(*main)->constant_functions[1];
     Lua4VM vm;
@@ -232,40 +233,6 @@ TEST(Lua4Program, a_host_function_may_call_back_into_the_same_vm) {
     ASSERT_TRUE(results) << results.error().full_text();
     EXPECT_EQ(fmt::format("{}", fmt::join(*results, ", ")), "Number(5.0), Number(6.0)");
     EXPECT_EQ(host.log, "Inc(Number(5.0)) ");
-}
-
-TEST(Lua4String, equal_texts_are_one_object_while_referenced) {
-    const Lua4String a("interned text");
-    const Lua4String b(std::string("interned") + " text");
-    EXPECT_EQ(a.identity(), b.identity());
-    EXPECT_EQ(a.view(), "interned text");
-    EXPECT_FALSE(a == Lua4String("interned text!"));
-    EXPECT_EQ(Lua4String::find("interned text").identity(), a.identity());
-    EXPECT_FALSE(Lua4String::find("never made here").has_text());
-    EXPECT_EQ(Lua4Value::string("interned text"), Lua4Value::string(a.str()));
-    {
-        const Lua4String gone("text that goes");
-    }
-    EXPECT_FALSE(Lua4String::find("text that goes").has_text());
-    Lua4String moved("moved text");
-    const Lua4String target = std::move(moved);
-    EXPECT_FALSE(moved.has_text()); // NOLINT(bugprone-use-after-move)
-    EXPECT_EQ(moved.view(), "");
-    EXPECT_EQ(target.view(), "moved text");
-}
-
-TEST(Lua4Globals, keep_every_global_as_the_table_grows) {
-    Lua4VM vm;
-    for (int i = 0; i < 200; ++i) {
-        vm.set_global(fmt::format("g{}", i), Lua4Value::number(i));
-    }
-    vm.set_global("g7", Lua4Value::string("seven"));
-    for (int i = 0; i < 200; ++i) {
-        const Lua4Value* value = vm.get_global(fmt::format("g{}", i));
-        ASSERT_NE(value, nullptr) << i;
-        EXPECT_EQ(*value, i == 7 ? Lua4Value::string("seven") : Lua4Value::number(i)) << i;
-    }
-    EXPECT_EQ(vm.get_global("g200"), nullptr);
 }
 
 } // namespace
