@@ -1,3 +1,7 @@
+// The fast interpreter: runs the register form of loaded prototypes on one value stack, each call
+// a window of it above its caller's registers. Errors and budget charges match the checked
+// interpreter's instruction for instruction.
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
