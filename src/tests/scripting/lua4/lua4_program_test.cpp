@@ -8,6 +8,7 @@
 #include "src/scripting/lua4/lua4_program.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
+#include "vosk-core/src/log.hpp"
 
 namespace vosk_client::lua4 {
 namespace {
@@ -233,6 +234,18 @@ TEST(Lua4Program, a_host_function_may_call_back_into_the_same_vm) {
     ASSERT_TRUE(results) << results.error().full_text();
     EXPECT_EQ(fmt::format("{}", fmt::join(*results, ", ")), "Number(5.0), Number(6.0)");
     EXPECT_EQ(host.log, "Inc(Number(5.0)) ");
+}
+
+TEST(Lua4Program, host_calls_are_logged_at_debug_level) {
+    vosk_core::LogCapture capture;
+    vosk_core::set_log_level("lua", spdlog::level::debug);
+    auto loaded = Lua4Function::from_bytes(
+        write_lua4_chunk(program({lua4_op_u(GETGLOBAL, 2), lua4_op_u(PUSHSTRING, 5), lua4_op_ab(CALL, 0, 1), end_})));
+    ASSERT_TRUE(loaded);
+    const std::string result = outcome(**loaded, 100);
+    vosk_core::set_log_level("lua", spdlog::level::info);
+    EXPECT_EQ(result, R"([Number(1.0)] | x=unset y=unset f=unset | Inc(String("ab")) )");
+    EXPECT_EQ(capture.count(R"(Calling host closure Inc(String("ab")) = [Number(1.0)])", spdlog::level::debug), 1u);
 }
 
 } // namespace
