@@ -6,29 +6,6 @@
 
 namespace vosk_client::lua4 {
 
-std::size_t Lua4Globals::slot_of(const void* identity) const noexcept {
-    // Fibonacci hashing of the address; the low bits of an allocation carry little.
-    const auto bits = static_cast<unsigned>(std::countr_zero(entries_.size()));
-    const std::uint64_t mixed = (reinterpret_cast<std::uintptr_t>(identity) >> 4) * 0x9E3779B97F4A7C15ull;
-    return bits == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - bits));
-}
-
-const Lua4Value* Lua4Globals::find(const Lua4String& name) const noexcept {
-    if (entries_.empty() || !name.has_text()) {
-        return nullptr;
-    }
-    const std::size_t mask = entries_.size() - 1;
-    for (std::size_t slot = slot_of(name.identity());; slot = (slot + 1) & mask) {
-        const Entry& entry = entries_[slot];
-        if (entry.name == name) {
-            return &entry.value;
-        }
-        if (!entry.name.has_text()) {
-            return nullptr;
-        }
-    }
-}
-
 Lua4Value& Lua4Globals::at(const Lua4String& name) {
     if (Lua4Value* found = find(name)) {
         return *found;
@@ -48,6 +25,7 @@ Lua4Value& Lua4Globals::at(const Lua4String& name) {
 
 void Lua4Globals::grow() {
     std::vector<Entry> old = std::exchange(entries_, std::vector<Entry>(entries_.empty() ? 16 : entries_.size() * 2));
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(entries_.size()));
     const std::size_t mask = entries_.size() - 1;
     for (Entry& entry : old) {
         if (!entry.name.has_text()) {
