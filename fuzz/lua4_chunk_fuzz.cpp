@@ -1,11 +1,14 @@
 // Loads arbitrary bytes as a script chunk and, when they load, runs the main function and every
-// function it defines with a small instruction budget.
+// function it defines with a small instruction budget, in the register form and in the checked
+// interpreter; the two must leave the same results, errors and globals.
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_target.hpp"
 #include "src/scripting/lua4/lua4_function.hpp"
+#include "src/scripting/lua4/lua4_program.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
 
@@ -24,6 +27,32 @@ struct EchoHost : Lua4VMHostClosures {
     }
 };
 
+template <class Results>
+void describe(std::string& out, const Results& results) {
+    out += results ? fmt::format("[{}]\n", fmt::join(*results, ", ")) : results.error().message() + "\n";
+}
+
+// Runs the chunk's main function and every global function it defines; returns all they left.
+std::string run_all(const Lua4Function& main) {
+    Lua4VM vm(Lua4VMLimits{.instructions_per_call = 20'000, .call_depth = 200});
+    for (const char* name : {"Echo", "Missing"}) {
+        vm.set_global(name, Lua4Value::host_closure(name));
+    }
+    vm.set_global("n", Lua4Value::number(1));
+    EchoHost host;
+    std::string out;
+    describe(out, vm.call_lua_function(host, main, {}));
+    const std::vector<Lua4Value> arguments = {Lua4Value::number(2), Lua4Value::string("x"), Lua4Value()};
+    for (const std::string& name : main.constant_strings) {
+        describe(out, vm.call_global_closure(host, name, arguments));
+    }
+    for (const std::string& name : main.constant_strings) {
+        const Lua4Value* value = vm.get_global(name);
+        out += value == nullptr ? std::string("unset\n") : fmt::format("{}\n", *value);
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,16 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         return 0;
     }
-    Lua4VM vm(Lua4VMLimits{.instructions_per_call = 20'000, .call_depth = 200});
-    for (const char* name : {"Echo", "Missing"}) {
-        vm.set_global(name, Lua4Value::host_closure(name));
-    }
-    vm.set_global("n", Lua4Value::number(1));
-    EchoHost host;
-    (void)vm.call_lua_function(host, **loaded, {});
-    const std::vector<Lua4Value> arguments = {Lua4Value::number(2), Lua4Value::string("x"), Lua4Value()};
-    for (const std::string& name : (*loaded)->constant_strings) {
-        (void)vm.call_global_closure(host, name, arguments);
+    const std::string fast = run_all(**loaded);
+    const std::string checked = run_all(*lua4_checked_copy(**loaded));
+    if (fast != checked) {
+        fmt::print(stderr, "Register form:\n{}Checked interpreter:\n{}", fast, checked);
+        std::abort();
     }
     return 0;
 }
@@ -67,5 +91,12 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     Lua4ChunkFunction loop = main;
     loop.code = {lua4_op_u(PUSHNIL, 1),  lua4_op_u(GETLOCAL, 0), lua4_op_ab(CLOSURE, 0, 1),
                  lua4_op_u(SETLOCAL, 0), lua4_op_s(JMP, -4),     lua4_op_none(END)};
-    return {write_lua4_chunk(main), write_lua4_chunk(main, {.big_endian = true}), write_lua4_chunk(loop)};
+    // local i = 0; while i < 3 do i = Echo(i) end; if "text" == text then n = f end
+    Lua4ChunkFunction fused = main;
+    fused.code = {lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 0),   lua4_op_s(PUSHINT, 3),   lua4_op_s(JMPGE, 5),
+                  lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0),   lua4_op_ab(CALL, 1, 1),  lua4_op_u(SETLOCAL, 0),
+                  lua4_op_s(JMP, -8),      lua4_op_u(PUSHSTRING, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(JMPNE, 2),
+                  lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 1),  lua4_op_none(END)};
+    return {write_lua4_chunk(main), write_lua4_chunk(main, {.big_endian = true}), write_lua4_chunk(loop),
+            write_lua4_chunk(fused)};
 }

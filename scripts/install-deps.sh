@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build ccache mold pkg-config clang-format g++-12
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the script interpreter benchmark compares against Lua 5.1
+  liblua5.1-0-dev
   # platform libraries
   libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev libopenal-dev libvorbis-dev libstb-dev
   libpugixml-dev libtomlplusplus-dev libcli11-dev libasio-dev libspdlog-dev libfmt-dev libglm-dev

@@ -23,6 +23,8 @@ struct Lua4LocalVar {
     friend bool operator==(const Lua4LocalVar&, const Lua4LocalVar&) = default;
 };
 
+struct Lua4Program;
+
 struct Lua4Function {
     std::string source;
     std::uint32_t line = 0;
@@ -36,6 +38,9 @@ struct Lua4Function {
     std::vector<std::shared_ptr<const Lua4Function>> constant_functions;
     // The last one is always OP_END in a loaded chunk.
     std::vector<Lua4Instruction> instructions;
+    // The register form the fast interpreter runs, made by `from_bytes` once the prototype is
+    // verified. Null for a prototype built in code, which the checked interpreter runs.
+    std::shared_ptr<const Lua4Program> program;
 
     // Loads a whole chunk (32-bit integers, sizes and instructions, 64-bit numbers, either byte
     // order) and verifies every prototype, so that the interpreter never meets an operand outside

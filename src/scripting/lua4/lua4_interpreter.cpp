@@ -14,9 +14,6 @@ namespace {
 using enum Lua4Opcode;
 using Results = std::expected<std::vector<Lua4Value>, Lua4VMError>;
 
-// Copying 256 bytes of text counts as one more instruction.
-constexpr std::size_t bytes_per_instruction = 256;
-
 class Frame {
 public:
     Frame(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, const Lua4Function& function,
@@ -37,17 +34,7 @@ private:
         return {};
     }
 
-    Step charge_copy(const Lua4Value& value) {
-        if (const auto* s = std::get_if<Lua4Value::String>(&value.value)) {
-            return charge(s->value.size() / bytes_per_instruction);
-        }
-        return {};
-    }
-
     Step push_copy(const Lua4Value& value) {
-        if (auto charged = charge_copy(value); !charged) {
-            return charged;
-        }
         stack_.push_back(value);
         return {};
     }
@@ -162,9 +149,6 @@ Frame::Step Frame::execute(const Lua4Instruction& in) {
         if (text == nullptr) {
             return std::unexpected(Lua4VMError::invalid_operand(in));
         }
-        if (auto charged = charge(text->size() / bytes_per_instruction); !charged) {
-            return charged;
-        }
         stack_.push_back(Lua4Value::string(*text));
         return {};
     }
@@ -187,11 +171,11 @@ Frame::Step Frame::execute(const Lua4Instruction& in) {
         if (name == nullptr) {
             return std::unexpected(Lua4VMError::invalid_operand(in));
         }
-        const auto found = globals_.find(*name);
-        if (found == globals_.end()) {
+        const Lua4Value* found = globals_.find(Lua4String::find(*name));
+        if (found == nullptr) {
             return std::unexpected(Lua4VMError::global_not_found(*name));
         }
-        return push_copy(found->second);
+        return push_copy(*found);
     }
     case OP_SETLOCAL: {
         auto x = pop();
@@ -213,7 +197,7 @@ Frame::Step Frame::execute(const Lua4Instruction& in) {
         if (!x) {
             return std::unexpected(std::move(x).error());
         }
-        globals_.insert_or_assign(*name, std::move(*x));
+        globals_.at(Lua4String(*name)) = std::move(*x);
         return {};
     }
     case OP_JMPNE:
@@ -317,18 +301,14 @@ Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
         // The callee value owns the prototype for the whole call, even if the script replaces the
         // global it came from.
         --budget_.depth_left;
-        auto results = Frame(globals_, host_, budget_, *closure->function, log_).run(arguments);
+        auto results = run_lua4_nested_function(globals_, host_, budget_, log_, *closure->function, arguments);
         ++budget_.depth_left;
         return results;
     }
     if (auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
-        std::string line;
-        if (log_.should_log(spdlog::level::debug)) {
-            line = fmt::format("Calling host closure {}({})", host->name, fmt::join(arguments, ", "));
-        }
-        auto results = host_.call_host_closure(host->name, std::move(arguments));
-        if (results && log_.should_log(spdlog::level::debug)) {
-            log_.debug("{} = [{}]", line, fmt::join(*results, ", "));
+        std::vector<Lua4Value> results;
+        if (auto called = call_lua4_host(host_, log_, *host, arguments, results); !called) {
+            return std::unexpected(std::move(called).error());
         }
         return results;
     }
@@ -365,10 +345,24 @@ Frame::Step Frame::closure(const Lua4Instruction& in) {
 
 } // namespace
 
-Results run_lua4_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget,
-                          const Lua4Function& function, std::span<Lua4Value> arguments) {
-    // Looked up once per call from the host; nested frames share it.
-    return Frame(globals, host, budget, function, vosk_core::logger("lua")).run(arguments);
+Results run_lua4_checked(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
+                         const Lua4Function& function, std::span<Lua4Value> arguments) {
+    return Frame(globals, host, budget, function, log).run(arguments);
+}
+
+std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,
+                                                const Lua4Value::HostClosure& callee,
+                                                std::span<const Lua4Value> arguments, std::vector<Lua4Value>& results) {
+    results.clear();
+    if (!log.should_log(spdlog::level::debug)) {
+        return host.call_host_closure_into(callee.name.str(), arguments, results);
+    }
+    const std::string line = fmt::format("Calling host closure {}({})", callee.name.view(), fmt::join(arguments, ", "));
+    auto called = host.call_host_closure_into(callee.name.str(), arguments, results);
+    if (called) {
+        log.debug("{} = [{}]", line, fmt::join(results, ", "));
+    }
+    return called;
 }
 
 } // namespace vosk_client::lua4

@@ -41,7 +41,7 @@ LuaConversion<double> numeric(const Lua4Value& v, bool& from_text) {
     }
     if (const auto* s = std::get_if<Lua4Value::String>(&v.value)) {
         from_text = true;
-        return parse_lua4_number(s->value);
+        return parse_lua4_number(s->value.view());
     }
     return fail<double>();
 }
@@ -134,7 +134,7 @@ LuaConversion<std::uint64_t> Lua4Value::to_usize() const {
         return static_cast<std::uint64_t>(n);
     }
     if (const auto* s = std::get_if<String>(&value)) {
-        std::string_view digits = s->value;
+        std::string_view digits = s->value.view();
         if (!digits.empty() && digits.front() == '+') {
             digits.remove_prefix(1);
         }
@@ -156,7 +156,7 @@ LuaConversion<std::string> Lua4Value::to_string() const {
         return format_lua4_number(n->value);
     }
     if (const auto* s = std::get_if<String>(&value)) {
-        return s->value;
+        return s->value.str();
     }
     return fail<std::string>();
 }
@@ -185,7 +185,7 @@ bool lua4_less(const Lua4Value& x, const Lua4Value& y) noexcept {
     }
     const auto* xs = std::get_if<Lua4Value::String>(&x.value);
     const auto* ys = std::get_if<Lua4Value::String>(&y.value);
-    return xs != nullptr && ys != nullptr && xs->value < ys->value;
+    return xs != nullptr && ys != nullptr && xs->value.view() < ys->value.view();
 }
 
 bool lua4_less_equal(const Lua4Value& x, const Lua4Value& y) noexcept {
@@ -196,7 +196,7 @@ bool lua4_less_equal(const Lua4Value& x, const Lua4Value& y) noexcept {
     }
     const auto* xs = std::get_if<Lua4Value::String>(&x.value);
     const auto* ys = std::get_if<Lua4Value::String>(&y.value);
-    return xs != nullptr && ys != nullptr && xs->value <= ys->value;
+    return xs != nullptr && ys != nullptr && xs->value.view() <= ys->value.view();
 }
 
 } // namespace vosk_client::lua4
@@ -247,7 +247,7 @@ void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
         }
         void operator()(const Lua4Value::String& s) const {
             fmt::format_to(std::back_inserter(out), "String(");
-            append_quoted(out, s.value);
+            append_quoted(out, s.value.view());
             out.push_back(')');
         }
         void operator()(const Lua4Value::Table&) const { fmt::format_to(std::back_inserter(out), "Table"); }
@@ -276,7 +276,7 @@ void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
         }
         void operator()(const Lua4Value::HostClosure& h) const {
             fmt::format_to(std::back_inserter(out), "HostClosure(");
-            append_quoted(out, h.name);
+            append_quoted(out, h.name.view());
             out.push_back(')');
         }
     };

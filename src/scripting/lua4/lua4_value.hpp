@@ -1,21 +1,23 @@
 #pragma once
 
-// A script value. Values are plain owned data: strings are copied with the value, prototypes,
-// host objects and closure upvalue lists are shared and never modified, so a copy costs O(1)
-// beyond the string. There are no metatables and no garbage collector. Not thread-safe beyond
-// what shared ownership gives: one value is used by one thread at a time.
+// A script value. Strings are interned (`Lua4String`), prototypes, host objects and closure upvalue
+// lists are shared and never modified, so a copy never allocates. There are no metatables and no
+// garbage collector. Not thread-safe beyond what shared ownership gives: one value is used by one
+// thread at a time.
 
 #include <any>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "src/scripting/lua4/lua4_function.hpp"
+#include "src/scripting/lua4/lua4_string.hpp"
 
 namespace vosk_client::lua4 {
 
@@ -39,7 +41,7 @@ public:
         double value = 0;
     };
     struct String {
-        std::string value;
+        Lua4String value;
     };
     // Never created; kept so that the variant numbering matches the scripts' value kinds.
     struct Table {};
@@ -52,7 +54,7 @@ public:
         std::uint32_t nesting = 1;
     };
     struct HostClosure {
-        std::string name;
+        Lua4String name;
     };
 
     using Variant = std::variant<Nil, UserData, Number, String, Table, Closure, HostClosure>;
@@ -67,8 +69,9 @@ public:
     Lua4Value(HostClosure h) : value(std::move(h)) {} // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] static Lua4Value number(double n) { return Number{n}; }
-    [[nodiscard]] static Lua4Value string(std::string s) { return String{std::move(s)}; }
-    [[nodiscard]] static Lua4Value host_closure(std::string name) { return HostClosure{std::move(name)}; }
+    [[nodiscard]] static Lua4Value string(std::string_view s) { return String{Lua4String(s)}; }
+    // The name stays interned for the life of the process.
+    [[nodiscard]] static Lua4Value host_closure(std::string_view name) { return HostClosure{Lua4String::pinned(name)}; }
     template <class T>
     [[nodiscard]] static Lua4Value user_data(T object) {
         return UserData{std::make_shared<const std::any>(std::move(object))};
@@ -91,7 +94,8 @@ public:
         return user != nullptr && user->value != nullptr ? std::any_cast<T>(user->value.get()) : nullptr;
     }
 
-    // Script equality: Nil equals Nil, numbers by value (NaN equals nothing), strings by bytes;
+    // Script equality: Nil equals Nil, numbers by value (NaN equals nothing), strings by bytes
+    // (interned, so by identity);
     // user data, tables and closures equal nothing, not even themselves.
     friend bool operator==(const Lua4Value& a, const Lua4Value& b) noexcept;
 

@@ -13,11 +13,15 @@ using vosk_core::Error;
 using vosk_core::Result;
 using enum Lua4Opcode;
 
-constexpr std::uint32_t unvisited = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t unvisited = lua4_unreached;
 
 class Verifier {
 public:
     Verifier(const Lua4Function& function, std::size_t upvalues) : function_(function), upvalues_(upvalues) {}
+
+    // The height before each instruction after a successful `run`; `lua4_unreached` where no path
+    // leads.
+    [[nodiscard]] const std::vector<std::uint32_t>& heights() const noexcept { return depths_; }
 
     Result<void> run() {
         const auto& code = function_.instructions;
@@ -174,8 +178,12 @@ private:
     std::vector<std::size_t> pending_;
 };
 
-Result<void> verify(const Lua4Function& function, std::size_t upvalues) {
-    VOSK_CHECK(Verifier(function, upvalues).run());
+Result<void> verify(const Lua4Function& function, std::size_t upvalues, const Lua4VerifiedPrototype& verified) {
+    Verifier verifier(function, upvalues);
+    VOSK_CHECK(verifier.run());
+    if (verified) {
+        verified(function, verifier.heights());
+    }
     std::vector<std::optional<std::size_t>> nested_upvalues(function.constant_functions.size());
     for (const Lua4Instruction& in : function.instructions) {
         if (in.opcode == OP_CLOSURE) {
@@ -184,7 +192,7 @@ Result<void> verify(const Lua4Function& function, std::size_t upvalues) {
         }
     }
     for (std::size_t i = 0; i < function.constant_functions.size(); ++i) {
-        VOSK_CHECK(verify(*function.constant_functions[i], nested_upvalues[i].value_or(0)));
+        VOSK_CHECK(verify(*function.constant_functions[i], nested_upvalues[i].value_or(0), verified));
     }
     return {};
 }
@@ -192,7 +200,11 @@ Result<void> verify(const Lua4Function& function, std::size_t upvalues) {
 } // namespace
 
 Result<void> verify_lua_function(const Lua4Function& main) {
-    return verify(main, 0);
+    return verify(main, 0, {});
+}
+
+Result<void> verify_lua_function(const Lua4Function& main, const Lua4VerifiedPrototype& verified) {
+    return verify(main, 0, verified);
 }
 
 } // namespace vosk_client::lua4

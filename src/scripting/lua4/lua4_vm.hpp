@@ -1,9 +1,10 @@
 #pragma once
 
-// The script VM: global variables and calls into script functions. Every call from the host owns
-// a fresh value stack and runs to completion within an instruction budget and a call-depth limit,
-// so no script can hang or overflow the client. Single-threaded: a VM, its host context and the
-// values passed in are used by one thread for the whole call.
+// The script VM: global variables and calls into script functions. Every call from the host gets
+// an empty value stack (reusing the last call's storage) and runs to completion within an
+// instruction budget and a call-depth limit, so no script can hang or overflow the client.
+// Single-threaded: a VM, its host context and the values passed in are used by one thread for the
+// whole call.
 
 #include <cstdint>
 #include <expected>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "src/scripting/lua4/lua4_function.hpp"
+#include "src/scripting/lua4/lua4_globals.hpp"
 #include "src/scripting/lua4/lua4_value.hpp"
 #include "src/scripting/lua4/lua4_vm_error.hpp"
 #include "vosk-core/src/expected.hpp"
@@ -28,11 +30,20 @@ public:
     virtual ~Lua4VMHostClosures() = default;
     [[nodiscard]] virtual std::expected<std::vector<Lua4Value>, Lua4VMError>
     call_host_closure(const std::string& name, std::vector<Lua4Value> arguments) = 0;
+
+    // What the interpreter calls: `arguments` are the script's stack slots themselves and the
+    // results go into `results`, a buffer that the VM empties before each call and keeps, so a host
+    // that overrides this makes no allocation per call. By default the arguments are copied into
+    // `call_host_closure`.
+    [[nodiscard]] virtual std::expected<void, Lua4VMError> call_host_closure_into(const std::string& name,
+                                                                                  std::span<const Lua4Value> arguments,
+                                                                                  std::vector<Lua4Value>& results);
 };
 
 struct Lua4VMLimits {
-    // Shared by every nested script call made for one call from the host. Copying a closure's
-    // upvalues and long strings counts as extra instructions, so the budget also bounds memory.
+    // Shared by every nested script call made for one call from the host. Each upvalue a closure
+    // keeps counts as an extra instruction, so the budget also bounds memory (strings are shared,
+    // so copying one costs nothing more).
     std::uint64_t instructions_per_call = vosk_core::limits::lua_instructions_per_call;
     std::size_t call_depth = vosk_core::limits::lua_call_depth;
 };
@@ -41,8 +52,6 @@ struct Lua4TransparentHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
-
-using Lua4Globals = std::unordered_map<std::string, Lua4Value, Lua4TransparentHash, std::equal_to<>>;
 
 class Lua4VM {
 public:
@@ -65,6 +74,10 @@ public:
 private:
     Lua4Globals globals_;
     Lua4VMLimits limits_;
+    // The value stack and host results buffer, kept between calls from the host; a call made while
+    // another runs (from a host function) uses its own.
+    std::vector<Lua4Value> stack_;
+    std::vector<Lua4Value> host_results_;
 };
 
 } // namespace vosk_client::lua4

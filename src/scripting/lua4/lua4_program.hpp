@@ -1,0 +1,75 @@
+#pragma once
+
+// A verified prototype rewritten for the fast interpreter. The verifier fixes the stack height
+// before every instruction, so each stack slot is a register of the call frame and each
+// instruction names its registers; common sequences that no jump enters in the middle (a push
+// followed by a store into a local, one or two pushes followed by a comparison, a global read
+// followed by a store) become one instruction that still charges the budget for every original
+// one. Slots above the live height keep stale values until they are written again. Immutable
+// once made; shared like its prototype.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "src/scripting/lua4/lua4_function.hpp"
+#include "src/scripting/lua4/lua4_string.hpp"
+#include "src/scripting/lua4/lua4_value.hpp"
+
+namespace vosk_client::lua4 {
+
+// Operands marked with this bit name a constant, others a register.
+inline constexpr std::uint32_t lua4_constant_operand = 0x80000000u;
+
+enum class Lua4ProgramOp : std::uint8_t {
+    Nop,          // only charged
+    Move,         // R[a] = R[b]
+    Load,         // R[a] = K[b]
+    PushNil,      // R[a .. a + b) = nil
+    GetGlobal,    // R[a] = global names[b]
+    SetGlobal,    // global names[a] = R[b]
+    CopyGlobal,   // global names[a] = global names[b]
+    Equal,        // jump to c when RK[a] == RK[b]
+    NotEqual,     // jump to c when RK[a] != RK[b]
+    Less,         // jump to c when RK[a] < RK[b]
+    LessEqual,    // jump to c when RK[a] <= RK[b]
+    JumpIfNil,    // jump to c when RK[a] is nil
+    JumpIfNotNil, // jump to c when RK[a] is not nil
+    Jump,         // jump to c
+    PushNilJump,  // R[a] = nil, jump to c
+    Call,         // calls R[a] with R[a + 1 .. b), c results to R[a ..]
+    CallInto,     // calls R[a] with R[a + 1 .. b), its first result to R[c]
+    Closure,      // R[a] = closure of prototype c over R[a .. a + b)
+    Return,       // returns R[a .. b)
+    Fail,         // ends the call: instruction b of the prototype is not run, or is never reached (c = 1)
+};
+
+struct Lua4ProgramInstruction {
+    Lua4ProgramOp op = Lua4ProgramOp::Fail;
+    // The original instructions this one stands for: `cost` charged before it runs and
+    // `cost_after` after the global read or call it starts with, which may fail or spend budget
+    // first.
+    std::uint8_t cost = 1;
+    std::uint8_t cost_after = 0;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::uint32_t c = 0;
+};
+
+struct Lua4Program {
+    std::vector<Lua4ProgramInstruction> code;
+    std::vector<Lua4Value> constants;
+    std::vector<Lua4String> names;
+    // Registers the frame needs: the greatest stack height, at least the parameters.
+    std::uint32_t frame_size = 0;
+};
+
+// `heights` are the verifier's: the stack height before each instruction.
+[[nodiscard]] std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
+                                                                      std::span<const std::uint32_t> heights);
+
+// A copy of the prototype tree without register forms, which the checked interpreter runs whole;
+// tests and the fuzz target hold the two interpreters against each other with it.
+[[nodiscard]] std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function);
+
+} // namespace vosk_client::lua4

@@ -1,0 +1,442 @@
+// The fast interpreter: runs the register form of loaded prototypes on one value stack, each call
+// a window of it above its caller's registers. Errors and budget charges match the checked
+// interpreter's instruction for instruction.
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "src/scripting/lua4/lua4_interpreter.hpp"
+#include "src/scripting/lua4/lua4_program.hpp"
+#include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/limits.hpp"
+
+namespace vosk_client::lua4 {
+
+namespace {
+
+using Op = Lua4ProgramOp;
+using Error = Lua4VMError;
+using Number = Lua4Value::Number;
+using String = Lua4Value::String;
+
+struct StackRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+template <class T>
+[[gnu::always_inline]] inline T& unchecked(Lua4Value& v) {
+    return *std::get_if<T>(&v.value);
+}
+
+template <class T>
+[[gnu::always_inline]] inline const T& unchecked(const Lua4Value& v) {
+    return *std::get_if<T>(&v.value);
+}
+
+constexpr std::size_t nil_kind = 0;
+constexpr std::size_t number_kind = 2;
+constexpr std::size_t string_kind = 3;
+constexpr std::size_t closure_kind = 5;
+constexpr std::size_t host_kind = 6;
+
+// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
+// the string, prototype or host function it already holds changes no count.
+[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t kind = from.value.index();
+    if (kind == to.value.index()) {
+        // Numbers and strings first, without a jump table.
+        if (kind == number_kind) {
+            unchecked<Number>(to).value = unchecked<Number>(from).value;
+            return;
+        }
+        if (kind == string_kind) {
+            unchecked<String>(to).value = unchecked<String>(from).value;
+            return;
+        }
+        switch (kind) {
+        case nil_kind:
+            return;
+        case closure_kind:
+            unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+            return;
+        case host_kind:
+            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+            return;
+        default:
+            break;
+        }
+    }
+    to.value = from.value;
+}
+
+// As `assign`, leaving `from` valid but unspecified.
+[[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
+    if (from.value.index() == number_kind && to.value.index() == number_kind) {
+        unchecked<Number>(to).value = unchecked<Number>(from).value;
+        return;
+    }
+    to.value = std::move(from.value);
+}
+
+[[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
+    return v.value.index() == nil_kind;
+}
+
+// Script equality, with interned strings compared by identity.
+[[gnu::always_inline]] inline bool equal(const Lua4Value& x, const Lua4Value& y) {
+    if (const auto* xn = std::get_if<Number>(&x.value)) {
+        const auto* yn = std::get_if<Number>(&y.value);
+        return yn != nullptr && xn->value == yn->value;
+    }
+    if (const auto* xs = std::get_if<String>(&x.value)) {
+        const auto* ys = std::get_if<String>(&y.value);
+        return ys != nullptr && xs->value == ys->value;
+    }
+    return x == y;
+}
+
+[[gnu::always_inline]] inline bool less(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value < yn->value : lua4_less(x, y);
+}
+
+[[gnu::always_inline]] inline bool less_equal(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value <= yn->value : lua4_less_equal(x, y);
+}
+
+std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
+    budget.instructions_left = 0;
+    return std::unexpected(Error{Error::Kind::InstructionLimit, {}, {}});
+}
+
+class Machine {
+public:
+    explicit Machine(Lua4CallContext& context) : c_(context) {}
+
+    // The frame at `base` holds `argument_count` arguments.
+    std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+
+private:
+    std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    std::expected<void, Error> get_global(const Lua4Program& program, const Lua4ProgramInstruction& in, Lua4Value& to);
+    std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
+    std::expected<void, Error> call_value(const Lua4ProgramInstruction& in, std::size_t base);
+    std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
+                                            const Lua4ProgramInstruction& in);
+    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
+    std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                            std::size_t base);
+
+    // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
+    // one to R[into] for a call whose result goes to a local.
+    void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from, std::size_t count) {
+        Lua4Value* stack = c_.stack.data() + base;
+        if (in.op == Op::CallInto) {
+            move_or_nil(stack[in.c], from, count, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < in.c; ++i) {
+            move_or_nil(stack[in.a + i], from, count, i);
+        }
+    }
+
+    static void move_or_nil(Lua4Value& to, Lua4Value* from, std::size_t count, std::size_t i) {
+        if (i < count) {
+            move_assign(to, from[i]);
+        } else {
+            to = Lua4Value();
+        }
+    }
+
+    Lua4CallContext& c_;
+};
+
+std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
+                                              std::size_t argument_count) {
+    const Lua4Program& program = *function.program;
+    if (c_.stack.size() < base + program.frame_size) {
+        c_.stack.resize(base + program.frame_size);
+    }
+    for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
+        c_.stack[base + i] = Lua4Value();
+    }
+    return execute(function, base);
+}
+
+// Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
+// handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define VOSK_LUA4_NEXT()                                                                                               \
+    do {                                                                                                               \
+        if (in->cost > left) [[unlikely]] {                                                                            \
+            return instruction_limit(c_.budget);                                                                       \
+        }                                                                                                              \
+        left -= in->cost;                                                                                              \
+        goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
+    } while (false)
+
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& function, std::size_t base) {
+    static void* const handlers[] = {
+        &&nop,           &&move,      &&load, &&push_nil,   &&get_global, &&set_global, &&copy_global,
+        &&equal,         &&not_equal, &&less, &&less_equal, &&if_nil,     &&if_not_nil, &&jump,
+        &&push_nil_jump, &&call,      &&call, &&closure,    &&return_,    &&fail,
+    };
+    static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
+    const Lua4Program& program = *function.program;
+    const Lua4ProgramInstruction* const code = program.code.data();
+    const Lua4Value* const k = program.constants.data();
+    const Lua4ProgramInstruction* in = code;
+    Lua4Value* r = c_.stack.data() + base;
+    std::uint64_t left = c_.budget.instructions_left;
+    const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
+        return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
+    };
+    // Runs a step that may call out or fail, with the budget handed over and taken back.
+    const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
+        c_.budget.instructions_left = left;
+        auto done = step();
+        left = c_.budget.instructions_left;
+        r = c_.stack.data() + base;
+        return done;
+    };
+    std::expected<void, Error> done;
+    VOSK_LUA4_NEXT();
+nop:
+    ++in;
+    VOSK_LUA4_NEXT();
+move:
+    assign(r[in->a], r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+load:
+    assign(r[in->a], k[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+push_nil:
+    std::fill_n(r + in->a, in->b, Lua4Value());
+    ++in;
+    VOSK_LUA4_NEXT();
+get_global:
+    done = out_of_line([&] { return get_global(program, *in, r[in->a]); });
+    goto after_out_of_line;
+set_global:
+    assign(c_.globals.at(program.names[in->a]), r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+copy_global:
+    done = out_of_line([&] { return copy_global(program, *in); });
+    goto after_out_of_line;
+equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+not_equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : code + in->c;
+    VOSK_LUA4_NEXT();
+less:
+    in = lua4::less(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+less_equal:
+    in = lua4::less_equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+if_nil:
+    in = is_nil(rk(in->a)) ? code + in->c : in + 1;
+    VOSK_LUA4_NEXT();
+if_not_nil:
+    in = is_nil(rk(in->a)) ? in + 1 : code + in->c;
+    VOSK_LUA4_NEXT();
+jump:
+    in = code + in->c;
+    VOSK_LUA4_NEXT();
+push_nil_jump:
+    r[in->a] = Lua4Value();
+    in = code + in->c;
+    VOSK_LUA4_NEXT();
+call:
+    done = out_of_line([&] { return call(*in, base); });
+    goto after_out_of_line;
+closure:
+    done = out_of_line([&] { return make_closure(function, *in, base); });
+    goto after_out_of_line;
+return_:
+    c_.budget.instructions_left = left;
+    return StackRange{base + in->a, in->b - in->a};
+fail:
+    c_.budget.instructions_left = left;
+    return std::unexpected(in->c != 0 ? Error::invalid_operand(function.instructions[in->b])
+                                      : Error::unimplemented(function.instructions[in->b]));
+after_out_of_line:
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
+
+#undef VOSK_LUA4_NEXT
+#pragma GCC diagnostic pop
+
+// R[to] = the global, charging the fused store once the read succeeded.
+std::expected<void, Error> Machine::get_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
+                                               Lua4Value& to) {
+    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    if (found == nullptr) {
+        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    }
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    assign(to, *found);
+    return {};
+}
+
+std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
+    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    if (found == nullptr) {
+        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    }
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
+        assign(*to, *found);
+    } else {
+        // Adding the global may move the one read.
+        Lua4Value value = *found;
+        c_.globals.at(program.names[in.a]) = std::move(value);
+    }
+    return {};
+}
+
+std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::size_t base) {
+    VOSK_CHECK(call_value(in, base));
+    // The store of a call fused with it.
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    return {};
+}
+
+std::expected<void, Error> Machine::call_value(const Lua4ProgramInstruction& in, std::size_t base) {
+    const std::size_t slot = base + in.a;
+    const std::size_t argument_count = in.b - in.a - 1;
+    const Lua4Value& callee = c_.stack[slot];
+    if (const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
+        if (closure->function == nullptr) {
+            return std::unexpected(Error::not_closure());
+        }
+        if (c_.budget.depth_left == 0) {
+            return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
+        }
+        const Lua4Function& function = *closure->function;
+        if (function.program == nullptr) {
+            return call_checked(function, base, in);
+        }
+        // The callee's slot is below the new frame, so its value owns the prototype for the whole
+        // call even if the script replaces the global it came from.
+        --c_.budget.depth_left;
+        auto results = run(function, slot + 1, argument_count);
+        ++c_.budget.depth_left;
+        if (!results) {
+            return std::unexpected(std::move(results).error());
+        }
+        place(in, base, c_.stack.data() + results->first, results->count);
+        return {};
+    }
+    if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
+        const std::span<const Lua4Value> arguments(c_.stack.data() + slot + 1, argument_count);
+        if (auto called = call_lua4_host(c_.host, c_.log, *host, arguments, c_.host_results); !called) {
+            return called;
+        }
+        place(in, base, c_.host_results.data(), c_.host_results.size());
+        c_.host_results.clear();
+        return {};
+    }
+    return std::unexpected(Error::not_closure());
+}
+
+// A prototype built in code: the checked interpreter runs it on copies of the arguments.
+std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std::size_t base,
+                                                 const Lua4ProgramInstruction& in) {
+    const auto first = c_.stack.begin() + static_cast<std::ptrdiff_t>(base + in.a + 1);
+    std::vector<Lua4Value> arguments(first, first + static_cast<std::ptrdiff_t>(in.b - in.a - 1));
+    --c_.budget.depth_left;
+    auto results = run_lua4_nested_function(c_.globals, c_.host, c_.budget, c_.log, callee, arguments);
+    ++c_.budget.depth_left;
+    if (!results) {
+        return std::unexpected(std::move(results).error());
+    }
+    place(in, base, results->data(), results->size());
+    return {};
+}
+
+std::expected<void, Error> Machine::make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                                 std::size_t base) {
+    // The upvalues are kept alive by the closure, so their count is charged like copies.
+    if (in.b > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.b;
+    const Lua4Value* first = c_.stack.data() + base + in.a;
+    std::uint32_t nesting = 1;
+    for (const Lua4Value* it = first; it != first + in.b; ++it) {
+        if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
+            nesting = std::max(nesting, inner->nesting + 1);
+        }
+    }
+    if (nesting > vosk_core::limits::lua_nested_prototypes) {
+        return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
+    }
+    std::shared_ptr<const std::vector<Lua4Value>> upvalues;
+    if (in.b != 0) {
+        upvalues = std::make_shared<const std::vector<Lua4Value>>(first, first + in.b);
+    }
+    c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
+    return {};
+}
+
+} // namespace
+
+std::expected<std::vector<Lua4Value>, Lua4VMError>
+run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {
+    if (function.program == nullptr || context.log.should_log(spdlog::level::trace)) {
+        return run_lua4_checked(context.globals, context.host, context.budget, context.log, function, arguments);
+    }
+    std::vector<Lua4Value>& stack = context.stack;
+    stack.clear();
+    const std::size_t count = std::min<std::size_t>(arguments.size(), function.num_parameters);
+    stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
+                 std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
+    auto range = Machine(context).run(function, 0, count);
+    std::expected<std::vector<Lua4Value>, Lua4VMError> results;
+    if (range) {
+        const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
+        results = std::vector<Lua4Value>(std::make_move_iterator(first),
+                                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(range->count)));
+    } else {
+        results = std::unexpected(std::move(range).error());
+    }
+    // Stale slots would keep their values alive until the next call.
+    stack.clear();
+    context.host_results.clear();
+    return results;
+}
+
+std::expected<std::vector<Lua4Value>, Lua4VMError>
+run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
+                         const Lua4Function& function, std::span<Lua4Value> arguments) {
+    std::vector<Lua4Value> stack;
+    std::vector<Lua4Value> host_results;
+    Lua4CallContext context{globals, host, budget, log, stack, host_results};
+    return run_lua4_function(context, function, arguments);
+}
+
+} // namespace vosk_client::lua4

@@ -1,0 +1,90 @@
+// Interned strings, shared between threads, and the globals table keyed by them.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/scripting/lua4/lua4_string.hpp"
+#include "src/scripting/lua4/lua4_vm.hpp"
+
+namespace vosk_client::lua4 {
+namespace {
+
+TEST(Lua4String, equal_texts_are_one_object_while_referenced) {
+    const Lua4String a("interned text");
+    const Lua4String b(std::string("interned") + " text");
+    EXPECT_EQ(a.identity(), b.identity());
+    EXPECT_EQ(a.view(), "interned text");
+    EXPECT_FALSE(a == Lua4String("interned text!"));
+    EXPECT_EQ(Lua4String::find("interned text").identity(), a.identity());
+    EXPECT_FALSE(Lua4String::find("never made here").has_text());
+    EXPECT_EQ(Lua4Value::string("interned text"), Lua4Value::string(a.str()));
+    { const Lua4String gone("text that goes"); }
+    EXPECT_FALSE(Lua4String::find("text that goes").has_text());
+    Lua4String moved("moved text");
+    const Lua4String target = std::move(moved);
+    EXPECT_FALSE(moved.has_text()); // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(moved.view(), "");
+    EXPECT_EQ(target.view(), "moved text");
+}
+
+TEST(Lua4String, pinned_texts_outlive_their_handles) {
+    {
+        const Lua4String counted("counted, then pinned");
+        const Lua4String pinned = Lua4String::pinned("counted, then pinned");
+        EXPECT_EQ(pinned.identity(), counted.identity());
+        const Lua4String copy = pinned;
+        EXPECT_EQ(copy.identity(), counted.identity());
+        const Lua4String only_pinned = Lua4String::pinned("pinned only");
+    }
+    EXPECT_TRUE(Lua4String::find("counted, then pinned").has_text());
+    EXPECT_TRUE(Lua4String::find("pinned only").has_text());
+}
+
+// Threads making, copying, pinning and dropping the same few texts: every handle of a text is the
+// one object while any is alive, and no object is freed while in use (the sanitizer build checks).
+TEST(Lua4String, threads_share_one_object_per_text) {
+    const std::vector<std::string> texts = {"shared a", "shared b", "shared c", "shared d"};
+    const Lua4String kept("shared a");
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches = 0;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 5000; ++i) {
+                const std::string& text = texts[static_cast<std::size_t>(i + t) % texts.size()];
+                const Lua4String made(text);
+                Lua4String copy = made;
+                const Lua4String again = (i % 97 == 0) ? Lua4String::pinned(text) : Lua4String(text);
+                if (again.identity() != made.identity() || copy.view() != text) {
+                    ++mismatches;
+                }
+                copy = Lua4String(texts[static_cast<std::size_t>(i) % texts.size()]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(Lua4String("shared a").identity(), kept.identity());
+}
+
+TEST(Lua4Globals, keep_every_global_as_the_table_grows) {
+    Lua4VM vm;
+    for (int i = 0; i < 200; ++i) {
+        vm.set_global(fmt::format("g{}", i), Lua4Value::number(i));
+    }
+    vm.set_global("g7", Lua4Value::string("seven"));
+    for (int i = 0; i < 200; ++i) {
+        const Lua4Value* value = vm.get_global(fmt::format("g{}", i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, i == 7 ? Lua4Value::string("seven") : Lua4Value::number(i)) << i;
+    }
+    EXPECT_EQ(vm.get_global("g200"), nullptr);
+}
+
+} // namespace
+} // namespace vosk_client::lua4
