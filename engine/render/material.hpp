@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,8 +58,25 @@ class MaterialPrepareContext {
 public:
     virtual ~MaterialPrepareContext() = default;
     virtual gpu::Device& device() = 0;
-    // The image on the GPU; nullopt while it is not loaded (prepare should then retry).
-    virtual std::optional<GpuImageView> image(const Handle<Image>& image) = 0;
+    // The image on the GPU with its own sampler, sampled as `space` asks (colour images as sRGB,
+    // data such as light maps as stored; floating-point images ignore it). The 1×1 white fallback
+    // for the empty handle and for an image whose load failed, that was unloaded or that cannot be
+    // uploaded; nullopt while it is still loading (prepare should then retry). An image that
+    // arrives after the fallback was handed out drops the prepared materials, so they bind it.
+    virtual std::optional<GpuImageView> image(const Handle<Image>& image, ColorSpace space) = 0;
+    // The same, with the white fallback while the image is loading too (no retry).
+    GpuImageView image_or_white(const Handle<Image>& handle, ColorSpace space) {
+        return image(handle, space).value_or(white());
+    }
+    // One 2D array texture (sampler2DArray) whose layer i shows layers[i], for materials that
+    // index many images of one size in one draw (terrain tiles, water frames). Empty handles and
+    // images that failed or were unloaded give white layers. Images of one format, size and mip
+    // count keep their bytes (BC stays compressed); otherwise every layer is decoded to RGBA8,
+    // resized to the first present image's size and given a full mip chain (build_image_array).
+    // The texture is built once per (list, space) and rebuilt when one of its images changes or
+    // arrives late; nullopt while any image is still loading. The sampler is the default image
+    // sampler (repeat, trilinear); materials with other addressing bind their own.
+    virtual std::optional<GpuImageView> image_array(std::span<const Handle<Image>> layers, ColorSpace space) = 0;
     // The 1×1 white image with a repeat, linear sampler.
     virtual GpuImageView white() = 0;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/render_plugin.hpp"
 
 #include "engine/render/debug_lines.hpp"
+#include "engine/render/image_loader.hpp"
 #include "engine/render/standard_material.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -17,6 +18,9 @@ void RenderPlugin::build(App& app) {
     app.init_resource<RenderHooks>();
     init_asset<Mesh>(app);
     init_asset<Image>(app);
+    if (const auto* server = app.world().resource<AssetServer>()) {
+        server->add_loader(std::make_shared<ImageLoader>());
+    }
     init_asset<SkinnedMeshInverseBindposes>(app);
     add_material<StandardMaterial>(app);
     app.add_systems(PostUpdate, system<&calculate_bounds_system>().in_set(VisibilitySet::CalculateBounds));
@@ -92,6 +96,7 @@ void render_system(World& world) {
     Renderer::Sources sources;
     sources.meshes = world.resource<Assets<Mesh>>();
     sources.images = world.resource<Assets<Image>>();
+    sources.server = world.resource<AssetServer>();
     for (const auto& e : materials->entries) {
         e.invalidate(world, renderer, rd->event_cursors[e.type]);
         sources.materials.emplace(e.type, e.source(world));

@@ -72,6 +72,8 @@ void invalidate_changed(World& world, Renderer& renderer, std::uint64_t& cursor)
     for (const AssetEvent<T>& e : events->since(cursor)) {
         if (e.kind != AssetEventKind::Created) {
             renderer.invalidate(e.handle.id());
+        } else {
+            renderer.created(e.handle.id());
         }
     }
     cursor = events->end_id();

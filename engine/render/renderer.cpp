@@ -39,42 +39,22 @@ class Renderer::PrepareContext final : public MaterialPrepareContext {
 public:
     PrepareContext(Renderer& r, const Sources& s) noexcept : r_(r), s_(s) {}
     gpu::Device& device() override { return r_.device_; }
-    std::optional<GpuImageView> image(const Handle<Image>& handle) override {
-        auto it = r_.images_.find(handle.id());
-        if (it == r_.images_.end()) {
-            const Image* image = s_.images != nullptr ? s_.images->get(handle) : nullptr;
-            if (image == nullptr) {
-                return std::nullopt;
-            }
-            const bool srgb = image->format != ImageFormat::Rgba16F && image->format != ImageFormat::Rgba32F;
-            auto texture = gpu::Texture::from_image(*image, srgb);
-            if (!texture) {
-                vosk_core::logger("engine::render")
-                    .warn("image {} cannot be uploaded: {}", handle.id().index, texture.error().message());
-                return std::nullopt;
-            }
-            it = r_.images_.emplace(handle.id(), std::move(*texture)).first;
-            samplers_[handle.id()] = image->sampler;
-        }
-        gpu::SamplerKey key;
-        if (const Image* image = s_.images != nullptr ? s_.images->get(handle) : nullptr) {
-            key.descriptor = image->sampler;
-        }
-        key.mipmaps = it->second.desc().mip_levels > 1;
-        return GpuImageView{it->second.id(), r_.device_.samplers().get(key)};
+    std::optional<GpuImageView> image(const Handle<Image>& handle, ColorSpace space) override {
+        return r_.images_.image(images(), handle, space);
     }
-    GpuImageView white() override {
-        return GpuImageView{r_.device_.white_texture().id(), r_.device_.samplers().get(gpu::SamplerKey{
-                                                                 SamplerDescriptor{}, AddressMode::Repeat, false})};
+    std::optional<GpuImageView> image_array(std::span<const Handle<Image>> layers, ColorSpace space) override {
+        return r_.images_.image_array(images(), layers, space);
     }
+    GpuImageView white() override { return r_.images_.white(); }
 
 private:
     Renderer& r_;
     const Sources& s_;
-    std::map<AssetId, SamplerDescriptor> samplers_;
+
+    [[nodiscard]] GpuImages::Sources images() const noexcept { return {s_.images, s_.server}; }
 };
 
-Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), settings_(settings) {
+Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), settings_(settings), images_(device) {
     register_engine_shaders(device_.shaders());
     uniform_align_ = static_cast<std::size_t>(std::max(device_.info().uniform_offset_alignment, 16));
     ensure_target(settings.samples, false);
@@ -89,11 +69,9 @@ Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), se
 
 Renderer::~Renderer() = default;
 
-std::optional<GpuImageView> Renderer::image_view(const Handle<Image>& image, const Assets<Image>* images) {
-    Sources sources;
-    sources.images = images;
-    PrepareContext ctx(*this, sources);
-    return ctx.image(image);
+std::optional<GpuImageView> Renderer::image_view(const Handle<Image>& image, const Assets<Image>* images,
+                                                 ColorSpace space) {
+    return images_.image(GpuImages::Sources{images, nullptr}, image, space);
 }
 
 void Renderer::add_material_type(std::uint64_t type, std::unique_ptr<MaterialPipeline> pipeline) {
@@ -103,10 +81,16 @@ void Renderer::add_material_type(std::uint64_t type, std::unique_ptr<MaterialPip
 void Renderer::invalidate(AssetId id) {
     meshes_.erase(id);
     failed_meshes_.erase(id);
-    images_.erase(id);
     materials_.erase(id);
     // Materials that sampled a changed image must rebuild their bind groups.
     if (id.type == type_hash<Image>()) {
+        images_.invalidate(id);
+        materials_.clear();
+    }
+}
+
+void Renderer::created(AssetId id) {
+    if (id.type == type_hash<Image>() && images_.created(id)) {
         materials_.clear();
     }
 }

@@ -22,6 +22,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/cpu/mesh.hpp"
+#include "engine/render/gpu_images.hpp"
 #include "engine/render/gpu_mesh.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/phases.hpp"
@@ -57,11 +58,14 @@ public:
     struct Sources {
         const Assets<Mesh>* meshes = nullptr;
         const Assets<Image>* images = nullptr;
+        const AssetServer* server = nullptr;                  // load states: failed images get the white fallback
         std::map<std::uint64_t, MaterialPrepareFn> materials; // by material type hash
     };
 
     // Drops the prepared form of a changed or removed asset (mesh, image or material).
     void invalidate(AssetId id);
+    // A new asset: an image that was answered with the white fallback drops the prepared materials.
+    void created(AssetId id);
 
     // Draws one frame into the main target. The target follows the render world's MSAA setting,
     // `resize`, and the views' HDR flag (RGBA16F linear when any view is HDR, else sRGB RGBA8).
@@ -69,7 +73,8 @@ public:
     void resize(std::uint32_t width, std::uint32_t height);
     // A loaded image on the GPU for passes outside the phases (the GUI), uploaded on first use and
     // kept until invalidated; nullopt while it is not loaded. Needs the current context.
-    std::optional<GpuImageView> image_view(const Handle<Image>& image, const Assets<Image>* images);
+    std::optional<GpuImageView> image_view(const Handle<Image>& image, const Assets<Image>* images,
+                                           ColorSpace space = ColorSpace::Srgb);
 
     [[nodiscard]] const gpu::RenderTarget& main_target() const noexcept { return *target_; }
     [[nodiscard]] gpu::Device& device() noexcept { return device_; }
@@ -118,7 +123,7 @@ private:
     std::map<std::uint64_t, std::unique_ptr<MaterialPipeline>> pipelines_;
     std::map<AssetId, GpuMesh> meshes_;
     std::set<AssetId> failed_meshes_;
-    std::map<AssetId, gpu::Texture> images_;
+    GpuImages images_;
     std::map<AssetId, PreparedEntry> materials_;
     std::map<PipelineKey, vosk_core::Result<CachedPipeline>> pipeline_cache_;
     QueuedPhases phases_;

@@ -67,7 +67,7 @@ public:
 vosk_core::Result<std::optional<PreparedMaterial>> StandardMaterial::prepare(MaterialPrepareContext& ctx) const {
     GpuImageView texture = ctx.white();
     if (base_color_texture && !base_color_texture->is_empty()) {
-        std::optional<GpuImageView> image = ctx.image(*base_color_texture);
+        std::optional<GpuImageView> image = ctx.image(*base_color_texture, ColorSpace::Srgb);
         if (!image) {
             return std::optional<PreparedMaterial>{};
         }

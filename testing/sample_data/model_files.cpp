@@ -2,6 +2,7 @@
 
 #include "testing/files/zmd_writer.hpp"
 #include "testing/files/zsc_writer.hpp"
+#include "testing/sample_data/image_files.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -36,16 +37,7 @@ vosk_file_readers::ZmdFile one_bone_skeleton() {
 } // namespace
 
 vosk_testing_files::Bytes grey_dds() {
-    constexpr std::uint32_t flags = 0x1 | 0x2 | 0x4 | 0x1000 | 0x80000; // caps, height, width, format, size
-    vosk_testing_files::ByteWriter w;
-    w.bytes("DDS ").u32(124).u32(flags).u32(4).u32(4).u32(8).u32(0).u32(1);
-    for (int i = 0; i < 11; ++i) {
-        w.u32(0);
-    }
-    w.u32(32).u32(0x4).bytes("DXT1").u32(0).u32(0).u32(0).u32(0).u32(0); // pixel format: four-cc
-    w.u32(0x1000).u32(0).u32(0).u32(0).u32(0);                           // caps: texture
-    w.u16(0x8410).u16(0x8410).u32(0);                                    // one block, all colour 0
-    return w.take();
+    return sample_dds(4, {132, 130, 132, 255});
 }
 
 void add_model_files(SampleDataTree& tree) {
@@ -57,8 +49,6 @@ void add_model_files(SampleDataTree& tree) {
     for (const char* path : model_list_paths) {
         tree.files[path] = empty_list;
     }
-    tree.files["ETC/SPECULAR_SPHEREMAP.DDS"] = grey_dds();
-    tree.files["3DDATA/EFFECT/TRAIL.DDS"] = grey_dds();
 }
 
 } // namespace vosk_testing_sample_data

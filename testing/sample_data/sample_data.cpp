@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "testing/sample_data/event_files.hpp"
+#include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/world_tables.hpp"
@@ -25,6 +26,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_world_tables(tree, size);
     add_event_files(tree);
     add_model_files(tree);
+    add_image_files(tree);
     return tree;
 }
 

@@ -11,6 +11,7 @@
 #include "testing/files/qsd_writer.hpp"
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/zon_writer.hpp"
+#include "testing/sample_data/image_files.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -154,6 +155,7 @@ void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
         zones.set(n, 6, "3DDATA/MUSIC/NIGHT.OGG");
         zones.set_int(n, 7, as_int(n % counts.skies));
         zones.set(n, 8, directory + "/MINIMAP.DDS");
+        tree.files[directory + "/MINIMAP.DDS"] = sample_dds(64, {70, 110, 60, 255});
         zones.set_int(n, 9, 30);
         zones.set_int(n, 10, 30);
         zones.set(n, 11, directory + "/DECO.ZSC");
@@ -170,6 +172,8 @@ void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
         skies.set(n, 0, fmt::format("3DDATA/SKY/SKY{:02}.ZMS", n));
         skies.set(n, 1, fmt::format("3DDATA/SKY/DAY{:02}.DDS", n));
         skies.set(n, 2, fmt::format("3DDATA/SKY/NIGHT{:02}.DDS", n));
+        tree.files[fmt::format("3DDATA/SKY/DAY{:02}.DDS", n)] = sample_dds(32, {120, 170, 230, 255});
+        tree.files[fmt::format("3DDATA/SKY/NIGHT{:02}.DDS", n)] = sample_dds(32, {10, 15, 40, 255});
         for (std::size_t column = 6; column < 18; ++column) {
             skies.set_int(n, column, as_int(200'200'200 - column * 10'010'010));
         }

@@ -11,6 +11,10 @@ namespace vosk_core::limits {
 
 // Largest size an inflated (zlib) file may reach; past it the file is treated as damaged.
 inline constexpr std::size_t inflated_file_bytes = 256u * 1024u * 1024u;
+// Largest width or height of a decoded image (the usual GPU texture limit).
+inline constexpr std::uint32_t image_side = 16384;
+// Largest size the pixels of one decoded image may reach; past it the image is refused.
+inline constexpr std::size_t decoded_image_bytes = 256u * 1024u * 1024u;
 // Particles reserved up front for one emitter; more are allocated as they are emitted.
 inline constexpr std::size_t particle_reservation = 4096;
 // Script instructions one host call may run before it is stopped with an error.

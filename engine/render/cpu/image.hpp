@@ -10,6 +10,10 @@
 namespace engine {
 
 enum class ImageFormat : std::uint8_t { Rgba8, Rgba8Srgb, Rgba16F, Rgba32F, Bc1, Bc2, Bc3 };
+// How a user samples an 8-bit or block-compressed image: colour (sRGB-encoded, decoded to linear
+// by the sampler) or data (linear as stored). Loaded images do not decide it; the material that
+// samples an image asks for one (see MaterialPrepareContext::image).
+enum class ColorSpace : std::uint8_t { Srgb, Linear };
 enum class AddressMode : std::uint8_t { Repeat, MirrorRepeat, ClampToEdge };
 enum class FilterMode : std::uint8_t { Nearest, Linear };
 

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/system_config.hpp"
+#include "engine/asset/asset_server.hpp"
 #include "engine/physics/physics_plugin.hpp"
+#include "engine/render/cpu/image.hpp"
 #include "engine/transform/propagate.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/lib/run_client.hpp"
@@ -293,6 +295,32 @@ TEST(ClientAppSets, a_set_ordered_in_one_schedule_is_only_a_label_in_another) {
     ASSERT_TRUE(app.update());
     EXPECT_EQ(app.world().resource<Trace>()->lines,
               (Lines{debug_render_label, zone_change_label, ui_last, debug_menu}));
+}
+
+bool image_path(std::string_view text) {
+    for (const char* extension : {".DDS", ".dds", ".TGA", ".tga", ".PNG", ".png", ".BMP", ".bmp"}) {
+        if (text.find(extension) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ClientAppImages, the_client_on_the_generated_tree_loads_every_image_it_requests) {
+    engine::TestApp app;
+    ASSERT_TRUE(build(app, Config{}, game_start({})));
+    for (int frame = 0; frame < 6; ++frame) {
+        ASSERT_TRUE(app.update());
+    }
+    const auto& images = *app.world().resource<engine::Assets<engine::Image>>();
+    const auto& server = *app.world().resource<engine::AssetServer>();
+    EXPECT_GE(images.size(), 5u); // the start-up textures and the three digit strips at least
+    for (const auto& [id, image] : images.iter()) {
+        EXPECT_EQ(server.load_state(id), engine::LoadState::Loaded) << *images.path_of(id);
+    }
+    for (const vosk_core::CapturedLine& line : app.logs().lines()) {
+        EXPECT_FALSE(line.text.starts_with("Failed to load asset") && image_path(line.text)) << line.text;
+    }
 }
 
 } // namespace

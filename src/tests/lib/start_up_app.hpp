@@ -2,13 +2,15 @@
 
 // A headless app with the two start-up data systems over an in-memory data tree (the small
 // generated one, whose files a test may remove or replace before the first update). The asset
-// server reads the same tree, through the client's asset reader.
+// server reads the same tree, through the client's asset reader, and decodes images as the
+// client's does.
 
 #include <memory>
 #include <vector>
 
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "engine/render/image_loader.hpp"
 #include "src/animation/zmo_asset.hpp"
 #include "src/lib/load_common_game_data.hpp"
 #include "src/lib/load_game_data_zarn.hpp"
@@ -31,6 +33,7 @@ struct StartUpApp : engine::TestApp {
         devices.push_back(std::move(owned));
         auto vfs = std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
         insert_resource(engine::AssetServer(std::make_shared<VfsAssetIo>(vfs)));
+        world().resource<engine::AssetServer>()->add_loader(std::make_shared<engine::ImageLoader>());
         insert_resource(VfsResource{std::move(vfs)});
         add_plugin(engine::AssetPlugin{});
         engine::init_asset<engine::Image>(*this);

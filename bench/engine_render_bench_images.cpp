@@ -1,0 +1,114 @@
+// Image decoding throughput, in bytes of the file per second, against a plain copy of the same
+// bytes: DDS with blocks kept (DXT1 and DXT5 with mips), DDS decoded to RGBA8 (32- and 16-bit
+// layouts), TGA raw and run-length encoded through stb_image, and BC1 decoded on the CPU (the array
+// builder's path for mixed formats). 512×512 images.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/render/cpu/bc_decode.hpp"
+#include "engine/render/cpu/dds.hpp"
+#include "engine/render/cpu/stb_decode.hpp"
+#include "testing/files/dds_writer.hpp"
+#include "testing/files/tga_writer.hpp"
+
+namespace engine {
+namespace {
+
+using vosk_testing_files::DdsLayout;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t side = 512;
+
+// A gradient with some noise, so that blocks and runs are not all alike.
+Bytes pixels() {
+    Bytes out;
+    std::uint32_t noise = 12345;
+    for (std::uint32_t y = 0; y < side; ++y) {
+        for (std::uint32_t x = 0; x < side; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const auto n = static_cast<std::uint8_t>((noise >> 16) & 0x7);
+            out.insert(out.end(), {static_cast<std::uint8_t>(x / 2 + n), static_cast<std::uint8_t>(y / 2),
+                                   static_cast<std::uint8_t>((x + y) / 4), 255});
+        }
+    }
+    return out;
+}
+
+Bytes dds(DdsLayout layout, bool mips) {
+    vosk_testing_files::DdsFixture fixture;
+    fixture.width = fixture.height = side;
+    fixture.layout = layout;
+    const Bytes p = pixels();
+    fixture.levels.push_back(vosk_testing_files::encode_dds_level(layout, side, side, p));
+    for (std::uint32_t s = side / 2; mips && s >= 1; s /= 2) {
+        fixture.levels.push_back(
+            vosk_testing_files::encode_dds_level(layout, s, s, Bytes(std::size_t{s} * s * 4, 128)));
+    }
+    return write_dds(fixture);
+}
+
+Bytes tga(bool rle) {
+    return vosk_testing_files::write_tga({side, side, 32, rle, false, pixels(), 0});
+}
+
+void BM_CopyBytes(benchmark::State& state, const Bytes& file) {
+    Bytes out(file.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), file.data(), file.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_DecodeDds(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
+        auto image = decode_dds(file);
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_DecodeTga(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
+        auto image = decode_with_stb(StbFormat::Tga, file);
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_DecodeBc1OnCpu(benchmark::State& state) {
+    const Bytes blocks = vosk_testing_files::encode_dds_level(DdsLayout::Dxt1, side, side, pixels());
+    for (auto _ : state) {
+        auto rgba = decode_bc_level(ImageFormat::Bc1, side, side, blocks);
+        benchmark::DoNotOptimize(rgba.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * blocks.size()));
+}
+
+const Bytes dxt1 = dds(DdsLayout::Dxt1, true);
+const Bytes dxt5 = dds(DdsLayout::Dxt5, true);
+const Bytes argb = dds(DdsLayout::Argb8888, false);
+const Bytes rgb565 = dds(DdsLayout::Rgb565, false);
+const Bytes tga_raw = tga(false);
+const Bytes tga_rle = tga(true);
+
+BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt1_mips, dxt1);
+BENCHMARK_CAPTURE(BM_DecodeDds, dxt1_mips, dxt1);
+BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt5_mips, dxt5);
+BENCHMARK_CAPTURE(BM_DecodeDds, dxt5_mips, dxt5);
+BENCHMARK_CAPTURE(BM_CopyBytes, dds_argb8888, argb);
+BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_to_rgba8, argb);
+BENCHMARK_CAPTURE(BM_CopyBytes, dds_rgb565, rgb565);
+BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_to_rgba8, rgb565);
+BENCHMARK_CAPTURE(BM_CopyBytes, tga_raw, tga_raw);
+BENCHMARK_CAPTURE(BM_DecodeTga, raw_32, tga_raw);
+BENCHMARK_CAPTURE(BM_CopyBytes, tga_rle, tga_rle);
+BENCHMARK_CAPTURE(BM_DecodeTga, rle_32, tga_rle);
+BENCHMARK(BM_DecodeBc1OnCpu);
+
+} // namespace
+} // namespace engine
