@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/system_config.hpp"
+#include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/lib/load_common_game_data.hpp"
 #include "src/lib/load_game_data_zarn.hpp"
@@ -14,7 +15,9 @@
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
 #include "src/systems/network_thread_system.hpp"
+#include "src/ui/load_ui_resources.hpp"
 #include "src/ui/ui_drag_and_drop_system.hpp"
+#include "src/ui/ui_requested_cursor_apply_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
 
@@ -42,6 +45,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
 
     app.insert_resource(NameTagCache{});
+    register_ui_resource_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<UiStateWindows>();
@@ -51,6 +55,12 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
+}
+
+void register_ui_resource_systems(engine::App& app) {
+    app.add_systems(engine::PostUpdate,
+                    engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));
+    app.add_systems(engine::Update, engine::system<&update_ui_resources>());
 }
 
 void register_startup_systems(engine::App& app) {
@@ -63,7 +73,9 @@ vosk_core::Result<void> register_version_systems(engine::App& app, const GameCon
         app.add_systems(engine::PostUpdate, engine::system<&network_thread_system>());
     }
     VOSK_TRY(const VersionChoice ui, version_choice(game.ui_version, "ui"));
-    static_cast<void>(ui);
+    if (ui == VersionChoice::Zarn) {
+        app.add_systems(engine::Startup, engine::system<&load_ui_resources>());
+    }
     VOSK_TRY(const VersionChoice data, version_choice(game.data_version, "data"));
     if (data == VersionChoice::Zarn) {
         app.add_systems(engine::Startup, engine::system<&load_game_data_zarn>());
