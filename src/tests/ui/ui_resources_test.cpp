@@ -8,6 +8,7 @@
 #include "testing/files/png_writer.hpp"
 #include "testing/files/tga_writer.hpp"
 #include "testing/files/tsi_writer.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -151,6 +152,45 @@ TEST(UiResources, without_the_executable_every_cursor_is_the_system_arrow) {
     for (const UiCursor& cursor : app.ui()->cursors) {
         EXPECT_EQ(*cursor.cursor, engine::CursorIcon(engine::SystemCursorIcon::Arrow));
     }
+}
+
+} // namespace
+} // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+TEST(UiResources, the_generated_data_completes_the_catalogue_and_every_named_sprite_resolves) {
+    testing::UiTestApp app;
+    vosk_testing_sample_data::add_to_device(
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *app.device);
+    ASSERT_TRUE(app.run_until([](engine::TestApp& a) { return a.world().resource<UiResources>()->loaded; }, 10));
+    const UiResources& ui = *app.ui();
+    for (std::size_t slot = 0; slot < ui_sprite_sheet_count; ++slot) {
+        ASSERT_TRUE(ui.sprite_sheets[slot]) << slot;
+        for (const UiTexture& texture : ui.sprite_sheets[slot]->loaded_textures) {
+            EXPECT_GT(texture.size->first, 0.0f) << "slot " << slot << " has a texture that did not load";
+        }
+    }
+    for (const UiCursor& cursor : ui.cursors) {
+        EXPECT_TRUE(std::holds_alternative<engine::CustomCursor>(*cursor.cursor));
+    }
+    std::size_t resolved = 0;
+    for (const auto& [module, slot] : {std::pair{0, 0u}, std::pair{3, 1u}}) {
+        const UiSpriteSheet& sheet = *ui.sprite_sheets[slot];
+        for (const auto& [name, index] : sheet.sprites_by_name->ids) {
+            const auto sprite = ui.get_sprite(module, name);
+            ASSERT_TRUE(sprite) << name;
+            const TsiSprite& s = sheet.sprites.at(static_cast<std::size_t>(index));
+            const auto [w, h] = *sheet.loaded_textures.at(static_cast<std::size_t>(s.texture_id)).size;
+            EXPECT_EQ(sprite->texture_id, sheet.loaded_textures[static_cast<std::size_t>(s.texture_id)].texture_id);
+            EXPECT_EQ(sprite->uv.min.x * w, static_cast<float>(s.left) + 0.5f) << name;
+            EXPECT_EQ(sprite->uv.max.y * h, static_cast<float>(s.bottom) + 0.5f) << name;
+            EXPECT_EQ(sprite->width, static_cast<float>(s.right - s.left + 1)) << name;
+            ++resolved;
+        }
+    }
+    EXPECT_GT(resolved, 40u);
 }
 
 } // namespace
