@@ -4,9 +4,9 @@
 
 namespace vosk_testing_files {
 
-std::vector<PeResourceSpec> cursor_resources(const std::vector<CursorSpec>& cursors) {
-    std::vector<PeResourceSpec> resources;
-    for (const CursorSpec& c : cursors) {
+std::vector<PeResourceFixture> cursor_resources(const std::vector<CursorFixture>& cursors) {
+    std::vector<PeResourceFixture> resources;
+    for (const CursorFixture& c : cursors) {
         const Bytes image = write_cursor_resource(c.hotspot_x, c.hotspot_y, write_ico_bitmap(c.width, c.height, c.rgba));
         const CursorGroupEntry entry{static_cast<std::uint16_t>(c.width), static_cast<std::uint16_t>(c.height * 2), 1,
                                      32, static_cast<std::uint32_t>(image.size()), c.image_id};
@@ -16,7 +16,7 @@ std::vector<PeResourceSpec> cursor_resources(const std::vector<CursorSpec>& curs
     return resources;
 }
 
-Bytes write_cursor_executable(const std::vector<CursorSpec>& cursors, const PeWriteOptions& options) {
+Bytes write_cursor_executable(const std::vector<CursorFixture>& cursors, const PeWriteOptions& options) {
     return write_pe(cursor_resources(cursors), options);
 }
 

@@ -11,7 +11,7 @@
 
 namespace vosk_testing_files {
 
-struct CursorSpec {
+struct CursorFixture {
     std::uint16_t group_id = 0;
     std::uint16_t image_id = 0;
     std::uint32_t width = 0;
@@ -22,9 +22,9 @@ struct CursorSpec {
 };
 
 // The group and cursor resources of each cursor, in order.
-[[nodiscard]] std::vector<PeResourceSpec> cursor_resources(const std::vector<CursorSpec>& cursors);
+[[nodiscard]] std::vector<PeResourceFixture> cursor_resources(const std::vector<CursorFixture>& cursors);
 
-[[nodiscard]] Bytes write_cursor_executable(const std::vector<CursorSpec>& cursors,
+[[nodiscard]] Bytes write_cursor_executable(const std::vector<CursorFixture>& cursors,
                                             const PeWriteOptions& options = {});
 
 } // namespace vosk_testing_files

@@ -12,12 +12,12 @@ constexpr std::uint32_t high_bit = 0x8000'0000u;
 
 struct TypeGroup {
     std::uint32_t type;
-    std::vector<const PeResourceSpec*> entries; // named first, then by id, each in given order
+    std::vector<const PeResourceFixture*> entries; // named first, then by id, each in given order
 };
 
-std::vector<TypeGroup> group_by_type(const std::vector<PeResourceSpec>& resources) {
+std::vector<TypeGroup> group_by_type(const std::vector<PeResourceFixture>& resources) {
     std::vector<TypeGroup> groups;
-    for (const PeResourceSpec& r : resources) {
+    for (const PeResourceFixture& r : resources) {
         auto it = std::find_if(groups.begin(), groups.end(), [&](const TypeGroup& g) { return g.type == r.type; });
         if (it == groups.end()) {
             groups.push_back({r.type, {}});
@@ -26,7 +26,7 @@ std::vector<TypeGroup> group_by_type(const std::vector<PeResourceSpec>& resource
         it->entries.push_back(&r);
     }
     for (TypeGroup& g : groups) {
-        std::stable_partition(g.entries.begin(), g.entries.end(), [](const PeResourceSpec* r) { return !r->name.empty(); });
+        std::stable_partition(g.entries.begin(), g.entries.end(), [](const PeResourceFixture* r) { return !r->name.empty(); });
     }
     return groups;
 }
@@ -35,7 +35,7 @@ void directory_header(ByteWriter& w, std::size_t named, std::size_t numbered) {
     w.u32(0).u32(0).u16(0).u16(0).u16(static_cast<std::uint16_t>(named)).u16(static_cast<std::uint16_t>(numbered));
 }
 
-Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWriteOptions& options) {
+Bytes resource_section(const std::vector<PeResourceFixture>& resources, const PeWriteOptions& options) {
     const auto groups = group_by_type(resources);
     const std::size_t n = resources.size();
     // Offsets: root, type directories, language directories, data entries, names, data.
@@ -49,9 +49,9 @@ Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWri
     const std::size_t data_entries = language_dirs + n * 24;
     std::size_t names_at = data_entries + n * 16;
     std::vector<std::size_t> name_offsets;
-    std::vector<const PeResourceSpec*> order;
+    std::vector<const PeResourceFixture*> order;
     for (const TypeGroup& g : groups) {
-        for (const PeResourceSpec* r : g.entries) {
+        for (const PeResourceFixture* r : g.entries) {
             order.push_back(r);
             name_offsets.push_back(names_at);
             names_at += r->name.empty() ? 0 : 2 + 2 * r->name.size();
@@ -59,7 +59,7 @@ Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWri
     }
     std::size_t data_at = (names_at + 3) & ~std::size_t{3};
     std::vector<std::size_t> data_offsets;
-    for (const PeResourceSpec* r : order) {
+    for (const PeResourceFixture* r : order) {
         data_at += options.odd_data_offsets ? 1 : 0;
         data_offsets.push_back(data_at);
         data_at = (data_at + r->data.size() + 3) & ~std::size_t{3};
@@ -74,7 +74,7 @@ Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWri
     for (const TypeGroup& g : groups) {
         const auto named = std::count_if(g.entries.begin(), g.entries.end(), [](auto* r) { return !r->name.empty(); });
         directory_header(w, static_cast<std::size_t>(named), g.entries.size() - static_cast<std::size_t>(named));
-        for (const PeResourceSpec* r : g.entries) {
+        for (const PeResourceFixture* r : g.entries) {
             const std::uint32_t name = r->name.empty() ? r->id : static_cast<std::uint32_t>(name_offsets[k]) | high_bit;
             w.u32(name).u32(static_cast<std::uint32_t>(language_dirs + k * 24) | high_bit);
             ++k;
@@ -92,7 +92,7 @@ Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWri
             .u32(0)
             .u32(0);
     }
-    for (const PeResourceSpec* r : order) {
+    for (const PeResourceFixture* r : order) {
         if (!r->name.empty()) {
             w.u16(static_cast<std::uint16_t>(r->name.size()));
             for (char16_t c : r->name) {
@@ -109,7 +109,7 @@ Bytes resource_section(const std::vector<PeResourceSpec>& resources, const PeWri
 
 } // namespace
 
-Bytes write_pe(const std::vector<PeResourceSpec>& resources, const PeWriteOptions& options) {
+Bytes write_pe(const std::vector<PeResourceFixture>& resources, const PeWriteOptions& options) {
     const Bytes section = resource_section(resources, options);
     const std::uint16_t magic = options.optional_magic != 0 ? options.optional_magic
                                 : options.pe32_plus       ? std::uint16_t{0x20B}

@@ -12,7 +12,7 @@
 
 namespace vosk_testing_files {
 
-struct PeResourceSpec {
+struct PeResourceFixture {
     std::uint32_t type = 0;
     std::uint32_t id = 0;
     std::u16string name; // when not empty the resource is named by this string instead of `id`
@@ -32,6 +32,6 @@ struct PeWriteOptions {
     bool odd_data_offsets = false;
 };
 
-[[nodiscard]] Bytes write_pe(const std::vector<PeResourceSpec>& resources, const PeWriteOptions& options = {});
+[[nodiscard]] Bytes write_pe(const std::vector<PeResourceFixture>& resources, const PeWriteOptions& options = {});
 
 } // namespace vosk_testing_files

@@ -72,8 +72,8 @@ void add_sheet(SampleDataTree& tree, const SheetPlan& plan) {
 }
 
 // A 32 × 32 cursor: an outlined arrow head in the group's own colour, hotspot at its tip.
-vosk_testing_files::CursorSpec sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
-    vosk_testing_files::CursorSpec c{group_id, image_id, 32, 32, 1, 1, Bytes(32 * 32 * 4, 0)};
+vosk_testing_files::CursorFixture sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
+    vosk_testing_files::CursorFixture c{group_id, image_id, 32, 32, 1, 1, Bytes(32 * 32 * 4, 0)};
     const auto tint = static_cast<std::uint8_t>((group_id * 37) % 256);
     for (std::uint32_t y = 1; y < 24; ++y) {
         for (std::uint32_t x = 1; x <= y / 2 + 1; ++x) {
@@ -98,7 +98,7 @@ void add_ui_files(SampleDataTree& tree) {
     for (const SheetPlan& plan : sheets) {
         add_sheet(tree, plan);
     }
-    std::vector<vosk_testing_files::CursorSpec> cursors;
+    std::vector<vosk_testing_files::CursorFixture> cursors;
     std::uint16_t image_id = 1;
     for (const std::uint16_t id : sample_cursor_group_ids()) {
         cursors.push_back(sample_cursor(id, image_id++));

@@ -9,11 +9,11 @@ namespace {
 using vosk_file_readers::ByteView;
 using vosk_file_readers::PeResources;
 using vosk_testing_files::Bytes;
-using vosk_testing_files::PeResourceSpec;
+using vosk_testing_files::PeResourceFixture;
 using vosk_testing_files::PeWriteOptions;
 using vosk_testing_files::write_pe;
 
-std::vector<PeResourceSpec> sample_resources() {
+std::vector<PeResourceFixture> sample_resources() {
     return {
         {12, 196, {}, {1, 2, 3, 4, 5, 6}},
         {1, 7, {}, {9, 9, 9}},

@@ -13,8 +13,8 @@ namespace vosk_client {
 namespace {
 
 using vosk_testing_files::Bytes;
-using vosk_testing_files::CursorSpec;
-using vosk_testing_files::PeResourceSpec;
+using vosk_testing_files::CursorFixture;
+using vosk_testing_files::PeResourceFixture;
 
 struct CursorApp : engine::TestApp {
     CursorApp() {
@@ -40,8 +40,8 @@ struct CursorApp : engine::TestApp {
 };
 
 // A 32 x 32 cursor: red opaque at the top-left pixel, then a gradient with some transparency.
-CursorSpec sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
-    CursorSpec c{group_id, image_id, 32, 32, 5, 3, Bytes(32 * 32 * 4)};
+CursorFixture sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
+    CursorFixture c{group_id, image_id, 32, 32, 5, 3, Bytes(32 * 32 * 4)};
     for (std::size_t i = 0; i < 32 * 32; ++i) {
         c.rgba[i * 4] = static_cast<std::uint8_t>(i);
         c.rgba[i * 4 + 1] = static_cast<std::uint8_t>(i / 4);
@@ -55,8 +55,8 @@ CursorSpec sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
 TEST(ExeResourceLoader, pe32_and_pe32_plus_cursors_load_with_hotspot_and_bgra_pixels) {
     for (const bool plus : {false, true}) {
         CursorApp app;
-        const CursorSpec spec = sample_cursor(196, 7);
-        const auto handles = app.load(vosk_testing_files::write_cursor_executable({spec}, {.pe32_plus = plus}), {196});
+        const CursorFixture fixture = sample_cursor(196, 7);
+        const auto handles = app.load(vosk_testing_files::write_cursor_executable({fixture}, {.pe32_plus = plus}), {196});
         const ExeResourceCursor* cursor = app.get(handles[0]);
         ASSERT_NE(cursor, nullptr) << "pe32_plus " << plus;
         EXPECT_EQ(cursor->width, 32u);
@@ -65,7 +65,7 @@ TEST(ExeResourceLoader, pe32_and_pe32_plus_cursors_load_with_hotspot_and_bgra_pi
         EXPECT_EQ(cursor->hotspot_y, 3u);
         ASSERT_EQ(cursor->bgra->size(), 4096u);
         EXPECT_EQ((Bytes(cursor->bgra->begin(), cursor->bgra->begin() + 4)), (Bytes{0, 0, 255, 255}));
-        EXPECT_EQ(*cursor->bgra, convert_cursor_pixels(spec.rgba));
+        EXPECT_EQ(*cursor->bgra, convert_cursor_pixels(fixture.rgba));
     }
 }
 
@@ -86,7 +86,7 @@ TEST(ExeResourceLoader, named_and_malformed_groups_are_skipped_and_the_rest_load
 }
 
 TEST(ExeResourceLoader, damaged_executables_fail_every_cursor_with_a_message) {
-    const std::vector<CursorSpec> cursors = {sample_cursor(196, 1), sample_cursor(190, 2)};
+    const std::vector<CursorFixture> cursors = {sample_cursor(196, 1), sample_cursor(190, 2)};
     auto grey = vosk_testing_files::cursor_resources(cursors);
     const Bytes png = vosk_testing_files::write_png(4, 4, Bytes(64, 90), 1);
     grey[3].data = vosk_testing_files::write_cursor_resource(1, 1, png);
