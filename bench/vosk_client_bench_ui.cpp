@@ -52,8 +52,8 @@ void BM_get_sprite(benchmark::State& state) {
         benchmark::DoNotOptimize(ui.get_sprite(0, names[i]));
         i = i + 1 == names.size() ? 0 : i + 1;
     }
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocation_count.load() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocation_count.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_get_sprite);
 
@@ -66,5 +66,9 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -23,6 +23,7 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     using namespace vosk_testing_files;
     const Bytes cursor = write_cursor_resource(1, 2, write_ico_bitmap(1, 1, {255, 0, 0, 255}));
     const Bytes group = write_cursor_group({{1, 2, 1, 32, static_cast<std::uint32_t>(cursor.size()), 5}});
-    const std::vector<PeResourceFixture> resources = {{12, 196, {}, group}, {1, 5, {}, cursor}, {12, 0, u"NAMED", group}};
+    const std::vector<PeResourceFixture> resources = {
+        {12, 196, {}, group}, {1, 5, {}, cursor}, {12, 0, u"NAMED", group}};
     return {write_pe(resources), write_pe(resources, {.pe32_plus = true})};
 }

@@ -19,9 +19,9 @@
 #include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_requested_cursor_apply_system.hpp"
 #include "src/ui/ui_sound_event_system.hpp"
-#include "src/ui/ui_window_sound_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/ui/ui_window_sound_system.hpp"
 
 namespace vosk_client {
 
@@ -63,9 +63,9 @@ void register_ui_resource_systems(engine::App& app) {
     app.add_systems(engine::PostUpdate,
                     engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));
     app.add_systems(engine::Update, engine::system<&update_ui_resources>());
-    app.add_systems(engine::Update, engine::system<&ui_window_sound_system>()
-                                        .after(UiSystemSets::UiLast)
-                                        .before(&ui_sound_event_system));
+    app.add_systems(
+        engine::Update,
+        engine::system<&ui_window_sound_system>().after(UiSystemSets::UiLast).before(&ui_sound_event_system));
     app.add_systems(engine::Update, engine::system<&ui_sound_event_system>().after(UiSystemSets::UiLast));
 }
 

@@ -59,8 +59,10 @@ std::optional<UiSprite> UiResources::get_sprite(std::int32_t module_id, std::str
     const engine::UvRect uv{{(static_cast<float>(s.left) + 0.5f) / w, (static_cast<float>(s.top) + 0.5f) / h},
                             {(static_cast<float>(s.right) + 0.5f) / w, (static_cast<float>(s.bottom) + 0.5f) / h}};
     // The width and height wrap in 32 bits as the sheet's integers do.
-    const auto width = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.right) - static_cast<std::uint32_t>(s.left) + 1u);
-    const auto height = static_cast<std::int32_t>(static_cast<std::uint32_t>(s.bottom) - static_cast<std::uint32_t>(s.top) + 1u);
+    const auto width =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(s.right) - static_cast<std::uint32_t>(s.left) + 1u);
+    const auto height =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(s.bottom) - static_cast<std::uint32_t>(s.top) + 1u);
     return UiSprite{found->texture->texture_id, uv, static_cast<float>(width), static_cast<float>(height)};
 }
 

@@ -11,20 +11,24 @@ namespace vosk_client {
 namespace {
 
 constexpr std::array<std::string_view, 54> dialog_file_names = {
-    "DELIVERYSTORE.XML",  "DLGADDFRIEND.XML",     "DLGAVATA.XML",          "DLGAVATARSTORE.XML",
-    "DLGBANK.XML",        "DLGCHAT.XML",          "DLGCHATFILTER.XML",     "DLGCHATROOM.XML",
-    "DLGCLAN.XML",        "DLGCLANREGNOTICE.XML", "DLGCOMM.XML",           "DLGCREATEAVATAR.XML",
-    "DLGDEAL.XML",        "DLGDIALOG.XML",        "DLGDIALOGEVENT.XML",    "DLGEXCHANGE.XML",
-    "DLGGOODS.XML",       "DLGHELP.XML",          "DLGINFO.XML",           "DLGINPUTNAME.XML",
-    "DLGITEM.XML",        "DLGLOGIN.XML",         "DLGMAKE.XML",           "DLGMEMO.XML",
-    "DLGMEMOVIEW.XML",    "DLGMENU.XML",          "DLGMINIMAP.XML",        "DLGNINPUT.XML",
-    "DLGNOTIFY.XML",      "DLGOPTION.XML",        "DLGORGANIZECLAN.XML",   "DLGPARTY.XML",
-    "DLGPARTYOPTION.XML", "DLGPRIVATECHAT.XML",   "DLGPRIVATESTORE.XML",   "DLGQUEST.XML",
-    "DLGQUICKBAR.XML",    "DLGRESTART.XML",       "DLGSELAVATAR.XML",      "DLGSELECTEVENT.XML",
-    "DLGSELONLYSVR.XML",  "DLGSELSVR.XML",        "DLGSEPARATE.XML",       "DLGSKILL.XML",
-    "DLGSKILLTREE.XML",   "DLGSTORE.XML",         "DLGSYSTEM.XML",         "DLGSYSTEMMSG.XML",
-    "DLGUPGRADE.XML",     "MSGBOX.XML",           "SKILLTREE_DEALER.XML",  "SKILLTREE_HOWKER.XML",
-    "SKILLTREE_MUSE.XML", "SKILLTREE_SOLDIER.XML",
+    "DELIVERYSTORE.XML",    "DLGADDFRIEND.XML",    "DLGAVATA.XML",
+    "DLGAVATARSTORE.XML",   "DLGBANK.XML",         "DLGCHAT.XML",
+    "DLGCHATFILTER.XML",    "DLGCHATROOM.XML",     "DLGCLAN.XML",
+    "DLGCLANREGNOTICE.XML", "DLGCOMM.XML",         "DLGCREATEAVATAR.XML",
+    "DLGDEAL.XML",          "DLGDIALOG.XML",       "DLGDIALOGEVENT.XML",
+    "DLGEXCHANGE.XML",      "DLGGOODS.XML",        "DLGHELP.XML",
+    "DLGINFO.XML",          "DLGINPUTNAME.XML",    "DLGITEM.XML",
+    "DLGLOGIN.XML",         "DLGMAKE.XML",         "DLGMEMO.XML",
+    "DLGMEMOVIEW.XML",      "DLGMENU.XML",         "DLGMINIMAP.XML",
+    "DLGNINPUT.XML",        "DLGNOTIFY.XML",       "DLGOPTION.XML",
+    "DLGORGANIZECLAN.XML",  "DLGPARTY.XML",        "DLGPARTYOPTION.XML",
+    "DLGPRIVATECHAT.XML",   "DLGPRIVATESTORE.XML", "DLGQUEST.XML",
+    "DLGQUICKBAR.XML",      "DLGRESTART.XML",      "DLGSELAVATAR.XML",
+    "DLGSELECTEVENT.XML",   "DLGSELONLYSVR.XML",   "DLGSELSVR.XML",
+    "DLGSEPARATE.XML",      "DLGSKILL.XML",        "DLGSKILLTREE.XML",
+    "DLGSTORE.XML",         "DLGSYSTEM.XML",       "DLGSYSTEMMSG.XML",
+    "DLGUPGRADE.XML",       "MSGBOX.XML",          "SKILLTREE_DEALER.XML",
+    "SKILLTREE_HOWKER.XML", "SKILLTREE_MUSE.XML",  "SKILLTREE_SOLDIER.XML",
 };
 
 struct NamedDialog {
@@ -64,7 +68,8 @@ constexpr std::array<NamedDialog, 28> named_dialogs = {{
 }};
 
 // Cursor group ids in `UiCursorType` order.
-constexpr std::array<int, ui_cursor_count> cursor_group_ids = {196, 190, 195, 194, 193, 191, 192, 199, 197, 201, 203, 206};
+constexpr std::array<int, ui_cursor_count> cursor_group_ids = {196, 190, 195, 194, 193, 191,
+                                                               192, 199, 197, 201, 203, 206};
 
 struct SheetSource {
     std::string_view path; // a TSI file, or the single image
@@ -133,8 +138,8 @@ void apply_ui_style(engine::GuiContext& gui) {
 }
 
 vosk_core::Result<UiSpriteSheet> load_ui_spritesheet(const vosk_file_readers::VirtualFilesystem& vfs,
-                                                    const engine::AssetServer& asset_server, engine::GuiContext& gui,
-                                                    std::string_view tsi_path, std::string_view id_path) {
+                                                     const engine::AssetServer& asset_server, engine::GuiContext& gui,
+                                                     std::string_view tsi_path, std::string_view id_path) {
     VOSK_TRY(auto tsi, vfs.read_file<vosk_file_readers::TsiFile>(vosk_file_readers::VfsPath(tsi_path)));
     std::optional<vosk_file_readers::IdFile> names;
     if (!id_path.empty()) {

@@ -21,18 +21,18 @@ namespace vosk_client {
 // Reads a TSI sprite sheet and its optional name list (an empty `id_path` means none) and starts
 // loading its textures; a reading error is passed up unchanged.
 [[nodiscard]] vosk_core::Result<UiSpriteSheet> load_ui_spritesheet(const vosk_file_readers::VirtualFilesystem& vfs,
-                                                                  const engine::AssetServer& asset_server,
-                                                                  engine::GuiContext& gui, std::string_view tsi_path,
-                                                                  std::string_view id_path);
+                                                                   const engine::AssetServer& asset_server,
+                                                                   engine::GuiContext& gui, std::string_view tsi_path,
+                                                                   std::string_view id_path);
 
 void load_ui_resources(engine::Commands commands, engine::Read<VfsResource> vfs,
                        engine::Read<engine::AssetServer> asset_server, engine::Write<engine::GuiContext> gui,
                        engine::MaybeRead<UiRequestedCursor> requested_cursor);
 
-void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources, engine::Read<engine::Assets<engine::Image>> images,
+void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
+                         engine::Read<engine::Assets<engine::Image>> images,
                          engine::Read<engine::Assets<ExeResourceCursor>> cursors,
-                         engine::Read<engine::AssetServer> asset_server,
-                         engine::Write<engine::Assets<Dialog>> dialogs);
+                         engine::Read<engine::AssetServer> asset_server, engine::Write<engine::Assets<Dialog>> dialogs);
 
 // Sets the GUI's look for the whole client.
 void apply_ui_style(engine::GuiContext& gui);

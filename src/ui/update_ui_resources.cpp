@@ -64,7 +64,8 @@ bool settle_skill_trees(const UiResources& ui, engine::Assets<Dialog>& dialogs,
 
 } // namespace
 
-void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources, engine::Read<engine::Assets<engine::Image>> images,
+void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
+                         engine::Read<engine::Assets<engine::Image>> images,
                          engine::Read<engine::Assets<ExeResourceCursor>> cursors,
                          engine::Read<engine::AssetServer> asset_server,
                          engine::Write<engine::Assets<Dialog>> dialogs) {

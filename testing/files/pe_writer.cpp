@@ -26,7 +26,8 @@ std::vector<TypeGroup> group_by_type(const std::vector<PeResourceFixture>& resou
         it->entries.push_back(&r);
     }
     for (TypeGroup& g : groups) {
-        std::stable_partition(g.entries.begin(), g.entries.end(), [](const PeResourceFixture* r) { return !r->name.empty(); });
+        std::stable_partition(g.entries.begin(), g.entries.end(),
+                              [](const PeResourceFixture* r) { return !r->name.empty(); });
     }
     return groups;
 }
@@ -112,8 +113,8 @@ Bytes resource_section(const std::vector<PeResourceFixture>& resources, const Pe
 Bytes write_pe(const std::vector<PeResourceFixture>& resources, const PeWriteOptions& options) {
     const Bytes section = resource_section(resources, options);
     const std::uint16_t magic = options.optional_magic != 0 ? options.optional_magic
-                                : options.pe32_plus       ? std::uint16_t{0x20B}
-                                                          : std::uint16_t{0x10B};
+                                : options.pe32_plus         ? std::uint16_t{0x20B}
+                                                            : std::uint16_t{0x10B};
     const std::uint32_t count_at = options.pe32_plus ? 108 : 92;
     const std::uint32_t optional_size = count_at + 4 + 8 * options.data_directory_count;
 
@@ -125,7 +126,8 @@ Bytes write_pe(const std::vector<PeResourceFixture>& resources, const PeWriteOpt
     w.u16(magic).zeros(count_at - 2).u32(options.data_directory_count);
     for (std::uint32_t i = 0; i < options.data_directory_count; ++i) {
         const bool resources_entry = i == 2;
-        const std::uint32_t size = options.resource_table_outside_file ? 0x100000 : static_cast<std::uint32_t>(section.size());
+        const std::uint32_t size =
+            options.resource_table_outside_file ? 0x100000 : static_cast<std::uint32_t>(section.size());
         w.u32(resources_entry ? section_rva : 0).u32(resources_entry ? size : 0);
     }
     w.fixed_string(".rsrc", 8)

@@ -97,7 +97,9 @@ vosk_core::Result<Bitmap> read_bitmap_header(ByteView data) {
                   *size + std::uint64_t{palette} * 4};
 }
 
-std::uint32_t row_stride(std::uint32_t width, std::uint32_t bits) { return ((width * bits + 31) / 32) * 4; }
+std::uint32_t row_stride(std::uint32_t width, std::uint32_t bits) {
+    return ((width * bits + 31) / 32) * 4;
+}
 
 // The colour index or B, G, R(, A) of pixel x in a stored row.
 std::array<std::uint8_t, 4> pixel_of(ByteView data, const Bitmap& bm, const std::uint8_t* row, std::uint32_t x) {

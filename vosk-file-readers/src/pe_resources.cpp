@@ -108,8 +108,8 @@ std::optional<ByteView> map_rva(ByteView file, const std::vector<Section>& secti
             continue;
         }
         const std::uint64_t inside = rva - s.virtual_address;
-        const std::uint64_t raw_end = std::min<std::uint64_t>(s.raw_size, file.size() - std::min<std::uint64_t>(
-                                                                                            s.raw_offset, file.size()));
+        const std::uint64_t raw_end =
+            std::min<std::uint64_t>(s.raw_size, file.size() - std::min<std::uint64_t>(s.raw_offset, file.size()));
         if (inside > raw_end || raw_end - inside < size) {
             return std::nullopt;
         }

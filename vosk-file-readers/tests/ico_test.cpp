@@ -40,9 +40,9 @@ TEST(Ico, bitmap_images_decode_top_row_first_with_their_mask) {
 TEST(Ico, the_largest_entry_is_decoded) {
     const Bytes small(4 * 4, 255);
     const Bytes large(8 * 8 * 4, 7);
-    const auto image = decode_ico(write_ico_file(
-        {{2, 2, 1, 32, write_ico_bitmap(2, 2, small)}, {4, 4, 1, 32, write_ico_bitmap(4, 4, Bytes(64, 9))},
-         {2, 4, 1, 32, write_ico_bitmap(2, 4, large)}}));
+    const auto image = decode_ico(write_ico_file({{2, 2, 1, 32, write_ico_bitmap(2, 2, small)},
+                                                  {4, 4, 1, 32, write_ico_bitmap(4, 4, Bytes(64, 9))},
+                                                  {2, 4, 1, 32, write_ico_bitmap(2, 4, large)}}));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 4u);
     EXPECT_EQ(image->pixels, Bytes(64, 9));

@@ -22,7 +22,9 @@ std::vector<PeResourceFixture> sample_resources() {
     };
 }
 
-Bytes bytes_of(ByteView view) { return {view.begin(), view.end()}; }
+Bytes bytes_of(ByteView view) {
+    return {view.begin(), view.end()};
+}
 
 TEST(PeResources, pe32_and_pe32_plus_give_every_resource_with_its_data) {
     for (const bool plus : {false, true}) {
@@ -61,8 +63,8 @@ TEST(PeResources, damaged_headers_fail_with_a_message) {
 }
 
 TEST(PeResources, unreachable_data_and_looping_entries_give_no_data) {
-    for (const PeWriteOptions options : {PeWriteOptions{.language_loops_to_root = true},
-                                         PeWriteOptions{.data_outside_file = true}}) {
+    for (const PeWriteOptions options :
+         {PeWriteOptions{.language_loops_to_root = true}, PeWriteOptions{.data_outside_file = true}}) {
         const auto read = PeResources::read(write_pe(sample_resources(), options));
         ASSERT_TRUE(read) << read.error().message();
         const auto groups = read->of_type(12);

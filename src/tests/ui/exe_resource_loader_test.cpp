@@ -56,7 +56,8 @@ TEST(ExeResourceLoader, pe32_and_pe32_plus_cursors_load_with_hotspot_and_bgra_pi
     for (const bool plus : {false, true}) {
         CursorApp app;
         const CursorFixture fixture = sample_cursor(196, 7);
-        const auto handles = app.load(vosk_testing_files::write_cursor_executable({fixture}, {.pe32_plus = plus}), {196});
+        const auto handles =
+            app.load(vosk_testing_files::write_cursor_executable({fixture}, {.pe32_plus = plus}), {196});
         const ExeResourceCursor* cursor = app.get(handles[0]);
         ASSERT_NE(cursor, nullptr) << "pe32_plus " << plus;
         EXPECT_EQ(cursor->width, 32u);
@@ -90,7 +91,8 @@ TEST(ExeResourceLoader, damaged_executables_fail_every_cursor_with_a_message) {
     auto grey = vosk_testing_files::cursor_resources(cursors);
     const Bytes png = vosk_testing_files::write_png(4, 4, Bytes(64, 90), 1);
     grey[3].data = vosk_testing_files::write_cursor_resource(1, 1, png);
-    grey[2].data = vosk_testing_files::write_cursor_group({{4, 8, 1, 32, static_cast<std::uint32_t>(png.size() + 4), 2}});
+    grey[2].data =
+        vosk_testing_files::write_cursor_group({{4, 8, 1, 32, static_cast<std::uint32_t>(png.size() + 4), 2}});
     auto broken_image = vosk_testing_files::cursor_resources(cursors);
     broken_image[3].data.resize(40);
     const std::vector<std::tuple<const char*, Bytes, std::string>> cases = {

@@ -6,8 +6,8 @@
 namespace vosk_client {
 namespace {
 
-using engine::CursorIcon;
 using engine::CursorGrabMode;
+using engine::CursorIcon;
 using engine::GuiCursor;
 using engine::SystemCursorIcon;
 
@@ -38,10 +38,12 @@ TEST(UiCursor, the_choice_follows_gui_then_grab_then_request) {
     };
     const std::vector<Case> cases = {
         {"request", &ui, UiCursorType::Npc, false, GuiCursor::Arrow, CursorGrabMode::None, image_cursor(6)},
-        {"text field", &ui, UiCursorType::Npc, true, GuiCursor::TextInput, CursorGrabMode::None, SystemCursorIcon::IBeam},
+        {"text field", &ui, UiCursorType::Npc, true, GuiCursor::TextInput, CursorGrabMode::None,
+         SystemCursorIcon::IBeam},
         {"other GUI cursor", &ui, UiCursorType::Npc, true, GuiCursor::Hand, CursorGrabMode::Confined, image_cursor(0)},
         {"grabbed", &ui, UiCursorType::Npc, false, GuiCursor::Arrow, CursorGrabMode::Confined, image_cursor(8)},
-        {"not settled", &ui, UiCursorType::Attack, false, GuiCursor::Arrow, CursorGrabMode::None, SystemCursorIcon::Arrow},
+        {"not settled", &ui, UiCursorType::Attack, false, GuiCursor::Arrow, CursorGrabMode::None,
+         SystemCursorIcon::Arrow},
         {"no catalogue", nullptr, UiCursorType::Npc, false, GuiCursor::Arrow, CursorGrabMode::None,
          SystemCursorIcon::Arrow},
         {"no catalogue, text", nullptr, UiCursorType::Npc, true, GuiCursor::TextInput, CursorGrabMode::None,

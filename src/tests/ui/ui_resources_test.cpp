@@ -26,16 +26,16 @@ UiSpriteSheet named_sheet() {
     sheet.loaded_textures = {UiTexture{{}, engine::TextureId{11}, std::pair{256.0f, 256.0f}},
                              UiTexture{{}, engine::TextureId{12}, std::nullopt}};
     sheet.sprites_by_name = IdFile{};
-    sheet.sprites_by_name->ids = {{"CORNER", 0}, {"LATE", 1},     {"NO_TEXTURE", 2}, {"NEGATIVE_TEXTURE", 3},
-                                  {"BEYOND", 4}, {"NEGATIVE", -1}};
+    sheet.sprites_by_name->ids = {{"CORNER", 0},           {"LATE", 1},   {"NO_TEXTURE", 2},
+                                  {"NEGATIVE_TEXTURE", 3}, {"BEYOND", 4}, {"NEGATIVE", -1}};
     return sheet;
 }
 
 UiResources catalogue() {
     UiResources ui;
-    ui.sprite_sheets[0] = named_sheet();  // module 0
-    ui.sprite_sheets[1] = named_sheet();  // module 3
-    ui.sprite_sheets[2] = named_sheet();  // module 1: the item sheet, without names
+    ui.sprite_sheets[0] = named_sheet(); // module 0
+    ui.sprite_sheets[1] = named_sheet(); // module 3
+    ui.sprite_sheets[2] = named_sheet(); // module 1: the item sheet, without names
     ui.sprite_sheets[2]->sprites_by_name.reset();
     ui.sprite_sheets[8] = named_sheet();  // module 7: sprites yes, image no
     ui.sprite_sheets[10] = named_sheet(); // module 9
@@ -86,7 +86,9 @@ TEST(UiResources, lookups_that_find_nothing) {
     EXPECT_FALSE(ui.get_sprite(0, "LATE")) << "a texture that failed to load gives no sprite";
 }
 
-Bytes rgba(std::uint32_t w, std::uint32_t h) { return Bytes(std::size_t{w} * h * 4, 128); }
+Bytes rgba(std::uint32_t w, std::uint32_t h) {
+    return Bytes(std::size_t{w} * h * 4, 128);
+}
 
 // UI.TSI with its names and two textures (one missing), ITEM1.TSI, the minimap arrow and an
 // executable with two of the twelve cursors. Everything else is missing.

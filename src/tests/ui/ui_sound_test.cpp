@@ -82,7 +82,8 @@ TEST(UiWindowSound, a_window_opened_before_its_dialog_loads_stays_silent_even_af
     app.windows().quest_list_open = true;
     EXPECT_EQ(app.frame(), Ids{});
     const engine::AssetId quest = app.world().resource<UiResources>()->dialog_quest_list.id();
-    app.world().resource_mut<engine::Assets<Dialog>>()->insert(quest, Dialog{51, 52}, "3DDATA/CONTROL/XML/DLGQUEST.XML");
+    app.world().resource_mut<engine::Assets<Dialog>>()->insert(quest, Dialog{51, 52},
+                                                               "3DDATA/CONTROL/XML/DLGQUEST.XML");
     EXPECT_EQ(app.frame(), Ids{});
     app.windows().quest_list_open = false;
     EXPECT_EQ(app.frame(), Ids{52}) << "the next change sounds";
@@ -98,8 +99,10 @@ struct SoundEventApp : engine::TestApp {
         insert_resource(std::move(config));
         auto sounds = std::make_shared<vosk_data::SoundDatabase>();
         sounds->sounds.resize(4);
-        sounds->sounds[0] = vosk_data::SoundData{vosk_data::SoundId(1), vosk_file_readers::VfsPathBuf("SOUND/ZERO.WAV")};
-        sounds->sounds[2] = vosk_data::SoundData{vosk_data::SoundId(2), vosk_file_readers::VfsPathBuf("SOUND/CLICK.WAV")};
+        sounds->sounds[0] =
+            vosk_data::SoundData{vosk_data::SoundId(1), vosk_file_readers::VfsPathBuf("SOUND/ZERO.WAV")};
+        sounds->sounds[2] =
+            vosk_data::SoundData{vosk_data::SoundId(2), vosk_file_readers::VfsPathBuf("SOUND/CLICK.WAV")};
         GameData data;
         data.sound_database = std::move(sounds);
         insert_resource(std::move(data));

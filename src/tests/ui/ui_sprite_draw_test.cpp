@@ -9,7 +9,9 @@
 namespace vosk_client {
 namespace {
 
-engine::GuiFrameInput frame_input() { return engine::GuiFrameInput{engine::Vec2{800.0f, 600.0f}, 1.0f / 60.0f, {}}; }
+engine::GuiFrameInput frame_input() {
+    return engine::GuiFrameInput{engine::Vec2{800.0f, 600.0f}, 1.0f / 60.0f, {}};
+}
 
 TEST(UiSprite, draw_paints_one_white_textured_rectangle_of_the_sprite_size) {
     engine::GuiContext gui;
