@@ -141,9 +141,9 @@ std::vector<std::uint8_t> convert_cursor_pixels(std::span<const std::uint8_t> rg
     return bgra;
 }
 
-vosk_core::Result<void> ExeResourceLoader::load(std::span<const std::uint8_t> bytes,
-                                                engine::LoadContext& context) const {
+vosk_core::Result<std::vector<ExeCursorGroup>> read_exe_cursors(std::span<const std::uint8_t> bytes) {
     VOSK_TRY(const PeResources resources, PeResources::read(bytes));
+    std::vector<ExeCursorGroup> groups;
     for (const PeResource* group : resources.of_type(vosk_file_readers::pe_resource_type_group_cursor)) {
         if (!group->id) {
             continue;
@@ -153,7 +153,16 @@ vosk_core::Result<void> ExeResourceLoader::load(std::span<const std::uint8_t> by
             continue;
         }
         VOSK_TRY(ExeResourceCursor cursor, read_cursor_group(resources, *group, *entries));
-        context.add_labeled(fmt::format("cursor_{}", *group->id), std::move(cursor));
+        groups.push_back({*group->id, std::move(cursor)});
+    }
+    return groups;
+}
+
+vosk_core::Result<void> ExeResourceLoader::load(std::span<const std::uint8_t> bytes,
+                                                engine::LoadContext& context) const {
+    VOSK_TRY(auto groups, read_exe_cursors(bytes));
+    for (ExeCursorGroup& group : groups) {
+        context.add_labeled(fmt::format("cursor_{}", group.id), std::move(group.cursor));
     }
     return {};
 }

@@ -11,12 +11,21 @@
 #include <vector>
 
 #include "engine/asset/asset_loader.hpp"
+#include "src/ui/exe_resource_cursor.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace vosk_client {
 
 // R, G, B, A groups to B, G, R, A (bytes 0 and 2 swapped); a trailing partial group is dropped.
 [[nodiscard]] std::vector<std::uint8_t> convert_cursor_pixels(std::span<const std::uint8_t> rgba);
+
+struct ExeCursorGroup {
+    std::uint32_t id = 0;
+    ExeResourceCursor cursor;
+};
+
+// Every numbered cursor group of an executable's bytes, in resource-directory order.
+[[nodiscard]] vosk_core::Result<std::vector<ExeCursorGroup>> read_exe_cursors(std::span<const std::uint8_t> bytes);
 
 class ExeResourceLoader final : public engine::AssetLoader {
 public:

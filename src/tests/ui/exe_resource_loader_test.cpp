@@ -112,6 +112,22 @@ TEST(ExeResourceLoader, damaged_executables_fail_every_cursor_with_a_message) {
     }
 }
 
+TEST(ExeResourceLoader, an_image_stored_as_rgba_png_decodes_like_a_bitmap) {
+    const std::vector<CursorFixture> cursors = {sample_cursor(196, 1)};
+    auto resources = vosk_testing_files::cursor_resources(cursors);
+    resources[1].data =
+        vosk_testing_files::write_cursor_resource(9, 4, vosk_testing_files::write_png(32, 32, cursors[0].rgba));
+    resources[0].data = vosk_testing_files::write_cursor_group(
+        {{32, 64, 1, 32, static_cast<std::uint32_t>(resources[1].data.size()), 1}});
+    const auto groups = read_exe_cursors(vosk_testing_files::write_pe(resources));
+    ASSERT_TRUE(groups) << groups.error().message();
+    ASSERT_EQ(groups->size(), 1u);
+    EXPECT_EQ((*groups)[0].id, 196u);
+    EXPECT_EQ((*groups)[0].cursor.hotspot_x, 9u);
+    EXPECT_EQ((*groups)[0].cursor.hotspot_y, 4u);
+    EXPECT_EQ(*(*groups)[0].cursor.bgra, convert_cursor_pixels(cursors[0].rgba));
+}
+
 TEST(ExeResourceLoader, pixel_conversion_swaps_red_and_blue_and_drops_a_partial_group) {
     EXPECT_EQ(convert_cursor_pixels(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
     EXPECT_TRUE(convert_cursor_pixels(Bytes{1, 2, 3}).empty());
