@@ -116,6 +116,9 @@ vosk_core::Result<ExeResourceCursor> read_cursor_group(const PeResources& resour
     const auto file = assemble_cursor_file(resources, group, entries);
     VOSK_TRY(const auto image, vosk_file_readers::decode_ico(file));
     VOSK_TRY(const auto rgba, decoded_rgba(image));
+    if (rgba.size() != std::size_t{image.width} * image.height * 4) {
+        return std::unexpected(vosk_core::Error("Unexpected .ico format"));
+    }
     if (entries.empty()) {
         return std::unexpected(vosk_core::Error(fmt::format("Cursor group {} has no images", *group.id)));
     }
