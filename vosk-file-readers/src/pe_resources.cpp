@@ -122,7 +122,6 @@ struct Walk {
     ByteView file;
     const std::vector<Section>* sections;
     ByteView table;
-    std::uint64_t table_offset; // of `table` in the file
     std::vector<PeResource>* out;
 };
 
@@ -203,8 +202,7 @@ vosk_core::Result<PeResources> PeResources::read(ByteView file) {
         return std::unexpected(pe_error("resource table outside the file"));
     }
     PeResources result;
-    const Walk walk{file, &headers.sections, *table, static_cast<std::uint64_t>(table->data() - file.data()),
-                    &result.resources};
+    const Walk walk{file, &headers.sections, *table, &result.resources};
     const auto types = read_directory(*table, 0);
     if (!types) {
         return std::unexpected(pe_error("resource directory cut off"));
