@@ -1,9 +1,13 @@
 #pragma once
 
-// Stand-in: a UI sound to play; the subsystem that reads it gives it its fields.
+// A request to play one interface sound: an index into the game data's sound list.
+
+#include <cstdint>
 
 namespace vosk_client {
 
-struct UiSoundEvent {};
+struct UiSoundEvent {
+    std::uint16_t id = 0;
+};
 
 } // namespace vosk_client

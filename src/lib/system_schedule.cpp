@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/app/system_config.hpp"
+#include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/lib/load_common_game_data.hpp"
 #include "src/lib/load_game_data_zarn.hpp"
@@ -15,9 +16,13 @@
 #include "src/resources/zone_time.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/network_thread_system.hpp"
+#include "src/ui/load_ui_resources.hpp"
 #include "src/ui/ui_drag_and_drop_system.hpp"
+#include "src/ui/ui_requested_cursor_apply_system.hpp"
+#include "src/ui/ui_sound_event_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/ui/ui_window_sound_system.hpp"
 #include "src/zone_loader/zone_loader_system.hpp"
 
 namespace vosk_client {
@@ -45,6 +50,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.add_systems(engine::Update, engine::system<&zone_loader_system>().in_set(GameStages::ZoneChange));
 
     app.insert_resource(NameTagCache{});
+    register_ui_resource_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<UiStateWindows>();
@@ -54,6 +60,16 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
+}
+
+void register_ui_resource_systems(engine::App& app) {
+    app.add_systems(engine::PostUpdate,
+                    engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));
+    app.add_systems(engine::Update, engine::system<&update_ui_resources>());
+    app.add_systems(
+        engine::Update,
+        engine::system<&ui_window_sound_system>().after(UiSystemSets::UiLast).before(&ui_sound_event_system));
+    app.add_systems(engine::Update, engine::system<&ui_sound_event_system>().after(UiSystemSets::UiLast));
 }
 
 void register_startup_systems(engine::App& app) {
@@ -67,7 +83,9 @@ vosk_core::Result<void> register_version_systems(engine::App& app, const GameCon
         app.add_systems(engine::PostUpdate, engine::system<&network_thread_system>());
     }
     VOSK_TRY(const VersionChoice ui, version_choice(game.ui_version, "ui"));
-    static_cast<void>(ui);
+    if (ui == VersionChoice::Zarn) {
+        app.add_systems(engine::Startup, engine::system<&load_ui_resources>());
+    }
     VOSK_TRY(const VersionChoice data, version_choice(game.data_version, "data"));
     if (data == VersionChoice::Zarn) {
         app.add_systems(engine::Startup, engine::system<&load_game_data_zarn>());

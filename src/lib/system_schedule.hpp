@@ -15,6 +15,9 @@ namespace vosk_client {
 // of the table keeps a value inserted earlier, except `NameTagCache`, which starts empty.
 void register_client_systems(engine::App& app, const RunClientOptions& options);
 
+// The catalogue's per-frame system and the cursor system (part of `register_client_systems`).
+void register_ui_resource_systems(engine::App& app);
+
 // After the network thread has started: the connection systems, then the common start-up loading.
 void register_startup_systems(engine::App& app);
 

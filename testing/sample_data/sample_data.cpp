@@ -15,6 +15,7 @@
 #include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/tables.hpp"
+#include "testing/sample_data/ui_files.hpp"
 #include "testing/sample_data/world_tables.hpp"
 #include "testing/sample_data/zone_terrain_files.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
@@ -29,6 +30,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_model_files(tree);
     add_image_files(tree);
     add_zone_terrain_files(tree);
+    add_ui_files(tree);
     return tree;
 }
 

@@ -1,0 +1,82 @@
+#include "src/ui/load_ui_resources.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+using engine::LoadState;
+
+// Settles every texture size it can; false while one is still loading.
+bool settle_textures(UiResources& ui, const engine::Assets<engine::Image>& images,
+                     const engine::AssetServer& asset_server) {
+    bool settled = true;
+    for (auto& sheet : ui.sprite_sheets) {
+        if (!sheet) {
+            continue;
+        }
+        for (UiTexture& texture : sheet->loaded_textures) {
+            if (texture.size) {
+                continue;
+            }
+            if (const engine::Image* image = images.get(texture.handle)) {
+                texture.size = std::pair{static_cast<float>(image->width), static_cast<float>(image->height)};
+            } else if (asset_server.load_state(texture.handle) == LoadState::Failed) {
+                texture.size = std::pair{0.0f, 0.0f};
+            } else {
+                settled = false;
+            }
+        }
+    }
+    return settled;
+}
+
+bool settle_cursors(UiResources& ui, const engine::Assets<ExeResourceCursor>& cursors,
+                    const engine::AssetServer& asset_server) {
+    bool settled = true;
+    for (UiCursor& cursor : ui.cursors) {
+        if (cursor.cursor) {
+            continue;
+        }
+        if (const ExeResourceCursor* image = cursors.get(cursor.handle)) {
+            cursor.cursor = engine::CursorIcon(image->custom_cursor());
+        } else if (asset_server.load_state(cursor.handle) == LoadState::Failed) {
+            cursor.cursor = engine::CursorIcon(engine::SystemCursorIcon::Arrow);
+        } else {
+            settled = false;
+        }
+    }
+    return settled;
+}
+
+// The per-job skill trees are waited for (a failed one counts as settled). Their skill widgets'
+// images are loaded and measured here once dialog layouts carry widgets.
+bool settle_skill_trees(const UiResources& ui, engine::Assets<Dialog>& dialogs,
+                        const engine::AssetServer& asset_server) {
+    bool settled = true;
+    for (const auto* handle : {&ui.dialog_skill_tree_soldier, &ui.dialog_skill_tree_muse, &ui.dialog_skill_tree_hawker,
+                               &ui.dialog_skill_tree_dealer}) {
+        if (dialogs.get_mut_silent(*handle) == nullptr && asset_server.load_state(*handle) != LoadState::Failed) {
+            settled = false;
+        }
+    }
+    return settled;
+}
+
+} // namespace
+
+void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
+                         engine::Read<engine::Assets<engine::Image>> images,
+                         engine::Read<engine::Assets<ExeResourceCursor>> cursors,
+                         engine::Read<engine::AssetServer> asset_server,
+                         engine::Write<engine::Assets<Dialog>> dialogs) {
+    if (!ui_resources || ui_resources.get().loaded) {
+        return;
+    }
+    UiResources& ui = *ui_resources;
+    bool all_settled = settle_textures(ui, *images, *asset_server);
+    all_settled = settle_cursors(ui, *cursors, *asset_server) && all_settled;
+    all_settled = settle_skill_trees(ui, *dialogs, *asset_server) && all_settled;
+    ui.loaded = all_settled;
+}
+
+} // namespace vosk_client

@@ -1,0 +1,109 @@
+#include "testing/sample_data/ui_files.hpp"
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "testing/files/cursor_executable_writer.hpp"
+#include "testing/files/id_writer.hpp"
+#include "testing/files/tsi_writer.hpp"
+#include "testing/sample_data/image_files.hpp"
+
+namespace vosk_testing_sample_data {
+
+namespace {
+
+using vosk_file_readers::IdFile;
+using vosk_file_readers::TsiFile;
+using vosk_file_readers::TsiSprite;
+using vosk_testing_files::Bytes;
+
+constexpr std::uint32_t texture_side = 256;
+constexpr const char* res = "3DDATA/CONTROL/RES/";
+
+struct SheetPlan {
+    const char* tsi;
+    const char* id; // nullptr: no name list
+    const char* texture_stem;
+    std::uint32_t textures;
+    std::uint32_t cell; // sprites are a grid of square cells on each texture
+    std::uint32_t per_texture;
+    vosk_testing_files::Rgba8 colour;
+};
+
+constexpr SheetPlan sheets[] = {
+    {"UI.TSI", "3DDATA/CONTROL/XML/UI_STRID.ID", "UI", 2, 32, 24, {200, 180, 120, 255}},
+    {"EXUI.TSI", "3DDATA/CONTROL/XML/EXUI_STRID.ID", "EXUI", 1, 32, 16, {120, 160, 220, 255}},
+    {"ITEM1.TSI", nullptr, "ITEM", 2, 40, 36, {150, 110, 70, 255}},
+    {"SKILLICON.TSI", nullptr, "SKILLICON", 1, 40, 36, {90, 160, 90, 255}},
+    {"STATEICON.TSI", nullptr, "STATEICON", 1, 20, 64, {200, 90, 90, 255}},
+    {"SOKETJAM.TSI", nullptr, "SOKETJAM", 1, 32, 16, {160, 90, 200, 255}},
+    {"CLANBACK.TSI", nullptr, "CLANBACK", 1, 64, 8, {60, 60, 120, 255}},
+    {"CLANCENTER.TSI", nullptr, "CLANCENTER", 1, 64, 8, {220, 220, 60, 255}},
+    {"TARGETMARK.TSI", nullptr, "TARGETMARK", 1, 64, 4, {255, 60, 60, 200}},
+};
+
+// Cells left to right, top to bottom; with a name list each sprite is "<STEM>_<n>" and the list
+// numbers them in sheet order.
+void add_sheet(SampleDataTree& tree, const SheetPlan& plan) {
+    TsiFile tsi;
+    IdFile names;
+    const std::uint32_t columns = texture_side / plan.cell;
+    for (std::uint32_t t = 0; t < plan.textures; ++t) {
+        const std::string texture = fmt::format("{}{:02}.DDS", plan.texture_stem, t + 1);
+        tsi.textures.push_back({texture});
+        tree.files[std::string(res) + texture] = sample_dds(texture_side, plan.colour);
+        for (std::uint32_t i = 0; i < plan.per_texture; ++i) {
+            const auto left = static_cast<std::int32_t>((i % columns) * plan.cell);
+            const auto top = static_cast<std::int32_t>((i / columns) * plan.cell);
+            const std::string name = plan.id ? fmt::format("{}_{}", plan.texture_stem, tsi.sprites.size()) : "";
+            if (plan.id) {
+                names.ids.emplace(name, static_cast<std::int32_t>(tsi.sprites.size()));
+            }
+            tsi.sprites.push_back(TsiSprite{name, left, top, left + static_cast<std::int32_t>(plan.cell) - 1,
+                                            top + static_cast<std::int32_t>(plan.cell) - 1,
+                                            static_cast<std::int16_t>(t)});
+        }
+    }
+    tree.files[std::string(res) + plan.tsi] = vosk_testing_files::write_tsi(tsi);
+    if (plan.id) {
+        tree.files[plan.id] = vosk_testing_files::write_id(names);
+    }
+}
+
+// A 32 × 32 cursor: an outlined arrow head in the group's own colour, hotspot at its tip.
+vosk_testing_files::CursorFixture sample_cursor(std::uint16_t group_id, std::uint16_t image_id) {
+    vosk_testing_files::CursorFixture c{group_id, image_id, 32, 32, 1, 1, Bytes(32 * 32 * 4, 0)};
+    const auto tint = static_cast<std::uint8_t>((group_id * 37) % 256);
+    for (std::uint32_t y = 1; y < 24; ++y) {
+        for (std::uint32_t x = 1; x <= y / 2 + 1; ++x) {
+            std::uint8_t* p = c.rgba.data() + (y * 32 + x) * 4;
+            const bool edge = x == 1 || x == y / 2 + 1 || y == 23;
+            p[0] = edge ? 0 : 255;
+            p[1] = edge ? 0 : tint;
+            p[2] = edge ? 0 : static_cast<std::uint8_t>(255 - tint);
+            p[3] = 255;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+std::vector<std::uint16_t> sample_cursor_group_ids() {
+    return {190, 191, 192, 193, 194, 195, 196, 197, 199, 201, 203, 206};
+}
+
+void add_ui_files(SampleDataTree& tree) {
+    for (const SheetPlan& plan : sheets) {
+        add_sheet(tree, plan);
+    }
+    std::vector<vosk_testing_files::CursorFixture> cursors;
+    std::uint16_t image_id = 1;
+    for (const std::uint16_t id : sample_cursor_group_ids()) {
+        cursors.push_back(sample_cursor(id, image_id++));
+    }
+    tree.files["drell.exe"] = vosk_testing_files::write_cursor_executable(cursors);
+}
+
+} // namespace vosk_testing_sample_data
