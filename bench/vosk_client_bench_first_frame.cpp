@@ -13,7 +13,7 @@
 #include "engine/app/app.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/lib/client_app.hpp"
-#include "src/lib/config.hpp"
+#include "src/lib/config/config.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "src/lib/game_data_loader.hpp"
+#include "src/lib/startup/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "src/lib/credential_store.hpp"
+#include "src/lib/credentials/credential_store.hpp"
 #include "src/lib/run_client.hpp"
-#include "src/lib/startup.hpp"
+#include "src/lib/startup/startup.hpp"
 
 namespace {
 

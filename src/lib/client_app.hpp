@@ -9,9 +9,9 @@
 
 #include "engine/app/app.hpp"
 #include "src/lib/app_state.hpp"
-#include "src/lib/config.hpp"
-#include "src/lib/keys_file.hpp"
-#include "src/lib/network_thread_start.hpp"
+#include "src/lib/config/config.hpp"
+#include "src/lib/config/keys_file.hpp"
+#include "src/lib/startup/network_thread_start.hpp"
 #include "src/lib/run_client_options.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/vfs.hpp"

@@ -5,7 +5,7 @@
 // scale factor 1 with no override.
 
 #include "engine/window/window.hpp"
-#include "src/lib/config.hpp"
+#include "src/lib/config/config.hpp"
 
 namespace vosk_client {
 

@@ -6,7 +6,7 @@
 #include "engine/app/events.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/lib/client_app.hpp"
-#include "src/lib/data_sources.hpp"
+#include "src/lib/startup/data_sources.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {

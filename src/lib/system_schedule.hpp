@@ -5,7 +5,7 @@
 // given here do. Each function is one step of the assembly, called in this order. Main thread only.
 
 #include "engine/app/app.hpp"
-#include "src/lib/config.hpp"
+#include "src/lib/config/config.hpp"
 #include "src/lib/run_client_options.hpp"
 #include "vosk-core/src/expected.hpp"
 

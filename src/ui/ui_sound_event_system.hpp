@@ -10,7 +10,7 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/ui_sound_event.hpp"
-#include "src/lib/config.hpp"
+#include "src/lib/config/config.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/sound_cache.hpp"
 

@@ -1,0 +1,105 @@
+#include "src/lib/startup/game_data_loader.hpp"
+
+#include <utility>
+
+#include "vosk-data-zarn/src/animation_event_flags.hpp"
+#include "vosk-data-zarn/src/character_motion_database.hpp"
+#include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data-zarn/src/effect_database.hpp"
+#include "vosk-data-zarn/src/item_database.hpp"
+#include "vosk-data-zarn/src/job_class_database.hpp"
+#include "vosk-data-zarn/src/npc_database.hpp"
+#include "vosk-data-zarn/src/quest_database.hpp"
+#include "vosk-data-zarn/src/skill_database.hpp"
+#include "vosk-data-zarn/src/skybox_database.hpp"
+#include "vosk-data-zarn/src/sound_database.hpp"
+#include "vosk-data-zarn/src/status_effect_database.hpp"
+#include "vosk-data-zarn/src/string_database.hpp"
+#include "vosk-data-zarn/src/zone_list.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+// The value of a step, or its error under the step's start-up message.
+template <class T>
+vosk_core::Result<T> step(vosk_core::Result<T> result, const char* message) {
+    if (!result) {
+        return std::unexpected(std::move(result).error().context(message));
+    }
+    return result;
+}
+
+template <class File>
+vosk_core::Result<std::shared_ptr<const File>> whole_file(const vosk_file_readers::VirtualFilesystem& vfs,
+                                                          const char* path, const char* message) {
+    auto file = vfs.read_file<File>(vosk_file_readers::VfsPath(path));
+    if (!file) {
+        return std::unexpected(std::move(file).error().context(message));
+    }
+    return std::make_shared<const File>(std::move(*file));
+}
+
+} // namespace
+
+std::array<engine::Transform, character_slot_count> character_slot_transforms() noexcept {
+    constexpr std::array<engine::Vec3, character_slot_count> places = {
+        engine::Vec3(5205.0f, 1.0f, -5205.0f), engine::Vec3(5202.7f, 1.0f, -5206.53f),
+        engine::Vec3(5200.0f, 1.0f, -5207.07f), engine::Vec3(5197.3f, 1.0f, -5206.53f),
+        engine::Vec3(5195.0f, 1.0f, -5205.0f)};
+    const engine::Quat half_turn(0.0f, 0.0f, 1.0f, 0.0f); // w, x, y, z
+    std::array<engine::Transform, character_slot_count> transforms{};
+    for (std::size_t i = 0; i < character_slot_count; ++i) {
+        transforms[i] = engine::Transform{places[i], half_turn, engine::Vec3(1.5f)};
+    }
+    return transforms;
+}
+
+vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs,
+                                                 const std::function<void(const GameData&)>& after_sound_database) {
+    namespace z = vosk_data_zarn;
+    GameData data;
+    VOSK_TRY(data.string_database, step(z::get_string_database(vfs, 1), "Failed to load string database"));
+    const auto& strings = data.string_database;
+    VOSK_TRY(data.item_database, step(z::get_item_database(vfs, strings), "Failed to load item database"));
+    VOSK_TRY(data.npc_database,
+             step(z::get_npc_database(vfs, strings, {.load_frame_data = false}), "Failed to load npc database"));
+    VOSK_TRY(data.skill_database, step(z::get_skill_database(vfs, strings), "Failed to load skill database"));
+    VOSK_TRY(auto motions, step(z::get_character_motion_database(vfs, {.load_frame_data = false}),
+                                "Failed to load character motion list"));
+    data.character_motion_list = std::make_shared<const vosk_data::CharacterMotionDatabase>(std::move(motions));
+    VOSK_TRY(data.zone_list, step(z::get_zone_list(vfs, strings), "Failed to load zone list"));
+    VOSK_TRY(data.sound_database, step(z::get_sound_database(vfs), "Failed to load sound database"));
+    if (after_sound_database) {
+        after_sound_database(data);
+    }
+    data.ability_value_calculator =
+        vosk_game_zarn::get_ability_value_calculator(data.item_database, data.skill_database, data.npc_database);
+    const auto flags = z::get_animation_event_flags();
+    data.animation_event_flags =
+        std::make_shared<const std::vector<vosk_data::AnimationEventFlags>>(flags.begin(), flags.end());
+    VOSK_TRY(data.client_strings, step(vosk_data::get_client_strings(strings), "Failed to load client strings"));
+    data.data_decoder = z::get_data_decoder();
+    VOSK_TRY(data.effect_database, step(z::get_effect_database(vfs), "Failed to load effect database"));
+    VOSK_TRY(data.job_class_database,
+             step(z::get_job_class_database(vfs, strings), "Failed to load job class database"));
+    VOSK_TRY(data.quest_database, step(z::get_quest_database(vfs, strings), "Failed to load quest database"));
+    VOSK_TRY(data.skybox_database, step(z::get_skybox_database(vfs), "Failed to load skybox database"));
+    VOSK_TRY(data.status_effect_database,
+             step(z::get_status_effect_database(vfs, strings), "Failed to load status effect database"));
+    VOSK_TRY(data.event_language_table, (whole_file<vosk_file_readers::LtbFile>(vfs, "3DDATA/EVENT/ULNGTB_CON.LTB",
+                                                                                "Failed to load event language file")));
+    VOSK_TRY(data.event_object_models,
+             (whole_file<vosk_file_readers::ZscFile>(vfs, "3DDATA/SPECIAL/EVENT_OBJECT.ZSC",
+                                                     "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC")));
+    VOSK_TRY(data.special_decoration_models,
+             (whole_file<vosk_file_readers::ZscFile>(vfs, "3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC",
+                                                     "Failed to load 3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC")));
+    VOSK_TRY(data.morph_object_table,
+             (whole_file<vosk_file_readers::StbFile>(vfs, "3DDATA/STB/LIST_MORPH_OBJECT.STB",
+                                                     "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB")));
+    data.character_slot_transforms = character_slot_transforms();
+    return data;
+}
+
+} // namespace vosk_client
