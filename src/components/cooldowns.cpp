@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/resources/game_data.hpp"
-
 namespace vosk_client {
 namespace {
 
@@ -82,23 +80,25 @@ std::optional<float> Cooldowns::get_consumable_cooldown_percent(ConsumableCooldo
     return combined(global_cooldown, &consumable_cooldowns[static_cast<std::size_t>(group)]);
 }
 
-std::optional<ConsumableCooldownGroup> consumable_cooldown_group_from_item(const vosk_data::ItemReference& item,
-                                                                           const GameData& game_data) {
+std::optional<ConsumableCooldownGroup>
+consumable_cooldown_group_from_item(const vosk_data::ItemReference& item, const vosk_data::ItemDatabase& items,
+                                    const vosk_data::DataDecoder& decoder,
+                                    const vosk_data::StatusEffectDatabase& status_effects) {
     if (item.item_type != vosk_data::ItemType::Consumable) {
         return std::nullopt;
     }
-    const vosk_data::ConsumableItemData* consumable = game_data.item_database->get_consumable_item(item.item_number);
+    const vosk_data::ConsumableItemData* consumable = items.get_consumable_item(item.item_number);
     if (consumable == nullptr) {
         return ConsumableCooldownGroup::Other;
     }
-    if (consumable->item_data.class_ == game_data.data_decoder->decode_item_class(skill_item_class_code)) {
+    if (consumable->item_data.class_ == decoder.decode_item_class(skill_item_class_code)) {
         return ConsumableCooldownGroup::SkillItem;
     }
     if (!consumable->apply_status_effect) {
         return ConsumableCooldownGroup::Other;
     }
     const vosk_data::StatusEffectData* status_effect =
-        game_data.status_effect_database->get_status_effect(consumable->apply_status_effect->first);
+        status_effects.get_status_effect(consumable->apply_status_effect->first);
     if (status_effect == nullptr) {
         return ConsumableCooldownGroup::Other;
     }

@@ -13,8 +13,11 @@
 #include <utility>
 
 #include "engine/ecs/reflect.hpp"
+#include "vosk-data/src/data_decoder.hpp"
 #include "vosk-data/src/ids.hpp"
+#include "vosk-data/src/item_database.hpp"
 #include "vosk-data/src/item_reference.hpp"
+#include "vosk-data/src/status_effect_database.hpp"
 
 namespace vosk_client {
 
@@ -22,12 +25,12 @@ enum class ConsumableCooldownGroup { HealthRecovery, ManaRecovery, SkillItem, Ot
 ENGINE_REFLECT_ENUM(ConsumableCooldownGroup, HealthRecovery, ManaRecovery, SkillItem, Other)
 inline constexpr std::size_t consumable_cooldown_group_count = 4;
 
-struct GameData;
-
 // The group of a consumable, from its item data and the kind of status effect it applies; empty
 // for items that are not consumables. A consumable number without an entry is `Other`.
 [[nodiscard]] std::optional<ConsumableCooldownGroup>
-consumable_cooldown_group_from_item(const vosk_data::ItemReference& item, const GameData& game_data);
+consumable_cooldown_group_from_item(const vosk_data::ItemReference& item, const vosk_data::ItemDatabase& items,
+                                    const vosk_data::DataDecoder& decoder,
+                                    const vosk_data::StatusEffectDatabase& status_effects);
 
 using CooldownSlot = std::optional<std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>>;
 
