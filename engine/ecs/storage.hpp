@@ -23,8 +23,8 @@ namespace engine {
 // keeps a sequence cursor. Only recorded while some reader exists.
 struct RemovalLog {
     std::vector<Entity> entries;
-    std::uint64_t first_seq = 0;   // sequence number of entries[0]
-    std::size_t frame_start = 0;   // first entry of the current frame
+    std::uint64_t first_seq = 0; // sequence number of entries[0]
+    std::size_t frame_start = 0; // first entry of the current frame
     std::uint32_t readers = 0;
 
     [[nodiscard]] std::uint64_t end_seq() const noexcept { return first_seq + entries.size(); }
@@ -144,7 +144,7 @@ private:
 };
 
 template <class T>
-inline constexpr bool is_tag_v = std::is_empty_v<T> && std::is_default_constructible_v<T>;
+inline constexpr bool is_tag_v = std::is_empty_v<T>&& std::is_default_constructible_v<T>;
 
 template <class T>
 class Pool final : public PoolBase {
@@ -179,6 +179,14 @@ public:
             return values_.data() + slot;
         }
     }
+    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
+        if constexpr (is_tag_v<T>) {
+            (void)slot;
+            return &tag_;
+        } else {
+            return values_.data() + slot;
+        }
+    }
     [[nodiscard]] T* values() noexcept {
         if constexpr (is_tag_v<T>) {
             return &tag_;
@@ -188,6 +196,10 @@ public:
     }
 
     [[nodiscard]] T* find(Entity e) noexcept {
+        const std::uint32_t slot = slot_of(e);
+        return slot == npos ? nullptr : value_at(slot);
+    }
+    [[nodiscard]] const T* find(Entity e) const noexcept {
         const std::uint32_t slot = slot_of(e);
         return slot == npos ? nullptr : value_at(slot);
     }
