@@ -381,11 +381,11 @@ public:
         std::size_t end_ = 0;
     };
 
-    iterator begin() const {
+    iterator begin() {
         const PoolBase* d = driver();
         return iterator(this, d, 0, partition_size_of(d));
     }
-    iterator end() const {
+    iterator end() {
         const PoolBase* d = driver();
         const std::size_t n = partition_size_of(d);
         return iterator(this, d, n, n);
