@@ -11,12 +11,7 @@ using namespace qsd_records;
 using vosk_core::Result;
 
 Result<QsdConditionOperator> read_op(VoskFileReader& reader) {
-    VOSK_TRY(const std::uint8_t code, reader.read_u8());
-    const auto op = condition_operator_from_code(code);
-    if (!op) {
-        return fail(fmt::format("Invalid QsdConditionOperator {}", code));
-    }
-    return *op;
+    return read_operator(reader, condition_operator_from_code, "QsdConditionOperator");
 }
 
 // An object byte below `limit`, else the kind's own message.

@@ -29,6 +29,18 @@ inline ReadResult<bool> read_flag(VoskFileReader& reader) {
     return value != 0;
 }
 
+// An operator byte converted by `from_code`, else "Invalid <name> <code>".
+template <class FromCode>
+auto read_operator(VoskFileReader& reader, FromCode from_code, std::string_view name)
+    -> vosk_core::Result<typename decltype(from_code(0U))::value_type> {
+    VOSK_TRY(const std::uint8_t code, reader.read_u8());
+    const auto op = from_code(code);
+    if (!op) {
+        return fail(fmt::format("Invalid {} {}", name, code));
+    }
+    return *op;
+}
+
 // A list of quest variables: u16 id, u16 type, i16 value, operator (read by `read_op`), 1 pad.
 template <class QuestVariable, class Record, class ReadOp>
 vosk_core::Result<void> read_quest_variables(VoskFileReader& reader, std::vector<Record>& out, ReadOp read_op) {

@@ -23,12 +23,7 @@ ReadResult<void> move_to(VoskFileReader& reader, std::size_t end) {
 }
 
 Result<QsdRewardOperator> read_op(VoskFileReader& reader) {
-    VOSK_TRY(const std::uint8_t code, reader.read_u8());
-    const auto op = reward_operator_from_code(code);
-    if (!op) {
-        return fail(fmt::format("Invalid QsdRewardOperator {}", code));
-    }
-    return *op;
+    return read_operator(reader, reward_operator_from_code, "QsdRewardOperator");
 }
 
 // A code byte at most `max`, else `message` with the code.
