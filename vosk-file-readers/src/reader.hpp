@@ -73,7 +73,9 @@ public:
     VoskFileReader() = default;
     explicit VoskFileReader(ByteView bytes) : data(bytes) {}
 
-    [[nodiscard]] std::size_t remaining() const noexcept { return position < data.size() ? data.size() - position : 0; }
+    [[nodiscard]] std::size_t remaining() const noexcept {
+        return position < data.size() ? data.size() - position : 0;
+    }
     // Moves past `n` bytes (padding, unused fields); fails when fewer remain.
     ReadResult<void> skip(std::size_t n) {
         if (n > remaining()) {
@@ -105,9 +107,9 @@ public:
     // n elements copied at once (std::array<float, 2|3|4> or std::uint16_t), or UnexpectedEof
     // without moving. The size is checked before anything is allocated.
     template <class E>
-    requires std::same_as<E, std::array<float, 2>> || std::same_as<E, std::array<float, 3>> ||
-        std::same_as<E, std::array<float, 4>> || std::same_as<E, std::uint16_t>
-            ReadResult<std::vector<E>> read_vec(std::size_t n) {
+        requires std::same_as<E, std::array<float, 2>> || std::same_as<E, std::array<float, 3>> ||
+                 std::same_as<E, std::array<float, 4>> || std::same_as<E, std::uint16_t>
+    ReadResult<std::vector<E>> read_vec(std::size_t n) {
         if (n > remaining() / sizeof(E)) {
             return std::unexpected(ReadError{});
         }
@@ -198,9 +200,9 @@ private:
 // format's options, and gives the whole record or an error, never a partial record.
 template <class T>
 concept VoskFile = std::default_initializable<typename T::ReadOptions> &&
-    requires(VoskFileReader& reader, const typename T::ReadOptions& options) {
-    { T::read(reader, options) } -> std::same_as<vosk_core::Result<T>>;
-};
+                   requires(VoskFileReader& reader, const typename T::ReadOptions& options) {
+                       { T::read(reader, options) } -> std::same_as<vosk_core::Result<T>>;
+                   };
 
 // Formats that can also be written.
 template <class T>

@@ -7,9 +7,9 @@
 // and log target its lines carry, and its two translation steps, one `ClientMessage` to at most one
 // packet and one received packet to at most one `ServerMessage`. The loop does the rest: the
 // bounded TCP connect, the `Connection`, waiting each turn for whichever of a packet and a message
-// comes first (tried in the order its caller's `TurnOrder` picks), the log lines for undecodable, unhandled and
-// unimplemented input (payload dumps redacted for the commands that carry a password or token), and the errors that end
-// the task. Runs only on the network thread.
+// comes first (tried in the order its caller's `TurnOrder` picks), the log lines for undecodable,
+// unhandled and unimplemented input (payload dumps redacted for the commands that carry a password
+// or token), and the errors that end the task. Runs only on the network thread.
 //
 // A client derives from `TableProtocolClient`; its constructor takes (server address, codec keys,
 // [packet codec seed,] server-message sender, client-message receiver) and builds its codec, as
