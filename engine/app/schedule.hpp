@@ -17,6 +17,7 @@
 // Not thread-safe.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,7 +75,19 @@ private:
         std::vector<System*> conditions; // set conditions first, then the node's own
     };
 
+    struct Graph;
+
     std::size_t set_index(const SetId& id);
+    // The phases of build().
+    void name_every_set();
+    Graph membership_graph();
+    SystemResult add_order_edges(Graph& g, const NameOf& name_of);
+    SystemResult resolve(const Graph& g, const OrderRef& ref, const std::string& subject, bool ref_is_later,
+                         const NameOf& name_of, std::vector<std::uint32_t>& out);
+    [[nodiscard]] std::string vertex_name(const Graph& g, std::uint32_t v) const;
+    [[nodiscard]] std::string cycle_path(const Graph& g, const std::vector<bool>& placed) const;
+    void make_steps(const std::vector<std::uint32_t>& order);
+    void find_unordered_pairs(const Graph& g, const std::vector<std::uint32_t>& topo);
     void flush(World& world);
     void report_conflicts(World& world);
 

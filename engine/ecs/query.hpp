@@ -80,7 +80,7 @@ struct Fetch<Entity> {
     using Item = Entity;
     void init(World&) {}
     static void declare(World&, SystemAccess&) {}
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     bool prepare(const IterCtx&) noexcept { return true; }
     Item fetch(const IterCtx& c) const noexcept { return c.entity; }
 };
@@ -92,7 +92,7 @@ struct Fetch<const T&> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
     bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -107,7 +107,7 @@ struct Fetch<T&> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
     bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -125,7 +125,7 @@ struct Fetch<Opt<const T&>> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
@@ -140,7 +140,7 @@ struct Fetch<Opt<T&>> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
@@ -166,19 +166,19 @@ struct PoolFilter {
 
 template <class T>
 struct Filter<With<T>> : PoolFilter<T> {
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
     bool test(const IterCtx& c) const noexcept { return slot_in(this->pool, c) != PoolBase::npos; }
 };
 
 template <class T>
 struct Filter<Without<T>> : PoolFilter<T> {
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     bool test(const IterCtx& c) const noexcept { return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos; }
 };
 
 template <class T>
 struct Filter<Added<T>> : PoolFilter<T> {
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
     bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
         return slot != PoolBase::npos && this->pool->added_ticks()[slot] > c.last_run;
@@ -187,7 +187,7 @@ struct Filter<Added<T>> : PoolFilter<T> {
 
 template <class T>
 struct Filter<Changed<T>> : PoolFilter<T> {
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
     bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
         return slot != PoolBase::npos && this->pool->changed_ticks()[slot] > c.last_run;
@@ -201,7 +201,7 @@ struct Filter<Or<Fs...>> {
         std::apply([&](auto&... f) { (f.init(w), ...); }, inner);
     }
     static void declare(World& w, SystemAccess& a) { (Filter<Fs>::declare(w, a), ...); }
-    [[nodiscard]] PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     bool test(const IterCtx& c) const noexcept {
         return std::apply([&](const auto&... f) { return (f.test(c) || ...); }, inner);
     }
@@ -263,10 +263,7 @@ public:
 
     // The range [0, partition_size()) that `for_each_in` splits (dense slots of the driving pool, or
     // entity indices when there is none).
-    [[nodiscard]] std::size_t partition_size() const noexcept {
-        const PoolBase* d = driver();
-        return d != nullptr ? d->size() : world_->entity_slot_count();
-    }
+    [[nodiscard]] std::size_t partition_size() const noexcept { return partition_size_of(driver()); }
 
     // Visits the matches in one part of the partition. Parts may be visited concurrently.
     template <class Fn>
@@ -282,28 +279,30 @@ public:
         } else {
             for (std::size_t i = begin; i < end; ++i) {
                 if (auto e = world_->live_at(static_cast<std::uint32_t>(i))) {
-                    visit(local, detail::IterCtx{*e, PoolBase::npos, nullptr, last_run_, this_run_}, fn);
+                    visit(local, entity_ctx(*e), fn);
                 }
             }
         }
     }
 
-    // The items of one entity.
+    // The items of one entity. Leaves the query as it was.
     [[nodiscard]] Result get(Entity e) {
         if (!world_->contains(e)) {
             return std::unexpected(QueryError{QueryErrorKind::NoSuchEntity, e});
         }
-        const detail::IterCtx c{e, PoolBase::npos, nullptr, last_run_, this_run_};
-        if (!matches(state_, c)) {
+        State local = state_;
+        const detail::IterCtx c = entity_ctx(e);
+        if (!matches(local, c)) {
             return std::unexpected(QueryError{QueryErrorKind::QueryDoesNotMatch, e});
         }
-        return Result(make_item(state_, c));
+        return Result(make_item(local, c));
     }
     // Same as get(): mutability comes from the data items (`T&` gives Tracked<T>).
     [[nodiscard]] Result get_mut(Entity e) { return get(e); }
 
-    [[nodiscard]] bool contains(Entity e) {
-        return world_->contains(e) && matches(state_, detail::IterCtx{e, PoolBase::npos, nullptr, last_run_, this_run_});
+    [[nodiscard]] bool contains(Entity e) const {
+        State local = state_;
+        return world_->contains(e) && matches(local, entity_ctx(e));
     }
 
     // Exactly one match, else `NoEntities` or `MultipleEntities`.
@@ -341,12 +340,16 @@ public:
         return empty;
     }
 
-    // Forward iteration: `for (auto [e, pos] : query)`. One iterator at a time per Query.
+    // Forward iteration: `for (auto [e, pos] : query)`. An iterator keeps its own copy of the query's
+    // fetch state and the driving pool chosen when iteration began.
     class iterator {
     public:
         iterator() = default;
-        iterator(Query* q, std::size_t i, std::size_t end) : q_(q), i_(i), end_(end) { settle(); }
-        Item operator*() const { return q_->make_item(q_->iter_state_, ctx()); }
+        iterator(const Query* q, const PoolBase* driver, std::size_t i, std::size_t end)
+            : q_(q), driver_(driver), state_(q->state_), i_(i), end_(end) {
+            settle();
+        }
+        Item operator*() const { return make_item(state_, ctx()); }
         iterator& operator++() {
             ++i_;
             settle();
@@ -356,43 +359,52 @@ public:
 
     private:
         detail::IterCtx ctx() const noexcept {
-            const PoolBase* d = q_->driver();
-            if (d != nullptr) {
-                return detail::IterCtx{d->entities()[i_], static_cast<std::uint32_t>(i_), d, q_->last_run_,
+            if (driver_ != nullptr) {
+                return detail::IterCtx{driver_->entities()[i_], static_cast<std::uint32_t>(i_), driver_, q_->last_run_,
                                        q_->this_run_};
             }
-            return detail::IterCtx{*q_->world_->live_at(static_cast<std::uint32_t>(i_)), PoolBase::npos, nullptr,
-                                   q_->last_run_, q_->this_run_};
+            return q_->entity_ctx(*q_->world_->live_at(static_cast<std::uint32_t>(i_)));
         }
         void settle() {
-            const PoolBase* d = q_->driver();
             for (; i_ < end_; ++i_) {
-                if (d == nullptr && !q_->world_->live_at(static_cast<std::uint32_t>(i_))) {
+                if (driver_ == nullptr && !q_->world_->live_at(static_cast<std::uint32_t>(i_))) {
                     continue;
                 }
-                if (q_->matches(q_->iter_state_, ctx())) {
+                if (matches(state_, ctx())) {
                     return;
                 }
             }
         }
-        Query* q_ = nullptr;
+        const Query* q_ = nullptr;
+        const PoolBase* driver_ = nullptr;
+        State state_{};
         std::size_t i_ = 0;
         std::size_t end_ = 0;
     };
 
     iterator begin() {
-        iter_state_ = state_;
-        return iterator(this, 0, partition_size());
+        const PoolBase* d = driver();
+        return iterator(this, d, 0, partition_size_of(d));
     }
     iterator end() {
-        const std::size_t n = partition_size();
-        return iterator(this, n, n);
+        const PoolBase* d = driver();
+        const std::size_t n = partition_size_of(d);
+        return iterator(this, d, n, n);
     }
 
     [[nodiscard]] Tick last_run() const noexcept { return last_run_; }
     [[nodiscard]] Tick this_run() const noexcept { return this_run_; }
 
 private:
+    [[nodiscard]] std::size_t partition_size_of(const PoolBase* d) const noexcept {
+        return d != nullptr ? d->size() : world_->entity_slot_count();
+    }
+
+    // The context of an entity looked up by id, outside any iteration.
+    [[nodiscard]] detail::IterCtx entity_ctx(Entity e) const noexcept {
+        return detail::IterCtx{e, PoolBase::npos, nullptr, last_run_, this_run_};
+    }
+
     const PoolBase* driver() const noexcept {
         const PoolBase* best = nullptr;
         auto consider = [&](const PoolBase* p) {
@@ -432,7 +444,7 @@ private:
             if (d != nullptr) {
                 c = detail::IterCtx{d->entities()[i], static_cast<std::uint32_t>(i), d, last_run_, this_run_};
             } else if (auto e = world_->live_at(static_cast<std::uint32_t>(i))) {
-                c = detail::IterCtx{*e, PoolBase::npos, nullptr, last_run_, this_run_};
+                c = entity_ctx(*e);
             } else {
                 continue;
             }
@@ -444,7 +456,6 @@ private:
 
     World* world_;
     State state_;
-    State iter_state_{};
     Tick last_run_;
     Tick this_run_;
 };

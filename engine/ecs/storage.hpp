@@ -179,6 +179,14 @@ public:
             return values_.data() + slot;
         }
     }
+    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
+        if constexpr (is_tag_v<T>) {
+            (void)slot;
+            return &tag_;
+        } else {
+            return values_.data() + slot;
+        }
+    }
     [[nodiscard]] T* values() noexcept {
         if constexpr (is_tag_v<T>) {
             return &tag_;
@@ -188,6 +196,10 @@ public:
     }
 
     [[nodiscard]] T* find(Entity e) noexcept {
+        const std::uint32_t slot = slot_of(e);
+        return slot == npos ? nullptr : value_at(slot);
+    }
+    [[nodiscard]] const T* find(Entity e) const noexcept {
         const std::uint32_t slot = slot_of(e);
         return slot == npos ? nullptr : value_at(slot);
     }

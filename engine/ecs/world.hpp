@@ -143,7 +143,7 @@ public:
     // Null when absent or `e` is stale.
     template <class T>
     [[nodiscard]] const T* get(Entity e) const noexcept {
-        Pool<T>* p = find_pool<T>();
+        const Pool<T>* p = find_pool<T>();
         return p == nullptr ? nullptr : p->find(e);
     }
 
@@ -184,13 +184,14 @@ public:
         }
         return static_cast<Pool<T>&>(*pools_[id]);
     }
+    // Null when no component of the type was ever stored.
     template <class T>
-    [[nodiscard]] Pool<T>* find_pool() const noexcept {
-        const std::uint32_t id = types_.find<T>();
-        if (id >= pools_.size()) {
-            return nullptr;
-        }
-        return static_cast<Pool<T>*>(pools_[id].get());
+    [[nodiscard]] Pool<T>* find_pool() noexcept {
+        return static_cast<Pool<T>*>(find_slot(pools_, types_.find<T>()));
+    }
+    template <class T>
+    [[nodiscard]] const Pool<T>* find_pool() const noexcept {
+        return static_cast<const Pool<T>*>(find_slot(pools_, types_.find<T>()));
     }
 
     // The dense id of a type in this world (components and resources share the id space).
@@ -262,13 +263,14 @@ public:
         box->changed = change_tick_;
         return &box->value;
     }
+    // Null when the resource is absent.
     template <class T>
-    [[nodiscard]] ResourceBox<T>* find_resource_box() const noexcept {
-        const std::uint32_t id = types_.find<T>();
-        if (id >= resources_.size()) {
-            return nullptr;
-        }
-        return static_cast<ResourceBox<T>*>(resources_[id].get());
+    [[nodiscard]] ResourceBox<T>* find_resource_box() noexcept {
+        return static_cast<ResourceBox<T>*>(find_slot(resources_, types_.find<T>()));
+    }
+    template <class T>
+    [[nodiscard]] const ResourceBox<T>* find_resource_box() const noexcept {
+        return static_cast<const ResourceBox<T>*>(find_slot(resources_, types_.find<T>()));
     }
 
     // Takes the resource out of the world for the call `fn(T&, World&)`, then puts it back (unless fn
@@ -319,6 +321,12 @@ private:
             resources_.resize(id + 1);
         }
         return resources_[id];
+    }
+
+    // The entry at `id` of a pool or resource table, null when the table is shorter.
+    template <class Base>
+    [[nodiscard]] static Base* find_slot(const std::vector<std::unique_ptr<Base>>& table, std::uint32_t id) noexcept {
+        return id < table.size() ? table[id].get() : nullptr;
     }
 
     std::uint32_t allocate_index();

@@ -8,6 +8,7 @@
 
 #include "vosk-network-common/src/connection.hpp"
 #include "vosk-network-zarn/src/packet_codec.hpp"
+#include "vosk-network-zarn/src/packets/secret_payloads.hpp"
 
 namespace vosk_testing_servers {
 namespace detail {
@@ -209,8 +210,8 @@ std::expected<FakeSession, std::string> FakeServer::accept(std::chrono::millisec
     auto state = std::make_unique<detail::SessionState>();
     state->context = context_;
     state->scrambler = make_codec(keys_, seed_);
-    state->connection =
-        std::make_unique<vosk_network_common::Connection>(std::move(**accepted), make_codec(keys_, seed_));
+    state->connection = std::make_unique<vosk_network_common::Connection>(
+        std::move(**accepted), make_codec(keys_, seed_), vosk_network_zarn::payload_is_secret);
     return FakeSession(std::move(state));
 }
 

@@ -4,6 +4,20 @@ namespace vosk_data {
 
 namespace {
 
+// Each item type finds its own record type in the one list.
+template <ItemType K, class T>
+constexpr bool record_of = std::is_same_v<ItemRecord<K>, T>;
+static_assert(record_of<ItemType::Face, FaceItemData> && record_of<ItemType::Head, HeadItemData> &&
+              record_of<ItemType::Body, BodyItemData> && record_of<ItemType::Hands, HandsItemData> &&
+              record_of<ItemType::Feet, FeetItemData> && record_of<ItemType::Back, BackItemData> &&
+              record_of<ItemType::Jewellery, JewelleryItemData> && record_of<ItemType::Weapon, WeaponItemData> &&
+              record_of<ItemType::SubWeapon, SubWeaponItemData> &&
+              record_of<ItemType::Consumable, ConsumableItemData> && record_of<ItemType::Gem, GemItemData> &&
+              record_of<ItemType::Material, MaterialItemData> && record_of<ItemType::Quest, QuestItemData> &&
+              record_of<ItemType::Vehicle, VehicleItemData>);
+static_assert(std::variant_size_v<ItemData> == item_type_count &&
+              std::tuple_size_v<ItemDatabase::Lists> == item_type_count);
+
 // Calls f with the compile-time kind of `item_type`.
 template <class F>
 decltype(auto) visit_kind(ItemType item_type, F&& f) {

@@ -174,28 +174,35 @@ struct ItemGradeData {
     std::array<float, 3> colour{};
 };
 
-// The record types in `ItemType` order.
+// The record type of each item type, in `ItemType` order: the one list the item database's
+// parallel lists and the item variant are derived from.
 using ItemRecordTypes = std::tuple<FaceItemData, HeadItemData, BodyItemData, HandsItemData, FeetItemData, BackItemData,
                                    JewelleryItemData, WeaponItemData, SubWeaponItemData, ConsumableItemData,
                                    GemItemData, MaterialItemData, QuestItemData, VehicleItemData>;
+static_assert(std::tuple_size_v<ItemRecordTypes> == item_type_count, "one record type per item type");
+
 template <ItemType K>
 using ItemRecord = std::tuple_element_t<static_cast<std::size_t>(K), ItemRecordTypes>;
 template <class T>
 using ItemList = std::vector<std::optional<T>>;
 
-// One item borrowed from the database, one variant per `ItemType` in its order.
-using ItemData = std::variant<const FaceItemData*, const HeadItemData*, const BodyItemData*, const HandsItemData*,
-                              const FeetItemData*, const BackItemData*, const JewelleryItemData*, const WeaponItemData*,
-                              const SubWeaponItemData*, const ConsumableItemData*, const GemItemData*,
-                              const MaterialItemData*, const QuestItemData*, const VehicleItemData*>;
+namespace detail {
+template <class Records>
+struct ItemTypesOf;
+template <class... Records>
+struct ItemTypesOf<std::tuple<Records...>> {
+    using Data = std::variant<const Records*...>;
+    using Lists = std::tuple<ItemList<Records>...>;
+};
+} // namespace detail
+
+// One item's record, whatever its type (the alternative's index is the item type).
+using ItemData = detail::ItemTypesOf<ItemRecordTypes>::Data;
 
 class ItemDatabase {
 public:
-    using Lists = std::tuple<ItemList<FaceItemData>, ItemList<HeadItemData>, ItemList<BodyItemData>,
-                             ItemList<HandsItemData>, ItemList<FeetItemData>, ItemList<BackItemData>,
-                             ItemList<JewelleryItemData>, ItemList<WeaponItemData>, ItemList<SubWeaponItemData>,
-                             ItemList<ConsumableItemData>, ItemList<GemItemData>, ItemList<MaterialItemData>,
-                             ItemList<QuestItemData>, ItemList<VehicleItemData>>;
+    // One list per item type, indexed by item number.
+    using Lists = detail::ItemTypesOf<ItemRecordTypes>::Lists;
 
     ItemDatabase(Lists lists, std::vector<ItemGradeData> grades, std::shared_ptr<const StringDatabase> string_database)
         : lists_(std::move(lists)), grades_(std::move(grades)), string_database_(std::move(string_database)) {}

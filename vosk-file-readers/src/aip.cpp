@@ -1,4 +1,7 @@
 #include "vosk-file-readers/src/aip.hpp"
+
+#include <array>
+
 #include "vosk-file-readers/src/count_check.hpp"
 
 #include "vosk-core/src/log.hpp"
@@ -30,20 +33,12 @@ std::unexpected<vosk_core::Error> size_mismatch(std::uint32_t opcode) {
     return std::unexpected(vosk_core::Error(fmt::format("Unexpected number of bytes read for opcode {:X}", opcode)));
 }
 
-ReadResult<void> skip(VoskFileReader& reader, std::size_t n) {
-    if (n > reader.remaining()) {
-        return std::unexpected(ReadError{});
-    }
-    reader.position += n;
-    return {};
-}
-
 // Moves to `end` unless the payload already went past it; the caller's size check reports that.
 ReadResult<void> move_to(VoskFileReader& reader, std::size_t end) {
     if (end < reader.position) {
         return {};
     }
-    return skip(reader, end - reader.position);
+    return reader.skip(end - reader.position);
 }
 
 std::int32_t times_100(std::int32_t amount) {
@@ -108,7 +103,7 @@ Result<AipCondition> read_nearby(VoskFileReader& reader, bool with_operator) {
     AipNearbyEntities fields;
     VOSK_TRY(const std::int32_t amount, reader.read_i32());
     VOSK_TRY(const std::uint8_t side, reader.read_u8());
-    VOSK_CHECK(skip(reader, 1));
+    VOSK_CHECK(reader.skip(1));
     VOSK_TRY(const std::int16_t low, reader.read_i16());
     VOSK_TRY(const std::int16_t high, reader.read_i16());
     VOSK_TRY(const std::uint16_t count, reader.read_u16());
@@ -117,7 +112,7 @@ Result<AipCondition> read_nearby(VoskFileReader& reader, bool with_operator) {
     fields.level = {low, high};
     if (with_operator) {
         VOSK_TRY(fields.op, read_condition_operator(reader));
-        VOSK_CHECK(skip(reader, 3));
+        VOSK_CHECK(reader.skip(3));
     }
     return nearby(side == 0, fields);
 }
@@ -129,7 +124,7 @@ Result<AipCondition> read_nearby_single(VoskFileReader& reader) {
     VOSK_TRY(const std::int16_t low, reader.read_i16());
     VOSK_TRY(const std::int16_t high, reader.read_i16());
     VOSK_TRY(const std::uint8_t side, reader.read_u8());
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     fields.distance = times_100(amount);
     fields.count = 1;
     fields.level = {low, high};
@@ -139,7 +134,7 @@ Result<AipCondition> read_nearby_single(VoskFileReader& reader) {
 // u8 flag; 3 pad.
 Result<bool> read_padded_flag(VoskFileReader& reader) {
     VOSK_TRY(const bool flag, read_flag(reader));
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     return flag;
 }
 
@@ -148,10 +143,10 @@ Result<AipCondition> read_condition_variable(VoskFileReader& reader, std::uint8_
     AipConditionVariable c;
     c.scope = scope;
     VOSK_TRY(c.index, reader.read_u16());
-    VOSK_CHECK(skip(reader, 2));
+    VOSK_CHECK(reader.skip(2));
     VOSK_TRY(c.value, reader.read_i32());
     VOSK_TRY(c.op, read_condition_operator(reader));
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     return c;
 }
 
@@ -160,14 +155,14 @@ template <class Kind>
 Result<AipCondition> read_selector_value(VoskFileReader& reader, bool flag_operator) {
     Kind c;
     VOSK_TRY(c.selector, read_selector(reader, 5));
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     VOSK_TRY(c.value, reader.read_i32());
     if (flag_operator) {
         VOSK_TRY(const bool flag, read_padded_flag(reader));
         c.op = le_or_ge(flag);
     } else {
         VOSK_TRY(c.op, read_condition_operator(reader));
-        VOSK_CHECK(skip(reader, 3));
+        VOSK_CHECK(reader.skip(3));
     }
     return c;
 }
@@ -181,7 +176,7 @@ Result<AipCondition> read_minute_range(VoskFileReader& reader) {
     VOSK_TRY(const std::uint8_t m1, reader.read_u8());
     VOSK_TRY(const std::uint8_t h2, reader.read_u8());
     VOSK_TRY(const std::uint8_t m2, reader.read_u8());
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     c.minutes = {std::uint32_t{h1} * 60u + m1, std::uint32_t{h2} * 60u + m2};
     return c;
 }
@@ -203,125 +198,141 @@ Result<AipCondition> read_distance(VoskFileReader& reader, std::uint32_t opcode)
         c.selector = 2;
     } else if (opcode == 0x04000013) {
         VOSK_TRY(c.op, read_condition_operator(reader));
-        VOSK_CHECK(skip(reader, 3));
+        VOSK_CHECK(reader.skip(3));
         c.selector = 1;
     }
     return c;
 }
 
+Result<AipCondition> read_damage(VoskFileReader& reader) {
+    AipConditionDamage c;
+    VOSK_TRY(c.value, reader.read_u32());
+    VOSK_TRY(c.flag, read_padded_flag(reader));
+    return c;
+}
+
+Result<AipCondition> read_ability_value(VoskFileReader& reader) {
+    AipConditionAbilityValue c;
+    VOSK_TRY(const std::uint32_t selector, reader.read_u32());
+    VOSK_TRY(c.selector, checked_selector(selector, 5));
+    VOSK_TRY(c.value, reader.read_u32());
+    VOSK_TRY(const bool flag, read_padded_flag(reader));
+    c.op = le_or_ge(flag);
+    return c;
+}
+
+Result<AipCondition> read_health_percent(VoskFileReader& reader) {
+    AipConditionHealthPercent c;
+    VOSK_TRY(c.value, reader.read_u32());
+    VOSK_TRY(const bool flag, read_padded_flag(reader));
+    c.op = le_or_ge(flag);
+    return c;
+}
+
+Result<AipCondition> read_random(VoskFileReader& reader) {
+    AipConditionRandom c;
+    VOSK_TRY(const std::uint8_t value, reader.read_u8());
+    VOSK_CHECK(reader.skip(3));
+    c.value = value;
+    return c;
+}
+
+Result<AipCondition> read_compare_target_ability(VoskFileReader& reader) {
+    AipConditionCompareTargetAbility c;
+    VOSK_TRY(c.selector, read_selector(reader, 5));
+    VOSK_TRY(const bool flag, read_flag(reader));
+    VOSK_CHECK(reader.skip(2));
+    c.op = lt_or_gt(flag);
+    return c;
+}
+
+Result<AipCondition> read_zero_flag(VoskFileReader& reader) {
+    VOSK_TRY(const bool flag, read_padded_flag(reader));
+    return AipConditionZeroFlag{!flag};
+}
+
+Result<AipCondition> read_status_effect(VoskFileReader& reader) {
+    AipConditionStatusEffect c;
+    VOSK_TRY(c.first_flag, read_flag(reader));
+    VOSK_TRY(const std::uint8_t b, reader.read_u8());
+    VOSK_TRY(c.second_flag, read_flag(reader));
+    VOSK_CHECK(reader.skip(1));
+    c.state = b < 2 ? b : 2;
+    return c;
+}
+
+Result<AipCondition> read_select_npc(VoskFileReader& reader) {
+    VOSK_TRY(const std::uint32_t value, reader.read_u32());
+    return AipConditionSelectNpc{value};
+}
+
+template <class Condition>
+Result<AipCondition> read_range(VoskFileReader& reader) {
+    VOSK_TRY(const auto range, read_u32_range(reader));
+    return Condition{range};
+}
+
+Result<AipCondition> read_channel_range(VoskFileReader& reader) {
+    VOSK_TRY(const std::uint16_t low, reader.read_u16());
+    VOSK_TRY(const std::uint16_t high, reader.read_u16());
+    return AipConditionChannelRange{{low, high}};
+}
+
+Result<AipCondition> read_choice(VoskFileReader& reader) {
+    VOSK_TRY(const std::uint8_t choice, reader.read_u8());
+    VOSK_CHECK(reader.skip(3));
+    if (choice == 0) {
+        return AipConditionChoiceFirst{};
+    }
+    if (choice == 1) {
+        return AipConditionChoiceSecond{};
+    }
+    return invalid_value();
+}
+
+template <class Condition>
+Result<AipCondition> no_payload(VoskFileReader&) {
+    return Condition{};
+}
+
+using ConditionReader = Result<AipCondition> (*)(VoskFileReader&);
+
+// The reader of each condition opcode, from `first_condition` to `last_condition`.
+constexpr std::array<ConditionReader, last_condition - first_condition + 1> condition_readers = {
+    read_damage,                                                                                    // 02
+    [](VoskFileReader& r) { return read_nearby(r, false); },                                        // 03
+    [](VoskFileReader& r) { return read_distance(r, 0x04000004); },                                 // 04
+    [](VoskFileReader& r) { return read_distance(r, 0x04000005); },                                 // 05
+    read_ability_value,                                                                             // 06
+    read_health_percent,                                                                            // 07
+    read_random,                                                                                    // 08
+    read_nearby_single,                                                                             // 09
+    no_payload<AipConditionNoTarget>,                                                               // 0A
+    read_compare_target_ability,                                                                    // 0B
+    [](VoskFileReader& r) { return read_selector_value<AipConditionTargetAbilityValue>(r, true); }, // 0C
+    read_zero_flag,                                                                                 // 0D
+    read_status_effect,                                                                             // 0E
+    [](VoskFileReader& r) { return read_condition_variable(r, 0); },                                // 0F
+    [](VoskFileReader& r) { return read_condition_variable(r, 2); },                                // 10
+    [](VoskFileReader& r) { return read_condition_variable(r, 3); },                                // 11
+    read_select_npc,                                                                                // 12
+    [](VoskFileReader& r) { return read_distance(r, 0x04000013); },                                 // 13
+    read_range<AipConditionValueRange>,                                                             // 14
+    [](VoskFileReader& r) { return read_selector_value<AipConditionOwnerAbilityValue>(r, false); }, // 15
+    no_payload<AipConditionHasOwner>,                                                               // 16
+    no_payload<AipConditionNoOwner>,                                                                // 17
+    read_range<AipConditionDayRange>,                                                               // 18
+    read_minute_range<AipConditionMinuteRange>,                                                     // 19
+    read_minute_range<AipConditionWeekMinuteRange>,                                                 // 1A
+    read_channel_range,                                                                             // 1B
+    [](VoskFileReader& r) { return read_nearby(r, true); },                                         // 1C
+    [](VoskFileReader& r) { return read_condition_variable(r, 1); },                                // 1D
+    read_choice,                                                                                    // 1E
+};
+
+// `opcode` lies in [first_condition, last_condition].
 Result<AipCondition> decode_condition(VoskFileReader& reader, std::uint32_t opcode) {
-    switch (opcode) {
-    case 0x04000002: {
-        AipConditionDamage c;
-        VOSK_TRY(c.value, reader.read_u32());
-        VOSK_TRY(c.flag, read_padded_flag(reader));
-        return c;
-    }
-    case 0x04000003:
-        return read_nearby(reader, false);
-    case 0x04000004:
-    case 0x04000005:
-    case 0x04000013:
-        return read_distance(reader, opcode);
-    case 0x04000006: {
-        AipConditionAbilityValue c;
-        VOSK_TRY(const std::uint32_t selector, reader.read_u32());
-        VOSK_TRY(c.selector, checked_selector(selector, 5));
-        VOSK_TRY(c.value, reader.read_u32());
-        VOSK_TRY(const bool flag, read_padded_flag(reader));
-        c.op = le_or_ge(flag);
-        return c;
-    }
-    case 0x04000007: {
-        AipConditionHealthPercent c;
-        VOSK_TRY(c.value, reader.read_u32());
-        VOSK_TRY(const bool flag, read_padded_flag(reader));
-        c.op = le_or_ge(flag);
-        return c;
-    }
-    case 0x04000008: {
-        AipConditionRandom c;
-        VOSK_TRY(const std::uint8_t value, reader.read_u8());
-        VOSK_CHECK(skip(reader, 3));
-        c.value = value;
-        return c;
-    }
-    case 0x04000009:
-        return read_nearby_single(reader);
-    case 0x0400000A:
-        return AipConditionNoTarget{};
-    case 0x0400000B: {
-        AipConditionCompareTargetAbility c;
-        VOSK_TRY(c.selector, read_selector(reader, 5));
-        VOSK_TRY(const bool flag, read_flag(reader));
-        VOSK_CHECK(skip(reader, 2));
-        c.op = lt_or_gt(flag);
-        return c;
-    }
-    case 0x0400000C:
-        return read_selector_value<AipConditionTargetAbilityValue>(reader, true);
-    case 0x0400000D: {
-        VOSK_TRY(const bool flag, read_padded_flag(reader));
-        return AipConditionZeroFlag{!flag};
-    }
-    case 0x0400000E: {
-        AipConditionStatusEffect c;
-        VOSK_TRY(c.first_flag, read_flag(reader));
-        VOSK_TRY(const std::uint8_t b, reader.read_u8());
-        VOSK_TRY(c.second_flag, read_flag(reader));
-        VOSK_CHECK(skip(reader, 1));
-        c.state = b < 2 ? b : 2;
-        return c;
-    }
-    case 0x0400000F:
-        return read_condition_variable(reader, 0);
-    case 0x04000010:
-        return read_condition_variable(reader, 2);
-    case 0x04000011:
-        return read_condition_variable(reader, 3);
-    case 0x0400001D:
-        return read_condition_variable(reader, 1);
-    case 0x04000012: {
-        VOSK_TRY(const std::uint32_t value, reader.read_u32());
-        return AipConditionSelectNpc{value};
-    }
-    case 0x04000014: {
-        VOSK_TRY(const auto range, read_u32_range(reader));
-        return AipConditionValueRange{range};
-    }
-    case 0x04000015:
-        return read_selector_value<AipConditionOwnerAbilityValue>(reader, false);
-    case 0x04000016:
-        return AipConditionHasOwner{};
-    case 0x04000017:
-        return AipConditionNoOwner{};
-    case 0x04000018: {
-        VOSK_TRY(const auto range, read_u32_range(reader));
-        return AipConditionDayRange{range};
-    }
-    case 0x04000019:
-        return read_minute_range<AipConditionMinuteRange>(reader);
-    case 0x0400001A:
-        return read_minute_range<AipConditionWeekMinuteRange>(reader);
-    case 0x0400001B: {
-        VOSK_TRY(const std::uint16_t low, reader.read_u16());
-        VOSK_TRY(const std::uint16_t high, reader.read_u16());
-        return AipConditionChannelRange{{low, high}};
-    }
-    case 0x0400001C:
-        return read_nearby(reader, true);
-    default: { // 0x0400001E
-        VOSK_TRY(const std::uint8_t choice, reader.read_u8());
-        VOSK_CHECK(skip(reader, 3));
-        if (choice == 0) {
-            return AipConditionChoiceFirst{};
-        }
-        if (choice == 1) {
-            return AipConditionChoiceSecond{};
-        }
-        return invalid_value();
-    }
-    }
+    return condition_readers[opcode - first_condition](reader);
 }
 
 // i32 amount; u8 flag; 3 pad.
@@ -336,10 +347,10 @@ Result<AipAction> read_set_variable(VoskFileReader& reader, std::uint8_t scope) 
     AipActionSetVariable a;
     a.scope = scope;
     VOSK_TRY(a.index, reader.read_u16());
-    VOSK_CHECK(skip(reader, 2));
+    VOSK_CHECK(reader.skip(2));
     VOSK_TRY(a.value, reader.read_i32());
     VOSK_TRY(a.op, read_assignment_operator(reader));
-    VOSK_CHECK(skip(reader, 3));
+    VOSK_CHECK(reader.skip(3));
     return a;
 }
 
@@ -348,7 +359,7 @@ Result<AipAction> read_spawn(VoskFileReader& reader, bool with_flag) {
     AipActionSpawn a;
     VOSK_TRY(a.id, reader.read_u16());
     VOSK_TRY(a.mode, read_selector(reader, 2));
-    VOSK_CHECK(skip(reader, 1));
+    VOSK_CHECK(reader.skip(1));
     VOSK_TRY(a.range, reader.read_i32());
     if (with_flag) {
         VOSK_TRY(a.flag, read_padded_flag(reader));
@@ -368,7 +379,7 @@ Result<AipAction> decode_stored_action(VoskFileReader& reader, std::uint32_t opc
         return AipActionStop{};
     case 0x0B000002: {
         VOSK_TRY(const std::uint8_t value, reader.read_u8());
-        VOSK_CHECK(skip(reader, 3));
+        VOSK_CHECK(reader.skip(3));
         return AipActionMotion{value};
     }
     case 0x0B000003: {
@@ -388,7 +399,7 @@ Result<AipAction> decode_stored_action(VoskFileReader& reader, std::uint32_t opc
         VOSK_TRY(const std::int32_t amount, reader.read_i32());
         VOSK_TRY(a.selector, read_selector(reader, 5));
         VOSK_TRY(const bool flag, read_flag(reader));
-        VOSK_CHECK(skip(reader, 2));
+        VOSK_CHECK(reader.skip(2));
         a.distance = times_100(amount);
         a.flag = !flag;
         return a;
@@ -457,7 +468,7 @@ Result<AipAction> decode_action_rest(VoskFileReader& reader, std::uint32_t opcod
     case 0x0B000019: {
         AipActionSelectorValues a;
         VOSK_TRY(a.selector, read_selector(reader, 3));
-        VOSK_CHECK(skip(reader, 1));
+        VOSK_CHECK(reader.skip(1));
         VOSK_TRY(a.first, reader.read_i16());
         VOSK_TRY(a.second, reader.read_i16());
         return a;
@@ -473,7 +484,7 @@ Result<AipAction> decode_action_rest(VoskFileReader& reader, std::uint32_t opcod
     case 0x0B00001D: {
         AipActionSelectorValue a;
         VOSK_TRY(a.selector, read_selector(reader, 2));
-        VOSK_CHECK(skip(reader, 3));
+        VOSK_CHECK(reader.skip(3));
         VOSK_TRY(a.value, reader.read_u32());
         return a;
     }
@@ -489,13 +500,13 @@ Result<AipAction> decode_action_rest(VoskFileReader& reader, std::uint32_t opcod
     case 0x0B000021: {
         VOSK_TRY(const std::uint16_t value, reader.read_u16());
         VOSK_TRY(const bool flag, read_flag(reader));
-        VOSK_CHECK(skip(reader, 1));
+        VOSK_CHECK(reader.skip(1));
         return AipActionOptionalValueFlag{non_zero(value), flag};
     }
     case 0x0B000022: {
         VOSK_TRY(const std::uint16_t value, reader.read_u16());
         VOSK_TRY(const std::uint8_t selector, read_selector(reader, 2));
-        VOSK_CHECK(skip(reader, 1));
+        VOSK_CHECK(reader.skip(1));
         return AipActionOptionalValueSelector{non_zero(value), selector};
     }
     case 0x0B000023: {
@@ -506,7 +517,7 @@ Result<AipAction> decode_action_rest(VoskFileReader& reader, std::uint32_t opcod
     case 0x0B000025: {
         VOSK_TRY(const std::uint16_t id, reader.read_u16());
         VOSK_TRY(const bool flag, read_flag(reader));
-        VOSK_CHECK(skip(reader, 1));
+        VOSK_CHECK(reader.skip(1));
         return AipActionSpawn{id, 150, 0, flag};
     }
     default: // 0x0B000026
@@ -540,7 +551,7 @@ Result<std::vector<Record>> read_records(VoskFileReader& reader, std::uint32_t f
         const std::size_t end = start + size;
         if (opcode < first || opcode > last) {
             warn_unknown(opcode);
-            VOSK_CHECK(skip(reader, size - record_head_bytes));
+            VOSK_CHECK(reader.skip(size - record_head_bytes));
             continue;
         }
         VOSK_TRY(std::optional<Record> record, decode(reader, opcode, end));

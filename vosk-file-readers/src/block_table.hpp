@@ -4,6 +4,8 @@
 // then per block a u32 type and a u32 absolute offset.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/count_check.hpp"
@@ -26,16 +28,12 @@ vosk_core::Result<void> for_each_block(VoskFileReader& reader, F&& on_block) {
     return {};
 }
 
-// `check_count_fits` for a block that appends `count` entries to `existing` ones of the same type:
-// besides fitting in what remains, all entries of one type together must fit in the whole file, so
-// that a table pointing many times at one block cannot multiply what is allocated.
-[[nodiscard]] inline ReadResult<void> check_block_count_fits(const VoskFileReader& reader, std::size_t existing,
-                                                             std::uint64_t count, std::size_t min_record_size) {
-    VOSK_CHECK(check_count_fits(reader, count, min_record_size));
-    if (existing + count > reader.data.size() / min_record_size) {
-        return std::unexpected(ReadError{});
-    }
-    return {};
+// A block's counted list, appended to `list`. A table may name one block type many times, so the
+// records already in `list` count against what the file can hold (see `read_u32_count`).
+template <class T, class F>
+vosk_core::Result<void> read_block_list(VoskFileReader& reader, std::vector<T>& list, std::size_t min_record_size,
+                                        F&& read_record) {
+    return read_counted_list(reader, list, min_record_size, std::forward<F>(read_record), list.size());
 }
 
 } // namespace vosk_file_readers

@@ -19,21 +19,18 @@ constexpr std::size_t spawn_point_min_size = object_min_size + 1 + 4 + 4 + 4 * 4
 constexpr std::size_t spawn_min_size = 1 + 4 + 4;
 constexpr std::size_t water_plane_size = 2 * 12;
 
-constexpr std::uint32_t last_block_type = 12;
-
-// Reads a u32 count, then that many records with `read_record`, appended to `list`.
-template <class T, class F>
-vosk_core::Result<void> read_records(VoskFileReader& reader, std::vector<T>& list, std::size_t min_size,
-                                     F&& read_record) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    VOSK_CHECK(check_block_count_fits(reader, list.size(), count, min_size));
-    list.reserve(list.size() + count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        VOSK_TRY(T record, read_record(reader));
-        list.push_back(std::move(record));
-    }
-    return {};
-}
+constexpr std::uint32_t deco_objects_block = 1;
+constexpr std::uint32_t npcs_block = 2;
+constexpr std::uint32_t cnst_objects_block = 3;
+constexpr std::uint32_t sound_objects_block = 4;
+constexpr std::uint32_t effect_objects_block = 5;
+constexpr std::uint32_t animated_objects_block = 6;
+constexpr std::uint32_t monster_spawns_block = 8;
+constexpr std::uint32_t water_planes_block = 9;
+constexpr std::uint32_t warp_objects_block = 10;
+constexpr std::uint32_t type11_objects_block = 11;
+constexpr std::uint32_t event_objects_block = 12;
+constexpr std::uint32_t last_block_type = event_objects_block;
 
 vosk_core::Result<IfoNpc> read_npc(VoskFileReader& reader) {
     IfoNpc npc;
@@ -71,18 +68,18 @@ vosk_core::Result<IfoEventObject> read_event_object(VoskFileReader& reader) {
 // Reads a u32 count and that many spawn entries. `spawns_read` counts the entries of every spawn
 // point so far, which together must fit in the file like any other list.
 vosk_core::Result<std::vector<IfoMonsterSpawn>> read_spawns(VoskFileReader& reader, std::size_t& spawns_read) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    VOSK_CHECK(check_block_count_fits(reader, spawns_read, count, spawn_min_size));
-    spawns_read += count;
     std::vector<IfoMonsterSpawn> spawns;
-    spawns.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        IfoMonsterSpawn spawn;
-        VOSK_CHECK(reader.read_u8_length_bytes());
-        VOSK_TRY(spawn.monster_id, reader.read_i32());
-        VOSK_TRY(spawn.count, reader.read_i32());
-        spawns.push_back(spawn);
-    }
+    VOSK_CHECK(read_counted_list(
+        reader, spawns, spawn_min_size,
+        [](VoskFileReader& r) -> vosk_core::Result<IfoMonsterSpawn> {
+            IfoMonsterSpawn spawn;
+            VOSK_CHECK(r.read_u8_length_bytes());
+            VOSK_TRY(spawn.monster_id, r.read_i32());
+            VOSK_TRY(spawn.count, r.read_i32());
+            return spawn;
+        },
+        spawns_read));
+    spawns_read += spawns.size();
     return spawns;
 }
 
@@ -107,31 +104,31 @@ vosk_core::Result<std::pair<Vec3<float>, Vec3<float>>> read_water_plane(VoskFile
 vosk_core::Result<void> read_block(VoskFileReader& reader, std::uint32_t type, IfoFile& file,
                                    std::size_t& spawns_read) {
     switch (type) {
-    case 1:
-        return read_records(reader, file.deco_objects, object_min_size, read_object);
-    case 2:
-        return read_records(reader, file.npcs, npc_min_size, read_npc);
-    case 3:
-        return read_records(reader, file.cnst_objects, object_min_size, read_object);
-    case 4:
-        return read_records(reader, file.sound_objects, sound_min_size, read_sound_object);
-    case 5:
-        return read_records(reader, file.effect_objects, effect_min_size, read_effect_object);
-    case 6:
-        return read_records(reader, file.animated_objects, object_min_size, read_object);
-    case 8:
-        return read_records(reader, file.monster_spawns, spawn_point_min_size,
-                            [&](VoskFileReader& r) { return read_spawn_point(r, spawns_read); });
-    case 9: {
+    case deco_objects_block:
+        return read_block_list(reader, file.deco_objects, object_min_size, read_object);
+    case npcs_block:
+        return read_block_list(reader, file.npcs, npc_min_size, read_npc);
+    case cnst_objects_block:
+        return read_block_list(reader, file.cnst_objects, object_min_size, read_object);
+    case sound_objects_block:
+        return read_block_list(reader, file.sound_objects, sound_min_size, read_sound_object);
+    case effect_objects_block:
+        return read_block_list(reader, file.effect_objects, effect_min_size, read_effect_object);
+    case animated_objects_block:
+        return read_block_list(reader, file.animated_objects, object_min_size, read_object);
+    case monster_spawns_block:
+        return read_block_list(reader, file.monster_spawns, spawn_point_min_size,
+                               [&](VoskFileReader& r) { return read_spawn_point(r, spawns_read); });
+    case water_planes_block: {
         VOSK_TRY(file.water_size, reader.read_f32());
-        return read_records(reader, file.water_planes, water_plane_size, read_water_plane);
+        return read_block_list(reader, file.water_planes, water_plane_size, read_water_plane);
     }
-    case 10:
-        return read_records(reader, file.warp_objects, object_min_size, read_object);
-    case 11:
-        return read_records(reader, file.type11_objects, object_min_size, read_object);
-    case 12:
-        return read_records(reader, file.event_objects, event_min_size, read_event_object);
+    case warp_objects_block:
+        return read_block_list(reader, file.warp_objects, object_min_size, read_object);
+    case type11_objects_block:
+        return read_block_list(reader, file.type11_objects, object_min_size, read_object);
+    case event_objects_block:
+        return read_block_list(reader, file.event_objects, event_min_size, read_event_object);
     default:
         return {};
     }

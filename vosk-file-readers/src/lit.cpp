@@ -31,11 +31,7 @@ vosk_core::Result<LitObject> read_object(VoskFileReader& reader) {
     }
     VOSK_TRY(object.object_id, reader.read_i32());
     VOSK_CHECK(check_count_fits(reader, part_count, part_min_size));
-    object.parts.reserve(part_count);
-    for (std::uint32_t i = 0; i < part_count; ++i) {
-        VOSK_TRY(LitObjectPart part, read_part(reader));
-        object.parts.push_back(std::move(part));
-    }
+    VOSK_CHECK(read_records_into(reader, part_count, object.parts, read_part));
     return object;
 }
 
@@ -60,11 +56,7 @@ vosk_core::Result<LitFile> LitFile::read(VoskFileReader& reader, const ReadOptio
             vosk_core::Error(fmt::format("Corrupt .LIT file, invalid object_count {}", object_count)));
     }
     VOSK_CHECK(check_count_fits(reader, object_count, object_min_size));
-    file.objects.reserve(object_count);
-    for (std::uint32_t i = 0; i < object_count; ++i) {
-        VOSK_TRY(LitObject object, read_object(reader));
-        file.objects.push_back(std::move(object));
-    }
+    VOSK_CHECK(read_records_into(reader, object_count, file.objects, read_object));
     return file;
 }
 

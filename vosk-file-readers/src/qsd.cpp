@@ -11,7 +11,6 @@ using vosk_core::Error;
 using vosk_core::Result;
 
 constexpr std::size_t record_head_bytes = 8;
-constexpr std::size_t min_trigger_bytes = 1 + 4 + 4 + 2;
 constexpr std::size_t min_group_bytes = 4 + 2;
 constexpr std::uint16_t last_known_kind = 30;
 
@@ -53,10 +52,8 @@ Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
     VOSK_TRY(const std::uint32_t condition_count, reader.read_u32());
     VOSK_TRY(const std::uint32_t reward_count, reader.read_u32());
     VOSK_TRY(out.trigger.name, reader.read_u16_length_string());
-    if (condition_count > reader.remaining() / record_head_bytes ||
-        reward_count > reader.remaining() / record_head_bytes) {
-        return std::unexpected(Error(ReadError{}));
-    }
+    VOSK_CHECK(check_count_fits(reader, condition_count, record_head_bytes));
+    VOSK_CHECK(check_count_fits(reader, reward_count, record_head_bytes));
     auto& trigger = out.trigger;
     VOSK_CHECK(read_records(reader, condition_count, "condition", [&](std::uint16_t kind, std::size_t) {
         return read_qsd_condition(reader, kind, trigger.conditions);
@@ -68,20 +65,22 @@ Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
     return out;
 }
 
+Result<FileHead> read_file_head(VoskFileReader& reader) {
+    FileHead head;
+    VOSK_CHECK(reader.read_u32());
+    VOSK_TRY(head.group_count, reader.read_u32());
+    VOSK_TRY(head.name, reader.read_u16_length_string());
+    VOSK_CHECK(check_count_fits(reader, head.group_count, min_group_bytes));
+    return head;
+}
+
 Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options) {
     QsdFile file;
     if (options.skip_contents) {
         return file;
     }
-    VOSK_TRY(const std::uint32_t ignored, reader.read_u32());
-    (void)ignored;
-    VOSK_TRY(const std::uint32_t group_count, reader.read_u32());
-    VOSK_TRY(const auto file_name, reader.read_u16_length_bytes());
-    (void)file_name;
-    if (group_count > reader.remaining() / min_group_bytes) {
-        return std::unexpected(Error(ReadError{}));
-    }
-    for (std::uint32_t g = 0; g < group_count; ++g) {
+    VOSK_TRY(const FileHead head, read_file_head(reader));
+    for (std::uint32_t g = 0; g < head.group_count; ++g) {
         VOSK_TRY(const std::uint32_t trigger_count, read_u32_count(reader, min_trigger_bytes));
         VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
         (void)group_name;

@@ -55,6 +55,17 @@ struct ReadTrigger {
 // One trigger at the reader's position.
 [[nodiscard]] vosk_core::Result<ReadTrigger> read_trigger(VoskFileReader& reader);
 
+// The smallest stored trigger: flag, two counts and an empty name.
+inline constexpr std::size_t min_trigger_bytes = 1 + 4 + 4 + 2;
+
+struct FileHead {
+    std::uint32_t group_count = 0; // checked to fit in what follows
+    std::string name;
+};
+
+// The head both forms of the file begin with: an unused u32, the group count and the file name.
+[[nodiscard]] vosk_core::Result<FileHead> read_file_head(VoskFileReader& reader);
+
 } // namespace vosk_file_readers::qsd
 
 VOSK_DEBUG_FORMAT(vosk_file_readers::qsd::QsdTrigger, "QsdTrigger", name, conditions, rewards, next_trigger_name)

@@ -1,5 +1,6 @@
 #include "vosk-file-readers/src/qsd_editor_friendly.hpp"
 
+#include "vosk-file-readers/src/count_check.hpp"
 #include "vosk-file-readers/src/qsd_record_encoding.hpp"
 
 namespace vosk_file_readers::qsd_editor_friendly {
@@ -7,9 +8,6 @@ namespace vosk_file_readers::qsd_editor_friendly {
 namespace {
 
 using vosk_core::Result;
-
-constexpr std::size_t min_trigger_bytes = 1 + 4 + 4 + 2;
-constexpr std::size_t min_group_bytes = 4 + 2;
 
 void write_u32(VoskFileWriter& writer, std::size_t value) {
     writer.write_i32(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
@@ -37,25 +35,19 @@ Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options
     if (options.skip_contents) {
         return file;
     }
-    VOSK_TRY(const std::uint32_t ignored, reader.read_u32());
-    (void)ignored;
-    VOSK_TRY(const std::uint32_t group_count, reader.read_u32());
-    VOSK_TRY(file.name, reader.read_u16_length_string());
-    if (group_count > reader.remaining() / min_group_bytes) {
-        return std::unexpected(vosk_core::Error(ReadError{}));
-    }
-    for (std::uint32_t g = 0; g < group_count; ++g) {
+    VOSK_TRY(qsd::FileHead head, qsd::read_file_head(reader));
+    file.name = std::move(head.name);
+    for (std::uint32_t g = 0; g < head.group_count; ++g) {
         QsdGroup group;
         VOSK_TRY(const std::uint32_t trigger_count, reader.read_u32());
         VOSK_TRY(group.name, reader.read_u16_length_string());
-        if (trigger_count > reader.remaining() / min_trigger_bytes) {
-            return std::unexpected(vosk_core::Error(ReadError{}));
-        }
-        for (std::uint32_t t = 0; t < trigger_count; ++t) {
-            VOSK_TRY(auto read, qsd::read_trigger(reader));
-            group.triggers.push_back(QsdTrigger{std::move(read.trigger.name), std::move(read.trigger.conditions),
-                                                std::move(read.trigger.rewards), read.check_next});
-        }
+        VOSK_CHECK(check_count_fits(reader, trigger_count, qsd::min_trigger_bytes));
+        VOSK_CHECK(
+            read_records_into(reader, trigger_count, group.triggers, [](VoskFileReader& r) -> Result<QsdTrigger> {
+                VOSK_TRY(auto read, qsd::read_trigger(r));
+                return QsdTrigger{std::move(read.trigger.name), std::move(read.trigger.conditions),
+                                  std::move(read.trigger.rewards), read.check_next};
+            }));
         file.groups.push_back(std::move(group));
     }
     return file;

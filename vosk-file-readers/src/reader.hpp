@@ -76,6 +76,14 @@ public:
     [[nodiscard]] std::size_t remaining() const noexcept {
         return position < data.size() ? data.size() - position : 0;
     }
+    // Moves past `n` bytes (padding, unused fields); fails when fewer remain.
+    ReadResult<void> skip(std::size_t n) {
+        if (n > remaining()) {
+            return std::unexpected(ReadError{});
+        }
+        position += n;
+        return {};
+    }
 
     ReadResult<std::int8_t> read_i8() { return read_scalar<std::int8_t>(); }
     ReadResult<std::uint8_t> read_u8() { return read_scalar<std::uint8_t>(); }

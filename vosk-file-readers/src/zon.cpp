@@ -24,33 +24,16 @@ vosk_core::Result<void> read_zone_info(VoskFileReader& reader, ZonFile& file) {
     return {};
 }
 
-// Reads a u32 count and makes room for that many more entries in `list`.
-template <class T>
-ReadResult<std::uint32_t> read_count(VoskFileReader& reader, std::vector<T>& list, std::size_t min_size) {
-    VOSK_TRY(const std::uint32_t count, reader.read_u32());
-    VOSK_CHECK(check_block_count_fits(reader, list.size(), count, min_size));
-    list.reserve(list.size() + count);
-    return count;
+vosk_core::Result<ZonEventPosition> read_event_position(VoskFileReader& reader) {
+    ZonEventPosition entry;
+    VOSK_TRY(entry.position, reader.read_vector3_f32());
+    VOSK_TRY(entry.name, reader.read_u8_length_string());
+    return entry;
 }
 
-vosk_core::Result<void> read_event_positions(VoskFileReader& reader, ZonFile& file) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, file.event_positions, event_position_min_size));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        ZonEventPosition entry;
-        VOSK_TRY(entry.position, reader.read_vector3_f32());
-        VOSK_TRY(entry.name, reader.read_u8_length_string());
-        file.event_positions.push_back(std::move(entry));
-    }
-    return {};
-}
-
-vosk_core::Result<void> read_textures(VoskFileReader& reader, ZonFile& file) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, file.tile_textures, texture_min_size));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        VOSK_TRY(std::string path, reader.read_u8_length_string());
-        file.tile_textures.push_back(std::move(path));
-    }
-    return {};
+vosk_core::Result<std::string> read_texture(VoskFileReader& reader) {
+    VOSK_TRY(std::string path, reader.read_u8_length_string());
+    return path;
 }
 
 vosk_core::Result<ZonTile> read_tile(VoskFileReader& reader) {
@@ -70,15 +53,6 @@ vosk_core::Result<ZonTile> read_tile(VoskFileReader& reader) {
     return tile;
 }
 
-vosk_core::Result<void> read_tiles(VoskFileReader& reader, ZonFile& file) {
-    VOSK_TRY(const std::uint32_t count, read_count(reader, file.tiles, tile_size));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        VOSK_TRY(const ZonTile tile, read_tile(reader));
-        file.tiles.push_back(tile);
-    }
-    return {};
-}
-
 } // namespace
 
 vosk_core::Result<ZonFile> ZonFile::read(VoskFileReader& reader, const ReadOptions& options) {
@@ -96,11 +70,11 @@ vosk_core::Result<ZonFile> ZonFile::read(VoskFileReader& reader, const ReadOptio
         case zone_info_block:
             return read_zone_info(reader, file);
         case event_positions_block:
-            return read_event_positions(reader, file);
+            return read_block_list(reader, file.event_positions, event_position_min_size, read_event_position);
         case textures_block:
-            return read_textures(reader, file);
+            return read_block_list(reader, file.tile_textures, texture_min_size, read_texture);
         default:
-            return read_tiles(reader, file);
+            return read_block_list(reader, file.tiles, tile_size, read_tile);
         }
     };
     VOSK_CHECK(for_each_block(reader, read_block));

@@ -66,12 +66,6 @@ public:
     std::int64_t calculate_repair_from_npc_price(const vosk_game_common::EquipmentItem& item) const override;
     std::size_t calculate_clan_max_members(std::uint32_t clan_level) const override;
 
-    // A character's defence, counting the grade bonuses of its vehicle parts when asked.
-    [[nodiscard]] std::int32_t
-    calculate_defence(std::int32_t strength, std::int32_t level, std::int32_t equipment_defence,
-                      const vosk_game_common::Equipment& equipment, const rules::PassiveSkillAbilityValues& values,
-                      const rules::PassiveSkillAbilityValues& rates, bool count_vehicle) const;
-
     std::shared_ptr<const vosk_data::ItemDatabase> item_database;
     std::shared_ptr<const vosk_data::SkillDatabase> skill_database;
     std::shared_ptr<const vosk_data::NpcDatabase> npc_database;

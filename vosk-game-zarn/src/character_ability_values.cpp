@@ -155,21 +155,9 @@ std::int32_t with_passive(float base, const P& values, const P& rates, PassiveFi
     return to_i32(((f32(rates.*field) / 100.0f) * base + f32(values.*field)) + base);
 }
 
-} // namespace
-
-vosk_game_common::AbilityValues
-AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_info,
-                             const vosk_game_common::Level& level, const vosk_game_common::Equipment& equipment,
-                             const vosk_game_common::BasicStats& bs, const vosk_game_common::SkillList& skill_list,
-                             const vosk_game_common::StatusEffects& status_effects) const {
-    const auto& items = *item_database;
-    const std::int32_t lv = static_cast<std::int32_t>(level.level);
-
-    // Equipment and vehicle totals.
-    const EquipmentAbilityValue e = totals(items, equipment.equipped_items);
-    const EquipmentAbilityValue v = totals(items, equipment.equipped_vehicle);
-
-    // Passive values and rates from the first passive page.
+// Passive values and rates from the first passive page.
+std::pair<P, P> passive_values_and_rates(const vosk_data::SkillDatabase& skills,
+                                         const vosk_game_common::SkillList& skill_list) {
     P pv;
     P pr;
     for (const auto& page : skill_list.pages) {
@@ -178,7 +166,7 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
         }
         for (const auto& id : page.skills) {
             const auto skill_id = id.get();
-            const auto* skill = skill_id ? skill_database->get_skill(*skill_id) : nullptr;
+            const auto* skill = skill_id ? skills.get_skill(*skill_id) : nullptr;
             if (!skill) {
                 continue;
             }
@@ -195,28 +183,131 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
         }
         break;
     }
+    return {pv, pr};
+}
 
+// What the phases of the calculation share: the item rows, the equipment, its totals (e) and the
+// vehicle's (v), the passive values (pv) and rates (pr), the stat totals and the job's constants.
+struct Inputs {
+    const vosk_data::ItemDatabase& items;
+    const vosk_game_common::Equipment& equipment;
+    const vosk_game_common::BasicStats& bs;
+    EquipmentAbilityValue e;
+    EquipmentAbilityValue v;
+    P pv;
+    P pr;
+    std::int32_t lv = 0;
+    std::int32_t str = 0;
+    std::int32_t dex = 0;
+    std::int32_t int_ = 0;
+    std::int32_t con = 0;
+    std::int32_t cha = 0;
+    std::int32_t sen = 0;
+    JobConstants k{};
+    std::int32_t bonus_health = 0;
+    std::int32_t bonus_defence = 0;
+    std::int32_t bonus_resistance = 0;
+    std::int32_t bonus_attack = 0;
+};
+
+void set_stat_totals(Inputs& in) {
     const auto total = [&](std::int32_t basic, AbilityType type, std::int32_t P::*field) {
-        return add(add(add(basic, e.get(type)), pv.*field), pr.*field);
+        return add(add(add(basic, in.e.get(type)), in.pv.*field), in.pr.*field);
     };
-    const std::int32_t str = total(bs.strength, AbilityType::Strength, &P::strength);
-    const std::int32_t dex = total(bs.dexterity, AbilityType::Dexterity, &P::dexterity);
-    const std::int32_t int_ = total(bs.intelligence, AbilityType::Intelligence, &P::intelligence);
-    const std::int32_t con = total(bs.concentration, AbilityType::Concentration, &P::concentration);
-    const std::int32_t cha = total(bs.charm, AbilityType::Charm, &P::charm);
-    const std::int32_t sen = total(bs.sense, AbilityType::Sense, &P::sense);
+    in.str = total(in.bs.strength, AbilityType::Strength, &P::strength);
+    in.dex = total(in.bs.dexterity, AbilityType::Dexterity, &P::dexterity);
+    in.int_ = total(in.bs.intelligence, AbilityType::Intelligence, &P::intelligence);
+    in.con = total(in.bs.concentration, AbilityType::Concentration, &P::concentration);
+    in.cha = total(in.bs.charm, AbilityType::Charm, &P::charm);
+    in.sen = total(in.bs.sense, AbilityType::Sense, &P::sense);
+}
 
-    const bool bonus = has_job_bonus(character_info.job);
-    const std::int32_t bonus_health = bonus ? 300 : 0;
-    const std::int32_t bonus_defence = bonus ? 25 : 0;
-    const std::int32_t bonus_resistance = bonus ? 20 : 0;
-    const std::int32_t bonus_attack = bonus ? 30 : 0;
-    const JobConstants k = job_constants(character_info.job);
+void set_job(Inputs& in, std::uint16_t job) {
+    const bool bonus = has_job_bonus(job);
+    in.bonus_health = bonus ? 300 : 0;
+    in.bonus_defence = bonus ? 25 : 0;
+    in.bonus_resistance = bonus ? 20 : 0;
+    in.bonus_attack = bonus ? 30 : 0;
+    in.k = job_constants(job);
+}
 
-    vosk_game_common::AbilityValues out;
+// The quality of the loaded ammunition of a kind, 0 without.
+float ammo_quality(const Inputs& in, vosk_data::AmmoIndex index) {
+    const auto& item = in.equipment.equipped_ammo[static_cast<std::size_t>(index)];
+    const auto* row = item ? in.items.get_material_item(item->item.item_number) : nullptr;
+    return row ? static_cast<float>(row->item_data.quality) : 0.0f;
+}
 
+struct AttackPowerBase {
+    float value;
+    PassiveField field;
+};
+
+// The attack power base and its passive field, by the class of the usable weapon (with attack
+// power `wap`), bare-handed without one.
+AttackPowerBase attack_power_base(const Inputs& in, const vosk_data::WeaponItemData* usable, std::int32_t wap) {
+    const float lvf = f32(in.lv);
+    const float strf = f32(in.str);
+    const float dexf = f32(in.dex);
+    const float intf = f32(in.int_);
+    const float conf = f32(in.con);
+    const float senf = f32(in.sen);
+    const float wapf = f32(wap);
+    const ItemClass class_ = usable ? usable->item_data.class_ : ItemClass::Class0;
+    switch (class_) {
+    case ItemClass::Class211:
+    case ItemClass::Class212:
+    case ItemClass::Class221:
+    case ItemClass::Class222:
+    case ItemClass::Class223: {
+        const bool one_handed = class_ == ItemClass::Class211 || class_ == ItemClass::Class212;
+        return {wapf * ((strf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + strf * 0.75f),
+                one_handed ? &P::attack_power_one_handed : &P::attack_power_two_handed};
+    }
+    case ItemClass::Class231:
+    case ItemClass::Class271: {
+        const float a = ammo_quality(in, vosk_data::AmmoIndex::Arrow);
+        return {((senf * 0.03f + dexf * 0.04f + 29.0f) / 30.0f) * (wapf + a * 0.5f + 8.0f) +
+                    (lvf * 0.2f + (strf * 0.2f + dexf * 0.62f) + a),
+                class_ == ItemClass::Class231 ? &P::attack_power_bow : &P::attack_power_auto_bow};
+    }
+    case ItemClass::Class232:
+    case ItemClass::Class253: {
+        const float a = ammo_quality(in, vosk_data::AmmoIndex::Bullet);
+        return {((senf * 0.05f + conf * 0.03f + 29.0f) / 30.0f) * (wapf + a * 0.6f + 8.0f) +
+                    (lvf * 0.2f + (conf * 0.5f + dexf * 0.4f) + a),
+                &P::attack_power_gun};
+    }
+    case ItemClass::Class233: {
+        const float a = ammo_quality(in, vosk_data::AmmoIndex::Throw);
+        return {((senf * 0.05f + conf * 0.04f + 29.0f) / 30.0f) * (wapf + a + 12.0f) +
+                    (lvf * 0.2f + (conf * 0.5f + strf * 0.52f) + a),
+                &P::attack_power_gun};
+    }
+    case ItemClass::Class241:
+        return {wapf * ((intf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + (intf * 0.4f + strf * 0.4f)),
+                &P::attack_power_staff_wand};
+    case ItemClass::Class242:
+        return {wapf * ((senf * 0.1f + 26.0f) / 27.0f) + (lvf * 0.2f + intf * 0.6f), &P::attack_power_staff_wand};
+    case ItemClass::Class251:
+        return {wapf * ((dexf * 0.05f + 20.0f) / 21.0f) + (lvf * 0.2f + (dexf * 0.55f + strf * 0.42f)),
+                &P::attack_power_katar_pair};
+    case ItemClass::Class252:
+        return {wapf * ((dexf * 0.05f + 25.0f) / 26.0f) + (lvf * 0.2f + (dexf * 0.45f + strf * 0.63f)),
+                &P::attack_power_katar_pair};
+    default:
+        return {lvf * 0.2f + (dexf * 0.3f + strf * 0.5f), &P::attack_power_unarmed};
+    }
+}
+
+// Attack power, speed, range and damage type, hit and critical.
+void set_attack(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    const auto& items = in.items;
+    const auto& e = in.e;
+    const auto& pv = in.pv;
+    const auto& pr = in.pr;
     // Weapon row: attack speed, range and damage type, whatever the weapon's life.
-    const Slot& weapon = slot(equipment, EquipmentIndex::Weapon);
+    const Slot& weapon = slot(in.equipment, EquipmentIndex::Weapon);
     const auto* w = items.get_weapon_item(weapon ? weapon->item.item_number : 0);
     const float asb = w ? base_attack_speed(w->attack_speed) : 300.0f;
     const PassiveField speed_field = w ? passive_attack_speed_field(w->item_data.class_) : nullptr;
@@ -228,94 +319,73 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     const auto* usable = intact(weapon) ? items.get_weapon_item(weapon->item.item_number) : nullptr;
     const std::int32_t wap =
         usable ? add(grade_value(items, *weapon, &vosk_data::ItemGradeData::attack), usable->attack_power) : 0;
-    const auto ammo = [&](vosk_data::AmmoIndex index) -> float {
-        const auto& item = equipment.equipped_ammo[static_cast<std::size_t>(index)];
-        const auto* row = item ? items.get_material_item(item->item.item_number) : nullptr;
-        return row ? static_cast<float>(row->item_data.quality) : 0.0f;
-    };
-    const float lvf = f32(lv);
-    const float strf = f32(str);
-    const float dexf = f32(dex);
-    const float intf = f32(int_);
-    const float conf = f32(con);
-    const float senf = f32(sen);
-    const float wapf = f32(wap);
-    float apb = lvf * 0.2f + (dexf * 0.3f + strf * 0.5f);
-    PassiveField ap_field = &P::attack_power_unarmed;
-    switch (usable ? usable->item_data.class_ : ItemClass::Class0) {
-    case ItemClass::Class211:
-    case ItemClass::Class212:
-    case ItemClass::Class221:
-    case ItemClass::Class222:
-    case ItemClass::Class223: {
-        apb = wapf * ((strf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + strf * 0.75f);
-        const bool one_handed =
-            usable->item_data.class_ == ItemClass::Class211 || usable->item_data.class_ == ItemClass::Class212;
-        ap_field = one_handed ? &P::attack_power_one_handed : &P::attack_power_two_handed;
-        break;
-    }
-    case ItemClass::Class231:
-    case ItemClass::Class271: {
-        const float a = ammo(vosk_data::AmmoIndex::Arrow);
-        apb = ((senf * 0.03f + dexf * 0.04f + 29.0f) / 30.0f) * (wapf + a * 0.5f + 8.0f) +
-              (lvf * 0.2f + (strf * 0.2f + dexf * 0.62f) + a);
-        ap_field = usable->item_data.class_ == ItemClass::Class231 ? &P::attack_power_bow : &P::attack_power_auto_bow;
-        break;
-    }
-    case ItemClass::Class232:
-    case ItemClass::Class253: {
-        const float a = ammo(vosk_data::AmmoIndex::Bullet);
-        apb = ((senf * 0.05f + conf * 0.03f + 29.0f) / 30.0f) * (wapf + a * 0.6f + 8.0f) +
-              (lvf * 0.2f + (conf * 0.5f + dexf * 0.4f) + a);
-        ap_field = &P::attack_power_gun;
-        break;
-    }
-    case ItemClass::Class233: {
-        const float a = ammo(vosk_data::AmmoIndex::Throw);
-        apb = ((senf * 0.05f + conf * 0.04f + 29.0f) / 30.0f) * (wapf + a + 12.0f) +
-              (lvf * 0.2f + (conf * 0.5f + strf * 0.52f) + a);
-        ap_field = &P::attack_power_gun;
-        break;
-    }
-    case ItemClass::Class241:
-        apb = wapf * ((intf * 0.05f + 29.0f) / 30.0f) + (lvf * 0.2f + (intf * 0.4f + strf * 0.4f));
-        ap_field = &P::attack_power_staff_wand;
-        break;
-    case ItemClass::Class242:
-        apb = wapf * ((senf * 0.1f + 26.0f) / 27.0f) + (lvf * 0.2f + intf * 0.6f);
-        ap_field = &P::attack_power_staff_wand;
-        break;
-    case ItemClass::Class251:
-        apb = wapf * ((dexf * 0.05f + 20.0f) / 21.0f) + (lvf * 0.2f + (dexf * 0.55f + strf * 0.42f));
-        ap_field = &P::attack_power_katar_pair;
-        break;
-    case ItemClass::Class252:
-        apb = wapf * ((dexf * 0.05f + 25.0f) / 26.0f) + (lvf * 0.2f + (dexf * 0.45f + strf * 0.63f));
-        ap_field = &P::attack_power_katar_pair;
-        break;
-    default:
-        break;
-    }
+    const AttackPowerBase apb = attack_power_base(in, usable, wap);
 
     // Hit base.
-    const float hb = usable ? static_cast<float>(weapon->durability) * 0.8f +
-                                  ((static_cast<float>(usable->item_data.quality) * 0.6f + (f32(con) + 10.0f) * 0.8f) +
-                                   f32(grade_value(items, *weapon, &vosk_data::ItemGradeData::hit)))
-                            : (f32(con) + 10.0f) * 0.5f + 15.0f;
+    const float hb = usable
+                         ? static_cast<float>(weapon->durability) * 0.8f +
+                               ((static_cast<float>(usable->item_data.quality) * 0.6f + (f32(in.con) + 10.0f) * 0.8f) +
+                                f32(grade_value(items, *weapon, &vosk_data::ItemGradeData::hit)))
+                         : (f32(in.con) + 10.0f) * 0.5f + 15.0f;
 
-    // Sums over the intact equipment.
-    std::int32_t res_items = 0;
-    std::int32_t grade_sum = 0;
-    std::int32_t dur_sum = 0;
-    for (std::size_t i = 0; i < equipment.equipped_items.size(); ++i) {
-        const Slot& item = equipment.equipped_items[i];
+    out.attack_power =
+        add(with_passive(apb.value + f32(e.get(AbilityType::Attack)), pv, pr, apb.field), in.bonus_attack);
+    const float ascale = f32(field_or_zero(pr, speed_field)) / 100.0f;
+    out.passive_attack_speed = to_i32(f32(field_or_zero(pv, speed_field)) + ascale * asb);
+    out.attack_speed =
+        to_i32(f32(e.get(AbilityType::AttackSpeed)) + ((f32(field_or_zero(pv, speed_field)) + ascale * asb) + asb));
+    out.hit = with_passive(hb + f32(e.get(AbilityType::Hit)), pv, pr, &P::hit);
+    out.critical = with_passive((f32(in.sen) + (f32(in.con) + 20.0f) * 0.2f) + f32(e.get(AbilityType::Critical)), pv,
+                                pr, &P::critical);
+}
+
+// A character's defence, counting the grade bonuses of its vehicle parts when asked.
+std::int32_t defence_value(const Inputs& in, bool count_vehicle) {
+    const auto& items = in.items;
+    std::int32_t sum = 0;
+    for (const Slot& item : in.equipment.equipped_items) {
         if (!intact(item)) {
             continue;
         }
-        if (const auto* base = items.get_base_item(item->item)) {
+        const auto* base = items.get_base_item(item->item);
+        if (base && base->defence != 0) {
+            sum = add(sum, add(as_i32(base->defence), grade_value(items, *item, &vosk_data::ItemGradeData::defence)));
+        }
+    }
+    if (count_vehicle) {
+        for (const Slot& item : in.equipment.equipped_vehicle) {
+            if (intact(item)) {
+                sum = add(sum, grade_value(items, *item, &vosk_data::ItemGradeData::defence));
+            }
+        }
+    }
+    const float db =
+        f32(in.e.get(AbilityType::Defence)) + ((f32(in.lv) + 15.0f) * 0.7f + ((f32(in.str) + 5.0f) * 0.35f + f32(sum)));
+    std::int32_t d = to_i32(((f32(in.pr.defence) / 100.0f) * db + f32(in.pv.defence)) + db);
+    const Slot& sub_weapon = slot(in.equipment, EquipmentIndex::SubWeapon);
+    if (sub_weapon) {
+        const auto* base = items.get_base_item(sub_weapon->item);
+        if (base && base->class_ == ItemClass::Class261) {
+            d = add(d, to_i32(f32(d) * (f32(in.pr.shield_defence) / 100.0f) + f32(in.pv.shield_defence)));
+        }
+    }
+    return d;
+}
+
+// Defence, resistance and avoid, from the intact equipment.
+void set_defence(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    std::int32_t res_items = 0;
+    std::int32_t grade_sum = 0;
+    std::int32_t dur_sum = 0;
+    for (std::size_t i = 0; i < in.equipment.equipped_items.size(); ++i) {
+        const Slot& item = in.equipment.equipped_items[i];
+        if (!intact(item)) {
+            continue;
+        }
+        if (const auto* base = in.items.get_base_item(item->item)) {
             if (base->resistance != 0) {
                 res_items = add(res_items, add(as_i32(base->resistance),
-                                               grade_value(items, *item, &vosk_data::ItemGradeData::resistance)));
+                                               grade_value(in.items, *item, &vosk_data::ItemGradeData::resistance)));
             }
             if (base->defence != 0) {
                 grade_sum = add(grade_sum, item->grade);
@@ -334,85 +404,100 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
             break;
         }
     }
+    out.defence = add(defence_value(in, false), in.bonus_defence);
+    const float rb = f32(in.e.get(AbilityType::Resistance)) +
+                     ((f32(res_items) + (f32(in.int_) + 5.0f) * 0.6f) + (f32(in.lv) + 15.0f) * 0.8f);
+    out.resistance = add(with_passive(rb, in.pv, in.pr, &P::resistance), in.bonus_resistance);
+    out.avoid = with_passive(
+        (f32(grade_sum) + ((f32(in.dex) * 1.9f + f32(in.lv) * 0.3f + 10.0f) * 0.4f + f32(dur_sum) * 0.3f)) +
+            f32(in.e.get(AbilityType::Avoid)),
+        in.pv, in.pr, &P::avoid);
+}
 
-    // Walk base.
-    const Slot& feet = slot(equipment, EquipmentIndex::Feet);
-    // Broken feet, or feet without a row, walk on row 0.
-    const auto* feet_row = intact(feet) ? items.get_feet_item(feet->item.item_number) : nullptr;
+// Walk and run speed: the feet's row (row 0 when broken or unknown) and an intact back item.
+void set_movement(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    const Slot& feet = slot(in.equipment, EquipmentIndex::Feet);
+    const auto* feet_row = intact(feet) ? in.items.get_feet_item(feet->item.item_number) : nullptr;
     if (!feet_row) {
-        feet_row = items.get_feet_item(0);
+        feet_row = in.items.get_feet_item(0);
     }
     std::int32_t wb = add(feet_row ? as_i32(feet_row->move_speed) : 0, 20);
-    const Slot& back = slot(equipment, EquipmentIndex::Back);
+    const Slot& back = slot(in.equipment, EquipmentIndex::Back);
     if (intact(back)) {
-        if (const auto* back_row = items.get_back_item(back->item.item_number)) {
+        if (const auto* back_row = in.items.get_back_item(back->item.item_number)) {
             wb = add(wb, as_i32(back_row->move_speed));
         }
     }
+    out.walk_speed = 200.0f;
+    const float rsb = (f32(in.dex) + 500.0f) * f32(wb) / 100.0f + f32(in.e.get(AbilityType::Speed));
+    out.run_speed = ((f32(in.pr.move_speed) / 100.0f) * rsb + f32(in.pv.move_speed)) + rsb;
+}
 
-    // Vehicle parts.
+// The values while driving: engine and legs give the speed, the arms the attack.
+void set_vehicle(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    const auto& v = in.v;
+    const auto& pv = in.pv;
+    const auto& pr = in.pr;
+    const float lvf = f32(in.lv);
     float vms = 200.0f;
-    const Slot& engine = part(equipment, VehiclePartIndex::Engine);
-    const Slot& leg = part(equipment, VehiclePartIndex::Leg);
+    const Slot& engine = part(in.equipment, VehiclePartIndex::Engine);
+    const Slot& leg = part(in.equipment, VehiclePartIndex::Leg);
     if (intact(engine) && intact(leg)) {
-        const auto* engine_row = items.get_vehicle_item(engine->item.item_number);
-        const auto* leg_row = items.get_vehicle_item(leg->item.item_number);
+        const auto* engine_row = in.items.get_vehicle_item(engine->item.item_number);
+        const auto* leg_row = in.items.get_vehicle_item(leg->item.item_number);
         vms = f32(mul(engine_row ? vehicle_move_speed(*engine_row) : 0, leg_row ? vehicle_move_speed(*leg_row) : 0)) /
               10.0f;
     }
-    const Slot& arms = part(equipment, VehiclePartIndex::Arms);
-    const auto* arms_row = arms ? items.get_vehicle_item(arms->item.item_number) : nullptr;
+    const Slot& arms = part(in.equipment, VehiclePartIndex::Arms);
+    const auto* arms_row = arms ? in.items.get_vehicle_item(arms->item.item_number) : nullptr;
     const bool arms_usable = arms_row && arms->life > 0;
     const std::int32_t arms_ap = arms_usable ? vehicle_attack_power(*arms_row) : 0;
     out.vehicle_attack_range = arms_row ? add(vehicle_attack_range(*arms_row), 120) : 120;
     const float vasb = arms_usable ? base_attack_speed(vehicle_attack_speed(*arms_row)) : 300.0f;
     const float vhb = arms_usable ? static_cast<float>(arms_row->item_data.value_15) * 1.2f +
-                                        (lvf * 0.5f + (f32(bs.concentration) + 10.0f) * 0.8f)
+                                        (lvf * 0.5f + (f32(in.bs.concentration) + 10.0f) * 0.8f)
                                   : 0.0f;
 
-    // Health and mana.
-    const std::int32_t hpb = add(add(mul(add(lv, k.k1), k.k2), mul(str, 2)), e.get(AbilityType::MaxHealth));
-    out.max_health = add(add(add(to_i32(f32(hpb) * (f32(pr.max_health) / 100.0f)), pv.max_health), bonus_health), hpb);
-    const std::int32_t mpb = add(add(to_i32(f32(add(lv, k.k3)) * k.f1), mul(int_, 4)), e.get(AbilityType::MaxMana));
+    out.vehicle_move_speed = vms + f32(v.get(AbilityType::Speed));
+    out.vehicle_attack_power =
+        add(to_i32(f32(v.get(AbilityType::Attack)) + ((lvf * 3.0f + f32(in.bs.concentration)) + f32(arms_ap))),
+            in.bonus_attack);
+    out.vehicle_attack_speed = to_i32(f32(v.get(AbilityType::AttackSpeed)) + vasb);
+    out.vehicle_hit = with_passive(vhb + f32(v.get(AbilityType::Hit)), pv, pr, &P::hit);
+    out.vehicle_defence = add(defence_value(in, true), in.bonus_defence);
+    out.vehicle_critical =
+        with_passive((f32(in.bs.sense) * 0.8f + lvf * 0.3f) + f32(v.get(AbilityType::Critical)), pv, pr, &P::critical);
+    out.vehicle_avoid = with_passive(
+        ((f32(in.bs.dexterity) + 10.0f) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)), pv, pr, &P::avoid);
+}
+
+// Maximum health and mana, and their recovery from equipment.
+void set_health_and_mana(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    const auto& e = in.e;
+    const auto& pv = in.pv;
+    const auto& pr = in.pr;
+    const auto& k = in.k;
+    const std::int32_t hpb = add(add(mul(add(in.lv, k.k1), k.k2), mul(in.str, 2)), e.get(AbilityType::MaxHealth));
+    out.max_health =
+        add(add(add(to_i32(f32(hpb) * (f32(pr.max_health) / 100.0f)), pv.max_health), in.bonus_health), hpb);
+    const std::int32_t mpb =
+        add(add(to_i32(f32(add(in.lv, k.k3)) * k.f1), mul(in.int_, 4)), e.get(AbilityType::MaxMana));
     out.max_mana = add(add(to_i32(f32(mpb) * (f32(pr.max_mana) / 100.0f)), pv.max_mana), mpb);
     out.additional_health_recovery =
         add(to_i32(f32(e.get(AbilityType::RecoverHealth)) * (f32(pr.recover_health) / 100.0f)), pv.recover_health);
     out.additional_mana_recovery =
         add(to_i32(f32(e.get(AbilityType::RecoverMana)) * (f32(pr.recover_mana) / 100.0f)), pv.recover_mana);
+}
 
-    // The remaining values.
-    out.attack_power = add(with_passive(apb + f32(e.get(AbilityType::Attack)), pv, pr, ap_field), bonus_attack);
-    const float ascale = f32(field_or_zero(pr, speed_field)) / 100.0f;
-    out.passive_attack_speed = to_i32(f32(field_or_zero(pv, speed_field)) + ascale * asb);
-    out.attack_speed =
-        to_i32(f32(e.get(AbilityType::AttackSpeed)) + ((f32(field_or_zero(pv, speed_field)) + ascale * asb) + asb));
-    out.hit = with_passive(hb + f32(e.get(AbilityType::Hit)), pv, pr, &P::hit);
-    out.defence = add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, false), bonus_defence);
-    const float rb =
-        f32(e.get(AbilityType::Resistance)) + ((f32(res_items) + (f32(int_) + 5.0f) * 0.6f) + (f32(lv) + 15.0f) * 0.8f);
-    out.resistance = add(with_passive(rb, pv, pr, &P::resistance), bonus_resistance);
-    out.critical =
-        with_passive((senf + (f32(con) + 20.0f) * 0.2f) + f32(e.get(AbilityType::Critical)), pv, pr, &P::critical);
-    out.avoid = with_passive((f32(grade_sum) + ((dexf * 1.9f + lvf * 0.3f + 10.0f) * 0.4f + f32(dur_sum) * 0.3f)) +
-                                 f32(e.get(AbilityType::Avoid)),
-                             pv, pr, &P::avoid);
-    out.walk_speed = 200.0f;
-    const float rsb = (dexf + 500.0f) * f32(wb) / 100.0f + f32(e.get(AbilityType::Speed));
-    out.run_speed = ((f32(pr.move_speed) / 100.0f) * rsb + f32(pv.move_speed)) + rsb;
-    out.vehicle_move_speed = vms + f32(v.get(AbilityType::Speed));
-    out.vehicle_attack_power = add(
-        to_i32(f32(v.get(AbilityType::Attack)) + ((lvf * 3.0f + f32(bs.concentration)) + f32(arms_ap))), bonus_attack);
-    out.vehicle_attack_speed = to_i32(f32(v.get(AbilityType::AttackSpeed)) + vasb);
-    out.vehicle_hit = with_passive(vhb + f32(v.get(AbilityType::Hit)), pv, pr, &P::hit);
-    out.vehicle_defence =
-        add(calculate_defence(str, lv, e.get(AbilityType::Defence), equipment, pv, pr, true), bonus_defence);
-    out.vehicle_critical =
-        with_passive((f32(bs.sense) * 0.8f + lvf * 0.3f) + f32(v.get(AbilityType::Critical)), pv, pr, &P::critical);
-    out.vehicle_avoid = with_passive(((f32(bs.dexterity) + 10.0f) * 0.8f + lvf * 0.5f) + f32(v.get(AbilityType::Avoid)),
-                                     pv, pr, &P::avoid);
-    out.max_weight = add(add(add(1100, mul(lv, 5)), mul(str, 6)), e.get(AbilityType::Weight));
+// Carrying weight (a back item of class 162 adds the passive weight bonus) and the trade rates.
+void set_weight_and_rates(const Inputs& in, vosk_game_common::AbilityValues& out) {
+    const auto& e = in.e;
+    const auto& pv = in.pv;
+    const auto& pr = in.pr;
+    out.max_weight = add(add(add(1100, mul(in.lv, 5)), mul(in.str, 6)), e.get(AbilityType::Weight));
+    const Slot& back = slot(in.equipment, EquipmentIndex::Back);
     if (intact(back)) {
-        const auto* base = items.get_base_item(back->item);
+        const auto* base = in.items.get_base_item(back->item);
         if (base && base->class_ == ItemClass::Class162) {
             out.max_weight =
                 add(out.max_weight, to_i32(f32(pr.weight) * f32(out.max_weight) / 100.0f + f32(pv.weight)));
@@ -422,54 +507,43 @@ AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_in
     out.drop_rate = with_equipment_rate(pv, pr, &P::drop_rate, e.get(AbilityType::DropRate));
     out.npc_store_buy_rate = pv.buy_skill;
     out.npc_store_sell_rate = pv.sell_skill;
+}
+
+} // namespace
+
+vosk_game_common::AbilityValues
+AbilityValuesData::calculate(const vosk_game_common::CharacterInfo& character_info,
+                             const vosk_game_common::Level& level, const vosk_game_common::Equipment& equipment,
+                             const vosk_game_common::BasicStats& bs, const vosk_game_common::SkillList& skill_list,
+                             const vosk_game_common::StatusEffects& status_effects) const {
+    const auto& items = *item_database;
+    auto [pv, pr] = passive_values_and_rates(*skill_database, skill_list);
+    Inputs in{items, equipment, bs, totals(items, equipment.equipped_items), totals(items, equipment.equipped_vehicle),
+              pv,    pr};
+    in.lv = static_cast<std::int32_t>(level.level);
+    set_stat_totals(in);
+    set_job(in, character_info.job);
+
+    vosk_game_common::AbilityValues out;
+    set_attack(in, out);
+    set_defence(in, out);
+    set_movement(in, out);
+    set_vehicle(in, out);
+    set_health_and_mana(in, out);
+    set_weight_and_rates(in, out);
 
     out.is_driving = false;
     out.damage_category = vosk_game_common::DamageCategory::Character;
-    out.level = lv;
-    out.strength = str;
-    out.dexterity = dex;
-    out.intelligence = int_;
-    out.concentration = con;
-    out.charm = cha;
-    out.sense = sen;
+    out.level = in.lv;
+    out.strength = in.str;
+    out.dexterity = in.dex;
+    out.intelligence = in.int_;
+    out.concentration = in.con;
+    out.charm = in.cha;
+    out.sense = in.sen;
     out.max_damage_sources = 0;
     out.adjust = vosk_game_common::ability_values_adjust(status_effects);
     return out;
-}
-
-std::int32_t AbilityValuesData::calculate_defence(std::int32_t strength, std::int32_t level,
-                                                  std::int32_t equipment_defence,
-                                                  const vosk_game_common::Equipment& equipment, const P& values,
-                                                  const P& rates, bool count_vehicle) const {
-    const auto& items = *item_database;
-    std::int32_t sum = 0;
-    for (const Slot& item : equipment.equipped_items) {
-        if (!intact(item)) {
-            continue;
-        }
-        const auto* base = items.get_base_item(item->item);
-        if (base && base->defence != 0) {
-            sum = add(sum, add(as_i32(base->defence), grade_value(items, *item, &vosk_data::ItemGradeData::defence)));
-        }
-    }
-    if (count_vehicle) {
-        for (const Slot& item : equipment.equipped_vehicle) {
-            if (intact(item)) {
-                sum = add(sum, grade_value(items, *item, &vosk_data::ItemGradeData::defence));
-            }
-        }
-    }
-    const float db =
-        f32(equipment_defence) + ((f32(level) + 15.0f) * 0.7f + ((f32(strength) + 5.0f) * 0.35f + f32(sum)));
-    std::int32_t d = to_i32(((f32(rates.defence) / 100.0f) * db + f32(values.defence)) + db);
-    const Slot& sub_weapon = slot(equipment, EquipmentIndex::SubWeapon);
-    if (sub_weapon) {
-        const auto* base = items.get_base_item(sub_weapon->item);
-        if (base && base->class_ == ItemClass::Class261) {
-            d = add(d, to_i32(f32(d) * (f32(rates.shield_defence) / 100.0f) + f32(values.shield_defence)));
-        }
-    }
-    return d;
 }
 
 } // namespace vosk_game_zarn

@@ -19,23 +19,19 @@ std::uint16_t load_u16(const std::uint8_t* p) {
     return v;
 }
 
-void trace_frame(const char* direction, std::uint16_t command, PacketBytes payload) {
+void trace_frame(const char* direction, std::uint16_t command, PacketBytes payload, SecretPayloads is_secret) {
     auto& log = vosk_core::logger("packets");
     if (!log.should_log(spdlog::level::trace)) {
         return;
     }
-    log.trace("{} [{:03X}] {}", direction, command,
-              format_payload(payload_is_secret(command) ? PacketBytes() : payload));
+    const bool secret = is_secret != nullptr && is_secret(command);
+    log.trace("{} [{:03X}] {}", direction, command, format_payload(secret ? PacketBytes() : payload));
 }
 
 } // namespace
 
-bool payload_is_secret(std::uint16_t command) noexcept {
-    return command == 0x708 || command == 0x70A || command == 0x70B || command == 0x711;
-}
-
-Connection::Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec)
-    : stream_(std::move(stream)), codec_(std::move(codec)), buffer_(4096) {}
+Connection::Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec, SecretPayloads is_secret)
+    : stream_(std::move(stream)), codec_(std::move(codec)), is_secret_(is_secret), buffer_(4096) {}
 
 void Connection::make_room() {
     if (end_ < buffer_.size()) {
@@ -83,7 +79,7 @@ std::optional<std::expected<Packet, ConnectionError>> Connection::take_buffered_
     }
     needed_ = 6;
     head_decrypted_ = false;
-    trace_frame("RECV", packet.command, packet.payload());
+    trace_frame("RECV", packet.command, packet.payload(), is_secret_);
     return packet;
 }
 
@@ -111,7 +107,7 @@ asio::awaitable<std::expected<void, ConnectionError>> Connection::write_packet(c
                                            packet.command, size);
         co_return std::unexpected(ConnectionError::PacketTooLarge);
     }
-    trace_frame("SEND", packet.command, payload);
+    trace_frame("SEND", packet.command, payload, is_secret_);
     std::vector<std::uint8_t> frame(size);
     const auto size16 = static_cast<std::uint16_t>(size);
     std::memcpy(frame.data(), &size16, 2);

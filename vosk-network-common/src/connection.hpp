@@ -32,13 +32,13 @@ enum class ConnectionError {
 inline constexpr std::size_t max_frame_length = 4096;
 inline constexpr std::size_t max_head_field = 2047;
 
-// Commands whose payload carries the account password or a login token: their payloads are never
-// written to a log.
-[[nodiscard]] bool payload_is_secret(std::uint16_t command) noexcept;
+// Whether a command's payload carries a secret (a password, a login token) and so is never written
+// to a log. The edition's packets decide; without one, no payload is secret.
+using SecretPayloads = bool (*)(std::uint16_t command) noexcept;
 
 class Connection {
 public:
-    Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec);
+    Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec, SecretPayloads is_secret = nullptr);
 
     asio::awaitable<std::expected<Packet, ConnectionError>> read_packet();
     asio::awaitable<std::expected<void, ConnectionError>> write_packet(const Packet& packet);
@@ -52,6 +52,7 @@ private:
 
     asio::ip::tcp::socket stream_;
     std::unique_ptr<PacketCodec> codec_;
+    SecretPayloads is_secret_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0; // first unconsumed byte
     std::size_t end_ = 0;   // one past the last received byte

@@ -89,12 +89,13 @@ struct Loopback {
     tcp::socket server{io};
     std::unique_ptr<Connection> client;
 
-    explicit Loopback(std::unique_ptr<PacketCodec> codec = std::make_unique<TestCodec>()) {
+    explicit Loopback(std::unique_ptr<PacketCodec> codec = std::make_unique<TestCodec>(),
+                      vosk_network_common::SecretPayloads is_secret = nullptr) {
         tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
         tcp::socket socket(io);
         socket.connect(acceptor.local_endpoint());
         acceptor.accept(server);
-        client = std::make_unique<Connection>(std::move(socket), std::move(codec));
+        client = std::make_unique<Connection>(std::move(socket), std::move(codec), is_secret);
     }
 
     void send_raw(const Bytes& bytes) { asio::write(server, asio::buffer(bytes)); }
@@ -208,10 +209,16 @@ TEST(Connection, framing_errors) {
     }
 }
 
+// The payloads the edition calls secret stay out of the trace; the others are written.
+bool test_secret(std::uint16_t command) noexcept {
+    return command == 0x708;
+}
+
 TEST(Connection, write_packet_frames_and_refuses_oversized_packets) {
-    Loopback loop;
+    Loopback loop(std::make_unique<TestCodec>(), test_secret);
     std::vector<std::expected<void, ConnectionError>> results;
     const Packet ok = Packet::with_data(0x708, {'p', 'w'});
+    const Packet plain = Packet::with_data(0x707, {'o', 'k'});
     const Packet too_big = Packet::with_data(0x709, Bytes(2042, 1));
     const Packet big_command = Packet::with_data(0x800, {});
     vosk_core::LogCapture capture;
@@ -219,18 +226,20 @@ TEST(Connection, write_packet_frames_and_refuses_oversized_packets) {
     asio::co_spawn(
         loop.io,
         [&]() -> asio::awaitable<void> {
-            for (const Packet* p : {&ok, &too_big, &big_command}) {
+            for (const Packet* p : {&ok, &plain, &too_big, &big_command}) {
                 results.push_back(co_await loop.client->write_packet(*p));
             }
         },
         asio::detached);
     loop.io.run_for(5s);
     vosk_core::set_log_level("packets", spdlog::level::info);
-    ASSERT_EQ(results.size(), 3u);
+    ASSERT_EQ(results.size(), 4u);
     EXPECT_TRUE(results[0]);
-    EXPECT_EQ(results[1].error(), ConnectionError::PacketTooLarge);
+    EXPECT_TRUE(results[1]);
     EXPECT_EQ(results[2].error(), ConnectionError::PacketTooLarge);
+    EXPECT_EQ(results[3].error(), ConnectionError::PacketTooLarge);
     EXPECT_TRUE(capture.contains("SEND [708] []")) << "the password payload is not logged";
+    EXPECT_TRUE(capture.contains("SEND [707] [6f, 6b]"));
 
     Bytes received(8);
     asio::read(loop.server, asio::buffer(received));

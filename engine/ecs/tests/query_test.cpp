@@ -116,6 +116,36 @@ TEST(Query, iterates_the_smallest_pool_in_dense_order) {
     EXPECT_EQ(seen, (std::vector<int>{70, 10}));
 }
 
+// Nested iterators and lookups by id on the same query each keep their own place.
+TEST(Query, nested_iteration_and_get_leave_each_other_alone) {
+    Fixture f;
+    auto q = f.world.query<Data<Entity, const A&>, With<B>>();
+    std::vector<std::pair<int, int>> pairs;
+    for (auto [outer_e, outer_a] : q) {
+        for (auto [inner_e, inner_a] : q) {
+            pairs.emplace_back(outer_a.v, inner_a.v);
+            EXPECT_EQ(f.world.get<A>(inner_e)->v, inner_a.v);
+        }
+        ASSERT_TRUE(q.get(f.e[1]));
+        EXPECT_EQ(std::get<1>(*q.get(f.e[2])).v, 2);
+        EXPECT_FALSE(q.contains(f.e[0]));
+        EXPECT_EQ(f.world.get<A>(outer_e)->v, outer_a.v);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+
+    // Two iterators stepped in turn: each item comes from its own iterator's entity.
+    auto first = q.begin();
+    auto second = q.begin();
+    ++second;
+    ASSERT_NE(second, q.end());
+    const auto [first_e, first_a] = *first;
+    const auto [second_e, second_a] = *second;
+    EXPECT_NE(first_e, second_e);
+    EXPECT_EQ(f.world.get<A>(first_e)->v, first_a.v);
+    EXPECT_EQ(f.world.get<A>(second_e)->v, second_a.v);
+}
+
 TEST(Query, tracked_write_marks_and_silent_write_does_not) {
     World world;
     const Entity e = world.spawn(A{1});

@@ -15,6 +15,7 @@
 #include "src/resources/network_thread.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-network-common/src/connection.hpp"
+#include "vosk-network-zarn/src/packets/secret_payloads.hpp"
 
 // GCC 12 pairs the coroutine frames' class-specific operator new and delete wrongly when it
 // inlines them (with the sanitizers on) and reports a mismatch that is not there.
@@ -63,11 +64,10 @@ struct Turn {
 // Waits for whichever comes first; the other wait is abandoned, and what it still delivered while
 // being abandoned is kept (a packet already taken from the stream, a message already taken from
 // the channel).
-asio::awaitable<Turn> wait_turn(Connection& connection, AsyncReceiver<ClientMessage>& receiver) {
+asio::awaitable<Turn> wait_turn(Connection& connection, AsyncReceiver<ClientMessage>& receiver, bool start_with_read) {
     const auto executor = co_await asio::this_coro::executor;
     auto read_op = asio::co_spawn(executor, connection.read_packet(), asio::experimental::deferred);
     auto receive_op = asio::co_spawn(executor, receiver.receive(), asio::experimental::deferred);
-    const bool start_with_read = std::bernoulli_distribution(0.5)(thread_rng());
 
     Turn turn;
     auto take = [&turn](std::size_t first_index, std::size_t read_index, std::exception_ptr read_error, ReadResult read,
@@ -160,30 +160,35 @@ private:
 
 std::string redacted_payload(const Packet& packet) {
     return vosk_network_common::format_payload(
-        vosk_network_common::payload_is_secret(packet.command) ? vosk_network_common::PacketBytes() : packet.payload());
+        vosk_network_zarn::payload_is_secret(packet.command) ? vosk_network_common::PacketBytes() : packet.payload());
 }
 
 std::string redacted_packet_debug(const Packet& packet) {
     return fmt::format("Packet {{ command: {:03X}, data: {} }}", packet.command, redacted_payload(packet));
 }
 
-TableProtocolClient::TableProtocolClient(ProtocolTables tables, ConnectionEnds ends)
-    : tables_(std::move(tables)), ends_(std::move(ends)) {}
-
-asio::awaitable<vosk_core::Result<void>> TableProtocolClient::run_connection() {
-    return run_protocol_connection(std::move(tables_), std::move(ends_));
+TurnOrder random_turn_order() {
+    return [] { return std::bernoulli_distribution(0.5)(thread_rng()); };
 }
 
-asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends) {
+TableProtocolClient::TableProtocolClient(ProtocolTables tables, ConnectionEnds ends, TurnOrder read_first)
+    : tables_(std::move(tables)), ends_(std::move(ends)), read_first_(std::move(read_first)) {}
+
+asio::awaitable<vosk_core::Result<void>> TableProtocolClient::run_connection() {
+    return run_protocol_connection(std::move(tables_), std::move(ends_), std::move(read_first_));
+}
+
+asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends,
+                                                                 TurnOrder read_first) {
     AsyncReceiver<ClientMessage> receiver(std::move(ends.client_message_rx));
     auto socket = co_await connect(ends.server_address);
     if (!socket) {
         co_return std::unexpected(std::move(socket.error()));
     }
-    Connection connection(std::move(*socket), std::move(ends.packet_codec));
+    Connection connection(std::move(*socket), std::move(ends.packet_codec), vosk_network_zarn::payload_is_secret);
     Loop loop(std::move(tables), ends, connection);
     for (;;) {
-        Turn turn = co_await wait_turn(connection, receiver);
+        Turn turn = co_await wait_turn(connection, receiver, read_first());
         for (int step = 0; step < 2; ++step) {
             const bool read_now = (step == 0) == turn.read_first;
             if (read_now && turn.read) {

@@ -7,9 +7,9 @@
 // and log target its lines carry, and its two translation steps, one `ClientMessage` to at most one
 // packet and one received packet to at most one `ServerMessage`. The loop does the rest: the
 // bounded TCP connect, the `Connection`, waiting each turn for whichever of a packet and a message
-// comes first (tried in random order), the log lines for undecodable, unhandled and unimplemented
-// input (payload dumps redacted for the commands that carry a password or token), and the errors
-// that end the task. Runs only on the network thread.
+// comes first (tried in the order its caller's `TurnOrder` picks), the log lines for undecodable,
+// unhandled and unimplemented input (payload dumps redacted for the commands that carry a password
+// or token), and the errors that end the task. Runs only on the network thread.
 //
 // A client derives from `TableProtocolClient`; its constructor takes (server address, codec keys,
 // [packet codec seed,] server-message sender, client-message receiver) and builds its codec, as
@@ -65,9 +65,15 @@ struct ConnectionEnds {
 // no time-outs.
 inline constexpr std::chrono::seconds connect_timeout{10};
 
+// Asked once a turn: true when the packet read is tried before the message receive. Clients flip a
+// fair coin (`random_turn_order`) so that neither side can starve the other; tests may fix it.
+using TurnOrder = std::function<bool()>;
+[[nodiscard]] TurnOrder random_turn_order();
+
 // Never ends with success: a connect error, a `ConnectionError`, a `PacketError` or
 // `ProtocolClientError::ClientInitiatedDisconnect` (when the game side closed its channel).
-asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends);
+asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables tables, ConnectionEnds ends,
+                                                                 TurnOrder read_first);
 
 // A client whose behaviour is all in its tables: it keeps its ends until its task runs them once.
 class TableProtocolClient : public ProtocolClient {
@@ -75,15 +81,16 @@ public:
     asio::awaitable<vosk_core::Result<void>> run_connection() final;
 
 protected:
-    TableProtocolClient(ProtocolTables tables, ConnectionEnds ends);
+    TableProtocolClient(ProtocolTables tables, ConnectionEnds ends, TurnOrder read_first = random_turn_order());
 
 private:
     ProtocolTables tables_;
     ConnectionEnds ends_;
+    TurnOrder read_first_;
 };
 
 // A packet's debug form for log lines, with the payload left out for commands that carry the
-// password or a login token.
+// password or a login token (`vosk_network_zarn::payload_is_secret`).
 [[nodiscard]] std::string redacted_packet_debug(const vosk_network_common::Packet& packet);
 // "[01, ff]", empty for those commands.
 [[nodiscard]] std::string redacted_payload(const vosk_network_common::Packet& packet);
