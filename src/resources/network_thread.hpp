@@ -5,30 +5,12 @@
 // resource's channel; everything a connection task owns lives on the network thread.
 
 #include <memory>
-#include <string_view>
 #include <variant>
 
-#include <asio/awaitable.hpp>
-#include <fmt/format.h>
-
 #include "engine/tasks/channel.hpp"
-#include "vosk-core/src/expected.hpp"
+#include "src/protocol/protocol_client.hpp"
 
 namespace vosk_client {
-
-enum class ProtocolClientError {
-    // The game side closed the connection's ClientMessage channel.
-    ClientInitiatedDisconnect,
-};
-
-// One connection task. `run_connection` connects and runs the connection until it ends; every way
-// out is an error (a typed `ProtocolClientError`, `ConnectionError` or `PacketError` where there
-// is one). Built on the main thread, then moved whole to the network thread and used only there.
-class ProtocolClient {
-public:
-    virtual ~ProtocolClient() = default;
-    virtual asio::awaitable<vosk_core::Result<void>> run_connection() = 0;
-};
 
 struct NetworkThreadMessage {
     struct RunProtocolClient {
@@ -50,10 +32,3 @@ struct NetworkThread {
 void run_network_thread(engine::Receiver<NetworkThreadMessage> receiver);
 
 } // namespace vosk_client
-
-template <>
-struct fmt::formatter<vosk_client::ProtocolClientError> : fmt::formatter<std::string_view> {
-    auto format(vosk_client::ProtocolClientError, format_context& ctx) const {
-        return fmt::formatter<std::string_view>::format("client initiated disconnect", ctx);
-    }
-};

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "vosk-core/src/limits.hpp"
+#include "vosk-file-readers/src/reader.hpp"
 
 namespace vosk_file_readers {
 
@@ -19,16 +20,6 @@ constexpr std::array<std::uint8_t, 8> png_signature{0x89, 'P', 'N', 'G', '\r', '
 
 vosk_core::Error ico_error(std::string_view what) {
     return vosk_core::Error(fmt::format("Invalid ICO image: {}", what));
-}
-
-template <class T>
-std::optional<T> read_at(ByteView bytes, std::uint64_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
-        return std::nullopt;
-    }
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
 }
 
 std::uint32_t read_be32(ByteView b, std::size_t at) {

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/reader.hpp"
+
 namespace vosk_file_readers {
 
 namespace {
@@ -21,16 +23,6 @@ constexpr std::size_t max_resources = 1u << 16;
 
 vosk_core::Error pe_error(std::string_view what) {
     return vosk_core::Error(fmt::format("Invalid PE image: {}", what));
-}
-
-template <class T>
-std::optional<T> read_at(ByteView bytes, std::uint64_t offset) {
-    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
-        return std::nullopt;
-    }
-    T value;
-    std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
 }
 
 struct Section {

@@ -10,8 +10,10 @@
 #include <cstring>
 #include <expected>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -61,6 +63,19 @@ namespace reader {
 // at the first zero pair at an even offset; by byte-order mark, else UTF-16LE. Never fails.
 [[nodiscard]] std::string decode_string(ByteView bytes, bool use_wide_strings);
 } // namespace reader
+
+// A little-endian value at `offset` of `bytes`, for formats that are read by offsets rather than in
+// order (executable headers, icon directories); none when it does not fit.
+template <class T>
+    requires std::is_trivially_copyable_v<T>
+[[nodiscard]] std::optional<T> read_at(ByteView bytes, std::uint64_t offset) {
+    if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
+        return std::nullopt;
+    }
+    T value;
+    std::memcpy(&value, bytes.data() + offset, sizeof(T));
+    return value;
+}
 
 // A cursor over bytes it does not own. Format readers may set `position` directly to seek; a
 // position past the end makes every read fail. Not thread-safe; one reader per file and thread.

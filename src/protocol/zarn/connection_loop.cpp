@@ -12,7 +12,7 @@
 
 #include "src/components/thread_rng.hpp"
 #include "src/protocol/async_receiver.hpp"
-#include "src/resources/network_thread.hpp"
+#include "src/protocol/protocol_client.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-network-common/src/connection.hpp"
 #include "vosk-network-zarn/src/packets/secret_payloads.hpp"

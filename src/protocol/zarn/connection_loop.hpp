@@ -27,8 +27,8 @@
 #include <asio/ip/tcp.hpp>
 
 #include "engine/tasks/channel.hpp"
+#include "src/protocol/protocol_client.hpp"
 #include "src/protocol/zarn/incoming_message.hpp"
-#include "src/resources/network_thread.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 #include "vosk-game-common/src/messages/server_message.hpp"
