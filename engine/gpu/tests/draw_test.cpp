@@ -12,18 +12,6 @@
 namespace engine::gpu {
 namespace {
 
-// A full-screen triangle; v runs from 0 at the top row to 1 at the bottom row, so texel row 0 lands
-// on the top row of the read-back image.
-constexpr const char* fullscreen_vs = R"(
-#include "engine/bindings"
-layout(location = 0) out vec2 uv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    uv = vec2(p.x, 1.0 - p.y);
-    gl_Position = vec4(p * 2.0 - 1.0, 0.5, 1.0);
-}
-)";
-
 constexpr const char* sample_fs = R"(
 #include "engine/bindings"
 layout(location = 0) in vec2 uv;
@@ -71,7 +59,7 @@ PipelineState fullscreen_state() {
 
 void draw_texture(Device& device, const RenderTarget& target, const Texture& texture, const ShaderDefines& defines,
                   std::array<float, 4> tint_lod) {
-    device.shaders().add_module(sample_module, ShaderModule{"sample", fullscreen_vs, sample_fs});
+    device.shaders().add_module(sample_module, ShaderModule{"sample", testing::fullscreen_vs, sample_fs});
     auto program = device.shaders().program(sample_module, defines);
     ASSERT_TRUE(program.has_value()) << program.error().message();
     StateCache& state = device.state();
@@ -184,7 +172,7 @@ TEST(GpuTextures, ArrayLayersAndMipLevelsKeepTheirOwnPixels) {
 TEST(GpuPushConstants, EachDrawSeesItsOwnPushedValues) {
     GPU_DEVICE_OR_RETURN(device);
     const RenderTarget target = RenderTarget::create(RenderTargetDesc{8, 8, TextureFormat::Rgba8, false, 1});
-    device.shaders().add_module(sample_module, ShaderModule{"sample", fullscreen_vs, sample_fs});
+    device.shaders().add_module(sample_module, ShaderModule{"sample", testing::fullscreen_vs, sample_fs});
     auto program = device.shaders().program(sample_module, {});
     ASSERT_TRUE(program.has_value()) << program.error().message();
     StateCache& state = device.state();
@@ -244,7 +232,7 @@ void main() {
 TEST(GpuShaders, ProgramsAreCachedPerModuleAndDefineSetAndErrorsNameTheModule) {
     GPU_DEVICE_OR_RETURN(device);
     ShaderLibrary& lib = device.shaders();
-    lib.add_module(3, ShaderModule{"tinted", fullscreen_vs, sample_fs});
+    lib.add_module(3, ShaderModule{"tinted", testing::fullscreen_vs, sample_fs});
     const std::size_t before = lib.program_count();
     auto a = lib.program(3, {"ARRAY", "LAYER=1"});
     auto b = lib.program(3, {"LAYER=1", "ARRAY", "ARRAY"});
@@ -284,7 +272,7 @@ TEST(GpuShaders, StageSourceHasVersionDefinesAndExpandedIncludesOnce) {
 
 TEST(GpuStateCache, RepeatedPipelinesAndBindingsIssueNoNewChanges) {
     GPU_DEVICE_OR_RETURN(device);
-    device.shaders().add_module(sample_module, ShaderModule{"sample", fullscreen_vs, sample_fs});
+    device.shaders().add_module(sample_module, ShaderModule{"sample", testing::fullscreen_vs, sample_fs});
     auto program = device.shaders().program(sample_module, {});
     ASSERT_TRUE(program.has_value());
     StateCache& state = device.state();

@@ -15,6 +15,19 @@
 
 namespace engine::gpu::testing {
 
+// A full-screen triangle; v runs from 0 at the top row to 1 at the bottom row, so texel row 0 lands
+// on the top row of the read-back image.
+inline constexpr const char* fullscreen_vs = R"(
+#include "engine/bindings"
+layout(location = 0) out vec2 uv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    uv = vec2(p.x, 1.0 - p.y);
+    gl_Position = vec4(p * 2.0 - 1.0, 0.5, 1.0);
+}
+)";
+
+
 struct GpuEnv {
     std::unique_ptr<GlContext> context;
     std::unique_ptr<Device> device;

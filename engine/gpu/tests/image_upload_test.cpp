@@ -20,16 +20,6 @@
 namespace engine::gpu {
 namespace {
 
-constexpr const char* level_vs = R"(
-#include "engine/bindings"
-layout(location = 0) out vec2 uv;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
-    uv = vec2(p.x, 1.0 - p.y);
-    gl_Position = vec4(p * 2.0 - 1.0, 0.5, 1.0);
-}
-)";
-
 constexpr const char* level_fs = R"(
 #include "engine/bindings"
 layout(location = 0) in vec2 uv;
@@ -76,7 +66,7 @@ TEST(GpuImageUpload, Bc1DdsWithMipsAtSidesNotMultiplesOfFourSamplesEachLevel) {
     EXPECT_TRUE(is_compressed(texture->desc().format));
     EXPECT_EQ(texture->desc().mip_levels, 4u);
 
-    device.shaders().add_module(7, ShaderModule{"level", level_vs, level_fs});
+    device.shaders().add_module(7, ShaderModule{"level", testing::fullscreen_vs, level_fs});
     auto program = device.shaders().program(7, {});
     ASSERT_TRUE(program.has_value()) << program.error().message();
     constexpr std::uint32_t tw = 24, th = 12;

@@ -11,6 +11,7 @@
 
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/audio/audio_output.hpp"
+#include "engine/audio/tests/audio_test_support.hpp"
 #include "src/audio/audio_source.hpp"
 #include "src/audio/sound_mixer_plugin.hpp"
 #include "testing/app/test_app.hpp"
@@ -60,15 +61,7 @@ struct SoundTestApp : engine::TestApp {
 };
 
 // RMS of one channel of interleaved stereo over frames [from, to).
-inline float rms(const std::vector<float>& stereo, int channel, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-    to = std::min(to, stereo.size() / 2);
-    double sum = 0.0;
-    for (std::size_t i = from; i < to; ++i) {
-        const double s = stereo[2 * i + static_cast<std::size_t>(channel)];
-        sum += s * s;
-    }
-    return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
-}
+using engine::audio_test::rms;
 
 // The frequency of a steady tone on one channel over frames [from, to), from its rising zero
 // crossings.
