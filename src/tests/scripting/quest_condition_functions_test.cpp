@@ -44,7 +44,8 @@ std::size_t clan_position_code(vosk_data::ClanMemberPosition position) {
 }
 
 // Slot 3: quest 42 with variable 0 = 5, switch 31 on and three Ghost Leaves, expiring at tick 900
-// (already past). Slot 5: quest 77 without expiry. Episode variable 4 = 14, quest switch 1023 on.
+// (already past). Slot 5: quest 77 without expiry. Slot 7: quest 50 expiring at tick 1500.
+// Episode variable 4 = 14, quest switch 1023 on.
 gc::QuestState quest_state() {
     gc::QuestState state;
     gc::ActiveQuest lost(lost_ring, vosk_data::WorldTicks(900));
@@ -53,6 +54,7 @@ gc::QuestState quest_state() {
     lost.items[2] = gc::Item{gc::StackableItem{{vosk_data::ItemType::Quest, ghost_leaf}, 3}};
     state.active_quests[3] = lost;
     state.active_quests[5] = gc::ActiveQuest(old_map);
+    state.active_quests[7] = gc::ActiveQuest(herbs, vosk_data::WorldTicks(1500));
     state.episode_variables[4] = 14;
     state.quest_switches[31] = 1u << 31;
     return state;
@@ -101,6 +103,9 @@ std::vector<Row> rows() {
          {select_lost_ring, cond::QuestVariable{Var::Variable, 10, Op::Equals, 0}},
          false},
         {"quest switch 31", {select_lost_ring, cond::QuestVariable{Var::Switch, 31, Op::Equals, 1}}, true},
+        {"timer counts the ticks left (the clock is at 1000)",
+         {cond::SelectQuest{herbs}, cond::QuestVariable{Var::Timer, 0, Op::Equals, 500}},
+         true},
         {"timer past expiry reads 0", {select_lost_ring, cond::QuestVariable{Var::Timer, 0, Op::Equals, 0}}, true},
         {"timer of a quest without expiry",
          {cond::SelectQuest{old_map}, cond::QuestVariable{Var::Timer, 0, Op::Equals, 0}},
