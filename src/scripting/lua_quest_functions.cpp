@@ -9,6 +9,7 @@
 #include "src/scripting/lua_user_value_entity.hpp"
 #include "src/scripting/quest_functions.hpp"
 #include "src/scripting/quest_items.hpp"
+#include "src/scripting/quest_variables.hpp"
 
 namespace vosk_client {
 
@@ -138,10 +139,10 @@ ScriptResults QF_getUserSwitch(const ScriptFunctionResources&, ScriptFunctionCon
                                ScriptArguments arguments) {
     const QuestState* state = player_quest_state(context);
     const auto bit = index_argument(arguments, 0);
-    if (state == nullptr || !bit || *bit >= state->quest_switches.size() * 32) {
-        return result(-1);
-    }
-    return result((state->quest_switches[*bit / 32] >> (*bit % 32)) & 1u);
+    const auto on = state != nullptr && bit && *bit <= std::numeric_limits<std::size_t>::max()
+                        ? get_quest_switch(*state, static_cast<std::size_t>(*bit))
+                        : std::nullopt;
+    return on ? result(*on ? 1 : 0) : result(-1);
 }
 
 ScriptResults QF_getQuestItemQuantity(const ScriptFunctionResources& resources, ScriptFunctionContext& context,

@@ -19,7 +19,6 @@ namespace gc = vosk_game_common;
 using vosk_file_readers::QsdConditionOperator;
 
 constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_condition_functions";
-constexpr std::size_t quest_switch_count = 1024;
 
 template <class T>
 bool compare_as(QsdConditionOperator op, T current, T required) noexcept {
@@ -98,11 +97,7 @@ struct ConditionCheck {
 
     bool operator()(const cond::QuestSwitch& c) const {
         const gc::QuestState* state = player_quest_state(context);
-        if (state == nullptr || c.id >= quest_switch_count) {
-            return false;
-        }
-        const bool on = ((state->quest_switches[c.id / 32] >> (c.id % 32)) & 1u) != 0;
-        return on == c.value;
+        return state != nullptr && get_quest_switch(*state, c.id) == c.value;
     }
 
     bool operator()(const cond::HasClan& c) const {

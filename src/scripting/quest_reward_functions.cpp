@@ -24,7 +24,6 @@ namespace gc = vosk_game_common;
 using vosk_file_readers::QsdRewardOperator;
 
 constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_reward_functions";
-constexpr std::size_t quest_switch_count = 1024;
 
 std::int64_t reward_value(QsdRewardOperator op, std::int64_t current, std::int64_t value) noexcept {
     switch (op) {
@@ -162,14 +161,8 @@ struct RewardApply {
     }
 
     bool operator()(const rew::SetQuestSwitch& r) const {
-        gc::QuestState* state = r.id < quest_switch_count ? player_quest_state_mut(context) : nullptr;
-        if (state == nullptr) {
-            return false;
-        }
-        const std::uint32_t bit = 1u << (r.id % 32);
-        auto& word = state->quest_switches[r.id / 32];
-        word = r.value ? (word | bit) : (word & ~bit);
-        return true;
+        gc::QuestState* state = player_quest_state_mut(context);
+        return state != nullptr && set_quest_switch(*state, r.id, r.value);
     }
 
     bool operator()(const rew::CallLuaFunction& r) const {

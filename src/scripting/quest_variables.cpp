@@ -117,4 +117,21 @@ void set_quest_variable(QuestState& state, std::optional<std::size_t> selected_q
     }
 }
 
+std::optional<bool> get_quest_switch(const QuestState& state, std::size_t id) noexcept {
+    if (id >= state.quest_switches.size() * 32) {
+        return std::nullopt;
+    }
+    return ((state.quest_switches[id / 32] >> (id % 32)) & 1u) != 0;
+}
+
+bool set_quest_switch(QuestState& state, std::size_t id, bool value) noexcept {
+    if (id >= state.quest_switches.size() * 32) {
+        return false;
+    }
+    const std::uint32_t bit = 1u << (id % 32);
+    auto& word = state.quest_switches[id / 32];
+    word = value ? (word | bit) : (word & ~bit);
+    return true;
+}
+
 } // namespace vosk_client

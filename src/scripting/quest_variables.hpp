@@ -43,4 +43,9 @@ namespace vosk_client {
 void set_quest_variable(vosk_game_common::QuestState& state, std::optional<std::size_t> selected_quest_index,
                         vosk_file_readers::QsdVariableType variable_type, std::size_t index, std::int64_t value);
 
+// The character's quest switch `id` (of 1024); none beyond them.
+[[nodiscard]] std::optional<bool> get_quest_switch(const vosk_game_common::QuestState& state, std::size_t id) noexcept;
+// Sets or clears quest switch `id`; false, changing nothing, beyond the 1024 switches.
+bool set_quest_switch(vosk_game_common::QuestState& state, std::size_t id, bool value) noexcept;
+
 } // namespace vosk_client
