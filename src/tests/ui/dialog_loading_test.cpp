@@ -1,9 +1,13 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
 #include "src/ui/dialog_instance.hpp"
 #include "src/ui/dialog_loader.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
+#include "src/tests/ui/ui_test_app.hpp"
+#include "testing/sample_data/sample_data.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace vosk_client {
@@ -167,6 +171,42 @@ TEST(DialogInstance, an_unregistered_name_gives_nothing) {
     app.frames(1);
     DialogInstance unknown("DLGNOTHING.XML");
     EXPECT_EQ(unknown.get_mut(app.dialogs(), app.ui()), nullptr);
+}
+
+} // namespace
+} // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+TEST(DialogLoading, every_dialog_of_the_generated_data_loads_and_resolves_its_sprites) {
+    testing::UiTestApp app;
+    app.add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
+    vosk_testing_sample_data::add_to_device(
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *app.device);
+    const auto all_resolved = [](engine::TestApp& a) {
+        const UiResources* ui = a.world().resource<UiResources>();
+        const auto& dialogs = *a.world().resource<engine::Assets<Dialog>>();
+        return ui != nullptr && std::all_of(ui->dialog_files.begin(), ui->dialog_files.end(), [&](const auto& entry) {
+                   const Dialog* dialog = dialogs.get(entry.second);
+                   return dialog != nullptr && dialog->loaded;
+               });
+    };
+    ASSERT_TRUE(app.run_until(all_resolved, 20)) << "every one of the 54 files loads";
+    const UiResources& ui = *app.ui();
+    const auto& dialogs = *app.world().resource<engine::Assets<Dialog>>();
+    std::size_t sprites = 0;
+    for (const auto& [name, handle] : ui.dialog_files) {
+        const Dialog& dialog = *dialogs.get(handle);
+        EXPECT_GT(dialog.width, 0.0f) << name;
+        EXPECT_NE(dialog.show_sid, 0) << name;
+        const Widget* close = get_widget(dialog.widgets, dialog.widgets.at(4).id().value_or(-1));
+        ASSERT_NE(close, nullptr) << name;
+        const Button& button = *close->as<Button>();
+        EXPECT_TRUE(button.sprite_normal && button.sprite_over && button.sprite_down) << name;
+        sprites += button.sprite_normal ? 1 : 0;
+    }
+    EXPECT_EQ(sprites, 54u);
 }
 
 } // namespace
