@@ -130,7 +130,8 @@ TEST(DrawText, styled_text_keeps_its_colour_and_two_labels_at_one_place_overlap)
 }
 
 // The frame drawn for real on the GPU: text pixels inside the label's rectangle, none outside it.
-TEST(DrawText, the_labels_pixels_land_where_their_responses_say) {
+// Its own CTest entry runs it with leak checking off (Mesa leaves allocations behind).
+TEST(DrawTextGpu, the_labels_pixels_land_where_their_responses_say) {
     auto context = engine::gpu::create_surfaceless_context();
     if (!context) {
         if (std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) {
