@@ -29,8 +29,8 @@ void BM_read_54_dialogs(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const std::string& file : files) {
-            auto dialog = vosk_client::load_dialog(
-                std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+            auto dialog =
+                vosk_client::load_dialog(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
             if (!dialog) {
                 state.SkipWithError(dialog.error().message().c_str());
                 return;
@@ -63,8 +63,7 @@ void collect_ids(const vosk_client::WidgetList& widgets, std::vector<std::int32_
 
 void BM_get_widget_1000(benchmark::State& state) {
     const std::string text = vosk_testing_files::write_layout(vosk_testing_files::sample_layout(1000, 3));
-    auto dialog =
-        vosk_client::load_dialog(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    auto dialog = vosk_client::load_dialog(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     if (!dialog) {
         state.SkipWithError(dialog.error().message().c_str());
         return;

@@ -12,7 +12,9 @@ constexpr std::size_t interface_sprites = 48; // "UI_0" … "UI_47" in module 0
 constexpr std::size_t extra_sprites = 16;     // "EXUI_0" … "EXUI_15" in module 3
 constexpr std::size_t sample_sounds = 10;     // rows 1 to 9 of the small sound table
 
-std::string number(float value) { return fmt::format("{}", value); }
+std::string number(float value) {
+    return fmt::format("{}", value);
+}
 
 struct LayoutBuilder {
     std::size_t seed;
@@ -72,9 +74,8 @@ struct LayoutBuilder {
             .set("MAXSIZE", "100")
             .set("OWNERDRAW", "0")
             .set("FONT", "0");
-        LayoutElement& bar = place(parent, "SCROLLBAR", x + 120, y, 16, 80)
-                                 .set("LISTBOXID", std::to_string(list_id))
-                                 .set("TYPE", "0");
+        LayoutElement& bar =
+            place(parent, "SCROLLBAR", x + 120, y, 16, 80).set("LISTBOXID", std::to_string(list_id)).set("TYPE", "0");
         bar.add("SCROLLBOX")
             .set("ID", std::to_string(next_id++))
             .set("WIDTH", "16")
@@ -152,7 +153,9 @@ struct LayoutBuilder {
         const float x = 10.0f + static_cast<float>(k % 4) * 60.0f;
         const float y = 40.0f + static_cast<float>(k / 4) * 30.0f;
         switch ((k + seed) % 12) {
-        case 0: button(root, "BUTTON", x, y); break;
+        case 0:
+            button(root, "BUTTON", x, y);
+            break;
         case 1:
             place(root, "CHECKBOX", x, y, 16, 16)
                 .set("MODULEID", "3")
@@ -165,7 +168,9 @@ struct LayoutBuilder {
                 .set("GID", ui_sprite(k))
                 .set("BGID", ui_sprite(k + 1));
             break;
-        case 3: list_with_scrollbar(root, x, y); break;
+        case 3:
+            list_with_scrollbar(root, x, y);
+            break;
         case 4:
             place(root, "EDITBOX", x, y, 120, 18)
                 .set("CHARWIDTH", "7")
@@ -178,8 +183,12 @@ struct LayoutBuilder {
                 .set("MULTILINE", "0")
                 .set("TEXTCOLOR", "-1");
             break;
-        case 5: pane(root, x, y); break;
-        case 6: radio_group(root, x, y); break;
+        case 5:
+            pane(root, x, y);
+            break;
+        case 6:
+            radio_group(root, x, y);
+            break;
         case 7:
             place(root, "TABLE", x, y, 164, 82)
                 .set("EXTENT", "2")
@@ -189,10 +198,18 @@ struct LayoutBuilder {
                 .set("COLMARGIN", "1")
                 .set("ROWMARGIN", "1");
             break;
-        case 8: place(root, "ZLISTBOX", x, y, 150, 120).set("EXTENT", "3"); break;
-        case 9: tabbed_pane(root, x, y); break;
-        case 10: skill(root, x, y); break;
-        default: image(root, "IMAGE", x, y, 40, 40); break;
+        case 8:
+            place(root, "ZLISTBOX", x, y, 150, 120).set("EXTENT", "3");
+            break;
+        case 9:
+            tabbed_pane(root, x, y);
+            break;
+        case 10:
+            skill(root, x, y);
+            break;
+        default:
+            image(root, "IMAGE", x, y, 40, 40);
+            break;
         }
     }
 };

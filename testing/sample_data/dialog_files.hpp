@@ -15,5 +15,4 @@ void add_dialog_files(SampleDataTree& tree);
 // The file names, upper case ("DLGQUEST.XML").
 [[nodiscard]] std::span<const std::string_view> dialog_file_names();
 
-
 } // namespace vosk_testing_sample_data

@@ -18,7 +18,14 @@ using vosk_core::Result;
 constexpr std::string_view whitespace = " \t\r\n";
 constexpr std::string_view name_stops = " \t\r\n/>=<&'\"";
 
-bool is_space(char c) noexcept { return whitespace.find(c) != std::string_view::npos; }
+// A text quoted in a message, cut to a readable length.
+std::string_view shown(std::string_view text) noexcept {
+    return text.substr(0, 40);
+}
+
+bool is_space(char c) noexcept {
+    return whitespace.find(c) != std::string_view::npos;
+}
 
 bool is_whitespace_only(std::string_view text) noexcept {
     return std::all_of(text.begin(), text.end(), is_space);
@@ -65,10 +72,9 @@ XmlReader::XmlReader(std::string_view text) noexcept : text_(text) {
 }
 
 Error XmlReader::fault(std::size_t pos, std::string_view message) const {
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text_.begin(),
-                                                                     text_.begin() + static_cast<std::ptrdiff_t>(
-                                                                                         std::min(pos, text_.size())),
-                                                                     '\n'));
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(
+                text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(pos, text_.size())), '\n'));
     return Error(fmt::format("{} at line {}", message, line));
 }
 
@@ -185,8 +191,8 @@ Result<std::string> XmlReader::name() {
         ++pos_;
     }
     const std::string_view found = text_.substr(begin, pos_ - begin);
-    if (found.empty() || found.front() == '-' || found.front() == '.' || (found.front() >= '0' && found.front() <= '9') ||
-        found.front() == '!' || found.front() == '?') {
+    if (found.empty() || found.front() == '-' || found.front() == '.' ||
+        (found.front() >= '0' && found.front() <= '9') || found.front() == '!' || found.front() == '?') {
         return std::unexpected(fault(begin, "Expected a name"));
     }
     return std::string(found);
@@ -310,13 +316,14 @@ Result<void> XmlReader::decode(std::string_view raw, std::size_t at_pos, std::st
         if (entity.starts_with('#')) {
             const std::optional<char32_t> c = character_reference(entity);
             if (!c) {
-                return std::unexpected(fault(at_pos + amp, fmt::format("Invalid character reference &{};", entity)));
+                return std::unexpected(
+                    fault(at_pos + amp, fmt::format("Invalid character reference &{};", shown(entity))));
             }
             append_utf8(out, *c);
         } else if (const std::optional<char> c = predefined_entity(entity)) {
             out.push_back(*c);
         } else {
-            return std::unexpected(fault(at_pos + amp, fmt::format("Unknown entity &{};", entity)));
+            return std::unexpected(fault(at_pos + amp, fmt::format("Unknown entity &{};", shown(entity))));
         }
         i = semicolon + 1;
     }

@@ -33,14 +33,19 @@ Read read_all(std::string_view text) {
 XmlEvent start(std::string name, std::vector<XmlAttribute> attributes = {}) {
     return XmlEvent{XmlEventKind::Start, std::move(name), std::move(attributes), {}};
 }
-XmlEvent end(std::string name) { return XmlEvent{XmlEventKind::End, std::move(name), {}, {}}; }
-XmlEvent text(std::string t) { return XmlEvent{XmlEventKind::Text, {}, {}, std::move(t)}; }
+XmlEvent end(std::string name) {
+    return XmlEvent{XmlEventKind::End, std::move(name), {}, {}};
+}
+XmlEvent text(std::string t) {
+    return XmlEvent{XmlEventKind::Text, {}, {}, std::move(t)};
+}
 
 TEST(XmlReader, reads_elements_attributes_and_text_in_document_order) {
-    const Read r = read_all("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- layout -->\n"
-                            "<!DOCTYPE Root_Element>\n"
-                            "<ui:Root A='1' B = \"two words\">\n  <X/>\n  <Y C=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x20AC;\">"
-                            " a&amp;b <![CDATA[<raw>]]><!-- skipped --><?pi skipped?></Y>\n</ui:Root>");
+    const Read r =
+        read_all("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- layout -->\n"
+                 "<!DOCTYPE Root_Element>\n"
+                 "<ui:Root A='1' B = \"two words\">\n  <X/>\n  <Y C=\"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;&#x20AC;\">"
+                 " a&amp;b <![CDATA[<raw>]]><!-- skipped --><?pi skipped?></Y>\n</ui:Root>");
     ASSERT_EQ(r.error, "");
     const std::vector<XmlEvent> expected = {
         start("ui:Root", {{"A", "1"}, {"B", "two words"}}),

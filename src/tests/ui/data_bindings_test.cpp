@@ -48,8 +48,8 @@ TEST(DataBindings, list_zlist_scroll_and_table_entries_give_their_values_and_fun
     std::int32_t cell = -1;
     DataBindings bindings;
     bindings.list = {{1, ListBinding{&selected_row, [](std::int32_t row) -> std::optional<std::string> {
-                          return row < 2 ? std::optional(fmt::format("row {}", row)) : std::nullopt;
-                      }}}};
+                                         return row < 2 ? std::optional(fmt::format("row {}", row)) : std::nullopt;
+                                     }}}};
     bindings.zlist = {{2, ZListBinding{&selected_row, {}}}};
     bindings.scroll = {{3, ScrollBinding{&scroll, 0, 10, 4}}};
     bindings.table = {{4, TableBinding{&cell, {}}}};

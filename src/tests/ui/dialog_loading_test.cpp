@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
+#include "src/tests/ui/ui_test_app.hpp"
 #include "src/ui/dialog_instance.hpp"
 #include "src/ui/dialog_loader.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
-#include "src/tests/ui/ui_test_app.hpp"
-#include "testing/sample_data/sample_data.hpp"
 #include "testing/app/test_app.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {

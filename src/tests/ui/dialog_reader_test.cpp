@@ -61,7 +61,9 @@ TEST(DialogReader, reads_every_attribute_of_a_button) {
 }
 
 // An attribute read by one value kind, and how to get its value back.
-const Button& button(const Dialog& dialog) { return *dialog.widgets.at(0).as<Button>(); }
+const Button& button(const Dialog& dialog) {
+    return *dialog.widgets.at(0).as<Button>();
+}
 
 struct ValueKind {
     const char* element;
@@ -163,12 +165,12 @@ TEST(DialogReader, a_bad_strict_value_names_the_attribute_element_and_kind) {
 
 TEST(DialogReader, element_names_select_the_kind) {
     const std::vector<std::pair<const char*, std::size_t>> cases = {
-        {"BUTTON", 0},      {"BUTTONOK", 0},     {"BUTTONCANCEL", 0}, {"CAPTION", 1},     {"CHECKBOX", 2},
-        {"GUAGE", 3},       {"LISTBOX", 4},      {"EDITBOX", 5},      {"PANE", 6},        {"RADIOBOX", 7},
-        {"RADIOBUTTON", 8}, {"SCROLLBAR", 9},    {"SKILL", 10},       {"IMAGE", 11},      {"IMAGETOP", 11},
-        {"IMAGEMIDDLE", 11}, {"IMAGEBOTTOM", 11}, {"TABLE", 12},      {"TABBUTTON", 13},  {"TABBEDPANE", 14},
-        {"ZLISTBOX", 15},   {"ui:PANE", 6},      {"a:b:GUAGE", 3},    {"GAUGE", 16},      {"Button", 16},
-        {"SCROLLBOX", 16},  {"TAB", 16},         {"button", 16},      {"BUTTON2", 16},
+        {"BUTTON", 0},       {"BUTTONOK", 0},     {"BUTTONCANCEL", 0}, {"CAPTION", 1},    {"CHECKBOX", 2},
+        {"GUAGE", 3},        {"LISTBOX", 4},      {"EDITBOX", 5},      {"PANE", 6},       {"RADIOBOX", 7},
+        {"RADIOBUTTON", 8},  {"SCROLLBAR", 9},    {"SKILL", 10},       {"IMAGE", 11},     {"IMAGETOP", 11},
+        {"IMAGEMIDDLE", 11}, {"IMAGEBOTTOM", 11}, {"TABLE", 12},       {"TABBUTTON", 13}, {"TABBEDPANE", 14},
+        {"ZLISTBOX", 15},    {"ui:PANE", 6},      {"a:b:GUAGE", 3},    {"GAUGE", 16},     {"Button", 16},
+        {"SCROLLBOX", 16},   {"TAB", 16},         {"button", 16},      {"BUTTON2", 16},
     };
     for (const auto& [name, index] : cases) {
         EXPECT_EQ(only_widget(fmt::format("<{} ID=\"3\"/>", name)).kind.index(), index) << name;
@@ -188,9 +190,9 @@ TEST(DialogReader, aliases_read_exactly_as_their_kind) {
 }
 
 TEST(DialogReader, unknown_elements_keep_their_place_and_their_content_is_skipped) {
-    const Dialog dialog = read_ok(
-        "<R><Button ID=\"1\"/><CAPTION ID=\"2\"/><SCROLLBOX ID=\"3\"><PANE ID=\"9\"/></SCROLLBOX>"
-        "<PANE ID=\"4\"><MYSTERY A=\"1\"><BUTTON ID=\"8\"/><X><Y/></X></MYSTERY><IMAGE ID=\"5\"/></PANE></R>");
+    const Dialog dialog =
+        read_ok("<R><Button ID=\"1\"/><CAPTION ID=\"2\"/><SCROLLBOX ID=\"3\"><PANE ID=\"9\"/></SCROLLBOX>"
+                "<PANE ID=\"4\"><MYSTERY A=\"1\"><BUTTON ID=\"8\"/><X><Y/></X></MYSTERY><IMAGE ID=\"5\"/></PANE></R>");
     ASSERT_EQ(dialog.widgets.size(), 4u);
     EXPECT_TRUE(dialog.widgets[0].as<Unknown>());
     EXPECT_EQ(dialog.widgets[0].id(), std::nullopt);
@@ -238,9 +240,10 @@ TEST(DialogReader, a_skill_id_is_index_plus_level_wrapping_in_32_bits) {
 }
 
 TEST(DialogReader, a_tabbed_pane_reads_only_its_tab_children) {
-    const Widget widget = only_widget(
-        "<TABBEDPANE ID=\"10\" X=\"5\"><TAB ID=\"1\"><TABBUTTON ID=\"11\"/><IMAGE ID=\"12\"/></TAB>"
-        "<IMAGE ID=\"99\"/><TAB ID=\"2\"/><TAB ID=\"3\"><PANE ID=\"13\"/></TAB><BUTTON ID=\"98\"/>stray text</TABBEDPANE>");
+    const Widget widget =
+        only_widget("<TABBEDPANE ID=\"10\" X=\"5\"><TAB ID=\"1\"><TABBUTTON ID=\"11\"/><IMAGE ID=\"12\"/></TAB>"
+                    "<IMAGE ID=\"99\"/><TAB ID=\"2\"/><TAB ID=\"3\"><PANE ID=\"13\"/></TAB><BUTTON ID=\"98\"/>stray "
+                    "text</TABBEDPANE>");
     const TabbedPane& pane = *widget.as<TabbedPane>();
     EXPECT_EQ(pane.x, 5.0f);
     ASSERT_EQ(pane.tabs.size(), 3u);
@@ -267,8 +270,9 @@ TEST(DialogReader, a_scroll_bar_reads_one_child_as_its_scroll_box_whatever_its_n
     }
     EXPECT_EQ(read_error("<R><SCROLLBAR><SCROLLBOX/><SCROLLBOX/></SCROLLBAR></R>"),
               "<SCROLLBAR> holds a second child element <SCROLLBOX>");
-    EXPECT_NE(read_error("<R><SCROLLBAR><SCROLLBOX WIDTH=\"x\"/></SCROLLBAR></R>").find("attribute WIDTH of <SCROLLBOX>"),
-              std::string::npos);
+    EXPECT_NE(
+        read_error("<R><SCROLLBAR><SCROLLBOX WIDTH=\"x\"/></SCROLLBAR></R>").find("attribute WIDTH of <SCROLLBOX>"),
+        std::string::npos);
 }
 
 TEST(DialogReader, text_inside_a_widget_list_gives_unknown_entries_but_never_a_kind) {

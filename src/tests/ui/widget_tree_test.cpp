@@ -55,7 +55,8 @@ TEST(GetWidget, the_mutable_lookup_changes_the_widget_in_place) {
 // Module 0 (the interface sheet) and module 3, both with the same named 256 × 256 texture.
 UiResources sprite_catalogue() {
     UiSpriteSheet sheet;
-    sheet.sprites = {TsiSprite{"N", 0, 0, 31, 15, 0}, TsiSprite{"O", 32, 0, 63, 15, 0}, TsiSprite{"D", 64, 0, 95, 15, 0}};
+    sheet.sprites = {TsiSprite{"N", 0, 0, 31, 15, 0}, TsiSprite{"O", 32, 0, 63, 15, 0},
+                     TsiSprite{"D", 64, 0, 95, 15, 0}};
     sheet.loaded_textures = {UiTexture{{}, engine::TextureId{11}, std::pair{256.0f, 256.0f}}};
     sheet.sprites_by_name = IdFile{};
     sheet.sprites_by_name->ids = {{"N", 0}, {"O", 1}, {"D", 2}};

@@ -33,28 +33,46 @@ bool DataBindings::get_enabled(std::int32_t id) const noexcept {
     return found == nullptr || *found;
 }
 
-bool* DataBindings::get_checkbox(std::int32_t id) const noexcept { return find_ptr(checkbox, id); }
+bool* DataBindings::get_checkbox(std::int32_t id) const noexcept {
+    return find_ptr(checkbox, id);
+}
 
-std::string* DataBindings::get_text(std::int32_t id) const noexcept { return find_ptr(text, id); }
+std::string* DataBindings::get_text(std::int32_t id) const noexcept {
+    return find_ptr(text, id);
+}
 
-const GaugeBinding* DataBindings::get_gauge(std::int32_t id) const noexcept { return find(gauge, id); }
+const GaugeBinding* DataBindings::get_gauge(std::int32_t id) const noexcept {
+    return find(gauge, id);
+}
 
 std::optional<std::string_view> DataBindings::get_label(std::int32_t id) const noexcept {
     const std::string_view* found = find(label, id);
     return found != nullptr ? std::optional(*found) : std::nullopt;
 }
 
-std::int32_t* DataBindings::get_radio(std::int32_t id) const noexcept { return find_ptr(radio, id); }
+std::int32_t* DataBindings::get_radio(std::int32_t id) const noexcept {
+    return find_ptr(radio, id);
+}
 
-std::int32_t* DataBindings::get_tab(std::int32_t id) const noexcept { return find_ptr(tab, id); }
+std::int32_t* DataBindings::get_tab(std::int32_t id) const noexcept {
+    return find_ptr(tab, id);
+}
 
-const ScrollBinding* DataBindings::get_scroll(std::int32_t id) const noexcept { return find(scroll, id); }
+const ScrollBinding* DataBindings::get_scroll(std::int32_t id) const noexcept {
+    return find(scroll, id);
+}
 
-const ListBinding* DataBindings::get_list(std::int32_t id) const noexcept { return find(list, id); }
+const ListBinding* DataBindings::get_list(std::int32_t id) const noexcept {
+    return find(list, id);
+}
 
-const ZListBinding* DataBindings::get_zlist(std::int32_t id) const noexcept { return find(zlist, id); }
+const ZListBinding* DataBindings::get_zlist(std::int32_t id) const noexcept {
+    return find(zlist, id);
+}
 
-const TableBinding* DataBindings::get_table(std::int32_t id) const noexcept { return find(table, id); }
+const TableBinding* DataBindings::get_table(std::int32_t id) const noexcept {
+    return find(table, id);
+}
 
 std::optional<std::int32_t> DataBindings::get_zlist_selected_index(std::int32_t id) const noexcept {
     const ZListBinding* found = find(zlist, id);

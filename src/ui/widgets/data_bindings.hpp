@@ -57,18 +57,18 @@ struct DataBindings {
     template <class T>
     using Entries = std::vector<std::pair<std::int32_t, T>>;
 
-    Entries<bool> visible;                 // no entry: visible
-    Entries<bool*> checkbox;               // no entry: a false that is thrown away
-    Entries<bool> enabled;                 // no entry: enabled
-    Entries<std::string*> text;            // edit boxes
-    Entries<GaugeBinding> gauge;           // no entry: half filled, no text
-    Entries<std::string_view> label;       // captions of buttons and radio buttons
-    Entries<ListBinding> list;             // list boxes
-    Entries<std::int32_t*> tab;            // tabbed panes: the current tab's ID
-    Entries<std::int32_t*> radio;          // keyed by RADIOBOXID: the selected radio button's id
-    Entries<ScrollBinding> scroll;         // keyed by the scrolled list's id
-    Entries<ZListBinding> zlist;           // z-list boxes
-    Entries<TableBinding> table;           // tables
+    Entries<bool> visible;                              // no entry: visible
+    Entries<bool*> checkbox;                            // no entry: a false that is thrown away
+    Entries<bool> enabled;                              // no entry: enabled
+    Entries<std::string*> text;                         // edit boxes
+    Entries<GaugeBinding> gauge;                        // no entry: half filled, no text
+    Entries<std::string_view> label;                    // captions of buttons and radio buttons
+    Entries<ListBinding> list;                          // list boxes
+    Entries<std::int32_t*> tab;                         // tabbed panes: the current tab's ID
+    Entries<std::int32_t*> radio;                       // keyed by RADIOBOXID: the selected radio button's id
+    Entries<ScrollBinding> scroll;                      // keyed by the scrolled list's id
+    Entries<ZListBinding> zlist;                        // z-list boxes
+    Entries<TableBinding> table;                        // tables
     Entries<std::optional<engine::Response>*> response; // this frame's response of a widget
     std::optional<engine::EventOut<UiSoundEvent>> sound;
 

@@ -22,8 +22,8 @@ struct Lenient {
 };
 
 template <class T>
-using FieldRef = std::variant<std::int32_t T::*, std::uint32_t T::*, float T::*, Lenient<T>, std::uint16_t T::*,
-                              std::string T::*>;
+using FieldRef =
+    std::variant<std::int32_t T::*, std::uint32_t T::*, float T::*, Lenient<T>, std::uint16_t T::*, std::string T::*>;
 
 template <class T>
 struct Field {
@@ -81,12 +81,8 @@ inline std::span<const Field<Button>> fields<Button>() noexcept {
 template <>
 inline std::span<const Field<Caption>> fields<Caption>() noexcept {
     static constexpr Field<Caption> table[] = {
-        {"ID", &Caption::id},
-        {"NAME", &Caption::name},
-        {"X", &Caption::x},
-        {"Y", &Caption::y},
-        {"WIDTH", &Caption::width},
-        {"HEIGHT", &Caption::height},
+        {"ID", &Caption::id}, {"NAME", &Caption::name},   {"X", &Caption::x},
+        {"Y", &Caption::y},   {"WIDTH", &Caption::width}, {"HEIGHT", &Caption::height},
     };
     return table;
 }
@@ -112,17 +108,10 @@ inline std::span<const Field<Checkbox>> fields<Checkbox>() noexcept {
 template <>
 inline std::span<const Field<Gauge>> fields<Gauge>() noexcept {
     static constexpr Field<Gauge> table[] = {
-        {"ID", &Gauge::id},
-        {"NAME", &Gauge::name},
-        {"X", &Gauge::x},
-        {"Y", &Gauge::y},
-        {"OFFSETX", &Gauge::offset_x},
-        {"OFFSETY", &Gauge::offset_y},
-        {"WIDTH", &Gauge::width},
-        {"HEIGHT", &Gauge::height},
-        {"MODULEID", &Gauge::module_id},
-        {"GID", &Gauge::gid},
-        {"BGID", &Gauge::bg_gid},
+        {"ID", &Gauge::id},       {"NAME", &Gauge::name},        {"X", &Gauge::x},
+        {"Y", &Gauge::y},         {"OFFSETX", &Gauge::offset_x}, {"OFFSETY", &Gauge::offset_y},
+        {"WIDTH", &Gauge::width}, {"HEIGHT", &Gauge::height},    {"MODULEID", &Gauge::module_id},
+        {"GID", &Gauge::gid},     {"BGID", &Gauge::bg_gid},
     };
     return table;
 }
@@ -177,14 +166,9 @@ inline std::span<const Field<Editbox>> fields<Editbox>() noexcept {
 template <>
 inline std::span<const Field<Pane>> fields<Pane>() noexcept {
     static constexpr Field<Pane> table[] = {
-        {"ID", &Pane::id},
-        {"NAME", &Pane::name},
-        {"X", &Pane::x},
-        {"Y", &Pane::y},
-        {"OFFSETX", &Pane::offset_x},
-        {"OFFSETY", &Pane::offset_y},
-        {"WIDTH", &Pane::width},
-        {"HEIGHT", &Pane::height},
+        {"ID", &Pane::id},       {"NAME", &Pane::name},        {"X", &Pane::x},
+        {"Y", &Pane::y},         {"OFFSETX", &Pane::offset_x}, {"OFFSETY", &Pane::offset_y},
+        {"WIDTH", &Pane::width}, {"HEIGHT", &Pane::height},
     };
     return table;
 }
@@ -222,15 +206,9 @@ inline std::span<const Field<RadioButton>> fields<RadioButton>() noexcept {
 template <>
 inline std::span<const Field<Scrollbar>> fields<Scrollbar>() noexcept {
     static constexpr Field<Scrollbar> table[] = {
-        {"ID", &Scrollbar::id},
-        {"NAME", &Scrollbar::name},
-        {"X", &Scrollbar::x},
-        {"Y", &Scrollbar::y},
-        {"OFFSETX", &Scrollbar::offset_x},
-        {"OFFSETY", &Scrollbar::offset_y},
-        {"WIDTH", &Scrollbar::width},
-        {"HEIGHT", &Scrollbar::height},
-        {"LISTBOXID", &Scrollbar::list_box_id},
+        {"ID", &Scrollbar::id},       {"NAME", &Scrollbar::name},        {"X", &Scrollbar::x},
+        {"Y", &Scrollbar::y},         {"OFFSETX", &Scrollbar::offset_x}, {"OFFSETY", &Scrollbar::offset_y},
+        {"WIDTH", &Scrollbar::width}, {"HEIGHT", &Scrollbar::height},    {"LISTBOXID", &Scrollbar::list_box_id},
         {"TYPE", &Scrollbar::type},
     };
     return table;
@@ -257,12 +235,8 @@ inline std::span<const Field<Scrollbox>> fields<Scrollbox>() noexcept {
 template <>
 inline std::span<const Field<Skill>> fields<Skill>() noexcept {
     static constexpr Field<Skill> table[] = {
-        {"INDEX", &Skill::index},
-        {"OFFSETX", &Skill::offset_x},
-        {"OFFSETY", &Skill::offset_y},
-        {"LEVEL", &Skill::level},
-        {"LIMITLEVEL", &Skill::limit_level},
-        {"IMAGE", &Skill::image},
+        {"INDEX", &Skill::index}, {"OFFSETX", &Skill::offset_x},       {"OFFSETY", &Skill::offset_y},
+        {"LEVEL", &Skill::level}, {"LIMITLEVEL", &Skill::limit_level}, {"IMAGE", &Skill::image},
     };
     return table;
 }
@@ -331,12 +305,8 @@ inline std::span<const Field<TabButton>> fields<TabButton>() noexcept {
 template <>
 inline std::span<const Field<TabbedPane>> fields<TabbedPane>() noexcept {
     static constexpr Field<TabbedPane> table[] = {
-        {"ID", &TabbedPane::id},
-        {"NAME", &TabbedPane::name},
-        {"X", &TabbedPane::x},
-        {"Y", &TabbedPane::y},
-        {"OFFSETX", &TabbedPane::offset_x},
-        {"OFFSETY", &TabbedPane::offset_y},
+        {"ID", &TabbedPane::id}, {"NAME", &TabbedPane::name},        {"X", &TabbedPane::x},
+        {"Y", &TabbedPane::y},   {"OFFSETX", &TabbedPane::offset_x}, {"OFFSETY", &TabbedPane::offset_y},
     };
     return table;
 }
@@ -352,15 +322,9 @@ inline std::span<const Field<Tab>> fields<Tab>() noexcept {
 template <>
 inline std::span<const Field<ZListbox>> fields<ZListbox>() noexcept {
     static constexpr Field<ZListbox> table[] = {
-        {"ID", &ZListbox::id},
-        {"NAME", &ZListbox::name},
-        {"X", &ZListbox::x},
-        {"Y", &ZListbox::y},
-        {"OFFSETX", &ZListbox::offset_x},
-        {"OFFSETY", &ZListbox::offset_y},
-        {"WIDTH", &ZListbox::width},
-        {"HEIGHT", &ZListbox::height},
-        {"EXTENT", &ZListbox::extent},
+        {"ID", &ZListbox::id},       {"NAME", &ZListbox::name},        {"X", &ZListbox::x},
+        {"Y", &ZListbox::y},         {"OFFSETX", &ZListbox::offset_x}, {"OFFSETY", &ZListbox::offset_y},
+        {"WIDTH", &ZListbox::width}, {"HEIGHT", &ZListbox::height},    {"EXTENT", &ZListbox::extent},
     };
     return table;
 }

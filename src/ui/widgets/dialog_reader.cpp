@@ -56,16 +56,17 @@ std::size_t count_digits(std::string_view text, std::size_t& i) noexcept {
 float out_of_range(std::string_view mantissa, long exponent, bool negative) noexcept {
     const std::size_t first = mantissa.find_first_not_of("0.");
     const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const long magnitude =
-        (first == std::string_view::npos) ? -1
-                                          : static_cast<long>(point) - static_cast<long>(first) + (first > point ? 1 : 0);
+    const long magnitude = (first == std::string_view::npos)
+                               ? -1
+                               : static_cast<long>(point) - static_cast<long>(first) + (first > point ? 1 : 0);
     const float value = (magnitude + exponent > 0) ? std::numeric_limits<float>::infinity() : 0.0f;
     return negative ? -value : value;
 }
 
 Result<void> invalid(const XmlAttribute& attribute, std::string_view element, std::string_view kind) {
-    return std::unexpected(Error(fmt::format("Invalid value \"{}\" for attribute {} of <{}>: expected {}",
-                                             attribute.value, attribute.name, element, kind)));
+    return std::unexpected(
+        Error(fmt::format("Invalid value \"{}\" for attribute {} of <{}>: expected {}",
+                          std::string_view(attribute.value).substr(0, 40), attribute.name, element, kind)));
 }
 
 // Reads one attribute into the field it names, by the field's kind.
@@ -75,9 +76,7 @@ struct ValueReader {
     const XmlAttribute& attribute;
     std::string_view element;
 
-    Result<void> operator()(std::int32_t T::*member) const {
-        return integer(member, "an integer");
-    }
+    Result<void> operator()(std::int32_t T::*member) const { return integer(member, "an integer"); }
     Result<void> operator()(std::uint32_t T::*member) const { return integer(member, "an unsigned integer"); }
     Result<void> operator()(float T::*member) const {
         const std::optional<float> value = parse_layout_number(attribute.value);
@@ -129,19 +128,48 @@ Result<void> read_attributes(const XmlEvent& start, T& record) {
 }
 
 enum class Tag : std::uint8_t {
-    Button, Caption, Checkbox, Gauge, Listbox, Editbox, Pane, RadioBox, RadioButton, Scrollbar, Skill, Image, Table,
-    TabButton, TabbedPane, ZListbox, Unknown,
+    Button,
+    Caption,
+    Checkbox,
+    Gauge,
+    Listbox,
+    Editbox,
+    Pane,
+    RadioBox,
+    RadioButton,
+    Scrollbar,
+    Skill,
+    Image,
+    Table,
+    TabButton,
+    TabbedPane,
+    ZListbox,
+    Unknown,
 };
 
 Tag tag_of(std::string_view name) noexcept {
     constexpr std::pair<std::string_view, Tag> names[] = {
-        {"BUTTON", Tag::Button},       {"BUTTONOK", Tag::Button},       {"BUTTONCANCEL", Tag::Button},
-        {"CAPTION", Tag::Caption},     {"CHECKBOX", Tag::Checkbox},     {"GUAGE", Tag::Gauge},
-        {"LISTBOX", Tag::Listbox},     {"EDITBOX", Tag::Editbox},       {"PANE", Tag::Pane},
-        {"RADIOBOX", Tag::RadioBox},   {"RADIOBUTTON", Tag::RadioButton}, {"SCROLLBAR", Tag::Scrollbar},
-        {"SKILL", Tag::Skill},         {"IMAGE", Tag::Image},           {"IMAGETOP", Tag::Image},
-        {"IMAGEMIDDLE", Tag::Image},   {"IMAGEBOTTOM", Tag::Image},     {"TABLE", Tag::Table},
-        {"TABBUTTON", Tag::TabButton}, {"TABBEDPANE", Tag::TabbedPane}, {"ZLISTBOX", Tag::ZListbox},
+        {"BUTTON", Tag::Button},
+        {"BUTTONOK", Tag::Button},
+        {"BUTTONCANCEL", Tag::Button},
+        {"CAPTION", Tag::Caption},
+        {"CHECKBOX", Tag::Checkbox},
+        {"GUAGE", Tag::Gauge},
+        {"LISTBOX", Tag::Listbox},
+        {"EDITBOX", Tag::Editbox},
+        {"PANE", Tag::Pane},
+        {"RADIOBOX", Tag::RadioBox},
+        {"RADIOBUTTON", Tag::RadioButton},
+        {"SCROLLBAR", Tag::Scrollbar},
+        {"SKILL", Tag::Skill},
+        {"IMAGE", Tag::Image},
+        {"IMAGETOP", Tag::Image},
+        {"IMAGEMIDDLE", Tag::Image},
+        {"IMAGEBOTTOM", Tag::Image},
+        {"TABLE", Tag::Table},
+        {"TABBUTTON", Tag::TabButton},
+        {"TABBEDPANE", Tag::TabbedPane},
+        {"ZLISTBOX", Tag::ZListbox},
     };
     for (const auto& [known, tag] : names) {
         if (name == known) {
@@ -213,23 +241,40 @@ private:
 
     Result<Widget> read_widget(const XmlEvent& start, std::size_t depth) {
         switch (tag_of(local_name(start.name))) {
-        case Tag::Button: return leaf<Button>(start);
-        case Tag::Caption: return leaf<Caption>(start);
-        case Tag::Checkbox: return leaf<Checkbox>(start);
-        case Tag::Gauge: return leaf<Gauge>(start);
-        case Tag::Listbox: return leaf<Listbox>(start);
-        case Tag::Editbox: return leaf<Editbox>(start);
-        case Tag::Pane: return container<Pane>(start, depth);
-        case Tag::RadioBox: return leaf<RadioBox>(start);
-        case Tag::RadioButton: return leaf<RadioButton>(start);
-        case Tag::Scrollbar: return scrollbar(start);
-        case Tag::Skill: return container<Skill>(start, depth);
-        case Tag::Image: return leaf<Image>(start);
-        case Tag::Table: return leaf<Table>(start);
-        case Tag::TabButton: return leaf<TabButton>(start);
-        case Tag::TabbedPane: return tabbed_pane(start, depth);
-        case Tag::ZListbox: return leaf<ZListbox>(start);
-        case Tag::Unknown: break;
+        case Tag::Button:
+            return leaf<Button>(start);
+        case Tag::Caption:
+            return leaf<Caption>(start);
+        case Tag::Checkbox:
+            return leaf<Checkbox>(start);
+        case Tag::Gauge:
+            return leaf<Gauge>(start);
+        case Tag::Listbox:
+            return leaf<Listbox>(start);
+        case Tag::Editbox:
+            return leaf<Editbox>(start);
+        case Tag::Pane:
+            return container<Pane>(start, depth);
+        case Tag::RadioBox:
+            return leaf<RadioBox>(start);
+        case Tag::RadioButton:
+            return leaf<RadioButton>(start);
+        case Tag::Scrollbar:
+            return scrollbar(start);
+        case Tag::Skill:
+            return container<Skill>(start, depth);
+        case Tag::Image:
+            return leaf<Image>(start);
+        case Tag::Table:
+            return leaf<Table>(start);
+        case Tag::TabButton:
+            return leaf<TabButton>(start);
+        case Tag::TabbedPane:
+            return tabbed_pane(start, depth);
+        case Tag::ZListbox:
+            return leaf<ZListbox>(start);
+        case Tag::Unknown:
+            break;
         }
         if (Result<void> skipped = skip_content(); !skipped) {
             return std::unexpected(std::move(skipped.error()));
@@ -417,6 +462,8 @@ std::optional<float> parse_layout_number(std::string_view text) noexcept {
     return negative ? -value : value;
 }
 
-Result<Dialog> read_dialog(std::string_view text) { return DialogReader(text).read(); }
+Result<Dialog> read_dialog(std::string_view text) {
+    return DialogReader(text).read();
+}
 
 } // namespace vosk_client

@@ -18,9 +18,9 @@ engine::LayoutJob plain_text(std::string_view text) {
     const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
     engine::TextFormat format;
     format.size = ImGui::GetFontSize();
-    format.color = engine::Color32{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
-                                   static_cast<std::uint8_t>((colour >> 16) & 0xFF),
-                                   static_cast<std::uint8_t>((colour >> 24) & 0xFF)};
+    format.color = engine::Color32{
+        static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+        static_cast<std::uint8_t>((colour >> 16) & 0xFF), static_cast<std::uint8_t>((colour >> 24) & 0xFF)};
     engine::LayoutJob job;
     job.append(std::string(text), format);
     return job;

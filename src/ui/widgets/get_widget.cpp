@@ -36,6 +36,8 @@ const Widget* get_widget(const WidgetList& widgets, std::int32_t id) noexcept {
     return find<const Widget>(widgets, id);
 }
 
-Widget* get_widget_mut(WidgetList& widgets, std::int32_t id) noexcept { return find<Widget>(widgets, id); }
+Widget* get_widget_mut(WidgetList& widgets, std::int32_t id) noexcept {
+    return find<Widget>(widgets, id);
+}
 
 } // namespace vosk_client

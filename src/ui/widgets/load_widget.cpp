@@ -8,13 +8,14 @@ namespace vosk_client {
 
 namespace {
 
-void resolve(std::optional<UiSprite>& sprite, const UiResources& ui, std::int32_t module_id,
-             const std::string& name) {
+void resolve(std::optional<UiSprite>& sprite, const UiResources& ui, std::int32_t module_id, const std::string& name) {
     sprite = ui.get_sprite(module_id, name);
 }
 
 template <class T>
-concept Loadable = requires(T& t, const UiResources& ui) { load_widget(t, ui); };
+concept Loadable = requires(T& t, const UiResources& ui) {
+    load_widget(t, ui);
+};
 
 } // namespace
 
@@ -52,7 +53,9 @@ void load_widget(Gauge& gauge, const UiResources& ui) {
     resolve(gauge.sprite_background, ui, gauge.module_id, gauge.bg_gid);
 }
 
-void load_widget(Image& image, const UiResources& ui) { resolve(image.sprite, ui, image.module_id, image.gid); }
+void load_widget(Image& image, const UiResources& ui) {
+    resolve(image.sprite, ui, image.module_id, image.gid);
+}
 
 void load_widget(RadioButton& radio_button, const UiResources& ui) {
     resolve(radio_button.sprite_normal, ui, radio_button.module_id, radio_button.normal_gid);
@@ -73,11 +76,17 @@ void load_widget(Scrollbar& scrollbar, const UiResources& ui) {
     }
 }
 
-void load_widget(Pane& pane, const UiResources& ui) { load_widget(pane.widgets, ui); }
+void load_widget(Pane& pane, const UiResources& ui) {
+    load_widget(pane.widgets, ui);
+}
 
-void load_widget(Skill& skill, const UiResources& ui) { load_widget(skill.widgets, ui); }
+void load_widget(Skill& skill, const UiResources& ui) {
+    load_widget(skill.widgets, ui);
+}
 
-void load_widget(Tab& tab, const UiResources& ui) { load_widget(tab.widgets, ui); }
+void load_widget(Tab& tab, const UiResources& ui) {
+    load_widget(tab.widgets, ui);
+}
 
 // Tab buttons nested deeper than the tab's own list are loaded but not linked.
 void load_widget(TabbedPane& tabbed_pane, const UiResources& ui) {
