@@ -1,5 +1,5 @@
 // Dialog layouts: reading the 54 files of a game's interface, each a sample layout of 50 to 300
-// widgets of every kind (about 9,400 widgets, 1.3 MB of text, in all), with the UTF-8 check; and
+// widgets of every kind (about 9,500 widgets, 1.7 MB of text, in all), with the UTF-8 check; and
 // `get_widget` on a tree of 1,000 widgets (nested in panes, skill nodes and tabs), for an id near
 // the front, one in the middle, the last one and one that is absent.
 

@@ -185,7 +185,7 @@ Result<XmlEvent> XmlReader::content() {
     }
 }
 
-Result<std::string> XmlReader::name() {
+Result<std::string_view> XmlReader::name() {
     const std::size_t begin = pos_;
     while (pos_ < text_.size() && name_stops.find(text_[pos_]) == std::string_view::npos) {
         ++pos_;
@@ -195,16 +195,17 @@ Result<std::string> XmlReader::name() {
         (found.front() >= '0' && found.front() <= '9') || found.front() == '!' || found.front() == '?') {
         return std::unexpected(fault(begin, "Expected a name"));
     }
-    return std::string(found);
+    return found;
 }
 
 Result<XmlEvent> XmlReader::start_tag() {
     ++pos_; // '<'
-    Result<std::string> element = name();
+    Result<std::string_view> element = name();
     if (!element) {
         return fail(std::move(element.error()));
     }
-    XmlEvent event{XmlEventKind::Start, std::move(*element), {}, {}};
+    XmlEvent event{XmlEventKind::Start, std::string(*element), {}, {}};
+    seen_.clear();
     for (;;) {
         const bool spaced = skip_whitespace();
         if (pos_ >= text_.size()) {
@@ -227,7 +228,7 @@ Result<XmlEvent> XmlReader::start_tag() {
 
 Result<void> XmlReader::attribute(XmlEvent& event) {
     const std::size_t begin = pos_;
-    Result<std::string> attribute_name = name();
+    Result<std::string_view> attribute_name = name();
     if (!attribute_name) {
         return std::unexpected(std::move(attribute_name.error()));
     }
@@ -249,25 +250,23 @@ Result<void> XmlReader::attribute(XmlEvent& event) {
     if (const std::size_t lt = raw.find('<'); lt != std::string_view::npos) {
         return std::unexpected(fault(pos_ + lt, fmt::format("'<' in the value of attribute {}", *attribute_name)));
     }
-    for (const XmlAttribute& seen : event.attributes) {
-        if (seen.name == *attribute_name) {
-            return std::unexpected(
-                fault(begin, fmt::format("Attribute {} given twice on <{}>", *attribute_name, event.name)));
-        }
+    if (!seen_.insert(*attribute_name).second) {
+        return std::unexpected(
+            fault(begin, fmt::format("Attribute {} given twice on <{}>", *attribute_name, event.name)));
     }
     std::string value;
     if (Result<void> decoded = decode(raw, pos_, value); !decoded) {
         return decoded;
     }
     pos_ = close + 1;
-    event.attributes.push_back(XmlAttribute{std::move(*attribute_name), std::move(value)});
+    event.attributes.push_back(XmlAttribute{std::string(*attribute_name), std::move(value)});
     return {};
 }
 
 Result<XmlEvent> XmlReader::end_tag() {
     pos_ += 2; // "</"
     const std::size_t begin = pos_;
-    Result<std::string> element = name();
+    Result<std::string_view> element = name();
     if (!element) {
         return fail(std::move(element.error()));
     }
@@ -279,9 +278,10 @@ Result<XmlEvent> XmlReader::end_tag() {
     if (*element != open_.back()) {
         return fail(fault(begin, fmt::format("Mismatched end tag </{}>, expected </{}>", *element, open_.back())));
     }
+    XmlEvent event{XmlEventKind::End, std::move(open_.back()), {}, {}};
     open_.pop_back();
     ended_ = open_.empty();
-    return XmlEvent{XmlEventKind::End, std::move(*element), {}, {}};
+    return event;
 }
 
 // Character data up to the next markup; an empty text when it is whitespace only.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "vosk-core/src/error.hpp"
@@ -62,7 +63,7 @@ private:
     vosk_core::Result<XmlEvent> end_tag();
     vosk_core::Result<XmlEvent> text_run();
     vosk_core::Result<void> attribute(XmlEvent& event);
-    vosk_core::Result<std::string> name();
+    vosk_core::Result<std::string_view> name();
     vosk_core::Result<void> decode(std::string_view raw, std::size_t at, std::string& out) const;
     vosk_core::Result<void> skip_past(std::string_view terminator, std::string_view what);
     [[nodiscard]] bool skip_whitespace() noexcept;
@@ -77,6 +78,7 @@ private:
     bool ended_ = false;
     bool pending_end_ = false; // an empty-element tag: its end event comes next
     std::optional<vosk_core::Error> failed_;
+    std::unordered_set<std::string_view> seen_; // attribute names of the start tag being read
 };
 
 } // namespace vosk_file_readers

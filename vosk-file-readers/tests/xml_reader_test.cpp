@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace vosk_file_readers {
@@ -114,6 +115,17 @@ TEST(XmlReader, refuses_malformed_documents_with_a_message_naming_the_fault) {
         const Read r = read_all(document);
         EXPECT_NE(r.error.find(message), std::string::npos) << document << " gave: " << r.error;
     }
+}
+
+TEST(XmlReader, finds_a_repeated_attribute_among_many_in_linear_time) {
+    std::string tag = "<R";
+    for (int i = 0; i < 100'000; ++i) {
+        tag += fmt::format(" A{}=\"\"", i);
+    }
+    const Read distinct = read_all(tag + "/>");
+    ASSERT_EQ(distinct.error, "");
+    EXPECT_EQ(distinct.events.at(0).attributes.size(), 100'000u);
+    EXPECT_NE(read_all(tag + " A99999=\"\"/>").error.find("Attribute A99999 given twice on <R>"), std::string::npos);
 }
 
 TEST(XmlReader, a_failed_reader_keeps_failing) {
