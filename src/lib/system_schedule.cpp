@@ -16,6 +16,7 @@
 #include "src/resources/zone_time.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/network_thread_system.hpp"
+#include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
 #include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_requested_cursor_apply_system.hpp"
@@ -66,6 +67,7 @@ void register_ui_resource_systems(engine::App& app) {
     app.add_systems(engine::PostUpdate,
                     engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));
     app.add_systems(engine::Update, engine::system<&update_ui_resources>());
+    app.add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
     app.add_systems(
         engine::Update,
         engine::system<&ui_window_sound_system>().after(UiSystemSets::UiLast).before(&ui_sound_event_system));

@@ -18,6 +18,7 @@
 #include "engine/render/cpu/image.hpp"
 #include "engine/window/cursor.hpp"
 #include "src/ui/exe_resource_cursor.hpp"
+#include "src/ui/ui_sprite.hpp"
 #include "src/ui/widgets/dialog.hpp"
 #include "vosk-file-readers/src/id.hpp"
 #include "vosk-file-readers/src/tsi.hpp"
@@ -76,21 +77,6 @@ struct UiCursor {
     engine::Handle<ExeResourceCursor> handle;
     // Empty until settled: the image cursor, or the system arrow when the image failed to load.
     std::optional<engine::CursorIcon> cursor;
-};
-
-// A sprite ready to paint: the texture, its rectangle in texture coordinates and its pixel size.
-struct UiSprite {
-    engine::TextureId texture_id;
-    engine::UvRect uv;
-    float width = 0.0f;
-    float height = 0.0f;
-
-    // Paints the sprite unscaled with its top-left corner at `pos` (screen points).
-    void draw(engine::GuiContext& gui, engine::Vec2 pos) const;
-    // Paints the sprite into `rect`.
-    void draw_stretched(engine::GuiContext& gui, const engine::Rect& rect) const;
-
-    bool operator==(const UiSprite&) const = default;
 };
 
 // The cursor kind the game wants this frame.

@@ -2,10 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 
 #include "src/scripting/lua_user_value_entity.hpp"
+#include "src/scripting/quest_functions.hpp"
+#include "src/scripting/quest_items.hpp"
+#include "src/scripting/quest_variables.hpp"
 
 namespace vosk_client {
 
@@ -37,13 +41,20 @@ const ActiveQuest* active_quest_argument(ScriptFunctionContext& context, const S
     return &*state->active_quests[*slot];
 }
 
+// The first active-quest slot with this quest id; a quest id beyond a machine word matches none.
 std::optional<std::size_t> find_quest_slot(const QuestState& state, std::uint64_t quest_id) {
-    for (std::size_t slot = 0; slot < state.active_quests.size(); ++slot) {
-        if (state.active_quests[slot] && state.active_quests[slot]->quest_id == quest_id) {
-            return slot;
-        }
+    return quest_id <= std::numeric_limits<std::size_t>::max()
+               ? find_active_quest_slot(state, static_cast<std::size_t>(quest_id))
+               : std::nullopt;
+}
+
+// The trigger named by the first argument, hashed: a string as it is, a number as its text.
+std::optional<vosk_data::QuestTriggerHash> trigger_argument(const ScriptArguments& arguments) {
+    if (arguments.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    auto name = arguments.front().to_string();
+    return name ? std::optional(vosk_data::QuestTriggerHash::from(*name)) : std::nullopt;
 }
 
 // One of the quest state's variable arrays, read at the first argument.
@@ -128,10 +139,10 @@ ScriptResults QF_getUserSwitch(const ScriptFunctionResources&, ScriptFunctionCon
                                ScriptArguments arguments) {
     const QuestState* state = player_quest_state(context);
     const auto bit = index_argument(arguments, 0);
-    if (state == nullptr || !bit || *bit >= state->quest_switches.size() * 32) {
-        return result(-1);
-    }
-    return result((state->quest_switches[*bit / 32] >> (*bit % 32)) & 1u);
+    const auto on = state != nullptr && bit && *bit <= std::numeric_limits<std::size_t>::max()
+                        ? get_quest_switch(*state, static_cast<std::size_t>(*bit))
+                        : std::nullopt;
+    return on ? result(*on ? 1 : 0) : result(-1);
 }
 
 ScriptResults QF_getQuestItemQuantity(const ScriptFunctionResources& resources, ScriptFunctionContext& context,
@@ -151,12 +162,7 @@ ScriptResults QF_getQuestItemQuantity(const ScriptFunctionResources& resources, 
     if (!slot) {
         return result(-1);
     }
-    for (const auto& held : state->active_quests[*slot]->items) {
-        if (held && held->item_reference() == *item) {
-            return result(held->quantity());
-        }
-    }
-    return result(0);
+    return result(active_quest_item_quantity(*state->active_quests[*slot], *item).value_or(0));
 }
 
 ScriptResults QF_getNpcQuestZeroVal(const ScriptFunctionResources&, ScriptFunctionContext& context,
@@ -183,14 +189,16 @@ ScriptResults QF_getEventOwner(const ScriptFunctionResources&, ScriptFunctionCon
     return client_entity ? result(static_cast<double>(client_entity->get().id.value)) : result(0);
 }
 
-// Client-side quest trigger evaluation does not exist yet, so no trigger passes on the client and
-// no trigger request is sent.
-ScriptResults QF_checkQuestCondition(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments) {
-    return result(0);
+ScriptResults QF_checkQuestCondition(const ScriptFunctionResources& resources, ScriptFunctionContext& context,
+                                     ScriptArguments arguments) {
+    const auto hash = trigger_argument(arguments);
+    return result(hash && quest_check_conditions(resources, context, *hash) == QuestTriggerOutcome::Passed ? 1 : 0);
 }
 
-ScriptResults QF_doQuestTrigger(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments) {
-    return result(0);
+ScriptResults QF_doQuestTrigger(const ScriptFunctionResources& resources, ScriptFunctionContext& context,
+                                ScriptArguments arguments) {
+    const auto hash = trigger_argument(arguments);
+    return result(hash && quest_request_trigger(resources, context, *hash) ? 1 : 0);
 }
 
 LuaQuestFunctions::LuaQuestFunctions()

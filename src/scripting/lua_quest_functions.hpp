@@ -33,9 +33,10 @@ ScriptResults QF_getQuestItemQuantity(const ScriptFunctionResources&, ScriptFunc
 ScriptResults QF_getNpcQuestZeroVal(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments);
 // The client entity id of the conversation's owner (a `LuaUserValueEntity`); default 0.
 ScriptResults QF_getEventOwner(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments);
-// Default 0.
+// The trigger name is the first argument, a string or a number's text. 1 when the trigger chain
+// passes the client's condition check, else 0 (also for a trigger that does not exist).
 ScriptResults QF_checkQuestCondition(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments);
-// Default 0.
+// The same check; when it passes, the game server is asked to run the trigger (when connected).
 ScriptResults QF_doQuestTrigger(const ScriptFunctionResources&, ScriptFunctionContext&, ScriptArguments);
 
 } // namespace vosk_client

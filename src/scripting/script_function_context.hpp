@@ -73,5 +73,7 @@ struct ScriptFunctionContext {
 // The quest state of the only entity that has one; null when none or several have one. Reading
 // through it does not mark the component changed.
 [[nodiscard]] const vosk_game_common::QuestState* player_quest_state(ScriptFunctionContext& context);
+// The same for writing; marks the component changed.
+[[nodiscard]] vosk_game_common::QuestState* player_quest_state_mut(ScriptFunctionContext& context);
 
 } // namespace vosk_client

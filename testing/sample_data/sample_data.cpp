@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "testing/sample_data/dialog_files.hpp"
 #include "testing/sample_data/event_files.hpp"
 #include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/model_files.hpp"
@@ -31,6 +32,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_image_files(tree);
     add_zone_terrain_files(tree);
     add_ui_files(tree);
+    add_dialog_files(tree);
     return tree;
 }
 

@@ -6,7 +6,9 @@
 
 #include "src/scripting/lua_quest_functions.hpp"
 #include "src/scripting/lua_user_value_entity.hpp"
+#include "src/tests/scripting/quest_test_world.hpp"
 #include "src/tests/scripting/script_test_world.hpp"
+#include "testing/files/lua4_chunk_writer.hpp"
 
 namespace vosk_client {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 using namespace script_test;
 using lua4::Lua4Value;
 namespace gc = vosk_game_common;
+namespace qsd_condition = vosk_file_readers::qsd_condition;
 
 struct Case {
     const char* function;
@@ -172,14 +175,79 @@ TEST(LuaQuestFunctions, event_owner_is_the_client_entity_id_of_a_live_owner) {
     }
 }
 
-TEST(LuaQuestFunctions, trigger_functions_pass_nothing_on_the_client_yet) {
+TEST(LuaQuestFunctions, trigger_functions_check_the_chain_and_ask_the_server_to_run_a_passing_trigger) {
     ScriptWorld script;
     script.spawn_player(quest_state());
+    quest_test::set_quest_data(script, {quest_test::trigger("5", {}),
+                                        quest_test::trigger("pass", {qsd_condition::SelectQuest{42}}),
+                                        quest_test::trigger("fail", {qsd_condition::SelectQuest{43}})});
+    auto far_end = quest_test::connect_game(script);
     expect_numbers(script, {
-                               {"QF_checkQuestCondition", {str("trigger")}, 0},
-                               {"QF_doQuestTrigger", {num(5)}, 0},
+                               {"QF_checkQuestCondition", {str("pass")}, 1},
+                               {"QF_checkQuestCondition", {num(5)}, 1},
+                               {"QF_checkQuestCondition", {str("fail")}, 0},
+                               {"QF_checkQuestCondition", {str("missing")}, 0},
+                               {"QF_checkQuestCondition", {Lua4Value{}}, 0},
+                               {"QF_checkQuestCondition", {}, 0},
+                               {"QF_doQuestTrigger", {str("fail")}, 0},
+                               {"QF_doQuestTrigger", {str("missing")}, 0},
                                {"QF_doQuestTrigger", {}, 0},
                            });
+    EXPECT_TRUE(quest_test::sent(far_end).empty());
+
+    // The number 5 names the trigger "5".
+    EXPECT_EQ(script.number("QF_doQuestTrigger", {num(5)}), 1);
+    EXPECT_EQ(
+        quest_test::sent(far_end),
+        std::vector<gc::ClientMessage>{{gc::client_message::QuestTrigger{vosk_data::QuestTriggerHash::from("5")}}});
+
+    // Without a game connection the check still passes and nothing is sent.
+    script.world.remove_resource<GameConnection>();
+    EXPECT_EQ(script.number("QF_doQuestTrigger", {str("pass")}), 1);
+    EXPECT_TRUE(quest_test::sent(far_end).empty());
+}
+
+// The main chunk defines talk(name), which returns QF_checkQuestCondition(name) and
+// QF_doQuestTrigger(name).
+vosk_testing_files::Lua4ChunkFunction talk_chunk() {
+    using namespace vosk_testing_files;
+    using namespace vosk_testing_files::lua4_op;
+    vosk_testing_files::Lua4ChunkFunction talk;
+    talk.num_parameters = 1;
+    talk.max_stack_size = 4;
+    talk.strings = {"QF_checkQuestCondition", "QF_doQuestTrigger"};
+    talk.code = {
+        lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1), lua4_op_u(GETGLOBAL, 1),
+        lua4_op_u(GETLOCAL, 0),  lua4_op_ab(CALL, 2, 1), lua4_op_u(RETURN, 1),   lua4_op_none(END),
+    };
+    vosk_testing_files::Lua4ChunkFunction main;
+    main.max_stack_size = 2;
+    main.strings = {"talk"};
+    main.functions = {talk};
+    main.code = {lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_none(END)};
+    return main;
+}
+
+TEST(LuaQuestFunctions, a_conversation_script_sends_the_request_of_a_trigger_that_passes) {
+    ScriptWorld script;
+    script.spawn_player(quest_state());
+    quest_test::set_quest_data(script, {quest_test::trigger("pass", {qsd_condition::SelectQuest{42}}),
+                                        quest_test::trigger("fail", {qsd_condition::SelectQuest{43}})});
+    auto far_end = quest_test::connect_game(script);
+    auto main = lua4::Lua4Function::from_bytes(vosk_testing_files::write_lua4_chunk(talk_chunk()));
+    ASSERT_TRUE(main) << main.error().full_text();
+
+    auto passed = script.run_script(*main, "talk", {str("pass")});
+    ASSERT_TRUE(passed) << passed.error().full_text();
+    EXPECT_EQ(*passed, (std::vector<Lua4Value>{num(1), num(1)}));
+    EXPECT_EQ(
+        quest_test::sent(far_end),
+        std::vector<gc::ClientMessage>{{gc::client_message::QuestTrigger{vosk_data::QuestTriggerHash::from("pass")}}});
+
+    auto failed = script.run_script(*main, "talk", {str("fail")});
+    ASSERT_TRUE(failed) << failed.error().full_text();
+    EXPECT_EQ(*failed, (std::vector<Lua4Value>{num(0), num(0)}));
+    EXPECT_TRUE(quest_test::sent(far_end).empty());
 }
 
 } // namespace

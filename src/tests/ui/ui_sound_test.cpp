@@ -12,6 +12,13 @@
 namespace vosk_client {
 namespace {
 
+Dialog with_sounds(std::uint16_t show_sid, std::uint16_t hide_sid) {
+    Dialog dialog;
+    dialog.show_sid = show_sid;
+    dialog.hide_sid = hide_sid;
+    return dialog;
+}
+
 struct HeardSounds {
     std::vector<std::uint16_t> ids;
 };
@@ -31,10 +38,10 @@ struct WindowSoundApp : engine::TestApp {
         init_resource<HeardSounds>();
         UiResources ui;
         auto& dialogs = *world().resource_mut<engine::Assets<Dialog>>();
-        ui.dialog_inventory = dialogs.add(Dialog{21, 22});
-        ui.dialog_bank = dialogs.add(Dialog{141, 142});
-        ui.dialog_system = dialogs.add(Dialog{101, 102});
-        ui.dialog_game_menu = dialogs.add(Dialog{0, 72}); // no open sound
+        ui.dialog_inventory = dialogs.add(with_sounds(21, 22));
+        ui.dialog_bank = dialogs.add(with_sounds(141, 142));
+        ui.dialog_system = dialogs.add(with_sounds(101, 102));
+        ui.dialog_game_menu = dialogs.add(with_sounds(0, 72)); // no open sound
         ui.dialog_quest_list = world().resource<engine::AssetServer>()->load<Dialog>("3DDATA/CONTROL/XML/DLGQUEST.XML");
         insert_resource(std::move(ui));
         add_systems(engine::Update, engine::system<&ui_window_sound_system>());
@@ -82,7 +89,7 @@ TEST(UiWindowSound, a_window_opened_before_its_dialog_loads_stays_silent_even_af
     app.windows().quest_list_open = true;
     EXPECT_EQ(app.frame(), Ids{});
     const engine::AssetId quest = app.world().resource<UiResources>()->dialog_quest_list.id();
-    app.world().resource_mut<engine::Assets<Dialog>>()->insert(quest, Dialog{51, 52},
+    app.world().resource_mut<engine::Assets<Dialog>>()->insert(quest, with_sounds(51, 52),
                                                                "3DDATA/CONTROL/XML/DLGQUEST.XML");
     EXPECT_EQ(app.frame(), Ids{});
     app.windows().quest_list_open = false;

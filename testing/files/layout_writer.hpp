@@ -1,0 +1,32 @@
+#pragma once
+
+// Fixture writer for XML dialog layouts: an element tree written as UTF-8 text, attributes in the
+// given order with their values escaped, an empty element as "<NAME .../>", two spaces of
+// indentation per level and CRLF line ends.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vosk_testing_files {
+
+struct LayoutElement {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::vector<LayoutElement> children;
+
+    LayoutElement& set(std::string attribute, std::string value) {
+        attributes.emplace_back(std::move(attribute), std::move(value));
+        return *this;
+    }
+    // Appends a child and returns it.
+    LayoutElement& add(std::string child_name) {
+        children.push_back(LayoutElement{std::move(child_name), {}, {}});
+        return children.back();
+    }
+};
+
+// With `declaration`, an XML declaration naming UTF-8 comes first.
+[[nodiscard]] std::string write_layout(const LayoutElement& root, bool declaration = true);
+
+} // namespace vosk_testing_files

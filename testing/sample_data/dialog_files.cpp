@@ -1,0 +1,50 @@
+#include "testing/sample_data/dialog_files.hpp"
+
+#include <array>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "testing/files/sample_layout.hpp"
+
+namespace vosk_testing_sample_data {
+
+namespace {
+
+constexpr std::array<std::string_view, 54> names = {
+    "DELIVERYSTORE.XML",    "DLGADDFRIEND.XML",    "DLGAVATA.XML",
+    "DLGAVATARSTORE.XML",   "DLGBANK.XML",         "DLGCHAT.XML",
+    "DLGCHATFILTER.XML",    "DLGCHATROOM.XML",     "DLGCLAN.XML",
+    "DLGCLANREGNOTICE.XML", "DLGCOMM.XML",         "DLGCREATEAVATAR.XML",
+    "DLGDEAL.XML",          "DLGDIALOG.XML",       "DLGDIALOGEVENT.XML",
+    "DLGEXCHANGE.XML",      "DLGGOODS.XML",        "DLGHELP.XML",
+    "DLGINFO.XML",          "DLGINPUTNAME.XML",    "DLGITEM.XML",
+    "DLGLOGIN.XML",         "DLGMAKE.XML",         "DLGMEMO.XML",
+    "DLGMEMOVIEW.XML",      "DLGMENU.XML",         "DLGMINIMAP.XML",
+    "DLGNINPUT.XML",        "DLGNOTIFY.XML",       "DLGOPTION.XML",
+    "DLGORGANIZECLAN.XML",  "DLGPARTY.XML",        "DLGPARTYOPTION.XML",
+    "DLGPRIVATECHAT.XML",   "DLGPRIVATESTORE.XML", "DLGQUEST.XML",
+    "DLGQUICKBAR.XML",      "DLGRESTART.XML",      "DLGSELAVATAR.XML",
+    "DLGSELECTEVENT.XML",   "DLGSELONLYSVR.XML",   "DLGSELSVR.XML",
+    "DLGSEPARATE.XML",      "DLGSKILL.XML",        "DLGSKILLTREE.XML",
+    "DLGSTORE.XML",         "DLGSYSTEM.XML",       "DLGSYSTEMMSG.XML",
+    "DLGUPGRADE.XML",       "MSGBOX.XML",          "SKILLTREE_DEALER.XML",
+    "SKILLTREE_HOWKER.XML", "SKILLTREE_MUSE.XML",  "SKILLTREE_SOLDIER.XML",
+};
+
+} // namespace
+
+std::span<const std::string_view> dialog_file_names() {
+    return names;
+}
+
+void add_dialog_files(SampleDataTree& tree) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string text =
+            vosk_testing_files::write_layout(vosk_testing_files::sample_layout(12 + (i * 7) % 24, i));
+        tree.files[fmt::format("3DDATA/CONTROL/XML/{}", names[i])] =
+            vosk_testing_files::Bytes(text.begin(), text.end());
+    }
+}
+
+} // namespace vosk_testing_sample_data
