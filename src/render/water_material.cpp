@@ -27,6 +27,9 @@ public:
         VOSK_CHECK(require_vertex_inputs(in, {{attr::Position, 0}, {attr::Normal, 1}, {attr::Uv0, 2}},
                                          "water material", out));
         out.state.depth.write = false;
+        // Both faces: the spawner's planes (triangles 0, 2, 1 and 0, 3, 2) face down whenever the
+        // start corner is the one with the smaller coordinates.
+        out.state.cull = engine::gpu::CullMode::None;
         if (in.pass == engine::PassKind::Shadow) {
             make_depth_only(out);
             return out;

@@ -3,7 +3,8 @@
 // The material of a zone's water planes: the animation frames in play order (at most 25 are
 // drawn; missing frames show white). Every plane shows the same frame, cross-faded towards the
 // next, chosen once per frame from the engine clock (`WaterPushConstantData`). Water is blended
-// additively, writes no depth and gets zone lighting and the alpha fog but no colour fog.
+// additively, writes no depth, shows both faces and gets zone lighting and the alpha fog but no
+// colour fog.
 
 #include <cstdint>
 #include <memory>
