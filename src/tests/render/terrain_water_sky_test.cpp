@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "src/render/object_material.hpp"
 #include "src/render/sky_material.hpp"
 #include "src/render/terrain_material.hpp"
@@ -217,6 +219,58 @@ TEST(SkyMaterialPixels, the_sky_fades_between_night_and_day_follows_only_the_cam
         testing::expect_pixel(testing::pixel_at(pixels, 2, 2),
                               glm::mix(night_colour, testing::linear_of(day), c.expected_weight), c.name);
         testing::expect_pixel(testing::pixel_at(pixels, 16, 16), engine::Vec3(1.0f), "the object covers the sky");
+    }
+}
+
+} // namespace
+} // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+// The sun shining along (1, 0, −1) past a 1 m wide post 2 m in front of the receiver (at the left
+// edge of the view), whose shadow falls on x from −1 to 0: a lightmapped receiver keeps 0.8 of its
+// lightmap there. (Only entities in the view are extracted, so the post must be in view.)
+TEST(TerrainMaterialPixels, full_shadow_scales_the_lightmap_by_0_8) {
+    for (const bool terrain : {true, false}) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+        testing::spawn_camera(w, engine::Vec3(0, 0, 5));
+        engine::DirectionalLight sun;
+        sun.shadows_enabled = true;
+        w.spawn(sun, engine::ShadowCascade{engine::Vec3(0.0f), 12.0f, 40.0f},
+                engine::Transform::from_rotation(
+                    glm::quatLookAtRH(glm::normalize(engine::Vec3(1, 0, -1)), engine::Vec3(0, 1, 0))),
+                engine::GlobalTransform{});
+        testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(1.0f)),
+                            testing::add_asset(app, ObjectMaterial{}),
+                            engine::Transform{engine::Vec3(-2.5f, 0.0f, 2.0f), engine::Quat(1, 0, 0, 0),
+                                              engine::Vec3(1.0f, 6.0f, 1.0f)});
+        const Rgba tile{180, 120, 60, 255};
+        const auto lightmap = testing::add_asset(app, testing::solid_image(1, 1, {128, 128, 128, 255}));
+        const auto texture = testing::add_asset(app, testing::solid_image(1, 1, tile));
+        engine::Mesh mesh = testing::quad_mesh(10.0f);
+        engine::Entity receiver;
+        if (terrain) {
+            mesh.insert_attribute(Vertex_TileInfo, std::vector<std::uint32_t>(4, 1u | 1u << 8));
+            TerrainMaterial material{{lightmap, texture}};
+            receiver = testing::spawn_mesh(w, testing::add_asset(app, std::move(mesh)),
+                                           testing::add_asset(app, std::move(material)), engine::Transform{});
+        } else {
+            ObjectMaterial material;
+            material.base_texture = texture;
+            material.lightmap_texture = lightmap;
+            receiver = testing::spawn_mesh(w, testing::add_asset(app, std::move(mesh)),
+                                           testing::add_asset(app, std::move(material)), engine::Transform{});
+        }
+        w.insert(receiver, engine::NoShadowCast{});
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        testing::write_frame_png(pixels, terrain ? "terrain_shadow" : "object_shadow");
+        const engine::Vec3 lit = testing::linear_of(tile) * (128.0f / 255.0f * 2.0f);
+        testing::expect_pixel(testing::pixel_at(pixels, 14, 16), lit * 0.8f, terrain ? "terrain, shaded" : "object, shaded");
+        testing::expect_pixel(testing::pixel_at(pixels, 27, 16), lit, terrain ? "terrain, lit" : "object, lit");
     }
 }
 
