@@ -18,6 +18,7 @@
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/reflect.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/material.hpp"
 
@@ -32,6 +33,7 @@ class Device;
 namespace vosk_client {
 
 enum class ObjectMaterialBlend : std::uint8_t { Normal, Lighten };
+ENGINE_REFLECT_ENUM(ObjectMaterialBlend, Normal, Lighten)
 
 // Carried for the builders; drawing does not read it.
 struct ObjectMaterialGlow {
@@ -39,6 +41,7 @@ struct ObjectMaterialGlow {
     Kind kind = Kind::Simple;
     engine::Vec3 color{0.0f};
 };
+ENGINE_REFLECT(ObjectMaterialGlow, kind, color)
 
 // Flag bits of the material uniform.
 namespace object_material_flags {
@@ -95,6 +98,8 @@ struct ObjectMaterial {
     prepare(engine::MaterialPrepareContext& ctx) const;
     static std::unique_ptr<engine::MaterialPipeline> pipeline();
 };
+ENGINE_REFLECT(ObjectMaterial, base_texture, lightmap_texture, lightmap_uv_offset, lightmap_uv_scale, specular_texture,
+               alpha_value, alpha_enabled, alpha_test, two_sided, z_test_enabled, z_write_enabled, skinned, blend, glow)
 
 // Skips the first or the last `count` triangles of the mesh in the main passes.
 struct ObjectMaterialClipFace {
@@ -105,6 +110,7 @@ struct ObjectMaterialClipFace {
     static ObjectMaterialClipFace first(std::uint32_t n) noexcept { return {Kind::First, n}; }
     static ObjectMaterialClipFace last(std::uint32_t n) noexcept { return {Kind::Last, n}; }
 };
+ENGINE_REFLECT(ObjectMaterialClipFace, kind, count)
 
 // The elements [first, first + count) drawn for a mesh of `elements` elements: `First` n starts at
 // 3n, `Last` n ends at elements - 3n. A count whose 3n exceeds the elements gives an empty range.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/asset/asset_server.hpp"
 #include "src/render/object_material.hpp"
 #include "src/tests/render/render_test_app.hpp"
@@ -280,6 +282,48 @@ TEST(ObjectMaterialPixels, a_texture_that_fails_to_load_draws_white) {
         [](engine::TestApp& a) { return testing::pixel_at(testing::frame_pixels(a), 16, 16).g == 255; }, 20);
     ASSERT_TRUE(frames.has_value()) << "the fallback image never showed";
     testing::expect_pixel(testing::pixel_at(testing::frame_pixels(app), 16, 16), engine::Vec3(1.0f), "white");
+}
+
+} // namespace
+} // namespace vosk_client
+
+
+namespace vosk_client {
+namespace {
+
+// A green quad turned away from the camera, or standing behind a red one: culling and the depth
+// switches decide whether it shows.
+TEST(ObjectMaterialPixels, two_sided_and_depth_test_switches) {
+    struct Case {
+        const char* name;
+        bool turned_away;
+        bool two_sided;
+        bool z_test;
+        bool green_shows;
+    };
+    for (const Case& c : {Case{"back face culled", true, false, true, false}, Case{"two-sided", true, true, true, true},
+                          Case{"behind, depth tested", false, false, true, false},
+                          Case{"behind, no depth test", false, false, false, true}}) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+        testing::spawn_camera(w, engine::Vec3(0, 0, 5));
+        if (!c.turned_away) {
+            spawn_backdrop(app, 0.0f); // red, nearer than the green quad
+        }
+        ObjectMaterial green;
+        green.base_texture = testing::add_asset(app, testing::solid_image(1, 1, {0, 255, 0, 255}));
+        green.two_sided = c.two_sided;
+        green.z_test_enabled = c.z_test;
+        engine::Transform t = engine::Transform::from_xyz(0, 0, -1);
+        if (c.turned_away) {
+            t.rotation = glm::angleAxis(3.1415927f, engine::Vec3(0, 1, 0));
+        }
+        testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(20.0f)),
+                            testing::add_asset(app, std::move(green)), t);
+        ASSERT_TRUE(app.step(0.016).has_value());
+        EXPECT_EQ(testing::pixel_at(testing::frame_pixels(app), 16, 16).g, c.green_shows ? 255 : 0) << c.name;
+    }
 }
 
 } // namespace
