@@ -33,8 +33,9 @@ std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_tree() {
 
 engine::Mesh object_mesh() {
     engine::Mesh m;
-    m.insert_attribute(engine::mesh_attribute::Position,
-                       std::vector<engine::Vec3>{{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}});
+    m.insert_attribute(
+        engine::mesh_attribute::Position,
+        std::vector<engine::Vec3>{{-0.4f, -0.4f, 0}, {0.4f, -0.4f, 0}, {0.4f, 0.4f, 0}, {-0.4f, 0.4f, 0}});
     m.insert_attribute(engine::mesh_attribute::Normal, std::vector<engine::Vec3>(4, engine::Vec3(0, 0, 1)));
     const std::vector<engine::Vec2> uv{{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     m.insert_attribute(engine::mesh_attribute::Uv0, uv);

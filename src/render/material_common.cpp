@@ -13,8 +13,8 @@ bool mesh_has_attribute(const engine::SpecializeInput& in, std::uint32_t id) noe
 }
 
 vosk_core::Result<void> require_vertex_inputs(const engine::SpecializeInput& in,
-                                              std::initializer_list<engine::VertexInput> inputs,
-                                              const char* material, engine::SpecializedPipeline& out) {
+                                              std::initializer_list<engine::VertexInput> inputs, const char* material,
+                                              engine::SpecializedPipeline& out) {
     for (const engine::VertexInput& input : inputs) {
         if (!mesh_has_attribute(in, input.attribute)) {
             return std::unexpected(

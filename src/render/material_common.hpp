@@ -13,8 +13,8 @@ namespace vosk_client {
 // Appends `inputs` to `out.inputs`; an error naming the material and the attribute when the mesh
 // lacks one.
 vosk_core::Result<void> require_vertex_inputs(const engine::SpecializeInput& in,
-                                              std::initializer_list<engine::VertexInput> inputs,
-                                              const char* material, engine::SpecializedPipeline& out);
+                                              std::initializer_list<engine::VertexInput> inputs, const char* material,
+                                              engine::SpecializedPipeline& out);
 
 // True when the mesh has the attribute.
 [[nodiscard]] bool mesh_has_attribute(const engine::SpecializeInput& in, std::uint32_t id) noexcept;

@@ -28,7 +28,7 @@ public:
         engine::SpecializedPipeline out;
         out.module = object_material_module;
         VOSK_CHECK(require_vertex_inputs(in, {{attr::Position, 0}, {attr::Normal, 1}, {attr::Uv0, 2}},
-                                            "object material", out));
+                                         "object material", out));
         if (key.has_lightmap) {
             VOSK_CHECK(require_vertex_inputs(in, {{Vertex_Uv2, 3}}, "object material", out));
             out.defines.emplace_back("VERTEX_UVS_LIGHTMAP");
@@ -99,8 +99,7 @@ std::array<std::uint8_t, 32> ObjectMaterialUniform::to_bytes() const noexcept {
 }
 
 std::uint64_t ObjectMaterialKey::bits() const noexcept {
-    return (has_lightmap ? 1u : 0u) | (two_sided ? 2u : 0u) | (z_test_enabled ? 4u : 0u) |
-           (z_write_enabled ? 8u : 0u);
+    return (has_lightmap ? 1u : 0u) | (two_sided ? 2u : 0u) | (z_test_enabled ? 4u : 0u) | (z_write_enabled ? 8u : 0u);
 }
 
 ObjectMaterialKey ObjectMaterialKey::from_bits(std::uint64_t bits) noexcept {
@@ -156,8 +155,7 @@ vosk_core::Result<std::optional<engine::PreparedMaterial>>
 ObjectMaterial::prepare(engine::MaterialPrepareContext& ctx) const {
     bool pending = false;
     const engine::GpuImageView base = texture_or_white(ctx, base_texture, engine::ColorSpace::Srgb, pending);
-    const engine::GpuImageView lightmap =
-        texture_or_white(ctx, lightmap_texture, engine::ColorSpace::Linear, pending);
+    const engine::GpuImageView lightmap = texture_or_white(ctx, lightmap_texture, engine::ColorSpace::Linear, pending);
     const engine::GpuImageView specular = texture_or_white(ctx, specular_texture, engine::ColorSpace::Srgb, pending);
     if (pending) {
         return std::optional<engine::PreparedMaterial>{};
@@ -195,11 +193,12 @@ std::pair<std::uint32_t, std::uint32_t> clip_face_range(const std::optional<Obje
 void extract_object_material(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {
     ExtractedObjectMaterialClipFaces out;
     main.query<engine::Data<engine::Entity, const ObjectMaterialClipFace&, const engine::ComputedVisibility&>>()
-        .for_each([&](engine::Entity e, const ObjectMaterialClipFace& clip, const engine::ComputedVisibility& visibility) {
-            if (visibility.is_visible()) {
-                out.faces.emplace(e, clip);
-            }
-        });
+        .for_each(
+            [&](engine::Entity e, const ObjectMaterialClipFace& clip, const engine::ComputedVisibility& visibility) {
+                if (visibility.is_visible()) {
+                    out.faces.emplace(e, clip);
+                }
+            });
     render.insert_resource(std::move(out));
     if (device != nullptr) {
         ensure_shader_module(*device, object_material_module, "object_material", shaders::object_material_vs,

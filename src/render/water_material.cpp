@@ -24,8 +24,8 @@ public:
     vosk_core::Result<engine::SpecializedPipeline> specialize(const engine::SpecializeInput& in) override {
         engine::SpecializedPipeline out;
         out.module = water_material_module;
-        VOSK_CHECK(require_vertex_inputs(in, {{attr::Position, 0}, {attr::Normal, 1}, {attr::Uv0, 2}},
-                                         "water material", out));
+        VOSK_CHECK(
+            require_vertex_inputs(in, {{attr::Position, 0}, {attr::Normal, 1}, {attr::Uv0, 2}}, "water material", out));
         out.state.depth.write = false;
         // Both faces: the spawner's planes (triangles 0, 2, 1 and 0, 3, 2) face down whenever the
         // start corner is the one with the smaller coordinates.

@@ -67,14 +67,16 @@ void set_zone_lighting_bind_group(engine::DrawContext& ctx, std::uint32_t group)
 
 void extract_and_prepare_zone_lighting(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {
     const ZoneLighting* lighting = main.resource<ZoneLighting>();
-    const ZoneLightingUniformData& data = render.insert_resource(extract_zone_lighting(lighting ? *lighting : ZoneLighting{}));
+    const ZoneLightingUniformData& data =
+        render.insert_resource(extract_zone_lighting(lighting ? *lighting : ZoneLighting{}));
     if (device == nullptr) {
         return;
     }
     ZoneLightingUniformMeta* meta = render.resource_mut<ZoneLightingUniformMeta>();
     if (meta == nullptr) {
         device->shaders().add_include(shaders::zone_lighting_include, shaders::zone_lighting_glsl);
-        meta = &render.insert_resource(ZoneLightingUniformMeta{engine::gpu::Buffer::create(zone_lighting_uniform_size)});
+        meta =
+            &render.insert_resource(ZoneLightingUniformMeta{engine::gpu::Buffer::create(zone_lighting_uniform_size)});
     }
     const auto bytes = data.to_bytes();
     meta->buffer.write(0, bytes.data(), bytes.size());

@@ -82,8 +82,8 @@ ZoneRenderApp::create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem
         return std::unexpected(*app.failure());
     }
     engine::Projection projection;
-    projection.value = engine::PerspectiveProjection{1.0f, static_cast<float>(width) / static_cast<float>(height),
-                                                     0.1f, 5000.0f};
+    projection.value =
+        engine::PerspectiveProjection{1.0f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 5000.0f};
     out->camera_ = app.world().spawn(engine::Camera{}, engine::Camera3DTag{}, projection, engine::Transform{},
                                      engine::GlobalTransform{});
     VOSK_CHECK(out->frame());

@@ -31,8 +31,7 @@ public:
     // Builds the app and loads the game data; errors: no OpenGL 4.5 context, game data that does
     // not load.
     static vosk_core::Result<std::unique_ptr<ZoneRenderApp>>
-    create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width,
-           std::uint32_t height);
+    create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width, std::uint32_t height);
 
     // Requests the zone and runs frames until it is announced and every drawn item is prepared
     // (images on the GPU), at most `max_frames`.

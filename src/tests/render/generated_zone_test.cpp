@@ -53,8 +53,8 @@ struct GeneratedZoneRender : ::testing::Test {
         EXPECT_TRUE(zone->frame().has_value());
         auto p = zone->pixels();
         const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"),
-                                                  width, height, p);
+        (void)vosk_testing_render::write_png_file(
+            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, p);
         return p;
     }
 

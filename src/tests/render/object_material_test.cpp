@@ -24,7 +24,8 @@ ObjectMaterial alpha_material(bool alpha_enabled, std::optional<float> alpha_tes
     m.alpha_test = alpha_test;
     m.alpha_value = alpha_value;
     if (specular) {
-        m.specular_texture = engine::Handle<engine::Image>::weak_of(engine::AssetId{engine::type_hash<engine::Image>(), 7});
+        m.specular_texture =
+            engine::Handle<engine::Image>::weak_of(engine::AssetId{engine::type_hash<engine::Image>(), 7});
     }
     return m;
 }
@@ -42,15 +43,16 @@ TEST(ObjectMaterial, alpha_mode_and_uniform_follow_the_alpha_rules) {
     const Case cases[] = {
         {"plain", ObjectMaterial{}, AlphaMode::Opaque, flags::OPAQUE, 0.5f, 1.0f},
         {"alpha enabled", alpha_material(true, std::nullopt, std::nullopt), AlphaMode::Blend, flags::BLEND, 0.5f, 1.0f},
-        {"alpha test", alpha_material(true, 0.3f, std::nullopt), AlphaMode::Mask,
-         flags::MASK | flags::BLEND, 0.3f, 1.0f},
-        {"alpha test without alpha", alpha_material(false, 0.3f, std::nullopt), AlphaMode::Opaque, flags::OPAQUE, 0.5f, 1.0f},
-        {"alpha value 1 over a test", alpha_material(true, 0.3f, 1.0f),
-         AlphaMode::Opaque, flags::MASK | flags::BLEND | flags::OPAQUE, 0.3f, 1.0f},
-        {"alpha value 0.4", alpha_material(false, std::nullopt, 0.4f), AlphaMode::Blend, flags::OPAQUE | flags::HAS_ALPHA_VALUE,
-         0.5f, 0.4f},
-        {"specular over alpha", alpha_material(true, std::nullopt, 0.4f, true),
-         AlphaMode::Opaque, flags::OPAQUE | flags::SPECULAR, 1.0f, 1.0f},
+        {"alpha test", alpha_material(true, 0.3f, std::nullopt), AlphaMode::Mask, flags::MASK | flags::BLEND, 0.3f,
+         1.0f},
+        {"alpha test without alpha", alpha_material(false, 0.3f, std::nullopt), AlphaMode::Opaque, flags::OPAQUE, 0.5f,
+         1.0f},
+        {"alpha value 1 over a test", alpha_material(true, 0.3f, 1.0f), AlphaMode::Opaque,
+         flags::MASK | flags::BLEND | flags::OPAQUE, 0.3f, 1.0f},
+        {"alpha value 0.4", alpha_material(false, std::nullopt, 0.4f), AlphaMode::Blend,
+         flags::OPAQUE | flags::HAS_ALPHA_VALUE, 0.5f, 0.4f},
+        {"specular over alpha", alpha_material(true, std::nullopt, 0.4f, true), AlphaMode::Opaque,
+         flags::OPAQUE | flags::SPECULAR, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.material.alpha_mode(), c.mode) << c.name;
@@ -99,7 +101,7 @@ TEST(ObjectMaterial, clip_face_ranges_skip_the_first_or_last_triangles) {
         {ObjectMaterialClipFace::first(1), 12, 3, 9},
         {ObjectMaterialClipFace::last(1), 12, 0, 9},
         {ObjectMaterialClipFace::first(4), 12, 12, 0},
-        {ObjectMaterialClipFace::first(5), 12, 12, 0},          // 3n past the elements: clamped, empty
+        {ObjectMaterialClipFace::first(5), 12, 12, 0},         // 3n past the elements: clamped, empty
         {ObjectMaterialClipFace::last(0xFFFFFFFFu), 12, 0, 0}, // no overflow of 3n
     };
     for (const Case& c : cases) {
@@ -162,8 +164,7 @@ TEST(ObjectMaterialPixels, mask_cuts_blend_composes_and_alpha_value_replaces_tex
         {"mask at 0.4", alpha_material(true, 0.4f, std::nullopt), std::nullopt, 1.0f},
         {"mask at 0.6", alpha_material(true, 0.6f, std::nullopt), std::nullopt, std::nullopt},
         {"blend", alpha_material(true, std::nullopt, std::nullopt), 0.0f, 128.0f / 255.0f},
-        {"alpha value 0.25", alpha_material(true, 0.6f, 0.25f), 0.25f,
-         0.25f},
+        {"alpha value 0.25", alpha_material(true, 0.6f, 0.25f), 0.25f, 0.25f},
         {"opaque", ObjectMaterial{}, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
@@ -212,9 +213,10 @@ TEST(ObjectMaterialPixels, specular_adds_alpha_times_the_sphere_map_and_stays_op
 TEST(ObjectMaterialPixels, clip_face_skips_first_or_last_triangles_in_the_main_pass) {
     // Two quads side by side: triangles 0-1 on the left, 2-3 on the right.
     engine::Mesh mesh;
-    mesh.insert_attribute(engine::mesh_attribute::Position,
-                          std::vector<engine::Vec3>{{-10, -10, 0}, {0, -10, 0}, {0, 10, 0}, {-10, 10, 0}, {0, -10, 0},
-                                                    {10, -10, 0}, {10, 10, 0}, {0, 10, 0}});
+    mesh.insert_attribute(
+        engine::mesh_attribute::Position,
+        std::vector<engine::Vec3>{
+            {-10, -10, 0}, {0, -10, 0}, {0, 10, 0}, {-10, 10, 0}, {0, -10, 0}, {10, -10, 0}, {10, 10, 0}, {0, 10, 0}});
     mesh.insert_attribute(engine::mesh_attribute::Normal, std::vector<engine::Vec3>(8, engine::Vec3(0, 0, 1)));
     mesh.insert_attribute(engine::mesh_attribute::Uv0, std::vector<engine::Vec2>(8, engine::Vec2(0.5f)));
     mesh.indices = std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
@@ -223,9 +225,9 @@ TEST(ObjectMaterialPixels, clip_face_skips_first_or_last_triangles_in_the_main_p
         bool left;
         bool right;
     };
-    for (const Case& c : {Case{std::nullopt, true, true}, Case{ObjectMaterialClipFace::first(2), false, true},
-                          Case{ObjectMaterialClipFace::last(2), true, false},
-                          Case{ObjectMaterialClipFace::first(9), false, false}}) {
+    for (const Case& c :
+         {Case{std::nullopt, true, true}, Case{ObjectMaterialClipFace::first(2), false, true},
+          Case{ObjectMaterialClipFace::last(2), true, false}, Case{ObjectMaterialClipFace::first(9), false, false}}) {
         CLIENT_RENDER_APP_OR_RETURN(app);
         engine::World& w = app.world();
         *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
@@ -251,10 +253,8 @@ TEST(ObjectMaterialPixels, a_skinned_quad_follows_its_joint) {
     engine::Mesh mesh = testing::quad_mesh(4.0f);
     mesh.insert_attribute(engine::mesh_attribute::JointIndex,
                           std::vector<std::array<std::uint16_t, 4>>(4, std::array<std::uint16_t, 4>{0, 0, 0, 0}));
-    mesh.insert_attribute(engine::mesh_attribute::JointWeight,
-                          std::vector<engine::Vec4>(4, engine::Vec4(1, 0, 0, 0)));
-    const engine::Entity joint =
-        w.spawn(engine::Transform::from_xyz(3.0f, 0.0f, 0.0f), engine::GlobalTransform{});
+    mesh.insert_attribute(engine::mesh_attribute::JointWeight, std::vector<engine::Vec4>(4, engine::Vec4(1, 0, 0, 0)));
+    const engine::Entity joint = w.spawn(engine::Transform::from_xyz(3.0f, 0.0f, 0.0f), engine::GlobalTransform{});
     const auto poses = testing::add_asset(app, engine::SkinnedMeshInverseBindposes{{engine::Mat4(1.0f)}});
     ObjectMaterial m;
     m.skinned = true;
@@ -286,7 +286,6 @@ TEST(ObjectMaterialPixels, a_texture_that_fails_to_load_draws_white) {
 
 } // namespace
 } // namespace vosk_client
-
 
 namespace vosk_client {
 namespace {

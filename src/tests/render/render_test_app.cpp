@@ -11,8 +11,8 @@ std::filesystem::path write_frame_png(const std::vector<std::uint8_t>& rgba, con
     const char* tmp = std::getenv("TMPDIR");
     const std::filesystem::path path = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / (name + ".png");
     const auto bytes = vosk_testing_files::write_png(target_size, target_size, rgba);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -40,8 +40,8 @@ engine::Image solid_image(std::uint32_t w, std::uint32_t h, Rgba c) {
 engine::Entity spawn_camera(engine::World& world, engine::Vec3 position) {
     engine::Projection projection;
     projection.value = engine::PerspectiveProjection{1.5707964f, 1.0f, 0.1f, 2000.0f};
-    return world.spawn(engine::Camera{}, engine::Camera3DTag{}, projection, engine::Transform::from_translation(position),
-                       engine::GlobalTransform{});
+    return world.spawn(engine::Camera{}, engine::Camera3DTag{}, projection,
+                       engine::Transform::from_translation(position), engine::GlobalTransform{});
 }
 
 engine::Mesh quad_mesh(float size) {

@@ -152,11 +152,11 @@ TEST(WaterMaterialPixels, frames_cross_fade_and_add_to_the_background) {
         ASSERT_TRUE(app.step(0.0).has_value());
         const auto* push = w.resource<engine::RenderWorld>()->resource<WaterPushConstantData>();
         ASSERT_NE(push, nullptr);
-        const WaterPushConstantData want =
-            water_push_constant_data(w.resource<engine::Time>()->elapsed_wrapped());
+        const WaterPushConstantData want = water_push_constant_data(w.resource<engine::Time>()->elapsed_wrapped());
         ASSERT_EQ(push->current_index, want.current_index) << c.name;
-        const engine::Vec4 water_colour = glm::mix(colours[static_cast<std::size_t>(push->current_index)],
-                                                   colours[static_cast<std::size_t>(push->next_index)], push->next_weight);
+        const engine::Vec4 water_colour =
+            glm::mix(colours[static_cast<std::size_t>(push->current_index)],
+                     colours[static_cast<std::size_t>(push->next_index)], push->next_weight);
         const engine::Vec3 expected = testing::linear_of(backdrop) + engine::Vec3(water_colour) * water_colour.a;
         const auto pixels = testing::frame_pixels(app);
         testing::write_frame_png(pixels, std::string("water_") + c.name);
@@ -269,7 +269,8 @@ TEST(TerrainMaterialPixels, full_shadow_scales_the_lightmap_by_0_8) {
         const auto pixels = testing::frame_pixels(app);
         testing::write_frame_png(pixels, terrain ? "terrain_shadow" : "object_shadow");
         const engine::Vec3 lit = testing::linear_of(tile) * (128.0f / 255.0f * 2.0f);
-        testing::expect_pixel(testing::pixel_at(pixels, 14, 16), lit * 0.8f, terrain ? "terrain, shaded" : "object, shaded");
+        testing::expect_pixel(testing::pixel_at(pixels, 14, 16), lit * 0.8f,
+                              terrain ? "terrain, shaded" : "object, shaded");
         testing::expect_pixel(testing::pixel_at(pixels, 27, 16), lit, terrain ? "terrain, lit" : "object, lit");
     }
 }

@@ -110,9 +110,12 @@ TEST(ZoneLightingPixels, fog_at_chosen_depths_matches_the_cpu_formula) {
         bool alpha_fog;
     };
     const Case cases[] = {
-        {"near", 10.0f, 0.05f, 0.0f, true, true},          {"capped and fading", 30.0f, 0.05f, 0.0f, true, true},
-        {"discarded", 50.0f, 0.05f, 0.0f, true, true},     {"alpha fog off", 50.0f, 0.05f, 0.0f, true, false},
-        {"colour fog off", 30.0f, 0.05f, 0.0f, false, true}, {"minimum tint", 2.0f, 0.05f, 0.3f, true, true},
+        {"near", 10.0f, 0.05f, 0.0f, true, true},
+        {"capped and fading", 30.0f, 0.05f, 0.0f, true, true},
+        {"discarded", 50.0f, 0.05f, 0.0f, true, true},
+        {"alpha fog off", 50.0f, 0.05f, 0.0f, true, false},
+        {"colour fog off", 30.0f, 0.05f, 0.0f, false, true},
+        {"minimum tint", 2.0f, 0.05f, 0.3f, true, true},
         {"depth 0.1 m", 0.1f, 0.05f, 0.0f, true, true},
     };
     for (const Case& c : cases) {
