@@ -3,7 +3,8 @@
 // context. One iteration is one whole app frame: the main world's systems, then extraction, the
 // zone-lighting upload, preparation, queueing, sorting and the draw calls issued; the benchmark
 // waits for the GPU after each frame (outside the timing) so that frames do not pile up in the
-// driver. On llvmpipe the draw calls include the driver's CPU work of taking them.
+// driver. On llvmpipe the draw calls include the driver's CPU work of taking them; the headless
+// case (gpu:0) runs the same frame without a device, so it times the systems and extraction alone.
 
 #include <benchmark/benchmark.h>
 
@@ -82,8 +83,10 @@ void spawn_objects(engine::World& world) {
     }
 }
 
+// state.range(0): 1 draws on the GPU, 0 runs headless (the main world's systems and extraction only).
 void BM_ZoneFrame1000Objects(benchmark::State& state) {
-    auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), 640, 360);
+    const bool gpu = state.range(0) != 0;
+    auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), 640, 360, gpu);
     if (!created) {
         state.SkipWithError(created.error().message().c_str());
         return;
@@ -98,19 +101,23 @@ void BM_ZoneFrame1000Objects(benchmark::State& state) {
     for (int warm_up = 0; warm_up < 3; ++warm_up) {
         (void)zone.frame();
     }
-    auto& device = *zone.app().world().resource_mut<engine::RenderDevice>()->device;
+    auto* render_device = zone.app().world().resource_mut<engine::RenderDevice>();
     for (auto _ : state) {
         if (!zone.frame()) {
             state.SkipWithError("frame failed");
             return;
         }
-        state.PauseTiming();
-        device.finish();
-        state.ResumeTiming();
+        if (render_device != nullptr) {
+            state.PauseTiming();
+            render_device->device->finish();
+            state.ResumeTiming();
+        }
     }
+    state.counters["extracted"] =
+        static_cast<double>(zone.app().world().resource<engine::RenderWorld>()->meshes.size());
     state.counters["draws"] = static_cast<double>(zone.stats().draws);
     state.counters["skipped"] = static_cast<double>(zone.stats().skipped_items);
 }
-BENCHMARK(BM_ZoneFrame1000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoneFrame1000Objects)->ArgName("gpu")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -58,7 +58,7 @@ void add_zone_loading(engine::App& app) {
 
 vosk_core::Result<std::unique_ptr<ZoneRenderApp>>
 ZoneRenderApp::create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width,
-                      std::uint32_t height) {
+                      std::uint32_t height, bool gpu) {
     std::unique_ptr<ZoneRenderApp> out(new ZoneRenderApp());
     out->width_ = width;
     out->height_ = height;
@@ -70,7 +70,9 @@ ZoneRenderApp::create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem
     app.add_plugin(engine::TransformPlugin{});
     app.add_plugin(engine::VisibilityPlugin{});
     engine::RenderPlugin render;
-    render.context = [] { return engine::gpu::create_surfaceless_context(); };
+    if (gpu) {
+        render.context = [] { return engine::gpu::create_surfaceless_context(); };
+    }
     render.settings = engine::Renderer::Settings{width, height, 1, 2048};
     app.add_plugin(std::move(render));
     app.add_plugin(vosk_client::VoskRenderPlugin{});
@@ -97,6 +99,9 @@ vosk_core::Result<void> ZoneRenderApp::load_zone(std::uint16_t zone, std::size_t
         [](engine::TestApp& a) { return !a.world().resource<AnnouncedZones>()->zones.empty(); }, max_frames);
     if (!announced) {
         return std::unexpected(announced.error().context(fmt::format("zone {} was not announced", zone)));
+    }
+    if (app_->world().resource<engine::RenderDevice>() == nullptr) {
+        return {}; // headless: nothing to prepare
     }
     auto ready = app_->run_until([this](engine::TestApp&) { return stats().skipped_items == 0; }, max_frames);
     if (!ready) {
@@ -126,11 +131,14 @@ vosk_core::Result<void> ZoneRenderApp::frame() {
 }
 
 std::vector<std::uint8_t> ZoneRenderApp::pixels() const {
-    return app_->world().resource<engine::RenderDevice>()->renderer->main_target().read_rgba8();
+    const auto* device = app_->world().resource<engine::RenderDevice>();
+    return device != nullptr ? device->renderer->main_target().read_rgba8() : std::vector<std::uint8_t>{};
 }
 
 const engine::RendererStats& ZoneRenderApp::stats() const {
-    return app_->world().resource<engine::RenderDevice>()->renderer->stats();
+    static const engine::RendererStats headless;
+    const auto* device = app_->world().resource<engine::RenderDevice>();
+    return device != nullptr ? device->renderer->stats() : headless;
 }
 
 vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,

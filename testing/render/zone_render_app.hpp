@@ -29,12 +29,14 @@ struct ZoneCamera {
 class ZoneRenderApp {
 public:
     // Builds the app and loads the game data; errors: no OpenGL 4.5 context, game data that does
-    // not load.
+    // not load. Without `gpu` the app runs headless: frames extract into the render world but draw
+    // nothing (for measuring the CPU side alone); `pixels` is then empty and `stats` all zero.
     static vosk_core::Result<std::unique_ptr<ZoneRenderApp>>
-    create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width, std::uint32_t height);
+    create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width, std::uint32_t height,
+           bool gpu = true);
 
-    // Requests the zone and runs frames until it is announced and every drawn item is prepared
-    // (images on the GPU), at most `max_frames`.
+    // Requests the zone and runs frames until it is announced and (with a GPU) every drawn item is
+    // prepared (images on the GPU), at most `max_frames`.
     vosk_core::Result<void> load_zone(std::uint16_t zone, std::size_t max_frames = 300);
     void set_camera(const ZoneCamera& camera);
     void set_time(const vosk_client::ZoneTime& time);
