@@ -1,14 +1,15 @@
 #pragma once
 
 // GLSL of the zone-lighting chunk, included by the lit material modules as
-// `#include "vosk_client/zone_lighting"` after "engine/view". Defines read: ZONE_LIGHTING_GROUP_2,
-// ZONE_LIGHTING_CHARACTER, ZONE_LIGHTING_DISABLE_COLOR_FOG.
+// `#include "vosk_client/zone_lighting"` (it pulls in "engine/view" for the view-space depth).
+// Defines read: ZONE_LIGHTING_GROUP_2, ZONE_LIGHTING_CHARACTER, ZONE_LIGHTING_DISABLE_COLOR_FOG.
 
 namespace vosk_client::shaders {
 
 inline constexpr const char* zone_lighting_include = "vosk_client/zone_lighting";
 
 inline constexpr const char* zone_lighting_glsl = R"(#include "engine/bindings"
+#include "engine/view"
 #ifdef ZONE_LIGHTING_GROUP_2
 layout(std140, binding = UBO_BINDING(2, 0)) uniform ZoneLighting {
 #else

@@ -277,3 +277,67 @@ TEST(TerrainMaterialPixels, full_shadow_scales_the_lightmap_by_0_8) {
 
 } // namespace
 } // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+// The sky follows its entity's rotation and scale (not its translation): turned around, the dome
+// stand-in lies behind the camera; squeezed sideways, it covers only the middle of the view.
+TEST(SkyMaterialPixels, rotating_or_scaling_the_sky_entity_moves_the_sky) {
+    struct Case {
+        const char* name;
+        engine::Quat rotation;
+        engine::Vec3 scale;
+        bool edge_sky;
+        bool centre_sky;
+    };
+    const engine::Quat none(1, 0, 0, 0);
+    const engine::Quat turned = glm::angleAxis(3.1415927f, engine::Vec3(0, 1, 0));
+    for (const Case& c : {Case{"plain", none, engine::Vec3(10.0f), true, true},
+                          Case{"turned around", turned, engine::Vec3(10.0f), false, false},
+                          Case{"squeezed", none, engine::Vec3(1.0f, 10.0f, 10.0f), false, true}}) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        testing::spawn_camera(w, engine::Vec3(40, 0, 0));
+        SkyMaterial sky;
+        sky.texture_day = testing::add_asset(app, testing::solid_image(1, 1, {90, 160, 230, 255}));
+        engine::Mesh dome = testing::quad_mesh(4.0f);
+        for (engine::Vec3& p : std::get<std::vector<engine::Vec3>>(dome.attributes[engine::mesh_attribute::Position])) {
+            p.z = -1.0f;
+        }
+        w.spawn(testing::add_asset(app, std::move(dome)), testing::add_asset(app, std::move(sky)),
+                engine::Transform{engine::Vec3(0.0f), c.rotation, c.scale}, engine::GlobalTransform{},
+                engine::Visibility::Inherited, engine::ComputedVisibility{}, engine::SkipFrustumCulling{});
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        EXPECT_EQ(testing::pixel_at(pixels, 2, 16).b > 0, c.edge_sky) << c.name;
+        EXPECT_EQ(testing::pixel_at(pixels, 16, 16).b > 0, c.centre_sky) << c.name;
+    }
+}
+
+// Water writes no depth: a blended quad drawn after it (its origin is nearer, so it sorts after
+// the water) whose surface lies behind the water still shows.
+TEST(WaterMaterialPixels, water_hides_nothing_drawn_after_it) {
+    CLIENT_RENDER_APP_OR_RETURN(app);
+    engine::World& w = app.world();
+    *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+    testing::spawn_camera(w, engine::Vec3(0, 0, 5));
+    WaterMaterial water{{testing::add_asset(app, testing::solid_image(1, 1, {0, 0, 80, 255}))}};
+    testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(40.0f)),
+                        testing::add_asset(app, std::move(water)), engine::Transform{});
+    ObjectMaterial red;
+    red.base_texture = testing::add_asset(app, testing::solid_image(1, 1, {255, 0, 0, 255}));
+    red.alpha_value = 0.999f;
+    engine::Mesh behind = testing::quad_mesh(40.0f);
+    for (engine::Vec3& p : std::get<std::vector<engine::Vec3>>(behind.attributes[engine::mesh_attribute::Position])) {
+        p.z = -3.0f; // 2 m behind the water once placed at z = 1
+    }
+    testing::spawn_mesh(w, testing::add_asset(app, std::move(behind)), testing::add_asset(app, std::move(red)),
+                        engine::Transform::from_xyz(0, 0, 1));
+    ASSERT_TRUE(app.step(0.016).has_value());
+    const testing::Rgba centre = testing::pixel_at(testing::frame_pixels(app), 16, 16);
+    EXPECT_GT(centre.r, 240) << "the red quad behind the water, drawn after it";
+}
+
+} // namespace
+} // namespace vosk_client
