@@ -1,7 +1,5 @@
 #include "src/model_loader.hpp"
 
-#include <mutex>
-#include <set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -40,11 +38,6 @@ std::optional<std::string> model_list_fault(const vfr::ZscFile& list) {
 
 } // namespace
 
-struct ModelLoader::WarnedFiles {
-    std::mutex mutex;
-    std::set<std::string, std::less<>> files;
-};
-
 void ModelLoader::warn_once(std::string_view file, std::string_view message) const {
     {
         const std::scoped_lock lock(warned_files_->mutex);
@@ -63,7 +56,6 @@ ModelLoader::create(std::shared_ptr<const vfr::VirtualFilesystem> vfs,
                     std::shared_ptr<const vosk_data::NpcDatabase> npc_database,
                     engine::Handle<engine::Image> trail_texture, engine::Handle<engine::Image> specular_texture) {
     ModelLoader loader;
-    loader.warned_files_ = std::make_shared<WarnedFiles>();
     const auto& fs = *vfs;
     const std::pair<const char*, vfr::ZmdFile*> skeletons[] = {
         {"3DDATA/AVATAR/MALE.ZMD", &loader.skeleton_male},

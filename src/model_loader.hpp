@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,8 +217,11 @@ struct ModelLoader {
     void warn_once(std::string_view file, std::string_view message) const;
 
 private:
-    struct WarnedFiles;
-    std::shared_ptr<WarnedFiles> warned_files_;
+    struct WarnedFiles {
+        std::mutex mutex;
+        std::set<std::string, std::less<>> files;
+    };
+    std::shared_ptr<WarnedFiles> warned_files_ = std::make_shared<WarnedFiles>();
 
     [[nodiscard]] std::optional<engine::Entity> spawn_effect_file(ModelSpawnContext& context,
                                                                   std::string_view path) const;
