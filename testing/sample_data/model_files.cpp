@@ -240,6 +240,19 @@ void add_model_files(SampleDataTree& tree, SampleSize size) {
     }
     spin.channels.emplace_back(0, vfr::ZmoChannel{turn});
     tree.files["3DDATA/MOTION/ITEM_ANI.ZMO"] = vosk_testing_files::write_zmo(spin);
+    // Damage numbers rise 1 m and grow over one second.
+    vfr::ZmoFile rise;
+    rise.fps = 10;
+    rise.num_frames = 10;
+    vfr::ZmoChannel::Position up;
+    vfr::ZmoChannel::Scale grow;
+    for (std::size_t f = 0; f < rise.num_frames; ++f) {
+        up.values.push_back({0, 0, 10.0f * static_cast<float>(f)});
+        grow.values.push_back(1.0f + 0.05f * static_cast<float>(f));
+    }
+    rise.channels.emplace_back(0, vfr::ZmoChannel{up});
+    rise.channels.emplace_back(0, vfr::ZmoChannel{grow});
+    tree.files["3DDATA/EFFECT/SPECIAL/HIT_FIGURE_01.ZMO"] = vosk_testing_files::write_zmo(rise);
 }
 
 } // namespace vosk_testing_sample_data
