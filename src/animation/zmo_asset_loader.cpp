@@ -129,7 +129,9 @@ engine::Image packed_image(TexturePacker packer, std::size_t vertices) {
     image.sampler.min_filter = engine::FilterMode::Nearest;
     image.sampler.mipmap_filter = engine::FilterMode::Nearest;
     std::vector<std::uint8_t> bytes(packer.texels.size() * sizeof(float));
-    std::memcpy(bytes.data(), packer.texels.data(), bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(bytes.data(), packer.texels.data(), bytes.size());
+    }
     image.mips.push_back(std::move(bytes));
     return image;
 }

@@ -120,6 +120,11 @@ TEST(ZmoTextureAsset, packs_positions_alone_num_frames_wide) {
     EXPECT_TRUE(texture.has_position_channel);
     EXPECT_FALSE(texture.has_normal_channel || texture.has_uv1_channel || texture.has_alpha_channel);
     EXPECT_TRUE(packed->asset.bones.empty());
+
+    const auto empty = zmo_to_texture_asset(motion(3, {}));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->image.height, 0u);
+    EXPECT_TRUE(empty->image.mips[0].empty());
 }
 
 TEST(ZmoTextureAsset, normals_and_uvs_fill_the_second_half) {
