@@ -64,8 +64,8 @@ void skeletal_animation_system(benchmark::State& state) {
     for (auto _ : state) {
         (void)app.step(1.0 / 60.0);
     }
-    state.counters["joints"] = benchmark::Counter(static_cast<double>(models * joints * state.iterations()),
-                                                  benchmark::Counter::kIsRate);
+    state.counters["joints"] =
+        benchmark::Counter(static_cast<double>(models * joints * state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(skeletal_animation_system)->Unit(benchmark::kMillisecond);
 
@@ -162,7 +162,8 @@ void spawn_character_models(benchmark::State& state) {
         for (std::size_t c = 0; c < 100; ++c) {
             models.push_back(world.spawn(engine::Transform()));
             info.gender = c % 2 == 0 ? vgc::CharacterGender::Male : vgc::CharacterGender::Female;
-            auto spawned = generated.loader.spawn_character_model(context, models.back(), info, full_equipment(1 + c % 5));
+            auto spawned =
+                generated.loader.spawn_character_model(context, models.back(), info, full_equipment(1 + c % 5));
             benchmark::DoNotOptimize(spawned);
         }
         buffer.apply(world);

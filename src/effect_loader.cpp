@@ -9,8 +9,8 @@ namespace vosk_client {
 
 // Stand-in: reads the file and spawns the effect root; its particle systems and meshes come with
 // effect spawning.
-std::optional<engine::Entity> spawn_effect(const vosk_file_readers::VirtualFilesystem& vfs,
-                                           engine::Commands& commands, const engine::AssetServer& /*asset_server*/,
+std::optional<engine::Entity> spawn_effect(const vosk_file_readers::VirtualFilesystem& vfs, engine::Commands& commands,
+                                           const engine::AssetServer& /*asset_server*/,
                                            engine::Assets<ParticleMaterial>& /*particle_materials*/,
                                            engine::Assets<EffectMeshMaterial>& /*effect_mesh_materials*/,
                                            std::string_view path, bool manual_despawn,

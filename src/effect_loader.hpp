@@ -18,8 +18,8 @@ namespace vosk_client {
 
 // The root of the effect in `path` (the existing `entity` when given), or none when the file cannot
 // be read.
-std::optional<engine::Entity> spawn_effect(const vosk_file_readers::VirtualFilesystem& vfs,
-                                           engine::Commands& commands, const engine::AssetServer& asset_server,
+std::optional<engine::Entity> spawn_effect(const vosk_file_readers::VirtualFilesystem& vfs, engine::Commands& commands,
+                                           const engine::AssetServer& asset_server,
                                            engine::Assets<ParticleMaterial>& particle_materials,
                                            engine::Assets<EffectMeshMaterial>& effect_mesh_materials,
                                            std::string_view path, bool manual_despawn,

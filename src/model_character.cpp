@@ -8,8 +8,8 @@ namespace vgc = vosk_game_common;
 using vosk_data::EquipmentIndex;
 
 constexpr std::array<CharacterModelPart, character_model_part_count> all_parts = {
-    CharacterModelPart::Face, CharacterModelPart::Hair,  CharacterModelPart::Head,   CharacterModelPart::FaceItem,
-    CharacterModelPart::Body, CharacterModelPart::Hands, CharacterModelPart::Feet,   CharacterModelPart::Back,
+    CharacterModelPart::Face,   CharacterModelPart::Hair,     CharacterModelPart::Head, CharacterModelPart::FaceItem,
+    CharacterModelPart::Body,   CharacterModelPart::Hands,    CharacterModelPart::Feet, CharacterModelPart::Back,
     CharacterModelPart::Weapon, CharacterModelPart::SubWeapon};
 
 std::optional<EquipmentIndex> equipment_slot(CharacterModelPart part) {
@@ -131,25 +131,23 @@ SpawnedCharacterModel ModelLoader::spawn_character_model(ModelSpawnContext& cont
         auto& [recorded, entities] = out.model.model_parts[static_cast<std::size_t>(part)];
         if (const auto index = get_model_part_index(*item_database, info, equipment, part)) {
             recorded = *index;
-            entities = spawn_character_model_part(context, info.gender, part, model_entity, index->id,
-                                                  out.skinned_mesh, out.dummy_bone_offset, equipment);
+            entities = spawn_character_model_part(context, info.gender, part, model_entity, index->id, out.skinned_mesh,
+                                                  out.dummy_bone_offset, equipment);
         }
     }
     out.model.action_motions = load_character_action_motions(context.asset_server, info, equipment);
     return out;
 }
 
-std::vector<engine::Entity>
-ModelLoader::spawn_character_model_part(ModelSpawnContext& context, vgc::CharacterGender gender,
-                                        CharacterModelPart part, engine::Entity model_entity, std::size_t model_number,
-                                        const engine::SkinnedMesh& skinned_mesh,
-                                        const DummyBoneOffset& dummy_bone_offset,
-                                        const vgc::Equipment& equipment) const {
+std::vector<engine::Entity> ModelLoader::spawn_character_model_part(
+    ModelSpawnContext& context, vgc::CharacterGender gender, CharacterModelPart part, engine::Entity model_entity,
+    std::size_t model_number, const engine::SkinnedMesh& skinned_mesh, const DummyBoneOffset& dummy_bone_offset,
+    const vgc::Equipment& equipment) const {
     const auto& list = character_model_list(gender, part);
     std::vector<engine::Entity> entities =
-        spawn_model(context.commands, context.asset_server, context.object_materials, model_entity, list,
-                    model_number, &skinned_mesh, default_attachment(part, dummy_bone_offset.index),
-                    dummy_bone_offset.index, part == CharacterModelPart::Face, specular_texture);
+        spawn_model(context.commands, context.asset_server, context.object_materials, model_entity, list, model_number,
+                    &skinned_mesh, default_attachment(part, dummy_bone_offset.index), dummy_bone_offset.index,
+                    part == CharacterModelPart::Face, specular_texture);
     if (part != CharacterModelPart::Weapon && part != CharacterModelPart::SubWeapon) {
         return entities;
     }
@@ -157,13 +155,13 @@ ModelLoader::spawn_character_model_part(ModelSpawnContext& context, vgc::Charact
     // Trails hang on dummy bones 0 and 1; a skeleton with fewer dummy bones gets none.
     const std::size_t first_dummy = dummy_bone_offset.index;
     if (is_weapon && first_dummy + 1 < skinned_mesh.joints.size()) {
-        for (const engine::Entity trail : spawn_character_weapon_trail(context.commands, equipment,
-                                                                       skinned_mesh.joints[first_dummy],
-                                                                       skinned_mesh.joints[first_dummy + 1])) {
+        for (const engine::Entity trail : spawn_character_weapon_trail(
+                 context.commands, equipment, skinned_mesh.joints[first_dummy], skinned_mesh.joints[first_dummy + 1])) {
             entities.push_back(trail);
         }
     }
-    const vgc::EquipmentItem* item = equipped(equipment, is_weapon ? EquipmentIndex::Weapon : EquipmentIndex::SubWeapon);
+    const vgc::EquipmentItem* item =
+        equipped(equipment, is_weapon ? EquipmentIndex::Weapon : EquipmentIndex::SubWeapon);
     if (item == nullptr || !item->has_socket || item->gem <= 300) {
         return entities;
     }

@@ -28,8 +28,8 @@ std::optional<std::string> model_list_fault(const vfr::ZscFile& list) {
             const bool material_ok =
                 part.material_id >= 0 && static_cast<std::size_t>(part.material_id) < list.materials.size();
             if (!mesh_ok || !material_ok) {
-                return fmt::format("part {} of object {} names mesh {} and material {}; such parts are skipped", p,
-                                   o, part.mesh_id, part.material_id);
+                return fmt::format("part {} of object {} names mesh {} and material {}; such parts are skipped", p, o,
+                                   part.mesh_id, part.material_id);
             }
         }
     }
@@ -64,15 +64,15 @@ ModelLoader::create(std::shared_ptr<const vfr::VirtualFilesystem> vfs,
         {"3DDATA/PAT/CASTLEGEAR/CASTLEGEAR02/CASTLEGEAR02.ZMD", &loader.skeleton_castle_gear},
     };
     const std::pair<const char*, vfr::ZscFile*> lists[] = {
-        {"3DDATA/AVATAR/LIST_MFACE.ZSC", &loader.face_male},   {"3DDATA/AVATAR/LIST_MHAIR.ZSC", &loader.hair_male},
-        {"3DDATA/AVATAR/LIST_MCAP.ZSC", &loader.head_male},    {"3DDATA/AVATAR/LIST_MBODY.ZSC", &loader.body_male},
-        {"3DDATA/AVATAR/LIST_MARMS.ZSC", &loader.hands_male},  {"3DDATA/AVATAR/LIST_MFOOT.ZSC", &loader.feet_male},
-        {"3DDATA/AVATAR/LIST_WFACE.ZSC", &loader.face_female}, {"3DDATA/AVATAR/LIST_WHAIR.ZSC", &loader.hair_female},
-        {"3DDATA/AVATAR/LIST_WCAP.ZSC", &loader.head_female},  {"3DDATA/AVATAR/LIST_WBODY.ZSC", &loader.body_female},
+        {"3DDATA/AVATAR/LIST_MFACE.ZSC", &loader.face_male},    {"3DDATA/AVATAR/LIST_MHAIR.ZSC", &loader.hair_male},
+        {"3DDATA/AVATAR/LIST_MCAP.ZSC", &loader.head_male},     {"3DDATA/AVATAR/LIST_MBODY.ZSC", &loader.body_male},
+        {"3DDATA/AVATAR/LIST_MARMS.ZSC", &loader.hands_male},   {"3DDATA/AVATAR/LIST_MFOOT.ZSC", &loader.feet_male},
+        {"3DDATA/AVATAR/LIST_WFACE.ZSC", &loader.face_female},  {"3DDATA/AVATAR/LIST_WHAIR.ZSC", &loader.hair_female},
+        {"3DDATA/AVATAR/LIST_WCAP.ZSC", &loader.head_female},   {"3DDATA/AVATAR/LIST_WBODY.ZSC", &loader.body_female},
         {"3DDATA/AVATAR/LIST_WARMS.ZSC", &loader.hands_female}, {"3DDATA/AVATAR/LIST_WFOOT.ZSC", &loader.feet_female},
-        {"3DDATA/AVATAR/LIST_FACEIEM.ZSC", &loader.face_item}, {"3DDATA/AVATAR/LIST_BACK.ZSC", &loader.back},
-        {"3DDATA/WEAPON/LIST_WEAPON.ZSC", &loader.weapon},     {"3DDATA/WEAPON/LIST_SUBWPN.ZSC", &loader.sub_weapon},
-        {"3DDATA/PAT/LIST_PAT.ZSC", &loader.vehicle},          {"3DDATA/NPC/PART_NPC.ZSC", &loader.npc_parts},
+        {"3DDATA/AVATAR/LIST_FACEIEM.ZSC", &loader.face_item},  {"3DDATA/AVATAR/LIST_BACK.ZSC", &loader.back},
+        {"3DDATA/WEAPON/LIST_WEAPON.ZSC", &loader.weapon},      {"3DDATA/WEAPON/LIST_SUBWPN.ZSC", &loader.sub_weapon},
+        {"3DDATA/PAT/LIST_PAT.ZSC", &loader.vehicle},           {"3DDATA/NPC/PART_NPC.ZSC", &loader.npc_parts},
         {"3DDATA/ITEM/LIST_FIELDITEM.ZSC", &loader.field_item},
     };
     VOSK_CHECK(read_into(fs, skeletons[0].first, *skeletons[0].second));

@@ -97,9 +97,9 @@ void transform_children(const vosk_file_readers::ZmdFile& skeleton, std::vector<
 
 // Spawns one joint per bone and dummy bone under `model_entity` and adds their inverse bind poses.
 // A joint on a parent cycle or with a parent outside the lists hangs directly under the model.
-[[nodiscard]] engine::SkinnedMesh spawn_skeleton(engine::Commands& commands, engine::Entity model_entity,
-                                                 const vosk_file_readers::ZmdFile& skeleton,
-                                                 engine::Assets<engine::SkinnedMeshInverseBindposes>& inverse_bindposes);
+[[nodiscard]] engine::SkinnedMesh
+spawn_skeleton(engine::Commands& commands, engine::Entity model_entity, const vosk_file_readers::ZmdFile& skeleton,
+               engine::Assets<engine::SkinnedMeshInverseBindposes>& inverse_bindposes);
 
 // Spawns the parts of object `model_number` of `model_list` with one new object material each and
 // returns them in part order (none for a number outside the list). Parts are attached to their
@@ -113,9 +113,10 @@ spawn_model(engine::Commands& commands, const engine::AssetServer& asset_server,
             std::size_t dummy_bone_offset, bool load_clip_faces, const engine::Handle<engine::Image>& specular_texture);
 
 // The model a character part shows, or none (an empty slot of a part that may be bare).
-[[nodiscard]] std::optional<CharacterModelPartIndex>
-get_model_part_index(const vosk_data::ItemDatabase& item_database, const vosk_game_common::CharacterInfo& info,
-                     const vosk_game_common::Equipment& equipment, CharacterModelPart part);
+[[nodiscard]] std::optional<CharacterModelPartIndex> get_model_part_index(const vosk_data::ItemDatabase& item_database,
+                                                                          const vosk_game_common::CharacterInfo& info,
+                                                                          const vosk_game_common::Equipment& equipment,
+                                                                          CharacterModelPart part);
 
 struct ModelLoader {
     std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs;
@@ -201,9 +202,8 @@ struct ModelLoader {
                                std::size_t gem_item_number, std::size_t gem_position) const;
 
     // Other models.
-    [[nodiscard]] std::optional<SpawnedNpcModel> spawn_npc_model(ModelSpawnContext& context,
-                                                                 engine::Entity model_entity,
-                                                                 vosk_data::NpcId npc_id) const;
+    [[nodiscard]] std::optional<SpawnedNpcModel>
+    spawn_npc_model(ModelSpawnContext& context, engine::Entity model_entity, vosk_data::NpcId npc_id) const;
     [[nodiscard]] std::optional<SpawnedVehicleModel>
     spawn_vehicle_model(ModelSpawnContext& context, engine::Entity vehicle_model_entity,
                         engine::Entity driver_model_entity, const vosk_game_common::Equipment& equipment) const;

@@ -33,10 +33,9 @@ std::optional<SpawnedNpcModel> ModelLoader::spawn_npc_model(ModelSpawnContext& c
     }
     auto& parts = out.model.model_parts;
     const auto spawn_part = [&](const vfr::ZscFile& list, std::size_t model_number) {
-        for (const engine::Entity e :
-             spawn_model(context.commands, context.asset_server, context.object_materials, model_entity, list,
-                         model_number, &out.skinned_mesh, std::nullopt, out.dummy_bone_offset.index, false,
-                         specular_texture)) {
+        for (const engine::Entity e : spawn_model(context.commands, context.asset_server, context.object_materials,
+                                                  model_entity, list, model_number, &out.skinned_mesh, std::nullopt,
+                                                  out.dummy_bone_offset.index, false, specular_texture)) {
             parts.push_back(e);
         }
     };
@@ -62,7 +61,8 @@ std::optional<SpawnedNpcModel> ModelLoader::spawn_npc_model(ModelSpawnContext& c
         }
     }
     for (std::size_t a = 0; a < out.model.action_motions.size(); ++a) {
-        if (const auto* file = npc_database->get_npc_action_motion(npc_id, static_cast<vosk_data::NpcMotionAction>(a))) {
+        if (const auto* file =
+                npc_database->get_npc_action_motion(npc_id, static_cast<vosk_data::NpcMotionAction>(a))) {
             out.model.action_motions[a] = context.asset_server.load<ZmoAsset>(file->path.text());
         }
     }
@@ -96,9 +96,9 @@ ModelLoader::spawn_item_drop_model(ModelSpawnContext& context, engine::Entity dr
     SpawnedItemDropModel out;
     out.model.dropped_item = dropped_item;
     out.model.root_entity = spawn_model_root(context.commands, drop_entity);
-    out.model.model_parts = spawn_model(context.commands, context.asset_server, context.object_materials,
-                                        out.model.root_entity, field_item, model_number, nullptr, std::nullopt, 0,
-                                        false, specular_texture);
+    out.model.model_parts =
+        spawn_model(context.commands, context.asset_server, context.object_materials, out.model.root_entity, field_item,
+                    model_number, nullptr, std::nullopt, 0, false, specular_texture);
     out.motion = context.asset_server.load<ZmoAsset>(item_drop_motion_path);
     return out;
 }

@@ -116,10 +116,10 @@ engine::SkinnedMesh spawn_skeleton(engine::Commands& commands, engine::Entity mo
     for (std::size_t j = 0; j < count; ++j) {
         const engine::Transform local =
             local_transform(j < bones ? skeleton.bones[j] : skeleton.dummy_bones[j - bones]);
-        skin.joints.push_back(commands
-                                  .spawn(local, engine::GlobalTransform(), engine::Visibility::Inherited,
-                                         engine::ComputedVisibility{})
-                                  .id());
+        skin.joints.push_back(
+            commands
+                .spawn(local, engine::GlobalTransform(), engine::Visibility::Inherited, engine::ComputedVisibility{})
+                .id());
         transforms.push_back(local);
     }
     transform_children(skeleton, transforms, 0);

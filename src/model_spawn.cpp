@@ -69,11 +69,10 @@ std::vector<engine::Entity> spawn_model(engine::Commands& commands, const engine
         const vfr::ZscMaterial& material = model_list.materials[static_cast<std::size_t>(part.material_id)];
         auto mesh = asset_server.load<engine::Mesh>(mesh_path);
         auto texture = asset_server.load<engine::Image>(material.path.text());
-        auto entity = commands.spawn(std::move(mesh),
-                                     object_materials.add(object_material(material, std::move(texture),
-                                                                          specular_texture)),
-                                     engine::Transform(), engine::GlobalTransform(), engine::Visibility::Inherited,
-                                     engine::ComputedVisibility{});
+        auto entity = commands.spawn(
+            std::move(mesh), object_materials.add(object_material(material, std::move(texture), specular_texture)),
+            engine::Transform(), engine::GlobalTransform(), engine::Visibility::Inherited,
+            engine::ComputedVisibility{});
         if (load_clip_faces) {
             entity.insert(asset_server.load<ZmsMaterialNumFaces>(std::string(mesh_path) + "#material_num_faces"));
         }

@@ -29,10 +29,10 @@ MotionHandle vehicle_motion(const vosk_data::CharacterMotionDatabase& motions, c
 
 } // namespace
 
-std::optional<SpawnedVehicleModel> ModelLoader::spawn_vehicle_model(ModelSpawnContext& context,
-                                                                    engine::Entity vehicle_model_entity,
-                                                                    engine::Entity driver_model_entity,
-                                                                    const vosk_game_common::Equipment& equipment) const {
+std::optional<SpawnedVehicleModel>
+ModelLoader::spawn_vehicle_model(ModelSpawnContext& context, engine::Entity vehicle_model_entity,
+                                 engine::Entity driver_model_entity,
+                                 const vosk_game_common::Equipment& equipment) const {
     const auto* body = vehicle_part(equipment, VehiclePartIndex::Body);
     const auto* body_data = body != nullptr ? item_database->get_vehicle_item(body->item.item_number) : nullptr;
     const bool castle_gear = body_data != nullptr && body_data->vehicle_type == vosk_data::VehicleType::Heavy;
@@ -51,9 +51,8 @@ std::optional<SpawnedVehicleModel> ModelLoader::spawn_vehicle_model(ModelSpawnCo
         }
         auto& [item_number, entities] = out.model.model_parts[slot];
         item_number = part->item.item_number;
-        entities = spawn_model(context.commands, context.asset_server, context.object_materials,
-                               vehicle_model_entity, vehicle, item_number, &out.skinned_mesh, std::nullopt, offset,
-                               false, specular_texture);
+        entities = spawn_model(context.commands, context.asset_server, context.object_materials, vehicle_model_entity,
+                               vehicle, item_number, &out.skinned_mesh, std::nullopt, offset, false, specular_texture);
         const auto* data = item_database->get_vehicle_item(item_number);
         for (std::size_t n = 0; data != nullptr && n < data->effect_ids_56_63.size(); ++n) {
             const std::uint16_t file_number = data->effect_ids_56_63[n].raw();
@@ -78,8 +77,8 @@ std::optional<SpawnedVehicleModel> ModelLoader::spawn_vehicle_model(ModelSpawnCo
         const std::size_t action = !castle_gear && (a == 3 || a == 4) ? 2 : a;
         out.model.vehicle_action_motions[a] = vehicle_motion(*character_motion_database, context.asset_server,
                                                              body_data->value_31 + rows[action], column);
-        out.model.character_action_motions[a] = vehicle_motion(*character_motion_database, context.asset_server,
-                                                               body_data->value_32 + rows[action], 0);
+        out.model.character_action_motions[a] =
+            vehicle_motion(*character_motion_database, context.asset_server, body_data->value_32 + rows[action], 0);
     }
     return out;
 }

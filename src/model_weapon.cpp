@@ -79,8 +79,12 @@ std::optional<engine::Entity> ModelLoader::spawn_weapon_trail(engine::Commands& 
     if (effect_point + 1 >= points.size()) {
         return std::nullopt;
     }
-    TrailEffect trail{colour, duration, world_position(points[effect_point].position),
-                      world_position(points[effect_point + 1].position), 0.1f, trail_texture.weak()};
+    TrailEffect trail{colour,
+                      duration,
+                      world_position(points[effect_point].position),
+                      world_position(points[effect_point + 1].position),
+                      0.1f,
+                      trail_texture.weak()};
     return commands
         .spawn(std::move(trail), engine::Transform(), engine::GlobalTransform(), engine::Visibility::Inherited,
                engine::ComputedVisibility{})
@@ -97,8 +101,8 @@ ModelLoader::spawn_character_gem_effect(ModelSpawnContext& context, const vfr::Z
                                         const std::vector<engine::Entity>& part_entities, std::size_t model_number,
                                         std::size_t gem_item_number, std::size_t gem_position) const {
     const auto* gem = item_database->get_gem_item(gem_item_number);
-    const auto* effect = gem != nullptr && gem->gem_effect_id ? effect_database->get_effect(*gem->gem_effect_id)
-                                                               : nullptr;
+    const auto* effect =
+        gem != nullptr && gem->gem_effect_id ? effect_database->get_effect(*gem->gem_effect_id) : nullptr;
     if (effect == nullptr || effect->effect_file_ids.empty() || model_number >= model_list.objects.size()) {
         return std::nullopt;
     }
@@ -117,9 +121,8 @@ ModelLoader::spawn_character_gem_effect(ModelSpawnContext& context, const vfr::Z
         return std::nullopt;
     }
     const auto& r = point.rotation;
-    context.commands.entity(*root).insert(engine::Transform{world_position(point.position),
-                                                            engine::quat_from_xyzw(r.x, r.z, -r.y, r.w),
-                                                            engine::Vec3(1.0f)});
+    context.commands.entity(*root).insert(engine::Transform{
+        world_position(point.position), engine::quat_from_xyzw(r.x, r.z, -r.y, r.w), engine::Vec3(1.0f)});
     context.commands.entity(part_entities[parent_part]).add_child(*root);
     return root;
 }

@@ -33,8 +33,7 @@ template <class T>
 
 [[nodiscard]] inline std::optional<engine::Quat> sample_rotation(const ZmoAsset& motion, std::size_t bone,
                                                                  const AnimationState& state) {
-    return motion.sample_rotation(bone, state.current_frame_fract, state.current_frame_index,
-                                  state.next_frame_index);
+    return motion.sample_rotation(bone, state.current_frame_fract, state.current_frame_index, state.next_frame_index);
 }
 
 } // namespace vosk_client

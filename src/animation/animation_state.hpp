@@ -29,9 +29,7 @@ struct AnimationState {
     std::size_t last_absolute_event_frame = 0;
     std::optional<float> start_delay; // seconds still to wait
 
-    [[nodiscard]] static AnimationState once(engine::Handle<ZmoAsset> motion) {
-        return repeat(std::move(motion), 1);
-    }
+    [[nodiscard]] static AnimationState once(engine::Handle<ZmoAsset> motion) { return repeat(std::move(motion), 1); }
     [[nodiscard]] static AnimationState repeat(engine::Handle<ZmoAsset> motion, std::optional<std::size_t> count) {
         AnimationState state;
         state.motion = std::move(motion);

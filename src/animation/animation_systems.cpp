@@ -39,8 +39,8 @@ void apply_camera_pose(const ZmoAsset& motion, const AnimationState& state, engi
     const auto up = sample_translation(motion, 2, state);
     if (eye && target && up) {
         const engine::Vec3 eye_world = *eye + camera_offset;
-        transform = engine::Transform{eye_world, look_at_rotation(eye_world, *target + camera_offset, *up),
-                                      engine::Vec3(1.0f)};
+        transform =
+            engine::Transform{eye_world, look_at_rotation(eye_world, *target + camera_offset, *up), engine::Vec3(1.0f)};
     }
     const auto lens = sample_translation(motion, 3, state);
     auto* perspective = std::get_if<engine::PerspectiveProjection>(&projection.value);
@@ -74,33 +74,33 @@ void mesh_animation_system(
     engine::Read<engine::Assets<ZmoAsset>> motions, engine::Read<engine::AssetServer> server,
     engine::Read<engine::Time> time,
     engine::Query<engine::Data<MeshAnimation&, engine::Opt<EffectMeshAnimationRenderState&>>> animations) {
-    animations.for_each([&](engine::Tracked<MeshAnimation> animation,
-                            engine::Tracked<EffectMeshAnimationRenderState> render_state) {
-        const ZmoAsset* motion = start_animation_update(animation->state, *motions, *server, *time);
-        if (motion == nullptr || !render_state) {
-            return;
-        }
-        const AnimationState& state = animation->state;
-        const auto& texture = motion->animation_texture;
-        EffectMeshAnimationRenderState out = *render_state;
-        if (!texture) {
-            out.flags = 0;
-        } else {
-            using R = EffectMeshAnimationRenderState;
-            out.flags = (texture->has_position_channel ? R::POSITION : 0) |
-                        (texture->has_normal_channel ? R::NORMAL : 0) | (texture->has_uv1_channel ? R::UV : 0) |
-                        (texture->has_alpha_channel ? R::ALPHA : 0) |
-                        (static_cast<std::uint32_t>(motion->num_frames) << 4);
-            out.current_next_frame = static_cast<std::uint32_t>(state.current_frame_index) |
-                                     (static_cast<std::uint32_t>(state.next_frame_index) << 16);
-            out.next_weight = state.current_frame_fract;
-            const auto alpha = sample_track(texture->alphas, state);
-            if (texture->has_alpha_channel && alpha) {
-                out.alpha = *alpha;
+    animations.for_each(
+        [&](engine::Tracked<MeshAnimation> animation, engine::Tracked<EffectMeshAnimationRenderState> render_state) {
+            const ZmoAsset* motion = start_animation_update(animation->state, *motions, *server, *time);
+            if (motion == nullptr || !render_state) {
+                return;
             }
-        }
-        *render_state = out;
-    });
+            const AnimationState& state = animation->state;
+            const auto& texture = motion->animation_texture;
+            EffectMeshAnimationRenderState out = *render_state;
+            if (!texture) {
+                out.flags = 0;
+            } else {
+                using R = EffectMeshAnimationRenderState;
+                out.flags = (texture->has_position_channel ? R::POSITION : 0) |
+                            (texture->has_normal_channel ? R::NORMAL : 0) | (texture->has_uv1_channel ? R::UV : 0) |
+                            (texture->has_alpha_channel ? R::ALPHA : 0) |
+                            (static_cast<std::uint32_t>(motion->num_frames) << 4);
+                out.current_next_frame = static_cast<std::uint32_t>(state.current_frame_index) |
+                                         (static_cast<std::uint32_t>(state.next_frame_index) << 16);
+                out.next_weight = state.current_frame_fract;
+                const auto alpha = sample_track(texture->alphas, state);
+                if (texture->has_alpha_channel && alpha) {
+                    out.alpha = *alpha;
+                }
+            }
+            *render_state = out;
+        });
 }
 
 void camera_animation_system(
@@ -122,22 +122,23 @@ void transform_animation_system(
     engine::Read<engine::Assets<ZmoAsset>> motions, engine::Read<engine::AssetServer> server,
     engine::Read<engine::Time> time,
     engine::Query<engine::Data<TransformAnimation&, engine::Opt<engine::Transform&>>> animations) {
-    animations.for_each([&](engine::Tracked<TransformAnimation> animation, engine::Tracked<engine::Transform> transform) {
-        const ZmoAsset* motion = start_animation_update(animation->state, *motions, *server, *time);
-        if (motion == nullptr || !transform || motion->bones.empty()) {
-            return;
-        }
-        const AnimationState& state = animation->state;
-        if (const auto translation = sample_translation(*motion, 0, state)) {
-            transform->translation = *translation;
-        }
-        if (const auto rotation = sample_rotation(*motion, 0, state)) {
-            transform->rotation = *rotation;
-        }
-        if (const auto scale = sample_track(motion->bones[0].scale, state)) {
-            transform->scale = engine::Vec3(*scale);
-        }
-    });
+    animations.for_each(
+        [&](engine::Tracked<TransformAnimation> animation, engine::Tracked<engine::Transform> transform) {
+            const ZmoAsset* motion = start_animation_update(animation->state, *motions, *server, *time);
+            if (motion == nullptr || !transform || motion->bones.empty()) {
+                return;
+            }
+            const AnimationState& state = animation->state;
+            if (const auto translation = sample_translation(*motion, 0, state)) {
+                transform->translation = *translation;
+            }
+            if (const auto rotation = sample_rotation(*motion, 0, state)) {
+                transform->rotation = *rotation;
+            }
+            if (const auto scale = sample_track(motion->bones[0].scale, state)) {
+                transform->scale = engine::Vec3(*scale);
+            }
+        });
 }
 
 } // namespace vosk_client

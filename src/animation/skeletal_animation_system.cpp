@@ -47,28 +47,28 @@ void skeletal_animation_system(
     engine::Query<engine::Data<engine::Entity, SkeletalAnimation&, engine::Opt<const engine::SkinnedMesh&>>> animations,
     engine::Query<engine::Data<engine::Transform&>> joints) {
     const EventFlagsTable* flags_table = game_data ? game_data->animation_event_flags.get() : nullptr;
-    animations.for_each([&](engine::Entity entity, engine::Tracked<SkeletalAnimation> animation,
-                            const engine::SkinnedMesh* skin) {
-        AnimationState& state = animation->state;
-        const ZmoAsset* motion = start_animation_update(state, *motions, *server, *time);
-        if (motion == nullptr) {
-            return;
-        }
-        send_frame_events(entity, state, *motion, flags_table, events);
-        if (skin == nullptr) {
-            return;
-        }
-        std::optional<float> blend;
-        if (state.interpolate_weight < 1.0f) {
-            blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
-        }
-        for (std::size_t k = 0; k < skin->joints.size(); ++k) {
-            if (auto joint = joints.get(skin->joints[k])) {
-                engine::Tracked<engine::Transform>& transform = *joint;
-                pose_joint(*transform, *motion, k, state, blend);
+    animations.for_each(
+        [&](engine::Entity entity, engine::Tracked<SkeletalAnimation> animation, const engine::SkinnedMesh* skin) {
+            AnimationState& state = animation->state;
+            const ZmoAsset* motion = start_animation_update(state, *motions, *server, *time);
+            if (motion == nullptr) {
+                return;
             }
-        }
-    });
+            send_frame_events(entity, state, *motion, flags_table, events);
+            if (skin == nullptr) {
+                return;
+            }
+            std::optional<float> blend;
+            if (state.interpolate_weight < 1.0f) {
+                blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
+            }
+            for (std::size_t k = 0; k < skin->joints.size(); ++k) {
+                if (auto joint = joints.get(skin->joints[k])) {
+                    engine::Tracked<engine::Transform>& transform = *joint;
+                    pose_joint(*transform, *motion, k, state, blend);
+                }
+            }
+        });
 }
 
 } // namespace vosk_client

@@ -35,8 +35,8 @@ struct ZmoAssetAnimationTexture {
     bool has_alpha_channel = false;
     bool has_uv1_channel = false;
 };
-ENGINE_REFLECT(ZmoAssetAnimationTexture, texture, alphas, has_position_channel, has_normal_channel,
-               has_alpha_channel, has_uv1_channel)
+ENGINE_REFLECT(ZmoAssetAnimationTexture, texture, alphas, has_position_channel, has_normal_channel, has_alpha_channel,
+               has_uv1_channel)
 
 struct ZmoAsset {
     std::size_t num_frames = 0; // frames per loop

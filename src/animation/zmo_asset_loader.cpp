@@ -38,8 +38,7 @@ ZmoAsset asset_header(const vfr::ZmoFile& zmo) {
     asset.fps = zmo.fps;
     asset.frame_events = zmo.frame_events;
     if (zmo.interpolation_interval) {
-        asset.interpolation_interval =
-            std::max(static_cast<float>(*zmo.interpolation_interval) / 1000.0f, 0.0001f);
+        asset.interpolation_interval = std::max(static_cast<float>(*zmo.interpolation_interval) / 1000.0f, 0.0001f);
     }
     return asset;
 }
@@ -83,8 +82,8 @@ vosk_core::Result<ZmoAsset> zmo_to_bone_asset(const vfr::ZmoFile& zmo) {
     VOSK_TRY(const std::uint64_t highest, index_count(zmo));
     ZmoAsset asset = asset_header(zmo);
     // Files that leave every index at 0 give their channels in bone order.
-    const bool unindexed = zmo.channels.size() >= 3 &&
-                           std::ranges::all_of(zmo.channels, [](const auto& c) { return c.first == 0; });
+    const bool unindexed =
+        zmo.channels.size() >= 3 && std::ranges::all_of(zmo.channels, [](const auto& c) { return c.first == 0; });
     asset.bones.resize(unindexed ? zmo.channels.size() : std::max<std::uint64_t>(highest, 1));
     for (std::size_t i = 0; i < zmo.channels.size(); ++i) {
         const auto& [index, channel] = zmo.channels[i];

@@ -56,8 +56,9 @@ struct GeneratedModelsApp : testing::StartUpApp {
             ++counts[state == engine::LoadState::Loaded ? 0 : state == engine::LoadState::Failed ? 2 : 1];
         };
         const auto& materials = *world().resource<engine::Assets<ObjectMaterial>>();
-        world().query<engine::Data<const engine::Handle<engine::Mesh>&, const engine::Handle<ObjectMaterial>&>>().for_each(
-            [&](const engine::Handle<engine::Mesh>& mesh, const engine::Handle<ObjectMaterial>& material) {
+        world()
+            .query<engine::Data<const engine::Handle<engine::Mesh>&, const engine::Handle<ObjectMaterial>&>>()
+            .for_each([&](const engine::Handle<engine::Mesh>& mesh, const engine::Handle<ObjectMaterial>& material) {
                 count(mesh.id());
                 count(materials.get(material)->base_texture->id());
             });
@@ -87,9 +88,9 @@ TEST(GeneratedModels, every_model_spawns_loads_and_animates) {
     for (std::size_t n = 1; n < item_count; ++n) {
         vgc::Equipment equipment;
         const std::pair<EquipmentIndex, ItemType> slots[] = {
-            {EquipmentIndex::Face, ItemType::Face},   {EquipmentIndex::Head, ItemType::Head},
-            {EquipmentIndex::Body, ItemType::Body},   {EquipmentIndex::Back, ItemType::Back},
-            {EquipmentIndex::Hands, ItemType::Hands}, {EquipmentIndex::Feet, ItemType::Feet},
+            {EquipmentIndex::Face, ItemType::Face},     {EquipmentIndex::Head, ItemType::Head},
+            {EquipmentIndex::Body, ItemType::Body},     {EquipmentIndex::Back, ItemType::Back},
+            {EquipmentIndex::Hands, ItemType::Hands},   {EquipmentIndex::Feet, ItemType::Feet},
             {EquipmentIndex::Weapon, ItemType::Weapon}, {EquipmentIndex::SubWeapon, ItemType::SubWeapon}};
         for (const auto& [slot, type] : slots) {
             equipment.equipped_items[static_cast<std::size_t>(slot)] = item(type, n);
@@ -105,8 +106,8 @@ TEST(GeneratedModels, every_model_spawns_loads_and_animates) {
         app.spawn([&](const ModelLoader& loader, ModelSpawnContext& c) {
             spawned.push_back(loader.spawn_character_model(c, character, info, equipment));
             EXPECT_TRUE(loader.spawn_vehicle_model(c, cart, character, equipment)) << n;
-            const auto dropped = loader.spawn_item_drop_model(
-                c, drop, vgc::DroppedItem{vgc::Item{item(ItemType::Body, n)}});
+            const auto dropped =
+                loader.spawn_item_drop_model(c, drop, vgc::DroppedItem{vgc::Item{item(ItemType::Body, n)}});
             motions.push_back(dropped.motion);
             (void)loader.spawn_personal_store_model(c, character, n);
             return 0;

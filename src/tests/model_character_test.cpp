@@ -26,7 +26,9 @@ vgc::EquipmentItem item(ItemType type, std::size_t number, std::uint16_t gem = 0
 
 vgc::Equipment full_equipment() {
     vgc::Equipment e;
-    const auto put = [&](EquipmentIndex slot, vgc::EquipmentItem i) { e.equipped_items[static_cast<std::size_t>(slot)] = i; };
+    const auto put = [&](EquipmentIndex slot, vgc::EquipmentItem i) {
+        e.equipped_items[static_cast<std::size_t>(slot)] = i;
+    };
     put(EquipmentIndex::Face, item(ItemType::Face, 2));
     put(EquipmentIndex::Head, item(ItemType::Head, 3));
     put(EquipmentIndex::Body, item(ItemType::Body, 4));
@@ -116,11 +118,11 @@ std::shared_ptr<vosk_data::CharacterMotionDatabase> motions() {
             db->motion_files[1][n] = vosk_data::MotionFileData{vfr::VfsPathBuf("F" + std::to_string(n) + ".ZMO")};
         }
     };
-    set(0, 2, true, true);   // both genders for weapon type 2
-    set(1, 2, true, false);  // males only: females take the male motion of the same weapon type
-    set(2, 0, true, true);   // weapon type 0 only
-    set(3, 0, true, false);  // weapon type 0, males only
-    set(4, 3, true, true);   // weapon type 3 only
+    set(0, 2, true, true);  // both genders for weapon type 2
+    set(1, 2, true, false); // males only: females take the male motion of the same weapon type
+    set(2, 0, true, true);  // weapon type 0 only
+    set(3, 0, true, false); // weapon type 0, males only
+    set(4, 3, true, true);  // weapon type 3 only
     return db;
 }
 
@@ -130,8 +132,12 @@ struct CharacterApp : ModelTestApp {
         loader.effect_database = std::make_shared<const vosk_data::EffectDatabase>(effects(trail_colour));
         loader.character_motion_database = motions();
         // Head items name their own dummy bone; hair names bone 2.
-        loader.head_male = testing::model_list("M/HEAD", 5, [](std::size_t) { return PartAttachment{std::nullopt, 1}; });
-        loader.hair_male = testing::model_list("M/HAIR", 10, [](std::size_t) { return PartAttachment{2, std::nullopt}; });
+        loader.head_male = testing::model_list("M/HEAD", 5, [](std::size_t) {
+            return PartAttachment{std::nullopt, 1};
+        });
+        loader.hair_male = testing::model_list("M/HAIR", 10, [](std::size_t) {
+            return PartAttachment{2, std::nullopt};
+        });
     }
 
     SpawnedCharacterModel spawn_character(const vgc::CharacterInfo& info, const vgc::Equipment& equipment) {
@@ -156,8 +162,8 @@ TEST(CharacterModel, every_slot_spawns_its_part_on_the_joint_it_follows) {
     };
     const Case cases[] = {
         {CharacterModelPart::Face, "M/FACE1.ZMS", {1, 0, 0}, 4},
-        {CharacterModelPart::Hair, "M/HAIR7.ZMS", {7, 0, 0}, 2},                 // hair 2 + type 5; own bone
-        {CharacterModelPart::Head, "M/HEAD3.ZMS", {3, 0, 0}, dummy_offset + 1},  // own dummy bone
+        {CharacterModelPart::Hair, "M/HAIR7.ZMS", {7, 0, 0}, 2},                // hair 2 + type 5; own bone
+        {CharacterModelPart::Head, "M/HEAD3.ZMS", {3, 0, 0}, dummy_offset + 1}, // own dummy bone
         {CharacterModelPart::FaceItem, "FACEITEM2.ZMS", {2, 0, 0}, dummy_offset + 4},
         {CharacterModelPart::Body, "M/BODY4.ZMS", {4, 0, 0}, std::nullopt},
         {CharacterModelPart::Hands, "M/HANDS6.ZMS", {6, 0, 0}, std::nullopt},
@@ -248,7 +254,7 @@ TEST(CharacterModel, bare_character_has_default_armour_and_no_weapon) {
 TEST(CharacterModel, action_motions_fall_back_by_gender_then_weapon_type) {
     struct Case {
         vgc::CharacterGender gender;
-        std::size_t weapon; // 0: none
+        std::size_t weapon;                  // 0: none
         std::array<const char*, 5> expected; // actions 0 to 4; "" for no motion
     };
     const auto M = vgc::CharacterGender::Male;
@@ -263,7 +269,8 @@ TEST(CharacterModel, action_motions_fall_back_by_gender_then_weapon_type) {
         CharacterApp app;
         vgc::Equipment equipment;
         if (c.weapon != 0) {
-            equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Weapon)] = item(ItemType::Weapon, c.weapon);
+            equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Weapon)] =
+                item(ItemType::Weapon, c.weapon);
         }
         const auto& server = *app.world().resource<engine::AssetServer>();
         const auto motions = app.loader.load_character_action_motions(server, character(c.gender), equipment);

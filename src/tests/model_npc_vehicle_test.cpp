@@ -225,7 +225,8 @@ TEST(ItemDropAndStore, pick_their_field_item_models) {
         EXPECT_TRUE(app.is_path(spawned.motion, "3DDATA/MOTION/ITEM_ANI.ZMO"));
     }
     const engine::Entity owner = app.world().spawn(engine::Transform());
-    const auto store = app.spawn([&](ModelSpawnContext& ctx) { return app.loader.spawn_personal_store_model(ctx, owner, 3); });
+    const auto store =
+        app.spawn([&](ModelSpawnContext& ctx) { return app.loader.spawn_personal_store_model(ctx, owner, 3); });
     EXPECT_EQ(store.skin, 3u);
     EXPECT_EQ(app.parent_of(store.model), owner);
     ASSERT_EQ(store.model_parts.size(), 1u);

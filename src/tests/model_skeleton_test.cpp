@@ -9,8 +9,7 @@ using testing::ModelTestApp;
 using testing::PartAttachment;
 namespace vfr = vosk_file_readers;
 
-vfr::ZmdBone bone(std::uint16_t parent, vfr::Vec3<float> position,
-                  vfr::Quat4<float> rotation = {0, 0, 0, 1}) {
+vfr::ZmdBone bone(std::uint16_t parent, vfr::Vec3<float> position, vfr::Quat4<float> rotation = {0, 0, 0, 1}) {
     return vfr::ZmdBone{parent, position, rotation};
 }
 
@@ -21,9 +20,8 @@ TEST(SpawnSkeleton, builds_joints_with_bind_poses_under_the_model) {
     skeleton.bones = {bone(0, {100, 0, 0}), bone(0, {0, 0, 200}, {0, 0, s, s}), bone(1, {100, 0, 0})};
     skeleton.dummy_bones = {bone(2, {0, 100, 0})};
     const engine::Entity model = app.world().spawn(engine::Transform());
-    const engine::SkinnedMesh skin = app.spawn([&](ModelSpawnContext& c) {
-        return spawn_skeleton(c.commands, model, skeleton, c.inverse_bindposes);
-    });
+    const engine::SkinnedMesh skin = app.spawn(
+        [&](ModelSpawnContext& c) { return spawn_skeleton(c.commands, model, skeleton, c.inverse_bindposes); });
     ASSERT_EQ(skin.joints.size(), 4u);
     EXPECT_EQ(app.parent_of(skin.joints[0]), model);
     EXPECT_EQ(app.parent_of(skin.joints[1]), skin.joints[0]);
@@ -33,8 +31,8 @@ TEST(SpawnSkeleton, builds_joints_with_bind_poses_under_the_model) {
     EXPECT_EQ(app.world().get<engine::Transform>(skin.joints[1])->translation, engine::Vec3(0, 2, 0));
     EXPECT_EQ(app.world().get<engine::Transform>(skin.joints[3])->translation, engine::Vec3(0, 0, -1));
 
-    const auto* inverse = app.world().resource<engine::Assets<engine::SkinnedMeshInverseBindposes>>()->get(
-        skin.inverse_bindposes);
+    const auto* inverse =
+        app.world().resource<engine::Assets<engine::SkinnedMeshInverseBindposes>>()->get(skin.inverse_bindposes);
     ASSERT_NE(inverse, nullptr);
     ASSERT_EQ(inverse->matrices.size(), 4u);
     // Bone 2 sits at bone 0 + bone 1 + bone 1's turn applied to (1, 0, 0): (1, 2, 0) + (0, 0, -1).
@@ -55,11 +53,10 @@ TEST(SpawnSkeleton, cyclic_and_broken_parents_hang_under_the_model_without_hangi
     skeleton.dummy_bones = {bone(7, {}), bone(3, {})};
     EXPECT_TRUE(skeleton_fault(skeleton));
     const engine::Entity model = app.world().spawn(engine::Transform());
-    const engine::SkinnedMesh skin = app.spawn([&](ModelSpawnContext& c) {
-        return spawn_skeleton(c.commands, model, skeleton, c.inverse_bindposes);
-    });
-    const std::optional<engine::Entity> expected[] = {model,          model, model, skin.joints[2], model, model,
-                                                      skin.joints[3]};
+    const engine::SkinnedMesh skin = app.spawn(
+        [&](ModelSpawnContext& c) { return spawn_skeleton(c.commands, model, skeleton, c.inverse_bindposes); });
+    const std::optional<engine::Entity> expected[] = {model, model, model,         skin.joints[2],
+                                                      model, model, skin.joints[3]};
     for (std::size_t j = 0; j < skin.joints.size(); ++j) {
         EXPECT_EQ(app.parent_of(skin.joints[j]), expected[j]) << j;
     }
@@ -80,14 +77,19 @@ TEST(SpawnModel, attaches_parts_by_bone_then_dummy_then_default) {
         std::optional<std::size_t> joint; // none: the model entity
     };
     const Case cases[] = {
-        {0, std::nullopt, true, std::nullopt}, {0, 4, true, 4},   {1, 4, true, 3},
-        {2, 4, true, 6 + 2},                   {3, 4, true, 1},   {2, std::nullopt, false, std::nullopt},
-        {4, 4, true, std::nullopt},            {0, 99, true, std::nullopt},
+        {0, std::nullopt, true, std::nullopt},
+        {0, 4, true, 4},
+        {1, 4, true, 3},
+        {2, 4, true, 6 + 2},
+        {3, 4, true, 1},
+        {2, std::nullopt, false, std::nullopt},
+        {4, 4, true, std::nullopt},
+        {0, 99, true, std::nullopt},
     };
     for (const Case& c : cases) {
         const auto [skin, parts] = app.spawn([&](ModelSpawnContext& ctx) {
-            engine::SkinnedMesh s = spawn_skeleton(ctx.commands, model, testing::chain_skeleton(6, 8),
-                                                   ctx.inverse_bindposes);
+            engine::SkinnedMesh s =
+                spawn_skeleton(ctx.commands, model, testing::chain_skeleton(6, 8), ctx.inverse_bindposes);
             auto p = spawn_model(ctx.commands, ctx.asset_server, ctx.object_materials, model, list, c.object,
                                  c.skinned ? &s : nullptr, c.default_bone, 6, false, app.loader.specular_texture);
             return std::pair(s, p);
@@ -98,8 +100,8 @@ TEST(SpawnModel, attaches_parts_by_bone_then_dummy_then_default) {
         EXPECT_EQ(app.world().get<engine::SkinnedMesh>(parts[0]) != nullptr, c.skinned);
     }
     const auto none = app.spawn([&](ModelSpawnContext& ctx) {
-        return spawn_model(ctx.commands, ctx.asset_server, ctx.object_materials, model, list, 5, nullptr,
-                           std::nullopt, 0, false, {});
+        return spawn_model(ctx.commands, ctx.asset_server, ctx.object_materials, model, list, 5, nullptr, std::nullopt,
+                           0, false, {});
     });
     EXPECT_TRUE(none.empty());
 }

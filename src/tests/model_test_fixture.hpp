@@ -121,9 +121,8 @@ struct ModelTestApp : engine::TestApp {
     }
 
     void set_items(vosk_data::ItemDatabase::Lists lists) {
-        loader.item_database = std::make_shared<const vosk_data::ItemDatabase>(std::move(lists),
-                                                                              std::vector<vosk_data::ItemGradeData>{},
-                                                                              nullptr);
+        loader.item_database = std::make_shared<const vosk_data::ItemDatabase>(
+            std::move(lists), std::vector<vosk_data::ItemGradeData>{}, nullptr);
     }
 
     // Runs fn(context) with a fresh command buffer and applies it.

@@ -25,21 +25,46 @@ struct BoneDef {
 
 // A standing figure: pelvis 1 m up, spine, head, two arms and two legs.
 constexpr std::array<BoneDef, sample_skeleton_bones> figure_bones = {{
-    {0, {0, 0, 100}},   {0, {0, 0, 15}},    {1, {0, 0, 20}},    {2, {0, 0, 20}},  {3, {0, 0, 10}},
-    {2, {20, 0, 15}},   {5, {25, 0, 0}},    {6, {25, 0, 0}},    {2, {-20, 0, 15}}, {8, {-25, 0, 0}},
-    {9, {-25, 0, 0}},   {0, {10, 0, -5}},   {11, {0, 0, -45}},  {12, {0, 0, -45}}, {0, {-10, 0, -5}},
-    {14, {0, 0, -45}},  {15, {0, 0, -45}},
+    {0, {0, 0, 100}},
+    {0, {0, 0, 15}},
+    {1, {0, 0, 20}},
+    {2, {0, 0, 20}},
+    {3, {0, 0, 10}},
+    {2, {20, 0, 15}},
+    {5, {25, 0, 0}},
+    {6, {25, 0, 0}},
+    {2, {-20, 0, 15}},
+    {8, {-25, 0, 0}},
+    {9, {-25, 0, 0}},
+    {0, {10, 0, -5}},
+    {11, {0, 0, -45}},
+    {12, {0, 0, -45}},
+    {0, {-10, 0, -5}},
+    {14, {0, 0, -45}},
+    {15, {0, 0, -45}},
 }};
 // Weapon (right hand), second weapon (left hand), shield, back, face item, waist, hat, waist.
 constexpr std::array<BoneDef, 8> figure_dummies = {{
-    {10, {-10, 0, 0}}, {7, {10, 0, 0}}, {7, {10, 0, 0}}, {2, {0, 15, 0}},
-    {4, {0, -10, 5}},  {0, {0, 0, 0}},  {4, {0, 0, 15}}, {0, {0, 0, 0}},
+    {10, {-10, 0, 0}},
+    {7, {10, 0, 0}},
+    {7, {10, 0, 0}},
+    {2, {0, 15, 0}},
+    {4, {0, -10, 5}},
+    {0, {0, 0, 0}},
+    {4, {0, 0, 15}},
+    {0, {0, 0, 0}},
 }};
 // A cart or castle gear: a body and two axles; the seat is dummy bone 0.
 constexpr std::array<BoneDef, 3> vehicle_bones = {{{0, {0, 0, 50}}, {0, {0, 60, -30}}, {0, {0, -60, -30}}}};
 constexpr std::array<BoneDef, 8> vehicle_dummies = {{
-    {0, {0, 0, 40}}, {0, {50, 0, 0}}, {0, {-50, 0, 0}}, {1, {0, 0, 0}},
-    {2, {0, 0, 0}},  {0, {0, 80, 0}}, {0, {0, -80, 0}}, {0, {0, 0, 60}},
+    {0, {0, 0, 40}},
+    {0, {50, 0, 0}},
+    {0, {-50, 0, 0}},
+    {1, {0, 0, 0}},
+    {2, {0, 0, 0}},
+    {0, {0, 80, 0}},
+    {0, {0, -80, 0}},
+    {0, {0, 0, 60}},
 }};
 
 vfr::ZmdFile skeleton(const auto& bones, const auto& dummies) {
@@ -76,16 +101,16 @@ struct Box {
 vosk_testing_files::Bytes box_mesh(const std::vector<Box>& boxes, bool skinned) {
     using Flags = vfr::ZmsFormatFlags;
     vfr::ZmsFile mesh;
-    mesh.format.bits = Flags::POSITION | Flags::NORMAL | Flags::UV1 |
-                       (skinned ? Flags::BONE_WEIGHT | Flags::BONE_INDEX : 0u);
+    mesh.format.bits =
+        Flags::POSITION | Flags::NORMAL | Flags::UV1 | (skinned ? Flags::BONE_WEIGHT | Flags::BONE_INDEX : 0u);
     for (const Box& box : boxes) {
         const auto base = static_cast<std::uint16_t>(mesh.position.size());
         for (int corner = 0; corner < 8; ++corner) {
             const float sx = (corner & 1) != 0 ? 1.0f : -1.0f;
             const float sy = (corner & 2) != 0 ? 1.0f : -1.0f;
             const float sz = (corner & 4) != 0 ? 1.0f : -1.0f;
-            mesh.position.push_back({box.centre[0] + sx * box.half[0], box.centre[1] + sy * box.half[1],
-                                     box.centre[2] + sz * box.half[2]});
+            mesh.position.push_back(
+                {box.centre[0] + sx * box.half[0], box.centre[1] + sy * box.half[1], box.centre[2] + sz * box.half[2]});
             const float n = 1.0f / std::sqrt(3.0f);
             mesh.normal.push_back({sx * n, sy * n, sz * n});
             mesh.uv1.push_back({(sx + 1.0f) / 2.0f, (sz + 1.0f) / 2.0f});
@@ -115,7 +140,7 @@ Box at_bone(std::uint16_t bone, std::array<float, 3> half, std::array<float, 3> 
 
 struct ListDef {
     const char* path;
-    const char* name;     // names the list's meshes and texture
+    const char* name;       // names the list's meshes and texture
     std::vector<Box> boxes; // the one mesh every object shows
     bool skinned;
     std::optional<std::uint16_t> dummy; // the parts' dummy bone

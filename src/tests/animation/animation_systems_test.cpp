@@ -175,10 +175,8 @@ TEST(MeshAnimationSystem, writes_the_channels_frames_and_alpha) {
     ZmoAsset motion;
     motion.num_frames = 4;
     motion.fps = 10;
-    motion.animation_texture =
-        ZmoAssetAnimationTexture{{}, {0.0f, 0.2f, 0.4f, 0.6f}, true, false, true, true};
-    const engine::Entity e =
-        app.world().spawn(MeshAnimation::once(app.add(motion)), EffectMeshAnimationRenderState{});
+    motion.animation_texture = ZmoAssetAnimationTexture{{}, {0.0f, 0.2f, 0.4f, 0.6f}, true, false, true, true};
+    const engine::Entity e = app.world().spawn(MeshAnimation::once(app.add(motion)), EffectMeshAnimationRenderState{});
     ASSERT_TRUE(app.update());
     ASSERT_TRUE(app.step(0.15));
     const auto& s = app.component<EffectMeshAnimationRenderState>(e);

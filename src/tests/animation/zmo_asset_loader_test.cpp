@@ -69,8 +69,8 @@ TEST(ZmoBoneAsset, assigns_channels_to_bones_by_index_unless_all_are_unset) {
 }
 
 TEST(ZmoBoneAsset, converts_units_and_axes_and_keeps_scale) {
-    const auto asset = zmo_to_bone_asset(motion(
-        1, {{0, position({{100, 200, 300}})}, {0, rotation({{0.1f, 0.2f, 0.3f, 0.9f}})}, {1, scale({2.5f})}}));
+    const auto asset = zmo_to_bone_asset(
+        motion(1, {{0, position({{100, 200, 300}})}, {0, rotation({{0.1f, 0.2f, 0.3f, 0.9f}})}, {1, scale({2.5f})}}));
     ASSERT_TRUE(asset);
     ASSERT_EQ(asset->bones.size(), 2u);
     EXPECT_EQ(asset->bones[0].translation[0], engine::Vec3(1, 3, -2));
@@ -128,18 +128,17 @@ TEST(ZmoTextureAsset, packs_positions_alone_num_frames_wide) {
 }
 
 TEST(ZmoTextureAsset, normals_and_uvs_fill_the_second_half) {
-    const auto packed = zmo_to_texture_asset(motion(
-        2, {{0, position({{100, 0, 0}, {200, 0, 0}})},
-            {0, Channel{Channel::UV1{{{0.25f, 0.75f}, {0.5f, 1.0f}}}}},
-            {1, Channel{Channel::Normal{{{0, 0, 1}, {0, 1, 0}}}}},
-            {0, Channel{Channel::Alpha{{0.1f, 0.2f}}}},
-            {0, Channel{Channel::Alpha{{0.3f, 0.4f}}}}}));
+    const auto packed = zmo_to_texture_asset(motion(2, {{0, position({{100, 0, 0}, {200, 0, 0}})},
+                                                        {0, Channel{Channel::UV1{{{0.25f, 0.75f}, {0.5f, 1.0f}}}}},
+                                                        {1, Channel{Channel::Normal{{{0, 0, 1}, {0, 1, 0}}}}},
+                                                        {0, Channel{Channel::Alpha{{0.1f, 0.2f}}}},
+                                                        {0, Channel{Channel::Alpha{{0.3f, 0.4f}}}}}));
     ASSERT_TRUE(packed);
     const engine::Image& image = packed->image;
     EXPECT_EQ(image.width, 4u);
     EXPECT_EQ(texel(image, 1, 0), engine::Vec4(2, 0, 0, 0.5f));
-    EXPECT_EQ(texel(image, 3, 0), engine::Vec4(0, 0, 0, 1.0f));  // v only
-    EXPECT_EQ(texel(image, 2, 1), engine::Vec4(0, 1, 0, 0));     // normal (0, 0, 1) turned Y-up
+    EXPECT_EQ(texel(image, 3, 0), engine::Vec4(0, 0, 0, 1.0f)); // v only
+    EXPECT_EQ(texel(image, 2, 1), engine::Vec4(0, 1, 0, 0));    // normal (0, 0, 1) turned Y-up
     EXPECT_EQ(texel(image, 3, 1), engine::Vec4(0, 0, -1, 0));
     EXPECT_EQ(packed->asset.animation_texture->alphas, (std::vector<float>{0.3f, 0.4f}));
     EXPECT_TRUE(packed->asset.animation_texture->has_alpha_channel);
