@@ -14,7 +14,7 @@ engine::Quat slerp_shortest(engine::Quat q0, engine::Quat q1, float t) noexcept 
         return glm::normalize(q0 + (q1 - q0) * t);
     }
     const float theta = std::acos(d);
-    const float sin_theta = std::sin(theta);
+    const float sin_theta = std::sqrt(1.0f - d * d); // sin(acos(d)), without a third sine
     return (q0 * std::sin((1.0f - t) * theta) + q1 * std::sin(t * theta)) / sin_theta;
 }
 
