@@ -29,8 +29,10 @@ constexpr const char* model_files[] = {
 struct Tree {
     Tree() {
         auto owned = std::make_unique<vosk_testing_files::MemoryDevice>();
-        vosk_testing_sample_data::add_to_device(
-            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *owned);
+        // Generated once: every case starts from the same files.
+        static const vosk_testing_sample_data::SampleDataTree generated =
+            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+        vosk_testing_sample_data::add_to_device(generated, *owned);
         device = owned.get();
         std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
         devices.push_back(std::move(owned));
