@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
+#include "engine/ecs/hierarchy.hpp"
+#include "engine/transform/propagate.hpp"
 #include "src/animation/vosk_animation_plugin.hpp"
 #include "testing/app/test_app.hpp"
 
@@ -90,6 +92,21 @@ TEST(SkeletalAnimationSystem, moves_joints_to_the_sampled_pose) {
     EXPECT_EQ(app.component<engine::Transform>(s.joints[2]).translation, engine::Vec3(0, 5, 0));
     ASSERT_TRUE(app.step(0.2)); // 0.35 s: frame 3, halfway back to frame 0 of the next loop
     EXPECT_NEAR(app.component<engine::Transform>(s.joints[0]).translation.x, 1.5f, 1e-4f);
+}
+
+TEST(SkeletalAnimationSystem, poses_reach_world_transforms_in_the_same_frame) {
+    AnimationApp app;
+    app.add_plugin(engine::TransformPlugin{});
+    const Skeleton s = spawn_skinned(app, SkeletalAnimation::repeat(app.add(walking_motion(4)), std::nullopt));
+    app.world().insert(s.model, engine::Transform::from_xyz(0, 0, 10), engine::GlobalTransform());
+    for (const engine::Entity joint : s.joints) {
+        app.world().insert(joint, engine::GlobalTransform());
+        engine::set_parent(app.world(), joint, s.model);
+    }
+    ASSERT_TRUE(app.update());
+    ASSERT_TRUE(app.step(0.25)); // frame 2, halfway to frame 3
+    EXPECT_NEAR(app.component<engine::GlobalTransform>(s.joints[0]).translation().x, 2.5f, 1e-4f);
+    EXPECT_EQ(app.component<engine::GlobalTransform>(s.joints[0]).translation().z, 10.0f);
 }
 
 TEST(SkeletalAnimationSystem, blends_in_from_the_previous_pose) {
