@@ -151,6 +151,7 @@ std::vector<engine::Entity> ModelLoader::spawn_character_model_part(
     if (part != CharacterModelPart::Weapon && part != CharacterModelPart::SubWeapon) {
         return entities;
     }
+    const std::vector<engine::Entity> mesh_parts = entities; // gem effects hang on these
     const bool is_weapon = part == CharacterModelPart::Weapon;
     // Trails hang on dummy bones 0 and 1; a skeleton with fewer dummy bones gets none.
     const std::size_t first_dummy = dummy_bone_offset.index;
@@ -174,9 +175,8 @@ std::vector<engine::Entity> ModelLoader::spawn_character_model_part(
         gem_position = data->gem_position;
     }
     if (gem_position) {
-        const std::vector<engine::Entity> parts = entities;
         if (const auto effect =
-                spawn_character_gem_effect(context, list, parts, model_number, item->gem, *gem_position)) {
+                spawn_character_gem_effect(context, list, mesh_parts, model_number, item->gem, *gem_position)) {
             entities.push_back(*effect);
         }
     }

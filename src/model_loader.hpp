@@ -57,12 +57,6 @@ struct ModelSpawnContext {
     engine::Assets<engine::SkinnedMeshInverseBindposes>& inverse_bindposes;
 };
 
-// A model's skin and where its dummy bones start among the joints.
-struct SpawnedSkeleton {
-    engine::SkinnedMesh skinned_mesh;
-    DummyBoneOffset dummy_bone_offset;
-};
-
 struct SpawnedCharacterModel {
     CharacterModel model;
     engine::SkinnedMesh skinned_mesh;
