@@ -239,6 +239,17 @@ TEST(CharacterModel, trail_colour_and_gem_number_rules) {
     }
 }
 
+TEST(CharacterModel, a_skeleton_with_one_dummy_bone_gets_no_trails) {
+    CharacterApp app;
+    app.loader.skeleton_male = testing::chain_skeleton(6, 1);
+    const auto spawned = app.spawn_character(character(), full_equipment());
+    const auto& weapon = spawned.model.part_entities(CharacterModelPart::Weapon);
+    ASSERT_EQ(weapon.size(), 2u); // the mesh and the gem effect
+    EXPECT_EQ(app.world().get<TrailEffect>(weapon[1]), nullptr);
+    // Parts whose default dummy bone is missing hang under the model.
+    EXPECT_EQ(app.parent_of(spawned.model.part_entities(CharacterModelPart::Back)[0]), app.model);
+}
+
 TEST(CharacterModel, bare_character_has_default_armour_and_no_weapon) {
     CharacterApp app;
     const auto spawned = app.spawn_character(character(), vgc::Equipment{});
