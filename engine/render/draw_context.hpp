@@ -1,7 +1,8 @@
 #pragma once
 
 // What a material's draw step sees: the device (push constants, extra bind groups), the prepared
-// mesh with its vertex and index buffers already bound, and the extracted item.
+// mesh with its vertex and index buffers already bound, the extracted item and the render world
+// (its resources carry per-frame data such as push constants).
 
 #include <cstdint>
 
@@ -14,13 +15,17 @@ namespace engine {
 
 class DrawContext {
 public:
-    DrawContext(gpu::Device& device, const GpuMesh& mesh, const ExtractedMesh& item) noexcept
-        : device_(device), mesh_(mesh), item_(item) {}
+    DrawContext(gpu::Device& device, const GpuMesh& mesh, const ExtractedMesh& item, const RenderWorld& world,
+                PassKind pass = PassKind::Main) noexcept
+        : device_(device), mesh_(mesh), item_(item), world_(world), pass_(pass) {}
 
     [[nodiscard]] gpu::Device& device() noexcept { return device_; }
     [[nodiscard]] gpu::StateCache& state() noexcept { return device_.state(); }
     [[nodiscard]] const GpuMesh& mesh() const noexcept { return mesh_; }
     [[nodiscard]] const ExtractedMesh& item() const noexcept { return item_; }
+    [[nodiscard]] const RenderWorld& world() const noexcept { return world_; }
+    // The main passes or the depth-only shadow pass.
+    [[nodiscard]] PassKind pass() const noexcept { return pass_; }
 
     // The whole mesh, one instance.
     void draw_mesh() { draw_elements(0, mesh_.element_count()); }
@@ -32,6 +37,8 @@ private:
     gpu::Device& device_;
     const GpuMesh& mesh_;
     const ExtractedMesh& item_;
+    const RenderWorld& world_;
+    PassKind pass_;
 };
 
 } // namespace engine

@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/type_id.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/render/frustum.hpp"
 
@@ -85,6 +89,29 @@ struct RenderWorld {
         custom_items.clear();
         lines.clear();
     }
+
+    // Render-world resources of the client's passes (per-frame uniforms, push-constant data,
+    // extracted components), one value per type. `clear` keeps them: their owners replace them.
+    template <class T>
+    T& insert_resource(T value) {
+        auto box = std::make_shared<T>(std::move(value));
+        T& ref = *box;
+        resources_.insert_or_assign(type_hash<T>(), std::shared_ptr<void>(std::move(box)));
+        return ref;
+    }
+    template <class T>
+    [[nodiscard]] const T* resource() const noexcept {
+        auto it = resources_.find(type_hash<T>());
+        return it == resources_.end() ? nullptr : static_cast<const T*>(it->second.get());
+    }
+    template <class T>
+    [[nodiscard]] T* resource_mut() noexcept {
+        auto it = resources_.find(type_hash<T>());
+        return it == resources_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+private:
+    std::map<std::uint64_t, std::shared_ptr<void>> resources_;
 };
 
 } // namespace engine

@@ -316,7 +316,7 @@ void Renderer::draw_item(const RenderWorld& world, const PhaseItem& item, PassKi
                            joints_uniform_size);
     }
     auto type = pipelines_.find(m.material.type);
-    DrawContext ctx(device_, gm, m);
+    DrawContext ctx(device_, gm, m, world, pass);
     type->second->draw(ctx, item);
     ++stats_.draws;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Stand-in: the client's materials, pipelines, zone lighting, sky, particles, damage digits,
-// trails and world-space UI. For now it registers only the material stores: damage digits (which
-// start-up fills), terrain, water and sky (which the zone spawner fills).
+// The client's renderer, installed as one plugin: zone lighting first (the lit materials read its
+// uniform), then the terrain, effect-mesh, object and water materials, the particle and damage-digit
+// renderers, the sky, trails and world-space UI. Stand-in for the parts not built yet: the effect
+// mesh, particle, damage-digit, trail and world-space UI renderers (only the damage-digit material
+// store is registered, which start-up fills).
 
 #include "engine/app/plugin.hpp"
 

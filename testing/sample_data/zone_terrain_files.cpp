@@ -123,7 +123,8 @@ void add_blocks(SampleDataTree& tree) {
     tree.files[fmt::format("{}/32_32.IFO", terrain_zone_folder)] = vosk_testing_files::write_ifo(east);
 }
 
-// A dome of radius 100 over the origin (Z up), textured from the horizon (v 1) to the top (v 0).
+// A dome of radius 100 over the origin (Z up), textured from the horizon (v 1) to the top (v 0), its
+// faces turned inwards.
 vfr::ZmsFile sky_dome() {
     constexpr int segments = 12;
     constexpr int rings = 4;
@@ -143,9 +144,10 @@ vfr::ZmsFile sky_dome() {
         for (int segment = 0; segment < segments; ++segment) {
             const auto v = static_cast<std::uint16_t>(ring * (segments + 1) + segment);
             const auto above = static_cast<std::uint16_t>(v + segments + 1);
-            dome.indices.insert(dome.indices.end(), {v, static_cast<std::uint16_t>(v + 1), above});
+            // Counter-clockwise seen from inside, where the camera is.
+            dome.indices.insert(dome.indices.end(), {v, above, static_cast<std::uint16_t>(v + 1)});
             dome.indices.insert(dome.indices.end(),
-                                {static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(above + 1), above});
+                                {static_cast<std::uint16_t>(v + 1), above, static_cast<std::uint16_t>(above + 1)});
         }
     }
     dome.material_num_faces.push_back(static_cast<std::uint16_t>(dome.indices.size() / 3));
@@ -179,11 +181,14 @@ float sample_terrain_height(std::size_t block_x, std::size_t block_y, std::size_
 
 vosk_testing_files::Bytes solid_dds(std::uint16_t rgb565) {
     vosk_testing_files::Bytes bytes = grey_dds();
-    // The one block's two colours, then its 2-bit indices (all colour 0).
-    const std::size_t colours = bytes.size() - 8;
-    for (std::size_t c : {colours, colours + 2}) {
-        bytes[c] = static_cast<std::uint8_t>(rgb565 & 0xFF);
-        bytes[c + 1] = static_cast<std::uint8_t>(rgb565 >> 8);
+    // Every mip level's one block (after the 128-byte header): its two colours, then its 2-bit
+    // indices (all colour 0).
+    constexpr std::size_t header = 128;
+    for (std::size_t block = header; block + 8 <= bytes.size(); block += 8) {
+        for (std::size_t c : {block, block + 2}) {
+            bytes[c] = static_cast<std::uint8_t>(rgb565 & 0xFF);
+            bytes[c + 1] = static_cast<std::uint8_t>(rgb565 >> 8);
+        }
     }
     return bytes;
 }

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/ecs/query.hpp"
+#include "engine/transform/visibility.hpp"
+#include "src/components/zone_object.hpp"
+#include "src/tests/render/render_test_app.hpp"
+#include "testing/render/zone_render_app.hpp"
+#include "testing/sample_data/sample_data.hpp"
+
+namespace vosk_client {
+namespace {
+
+constexpr std::uint32_t width = 96;
+constexpr std::uint32_t height = 64;
+
+std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_tree() {
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    vosk_testing_sample_data::add_to_device(
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *device);
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
+}
+
+testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
+    const std::size_t i = (std::size_t{y} * width + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+int brightness(testing::Rgba c) {
+    return c.r + c.g + c.b;
+}
+
+// The sample zone's sky image is one DXT1 colour, 0x867F: (16, 51, 31) in 5:6:5 bits.
+constexpr testing::Rgba sample_day_sky{132, 207, 255, 255};
+
+struct GeneratedZoneRender : ::testing::Test {
+    void SetUp() override {
+        auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), width, height);
+        if (!created) {
+            if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
+                GTEST_SKIP() << "no EGL: " << created.error().message();
+            }
+            FAIL() << created.error().message();
+        }
+        zone = std::move(*created);
+    }
+
+    std::vector<std::uint8_t> shot(const vosk_testing_render::ZoneCamera& camera, const char* name) {
+        zone->set_camera(camera);
+        EXPECT_TRUE(zone->frame().has_value());
+        auto p = zone->pixels();
+        const char* tmp = std::getenv("TMPDIR");
+        (void)vosk_testing_render::write_png_file(
+            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, p);
+        return p;
+    }
+
+    std::unique_ptr<vosk_testing_render::ZoneRenderApp> zone;
+};
+
+TEST_F(GeneratedZoneRender, terrain_below_the_sky_and_water_adding_its_colour) {
+    ASSERT_TRUE(zone->load_zone(1).has_value());
+
+    // Looking north over the zone: sky at the top, terrain at the bottom.
+    const auto view = shot({{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f}, "zone_overview");
+    EXPECT_GE(zone->stats().draws, 10u) << "the sky, the terrain blocks in view and the water";
+    EXPECT_EQ(zone->stats().skipped_items, 0u);
+    for (std::uint32_t x : {5u, 48u, 90u}) {
+        const testing::Rgba sky = pixel(view, x, 1);
+        EXPECT_NEAR(sky.r, sample_day_sky.r, 3) << x;
+        EXPECT_NEAR(sky.g, sample_day_sky.g, 3) << x;
+        EXPECT_NEAR(sky.b, sample_day_sky.b, 3) << x;
+        const testing::Rgba ground = pixel(view, x, height - 2);
+        EXPECT_GT(std::abs(ground.b - sample_day_sky.b) + std::abs(ground.r - sample_day_sky.r), 30) << x;
+    }
+
+    // Straight down onto the water in a dip of block (32, 32), then the same view without the water.
+    const vosk_testing_render::ZoneCamera down{{5170.0f, 40.0f, -5170.0f}, {5170.0f, 0.0f, -5171.0f}, 0.2f};
+    const auto with_water = shot(down, "zone_water");
+    zone->app().world().query<engine::Data<const ZoneObject&, engine::Visibility&>>().for_each(
+        [](const ZoneObject& object, auto visibility) {
+            if (std::holds_alternative<ZoneObject::Water>(object.value)) {
+                *visibility = engine::Visibility::Hidden;
+            }
+        });
+    const auto without_water = shot(down, "zone_no_water");
+    EXPECT_GT(brightness(pixel(with_water, 48, 32)), brightness(pixel(without_water, 48, 32)) + 20);
+}
+
+TEST_F(GeneratedZoneRender, the_sky_turns_to_its_night_image_at_night) {
+    zone->set_time(ZoneTime{ZoneTimeState::Night, 0.5f});
+    ASSERT_TRUE(zone->load_zone(1).has_value());
+    const auto view = shot({{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f}, "zone_night");
+    // NIGHT*.DDS is 0x0865: (1, 3, 5) in 5:6:5 bits.
+    const testing::Rgba sky = pixel(view, 48, 1);
+    EXPECT_NEAR(sky.r, 8, 3);
+    EXPECT_NEAR(sky.g, 12, 3);
+    EXPECT_NEAR(sky.b, 41, 3);
+}
+
+} // namespace
+} // namespace vosk_client

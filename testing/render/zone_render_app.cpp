@@ -1,0 +1,155 @@
+#include "testing/render/zone_render_app.hpp"
+
+#include <fstream>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/render_plugin.hpp"
+#include "engine/transform/propagate.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/transform/visibility.hpp"
+#include "src/events/load_zone_event.hpp"
+#include "src/events/zone_event.hpp"
+#include "src/lib/startup/load_game_data_zarn.hpp"
+#include "src/render/vosk_render_plugin.hpp"
+#include "src/resources/debug_inspector.hpp"
+#include "src/resources/vfs_resource.hpp"
+#include "src/vfs_asset_io.hpp"
+#include "src/zms_asset_loader.hpp"
+#include "src/zms_material_num_faces.hpp"
+#include "src/zms_no_skin_asset_loader.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
+#include "src/zone_loader/zone_loader_system.hpp"
+#include "testing/files/png_writer.hpp"
+
+namespace vosk_testing_render {
+
+namespace {
+
+using vosk_client::ZoneEvent;
+
+struct AnnouncedZones {
+    std::vector<std::uint16_t> zones;
+};
+
+void record_zone_events(engine::EventIn<ZoneEvent> events, engine::Write<AnnouncedZones> log) {
+    for (const ZoneEvent& e : events.read()) {
+        log->zones.push_back(e.id.get());
+    }
+}
+
+void add_zone_loading(engine::App& app) {
+    engine::init_asset<vosk_client::ZmsMaterialNumFaces>(app);
+    engine::init_asset<vosk_client::ZoneLoaderAsset>(app);
+    const auto& server = *app.world().resource<engine::AssetServer>();
+    server.add_loader(std::make_shared<vosk_client::ZmsAssetLoader>());
+    server.add_loader(std::make_shared<vosk_client::ZmsNoSkinAssetLoader>());
+    app.init_resource<vosk_client::DebugInspector>();
+    app.init_resource<AnnouncedZones>();
+    app.add_event<vosk_client::LoadZoneEvent>();
+    app.add_event<ZoneEvent>();
+    app.add_systems(engine::Update, engine::system<&vosk_client::zone_loader_system>());
+    app.add_systems(engine::PostUpdate, engine::system<&record_zone_events>());
+}
+
+} // namespace
+
+vosk_core::Result<std::unique_ptr<ZoneRenderApp>>
+ZoneRenderApp::create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs, std::uint32_t width,
+                      std::uint32_t height, bool gpu) {
+    std::unique_ptr<ZoneRenderApp> out(new ZoneRenderApp());
+    out->width_ = width;
+    out->height_ = height;
+    out->app_ = std::make_unique<engine::TestApp>();
+    engine::TestApp& app = *out->app_;
+    app.insert_resource(engine::AssetServer(std::make_shared<vosk_client::VfsAssetIo>(vfs)));
+    app.insert_resource(vosk_client::VfsResource{std::move(vfs)});
+    app.add_plugin(engine::AssetPlugin{});
+    app.add_plugin(engine::TransformPlugin{});
+    app.add_plugin(engine::VisibilityPlugin{});
+    engine::RenderPlugin render;
+    if (gpu) {
+        render.context = [] { return engine::gpu::create_surfaceless_context(); };
+    }
+    render.settings = engine::Renderer::Settings{width, height, 1, 2048};
+    app.add_plugin(std::move(render));
+    app.add_plugin(vosk_client::VoskRenderPlugin{});
+    app.init_resource<vosk_client::ZoneTime>();
+    add_zone_loading(app);
+    app.add_systems(engine::Startup, engine::system<&vosk_client::load_game_data_zarn>());
+    app.finish();
+    if (app.failure()) {
+        return std::unexpected(*app.failure());
+    }
+    engine::Projection projection;
+    projection.value =
+        engine::PerspectiveProjection{1.0f, static_cast<float>(width) / static_cast<float>(height), 0.1f, 5000.0f};
+    out->camera_ = app.world().spawn(engine::Camera{}, engine::Camera3DTag{}, projection, engine::Transform{},
+                                     engine::GlobalTransform{});
+    VOSK_CHECK(out->frame());
+    return out;
+}
+
+vosk_core::Result<void> ZoneRenderApp::load_zone(std::uint16_t zone, std::size_t max_frames) {
+    app_->world().resource_mut<engine::Events<vosk_client::LoadZoneEvent>>()->send(
+        vosk_client::LoadZoneEvent{vosk_data::ZoneId(zone), true});
+    auto announced = app_->run_until(
+        [](engine::TestApp& a) { return !a.world().resource<AnnouncedZones>()->zones.empty(); }, max_frames);
+    if (!announced) {
+        return std::unexpected(announced.error().context(fmt::format("zone {} was not announced", zone)));
+    }
+    if (app_->world().resource<engine::RenderDevice>() == nullptr) {
+        return {}; // headless: nothing to prepare
+    }
+    auto ready = app_->run_until([this](engine::TestApp&) { return stats().skipped_items == 0; }, max_frames);
+    if (!ready) {
+        return std::unexpected(ready.error().context("the zone's materials never became ready"));
+    }
+    return {};
+}
+
+void ZoneRenderApp::set_camera(const ZoneCamera& camera) {
+    const engine::Vec3 forward = glm::normalize(camera.look_at - camera.position);
+    const engine::Vec3 up = std::abs(forward.y) > 0.999f ? engine::Vec3(0, 0, -1) : engine::Vec3(0, 1, 0);
+    auto* transform = app_->world().get_mut<engine::Transform>(camera_);
+    *transform = engine::Transform{camera.position, glm::quatLookAtRH(forward, up), engine::Vec3(1.0f)};
+    auto* projection = app_->world().get_mut<engine::Projection>(camera_);
+    std::get<engine::PerspectiveProjection>(projection->value).fov_y = camera.fov_y;
+}
+
+void ZoneRenderApp::set_time(const vosk_client::ZoneTime& time) {
+    *app_->world().resource_mut<vosk_client::ZoneTime>() = time;
+}
+
+vosk_core::Result<void> ZoneRenderApp::frame() {
+    if (auto r = app_->step(1.0 / 60.0); !r) {
+        return std::unexpected(r.error());
+    }
+    return {};
+}
+
+std::vector<std::uint8_t> ZoneRenderApp::pixels() const {
+    const auto* device = app_->world().resource<engine::RenderDevice>();
+    return device != nullptr ? device->renderer->main_target().read_rgba8() : std::vector<std::uint8_t>{};
+}
+
+const engine::RendererStats& ZoneRenderApp::stats() const {
+    static const engine::RendererStats headless;
+    const auto* device = app_->world().resource<engine::RenderDevice>();
+    return device != nullptr ? device->renderer->stats() : headless;
+}
+
+vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                                       const std::vector<std::uint8_t>& rgba) {
+    const auto bytes = vosk_testing_files::write_png(width, height, rgba);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        return std::unexpected(vosk_core::Error(fmt::format("cannot write {}", path.string())));
+    }
+    return {};
+}
+
+} // namespace vosk_testing_render
