@@ -49,7 +49,7 @@ void draw_widget(const Button& button, engine::GuiContext& gui, DataBindings& bi
         return;
     }
     const engine::Sense sense = bindings.get_enabled(button.id) ? engine::Sense::Click : engine::Sense::Hover;
-    const engine::Response response = engine::reserve(gui, widget_gui_id("button", button.id), rect_of(gui, button), sense);
+    const engine::Response response = reserve_sensing(gui, widget_gui_id("button", button.id), rect_of(gui, button), sense);
     if (area_shows(gui, response.rect)) {
         paint_sprite(gui, button_sprite(button, response), response.rect.min);
         if (response.clicked && button.click_sid != 0) {
@@ -104,7 +104,7 @@ void draw_widget(const Checkbox& checkbox, engine::GuiContext& gui, DataBindings
         checked = &unbound;
     }
     engine::Response response =
-        engine::reserve(gui, widget_gui_id("checkbox", checkbox.id), rect_of(gui, checkbox), sense);
+        reserve_sensing(gui, widget_gui_id("checkbox", checkbox.id), rect_of(gui, checkbox), sense);
     if (area_shows(gui, response.rect)) {
         if (response.clicked) {
             *checked = !*checked;
@@ -120,7 +120,7 @@ void draw_widget(const Image& image, engine::GuiContext& gui, DataBindings& bind
         return;
     }
     const engine::Response response =
-        engine::reserve(gui, widget_gui_id("image", image.id), rect_of(gui, image), engine::Sense::Hover);
+        reserve_hover(gui, widget_gui_id("image", image.id), rect_of(gui, image));
     if (area_shows(gui, response.rect)) {
         paint_sprite(gui, image.sprite, response.rect.min);
     }
@@ -134,7 +134,7 @@ void draw_widget(const Skill& skill, engine::GuiContext& gui, DataBindings& bind
     }
     const engine::Rect rect = widget_rect(gui, 0.0f, 0.0f, skill.offset_x, skill.offset_y, skill.icon->size.x,
                                           skill.icon->size.y);
-    const engine::Response response = engine::reserve(gui, widget_gui_id("skill", id), rect, engine::Sense::Hover);
+    const engine::Response response = reserve_hover(gui, widget_gui_id("skill", id), rect);
     if (area_shows(gui, rect)) {
         engine::Painter(gui).image(skill.icon->texture_id, rect, engine::UvRect{});
     }

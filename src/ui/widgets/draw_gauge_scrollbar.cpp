@@ -7,7 +7,6 @@
 #include <imgui.h>
 
 #include "engine/gui/gui_area.hpp"
-#include "engine/gui/painter.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
 #include "src/ui/widgets/draw_text.hpp"
 #include "src/ui/widgets/draw_widget.hpp"
@@ -79,8 +78,7 @@ void draw_widget(const Gauge& gauge, engine::GuiContext& gui, DataBindings& bind
         }
         const float filled = value * gauge.width;
         if (filled > 0.5f && gauge.sprite_foreground) {
-            const engine::Rect fill{rect.min, engine::Vec2{rect.min.x + filled, rect.max.y}};
-            engine::Painter(gui).image(gauge.sprite_foreground->texture_id, fill, engine::UvRect{});
+            gauge.sprite_foreground->draw_stretched(gui, engine::Rect{rect.min, {rect.min.x + filled, rect.max.y}});
         }
         if (!text.empty()) {
             draw_gauge_text(gui, rect, text);

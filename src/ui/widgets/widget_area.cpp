@@ -81,12 +81,23 @@ engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engi
     return used;
 }
 
+engine::Response reserve_hover(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect) {
+    engine::Response response = engine::reserve(gui, id, rect, engine::Sense::Hover);
+    ImGui::SetItemAllowOverlap();
+    return response;
+}
+
+engine::Response reserve_sensing(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect,
+                                 engine::Sense sense) {
+    return sense == engine::Sense::Hover ? reserve_hover(gui, id, rect) : engine::reserve(gui, id, rect, sense);
+}
+
 engine::Response allocate_used(engine::GuiContext& gui, std::string_view id, const engine::Rect& used) {
     gui.activate();
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
     window.DC.CursorPos = ImVec2(used.min.x, used.min.y);
     ImGui::ItemSize(ImVec2(used.width(), used.height()));
-    return engine::reserve(gui, id, used, engine::Sense::Hover);
+    return reserve_hover(gui, id, used);
 }
 
 engine::Galley layout_caption(engine::GuiContext& gui, std::string_view text, float width, engine::Color32 color) {

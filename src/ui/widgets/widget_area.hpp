@@ -40,6 +40,14 @@ void paint_sprite(engine::GuiContext& gui, const std::optional<UiSprite>& sprite
 engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect,
                         const std::function<void()>& draw);
 
+// Reserves a rectangle that senses hovering only and lets widgets drawn later over it take the
+// pointer (a background image does not block the buttons on it).
+engine::Response reserve_hover(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect);
+
+// Reserves a rectangle with a sense: hover-only ones as `reserve_hover`.
+engine::Response reserve_sensing(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect,
+                                 engine::Sense sense);
+
 // Allocates a child area's used rectangle in the parent with hover sense, moving the parent's
 // layout cursor below it.
 engine::Response allocate_used(engine::GuiContext& gui, std::string_view id, const engine::Rect& used);
