@@ -54,11 +54,14 @@ struct DialogFrames {
     void wheel(float notches) { frame({engine::GuiScroll{engine::Vec2{0.0f, notches}}}); }
 
     // The textured rectangles of a texture in the last frame, in drawing order.
-    [[nodiscard]] std::vector<Quad> quads(engine::TextureId texture) const {
+    [[nodiscard]] std::vector<Quad> quads(engine::TextureId texture, bool dialog_only = false) const {
         std::vector<Quad> out;
         const ImDrawData* data = gui.draw_data();
         for (int l = 0; l < data->CmdListsCount; ++l) {
             const ImDrawList* list = data->CmdLists[l];
+            if (dialog_only && std::string_view(list->_OwnerName) != "dialog###dialog") {
+                continue;
+            }
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 if (engine::from_imgui_texture(cmd.TextureId) != texture) {
                     continue;
@@ -82,23 +85,15 @@ struct DialogFrames {
         }
         return out;
     }
-    // The glyph quads of the font atlas drawn in a colour, outside tooltips.
-    [[nodiscard]] std::vector<Quad> glyphs(engine::Color32 colour, bool in_tooltip = false) const {
+    // The glyph quads of the font atlas drawn in a colour by the dialog's own window.
+    [[nodiscard]] std::vector<Quad> glyphs(engine::Color32 colour) const {
         std::vector<Quad> out;
-        const ImDrawData* data = gui.draw_data();
-        for (Quad& q : quads(engine::TextureId::font_atlas())) {
+        for (Quad& q : quads(engine::TextureId::font_atlas(), true)) {
             if (q.colour == colour.packed()) {
                 out.push_back(q);
             }
         }
-        (void)data;
-        if (!in_tooltip) {
-            std::erase_if(out, [&](const Quad& q) { return !q.clip.intersects(dialog_rect()); });
-        }
         return out;
-    }
-    [[nodiscard]] static engine::Rect dialog_rect() {
-        return engine::Rect::from_min_size(dialog_origin, engine::Vec2{400.0f, 300.0f});
     }
     // A window of this name drew something in the last frame.
     [[nodiscard]] bool window_drew(std::string_view name) const {

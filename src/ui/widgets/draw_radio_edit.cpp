@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/gui/text_edit.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
@@ -97,6 +98,10 @@ void draw_widget(const Editbox& editbox, engine::GuiContext& gui, DataBindings& 
         ImGui::SetCursorScreenPos(ImVec2(rect.min.x, rect.min.y + (rect.height() - line) * 0.5f));
         response = engine::text_edit(gui, "field", *text, options);
     });
+    if (text == &unbound && response.changed) {
+        // ImGui keeps an active field's text between frames: end the edit so the typing is lost.
+        ImGui::ClearActiveID();
+    }
     bindings.set_response(editbox.id, response);
 }
 
