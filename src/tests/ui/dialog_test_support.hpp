@@ -31,6 +31,7 @@ struct DialogFrames {
     engine::GuiContext gui;
     Dialog dialog;
     DataBindings bindings;
+    engine::Vec2 size{400.0f, 300.0f}; // of the area
     std::function<void(engine::GuiContext&, DataBindings&)> content = [](engine::GuiContext&, DataBindings&) {};
 
     void frame(std::vector<engine::GuiEvent> events = {}) {
@@ -38,7 +39,7 @@ struct DialogFrames {
         engine::AreaOptions area;
         area.id = "dialog";
         area.fixed_pos = dialog_origin;
-        area.fixed_size = engine::Vec2{400.0f, 300.0f};
+        area.fixed_size = size;
         engine::begin_area(gui, area);
         dialog.draw(gui, bindings, content);
         engine::end_area(gui);
