@@ -11,8 +11,8 @@
 namespace {
 
 void frame(engine::GuiContext& gui, vosk_testing_game::SampleDialog& sample) {
-    gui.begin_frame(engine::GuiFrameInput{engine::Vec2{1280.0f, 720.0f}, 1.0f / 60.0f,
-                                          {engine::GuiPointerMoved{engine::Vec2{180.0f, 140.0f}}}});
+    gui.begin_frame(engine::GuiFrameInput{
+        engine::Vec2{1280.0f, 720.0f}, 1.0f / 60.0f, {engine::GuiPointerMoved{engine::Vec2{180.0f, 140.0f}}}});
     engine::AreaOptions area;
     area.id = "dialog";
     area.fixed_pos = engine::Vec2{100.0f, 50.0f};
@@ -32,8 +32,8 @@ void BM_dialog_frame_300_widgets(benchmark::State& state) {
     }
     const auto widgets = static_cast<double>(sample->widget_count);
     state.counters["widgets"] = widgets;
-    state.counters["per_widget"] = benchmark::Counter(widgets, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+    state.counters["per_widget"] =
+        benchmark::Counter(widgets, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_dialog_frame_300_widgets)->Unit(benchmark::kMicrosecond);
 

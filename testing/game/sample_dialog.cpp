@@ -56,9 +56,9 @@ struct Binder {
             box.id, ZListBinding{value(0), [](engine::GuiContext& gui, std::int32_t row, bool selected) {
                                      const ImVec2 at = ImGui::GetCursorScreenPos();
                                      const auto rect = engine::Rect::from_min_size({at.x, at.y}, {140.0f, 16.0f});
-                                     engine::Painter(gui).rect_filled(rect.shrink(1.0f), selected
-                                                                                             ? engine::Color32{200, 160, 40, 255}
-                                                                                             : engine::Color32{60, 60, 90, 255});
+                                     engine::Painter(gui).rect_filled(rect.shrink(1.0f),
+                                                                      selected ? engine::Color32{200, 160, 40, 255}
+                                                                               : engine::Color32{60, 60, 90, 255});
                                      return engine::reserve(gui, "row" + std::to_string(row), rect,
                                                             engine::Sense::Click);
                                  }});

@@ -46,8 +46,7 @@ struct SpriteCell {
 [[nodiscard]] SpriteCell sample_sprite_cell(std::size_t index);
 
 // At least `widgets` widgets; `seed` varies the layout. Fails the test when the layout does not read.
-[[nodiscard]] std::unique_ptr<SampleDialog> make_sample_dialog(std::size_t widgets, std::size_t seed,
-                                                               engine::TextureId ui_texture,
-                                                               engine::TextureId exui_texture);
+[[nodiscard]] std::unique_ptr<SampleDialog>
+make_sample_dialog(std::size_t widgets, std::size_t seed, engine::TextureId ui_texture, engine::TextureId exui_texture);
 
 } // namespace vosk_testing_game

@@ -101,8 +101,8 @@ struct DialogFrames {
         const ImDrawData* data = gui.draw_data();
         for (int l = 0; l < data->CmdListsCount; ++l) {
             const ImDrawList* list = data->CmdLists[l];
-            if (list->_OwnerName != nullptr && std::string_view(list->_OwnerName).find(name) != std::string_view::npos &&
-                list->VtxBuffer.Size > 0) {
+            if (list->_OwnerName != nullptr &&
+                std::string_view(list->_OwnerName).find(name) != std::string_view::npos && list->VtxBuffer.Size > 0) {
                 return true;
             }
         }
@@ -111,7 +111,8 @@ struct DialogFrames {
     // Whether a glyph of the character was drawn in the colour.
     [[nodiscard]] bool drew_character(char32_t c, engine::Color32 colour) {
         gui.activate();
-        const ImFontGlyph* glyph = gui.font(engine::FontFamily::proportional())->FindGlyphNoFallback(static_cast<ImWchar>(c));
+        const ImFontGlyph* glyph =
+            gui.font(engine::FontFamily::proportional())->FindGlyphNoFallback(static_cast<ImWchar>(c));
         if (glyph == nullptr) {
             return false;
         }

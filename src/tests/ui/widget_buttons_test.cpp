@@ -8,8 +8,8 @@
 namespace vosk_client {
 namespace {
 
-using test::DialogFrames;
 using test::dialog_origin;
+using test::DialogFrames;
 using test::sprite;
 
 constexpr engine::Vec2 v(float x, float y) {

@@ -8,8 +8,8 @@
 namespace vosk_client {
 namespace {
 
-using test::DialogFrames;
 using test::dialog_origin;
+using test::DialogFrames;
 using test::sprite;
 
 constexpr engine::Vec2 v(float x, float y) {
@@ -47,7 +47,9 @@ struct RadioDialog : DialogFrames {
         bindings.response = {{1, &responses[0]}, {2, &responses[1]}, {3, &responses[2]}};
         bindings.sound = engine::EventOut<UiSoundEvent>(&sounds.events);
     }
-    [[nodiscard]] engine::Vec2 centre(std::int32_t id) const { return dialog_origin + v(70.0f * float(id - 1) + 30.0f, 10.0f); }
+    [[nodiscard]] engine::Vec2 centre(std::int32_t id) const {
+        return dialog_origin + v(70.0f * float(id - 1) + 30.0f, 10.0f);
+    }
     // The sprite painted for a button: 0 normal, 1 over, 2 down, -1 none.
     [[nodiscard]] int shown(std::int32_t id) const {
         for (int s = 0; s < 3; ++s) {
@@ -246,7 +248,7 @@ TEST(GaugeDraw, the_filling_is_squeezed_to_value_times_width_and_not_clamped) {
         std::optional<float> width;
     };
     const std::vector<Case> cases{
-        {std::nullopt, 50.0f}, {0.0f, std::nullopt}, {0.005f, std::nullopt}, {0.0051f, 0.51f},
+        {std::nullopt, 50.0f}, {0.0f, std::nullopt},  {0.005f, std::nullopt},        {0.0051f, 0.51f},
         {1.5f, 150.0f},        {-1.0f, std::nullopt}, {std::nanf(""), std::nullopt},
     };
     for (const Case& c : cases) {

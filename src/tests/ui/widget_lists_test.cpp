@@ -7,8 +7,8 @@
 namespace vosk_client {
 namespace {
 
-using test::DialogFrames;
 using test::dialog_origin;
+using test::DialogFrames;
 
 constexpr engine::Vec2 v(float x, float y) {
     return engine::Vec2{x, y};
@@ -28,12 +28,12 @@ struct ListDialog : DialogFrames {
     }
     void bind_items(std::int32_t count) {
         bindings.list = {{6, ListBinding{&selected, [this, count](std::int32_t i) -> std::optional<std::string> {
-                              asked.push_back(i);
-                              if (i < 0 || i >= count) {
-                                  return std::nullopt;
-                              }
-                              return "Item " + std::to_string(i);
-                          }}}};
+                                             asked.push_back(i);
+                                             if (i < 0 || i >= count) {
+                                                 return std::nullopt;
+                                             }
+                                             return "Item " + std::to_string(i);
+                                         }}}};
     }
     [[nodiscard]] engine::Vec2 row_at(int row) const {
         return dialog_origin + v(25.0f, 30.0f + 20.0f * float(row) + 7.0f);
@@ -96,7 +96,8 @@ TEST(ListboxDraw, rows_stop_at_the_limit_at_the_first_missing_item_and_without_a
         }
         f.frame();
         EXPECT_EQ(f.asked, c.asked) << c.items;
-        EXPECT_EQ(f.rows_with(engine::Color32::white()).size(), std::min<std::size_t>(c.asked.size(), std::size_t(c.items)));
+        EXPECT_EQ(f.rows_with(engine::Color32::white()).size(),
+                  std::min<std::size_t>(c.asked.size(), std::size_t(c.items)));
     }
     ListDialog unbound;
     unbound.frame();
@@ -114,13 +115,15 @@ struct ZListDialog : DialogFrames {
         ZListbox box;
         box.id = 12, box.x = 10.0f, box.y = 10.0f, box.width = 200.0f, box.height = 100.0f, box.extent = 5;
         dialog.widgets = {Widget{box}};
-        bindings.zlist = {{12, ZListBinding{&selected, [this](engine::GuiContext& gui, std::int32_t i, bool is_selected) {
-                               rows.emplace_back(i, is_selected);
-                               const ImVec2 at = ImGui::GetCursorScreenPos();
-                               const engine::Rect rect = engine::Rect::from_min_size(v(at.x, at.y), v(150.0f, 18.0f));
-                               tops.push_back(rect.min.y - dialog_origin.y);
-                               return engine::reserve(gui, "row", rect, engine::Sense::Click);
-                           }}}};
+        bindings.zlist = {
+            {12, ZListBinding{&selected, [this](engine::GuiContext& row_gui, std::int32_t i, bool is_selected) {
+                                  rows.emplace_back(i, is_selected);
+                                  const ImVec2 at = ImGui::GetCursorScreenPos();
+                                  const engine::Rect rect =
+                                      engine::Rect::from_min_size(v(at.x, at.y), v(150.0f, 18.0f));
+                                  tops.push_back(rect.min.y - dialog_origin.y);
+                                  return engine::reserve(row_gui, "row", rect, engine::Sense::Click);
+                              }}}};
     }
     void frame_rows(std::vector<engine::GuiEvent> events = {}) {
         rows.clear();
@@ -173,14 +176,15 @@ TEST(TableDraw, the_cell_function_gets_each_cell_row_by_row_and_a_click_selects_
     std::int32_t selected = -1;
     std::vector<std::array<std::int32_t, 3>> calls;
     std::vector<engine::Vec2> corners;
-    f.bindings.table = {{20, TableBinding{&selected, [&](engine::GuiContext& gui, std::int32_t index, std::int32_t column,
-                                                         std::int32_t row) {
-                             calls.push_back({index, column, row});
-                             const ImVec2 at = ImGui::GetCursorScreenPos();
-                             corners.push_back(v(at.x, at.y) - dialog_origin);
-                             return engine::reserve(gui, "cell", engine::Rect::from_min_size(v(at.x, at.y), v(25.0f, 10.0f)),
-                                                    engine::Sense::Click);
-                         }}}};
+    f.bindings.table = {
+        {20, TableBinding{
+                 &selected, [&](engine::GuiContext& gui, std::int32_t index, std::int32_t column, std::int32_t row) {
+                     calls.push_back({index, column, row});
+                     const ImVec2 at = ImGui::GetCursorScreenPos();
+                     corners.push_back(v(at.x, at.y) - dialog_origin);
+                     return engine::reserve(gui, "cell", engine::Rect::from_min_size(v(at.x, at.y), v(25.0f, 10.0f)),
+                                            engine::Sense::Click);
+                 }}}};
     f.frame();
     EXPECT_EQ(calls, (std::vector<std::array<std::int32_t, 3>>{
                          {0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {3, 0, 1}, {4, 1, 1}, {5, 2, 1}}));

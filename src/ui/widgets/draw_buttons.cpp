@@ -34,9 +34,8 @@ const std::optional<UiSprite>& button_sprite(const Button& button, const engine:
 void draw_button_label(engine::GuiContext& gui, const engine::Response& response, std::string_view text) {
     const engine::Rect inset = response.rect.shrink(2.0f);
     const engine::Galley galley = layout_caption(gui, text, inset.width(), engine::Color32::black());
-    (void)child_area(gui, "label", inset, [&] {
-        engine::paint_galley(gui, galley, inset.min + (inset.size() - galley.size) * 0.5f);
-    });
+    (void)child_area(gui, "label", inset,
+                     [&] { engine::paint_galley(gui, galley, inset.min + (inset.size() - galley.size) * 0.5f); });
     if (galley.ends_with(U'\u2026')) {
         engine::show_hover_text(gui, response, text);
     }
@@ -49,7 +48,8 @@ void draw_widget(const Button& button, engine::GuiContext& gui, DataBindings& bi
         return;
     }
     const engine::Sense sense = bindings.get_enabled(button.id) ? engine::Sense::Click : engine::Sense::Hover;
-    const engine::Response response = reserve_sensing(gui, widget_gui_id("button", button.id), rect_of(gui, button), sense);
+    const engine::Response response =
+        reserve_sensing(gui, widget_gui_id("button", button.id), rect_of(gui, button), sense);
     if (area_shows(gui, response.rect)) {
         paint_sprite(gui, button_sprite(button, response), response.rect.min);
         if (response.clicked && button.click_sid != 0) {
@@ -119,8 +119,7 @@ void draw_widget(const Image& image, engine::GuiContext& gui, DataBindings& bind
     if (!bindings.get_visible(image.id)) {
         return;
     }
-    const engine::Response response =
-        reserve_hover(gui, widget_gui_id("image", image.id), rect_of(gui, image));
+    const engine::Response response = reserve_hover(gui, widget_gui_id("image", image.id), rect_of(gui, image));
     if (area_shows(gui, response.rect)) {
         paint_sprite(gui, image.sprite, response.rect.min);
     }
@@ -132,8 +131,8 @@ void draw_widget(const Skill& skill, engine::GuiContext& gui, DataBindings& bind
     if (!bindings.get_visible(id) || !skill.icon || !skill.icon->shown) {
         return;
     }
-    const engine::Rect rect = widget_rect(gui, 0.0f, 0.0f, skill.offset_x, skill.offset_y, skill.icon->size.x,
-                                          skill.icon->size.y);
+    const engine::Rect rect =
+        widget_rect(gui, 0.0f, 0.0f, skill.offset_x, skill.offset_y, skill.icon->size.x, skill.icon->size.y);
     const engine::Response response = reserve_hover(gui, widget_gui_id("skill", id), rect);
     if (area_shows(gui, rect)) {
         engine::Painter(gui).image(skill.icon->texture_id, rect, engine::UvRect{});

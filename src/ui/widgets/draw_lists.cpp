@@ -38,14 +38,15 @@ engine::Response draw_list_row(engine::GuiContext& gui, const engine::Rect& row,
         job.overflow_character.reset();
         const engine::Galley galley = engine::layout_text(gui, std::move(job));
         engine::paint_galley(gui, galley, row.min);
-        response = engine::reserve(gui, "label", engine::Rect::from_min_size(row.min, galley.size), engine::Sense::Click);
+        response =
+            engine::reserve(gui, "label", engine::Rect::from_min_size(row.min, galley.size), engine::Sense::Click);
     });
     return response;
 }
 
 // The rows of a list box; the response of the last clicked row.
-std::optional<engine::Response> draw_list_rows(engine::GuiContext& gui, const Listbox& listbox,
-                                               const ListBinding& list, std::int32_t first, std::int32_t end) {
+std::optional<engine::Response> draw_list_rows(engine::GuiContext& gui, const Listbox& listbox, const ListBinding& list,
+                                               std::int32_t first, std::int32_t end) {
     std::optional<engine::Response> clicked;
     const engine::Vec2 top_left = engine::area_origin(gui);
     const float pitch = static_cast<float>(listbox.char_height) + static_cast<float>(listbox.line_space);
@@ -59,9 +60,9 @@ std::optional<engine::Response> draw_list_rows(engine::GuiContext& gui, const Li
         if (!text) {
             break;
         }
-        const engine::Rect row = engine::Rect::from_min_size(
-            top_left + engine::Vec2{0.0f, static_cast<float>(m) * pitch},
-            engine::Vec2{listbox.width, static_cast<float>(listbox.char_height)});
+        const engine::Rect row =
+            engine::Rect::from_min_size(top_left + engine::Vec2{0.0f, static_cast<float>(m) * pitch},
+                                        engine::Vec2{listbox.width, static_cast<float>(listbox.char_height)});
         const bool selected = list.selected != nullptr && *list.selected == i;
         const engine::Response response = draw_list_row(gui, row, i, *text, selected);
         if (response.clicked) {
@@ -80,15 +81,15 @@ float draw_table_row(engine::GuiContext& gui, const Table& table, const TableBin
     float height = table.cell_height;
     for (std::int32_t column = 0; column < table.column_count && bound != nullptr; ++column) {
         // In unsigned arithmetic: a layout's huge counts wrap instead of overflowing.
-        const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(row) *
-                                                         static_cast<std::uint32_t>(table.column_count) +
-                                                     static_cast<std::uint32_t>(column));
+        const auto index =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(table.column_count) +
+                                      static_cast<std::uint32_t>(column));
         const float x = top_left.x + static_cast<float>(column) * (table.cell_width + table.col_margin);
         ImGui::SetCursorScreenPos(ImVec2(x, top_left.y));
         ImGui::PushID(index);
         ImGui::BeginGroup();
-        const engine::Response response = bound->draw_cell ? bound->draw_cell(gui, index, column, row)
-                                                            : engine::Response{};
+        const engine::Response response =
+            bound->draw_cell ? bound->draw_cell(gui, index, column, row) : engine::Response{};
         ImGui::EndGroup();
         ImGui::PopID();
         height = std::max(height, ImGui::GetItemRectSize().y);
@@ -105,8 +106,8 @@ void draw_widget(const Listbox& listbox, engine::GuiContext& gui, DataBindings& 
     if (!bindings.get_visible(listbox.id)) {
         return;
     }
-    const engine::Rect rect = widget_rect(gui, listbox.x, listbox.y, listbox.offset_x, listbox.offset_y,
-                                          listbox.width, listbox.height);
+    const engine::Rect rect =
+        widget_rect(gui, listbox.x, listbox.y, listbox.offset_x, listbox.offset_y, listbox.width, listbox.height);
     const auto [first, end] = shown_range(bindings, listbox.id, listbox.extent);
     std::optional<engine::Response> clicked;
     const std::string id = widget_gui_id("listbox", listbox.id);
@@ -123,8 +124,8 @@ void draw_widget(const Listbox& listbox, engine::GuiContext& gui, DataBindings& 
 }
 
 void draw_widget(const ZListbox& zlistbox, engine::GuiContext& gui, DataBindings& bindings) {
-    const engine::Rect rect = widget_rect(gui, zlistbox.x, zlistbox.y, zlistbox.offset_x, zlistbox.offset_y,
-                                          zlistbox.width, zlistbox.height);
+    const engine::Rect rect =
+        widget_rect(gui, zlistbox.x, zlistbox.y, zlistbox.offset_x, zlistbox.offset_y, zlistbox.width, zlistbox.height);
     const auto [first, end] = shown_range(bindings, zlistbox.id, zlistbox.extent);
     const ZListBinding* zlist = bindings.get_zlist(zlistbox.id);
     (void)child_area(gui, widget_gui_id("zlistbox", zlistbox.id), rect, [&] {

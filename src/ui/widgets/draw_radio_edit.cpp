@@ -88,8 +88,8 @@ void draw_widget(const Editbox& editbox, engine::GuiContext& gui, DataBindings& 
     options.enabled = bindings.get_enabled(editbox.id);
     options.frame = false;
     options.text_color = engine::Color32::white();
-    const engine::Rect rect = widget_rect(gui, editbox.x, editbox.y, editbox.offset_x, editbox.offset_y,
-                                          editbox.width, editbox.height);
+    const engine::Rect rect =
+        widget_rect(gui, editbox.x, editbox.y, editbox.offset_x, editbox.offset_y, editbox.width, editbox.height);
     options.size = rect.size();
     engine::Response response;
     (void)child_area(gui, widget_gui_id("editbox", editbox.id), rect, [&] {

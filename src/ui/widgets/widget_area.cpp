@@ -44,8 +44,8 @@ struct SavedLayout {
     float prev_line_base = 0.0f, curr_line_base = 0.0f;
 
     explicit SavedLayout(const ImGuiWindow& w)
-        : start(w.DC.CursorStartPos), pos(w.DC.CursorPos), max(w.DC.CursorMaxPos), prev_line_pos(w.DC.CursorPosPrevLine),
-          prev_line_size(w.DC.PrevLineSize), curr_line_size(w.DC.CurrLineSize),
+        : start(w.DC.CursorStartPos), pos(w.DC.CursorPos), max(w.DC.CursorMaxPos),
+          prev_line_pos(w.DC.CursorPosPrevLine), prev_line_size(w.DC.PrevLineSize), curr_line_size(w.DC.CurrLineSize),
           prev_line_base(w.DC.PrevLineTextBaseOffset), curr_line_base(w.DC.CurrLineTextBaseOffset) {}
 
     void restore(ImGuiWindow& w) const {
