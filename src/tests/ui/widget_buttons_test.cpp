@@ -174,6 +174,23 @@ TEST(ButtonDraw, a_hidden_widget_allocates_nothing_and_stores_no_response) {
     EXPECT_EQ(used.x, dialog_origin.x + 385.0f);
 }
 
+TEST(ButtonDraw, a_button_over_a_background_image_and_a_pane_takes_the_pointer) {
+    DialogFrames f;
+    Image background;
+    background.id = 1, background.width = 400.0f, background.height = 300.0f;
+    Pane pane;
+    pane.id = 2, pane.width = 200.0f, pane.height = 100.0f;
+    Image inner = background;
+    inner.id = 3, inner.width = 150.0f, inner.height = 80.0f;
+    pane.widgets = {Widget{inner}};
+    f.dialog.widgets = {Widget{background}, Widget{pane}, Widget{sample_button()}};
+    std::optional<engine::Response> response;
+    f.bindings.response = {{7, &response}};
+    f.click(dialog_origin + v(60.0f, 40.0f));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->clicked);
+}
+
 TEST(ButtonDraw, a_label_too_wide_ends_in_an_ellipsis_and_shows_the_whole_text_while_hovered) {
     DialogFrames f;
     f.dialog.widgets = {Widget{sample_button()}};

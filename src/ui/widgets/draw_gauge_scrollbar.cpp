@@ -25,8 +25,11 @@ void draw_gauge_text(engine::GuiContext& gui, const engine::Rect& rect, std::str
     format.size = ImGui::GetFontSize();
     format.color = engine::Color32::black();
     shadow.append(std::string(text), format);
+    // Widgets drawn later over the text still take the pointer.
     (void)DrawText::add_label_in(gui, relative.translate(engine::Vec2{1.0f, 1.0f}), std::move(shadow));
+    ImGui::SetItemAllowOverlap();
     (void)DrawText::add_label_in(gui, relative, text);
+    ImGui::SetItemAllowOverlap();
 }
 
 // start + (p − top) × steps / (bottom − top) truncated toward zero, saturated to 32 bits; a value

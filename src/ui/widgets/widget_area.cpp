@@ -1,5 +1,7 @@
 #include "src/ui/widgets/widget_area.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -68,10 +70,12 @@ engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engi
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
     const SavedLayout saved(window);
     const ImVec2 min(rect.min.x, rect.min.y);
+    // An inverted rectangle (a tabbed pane starting past the parent's used corner) clips everything.
+    const ImVec2 max(std::max(rect.min.x, rect.max.x), std::max(rect.min.y, rect.max.y));
     window.DC.CursorStartPos = window.DC.CursorPos = window.DC.CursorMaxPos = window.DC.CursorPosPrevLine = min;
     window.DC.PrevLineSize = window.DC.CurrLineSize = ImVec2(0.0f, 0.0f);
     window.DC.PrevLineTextBaseOffset = window.DC.CurrLineTextBaseOffset = 0.0f;
-    ImGui::PushClipRect(min, ImVec2(rect.max.x, rect.max.y), true);
+    ImGui::PushClipRect(min, max, true);
     ImGui::PushID(id.data(), id.data() + id.size());
     draw();
     ImGui::PopID();
