@@ -19,6 +19,23 @@ namespace vosk_client::test {
 
 inline constexpr engine::Vec2 dialog_origin{100.0f, 50.0f};
 
+constexpr engine::Vec2 v(float x, float y) {
+    return engine::Vec2{x, y};
+}
+
+// The sound requests the widgets sent, read once each.
+struct Sounds {
+    engine::Events<UiSoundEvent> events;
+    std::uint64_t cursor = 0;
+    std::vector<std::uint16_t> read() {
+        std::vector<std::uint16_t> out;
+        for (const UiSoundEvent& e : engine::EventIn<UiSoundEvent>(&events, &cursor).read()) {
+            out.push_back(e.id);
+        }
+        return out;
+    }
+};
+
 // A textured rectangle of the draw list (two triangles of four vertices).
 struct Quad {
     engine::Rect rect;

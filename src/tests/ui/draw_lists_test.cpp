@@ -10,9 +10,7 @@ namespace {
 using test::dialog_origin;
 using test::DialogFrames;
 
-constexpr engine::Vec2 v(float x, float y) {
-    return engine::Vec2{x, y};
-}
+using test::v;
 
 constexpr engine::Color32 highlight{255, 255, 128, 255};
 
