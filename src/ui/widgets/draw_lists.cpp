@@ -110,7 +110,7 @@ void draw_widget(const Listbox& listbox, engine::GuiContext& gui, DataBindings& 
         widget_rect(gui, listbox.x, listbox.y, listbox.offset_x, listbox.offset_y, listbox.width, listbox.height);
     const auto [first, end] = shown_range(bindings, listbox.id, listbox.extent);
     std::optional<engine::Response> clicked;
-    const std::string id = widget_gui_id("listbox", listbox.id);
+    const WidgetGuiId id = widget_gui_id("listbox", listbox.id);
     const engine::Rect used = child_area(gui, id, rect, [&] {
         const ListBinding* list = bindings.get_list(listbox.id);
         if (list != nullptr && listbox.extent >= 1) {

@@ -21,7 +21,7 @@ const TabButton* recorded_tab_button(const Tab& tab) {
 
 void draw_pane_children(const Pane& pane, engine::GuiContext& gui, DataBindings& bindings) {
     const engine::Rect rect = widget_rect(gui, pane.x, pane.y, pane.offset_x, pane.offset_y, pane.width, pane.height);
-    const std::string id = widget_gui_id("pane", pane.id);
+    const WidgetGuiId id = widget_gui_id("pane", pane.id);
     const engine::Rect used = child_area(gui, id, rect, [&] { draw_widget(pane.widgets, gui, bindings); });
     (void)allocate_used(gui, id, used);
 }
@@ -31,7 +31,7 @@ void draw_current_tab(const TabbedPane& tabbed_pane, engine::GuiContext& gui, Da
     const engine::Rect rect{top_left, engine::area_used_max(gui)};
     const std::int32_t* bound = bindings.get_tab(tabbed_pane.id);
     const std::int32_t current = bound != nullptr ? *bound : tabbed_pane.tabs.front().id;
-    const std::string id = widget_gui_id("tabbed_pane", tabbed_pane.id);
+    const WidgetGuiId id = widget_gui_id("tabbed_pane", tabbed_pane.id);
     const engine::Rect used = child_area(gui, id, rect, [&] {
         for (const Tab& tab : tabbed_pane.tabs) {
             if (tab.id == current) {

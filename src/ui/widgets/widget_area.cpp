@@ -23,8 +23,9 @@ bool area_shows(engine::GuiContext& gui, const engine::Rect& rect) {
     return !ImGui::GetCurrentWindowRead()->SkipItems && engine::Painter(gui).is_visible(rect);
 }
 
-std::string widget_gui_id(std::string_view kind, std::int32_t id) {
-    return fmt::format("{}#{}", kind, id);
+WidgetGuiId::WidgetGuiId(std::string_view kind, std::int32_t id) noexcept {
+    const auto result = fmt::format_to_n(text_.data(), text_.size(), "{}#{}", kind, id);
+    size_ = std::min(result.size, text_.size());
 }
 
 void paint_sprite(engine::GuiContext& gui, const std::optional<UiSprite>& sprite, engine::Vec2 pos) {
@@ -38,51 +39,58 @@ const std::optional<UiSprite>& sprite_or(const std::optional<UiSprite>& chosen,
     return chosen ? chosen : fallback;
 }
 
-namespace {
-
-// The layout state of a window that a child area replaces for its duration.
-struct SavedLayout {
-    ImVec2 start, pos, max, prev_line_pos, prev_line_size, curr_line_size;
-    float prev_line_base = 0.0f, curr_line_base = 0.0f;
-
-    explicit SavedLayout(const ImGuiWindow& w)
-        : start(w.DC.CursorStartPos), pos(w.DC.CursorPos), max(w.DC.CursorMaxPos),
-          prev_line_pos(w.DC.CursorPosPrevLine), prev_line_size(w.DC.PrevLineSize), curr_line_size(w.DC.CurrLineSize),
-          prev_line_base(w.DC.PrevLineTextBaseOffset), curr_line_base(w.DC.CurrLineTextBaseOffset) {}
-
-    void restore(ImGuiWindow& w) const {
-        w.DC.CursorStartPos = start;
-        w.DC.CursorPos = pos;
-        w.DC.CursorMaxPos = max;
-        w.DC.CursorPosPrevLine = prev_line_pos;
-        w.DC.PrevLineSize = prev_line_size;
-        w.DC.CurrLineSize = curr_line_size;
-        w.DC.PrevLineTextBaseOffset = prev_line_base;
-        w.DC.CurrLineTextBaseOffset = curr_line_base;
+// The layout state of a window that a child area replaces for its duration, as floats: cursor
+// start, cursor, cursor max, previous line's cursor, previous and current line sizes (2 each), and
+// the previous and current line's text base offsets.
+struct ChildArea::Saved {
+    static std::array<float, 14> take(const ImGuiWindow& w) {
+        const ImGuiWindowTempData& d = w.DC;
+        return {d.CursorStartPos.x,       d.CursorStartPos.y,      d.CursorPos.x,         d.CursorPos.y,
+                d.CursorMaxPos.x,         d.CursorMaxPos.y,        d.CursorPosPrevLine.x, d.CursorPosPrevLine.y,
+                d.PrevLineSize.x,         d.PrevLineSize.y,        d.CurrLineSize.x,      d.CurrLineSize.y,
+                d.PrevLineTextBaseOffset, d.CurrLineTextBaseOffset};
+    }
+    static void put(ImGuiWindow& w, const std::array<float, 14>& s) {
+        ImGuiWindowTempData& d = w.DC;
+        d.CursorStartPos = ImVec2(s[0], s[1]);
+        d.CursorPos = ImVec2(s[2], s[3]);
+        d.CursorMaxPos = ImVec2(s[4], s[5]);
+        d.CursorPosPrevLine = ImVec2(s[6], s[7]);
+        d.PrevLineSize = ImVec2(s[8], s[9]);
+        d.CurrLineSize = ImVec2(s[10], s[11]);
+        d.PrevLineTextBaseOffset = s[12];
+        d.CurrLineTextBaseOffset = s[13];
     }
 };
 
-} // namespace
-
-engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect,
-                        const std::function<void()>& draw) {
+ChildArea::ChildArea(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect)
+    : gui_(&gui), min_(rect.min) {
     gui.activate();
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
-    const SavedLayout saved(window);
+    saved_ = Saved::take(window);
     const ImVec2 min(rect.min.x, rect.min.y);
     // An inverted rectangle (a tabbed pane starting past the parent's used corner) clips everything.
     const ImVec2 max(std::max(rect.min.x, rect.max.x), std::max(rect.min.y, rect.max.y));
-    window.DC.CursorStartPos = window.DC.CursorPos = window.DC.CursorMaxPos = window.DC.CursorPosPrevLine = min;
-    window.DC.PrevLineSize = window.DC.CurrLineSize = ImVec2(0.0f, 0.0f);
-    window.DC.PrevLineTextBaseOffset = window.DC.CurrLineTextBaseOffset = 0.0f;
+    Saved::put(window, {min.x, min.y, min.x, min.y, min.x, min.y, min.x, min.y, 0, 0, 0, 0, 0, 0});
     ImGui::PushClipRect(min, max, true);
     ImGui::PushID(id.data(), id.data() + id.size());
-    draw();
-    ImGui::PopID();
-    ImGui::PopClipRect();
-    const engine::Rect used{rect.min, engine::Vec2{window.DC.CursorMaxPos.x, window.DC.CursorMaxPos.y}};
-    saved.restore(window);
-    return used;
+}
+
+ChildArea::~ChildArea() {
+    (void)end();
+}
+
+engine::Rect ChildArea::end() {
+    if (open_) {
+        open_ = false;
+        gui_->activate();
+        ImGuiWindow& window = *ImGui::GetCurrentWindow();
+        used_ = engine::Rect{min_, engine::Vec2{window.DC.CursorMaxPos.x, window.DC.CursorMaxPos.y}};
+        ImGui::PopID();
+        ImGui::PopClipRect();
+        Saved::put(window, saved_);
+    }
+    return used_;
 }
 
 engine::Response reserve_hover(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect) {

@@ -4,11 +4,13 @@
 // a rectangle shows in the area, sprite painting, child areas and captions. Main thread, inside a
 // frame and an area.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/gui/gui_context.hpp"
 #include "engine/gui/gui_types.hpp"
@@ -25,8 +27,20 @@ namespace vosk_client {
 // The rectangle meets the area's clip rectangle and the area is shown.
 [[nodiscard]] bool area_shows(engine::GuiContext& gui, const engine::Rect& rect);
 
-// The GUI id of a widget: its kind and its id.
-[[nodiscard]] std::string widget_gui_id(std::string_view kind, std::int32_t id);
+// The GUI id of a widget: its kind and its id, formatted without allocating.
+class WidgetGuiId {
+public:
+    WidgetGuiId(std::string_view kind, std::int32_t id) noexcept;
+    // NOLINTNEXTLINE(google-explicit-constructor): used where a string_view is wanted
+    operator std::string_view() const noexcept { return std::string_view(text_.data(), size_); }
+
+private:
+    std::array<char, 48> text_{};
+    std::size_t size_ = 0;
+};
+[[nodiscard]] inline WidgetGuiId widget_gui_id(std::string_view kind, std::int32_t id) noexcept {
+    return WidgetGuiId(kind, id);
+}
 
 // Paints a present sprite unscaled, untinted, with its top-left corner at `pos`.
 void paint_sprite(engine::GuiContext& gui, const std::optional<UiSprite>& sprite, engine::Vec2 pos);
@@ -37,8 +51,29 @@ void paint_sprite(engine::GuiContext& gui, const std::optional<UiSprite>& sprite
 
 // A child area on `rect`: its origin is the rectangle's top-left corner, it clips to the rectangle
 // and its used rectangle starts empty there. Returns the used rectangle when `draw` is done.
-engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect,
-                        const std::function<void()>& draw);
+class ChildArea {
+public:
+    ChildArea(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect);
+    ChildArea(const ChildArea&) = delete;
+    ChildArea& operator=(const ChildArea&) = delete;
+    ~ChildArea();
+    // Ends the area (once) and gives its used rectangle.
+    engine::Rect end();
+
+private:
+    struct Saved;
+    engine::GuiContext* gui_;
+    engine::Vec2 min_;
+    std::array<float, 14> saved_{};
+    engine::Rect used_;
+    bool open_ = true;
+};
+template <class Draw>
+engine::Rect child_area(engine::GuiContext& gui, std::string_view id, const engine::Rect& rect, Draw&& draw) {
+    ChildArea area(gui, id, rect);
+    std::forward<Draw>(draw)();
+    return area.end();
+}
 
 // Reserves a rectangle that senses hovering only and lets widgets drawn later over it take the
 // pointer (a background image does not block the buttons on it).
