@@ -1,39 +1,52 @@
 #pragma once
 
-// A flying projectile entity. The projectile logic moves it and turns its arrival into a hit.
-// Plain values; `source` and `target` may have been despawned since.
+// A flying projectile entity. The projectile logic moves it and turns its arrival at an entity into
+// a hit. Plain values; `source` and an entity target may have been despawned since.
 
+#include <cstdint>
 #include <optional>
+#include <variant>
 
+#include "engine/core/math.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/reflect.hpp"
 #include "vosk-data/src/ids.hpp"
 
 namespace vosk_client {
 
-enum class ProjectileMotion { Straight, Arc };
-ENGINE_REFLECT_ENUM(ProjectileMotion, Straight, Arc)
-
-// Values fixed when an arc starts, and the time flown since.
-struct ProjectileArc {
-    float start_height = 0.0f;
-    float horizontal_speed = 0.0f;
-    float vertical_speed = 0.0f;
-    float total_time = 0.0f;
-    float time_flown = 0.0f;
+// An entity, or a fixed world position.
+struct ProjectileTarget {
+    std::variant<engine::Entity, engine::Vec3> value;
+    friend bool operator==(const ProjectileTarget&, const ProjectileTarget&) = default;
 };
-ENGINE_REFLECT(ProjectileArc, start_height, horizontal_speed, vertical_speed, total_time, time_flown)
+ENGINE_REFLECT_VARIANT(ProjectileTarget, value, Entity, Position)
+
+// The state of an arc, fixed at launch except for the vertical speed and the time flown.
+struct ProjectileParabola {
+    float start_height = 0.0f;
+    float target_height = 0.0f;
+    float vertical_speed = 0.0f;
+    engine::Vec3 velocity{0.0f}; // y mirrors the vertical speed
+    float elapsed = 0.0f;        // seconds
+    float total_time = 0.0f;     // seconds
+};
+ENGINE_REFLECT(ProjectileParabola, start_height, target_height, vertical_speed, velocity, elapsed, total_time)
+
+inline constexpr std::uint8_t projectile_move_straight = 0;
+inline constexpr std::uint8_t projectile_move_arc = 1;
 
 struct Projectile {
+    ProjectileTarget target;
+    std::optional<ProjectileParabola> parabola{};
     engine::Entity source;
-    engine::Entity target;
-    std::optional<vosk_data::EffectId> hit_effect_id{};
+    float move_speed = 0.0f; // metres per second
+    std::optional<vosk_data::EffectId> effect_id{};
     std::optional<vosk_data::SkillId> skill_id{};
+    std::optional<vosk_data::SoundId> hit_sound_id{};
     bool apply_damage = false;
-    float move_speed = 0.0f; // per second
-    ProjectileMotion motion = ProjectileMotion::Straight;
-    std::optional<ProjectileArc> arc{};
+    std::uint8_t move_type = projectile_move_straight; // 0 straight, 1 arc, any other hits at once
 };
-ENGINE_REFLECT(Projectile, source, target, hit_effect_id, skill_id, apply_damage, move_speed, motion, arc)
+ENGINE_REFLECT(Projectile, target, parabola, source, move_speed, effect_id, skill_id, hit_sound_id, apply_damage,
+               move_type)
 
 } // namespace vosk_client
