@@ -1,5 +1,7 @@
 #include "src/systems/command_system.hpp"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "src/components/command_debug_format.hpp"
@@ -28,6 +30,10 @@ Command cast(State state, bool ready) {
     c.cast_skill_state = state;
     c.ready_action = ready;
     return Command{c};
+}
+
+Command run_to(engine::Vec3 destination, engine::Entity target) {
+    return Command{CommandMove{destination, target, vosk_game_common::MoveMode::Run}};
 }
 
 // What the entity plays after the frame: an action's motion, looping or once, at a speed, and
@@ -143,6 +149,170 @@ TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player)
     world.frame();
     EXPECT_FALSE(world.app.world().contains(monster));
     EXPECT_EQ(world.command(player), die);
+}
+
+
+TEST(CommandSystem, a_move_toward_a_target_ends_short_of_it_by_its_kind) {
+    const struct {
+        ClientEntityType kind;
+        float expected_x;
+    } cases[] = {{ClientEntityType::Monster, 3000.0f},
+                 {ClientEntityType::Character, 2000.0f},
+                 {ClientEntityType::Npc, 2750.0f},
+                 {ClientEntityType::ItemDrop, 2850.0f}};
+    for (const auto& c : cases) {
+        CommandWorld world;
+        const engine::Entity target = world.target(c.kind, {3000, 0, 77});
+        const engine::Entity e = world.character(stop, Command{CommandMove{{}, target, {}}});
+        world.frame();
+        const auto* move = std::get_if<CommandMove>(&world.command(e).value);
+        ASSERT_NE(move, nullptr);
+        EXPECT_NEAR(move->destination.x, c.expected_x, 0.01f);
+        EXPECT_EQ(move->destination.z, 77.0f) << "the target's height";
+        EXPECT_EQ(move->target, target);
+        EXPECT_EQ(std::get<CommandMove>(world.next(e)->value).destination, move->destination) << "written back";
+    }
+}
+
+TEST(CommandSystem, reaching_an_npc_faces_it_and_opens_its_conversation) {
+    auto tables = vosk_testing_game::sample_tables();
+    vosk_data::NpcConversationData conversation;
+    conversation.filename = "3DDATA/EVENT/TALK.CON";
+    conversation.index = 4;
+    tables.npcs.conversations.emplace("TALK", conversation);
+    CommandWorld world(std::move(tables));
+    const engine::Entity npc = world.target(ClientEntityType::Npc, {0, 200, 0});
+    world.app.world().insert(npc, vosk_game_common::Npc{vosk_data::NpcId(1), 4});
+    const engine::Entity player = world.character(stop, Command{CommandMove{{}, npc, {}}});
+    world.app.world().insert(player, PlayerCharacter{});
+    world.frame();
+    EXPECT_EQ(world.next(player), stop) << "within 250 units: arrived at once";
+    EXPECT_NEAR(world.app.world().get<FacingDirection>(player)->desired, std::atan2(200.0f, 0.0f) + 3.14159265f,
+                1e-5f);
+    const std::vector<ConversationDialogEvent> expected{
+        ConversationDialogEvent{ConversationDialogEvent::OpenNpcDialog{npc, "3DDATA/EVENT/TALK.CON"}}};
+    EXPECT_EQ(world.events<ConversationDialogEvent>(), expected);
+}
+
+TEST(CommandSystem, reaching_an_item_drop_asks_for_it_only_with_a_connection) {
+    for (const bool connected : {true, false}) {
+        CommandWorld world;
+        std::optional<testing::SentMessages> sent;
+        if (connected) {
+            sent.emplace(world.app);
+        }
+        const engine::Entity drop = world.target(ClientEntityType::ItemDrop, {100, 0, 0}, 44);
+        const engine::Entity player = world.character(stop, Command{CommandMove{{}, drop, {}}});
+        world.app.world().insert(player, PlayerCharacter{});
+        world.frame();
+        if (connected) {
+            EXPECT_EQ(world.next(player), Command{Command::PickupItem{drop}});
+            const auto messages = sent->take();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(std::get<vosk_game_common::client_message::PickupItemDrop>(messages[0].value).target_entity_id,
+                      ClientEntityId{44});
+            world.frame();
+            EXPECT_EQ(world.command(player), Command{Command::PickupItem{drop}});
+            EXPECT_EQ(world.playing_action(player), 17u);
+        } else {
+            EXPECT_EQ(world.next(player), stop);
+        }
+    }
+}
+
+TEST(CommandSystem, reaching_a_character_with_a_store_opens_it_and_others_arrive_silently) {
+    CommandWorld world;
+    const engine::Entity seller = world.target(ClientEntityType::Character, {500, 0, 0});
+    world.app.world().insert(seller, PersonalStore{"Bargains", 1});
+    const engine::Entity player = world.character(stop, Command{CommandMove{{}, seller, {}}});
+    world.app.world().insert(player, PlayerCharacter{});
+    const engine::Entity other = world.character(stop, Command{CommandMove{{}, seller, {}}});
+    world.frame();
+    const std::vector<PersonalStoreEvent> expected{
+        PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{seller}}};
+    EXPECT_EQ(world.events<PersonalStoreEvent>(), expected) << "only the player's own arrival opens it";
+    EXPECT_EQ(world.next(other), stop);
+}
+
+TEST(CommandSystem, a_new_move_mode_changes_mode_and_speed) {
+    const struct {
+        vosk_game_common::MoveMode mode;
+        float speed;
+    } cases[] = {{vosk_game_common::MoveMode::Walk, 200.0f},
+                 {vosk_game_common::MoveMode::Drive, 20.0f}}; // vehicle speed 0 + the run adjustment
+    for (const auto& c : cases) {
+        CommandWorld world;
+        const engine::Entity e = world.character(stop, Command{CommandMove{{5000, 0, 0}, {}, c.mode}});
+        world.frame();
+        EXPECT_EQ(*world.app.world().get<vosk_game_common::MoveMode>(e), c.mode);
+        EXPECT_EQ(world.app.world().get<vosk_game_common::MoveSpeed>(e)->speed, c.speed);
+    }
+}
+
+TEST(CommandSystem, attacks_swing_in_range_chase_out_of_range_and_stop_on_a_dead_target) {
+    CommandWorld world;
+    const engine::Entity near = world.target(ClientEntityType::Monster, {100, 0, 0});
+    const engine::Entity far = world.target(ClientEntityType::Monster, {0, 1000, 0});
+    const engine::Entity dead = world.target(ClientEntityType::Monster, {50, 0, 0});
+    world.app.world().insert(dead, Dead{});
+    const engine::Entity swinging = world.character(stop, Command{CommandAttack{near}});
+    const engine::Entity chasing = world.character(stop, Command{CommandAttack{far}});
+    const engine::Entity late = world.character(stop, Command{CommandAttack{dead}});
+    world.app.world().get_mut<vosk_game_common::AbilityValues>(swinging)->attack_speed = 20;
+    world.frame();
+
+    EXPECT_EQ(world.command(swinging), Command{CommandAttack{near}});
+    EXPECT_EQ(world.next(swinging), Command{CommandAttack{near}}) << "the attack stays pending";
+    const std::optional<std::size_t> swing = world.playing_action(swinging);
+    ASSERT_TRUE(swing);
+    EXPECT_TRUE(*swing >= 8 && *swing <= 10);
+    EXPECT_FLOAT_EQ(world.animation(swinging)->state.animation_speed, 0.3f) << "attack speed below 30 plays at 0.3";
+    EXPECT_FLOAT_EQ(world.app.world().get<FacingDirection>(swinging)->desired, 3.14159265f);
+
+    EXPECT_EQ(world.command(chasing), run_to(engine::Vec3(0, 1000, 0), far));
+    EXPECT_EQ(world.playing_action(chasing), 3u);
+    EXPECT_EQ(world.next(late), stop);
+
+    // Another swing starts only once this one completes; a target that died turns it into Stop.
+    world.frame();
+    EXPECT_EQ(world.animation(swinging)->state.current_frame_index, 0u);
+    world.app.world().get_mut<SkeletalAnimation>(swinging)->state.completed = true;
+    world.app.world().insert(near, Dead{});
+    world.frame();
+    EXPECT_EQ(world.next(swinging), stop);
+}
+
+TEST(CommandSystem, casting_uses_the_attack_range_for_range_0_and_never_turns_without_a_target) {
+    auto tables = vosk_testing_game::sample_tables();
+    tables.add_skill(21).cast_range = 10;
+    vosk_data::SkillData& ranged = tables.add_skill(20);
+    ranged.cast_range = 0;
+    ranged.action_mode = vosk_data::SkillActionMode::Attack;
+    CommandWorld world(std::move(tables));
+    const engine::Entity near = world.target(ClientEntityType::Monster, {120, 0, 0});
+    const engine::Entity far = world.target(ClientEntityType::Monster, {400, 0, 0});
+
+    const auto cast_at = [](std::uint16_t skill, std::optional<engine::Entity> target) {
+        CommandCastSkill c{vosk_data::SkillId(skill)};
+        if (target) {
+            c.skill_target = CommandCastSkillTarget{*target};
+        }
+        return Command{c};
+    };
+    const engine::Entity in_range = world.character(stop, cast_at(20, near));
+    const engine::Entity out_of_range = world.character(stop, cast_at(20, far));
+    const engine::Entity untargeted = world.character(stop, cast_at(21, std::nullopt), {}, {0, 0, 0});
+    world.app.world().get_mut<FacingDirection>(untargeted)->desired = 1.0f;
+    world.frame();
+
+    const auto& started = std::get<CommandCastSkill>(world.command(in_range).value);
+    EXPECT_EQ(started.cast_skill_state, CommandCastSkillState::Casting);
+    EXPECT_EQ(world.next(in_range), Command{CommandAttack{near}}) << "after-cast mode 1 attacks the target";
+    EXPECT_EQ(world.command(out_of_range), run_to(engine::Vec3(400, 0, 0), far));
+    EXPECT_EQ(world.next(out_of_range), cast_at(20, far));
+    EXPECT_FALSE(world.animation(out_of_range)->state.max_loop_count == std::nullopt) << "the chase motion plays once";
+    EXPECT_TRUE(std::holds_alternative<CommandCastSkill>(world.command(untargeted).value));
+    EXPECT_EQ(world.app.world().get<FacingDirection>(untargeted)->desired, 1.0f);
 }
 
 } // namespace
