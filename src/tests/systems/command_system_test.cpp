@@ -59,6 +59,7 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
     const Case cases[] = {
         {"stop keeps its idle loop", stop, {}, GivenAnimation{0, false}, stop, {}, Playing{0, false, 1.0f, true}},
         {"stop starts idle when nothing plays", stop, {}, {}, stop, {}, Playing{0, true, 1.0f, false}},
+        {"stop restarts a completed idle", stop, {}, GivenAnimation{0, true}, stop, {}, Playing{0, true, 1.0f, false}},
         {"stop starts a move and keeps it pending", stop, far_move, {},
          Command{CommandMove{engine::Vec3(5000, 0, 0), {}, {}}}, far_move, Playing{3, true, 1.0f, false}},
         {"an ended move stops", far_move, {}, GivenAnimation{3, false}, stop, {}, Playing{0, true, 1.0f, false}},
@@ -120,6 +121,40 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
         EXPECT_EQ(!a->state.max_loop_count.has_value(), c.expected_animation->loops) << c.what;
         EXPECT_FLOAT_EQ(a->state.animation_speed, c.expected_animation->speed) << c.what;
         EXPECT_EQ(a->state.current_frame_index == 5, c.expected_animation->kept) << c.what;
+    }
+}
+
+TEST(CommandSystem, move_animations_by_model_and_mode) {
+    CommandWorld world;
+    CharacterModel character;
+    NpcModel npc{vosk_data::NpcId(1), {}, {}, engine::Vec3(0.0f)};
+    Vehicle vehicle;
+    for (std::size_t i = 0; i < 8; ++i) {
+        character.action_motions[i] = world.motions[i];
+        npc.action_motions[i] = world.motions[i];
+        vehicle.action_motions[i] = world.motions[i + 10];
+    }
+    using vosk_game_common::MoveMode;
+    const struct {
+        MoveMode mode;
+        const CharacterModel* character;
+        const NpcModel* npc;
+        const Vehicle* vehicle;
+        std::optional<MotionHandle> expected;
+    } cases[] = {
+        {MoveMode::Walk, &character, nullptr, nullptr, world.motions[2]},
+        {MoveMode::Run, &character, nullptr, nullptr, world.motions[3]},
+        {MoveMode::Drive, &character, nullptr, nullptr, std::nullopt},
+        {MoveMode::Walk, &character, nullptr, &vehicle, world.motions[11]},
+        {MoveMode::Drive, &character, nullptr, &vehicle, world.motions[11]},
+        {MoveMode::Walk, nullptr, &npc, nullptr, world.motions[1]},
+        {MoveMode::Run, nullptr, &npc, nullptr, world.motions[5]},
+        {MoveMode::Drive, nullptr, &npc, nullptr, world.motions[5]},
+        {MoveMode::Run, nullptr, nullptr, nullptr, std::nullopt},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(get_move_animation(c.mode, c.character, c.npc, c.vehicle), c.expected) << "case " << i;
     }
 }
 

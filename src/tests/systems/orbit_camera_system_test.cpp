@@ -161,6 +161,16 @@ TEST(OrbitCameraSystem, drags_with_the_right_button_at_a_bounded_rate_and_zooms_
     EXPECT_FLOAT_EQ(test.orbit().follow_distance, 3.0f);
 }
 
+TEST(OrbitCameraSystem, a_camera_on_its_look_at_point_casts_nothing_and_keeps_its_distance) {
+    CameraApp test;
+    ASSERT_TRUE(test.app.step(0.0));
+    test.add_slab(5.0f, building);
+    test.app.world().get_mut<engine::Transform>(test.camera)->translation = engine::Vec3(0, 1.7f, 0);
+    test.step();
+    EXPECT_FLOAT_EQ(*test.orbit().smoothed_distance, 15.0f) << "no direction to cast along";
+    EXPECT_TRUE(std::isfinite(test.camera_position().x));
+}
+
 TEST(OrbitCameraSystem, releases_the_cursor_when_the_camera_goes_while_dragging) {
     CameraApp test;
     ASSERT_TRUE(test.app.step(0.0));
