@@ -48,9 +48,10 @@ void BM_CommandSystem2000Idle(benchmark::State& state) {
     }
     constexpr std::size_t count = 2000;
     for (std::size_t i = 0; i < count; ++i) {
-        world.spawn(vosk_client::Command{vosk_client::Command::Stop{}}, vosk_client::NextCommand{},
-                    gc::AbilityValues{}, model, vosk_client::Position{}, gc::MoveMode::Run, gc::MoveSpeed{420.0f},
-                    vosk_client::FacingDirection{}, vosk_client::SkeletalAnimation::repeat(model.action_motions[0], {}));
+        world.spawn(vosk_client::Command{vosk_client::Command::Stop{}}, vosk_client::NextCommand{}, gc::AbilityValues{},
+                    model, vosk_client::Position{}, gc::MoveMode::Run, gc::MoveSpeed{420.0f},
+                    vosk_client::FacingDirection{},
+                    vosk_client::SkeletalAnimation::repeat(model.action_motions[0], {}));
     }
     auto system = engine::make_system<&vosk_client::command_system>();
     run_once(state, world, *system);
@@ -108,8 +109,8 @@ void BM_CollisionHeightOnly1000Among10000(benchmark::State& state) {
     std::uniform_real_distribution<float> coordinate(0.0f, 1000.0f);
     const engine::Collider box{engine::Cuboid{{1.0f, 1.0f, 1.0f}}};
     for (std::size_t i = 0; i < 10000; ++i) {
-        const engine::Transform at = engine::Transform::from_xyz(coordinate(rng), coordinate(rng) / 100.0f,
-                                                                 -coordinate(rng));
+        const engine::Transform at =
+            engine::Transform::from_xyz(coordinate(rng), coordinate(rng) / 100.0f, -coordinate(rng));
         physics.insert(world.spawn(), engine::ColliderDesc{&box, std::nullopt, {0x1u, 0xFFFFFFFFu}, {}},
                        at.compute_affine());
     }

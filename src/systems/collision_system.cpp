@@ -53,9 +53,9 @@ std::optional<engine::Vec3> obstacle_stop(const engine::PhysicsContext& physics,
     }
     const engine::Vec3 unit = d / length;
     const engine::Vec3 lifted = t + engine::Vec3(0.0f, ball_lift, 0.0f);
-    const auto hit = physics.shape_cast(lifted + obstacle_radius * unit, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), unit,
-                                        engine::Collider{engine::Ball{obstacle_radius}}, length,
-                                        filter_of(obstacle_cast_groups));
+    const auto hit =
+        physics.shape_cast(lifted + obstacle_radius * unit, engine::Quat(1.0f, 0.0f, 0.0f, 0.0f), unit,
+                           engine::Collider{engine::Ball{obstacle_radius}}, length, filter_of(obstacle_cast_groups));
     if (!hit) {
         return std::nullopt;
     }
@@ -87,8 +87,9 @@ void touch_object(TriggerContext& c, engine::Entity collider) {
     } else if (auto warp = c.warp_objects.get(owner)) {
         engine::Tracked<WarpObject> object = *warp;
         if (c.now - object.get().last_collision > trigger_interval) {
-            send_game_message(c.game_connection, vosk_game_common::ClientMessage{
-                                                     vosk_game_common::client_message::WarpGateRequest{object.get().warp_id}});
+            send_game_message(c.game_connection,
+                              vosk_game_common::ClientMessage{
+                                  vosk_game_common::client_message::WarpGateRequest{object.get().warp_id}});
             object->last_collision = c.now;
         }
     }
@@ -96,15 +97,12 @@ void touch_object(TriggerContext& c, engine::Entity collider) {
 
 } // namespace
 
-void collision_player_system(engine::Commands commands, CollisionPlayerQuery players,
-                             engine::Query<engine::Data<EventObject&>> event_objects,
-                             engine::Query<engine::Data<WarpObject&>> warp_objects,
-                             engine::EventOut<QuestTriggerEvent> quest_trigger_events,
-                             engine::Query<engine::Data<const ColliderParent&>> collider_parents,
-                             engine::MaybeRead<CurrentZone> current_zone,
-                             engine::MaybeRead<GameConnection> game_connection,
-                             engine::Read<engine::PhysicsContext> physics, engine::Read<engine::Time> time,
-                             engine::Read<engine::Assets<ZoneLoaderAsset>> zones) {
+void collision_player_system(
+    engine::Commands commands, CollisionPlayerQuery players, engine::Query<engine::Data<EventObject&>> event_objects,
+    engine::Query<engine::Data<WarpObject&>> warp_objects, engine::EventOut<QuestTriggerEvent> quest_trigger_events,
+    engine::Query<engine::Data<const ColliderParent&>> collider_parents, engine::MaybeRead<CurrentZone> current_zone,
+    engine::MaybeRead<GameConnection> game_connection, engine::Read<engine::PhysicsContext> physics,
+    engine::Read<engine::Time> time, engine::Read<engine::Assets<ZoneLoaderAsset>> zones) {
     const ZoneLoaderAsset* zone = loaded_zone(current_zone, *zones);
     if (zone == nullptr) {
         return;
@@ -144,8 +142,8 @@ namespace {
 void place_on_ground(const engine::PhysicsContext& physics, const ZoneLoaderAsset& zone,
                      engine::Tracked<Position>& position, engine::Tracked<engine::Transform>& transform) {
     const engine::Vec3 at = game_to_world(position.get().position);
-    const float h = ground_height(physics, zone, engine::Vec3(at.x, far_ray_height, at.z), far_ray_reach,
-                                  position.get());
+    const float h =
+        ground_height(physics, zone, engine::Vec3(at.x, far_ray_height, at.z), far_ray_reach, position.get());
     transform->translation = engine::Vec3(at.x, h, at.z);
     position->position.z = h * 100.0f;
 }

@@ -37,15 +37,12 @@ inline constexpr engine::CollisionGroups trigger_overlap_groups{0xFFFFFFFFu, 0x1
 using CollisionPlayerQuery =
     engine::Query<engine::Data<engine::Entity, Position&, engine::Transform&>, engine::With<CollisionPlayer>>;
 
-void collision_player_system(engine::Commands commands, CollisionPlayerQuery players,
-                             engine::Query<engine::Data<EventObject&>> event_objects,
-                             engine::Query<engine::Data<WarpObject&>> warp_objects,
-                             engine::EventOut<QuestTriggerEvent> quest_trigger_events,
-                             engine::Query<engine::Data<const ColliderParent&>> collider_parents,
-                             engine::MaybeRead<CurrentZone> current_zone,
-                             engine::MaybeRead<GameConnection> game_connection,
-                             engine::Read<engine::PhysicsContext> physics, engine::Read<engine::Time> time,
-                             engine::Read<engine::Assets<ZoneLoaderAsset>> zones);
+void collision_player_system(
+    engine::Commands commands, CollisionPlayerQuery players, engine::Query<engine::Data<EventObject&>> event_objects,
+    engine::Query<engine::Data<WarpObject&>> warp_objects, engine::EventOut<QuestTriggerEvent> quest_trigger_events,
+    engine::Query<engine::Data<const ColliderParent&>> collider_parents, engine::MaybeRead<CurrentZone> current_zone,
+    engine::MaybeRead<GameConnection> game_connection, engine::Read<engine::PhysicsContext> physics,
+    engine::Read<engine::Time> time, engine::Read<engine::Assets<ZoneLoaderAsset>> zones);
 
 void collision_height_only_system(
     engine::Query<engine::Data<Position&, engine::Transform&>, engine::With<CollisionHeightOnly>,

@@ -18,8 +18,8 @@ void play(Frame& frame, std::optional<engine::Entity> target, const std::optiona
         return;
     }
     auto current = frame.animations.get(*target);
-    update_active_motion(frame.commands.entity(*target),
-                         current ? *current : engine::Tracked<SkeletalAnimation>(), *motion, speed, repeat);
+    update_active_motion(frame.commands.entity(*target), current ? *current : engine::Tracked<SkeletalAnimation>(),
+                         *motion, speed, repeat);
 }
 
 std::optional<MotionHandle> resolve_motion(Frame& frame, const Commanded& c, vosk_data::MotionId id) {

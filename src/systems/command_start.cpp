@@ -93,8 +93,7 @@ void arrive(Frame& frame, Commanded& c, const CommandMove& move) {
     }
     case ClientEntityType::Character:
         if (frame.lookups.personal_stores.contains(*move.target)) {
-            frame.personal_store_events.send(
-                PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{*move.target}});
+            frame.personal_store_events.send(PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{*move.target}});
         }
         break;
     case ClientEntityType::Monster:
@@ -214,7 +213,6 @@ void chase(Frame& frame, Commanded& c, engine::Vec3 destination, std::optional<e
     }
     walk(frame, c, CommandMove{destination, target, MoveMode::Run}, with_vehicle, with_vehicle);
 }
-
 
 void start_next_command(Frame& frame, Commanded& c) {
     c.next.mark_changed();

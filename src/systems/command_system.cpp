@@ -219,17 +219,17 @@ void command_system(engine::Commands commands, CommandEntityQuery entities,
                     engine::EventOut<ClientEntityEvent> client_entity_events,
                     engine::EventOut<PersonalStoreEvent> personal_store_events) {
     std::mt19937& rng = lookups.random ? lookups.random.write_silently().engine : thread_rng();
-    Frame frame{commands,           animations, lookups, conversation_dialog_events, client_entity_events,
-                personal_store_events, rng};
+    Frame frame{commands, animations, lookups, conversation_dialog_events, client_entity_events, personal_store_events,
+                rng};
     entities.for_each([&](engine::Entity entity, engine::Tracked<Command> command, engine::Tracked<NextCommand> next,
                           const vosk_game_common::AbilityValues& abilities, const CharacterModel* character,
                           const NpcModel* npc, const vosk_game_common::Equipment* equipment, const Position& position,
                           const MoveMode& move_mode, const vosk_game_common::MoveSpeed& move_speed,
                           const Vehicle* vehicle, engine::Tracked<FacingDirection> facing, const Dead* dead,
                           const PlayerCharacter* player) {
-        Commanded c{entity,   command,       next,          abilities, character,        npc,
-                    equipment, position,     move_mode,     move_speed.speed, vehicle, facing,
-                    dead != nullptr, player != nullptr, std::nullopt, std::nullopt, nullptr};
+        Commanded c{entity,          command,           next,         abilities,        character, npc,
+                    equipment,       position,          move_mode,    move_speed.speed, vehicle,   facing,
+                    dead != nullptr, player != nullptr, std::nullopt, std::nullopt,     nullptr};
         run_entity(frame, c);
     });
 }

@@ -62,12 +62,13 @@ using QueryAttackTarget = engine::Query<engine::Data<const Position&, engine::Op
 
 // The read-only lookups of the command system, fetched as one parameter.
 struct CommandLookups {
-    using system_params = engine::ParamList<engine::Query<engine::Data<const VehicleModel&>>,
-                                     engine::Query<engine::Data<const Position&, const ClientEntity&>>,
-                                     QueryAttackTarget, engine::Query<engine::Data<const vosk_game_common::Npc&>>,
-                                     engine::Query<engine::Data<const PersonalStore&>>,
-                                     engine::Read<engine::AssetServer>, engine::MaybeRead<GameConnection>,
-                                     engine::Read<GameData>, engine::MaybeWrite<CommandRandomSource>>;
+    using system_params =
+        engine::ParamList<engine::Query<engine::Data<const VehicleModel&>>,
+                          engine::Query<engine::Data<const Position&, const ClientEntity&>>, QueryAttackTarget,
+                          engine::Query<engine::Data<const vosk_game_common::Npc&>>,
+                          engine::Query<engine::Data<const PersonalStore&>>, engine::Read<engine::AssetServer>,
+                          engine::MaybeRead<GameConnection>, engine::Read<GameData>,
+                          engine::MaybeWrite<CommandRandomSource>>;
     engine::Query<engine::Data<const VehicleModel&>> vehicle_models;
     engine::Query<engine::Data<const Position&, const ClientEntity&>> targets;
     QueryAttackTarget attack_targets;

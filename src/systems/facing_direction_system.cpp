@@ -9,7 +9,7 @@ namespace vosk_client {
 namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
-constexpr float turn_rate = 18.849556f;   // 6 pi rad/s
+constexpr float turn_rate = 18.849556f;    // 6 pi rad/s
 constexpr float ease_divisor = 2.4674013f; // (pi / 2)^2
 constexpr float dead_band = 0.001f;
 

@@ -110,7 +110,8 @@ void game_mouse_input_system(MouseInputSources sources,
         if (clicked) {
             const engine::Vec3 p = game_position(hit->point);
             player_command_events.send(PlayerCommandEvent{PlayerCommandEvent::Move{{p.x, p.y, p.z}, std::nullopt}});
-            move_destination_effect_events.send(MoveDestinationEffectEvent{MoveDestinationEffectEvent::Show{hit->point}});
+            move_destination_effect_events.send(
+                MoveDestinationEffectEvent{MoveDestinationEffectEvent::Show{hit->point}});
         }
         return;
     }

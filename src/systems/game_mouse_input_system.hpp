@@ -34,21 +34,20 @@ inline constexpr engine::CollisionGroups picking_ray_groups{0x40000u, 0xFFFFFDDF
 [[nodiscard]] UiCursorType hover_cursor(const ClientEntity* client_entity, const vosk_game_common::Team* team,
                                         std::uint32_t player_team);
 
-using PickedEntityQuery =
-    engine::Query<engine::Data<engine::Opt<const vosk_game_common::Team&>, engine::Opt<const Position&>,
-                               engine::Opt<const ItemDrop&>, engine::Opt<const ZoneObject&>,
-                               engine::Opt<const ClientEntity&>>>;
+using PickedEntityQuery = engine::Query<
+    engine::Data<engine::Opt<const vosk_game_common::Team&>, engine::Opt<const Position&>, engine::Opt<const ItemDrop&>,
+                 engine::Opt<const ZoneObject&>, engine::Opt<const ClientEntity&>>>;
 
 // Inputs read by the system, fetched as one parameter.
 struct MouseInputSources {
-    using system_params = engine::ParamList<
-        engine::Read<engine::MouseButtonState>,
-        engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>>,
-        engine::Query<engine::Data<const engine::GlobalTransform&, const engine::Projection&>,
-                      engine::With<engine::Camera3DTag>>,
-        engine::Read<engine::GuiContext>, engine::Read<engine::PhysicsContext>,
-        engine::Query<engine::Data<const vosk_game_common::Team&>, engine::With<PlayerCharacter>>,
-        engine::MaybeRead<Config>>;
+    using system_params =
+        engine::ParamList<engine::Read<engine::MouseButtonState>,
+                          engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>>,
+                          engine::Query<engine::Data<const engine::GlobalTransform&, const engine::Projection&>,
+                                        engine::With<engine::Camera3DTag>>,
+                          engine::Read<engine::GuiContext>, engine::Read<engine::PhysicsContext>,
+                          engine::Query<engine::Data<const vosk_game_common::Team&>, engine::With<PlayerCharacter>>,
+                          engine::MaybeRead<Config>>;
     engine::Read<engine::MouseButtonState> mouse_buttons;
     engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>> windows;
     engine::Query<engine::Data<const engine::GlobalTransform&, const engine::Projection&>,

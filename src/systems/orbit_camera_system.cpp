@@ -84,8 +84,7 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
                          engine::EventIn<engine::MouseMotion> mouse_motion,
                          engine::EventIn<engine::MouseWheel> mouse_wheel,
                          engine::Query<engine::Data<engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
-                         engine::Read<engine::GuiContext> gui,
-                         engine::Read<engine::MouseButtonState> mouse_buttons,
+                         engine::Read<engine::GuiContext> gui, engine::Read<engine::MouseButtonState> mouse_buttons,
                          engine::Read<engine::Time> time, engine::Read<engine::PhysicsContext> physics) {
     auto window_item = windows.single();
     if (!window_item) {
@@ -105,16 +104,16 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
     const auto follow = global_transforms.get(orbit.follow_entity);
     if (!orbit.is_initialised) {
         if (follow) {
-            orbit.rig = CameraRig::build(follow->get().translation(), start_yaw, start_pitch, 1.0f,
-                                         orbit.follow_distance);
+            orbit.rig =
+                CameraRig::build(follow->get().translation(), start_yaw, start_pitch, 1.0f, orbit.follow_distance);
             orbit.is_initialised = true;
         }
         return;
     }
     const float dt = time->delta();
     const bool input_allowed = state->is_dragging || !gui->wants_pointer_input();
-    const std::optional<engine::Vec2> turn = drag(*state, window, mouse_buttons->pressed(engine::MouseButton::Right),
-                                                  input_allowed, mouse_motion);
+    const std::optional<engine::Vec2> turn =
+        drag(*state, window, mouse_buttons->pressed(engine::MouseButton::Right), input_allowed, mouse_motion);
     const float zoom = input_allowed ? wheel_zoom_factor(mouse_wheel.read()) : 1.0f;
 
     float obstruction = orbit.max_distance;

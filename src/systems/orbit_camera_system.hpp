@@ -56,8 +56,7 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
                          engine::EventIn<engine::MouseMotion> mouse_motion,
                          engine::EventIn<engine::MouseWheel> mouse_wheel,
                          engine::Query<engine::Data<engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
-                         engine::Read<engine::GuiContext> gui,
-                         engine::Read<engine::MouseButtonState> mouse_buttons,
+                         engine::Read<engine::GuiContext> gui, engine::Read<engine::MouseButtonState> mouse_buttons,
                          engine::Read<engine::Time> time, engine::Read<engine::PhysicsContext> physics);
 
 } // namespace vosk_client

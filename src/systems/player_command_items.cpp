@@ -169,8 +169,8 @@ const vosk_game_common::Item* inventory_item(const vosk_game_common::Inventory& 
 void use_item(Context& c, const ItemSlot& slot) {
     const vosk_game_common::Item* item = inventory_item(c.player.inventory, slot);
     const GameData& data = c.game_data;
-    if (item == nullptr || item->item_reference().item_type != vosk_data::ItemType::Consumable ||
-        !data.item_database || !data.data_decoder || !data.status_effect_database) {
+    if (item == nullptr || item->item_reference().item_type != vosk_data::ItemType::Consumable || !data.item_database ||
+        !data.data_decoder || !data.status_effect_database) {
         return;
     }
     const auto* consumable = data.item_database->get_consumable_item(item->item_reference().item_number);

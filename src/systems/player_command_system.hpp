@@ -35,8 +35,9 @@ using PlayerCommandPlayerQuery = engine::Query<
                  engine::Opt<const Bank&>, engine::Opt<const Clan&>, const Position&, Cooldowns&>,
     engine::With<PlayerCharacter>>;
 
-using SkillTargetQuery = engine::Query<engine::Data<const ClientEntity&, engine::Opt<const vosk_game_common::CharacterInfo&>,
-                                                    const Command&, const vosk_game_common::Team&>>;
+using SkillTargetQuery =
+    engine::Query<engine::Data<const ClientEntity&, engine::Opt<const vosk_game_common::CharacterInfo&>, const Command&,
+                               const vosk_game_common::Team&>>;
 
 // The other entities the checks look at, fetched as one parameter.
 struct PlayerCommandTargets {

@@ -21,8 +21,7 @@ struct PositionStep {
 };
 
 // One frame's step from `position` toward `destination` at `speed` (units per second) over `dt`.
-[[nodiscard]] PositionStep step_toward(engine::Vec3 position, engine::Vec3 destination, float speed,
-                                       float dt) noexcept;
+[[nodiscard]] PositionStep step_toward(engine::Vec3 position, engine::Vec3 destination, float speed, float dt) noexcept;
 
 void update_position_system(
     engine::Query<engine::Data<const Command&, const vosk_game_common::MoveSpeed&, FacingDirection&, Position&>>

@@ -146,8 +146,8 @@ TEST(CollisionPlayer, fires_event_and_warp_objects_once_per_five_seconds) {
 TEST(CollisionHeightOnly, places_changed_marked_entities_on_the_higher_of_object_and_terrain) {
     CollisionApp test;
     auto& world = test.app.world();
-    test.add_box({0, 2.0f, 0}, {1, 0.5f, 1}, building);         // top at 2.5 m
-    test.add_box({10, -3.0f, 0}, {1, 0.5f, 1}, building);       // top below the terrain
+    test.add_box({0, 2.0f, 0}, {1, 0.5f, 1}, building);   // top at 2.5 m
+    test.add_box({10, -3.0f, 0}, {1, 0.5f, 1}, building); // top below the terrain
     const engine::Entity on_box = world.spawn(Position{{0, 0, 0}}, engine::Transform{}, CollisionHeightOnly{});
     const engine::Entity below = world.spawn(Position{{1000, 0, -800}}, engine::Transform{}, CollisionHeightOnly{});
     const engine::Entity unmarked = world.spawn(Position{{0, 0, 0}}, engine::Transform{});

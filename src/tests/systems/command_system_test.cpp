@@ -60,50 +60,118 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
         {"stop keeps its idle loop", stop, {}, GivenAnimation{0, false}, stop, {}, Playing{0, false, 1.0f, true}},
         {"stop starts idle when nothing plays", stop, {}, {}, stop, {}, Playing{0, true, 1.0f, false}},
         {"stop restarts a completed idle", stop, {}, GivenAnimation{0, true}, stop, {}, Playing{0, true, 1.0f, false}},
-        {"stop starts a move and keeps it pending", stop, far_move, {},
-         Command{CommandMove{engine::Vec3(5000, 0, 0), {}, {}}}, far_move, Playing{3, true, 1.0f, false}},
+        {"stop starts a move and keeps it pending",
+         stop,
+         far_move,
+         {},
+         Command{CommandMove{engine::Vec3(5000, 0, 0), {}, {}}},
+         far_move,
+         Playing{3, true, 1.0f, false}},
         {"an ended move stops", far_move, {}, GivenAnimation{3, false}, stop, {}, Playing{0, true, 1.0f, false}},
         {"a swing in progress waits", Command{CommandAttack{engine::Entity{}}}, stop, GivenAnimation{8, false},
          Command{CommandAttack{engine::Entity{}}}, stop, Playing{8, false, 1.0f, true}},
-        {"a finished swing with nothing pending stops", Command{CommandAttack{engine::Entity{}}}, {},
-         GivenAnimation{8, true}, stop, {}, Playing{0, true, 1.0f, false}},
-        {"a pending death cuts a swing", Command{CommandAttack{engine::Entity{}}}, die, GivenAnimation{8, false}, die,
-         {}, Playing{13, false, 1.0f, false}},
-        {"an emote waits while nothing is pending", emote(), {}, GivenAnimation{1, false}, emote(), {},
+        {"a finished swing with nothing pending stops",
+         Command{CommandAttack{engine::Entity{}}},
+         {},
+         GivenAnimation{8, true},
+         stop,
+         {},
+         Playing{0, true, 1.0f, false}},
+        {"a pending death cuts a swing",
+         Command{CommandAttack{engine::Entity{}}},
+         die,
+         GivenAnimation{8, false},
+         die,
+         {},
+         Playing{13, false, 1.0f, false}},
+        {"an emote waits while nothing is pending",
+         emote(),
+         {},
+         GivenAnimation{1, false},
+         emote(),
+         {},
          Playing{1, false, 1.0f, true}},
-        {"an emote is cut off by a new command", emote(), stop, GivenAnimation{1, false}, stop, {},
+        {"an emote is cut off by a new command",
+         emote(),
+         stop,
+         GivenAnimation{1, false},
+         stop,
+         {},
          Playing{0, true, 1.0f, false}},
         {"a finished emote stops", emote(), {}, GivenAnimation{1, true}, stop, {}, Playing{0, true, 1.0f, false}},
         {"sitting down waits for its motion", sit(Sit::Sitting), stop, GivenAnimation{4, false}, sit(Sit::Sitting),
          stop, Playing{4, false, 1.0f, true}},
-        {"sat down: the seated loop", sit(Sit::Sitting), {}, GivenAnimation{4, true}, sit(Sit::Sit), {},
+        {"sat down: the seated loop",
+         sit(Sit::Sitting),
+         {},
+         GivenAnimation{4, true},
+         sit(Sit::Sit),
+         {},
          Playing{5, true, 1.0f, false}},
         {"seated with something pending stands up first", sit(Sit::Sit), far_move, GivenAnimation{5, false},
          sit(Sit::Standing), far_move, Playing{6, false, 1.0f, false}},
-        {"standing up waits for its motion", sit(Sit::Standing), far_move, GivenAnimation{6, false},
-         sit(Sit::Standing), far_move, Playing{6, false, 1.0f, true}},
-        {"stood up: the pending command starts", sit(Sit::Standing), stop, GivenAnimation{6, true}, stop, {},
+        {"standing up waits for its motion", sit(Sit::Standing), far_move, GivenAnimation{6, false}, sit(Sit::Standing),
+         far_move, Playing{6, false, 1.0f, true}},
+        {"stood up: the pending command starts",
+         sit(Sit::Standing),
+         stop,
+         GivenAnimation{6, true},
+         stop,
+         {},
          Playing{0, true, 1.0f, false}},
-        {"a pending sit-down sits", stop, sit(Sit::Sitting), {}, sit(Sit::Sitting), {},
-         Playing{4, false, 1.0f, false}},
-        {"a pending sit in another state is dropped", stop, sit(Sit::Sit), GivenAnimation{0, false}, stop, {},
+        {"a pending sit-down sits", stop, sit(Sit::Sitting), {}, sit(Sit::Sitting), {}, Playing{4, false, 1.0f, false}},
+        {"a pending sit in another state is dropped",
+         stop,
+         sit(Sit::Sit),
+         GivenAnimation{0, false},
+         stop,
+         {},
          Playing{0, false, 1.0f, true}},
-        {"a finished pick-up stops", Command{Command::PickupItem{engine::Entity{}}}, {}, GivenAnimation{17, true},
-         stop, {}, Playing{0, true, 1.0f, false}},
-        {"a store keeps running", Command{Command::PersonalStore{}}, {}, {}, Command{Command::PersonalStore{}}, {},
+        {"a finished pick-up stops",
+         Command{Command::PickupItem{engine::Entity{}}},
+         {},
+         GivenAnimation{17, true},
+         stop,
+         {},
+         Playing{0, true, 1.0f, false}},
+        {"a store keeps running", Command{Command::PersonalStore{}}, {}, {}, Command{Command::PersonalStore{}}, {}, {}},
+        {"a pending store opens",
+         stop,
+         Command{Command::PersonalStore{}},
+         {},
+         Command{Command::PersonalStore{}},
+         {},
          {}},
-        {"a pending store opens", stop, Command{Command::PersonalStore{}}, {}, Command{Command::PersonalStore{}}, {},
-         {}},
-        {"a cast motion done without confirmation repeats", cast(State::Casting, false), {}, GivenAnimation{1, true},
-         cast(State::CastingRepeat, false), {}, Playing{1, false, 1.0f, true}},
+        {"a cast motion done without confirmation repeats",
+         cast(State::Casting, false),
+         {},
+         GivenAnimation{1, true},
+         cast(State::CastingRepeat, false),
+         {},
+         Playing{1, false, 1.0f, true}},
         {"the repeat phase lets a pending move wait", cast(State::CastingRepeat, false), far_move,
          GivenAnimation{1, false}, cast(State::CastingRepeat, false), far_move, Playing{1, false, 1.0f, true}},
-        {"a confirmed cast goes to its action", cast(State::CastingRepeat, true), {}, GivenAnimation{1, false},
-         cast(State::Action, true), {}, Playing{1, false, 1.0f, true}},
-        {"the action done with nothing pending stops", cast(State::Action, true), {}, GivenAnimation{1, true}, stop,
-         {}, Playing{0, true, 1.0f, false}},
-        {"the action done starts the pending command", cast(State::Action, true), sit(Sit::Sitting),
-         GivenAnimation{1, true}, sit(Sit::Sitting), {}, Playing{4, false, 1.0f, false}},
+        {"a confirmed cast goes to its action",
+         cast(State::CastingRepeat, true),
+         {},
+         GivenAnimation{1, false},
+         cast(State::Action, true),
+         {},
+         Playing{1, false, 1.0f, true}},
+        {"the action done with nothing pending stops",
+         cast(State::Action, true),
+         {},
+         GivenAnimation{1, true},
+         stop,
+         {},
+         Playing{0, true, 1.0f, false}},
+        {"the action done starts the pending command",
+         cast(State::Action, true),
+         sit(Sit::Sitting),
+         GivenAnimation{1, true},
+         sit(Sit::Sitting),
+         {},
+         Playing{4, false, 1.0f, false}},
         {"a character in Die stays", die, {}, GivenAnimation{13, true}, die, {}, Playing{13, false, 1.0f, true}},
     };
     for (const Case& c : cases) {
@@ -171,9 +239,9 @@ TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player)
     NpcModel model{vosk_data::NpcId(1), {}, {}, engine::Vec3(0.0f)};
     model.action_motions[0] = world.motions[0];
     model.action_motions[4] = world.motions[13];
-    const engine::Entity monster = world.app.world().spawn(
-        stop, NextCommand{die}, vosk_game_common::AbilityValues{}, std::move(model), Position{},
-        vosk_game_common::MoveMode::Walk, vosk_game_common::MoveSpeed{}, FacingDirection{});
+    const engine::Entity monster =
+        world.app.world().spawn(stop, NextCommand{die}, vosk_game_common::AbilityValues{}, std::move(model), Position{},
+                                vosk_game_common::MoveMode::Walk, vosk_game_common::MoveSpeed{}, FacingDirection{});
     world.frame();
     EXPECT_EQ(world.command(monster), die);
     EXPECT_TRUE(world.app.world().has<Dead>(monster));
@@ -185,7 +253,6 @@ TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player)
     EXPECT_FALSE(world.app.world().contains(monster));
     EXPECT_EQ(world.command(player), die);
 }
-
 
 TEST(CommandSystem, a_move_toward_a_target_ends_short_of_it_by_its_kind) {
     const struct {
@@ -222,8 +289,7 @@ TEST(CommandSystem, reaching_an_npc_faces_it_and_opens_its_conversation) {
     world.app.world().insert(player, PlayerCharacter{});
     world.frame();
     EXPECT_EQ(world.next(player), stop) << "within 250 units: arrived at once";
-    EXPECT_NEAR(world.app.world().get<FacingDirection>(player)->desired, std::atan2(200.0f, 0.0f) + 3.14159265f,
-                1e-5f);
+    EXPECT_NEAR(world.app.world().get<FacingDirection>(player)->desired, std::atan2(200.0f, 0.0f) + 3.14159265f, 1e-5f);
     const std::vector<ConversationDialogEvent> expected{
         ConversationDialogEvent{ConversationDialogEvent::OpenNpcDialog{npc, "3DDATA/EVENT/TALK.CON"}}};
     EXPECT_EQ(world.events<ConversationDialogEvent>(), expected);
@@ -263,8 +329,7 @@ TEST(CommandSystem, reaching_a_character_with_a_store_opens_it_and_others_arrive
     world.app.world().insert(player, PlayerCharacter{});
     const engine::Entity other = world.character(stop, Command{CommandMove{{}, seller, {}}});
     world.frame();
-    const std::vector<PersonalStoreEvent> expected{
-        PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{seller}}};
+    const std::vector<PersonalStoreEvent> expected{PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{seller}}};
     EXPECT_EQ(world.events<PersonalStoreEvent>(), expected) << "only the player's own arrival opens it";
     EXPECT_EQ(world.next(other), stop);
 }

@@ -53,9 +53,9 @@ public:
         abilities.adjust.run_speed = 20.0f;
         abilities.attack_range = 150;
         abilities.attack_speed = 120;
-        const engine::Entity e = app.world().spawn(
-            std::move(command), NextCommand{std::move(next)}, abilities, std::move(model), Position{at},
-            vosk_game_common::MoveMode::Run, vosk_game_common::MoveSpeed{420.0f}, FacingDirection{});
+        const engine::Entity e = app.world().spawn(std::move(command), NextCommand{std::move(next)}, abilities,
+                                                   std::move(model), Position{at}, vosk_game_common::MoveMode::Run,
+                                                   vosk_game_common::MoveSpeed{420.0f}, FacingDirection{});
         if (animation) {
             SkeletalAnimation playing = SkeletalAnimation::once(motions[animation->action]);
             playing.state.completed = animation->completed;

@@ -135,8 +135,7 @@ TEST(GameMouseInput, clicks_by_target_kind_give_cursors_moves_and_attacks) {
         {"a monster of the player's team is walked to", ClientEntityType::Monster, player_team, UiCursorType::Npc,
          false},
         {"a hostile character is attacked", ClientEntityType::Character, 7, UiCursorType::Attack, true},
-        {"a friendly character is walked to", ClientEntityType::Character, player_team, UiCursorType::Character,
-         false},
+        {"a friendly character is walked to", ClientEntityType::Character, player_team, UiCursorType::Character, false},
     };
     for (const auto& c : cases) {
         MouseWorld world(TargetingType::SingleClick);

@@ -73,9 +73,7 @@ struct CameraApp {
     const OrbitCamera& orbit() { return *app.world().get<OrbitCamera>(camera); }
     engine::Vec3 camera_position() { return app.world().get<engine::Transform>(camera)->translation; }
     engine::CursorGrabMode grab() { return app.world().get<engine::Window>(window)->cursor.grab_mode; }
-    engine::MouseButtonState& buttons() {
-        return *app.world().resource_mut<engine::MouseButtonState>();
-    }
+    engine::MouseButtonState& buttons() { return *app.world().resource_mut<engine::MouseButtonState>(); }
     engine::Entity add_slab(float y, engine::CollisionGroups groups) {
         const engine::Entity e = app.world().spawn();
         const engine::Collider slab{engine::Cuboid{{100.0f, 0.2f, 100.0f}}};

@@ -98,8 +98,8 @@ struct PlayerWorld {
         }
         vosk_game_common::SkillList skills;
         skills.pages.emplace_back(0, 20);
-        for (std::uint16_t id : {plain, passive, self_bound, monster_only, self_only, sit, pickup, emote,
-                                 party_invite}) {
+        for (std::uint16_t id :
+             {plain, passive, self_bound, monster_only, self_only, sit, pickup, emote, party_invite}) {
             skills.pages[0].skills[id] = vosk_data::SkillId(id);
         }
         vosk_game_common::Inventory items;
@@ -161,8 +161,11 @@ TEST(PlayerCommand, turns_scripted_events_into_requests_and_chat_lines) {
          false,
          {ClientMessage{msg::Move{std::nullopt, 100, 200, 0}}},
          {}},
-        {"a move above 65535 is clamped", {Event{Event::Move{{1, 2, 70000}, std::nullopt}}}, false,
-         {ClientMessage{msg::Move{std::nullopt, 1, 2, 65535}}}, {}},
+        {"a move above 65535 is clamped",
+         {Event{Event::Move{{1, 2, 70000}, std::nullopt}}},
+         false,
+         {ClientMessage{msg::Move{std::nullopt, 1, 2, 65535}}},
+         {}},
         {"a second skill in the frame waits for the global cooldown",
          {use_skill(self_bound), use_skill(self_bound)},
          false,
@@ -173,16 +176,31 @@ TEST(PlayerCommand, turns_scripted_events_into_requests_and_chat_lines) {
          false,
          {},
          {"Waiting..."}},
-        {"a monster skill with nothing selected aims at the player and is refused", {use_skill(monster_only)}, false,
-         {}, {"Invalid target"}},
-        {"a self skill with nothing selected aims at the player", {use_skill(self_only)}, false,
-         {target_skill(self_only, 1)}, {}},
-        {"a monster skill at a selected monster", {use_skill(monster_only)}, true, {target_skill(monster_only, 50)},
-         {}},
-        {"a skill item that needs a target and has none", {Event{Event::UseItem{skill_item_slot}}}, false, {},
+        {"a monster skill with nothing selected aims at the player and is refused",
+         {use_skill(monster_only)},
+         false,
+         {},
          {"Invalid target"}},
-        {"a skill item at the selected monster", {Event{Event::UseItem{skill_item_slot}}}, true,
-         {ClientMessage{msg::UseItem{skill_item_slot, ClientEntityId{50}}}}, {}},
+        {"a self skill with nothing selected aims at the player",
+         {use_skill(self_only)},
+         false,
+         {target_skill(self_only, 1)},
+         {}},
+        {"a monster skill at a selected monster",
+         {use_skill(monster_only)},
+         true,
+         {target_skill(monster_only, 50)},
+         {}},
+        {"a skill item that needs a target and has none",
+         {Event{Event::UseItem{skill_item_slot}}},
+         false,
+         {},
+         {"Invalid target"}},
+        {"a skill item at the selected monster",
+         {Event{Event::UseItem{skill_item_slot}}},
+         true,
+         {ClientMessage{msg::UseItem{skill_item_slot, ClientEntityId{50}}}},
+         {}},
         {"a potion, then another within its cooldown",
          {Event{Event::UseItem{potion_slot}}, Event{Event::UseItem{potion_slot}}},
          false,
@@ -208,8 +226,7 @@ TEST(PlayerCommand, turns_scripted_events_into_requests_and_chat_lines) {
           ClientMessage{msg::DropMoney{100}}},
          {}},
         {"a sit skill toggles sitting", {use_skill(sit)}, false, {ClientMessage{msg::SitToggle{}}}, {}},
-        {"an emote skill", {use_skill(emote)}, false, {ClientMessage{msg::UseEmote{vosk_data::MotionId(7), true}}},
-         {}},
+        {"an emote skill", {use_skill(emote)}, false, {ClientMessage{msg::UseEmote{vosk_data::MotionId(7), true}}}, {}},
     };
     for (const auto& c : cases) {
         PlayerWorld world;

@@ -27,7 +27,12 @@ TEST(UpdatePosition, steps_toward_the_destination_and_takes_it_whole_on_arrival)
     const StepCase cases[] = {
         {"same X and Y snaps Z, keeps the facing", {5, 5, 10}, {5, 5, 300}, 100, 1, {5, 5, 300}, std::nullopt},
         {"a partial step keeps Z", {0, 0, 50}, {1000, 0, 0}, 200, 0.5f, {100, 0, 50}, pi},
-        {"an overshooting step stops on the destination", {0, 0, 50}, {30, 40, 7}, 100, 1, {30, 40, 7},
+        {"an overshooting step stops on the destination",
+         {0, 0, 50},
+         {30, 40, 7},
+         100,
+         1,
+         {30, 40, 7},
          std::atan2(40.0f, 30.0f) + pi},
         {"an exact step arrives", {0, 0, 0}, {0, 100, 9}, 100, 1, {0, 100, 9}, pi / 2 + pi},
         {"speed 0 turns without moving", {0, 0, 0}, {-100, 0, 0}, 0, 1, {0, 0, 0}, std::atan2(0.0f, -100.0f) + pi},
@@ -51,8 +56,8 @@ TEST(UpdatePosition, moves_only_entities_whose_command_is_move) {
     const vosk_game_common::MoveSpeed speed{100.0f};
     const engine::Entity mover = world.spawn(Command{CommandMove{engine::Vec3(1000, 0, 0)}}, speed, FacingDirection{},
                                              Position{engine::Vec3(0, 0, 20)});
-    const engine::Entity idle = world.spawn(Command{Command::Stop{}}, speed, FacingDirection{1.0f, 1.0f},
-                                            Position{engine::Vec3(0, 0, 20)});
+    const engine::Entity idle =
+        world.spawn(Command{Command::Stop{}}, speed, FacingDirection{1.0f, 1.0f}, Position{engine::Vec3(0, 0, 20)});
     ASSERT_TRUE(app.step(0.0));
     ASSERT_TRUE(app.step(0.5));
     EXPECT_NEAR(world.get<Position>(mover)->position.x, 50.0f, 1e-3f);
