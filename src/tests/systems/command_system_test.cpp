@@ -226,6 +226,49 @@ TEST(CommandSystem, move_animations_by_model_and_mode) {
     }
 }
 
+TEST(CommandSystem, a_driver_and_its_vehicle_take_their_own_motions) {
+    CommandWorld world;
+    auto& w = world.app.world();
+    const engine::Entity driver = w.spawn();
+    VehicleModel vehicle_model;
+    Vehicle vehicle;
+    for (std::size_t i = 0; i < 5; ++i) {
+        vehicle.action_motions[i] = world.motions[i]; // the driver's riding motions
+        vehicle_model.vehicle_action_motions[i] = world.motions[10 + i];
+    }
+    vehicle.driver_model_entity = driver;
+    vehicle.vehicle_model_entity = w.spawn(vehicle_model);
+    const engine::Entity monster = world.target(ClientEntityType::Monster, {300, 0, 0});
+
+    const engine::Entity cart = world.character(stop, far_move);
+    w.insert(cart, vehicle);
+    world.frame();
+    ASSERT_NE(w.get<SkeletalAnimation>(driver), nullptr);
+    EXPECT_EQ(w.get<SkeletalAnimation>(driver)->state.motion, world.motions[1]) << "riding motion 1 for any mode";
+    EXPECT_EQ(world.playing_action(cart), 11u) << "vehicle motion 1";
+    EXPECT_FLOAT_EQ(world.animation(cart)->state.animation_speed, (420.0f + 500.0f) / 1000.0f);
+
+    w.get_mut<vosk_game_common::AbilityValues>(cart)->is_driving = true;
+    w.get_mut<vosk_game_common::AbilityValues>(cart)->vehicle_attack_range = 500;
+    w.get_mut<NextCommand>(cart)->command = Command{CommandAttack{monster}};
+    world.frame();
+    EXPECT_EQ(world.command(cart), Command{CommandAttack{monster}});
+    const std::optional<std::size_t> swing = world.playing_action(cart);
+    ASSERT_TRUE(swing);
+    EXPECT_TRUE(*swing >= 12 && *swing <= 14) << "one of vehicle motions 2, 3 and 4";
+
+    world.frame();
+    EXPECT_EQ(world.animation(cart)->state.current_frame_index, 0u) << "the vehicle's swing is awaited";
+    w.get_mut<SkeletalAnimation>(cart)->state.completed = true;
+    auto* model = w.get_mut<VehicleModel>(vehicle.vehicle_model_entity);
+    for (std::size_t i = 2; i < 5; ++i) {
+        model->vehicle_action_motions[i] = MotionHandle();
+    }
+    world.frame();
+    EXPECT_EQ(world.command(cart), Command{CommandAttack{monster}}) << "no vehicle attack motion: nothing changes";
+    EXPECT_EQ(world.next(cart), std::nullopt) << "and the attack is dropped";
+}
+
 TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player) {
     CommandWorld world;
     const engine::Entity player = world.character(stop);
