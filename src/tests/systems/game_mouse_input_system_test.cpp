@@ -31,9 +31,9 @@ struct MouseWorld {
         testing::add_collector<PlayerCommandEvent>(app);
         testing::add_collector<MoveDestinationEffectEvent>(app);
         app.add_systems(engine::Update, engine::system<&game_mouse_input_system>());
-        engine::Window window;
-        window.physical_cursor_position = engine::Vec2(640.0f, 360.0f);
-        this->window = app.world().spawn(std::move(window), engine::PrimaryWindow{});
+        engine::Window primary;
+        primary.physical_cursor_position = engine::Vec2(640.0f, 360.0f);
+        window = app.world().spawn(std::move(primary), engine::PrimaryWindow{});
         engine::Transform camera = engine::Transform::from_xyz(0, 10, 0);
         camera.rotation = glm::angleAxis(-std::numbers::pi_v<float> / 2.0f, engine::Vec3(1, 0, 0));
         app.world().spawn(engine::GlobalTransform(camera), engine::Projection{}, engine::Camera3DTag{});
