@@ -161,6 +161,16 @@ TEST(GameMouseInput, item_drops_are_walked_to_without_selecting_and_model_parts_
     EXPECT_EQ(world.commands(), std::vector<Event>{move_to(drop)});
 }
 
+TEST(GameMouseInput, a_window_under_the_pointer_takes_the_click) {
+    MouseWorld world(TargetingType::SingleClick);
+    world.add_creature(ClientEntityType::Monster, 100, 1.0f);
+    world.app.insert_resource(testing::gui_wanting_pointer());
+    world.frame(true);
+    EXPECT_EQ(world.cursor(), UiCursorType::Default);
+    EXPECT_EQ(world.selected().selected_entity, std::nullopt);
+    EXPECT_TRUE(world.commands().empty());
+}
+
 TEST(GameMouseInput, a_grabbed_cursor_neither_moves_nor_selects) {
     MouseWorld world(TargetingType::SingleClick);
     const engine::Entity monster = world.add_creature(ClientEntityType::Monster, 100, 1.0f);

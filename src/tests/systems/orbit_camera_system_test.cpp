@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/system_config.hpp"
+#include "src/tests/systems/systems_test_support.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace vosk_client {
@@ -167,6 +168,29 @@ TEST(OrbitCameraSystem, a_camera_on_its_look_at_point_casts_nothing_and_keeps_it
     test.step();
     EXPECT_FLOAT_EQ(*test.orbit().smoothed_distance, 15.0f) << "no direction to cast along";
     EXPECT_TRUE(std::isfinite(test.camera_position().x));
+}
+
+TEST(OrbitCameraSystem, a_drag_started_over_a_window_reads_motion_only_from_the_next_frame) {
+    CameraApp test;
+    test.app.insert_resource(testing::gui_wanting_pointer());
+    ASSERT_TRUE(test.app.world().resource<engine::GuiContext>()->wants_pointer_input());
+    ASSERT_TRUE(test.app.step(0.0));
+    test.buttons().press(engine::MouseButton::Right);
+    const auto move_and_turn = [&] {
+        test.app.world().resource_mut<engine::Events<engine::MouseMotion>>()->send({engine::Vec2(10.0f, 0.0f)});
+        test.app.world().resource_mut<engine::Events<engine::MouseWheel>>()->send(
+            {{}, engine::MouseScrollUnit::Line, 0.0f, 1.0f});
+    };
+    move_and_turn();
+    test.step();
+    EXPECT_FLOAT_EQ(test.orbit().rig.yaw_degrees, 45.0f) << "no motion read";
+    EXPECT_FLOAT_EQ(test.orbit().follow_distance, 15.0f) << "no wheel read";
+    EXPECT_EQ(test.grab(), engine::CursorGrabMode::None);
+    move_and_turn();
+    test.step();
+    EXPECT_FLOAT_EQ(test.orbit().rig.yaw_degrees, 42.0f) << "dragging opens the gate";
+    EXPECT_FLOAT_EQ(test.orbit().follow_distance, 13.5f);
+    EXPECT_EQ(test.grab(), engine::CursorGrabMode::None) << "the grab mode stays as it was";
 }
 
 TEST(OrbitCameraSystem, releases_the_cursor_when_the_camera_goes_while_dragging) {

@@ -13,6 +13,8 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/system_param.hpp"
+#include "engine/gui/gui_area.hpp"
+#include "engine/gui/gui_context.hpp"
 #include "engine/tasks/channel.hpp"
 #include "src/resources/current_zone.hpp"
 #include "src/resources/server_connection.hpp"
@@ -74,6 +76,23 @@ inline void insert_flat_zone(engine::App& app) {
     zone.zon.grid_size = 250.0f;
     auto* assets = app.world().resource_mut<engine::Assets<ZoneLoaderAsset>>();
     app.insert_resource(CurrentZone{vosk_data::ZoneId(1), assets->add(std::move(zone))});
+}
+
+// A GUI whose window lies under the pointer, so that it wants the pointer.
+inline engine::GuiContext gui_wanting_pointer() {
+    engine::GuiContext gui;
+    for (int i = 0; i < 3; ++i) {
+        gui.begin_frame(engine::GuiFrameInput{
+            engine::Vec2(1280.0f, 720.0f), 1.0f / 60.0f, {engine::GuiPointerMoved{engine::Vec2(30.0f, 12.0f)}}});
+        engine::AreaOptions options;
+        options.id = "window";
+        options.fixed_pos = engine::Vec2(0.0f, 0.0f);
+        options.fixed_size = engine::Vec2(300.0f, 100.0f);
+        engine::begin_area(gui, options);
+        engine::end_area(gui);
+        gui.end_frame();
+    }
+    return gui;
 }
 
 } // namespace vosk_client::testing
