@@ -290,6 +290,21 @@ TEST(PlayerCommand, picked_up_items_and_money_are_announced_and_added) {
     EXPECT_EQ(items->money.value, 1250) << "an overflowing sum leaves the money as it was";
 }
 
+TEST(PlayerCommand, an_unbuilt_hotbar_slot_kind_is_logged_under_the_system_target) {
+    PlayerWorld world;
+    vosk_game_common::Hotbar& hotbar = *world.app.world().get_mut<vosk_game_common::Hotbar>(world.player);
+    hotbar.pages[0][0] = vosk_game_common::HotbarSlot{vosk_game_common::HotbarSlot::Emote{3}};
+    world.run({Event{Event::UseHotbar{0, 0}}});
+    const auto lines = world.app.logs().lines();
+    const auto logged = [&](std::string_view text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const vosk_core::CapturedLine& line) {
+            return line.target == "vosk_offline_client::systems::player_command_system" &&
+                   line.level == spdlog::level::warn && line.text == text;
+        });
+    };
+    EXPECT_TRUE(logged("Unimplemented use hotbar slot Emote { emote: 3 }"));
+}
+
 TEST(PlayerCommand, events_are_dropped_without_exactly_one_player) {
     PlayerWorld world;
     world.app.world().remove<PlayerCharacter>(world.player);
