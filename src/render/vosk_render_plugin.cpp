@@ -2,10 +2,12 @@
 
 #include "engine/app/app.hpp"
 #include "engine/asset/asset_plugin.hpp"
-#include "src/render/damage_digit_material.hpp"
+#include "src/render/damage_digit_render.hpp"
 #include "src/render/object_material.hpp"
+#include "src/render/particle_render.hpp"
 #include "src/render/sky_material.hpp"
 #include "src/render/terrain_material.hpp"
+#include "src/render/trail_effect.hpp"
 #include "src/render/water_material.hpp"
 #include "src/render/zone_lighting.hpp"
 
@@ -17,8 +19,12 @@ void VoskRenderPlugin::build(engine::App& app) {
     app.add_plugin(TerrainMaterialPlugin{});
     app.add_plugin(ObjectMaterialPlugin{});
     app.add_plugin(WaterMaterialPlugin{});
-    engine::init_asset<DamageDigitMaterial>(app);
+    app.add_plugin(ParticleMaterialPlugin{});
+    app.add_plugin(ParticleRenderPlugin{});
+    app.add_plugin(DamageDigitMaterialPlugin{});
+    app.add_plugin(DamageDigitRenderPlugin{});
     app.add_plugin(SkyMaterialPlugin{});
+    app.add_plugin(TrailEffectRenderPlugin{});
 }
 
 } // namespace vosk_client
