@@ -92,10 +92,11 @@ ParticleRenderData::ParticleRenderData(std::size_t capacity, std::uint8_t blend_
 }
 
 std::optional<engine::Aabb> ParticleRenderData::compute_aabb() const noexcept {
-    if (positions.empty()) {
+    // Positions without sizes (a broken fill) give no box rather than an inverted, infinite one.
+    const std::size_t n = std::min(positions.size(), sizes.size());
+    if (n == 0) {
         return std::nullopt;
     }
-    const std::size_t n = std::min(positions.size(), sizes.size());
     constexpr float big = std::numeric_limits<float>::max();
     engine::Vec3 max(-big);
     engine::Vec3 min(big);
