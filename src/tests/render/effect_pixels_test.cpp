@@ -35,9 +35,15 @@ void expect_near(Rgba got, Rgba want, const std::string& what, int tolerance = 3
 
 const Rgba black{0, 0, 0, 255};
 
-// Red on the left texel, green on the right.
-engine::Image red_green() {
-    return testing::rgba_image(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+// Red on the left half, green on the right; `texels` wide.
+engine::Image red_green(std::uint32_t texels = 2) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t i = 0; i < texels; ++i) {
+        const bool left = i < texels / 2;
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(left ? 255 : 0), static_cast<std::uint8_t>(left ? 0 : 255),
+                                   0, 255});
+    }
+    return testing::rgba_image(texels, 1, std::move(bytes));
 }
 
 // One particle at the origin, half size 2.5 m, additive (one, one), the whole texture.
@@ -70,7 +76,8 @@ TEST(ParticlePixels, billboard_modes_from_the_front_and_from_above) {
             w.get_mut<engine::Transform>(camera)->rotation =
                 glm::angleAxis(-std::numbers::pi_v<float> / 2.0f, Vec3(1, 0, 0));
         }
-        const auto material = testing::add_asset(app, ParticleMaterial{testing::add_asset(app, red_green())});
+        // The pass samples with its own linear, repeating sampler: 8 texels keep the halves apart.
+        const auto material = testing::add_asset(app, ParticleMaterial{testing::add_asset(app, red_green(8))});
         spawn_visible(w, engine::Transform{}, one_particle(c.billboard, 0.0f), material);
         ASSERT_TRUE(app.step(0.016).has_value());
         ASSERT_TRUE(app.step(0.016).has_value());
@@ -94,7 +101,7 @@ TEST(ParticlePixels, rotation_turns_the_texture_with_the_quad_and_the_colour_mul
     CLIENT_RENDER_APP_OR_RETURN(app);
     engine::World& w = app.world();
     testing::spawn_camera(w, Vec3(0, 0, 5));
-    const auto material = testing::add_asset(app, ParticleMaterial{testing::add_asset(app, red_green())});
+    const auto material = testing::add_asset(app, ParticleMaterial{testing::add_asset(app, red_green(8))});
     ParticleRenderData d = one_particle(2, std::numbers::pi_v<float>);
     d.colors[0] = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
     spawn_visible(w, engine::Transform{}, d, material);
@@ -171,7 +178,7 @@ TEST(WorldUiPixels, rectangle_behind_a_nearer_quad_is_hidden_where_the_quad_cove
     testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(10.0f)),
                         testing::add_asset(app, std::move(green)), engine::Transform::from_xyz(-5, 0, 0));
     // A 16 × 16 pixel rectangle centred on an anchor 2 m behind the wall; the texture's top row is
-    // white and the rest red, tinted by half grey.
+    // white and the bottom row red.
     WorldUiRect rect;
     rect.image = testing::add_asset(app, testing::rgba_image(1, 2, {255, 255, 255, 255, 255, 0, 0, 255}));
     rect.screen_offset = Vec2(-8, -8);
@@ -184,13 +191,12 @@ TEST(WorldUiPixels, rectangle_behind_a_nearer_quad_is_hidden_where_the_quad_cove
     ASSERT_TRUE(app.step(0.016).has_value());
     const auto pixels = testing::frame_pixels(app);
     testing::write_frame_png(pixels, "world_ui_behind_wall");
-    // Which rows hold the top: find it from the read-back orientation (row 0 of the read-back is
-    // the bottom of the image).
+    // Read-back row 0 is the top of the view.
     expect_near(testing::pixel_at(pixels, 12, 12), {0, 255, 0, 255}, "wall over the rectangle");
-    expect_near(testing::pixel_at(pixels, 20, 12), {255, 0, 0, 255}, "rectangle, lower half");
-    expect_near(testing::pixel_at(pixels, 20, 20), {255, 255, 255, 255}, "rectangle, upper half");
+    expect_near(testing::pixel_at(pixels, 20, 12), {255, 255, 255, 255}, "rectangle, upper half");
+    expect_near(testing::pixel_at(pixels, 20, 20), {255, 0, 0, 255}, "rectangle, lower half");
     expect_near(testing::pixel_at(pixels, 28, 16), black, "beside the rectangle");
-    expect_near(testing::pixel_at(pixels, 20, 27), black, "above the rectangle");
+    expect_near(testing::pixel_at(pixels, 20, 27), black, "below the rectangle");
 }
 
 TEST(WorldUiPixels, anchor_beyond_the_alpha_fog_end_draws_nothing_and_a_hidden_entity_neither) {
@@ -265,7 +271,7 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
         const char* name;
         std::optional<std::uint32_t> channels; // none: no animation state on the entity
         float weight;
-        // Pixels at x = 3, 10, 16, 22 and 29 (about -4.1, -1.9, 0, 1.9 and 4.1 m).
+        // Pixels at x = 3, 10, 16, 21 and 28 (centres at -3.9, -1.72, 0.16, 1.72 and 3.9 m).
         Rgba expected[5];
     };
     const Case cases[] = {
@@ -274,7 +280,7 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
         {"position and uv, frame 0: every U 0.25", af::POSITION | af::UV, 0.0f, {red, red, black, black, black}},
         {"position and uv, frame 1: every U 0.75", af::POSITION | af::UV, 1.0f, {black, black, black, green, green}},
         {"uv only: the mesh's own square", af::UV, 1.0f, {black, green, green, green, black}},
-        {"no state: the mesh as it is", std::nullopt, 0.0f, {black, red, black, green, black}},
+        {"no state: the mesh as it is", std::nullopt, 0.0f, {black, red, green, green, black}},
     };
     for (const Case& c : cases) {
         CLIENT_RENDER_APP_OR_RETURN(app);
@@ -294,7 +300,7 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
         const auto pixels = testing::frame_pixels(app);
         testing::write_frame_png(pixels, std::string("effect_mesh_") + std::to_string(c.channels.value_or(99)) + "_" +
                                              std::to_string(static_cast<int>(c.weight)));
-        const std::uint32_t xs[] = {3, 10, 16, 22, 29};
+        const std::uint32_t xs[] = {3, 10, 16, 21, 28};
         for (int i = 0; i < 5; ++i) {
             expect_near(testing::pixel_at(pixels, xs[i], 16), c.expected[i],
                         std::string(c.name) + " at x " + std::to_string(xs[i]));
