@@ -231,11 +231,41 @@ TEST(WorldUiPixels, anchor_beyond_the_alpha_fog_end_draws_nothing_and_a_hidden_e
     }
 }
 
-// A 4 × 4 m quad without normals (so unlit), UVs over the whole texture.
-engine::Mesh unlit_quad() {
+TEST(WorldUiPixels, rectangles_on_one_anchor_draw_in_order_the_later_on_top) {
+    for (const bool green_later : {true, false}) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+        testing::spawn_camera(w, Vec3(0, 0, 5));
+        const auto anchor = engine::Transform::from_xyz(0, 0, -1);
+        WorldUiRect big;
+        big.image = testing::add_asset(app, testing::solid_image(1, 1, {255, 0, 0, 255}));
+        big.screen_offset = Vec2(-8, -8);
+        big.screen_size = Vec2(16, 16);
+        big.order = green_later ? 0 : 1;
+        WorldUiRect small = big;
+        small.image = testing::add_asset(app, testing::solid_image(1, 1, {0, 255, 0, 255}));
+        small.screen_offset = Vec2(-4, -4);
+        small.screen_size = Vec2(8, 8);
+        small.order = green_later ? 1 : 0;
+        // The later-spawned rectangle first, so that spawn order alone would give the other result.
+        for (const WorldUiRect& r : {small, big}) {
+            w.spawn(r, anchor, engine::GlobalTransform{}, engine::Visibility::Inherited, engine::ComputedVisibility{});
+        }
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        testing::write_frame_png(pixels, green_later ? "world_ui_order_green_on_top" : "world_ui_order_red_on_top");
+        expect_near(testing::pixel_at(pixels, 16, 16), green_later ? Rgba{0, 255, 0, 255} : Rgba{255, 0, 0, 255},
+                    "centre");
+        expect_near(testing::pixel_at(pixels, 9, 16), {255, 0, 0, 255}, "edge of the big one");
+    }
+}
+
+// A square of side 2h without normals (so unlit), UVs over the whole texture.
+engine::Mesh unlit_quad(float h = 2.0f) {
     engine::Mesh m;
     m.insert_attribute(engine::mesh_attribute::Position,
-                       std::vector<Vec3>{{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}});
+                       std::vector<Vec3>{{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}});
     m.insert_attribute(engine::mesh_attribute::Uv0, std::vector<Vec2>{{0, 1}, {1, 1}, {1, 0}, {0, 0}});
     m.indices = std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3};
     return m;
@@ -305,6 +335,58 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
             expect_near(testing::pixel_at(pixels, xs[i], 16), c.expected[i],
                         std::string(c.name) + " at x " + std::to_string(xs[i]));
         }
+    }
+}
+
+TEST(EffectMeshMaterialPixels, lighting_with_normals_and_the_alpha_rules_over_a_blue_backdrop) {
+    namespace af = effect_mesh_animation_flags;
+    using engine::gpu::BlendFactor;
+    struct Case {
+        const char* name;
+        bool normals, alpha_enabled, alpha_test, animated_alpha;
+        std::uint8_t texel_alpha;
+        Vec3 expected; // linear
+    };
+    const float a = 100.0f / 255.0f;
+    const Case cases[] = {
+        {"lit by half the map ambient, opaque", true, false, false, false, 100, Vec3(0.5f)},
+        {"unlit, blended", false, true, false, false, 100, Vec3(a, a, 1.0f)},
+        {"alpha test discards below 0.5", false, false, true, false, 100, Vec3(0, 0, 1)},
+        {"alpha test passes at 0.5 and up, alpha 1", false, false, true, false, 128, Vec3(1.0f)},
+        {"animation alpha replaces the test", false, false, true, true, 100, Vec3(a * 0.5f, a * 0.5f, 1.0f)},
+    };
+    for (const Case& c : cases) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        ZoneLighting lighting = testing::neutral_lighting();
+        lighting.map_ambient_color = Vec3(0.5f);
+        *w.resource_mut<ZoneLighting>() = lighting;
+        testing::spawn_camera(w, Vec3(0, 0, 5));
+        ObjectMaterial blue;
+        blue.base_texture = testing::add_asset(app, testing::solid_image(1, 1, {0, 0, 255, 255}));
+        testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(40.0f)),
+                            testing::add_asset(app, std::move(blue)), engine::Transform::from_xyz(0, 0, -1));
+        EffectMeshMaterial m;
+        m.base_texture = testing::add_asset(app, testing::solid_image(1, 1, {255, 255, 255, c.texel_alpha}));
+        m.src_blend_factor = BlendFactor::SrcAlpha;
+        m.dst_blend_factor = BlendFactor::OneMinusSrcAlpha;
+        m.alpha_enabled = c.alpha_enabled;
+        m.alpha_test = c.alpha_test;
+        if (c.animated_alpha) {
+            m.animation_texture = testing::add_asset(app, two_frame_animation());
+        }
+        const auto mesh = testing::add_asset(app, c.normals ? testing::quad_mesh(4.0f) : unlit_quad());
+        const engine::Entity e =
+            testing::spawn_mesh(w, mesh, testing::add_asset(app, std::move(m)), engine::Transform{});
+        if (c.animated_alpha) {
+            w.insert(e, EffectMeshAnimationRenderState{af::ALPHA | 2u << 4, 0, 0.0f, 0.5f});
+        }
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        testing::write_frame_png(pixels, std::string("effect_mesh_alpha_") + c.name);
+        // The blue backdrop is lit by the map ambient colour too (objects without a lightmap are
+        // lit as characters, whose colours stay white here).
+        testing::expect_pixel(testing::pixel_at(pixels, 16, 16), c.expected, c.name);
     }
 }
 
