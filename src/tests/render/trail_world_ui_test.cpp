@@ -3,7 +3,11 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/app/time.hpp"
+#include "engine/ecs/world.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/render/effect_mesh_material.hpp"
+#include "src/render/render_configuration.hpp"
 #include "src/render/trail_effect.hpp"
 #include "src/render/world_ui.hpp"
 
@@ -120,6 +124,30 @@ TEST(TrailEffect, non_finite_duration_multiplier_counts_as_one) {
     EXPECT_EQ(trail_duration_multiplier(std::numeric_limits<float>::quiet_NaN()), 1.0f);
     EXPECT_EQ(trail_duration_multiplier(std::numeric_limits<float>::infinity()), 1.0f);
     EXPECT_EQ(trail_duration_multiplier(-std::numeric_limits<float>::infinity()), 1.0f);
+}
+
+TEST(TrailEffect, systems_add_the_history_sample_world_points_and_expire_with_a_nan_multiplier_as_one) {
+    engine::World w;
+    w.insert_resource(RenderConfiguration{false, std::numeric_limits<float>::quiet_NaN()});
+    engine::Time& time = w.insert_resource(engine::Time{});
+    const auto start = engine::Clock::now();
+    time.update(start);
+    TrailEffect trail;
+    trail.duration = 0.5f;
+    trail.start = Vec3(0, 0, 0);
+    trail.end = Vec3(0, 1, 0);
+    const engine::Entity e =
+        w.spawn(trail, engine::GlobalTransform(engine::Transform::from_xyz(5, 0, 0)));
+    initialise_trail_effects(w);
+    ASSERT_NE(w.get<TrailEffectPositionHistory>(e), nullptr);
+    update_trail_effects(w);
+    const TrailEffectPositionHistory& h = *w.get<TrailEffectPositionHistory>(e);
+    ASSERT_EQ(h.history.size(), 1u);
+    EXPECT_EQ(h.history.front(), (TrailEffectPoint{Vec3(5, 0, 0), Vec3(5, 1, 0), 0.0f}));
+    w.resource_mut<engine::Time>()->update(start + std::chrono::seconds(1));
+    update_trail_effects(w);
+    // Taken literally, a NaN cutoff would keep every sample for ever.
+    EXPECT_TRUE(w.get<TrailEffectPositionHistory>(e)->history.empty());
 }
 
 TEST(TrailEffect, two_points_give_six_strip_vertices_with_u_from_newest_to_oldest) {
