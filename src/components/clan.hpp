@@ -51,6 +51,7 @@ struct Clan {
 
     // The first member whose name equals `name` byte for byte.
     [[nodiscard]] const ClanMember* find_member(std::string_view member_name) const noexcept;
+    [[nodiscard]] ClanMember* find_member(std::string_view member_name) noexcept;
 };
 ENGINE_REFLECT(Clan, unique_id, name, description, mark, level, points, money, members, skills)
 

@@ -39,6 +39,7 @@ struct PartyInfo {
 
     // True when an online member has this entity id; offline members never match.
     [[nodiscard]] bool contains_member(vosk_game_common::ClientEntityId entity_id) const noexcept;
+    friend bool operator==(const PartyInfo&, const PartyInfo&) = default;
 };
 ENGINE_REFLECT(PartyInfo, owner, members, item_sharing, xp_sharing)
 

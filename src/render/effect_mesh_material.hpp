@@ -80,19 +80,18 @@ struct EffectMeshMaterial {
     static std::unique_ptr<engine::MaterialPipeline> pipeline();
 };
 
-namespace effect_mesh_animation_flags {
-inline constexpr std::uint32_t POSITION = 1;
-inline constexpr std::uint32_t NORMAL = 2;
-inline constexpr std::uint32_t UV = 4;
-inline constexpr std::uint32_t ALPHA = 8;
-} // namespace effect_mesh_animation_flags
-
-// The pose of an animated effect mesh, pushed as 16 bytes before its draw.
+// The pose of an animated effect mesh, written every frame by the mesh animation system and
+// pushed as 16 bytes before the entity's draw.
 struct EffectMeshAnimationRenderState {
+    static constexpr std::uint32_t POSITION = 1;
+    static constexpr std::uint32_t NORMAL = 2;
+    static constexpr std::uint32_t UV = 4;
+    static constexpr std::uint32_t ALPHA = 8;
+
     std::uint32_t flags = 0;              // channel bits 0-3, frame count in bits 4-31
     std::uint32_t current_next_frame = 0; // current frame bits 0-15, next frame bits 16-31
     float next_weight = 0.0f;
-    float alpha = 1.0f;
+    float alpha = 0.0f; // used with ALPHA
 };
 ENGINE_REFLECT(EffectMeshAnimationRenderState, flags, current_next_frame, next_weight, alpha)
 static_assert(sizeof(EffectMeshAnimationRenderState) == 16);

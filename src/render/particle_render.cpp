@@ -81,16 +81,6 @@ void queue_particles(ParticleRenderState& state, engine::World& main, engine::Re
 
 } // namespace
 
-ParticleRenderData::ParticleRenderData(std::size_t capacity, std::uint8_t blend_op_code, std::uint8_t src_factor_code,
-                                       std::uint8_t dst_factor_code, std::uint8_t billboard)
-    : blend_op(blend_op_code), src_blend_factor(src_factor_code), dst_blend_factor(dst_factor_code),
-      billboard_type(billboard) {
-    positions.reserve(capacity);
-    sizes.reserve(capacity);
-    colors.reserve(capacity);
-    textures.reserve(capacity);
-}
-
 std::optional<engine::Aabb> ParticleRenderData::compute_aabb() const noexcept {
     // Positions without sizes (a broken fill) give no box rather than an inverted, infinite one.
     const std::size_t n = std::min(positions.size(), sizes.size());

@@ -1,7 +1,8 @@
 #pragma once
 
 // Particles of effects: every emitter entity carries `ParticleRenderData` (its live particles,
-// refilled by the simulation each frame) and a `Handle<ParticleMaterial>` (the texture). This pass
+// refilled by the simulation each frame) and a `Handle<ParticleMaterial>` (the texture; both in
+// particle_material.hpp). This pass
 // keeps the emitter's bounding box, copies the particles into the render world, packs all of a
 // frame's particles into four storage buffers, groups them into batches by texture and pipeline
 // key and draws each batch as camera-facing (or ground-aligned) quads pulled from the vertex index,
@@ -20,6 +21,7 @@
 #include "engine/render/material.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/render/effect_batches.hpp"
+#include "src/render/particle_material.hpp"
 
 namespace engine {
 class World;
@@ -31,28 +33,6 @@ class Device;
 } // namespace engine
 
 namespace vosk_client {
-
-struct ParticleRenderData {
-    std::vector<engine::Vec4> positions; // centre (world, metres), rotation about the view axis (radians)
-    std::vector<engine::Vec2> sizes;     // half width, half height
-    std::vector<engine::Vec4> colors;    // RGBA multiplying the texture
-    std::vector<engine::Vec4> textures;  // left u, top v, right u, bottom v
-    std::uint8_t blend_op = 0;
-    std::uint8_t src_blend_factor = 0;
-    std::uint8_t dst_blend_factor = 0;
-    std::uint8_t billboard_type = 0; // 0 flat in X-Z, 1 about world Y, 2 facing the camera
-
-    ParticleRenderData() = default;
-    ParticleRenderData(std::size_t capacity, std::uint8_t blend_op_code, std::uint8_t src_factor_code,
-                       std::uint8_t dst_factor_code, std::uint8_t billboard);
-
-    // The box around every quad (rotation and billboard mode ignored); none without particles.
-    [[nodiscard]] std::optional<engine::Aabb> compute_aabb() const noexcept;
-};
-
-struct ParticleMaterial {
-    engine::Handle<engine::Image> texture;
-};
 
 namespace particle_pipeline_key {
 inline constexpr std::uint32_t HDR = 0x2;

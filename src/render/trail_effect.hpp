@@ -16,6 +16,7 @@
 #include "engine/app/plugin.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ecs/reflect.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/material.hpp"
 #include "src/render/effect_batches.hpp"
@@ -31,14 +32,16 @@ class Device;
 
 namespace vosk_client {
 
+// Set by the model builder and not changed afterwards.
 struct TrailEffect {
-    engine::Handle<engine::Image> texture;
     engine::Vec4 colour{1.0f}; // sRGB components and alpha, 0 to 1
     float duration = 0.0f;     // seconds, before the configured multiplier
     engine::Vec3 start{0.0f};  // local space, metres
     engine::Vec3 end{0.0f};
     float distance_per_point = 0.1f; // metres between generated samples
+    engine::Handle<engine::Image> texture;
 };
+ENGINE_REFLECT(TrailEffect, colour, duration, start, end, distance_per_point, texture)
 
 struct TrailEffectPoint {
     engine::Vec3 start{0.0f};

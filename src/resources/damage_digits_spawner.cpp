@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/transform/visibility.hpp"
-#include "src/animation/transform_animation.hpp"
+#include "src/animation/animation_state.hpp"
 #include "src/components/client_entity.hpp"
 
 namespace vosk_client {

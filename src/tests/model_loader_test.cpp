@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/memory_device.hpp"
+#include "testing/files/zmd_writer.hpp"
+#include "testing/files/zsc_writer.hpp"
 #include "testing/sample_data/sample_data.hpp"
+#include "vosk-core/src/log.hpp"
 
 namespace vosk_client {
 namespace {
@@ -26,8 +29,10 @@ constexpr const char* model_files[] = {
 struct Tree {
     Tree() {
         auto owned = std::make_unique<vosk_testing_files::MemoryDevice>();
-        vosk_testing_sample_data::add_to_device(
-            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *owned);
+        // Generated once: every case starts from the same files.
+        static const vosk_testing_sample_data::SampleDataTree generated =
+            vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+        vosk_testing_sample_data::add_to_device(generated, *owned);
         device = owned.get();
         std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
         devices.push_back(std::move(owned));
@@ -71,6 +76,28 @@ TEST(ModelLoader, the_first_unreadable_file_in_order_decides_the_error) {
     ASSERT_FALSE(loader);
     EXPECT_NE(loader.error().full_text().find("FEMALE.ZMD"), std::string::npos) << loader.error().full_text();
     EXPECT_EQ(loader.error().full_text().find("LIST_FIELDITEM"), std::string::npos);
+}
+
+TEST(ModelLoader, warns_once_per_faulty_skeleton_or_model_list) {
+    Tree tree;
+    vosk_file_readers::ZmdFile cyclic;
+    cyclic.bones = {vosk_file_readers::ZmdBone{1, {}, {}}, vosk_file_readers::ZmdBone{0, {}, {}}};
+    cyclic.dummy_bones = {vosk_file_readers::ZmdBone{5, {}, {}}};
+    tree.device->add("3DDATA/AVATAR/MALE.ZMD", vosk_testing_files::write_zmd(cyclic));
+    vosk_file_readers::ZscFile list;
+    list.meshes.emplace_back("A.ZMS");
+    list.materials.emplace_back();
+    vosk_file_readers::ZscObjectPart bad;
+    bad.mesh_id = 1;
+    list.objects.push_back(vosk_file_readers::ZscObject{{bad, bad}, {}});
+    tree.device->add("3DDATA/WEAPON/LIST_WEAPON.ZSC", vosk_testing_files::write_zsc(list));
+    const vosk_core::LogCapture logs;
+    const auto loader = tree.create();
+    ASSERT_TRUE(loader) << loader.error().full_text();
+    EXPECT_EQ(logs.count("3DDATA/AVATAR/MALE.ZMD", spdlog::level::warn), 1u);
+    EXPECT_EQ(logs.count("3DDATA/WEAPON/LIST_WEAPON.ZSC", spdlog::level::warn), 1u);
+    loader->warn_once("3DDATA/AVATAR/MALE.ZMD", "again");
+    EXPECT_EQ(logs.count("again"), 0u);
 }
 
 } // namespace

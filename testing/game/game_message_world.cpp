@@ -4,6 +4,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/events/bank_event.hpp"
 #include "src/events/client_entity_event.hpp"
 #include "src/events/game_connection_event.hpp"
 #include "src/events/load_zone_event.hpp"
@@ -57,6 +58,7 @@ void add_game_message_handling(engine::App& app, vosk_client::GameData game_data
     add_collected_event<vosk_client::PersonalStoreEvent>(app);
     add_collected_event<vosk_client::QuestTriggerEvent>(app);
     add_collected_event<vosk_client::PlayerCommandEvent>(app);
+    add_collected_event<vosk_client::BankEvent>(app);
     app.add_event<vosk_client::MessageBoxEvent>();
     app.init_resource<CollectedMessageBoxes>();
     app.add_systems(engine::Last, engine::system<&collect_message_boxes>());
@@ -113,6 +115,16 @@ vosk_client::AppState GameMessageWorld::state() const {
 
 const std::vector<std::string>& GameMessageWorld::message_boxes() const {
     return view().resource<CollectedMessageBoxes>()->messages;
+}
+
+std::vector<std::string> GameMessageWorld::system_lines() const {
+    std::vector<std::string> out;
+    for (const vosk_client::ChatboxEvent& event : events<vosk_client::ChatboxEvent>()) {
+        if (const auto* line = std::get_if<vosk_client::ChatboxEvent::System>(&event.value)) {
+            out.push_back(line->text);
+        }
+    }
+    return out;
 }
 
 std::vector<vosk_game_common::ClientMessage> GameMessageWorld::client_messages() {

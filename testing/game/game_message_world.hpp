@@ -78,6 +78,8 @@ public:
         return view().resource<Collected<E>>()->events;
     }
     [[nodiscard]] const std::vector<std::string>& message_boxes() const;
+    // The texts of the chat box's system lines so far, in send order.
+    [[nodiscard]] std::vector<std::string> system_lines() const;
     // The client messages sent since the last call (the connection request of the set-up excluded).
     [[nodiscard]] std::vector<vosk_game_common::ClientMessage> client_messages();
     // The text of every line the game connection system logged, in order.
@@ -89,6 +91,15 @@ public:
     engine::Entity place(std::size_t server_id, Cs&&... components) {
         const engine::Entity e = app.world().spawn(std::forward<Cs>(components)...);
         app.world().resource_mut<vosk_client::ClientEntityList>()->add({server_id}, e);
+        return e;
+    }
+    // The same, recorded as the local player under `server_id`.
+    template <class... Cs>
+    engine::Entity place_player(std::size_t server_id, Cs&&... components) {
+        const engine::Entity e = place(server_id, std::forward<Cs>(components)...);
+        auto* list = app.world().resource_mut<vosk_client::ClientEntityList>();
+        list->local_player = e;
+        list->local_player_id = vosk_game_common::ClientEntityId{server_id};
         return e;
     }
 

@@ -9,14 +9,27 @@ namespace vosk_testing_game {
 
 using namespace std::chrono_literals;
 
-void SyntheticGameData::add_weapon(std::size_t number, std::string_view name) {
-    auto& list = std::get<static_cast<std::size_t>(vosk_data::ItemType::Weapon)>(items);
+namespace {
+
+template <vosk_data::ItemType K>
+void add_item(vosk_data::ItemDatabase::Lists& items, std::size_t number, std::string_view name) {
+    auto& list = std::get<static_cast<std::size_t>(K)>(items);
     if (list.size() <= number) {
         list.resize(number + 1);
     }
     auto& record = list[number].emplace();
-    record.item_data.id = vosk_data::ItemReference{vosk_data::ItemType::Weapon, number};
+    record.item_data.id = vosk_data::ItemReference{K, number};
     record.item_data.name = name;
+}
+
+} // namespace
+
+void SyntheticGameData::add_weapon(std::size_t number, std::string_view name) {
+    add_item<vosk_data::ItemType::Weapon>(items, number, name);
+}
+
+void SyntheticGameData::add_consumable(std::size_t number, std::string_view name) {
+    add_item<vosk_data::ItemType::Consumable>(items, number, name);
 }
 
 vosk_data::NpcData& SyntheticGameData::add_npc(std::uint16_t id) {
@@ -51,6 +64,7 @@ vosk_client::GameData SyntheticGameData::build() const {
 SyntheticGameData sample_tables() {
     SyntheticGameData tables;
     tables.add_weapon(named_weapon_number, named_weapon_name);
+    tables.add_consumable(named_potion_number, named_potion_name);
 
     auto& sub_weapon = tables.add_npc(sub_weapon_npc);
     sub_weapon.walk_speed = 200;

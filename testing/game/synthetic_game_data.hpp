@@ -18,6 +18,8 @@ namespace vosk_testing_game {
 // The records of the sample.
 inline constexpr std::size_t named_weapon_number = 1; // Weapon 1, "Short Sword"
 inline constexpr std::string_view named_weapon_name = "Short Sword";
+inline constexpr std::size_t named_potion_number = 2; // Consumable 2, "Potion"
+inline constexpr std::string_view named_potion_name = "Potion";
 inline constexpr std::uint16_t sub_weapon_npc = 1;       // walk 200, run 500, no weapon, sub-weapon 5
 inline constexpr std::uint16_t armed_npc = 2;            // walk 150, run 400, weapon 3, no sub-weapon
 inline constexpr std::uint16_t own_cooldown_skill = 5;   // 3 s of its own; costs 50 mana
@@ -31,6 +33,7 @@ struct SyntheticGameData {
 
     // `name` must outlive the built data (a literal).
     void add_weapon(std::size_t number, std::string_view name);
+    void add_consumable(std::size_t number, std::string_view name);
     vosk_data::NpcData& add_npc(std::uint16_t id);
     vosk_data::SkillData& add_skill(std::uint16_t id);
 

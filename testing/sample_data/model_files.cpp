@@ -1,6 +1,14 @@
 #include "testing/sample_data/model_files.hpp"
 
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
 #include "testing/files/zmd_writer.hpp"
+#include "testing/files/zmo_writer.hpp"
+#include "testing/files/zms_writer.hpp"
 #include "testing/files/zsc_writer.hpp"
 #include "testing/sample_data/image_files.hpp"
 
@@ -8,30 +16,201 @@ namespace vosk_testing_sample_data {
 
 namespace {
 
-constexpr const char* skeleton_paths[] = {
-    "3DDATA/AVATAR/MALE.ZMD",         "3DDATA/AVATAR/FEMALE.ZMD",
-    "3DDATA/PAT/CART/CART01.ZMD",     "3DDATA/PAT/CASTLEGEAR/CASTLEGEAR02/CASTLEGEAR02.ZMD",
-    "3DDATA/NPC/SAMPLE/SKELETON.ZMD",
+namespace vfr = vosk_file_readers;
+
+struct BoneDef {
+    std::uint16_t parent;
+    vfr::Vec3<float> offset; // centimetres from the parent, Z up
 };
 
-constexpr const char* model_list_paths[] = {
-    "3DDATA/AVATAR/LIST_MFACE.ZSC",   "3DDATA/AVATAR/LIST_MHAIR.ZSC", "3DDATA/AVATAR/LIST_MCAP.ZSC",
-    "3DDATA/AVATAR/LIST_MBODY.ZSC",   "3DDATA/AVATAR/LIST_MARMS.ZSC", "3DDATA/AVATAR/LIST_MFOOT.ZSC",
-    "3DDATA/AVATAR/LIST_WFACE.ZSC",   "3DDATA/AVATAR/LIST_WHAIR.ZSC", "3DDATA/AVATAR/LIST_WCAP.ZSC",
-    "3DDATA/AVATAR/LIST_WBODY.ZSC",   "3DDATA/AVATAR/LIST_WARMS.ZSC", "3DDATA/AVATAR/LIST_WFOOT.ZSC",
-    "3DDATA/AVATAR/LIST_FACEIEM.ZSC", "3DDATA/AVATAR/LIST_BACK.ZSC",  "3DDATA/WEAPON/LIST_WEAPON.ZSC",
-    "3DDATA/WEAPON/LIST_SUBWPN.ZSC",  "3DDATA/PAT/LIST_PAT.ZSC",      "3DDATA/NPC/PART_NPC.ZSC",
-    "3DDATA/ITEM/LIST_FIELDITEM.ZSC",
+// A standing figure: pelvis 1 m up, spine, head, two arms and two legs.
+constexpr std::array<BoneDef, sample_skeleton_bones> figure_bones = {{
+    {0, {0, 0, 100}},
+    {0, {0, 0, 15}},
+    {1, {0, 0, 20}},
+    {2, {0, 0, 20}},
+    {3, {0, 0, 10}},
+    {2, {20, 0, 15}},
+    {5, {25, 0, 0}},
+    {6, {25, 0, 0}},
+    {2, {-20, 0, 15}},
+    {8, {-25, 0, 0}},
+    {9, {-25, 0, 0}},
+    {0, {10, 0, -5}},
+    {11, {0, 0, -45}},
+    {12, {0, 0, -45}},
+    {0, {-10, 0, -5}},
+    {14, {0, 0, -45}},
+    {15, {0, 0, -45}},
+}};
+// Weapon (right hand), second weapon (left hand), shield, back, face item, waist, hat, waist.
+constexpr std::array<BoneDef, 8> figure_dummies = {{
+    {10, {-10, 0, 0}},
+    {7, {10, 0, 0}},
+    {7, {10, 0, 0}},
+    {2, {0, 15, 0}},
+    {4, {0, -10, 5}},
+    {0, {0, 0, 0}},
+    {4, {0, 0, 15}},
+    {0, {0, 0, 0}},
+}};
+// A cart or castle gear: a body and two axles; the seat is dummy bone 0.
+constexpr std::array<BoneDef, 3> vehicle_bones = {{{0, {0, 0, 50}}, {0, {0, 60, -30}}, {0, {0, -60, -30}}}};
+constexpr std::array<BoneDef, 8> vehicle_dummies = {{
+    {0, {0, 0, 40}},
+    {0, {50, 0, 0}},
+    {0, {-50, 0, 0}},
+    {1, {0, 0, 0}},
+    {2, {0, 0, 0}},
+    {0, {0, 80, 0}},
+    {0, {0, -80, 0}},
+    {0, {0, 0, 60}},
+}};
+
+vfr::ZmdFile skeleton(const auto& bones, const auto& dummies) {
+    vfr::ZmdFile out;
+    for (const BoneDef& b : bones) {
+        out.bones.push_back(vfr::ZmdBone{b.parent, b.offset, {0, 0, 0, 1}});
+    }
+    for (const BoneDef& d : dummies) {
+        out.dummy_bones.push_back(vfr::ZmdBone{d.parent, d.offset, {0, 0, 0, 1}});
+    }
+    return out;
+}
+
+// A bone's model-space position in metres (rotations are all identity at rest).
+std::array<float, 3> rest_position(std::size_t bone) {
+    std::array<float, 3> p{0, 0, 0};
+    for (std::size_t b = bone;; b = figure_bones[b].parent) {
+        p[0] += figure_bones[b].offset.x / 100.0f;
+        p[1] += figure_bones[b].offset.y / 100.0f;
+        p[2] += figure_bones[b].offset.z / 100.0f;
+        if (figure_bones[b].parent == b) {
+            return p;
+        }
+    }
+}
+
+struct Box {
+    std::array<float, 3> centre; // metres, Z up
+    std::array<float, 3> half;
+    std::uint16_t bone;
 };
 
-// A root bone (its own parent) with one dummy bone above it.
-vosk_file_readers::ZmdFile one_bone_skeleton() {
-    vosk_file_readers::ZmdFile skeleton;
-    skeleton.bones.push_back(vosk_file_readers::ZmdBone{});
-    vosk_file_readers::ZmdBone dummy;
-    dummy.position = {0.0f, 0.0f, 100.0f};
-    skeleton.dummy_bones.push_back(dummy);
-    return skeleton;
+// Boxes as one mesh; skinned meshes give each box's vertices full weight on its bone.
+vosk_testing_files::Bytes box_mesh(const std::vector<Box>& boxes, bool skinned) {
+    using Flags = vfr::ZmsFormatFlags;
+    vfr::ZmsFile mesh;
+    mesh.format.bits =
+        Flags::POSITION | Flags::NORMAL | Flags::UV1 | (skinned ? Flags::BONE_WEIGHT | Flags::BONE_INDEX : 0u);
+    for (const Box& box : boxes) {
+        const auto base = static_cast<std::uint16_t>(mesh.position.size());
+        for (int corner = 0; corner < 8; ++corner) {
+            const float sx = (corner & 1) != 0 ? 1.0f : -1.0f;
+            const float sy = (corner & 2) != 0 ? 1.0f : -1.0f;
+            const float sz = (corner & 4) != 0 ? 1.0f : -1.0f;
+            mesh.position.push_back(
+                {box.centre[0] + sx * box.half[0], box.centre[1] + sy * box.half[1], box.centre[2] + sz * box.half[2]});
+            const float n = 1.0f / std::sqrt(3.0f);
+            mesh.normal.push_back({sx * n, sy * n, sz * n});
+            mesh.uv1.push_back({(sx + 1.0f) / 2.0f, (sz + 1.0f) / 2.0f});
+            if (skinned) {
+                mesh.bone_weights.push_back({1, 0, 0, 0});
+                mesh.bone_indices.push_back({box.bone, 0, 0, 0});
+            }
+        }
+        constexpr std::array<std::uint16_t, 36> faces = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        for (const std::uint16_t i : faces) {
+            mesh.indices.push_back(static_cast<std::uint16_t>(base + i));
+        }
+    }
+    mesh.material_num_faces = {static_cast<std::uint16_t>(mesh.indices.size() / 3)};
+    vosk_testing_files::ZmsWriteOptions options;
+    for (std::uint16_t b = 0; b < sample_skeleton_bones; ++b) {
+        options.bones.push_back(b);
+    }
+    return vosk_testing_files::write_zms(mesh, options);
+}
+
+Box at_bone(std::uint16_t bone, std::array<float, 3> half, std::array<float, 3> shift = {0, 0, 0}) {
+    const auto p = rest_position(bone);
+    return Box{{p[0] + shift[0], p[1] + shift[1], p[2] + shift[2]}, half, bone};
+}
+
+struct ListDef {
+    const char* path;
+    const char* name;       // names the list's meshes and texture
+    std::vector<Box> boxes; // the one mesh every object shows
+    bool skinned;
+    std::optional<std::uint16_t> dummy; // the parts' dummy bone
+};
+
+// Object n shows the list's mesh; weapons carry four effect points along the blade (two trails)
+// and every object can hold a gem at point 0.
+vfr::ZscFile model_list(const ListDef& def, std::size_t objects) {
+    vfr::ZscFile list;
+    list.meshes.emplace_back(fmt::format("3DDATA/SAMPLE/MODELS/{}.ZMS", def.name));
+    vfr::ZscMaterial material;
+    material.path = vfr::VfsPathBuf(fmt::format("3DDATA/SAMPLE/MODELS/{}.DDS", def.name));
+    material.is_skin = def.skinned;
+    material.z_test_enabled = true;
+    material.z_write_enabled = true;
+    material.alpha = 1.0f;
+    list.materials.push_back(material);
+    for (std::size_t n = 0; n < objects; ++n) {
+        vfr::ZscObject object;
+        vfr::ZscObjectPart part;
+        part.dummy_index = def.dummy;
+        object.parts.push_back(part);
+        for (const float z : {0.0f, 80.0f, 0.0f, 80.0f}) {
+            vfr::ZscObjectEffect point;
+            point.position = {0, 0, z};
+            object.effects.push_back(point);
+        }
+        list.objects.push_back(std::move(object));
+    }
+    return list;
+}
+
+std::vector<ListDef> list_defs() {
+    const auto head = [](std::array<float, 3> half, std::array<float, 3> shift) {
+        return std::vector<Box>{at_bone(4, half, shift)};
+    };
+    const std::vector<Box> body = {at_bone(2, {0.18f, 0.1f, 0.25f}, {0, 0, -0.1f})};
+    const std::vector<Box> hands = {at_bone(7, {0.05f, 0.05f, 0.05f}), at_bone(10, {0.05f, 0.05f, 0.05f})};
+    const std::vector<Box> feet = {at_bone(13, {0.06f, 0.1f, 0.04f}), at_bone(16, {0.06f, 0.1f, 0.04f})};
+    const std::vector<Box> blade = {Box{{0, 0, 0.4f}, {0.02f, 0.02f, 0.4f}, 0}};
+    const std::vector<Box> shield = {Box{{0, 0, 0}, {0.02f, 0.2f, 0.25f}, 0}};
+    const std::vector<Box> cart = {Box{{0, 0, 0.5f}, {0.5f, 0.8f, 0.3f}, 0}};
+    const std::vector<Box> npc = {at_bone(2, {0.2f, 0.12f, 0.5f}, {0, 0, -0.3f}), at_bone(4, {0.1f, 0.1f, 0.1f})};
+    const std::vector<Box> drop = {Box{{0, 0, 0.15f}, {0.15f, 0.15f, 0.15f}, 0}};
+    return {
+        {"3DDATA/AVATAR/LIST_MFACE.ZSC", "FACE", head({0.08f, 0.08f, 0.08f}, {0, 0, 0}), true, {}},
+        {"3DDATA/AVATAR/LIST_MHAIR.ZSC", "HAIR", head({0.09f, 0.09f, 0.04f}, {0, 0, 0.08f}), true, {}},
+        {"3DDATA/AVATAR/LIST_MCAP.ZSC", "CAP", head({0.1f, 0.1f, 0.04f}, {0, 0, 0.12f}), true, {}},
+        {"3DDATA/AVATAR/LIST_MBODY.ZSC", "BODY", body, true, {}},
+        {"3DDATA/AVATAR/LIST_MARMS.ZSC", "ARMS", hands, true, {}},
+        {"3DDATA/AVATAR/LIST_MFOOT.ZSC", "FOOT", feet, true, {}},
+        {"3DDATA/AVATAR/LIST_WFACE.ZSC", "FACE", head({0.08f, 0.08f, 0.08f}, {0, 0, 0}), true, {}},
+        {"3DDATA/AVATAR/LIST_WHAIR.ZSC", "WHAIR", head({0.09f, 0.09f, 0.08f}, {0, 0, 0.04f}), true, {}},
+        {"3DDATA/AVATAR/LIST_WCAP.ZSC", "CAP", head({0.1f, 0.1f, 0.04f}, {0, 0, 0.12f}), true, {}},
+        {"3DDATA/AVATAR/LIST_WBODY.ZSC", "WBODY", body, true, {}},
+        {"3DDATA/AVATAR/LIST_WARMS.ZSC", "ARMS", hands, true, {}},
+        {"3DDATA/AVATAR/LIST_WFOOT.ZSC", "FOOT", feet, true, {}},
+        {"3DDATA/AVATAR/LIST_FACEIEM.ZSC", "MASK", head({0.06f, 0.02f, 0.03f}, {0, -0.09f, 0}), true, {}},
+        {"3DDATA/AVATAR/LIST_BACK.ZSC", "CAPE", {at_bone(2, {0.15f, 0.02f, 0.3f}, {0, 0.12f, -0.1f})}, true, {}},
+        {"3DDATA/WEAPON/LIST_WEAPON.ZSC", "SWORD", blade, false, 0},
+        {"3DDATA/WEAPON/LIST_SUBWPN.ZSC", "SHIELD", shield, false, 2},
+        {"3DDATA/PAT/LIST_PAT.ZSC", "CART", cart, true, {}},
+        {"3DDATA/NPC/PART_NPC.ZSC", "VILLAGER", npc, true, {}},
+        {"3DDATA/ITEM/LIST_FIELDITEM.ZSC", "BAG", drop, false, {}},
+    };
+}
+
+// The rotation (w, x, y, z) of an angle about the file's x axis, kept as x, y, z, w.
+vfr::Quat4<float> about_x(float angle) {
+    return vfr::Quat4<float>{std::sin(angle / 2.0f), 0, 0, std::cos(angle / 2.0f)};
 }
 
 } // namespace
@@ -40,15 +219,65 @@ vosk_testing_files::Bytes grey_dds() {
     return sample_dds(4, {132, 130, 132, 255});
 }
 
-void add_model_files(SampleDataTree& tree) {
-    const auto skeleton = vosk_testing_files::write_zmd(one_bone_skeleton());
-    for (const char* path : skeleton_paths) {
-        tree.files[path] = skeleton;
+vosk_testing_files::Bytes sample_skeleton_motion(std::size_t phase, std::vector<std::uint16_t> frame_events) {
+    vfr::ZmoFile motion;
+    motion.fps = 30;
+    motion.num_frames = 30;
+    motion.frame_events = std::move(frame_events);
+    vfr::ZmoChannel::Position root;
+    for (std::size_t f = 0; f < motion.num_frames; ++f) {
+        root.values.push_back(figure_bones[0].offset);
     }
-    const auto empty_list = vosk_testing_files::write_zsc({});
-    for (const char* path : model_list_paths) {
-        tree.files[path] = empty_list;
+    motion.channels.emplace_back(0, vfr::ZmoChannel{root});
+    for (std::uint32_t bone = 0; bone < sample_skeleton_bones; ++bone) {
+        vfr::ZmoChannel::Rotation rotation;
+        for (std::size_t f = 0; f < motion.num_frames; ++f) {
+            const float t = 6.2831853f * static_cast<float>(f) / static_cast<float>(motion.num_frames);
+            rotation.values.push_back(about_x(0.3f * std::sin(t + static_cast<float>(bone + phase))));
+        }
+        motion.channels.emplace_back(bone, vfr::ZmoChannel{rotation});
     }
+    return vosk_testing_files::write_zmo(motion);
+}
+
+void add_model_files(SampleDataTree& tree, SampleSize size) {
+    const auto figure = vosk_testing_files::write_zmd(skeleton(figure_bones, figure_dummies));
+    tree.files["3DDATA/AVATAR/MALE.ZMD"] = figure;
+    tree.files["3DDATA/AVATAR/FEMALE.ZMD"] = figure;
+    tree.files["3DDATA/NPC/SAMPLE/SKELETON.ZMD"] = figure;
+    const auto vehicle = vosk_testing_files::write_zmd(skeleton(vehicle_bones, vehicle_dummies));
+    tree.files["3DDATA/PAT/CART/CART01.ZMD"] = vehicle;
+    tree.files["3DDATA/PAT/CASTLEGEAR/CASTLEGEAR02/CASTLEGEAR02.ZMD"] = vehicle;
+    // Enough objects for every generated item number, face, hair, NPC and stall skin (260 + skin).
+    const std::size_t objects = size == SampleSize::Small ? 270 : 1500;
+    for (const ListDef& def : list_defs()) {
+        tree.files[def.path] = vosk_testing_files::write_zsc(model_list(def, objects));
+        tree.files[fmt::format("3DDATA/SAMPLE/MODELS/{}.ZMS", def.name)] = box_mesh(def.boxes, def.skinned);
+        tree.files[fmt::format("3DDATA/SAMPLE/MODELS/{}.DDS", def.name)] = grey_dds();
+    }
+    vfr::ZmoFile spin;
+    spin.fps = 10;
+    spin.num_frames = 10;
+    vfr::ZmoChannel::Rotation turn;
+    for (std::size_t f = 0; f < spin.num_frames; ++f) {
+        const float angle = 6.2831853f * static_cast<float>(f) / 10.0f;
+        turn.values.push_back(vfr::Quat4<float>{0, 0, std::sin(angle / 2.0f), std::cos(angle / 2.0f)});
+    }
+    spin.channels.emplace_back(0, vfr::ZmoChannel{turn});
+    tree.files["3DDATA/MOTION/ITEM_ANI.ZMO"] = vosk_testing_files::write_zmo(spin);
+    // Damage numbers rise 1 m and grow over one second.
+    vfr::ZmoFile rise;
+    rise.fps = 10;
+    rise.num_frames = 10;
+    vfr::ZmoChannel::Position up;
+    vfr::ZmoChannel::Scale grow;
+    for (std::size_t f = 0; f < rise.num_frames; ++f) {
+        up.values.push_back({0, 0, 10.0f * static_cast<float>(f)});
+        grow.values.push_back(1.0f + 0.05f * static_cast<float>(f));
+    }
+    rise.channels.emplace_back(0, vfr::ZmoChannel{up});
+    rise.channels.emplace_back(0, vfr::ZmoChannel{grow});
+    tree.files["3DDATA/EFFECT/SPECIAL/HIT_FIGURE_01.ZMO"] = vosk_testing_files::write_zmo(rise);
 }
 
 } // namespace vosk_testing_sample_data

@@ -1,16 +1,30 @@
 #pragma once
 
-// The files the model builder reads at start-up (skeletons, model lists), so that a client starts
-// on the generated tree (the textures start-up asks for are in image_files.hpp). The model lists are empty and the
-// skeletons have one bone: no generated item or character has a model yet.
+// The files of the models the generated rows name: the character, NPC and vehicle skeletons, the
+// model lists of every character part, weapon, vehicle part, NPC part and field item, their boxy
+// meshes (skinned to the bones they follow) and textures, and motions that turn every bone, so that
+// every model of the generated data spawns and animates.
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "testing/files/byte_writer.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_testing_sample_data {
 
-void add_model_files(SampleDataTree& tree);
+void add_model_files(SampleDataTree& tree, SampleSize size);
 
 // A 4 × 4 DXT1 texture of one grey with its mips, as a DDS file (see image_files.hpp).
 [[nodiscard]] vosk_testing_files::Bytes grey_dds();
+
+// Bones of the character and NPC skeletons; the motions below animate all of them.
+inline constexpr std::size_t sample_skeleton_bones = 17;
+
+// A 30-frame, 30 fps motion of the sample skeleton: every bone swings about its x axis and the root
+// keeps its rest position; `frame_events` as given.
+[[nodiscard]] vosk_testing_files::Bytes sample_skeleton_motion(std::size_t phase,
+                                                               std::vector<std::uint16_t> frame_events);
 
 } // namespace vosk_testing_sample_data

@@ -28,7 +28,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_data_tables(tree, size);
     add_world_tables(tree, size);
     add_event_files(tree);
-    add_model_files(tree);
+    add_model_files(tree, size);
     add_image_files(tree);
     add_zone_terrain_files(tree);
     add_ui_files(tree);

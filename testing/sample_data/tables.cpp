@@ -8,7 +8,7 @@
 
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/stl_writer.hpp"
-#include "testing/files/zmo_writer.hpp"
+#include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/sound_files.hpp"
 
 namespace vosk_testing_sample_data {
@@ -235,16 +235,13 @@ void add_effects_and_sounds(SampleDataTree& tree, const Counts& counts) {
 
 void add_motions(SampleDataTree& tree, const Counts& counts) {
     StbTable files(counts.motions, 2);
-    vosk_file_readers::ZmoFile motion;
-    motion.fps = 30;
-    motion.num_frames = 30;
-    motion.frame_events.assign(30, 0);
-    motion.frame_events[15] = 21;
+    std::vector<std::uint16_t> events(30, 0);
+    events[15] = 21;
     for (std::size_t n = 1; n < counts.motions; ++n) {
         for (std::size_t body = 0; body < 2; ++body) {
             const std::string path = fmt::format("3DDATA/MOTION/SAMPLE/M{:03}_{}.ZMO", n, body);
             files.set(n, body, path);
-            tree.files[path] = vosk_testing_files::write_zmo(motion);
+            tree.files[path] = sample_skeleton_motion(n, events);
         }
     }
     add_stb(tree, "FILE_MOTION", files);

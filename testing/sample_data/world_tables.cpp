@@ -12,6 +12,7 @@
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/zon_writer.hpp"
 #include "testing/sample_data/image_files.hpp"
+#include "testing/sample_data/model_files.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -59,14 +60,17 @@ std::int64_t as_int(std::size_t n) {
 void add_npcs(SampleDataTree& tree, const WorldCounts& counts) {
     vosk_file_readers::ChrFile chr;
     chr.skeleton_files.push_back("3DDATA/NPC/SAMPLE/SKELETON.ZMD");
+    for (std::uint16_t action = 0; action < motions_per_npc; ++action) {
+        chr.motion_files.push_back(fmt::format("3DDATA/MOTION/NPC/N_{}.ZMO", action));
+        tree.files[chr.motion_files.back()] = sample_skeleton_motion(action, {});
+    }
     StbTable npcs(counts.npcs, 46);
     for (std::size_t n = 1; n < counts.npcs; ++n) {
         vosk_file_readers::NpcModelData model;
         model.name = fmt::format("npc {}", n);
         model.model_ids.push_back(static_cast<std::uint16_t>(n));
         for (std::uint16_t action = 0; action < motions_per_npc; ++action) {
-            model.motion_ids.emplace_back(action, static_cast<std::uint16_t>(chr.motion_files.size()));
-            chr.motion_files.push_back(fmt::format("3DDATA/MOTION/NPC/N{:04}_{}.ZMO", n, action));
+            model.motion_ids.emplace_back(action, action); // the shared motions written below
         }
         chr.npcs.emplace(static_cast<std::uint16_t>(n), std::move(model));
         const bool monster = n % 2 == 0;

@@ -33,5 +33,7 @@ inline constexpr std::uint32_t cursor_image_side = 256;
 inline constexpr std::chrono::seconds exit_logout_wait{5};
 // How long start-up waits for the credential store.
 inline constexpr std::chrono::seconds credential_lookup_wait{5};
+// Largest bone or vertex index of a motion channel.
+inline constexpr std::uint32_t motion_channel_index = 65535;
 
 } // namespace vosk_core::limits

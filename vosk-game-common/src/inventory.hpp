@@ -47,6 +47,9 @@ struct Inventory {
                });
     }
 
+    // The inventory slot named, or null for any other slot or an index of 30 or more.
+    [[nodiscard]] std::optional<Item>* slot_at(const ItemSlot& slot) noexcept;
+
     Money money;
     InventoryPage equipment{InventoryPageType::Equipment};
     InventoryPage consumables{InventoryPageType::Consumables};
@@ -60,8 +63,6 @@ private:
     [[nodiscard]] InventoryPage& page_for(const vosk_data::ItemReference& item) noexcept {
         return get_page(inventory_page_type_from_item_type(item.item_type));
     }
-    // The inventory slot named, or null for any other slot or an index of 30 or more.
-    [[nodiscard]] std::optional<Item>* slot_at(const ItemSlot& slot) noexcept;
 };
 
 } // namespace vosk_game_common

@@ -7,7 +7,9 @@
 // Main thread, one frame.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
@@ -68,7 +70,42 @@ struct GameMessageContext {
     void record_spawn(vosk_game_common::ClientEntityId id, engine::Entity entity);
     // Queues the despawn of `entity` and its descendants; nothing happens when it is gone by then.
     void despawn(engine::Entity entity);
+
+    // Sends a chat-box system line now.
+    void system_line(std::string text) { chatbox_events.send(ChatboxEvent{ChatboxEvent::System{std::move(text)}}); }
+
+    // Queues `step` (taking `engine::EntityWorld&`) on the player; false, and nothing queued, when
+    // no player is recorded. The step does not run when the player is gone by then.
+    template <class F>
+    bool player_step(F&& step) {
+        const auto entity = player();
+        if (entity) {
+            commands.entity(*entity).add(std::forward<F>(step));
+        }
+        return entity.has_value();
+    }
+    // The same on the entity recorded under a server id; false when none is.
+    template <class F>
+    bool entity_step(vosk_game_common::ClientEntityId id, F&& step) {
+        const auto entity = resolve(id);
+        if (entity) {
+            commands.entity(*entity).add(std::forward<F>(step));
+        }
+        return entity.has_value();
+    }
 };
+
+// Sends `event` from a deferred step; nothing when the world keeps no such events.
+template <class E>
+void send_event(engine::World& world, E event) {
+    if (auto* events = world.resource_mut<engine::Events<E>>()) {
+        events->send(std::move(event));
+    }
+}
+
+inline void send_system_line(engine::World& world, std::string text) {
+    send_event(world, ChatboxEvent{ChatboxEvent::System{std::move(text)}});
+}
 
 // A server position (centimetres, Z up) as a vector of the same numbers.
 [[nodiscard]] inline engine::Vec3 to_vec3(const vosk_file_readers::Vec3<float>& position) noexcept {

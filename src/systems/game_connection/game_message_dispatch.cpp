@@ -49,11 +49,9 @@ DrainStep dispatch(GameMessageContext& context, M&& message) {
             .warn("Received unimplemented ServerMessage::{}", unimplemented_name<M>());
     } else if constexpr (std::is_same_v<M, sm::StartCastingSkill>) {
         // The cast's start shows nothing of its own; the cast command came with the cast message.
-    } else if constexpr (requires { handle(context, std::move(message)); }) {
-        handle(context, std::move(message));
     } else {
-        // Stand-in: damage, stats, items, chat, skills, quests, stores, bank, party and clan
-        // messages are dropped until their handlers are built.
+        static_assert(requires { handle(context, std::move(message)); }, "every message kind has its handler");
+        handle(context, std::move(message));
     }
     return DrainStep::Continue;
 }

@@ -295,7 +295,7 @@ engine::Image two_frame_animation() {
 }
 
 TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pushed_frames) {
-    namespace af = effect_mesh_animation_flags;
+    using af = EffectMeshAnimationRenderState;
     const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
     struct Case {
         const char* name;
@@ -339,7 +339,7 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
 }
 
 TEST(EffectMeshMaterialPixels, lighting_with_normals_and_the_alpha_rules_over_a_blue_backdrop) {
-    namespace af = effect_mesh_animation_flags;
+    using af = EffectMeshAnimationRenderState;
     using engine::gpu::BlendFactor;
     struct Case {
         const char* name;

@@ -6,7 +6,7 @@
 
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/ecs/hierarchy.hpp"
-#include "src/animation/transform_animation.hpp"
+#include "src/animation/animation_state.hpp"
 #include "src/components/client_entity.hpp"
 #include "testing/app/test_app.hpp"
 
@@ -74,9 +74,9 @@ TEST(DamageDigitsSpawner, picks_the_material_by_amount_first_then_by_target) {
         EXPECT_EQ(app.world().get<DamageDigits>(number)->damage, c.damage);
         const auto* animation = app.world().get<TransformAnimation>(number);
         ASSERT_NE(animation, nullptr);
-        EXPECT_EQ(animation->motion, app.spawner.figure_motion);
-        EXPECT_TRUE(animation->motion.is_weak());
-        EXPECT_FALSE(animation->repeat);
+        EXPECT_EQ(animation->state.motion, app.spawner.figure_motion);
+        EXPECT_TRUE(animation->state.motion.is_weak());
+        EXPECT_EQ(animation->state.max_loop_count, std::optional<std::size_t>(1));
     }
 }
 

@@ -1,0 +1,166 @@
+#pragma once
+
+// A headless app with the stores the model builders write to, and a `ModelLoader` filled in code:
+// character skeletons of 6 bones and 8 dummy bones, vehicle skeletons, model lists whose object n
+// has one part (attachment chosen per test), items, effects, motions and an NPC table over an
+// in-memory filesystem. Spawning runs through a command buffer applied at once.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/ecs/hierarchy.hpp"
+#include "engine/render/cpu/mesh.hpp"
+#include "src/model_loader.hpp"
+#include "src/zms_material_num_faces.hpp"
+#include "testing/app/test_app.hpp"
+#include "testing/files/eft_writer.hpp"
+#include "testing/files/memory_device.hpp"
+#include "testing/files/zmd_writer.hpp"
+
+namespace vosk_client::testing {
+
+namespace vfr = vosk_file_readers;
+
+// Bone k hangs on bone k - 1 (bone 0 on itself), 10 cm up; dummy k hangs on bone k mod `bones`.
+inline vfr::ZmdFile chain_skeleton(std::size_t bones, std::size_t dummies) {
+    vfr::ZmdFile skeleton;
+    for (std::size_t k = 0; k < bones; ++k) {
+        skeleton.bones.push_back(vfr::ZmdBone{static_cast<std::uint16_t>(k == 0 ? 0 : k - 1), {0, 0, 10}, {}});
+    }
+    for (std::size_t k = 0; k < dummies; ++k) {
+        skeleton.dummy_bones.push_back(
+            vfr::ZmdBone{static_cast<std::uint16_t>(k % bones), {static_cast<float>(k), 0, 0}, {}});
+    }
+    return skeleton;
+}
+
+struct PartAttachment {
+    std::optional<std::uint16_t> bone;
+    std::optional<std::uint16_t> dummy;
+};
+
+// Object n has one part: mesh "<prefix>n.ZMS" with skinned material n; `attach(n)` names its bone
+// and dummy bone. Objects also get four effect points at x = 0, 100, 200, 300 cm.
+template <class F>
+vfr::ZscFile model_list(const std::string& prefix, std::size_t objects, F attach) {
+    vfr::ZscFile list;
+    for (std::size_t n = 0; n < objects; ++n) {
+        list.meshes.emplace_back(prefix + std::to_string(n) + ".ZMS");
+        vfr::ZscMaterial material;
+        material.path = vfr::VfsPathBuf(prefix + std::to_string(n) + ".DDS");
+        material.is_skin = true;
+        material.alpha = 1.0f;
+        list.materials.push_back(std::move(material));
+        vfr::ZscObject object;
+        vfr::ZscObjectPart part;
+        part.mesh_id = static_cast<std::int16_t>(n);
+        part.material_id = static_cast<std::int16_t>(n);
+        const PartAttachment a = attach(n);
+        part.bone_index = a.bone;
+        part.dummy_index = a.dummy;
+        object.parts.push_back(part);
+        for (int p = 0; p < 4; ++p) {
+            vfr::ZscObjectEffect point;
+            point.position = {100.0f * static_cast<float>(p), 0, 0};
+            point.rotation = {0, 0, 0, 1};
+            object.effects.push_back(point);
+        }
+        list.objects.push_back(std::move(object));
+    }
+    return list;
+}
+
+inline vfr::ZscFile plain_list(const std::string& prefix, std::size_t objects = 20) {
+    return model_list(prefix, objects, [](std::size_t) { return PartAttachment{}; });
+}
+
+struct ModelTestApp : engine::TestApp {
+    ModelTestApp() {
+        auto owned = std::make_unique<vosk_testing_files::MemoryDevice>();
+        device = owned.get();
+        std::vector<std::unique_ptr<vfr::VirtualFilesystemDevice>> devices;
+        devices.push_back(std::move(owned));
+        loader.vfs = std::make_shared<const vfr::VirtualFilesystem>(std::move(devices));
+        add_plugin(engine::AssetPlugin{});
+        engine::init_asset<engine::Image>(*this);
+        engine::init_asset<engine::Mesh>(*this);
+        engine::init_asset<ZmsMaterialNumFaces>(*this);
+        engine::init_asset<ZmoAsset>(*this);
+        engine::init_asset<ObjectMaterial>(*this);
+        engine::init_asset<ParticleMaterial>(*this);
+        engine::init_asset<EffectMeshMaterial>(*this);
+        engine::init_asset<engine::SkinnedMeshInverseBindposes>(*this);
+        device->add("3DDATA/EFFECT/AURA.EFT", vosk_testing_files::write_eft({}));
+        loader.skeleton_male = chain_skeleton(6, 8);
+        loader.skeleton_female = chain_skeleton(6, 8);
+        loader.skeleton_cart = chain_skeleton(2, 8);
+        loader.skeleton_castle_gear = chain_skeleton(3, 8);
+        const std::pair<vfr::ZscFile*, const char*> lists[] = {
+            {&loader.face_male, "M/FACE"},   {&loader.hair_male, "M/HAIR"},   {&loader.head_male, "M/HEAD"},
+            {&loader.body_male, "M/BODY"},   {&loader.hands_male, "M/HANDS"}, {&loader.feet_male, "M/FEET"},
+            {&loader.face_item, "FACEITEM"}, {&loader.back, "BACK"},          {&loader.weapon, "WEAPON"},
+            {&loader.sub_weapon, "SUBWPN"},  {&loader.vehicle, "PAT"},        {&loader.npc_parts, "NPC"}};
+        for (const auto& [list, name] : lists) {
+            *list = plain_list(name);
+        }
+        loader.face_female = plain_list("F/FACE");
+        loader.hair_female = plain_list("F/HAIR");
+        loader.head_female = plain_list("F/HEAD");
+        loader.body_female = plain_list("F/BODY");
+        loader.hands_female = plain_list("F/HANDS");
+        loader.feet_female = plain_list("F/FEET");
+        loader.field_item = plain_list("ITEM/FIELD", 300);
+        loader.character_motion_database = std::make_shared<vosk_data::CharacterMotionDatabase>();
+        loader.effect_database = std::make_shared<vosk_data::EffectDatabase>();
+        loader.npc_database = std::make_shared<vosk_data::NpcDatabase>();
+        set_items({});
+        loader.trail_texture = world().resource_mut<engine::Assets<engine::Image>>()->add(engine::Image{});
+        loader.specular_texture = world().resource_mut<engine::Assets<engine::Image>>()->add(engine::Image{});
+    }
+
+    void set_items(vosk_data::ItemDatabase::Lists lists) {
+        loader.item_database = std::make_shared<const vosk_data::ItemDatabase>(
+            std::move(lists), std::vector<vosk_data::ItemGradeData>{}, nullptr);
+    }
+
+    // Runs fn(context) with a fresh command buffer and applies it.
+    template <class F>
+    auto spawn(F fn) {
+        engine::CommandBuffer buffer;
+        engine::Commands commands(world(), buffer);
+        auto& w = world();
+        ModelSpawnContext context{commands,
+                                  *w.resource<engine::AssetServer>(),
+                                  *w.resource_mut<engine::Assets<ObjectMaterial>>(),
+                                  *w.resource_mut<engine::Assets<ParticleMaterial>>(),
+                                  *w.resource_mut<engine::Assets<EffectMeshMaterial>>(),
+                                  *w.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>()};
+        auto result = fn(context);
+        buffer.apply(w);
+        return result;
+    }
+
+    [[nodiscard]] std::optional<engine::Entity> parent_of(engine::Entity e) {
+        const auto* parent = world().get<engine::Parent>(e);
+        return parent != nullptr ? std::optional(parent->get()) : std::nullopt;
+    }
+
+    // Whether `handle` is the asset loaded from `path`.
+    template <class T>
+    [[nodiscard]] bool is_path(const engine::Handle<T>& handle, std::string_view path) {
+        return world().resource<engine::AssetServer>()->load<T>(path).id() == handle.id();
+    }
+
+    // The mesh path's handle of a part entity matches `path`.
+    [[nodiscard]] bool has_mesh(engine::Entity e, std::string_view path) {
+        const auto* mesh = world().get<engine::Handle<engine::Mesh>>(e);
+        return mesh != nullptr && is_path(*mesh, path);
+    }
+
+    vosk_testing_files::MemoryDevice* device = nullptr;
+    ModelLoader loader;
+};
+
+} // namespace vosk_client::testing
