@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "src/animation/zmo_asset_loader.hpp"
 #include "src/render/damage_digit_render.hpp"
 #include "src/render/effect_mesh_material.hpp"
 #include "src/render/object_material.hpp"
@@ -335,6 +336,50 @@ TEST(EffectMeshMaterialPixels, animated_mesh_takes_positions_and_uvs_from_the_pu
             expect_near(testing::pixel_at(pixels, xs[i], 16), c.expected[i],
                         std::string(c.name) + " at x " + std::to_string(xs[i]));
         }
+    }
+}
+
+// The quad of `unlit_quad` moved 3 m left in frame 0 and 3 m right in frame 1, as a motion file's
+// vertex channels (game units: centimetres, Z up), packed by the motion-texture loader.
+engine::Image packed_motion_texture() {
+    namespace vfr = vosk_file_readers;
+    const Vec3 corners[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    vfr::ZmoFile zmo;
+    zmo.fps = 30;
+    zmo.num_frames = 2;
+    for (std::uint32_t v = 0; v < 4; ++v) {
+        vfr::ZmoChannel::Position position;
+        for (const float shift : {-3.0f, 3.0f}) {
+            // World (x, y, z) in metres is game (100 x, -100 z, 100 y).
+            const Vec3 p = corners[v] + Vec3(shift, 0, 0);
+            position.values.push_back(vfr::Vec3<float>{p.x * 100.0f, -p.z * 100.0f, p.y * 100.0f});
+        }
+        zmo.channels.emplace_back(v, vfr::ZmoChannel{position});
+    }
+    auto packed = zmo_to_texture_asset(zmo);
+    EXPECT_TRUE(packed.has_value());
+    return packed ? std::move(packed->image) : engine::Image{};
+}
+
+TEST(EffectMeshMaterialPixels, motion_texture_from_the_loader_moves_the_mesh) {
+    using af = EffectMeshAnimationRenderState;
+    for (const float weight : {0.0f, 1.0f}) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+        testing::spawn_camera(w, Vec3(0, 0, 5));
+        EffectMeshMaterial m;
+        m.base_texture = testing::add_asset(app, red_green());
+        m.animation_texture = testing::add_asset(app, packed_motion_texture());
+        const engine::Entity e = testing::spawn_mesh(w, testing::add_asset(app, unlit_quad()),
+                                                     testing::add_asset(app, std::move(m)), engine::Transform{});
+        w.insert(e, EffectMeshAnimationRenderState{af::POSITION | 2u << 4, 0u | 1u << 16, weight, 0.0f});
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        const bool right = weight == 1.0f;
+        expect_near(testing::pixel_at(pixels, 3, 16), right ? black : Rgba{255, 0, 0, 255}, "far left");
+        expect_near(testing::pixel_at(pixels, 16, 16), black, "centre");
+        expect_near(testing::pixel_at(pixels, 28, 16), right ? Rgba{0, 255, 0, 255} : black, "far right");
     }
 }
 
