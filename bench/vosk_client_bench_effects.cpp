@@ -119,8 +119,8 @@ void BM_UpdateTrailEffects(benchmark::State& state) {
         state.PauseTiming();
         ++frame;
         const double seconds = static_cast<double>(frame) / 60.0;
-        w.resource_mut<engine::Time>()->update(start + std::chrono::duration_cast<engine::Clock::duration>(
-                                                           std::chrono::duration<double>(seconds)));
+        w.resource_mut<engine::Time>()->update(
+            start + std::chrono::duration_cast<engine::Clock::duration>(std::chrono::duration<double>(seconds)));
         for (std::size_t i = 0; i < trails.size(); ++i) {
             const float a = static_cast<float>(seconds) * 2.0f + static_cast<float>(i);
             *w.get_mut<engine::GlobalTransform>(trails[i]) =
@@ -155,8 +155,8 @@ void BM_QueueWorldUiRects(benchmark::State& state) {
     for (auto _ : state) {
         work = rects;
         vertices.clear();
-        auto batches = queue_world_ui_rects(work, engine::Mat4(1.0f), projection, Vec2(1280, 720),
-                                            [](engine::AssetId) { return true; }, vertices);
+        auto batches = queue_world_ui_rects(
+            work, engine::Mat4(1.0f), projection, Vec2(1280, 720), [](engine::AssetId) { return true; }, vertices);
         benchmark::DoNotOptimize(batches.data());
     }
     state.SetItemsProcessed(state.iterations() * 500);

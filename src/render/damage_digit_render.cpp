@@ -17,8 +17,8 @@ namespace {
 
 constexpr float effect_batch_sort_distance = 10.0f;
 
-void draw_damage_digit_batch(DamageDigitRenderState& state, std::size_t batch,
-                             const PassPipelineCache::Entry& pipeline, engine::CustomDrawContext& ctx) {
+void draw_damage_digit_batch(DamageDigitRenderState& state, std::size_t batch, const PassPipelineCache::Entry& pipeline,
+                             engine::CustomDrawContext& ctx) {
     const DamageDigitBatch& b = state.batches[batch];
     auto it = state.material_bind_groups.find(b.material);
     if (it == state.material_bind_groups.end()) {
@@ -77,8 +77,9 @@ PassPipelineDescriptor specialize_damage_digit_pipeline(std::uint64_t /*key*/) {
     out.module = damage_digit_module;
     using engine::gpu::BlendFactor;
     using engine::gpu::BlendOperation;
-    out.state.blend = engine::gpu::BlendState{{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add},
-                                              {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add}};
+    out.state.blend =
+        engine::gpu::BlendState{{BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add},
+                                {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add}};
     out.state.cull = engine::gpu::CullMode::None;
     out.state.depth.write = false;
     out.state.depth.compare = engine::gpu::CompareFunction::Greater;

@@ -83,8 +83,8 @@ std::array<std::uint8_t, 8> EffectMeshMaterialUniform::to_bytes() const noexcept
 }
 
 std::uint64_t EffectMeshMaterialKey::bits() const noexcept {
-    return std::uint64_t{static_cast<std::uint8_t>(blend_op)} | std::uint64_t{static_cast<std::uint8_t>(src_blend_factor)}
-                                                                    << 8 |
+    return std::uint64_t{static_cast<std::uint8_t>(blend_op)} |
+           std::uint64_t{static_cast<std::uint8_t>(src_blend_factor)} << 8 |
            std::uint64_t{static_cast<std::uint8_t>(dst_blend_factor)} << 16 | flag(has_animation_texture, 24) |
            flag(alpha_enabled, 25) | flag(alpha_test, 26) | flag(two_sided, 27) | flag(depth_test, 28) |
            flag(depth_write, 29);
@@ -118,8 +118,8 @@ EffectMeshMaterialUniform EffectMeshMaterial::uniform() const noexcept {
 }
 
 EffectMeshMaterialKey EffectMeshMaterial::key() const noexcept {
-    return EffectMeshMaterialKey{blend_op,   src_blend_factor, dst_blend_factor, animation_texture.has_value(),
-                                 alpha_enabled, alpha_test,     two_sided,        depth_test,
+    return EffectMeshMaterialKey{blend_op,      src_blend_factor, dst_blend_factor, animation_texture.has_value(),
+                                 alpha_enabled, alpha_test,       two_sided,        depth_test,
                                  depth_write};
 }
 

@@ -167,8 +167,8 @@ void extract_particles(engine::World& main, std::vector<ExtractedParticleRenderD
             if (material == nullptr || !images->contains(material->texture)) {
                 return;
             }
-            out.push_back(ExtractedParticleRenderData{material->texture.id(), data.positions, data.sizes,
-                                                      data.colors, data.textures, particle_emitter_key(data)});
+            out.push_back(ExtractedParticleRenderData{material->texture.id(), data.positions, data.sizes, data.colors,
+                                                      data.textures, particle_emitter_key(data)});
         });
 }
 
@@ -191,7 +191,10 @@ std::vector<ParticleBatch> prepare_particles(std::vector<ExtractedParticleRender
     meta.textures.grow_to(total);
     using Key = std::pair<engine::AssetId, std::uint32_t>;
     const auto ranges = build_batches<Key>(
-        extracted, [](const ExtractedParticleRenderData& e) { return Key{e.texture, e.key}; },
+        extracted,
+        [](const ExtractedParticleRenderData& e) {
+            return Key{e.texture, e.key};
+        },
         [&](const ExtractedParticleRenderData& e) {
             auto append = [](auto& list, const auto& values) {
                 list.staging.insert(list.staging.end(), values.begin(), values.end());
@@ -229,8 +232,8 @@ void ParticleMaterialPlugin::build(engine::App& app) {
 }
 
 void ParticleRenderPlugin::build(engine::App& app) {
-    app.add_systems(engine::PostUpdate, engine::system<&compute_particles_aabb_system>().in_set(
-                                            engine::VisibilitySet::CalculateBounds));
+    app.add_systems(engine::PostUpdate,
+                    engine::system<&compute_particles_aabb_system>().in_set(engine::VisibilitySet::CalculateBounds));
     app.world().init_resource<engine::RenderHooks>().extract.emplace_back(&render_particles);
 }
 

@@ -94,8 +94,8 @@ void queue_trail_effects(TrailEffectRenderState& state, engine::World& main, eng
     for (std::uint32_t v = 0; v < render.views.size(); ++v) {
         // The mesh-pipeline form of the view key: HDR in bit 0, log2 of the samples in bits 29-31.
         const std::uint32_t samples = std::max(render.msaa_samples, 1u);
-        const std::uint32_t key = (render.views[v].hdr ? 1u : 0u) |
-                                  static_cast<std::uint32_t>(std::countr_zero(samples) & 7) << 29;
+        const std::uint32_t key =
+            (render.views[v].hdr ? 1u : 0u) | static_cast<std::uint32_t>(std::countr_zero(samples) & 7) << 29;
         const auto* pipeline = state.pipelines.get(device, key, &specialize_trail_effect_pipeline);
         if (pipeline == nullptr) {
             continue;
@@ -163,14 +163,13 @@ void update_trail_effects(engine::World& world) {
     const auto* time = world.resource<engine::Time>();
     const auto* config = world.resource<RenderConfiguration>();
     const float now = time != nullptr ? static_cast<float>(time->elapsed()) : 0.0f;
-    const float multiplier = trail_duration_multiplier(config != nullptr ? config->trail_effect_duration_multiplier
-                                                                         : 1.0f);
+    const float multiplier =
+        trail_duration_multiplier(config != nullptr ? config->trail_effect_duration_multiplier : 1.0f);
     world.query<engine::Data<const TrailEffect&, TrailEffectPositionHistory&, const engine::GlobalTransform&>>()
         .for_each([&](const TrailEffect& trail, engine::Tracked<TrailEffectPositionHistory> history,
                       const engine::GlobalTransform& transform) {
-            update_trail_history(*history, transform.transform_point(trail.start),
-                                 transform.transform_point(trail.end), now, trail.distance_per_point,
-                                 trail.duration * multiplier);
+            update_trail_history(*history, transform.transform_point(trail.start), transform.transform_point(trail.end),
+                                 now, trail.distance_per_point, trail.duration * multiplier);
         });
 }
 
@@ -222,8 +221,7 @@ void extract_trail_effects(engine::World& main, std::vector<ExtractedTrailEffect
 }
 
 std::vector<TrailEffectBatch> prepare_trail_effects(std::vector<ExtractedTrailEffect>& extracted,
-                                                    GrowableBuffer<TrailEffectVertex>& vertices,
-                                                    std::uint64_t& total) {
+                                                    GrowableBuffer<TrailEffectVertex>& vertices, std::uint64_t& total) {
     total = 0;
     for (const auto& e : extracted) {
         total += e.vertices.size();

@@ -145,8 +145,7 @@ struct TrailEffectRenderState {
 void extract_trail_effects(engine::World& main, std::vector<ExtractedTrailEffect>& slots);
 // Packs the strips sorted by texture; one batch per run of a texture.
 std::vector<TrailEffectBatch> prepare_trail_effects(std::vector<ExtractedTrailEffect>& extracted,
-                                                    GrowableBuffer<TrailEffectVertex>& vertices,
-                                                    std::uint64_t& total);
+                                                    GrowableBuffer<TrailEffectVertex>& vertices, std::uint64_t& total);
 // Triangle strip, additive, no depth writes, reversed depth test, the 24-byte vertex layout.
 [[nodiscard]] PassPipelineDescriptor specialize_trail_effect_pipeline(std::uint64_t key);
 

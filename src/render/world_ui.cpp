@@ -120,8 +120,8 @@ void extract_world_ui_rects(engine::World& main, std::vector<ExtractedRect>& out
             }
             const engine::Vec4 linear(engine::srgb_to_linear(rect.color.r), engine::srgb_to_linear(rect.color.g),
                                       engine::srgb_to_linear(rect.color.b), rect.color.a);
-            out.push_back(ExtractedRect{rect.image.id(), rect.screen_offset, rect.screen_size, rect.uv_min,
-                                        rect.uv_max, linear, transform.translation(), rect.order});
+            out.push_back(ExtractedRect{rect.image.id(), rect.screen_offset, rect.screen_size, rect.uv_min, rect.uv_max,
+                                        linear, transform.translation(), rect.order});
         });
 }
 
@@ -147,8 +147,7 @@ std::vector<WorldUiBatch> queue_world_ui_rects(std::vector<ExtractedRect>& rects
             continue;
         }
         const engine::Vec2 c = (engine::Vec2(n) + 1.0f) * 0.5f * viewport + r.screen_offset;
-        if (c.x >= viewport.x || c.y >= viewport.y || c.x + r.screen_size.x < 0.0f ||
-            c.y + r.screen_size.y < 0.0f) {
+        if (c.x >= viewport.x || c.y >= viewport.y || c.x + r.screen_size.x < 0.0f || c.y + r.screen_size.y < 0.0f) {
             continue;
         }
         const auto start = static_cast<std::uint32_t>(vertices.size());

@@ -14,11 +14,11 @@ namespace vosk_client {
 namespace {
 
 namespace key_bits = particle_pipeline_key;
-using engine::gpu::BlendFactor;
-using engine::gpu::BlendOperation;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using engine::gpu::BlendFactor;
+using engine::gpu::BlendOperation;
 
 engine::AssetId image_id(std::uint64_t index) {
     return engine::AssetId{engine::type_hash<engine::Image>(), index};
@@ -155,8 +155,9 @@ TEST(ParticleRender, pipeline_blend_table_and_billboard_defines) {
         EXPECT_EQ(d.state.blend->alpha, d.state.blend->color) << c.code;
     }
     const std::pair<std::uint32_t, BlendOperation> ops[] = {
-        {0, BlendOperation::Add},      {1, BlendOperation::Add}, {2, BlendOperation::Subtract},
-        {3, BlendOperation::ReverseSubtract}, {4, BlendOperation::Min}, {5, BlendOperation::Max},
+        {0, BlendOperation::Add},      {1, BlendOperation::Add},
+        {2, BlendOperation::Subtract}, {3, BlendOperation::ReverseSubtract},
+        {4, BlendOperation::Min},      {5, BlendOperation::Max},
         {6, BlendOperation::Add},      {7, BlendOperation::Add}};
     for (const auto& [code, op] : ops) {
         EXPECT_EQ(specialize_particle_pipeline(code << 16).state.blend->color.operation, op) << code;
@@ -249,8 +250,8 @@ TEST(ParticleRender, extraction_needs_visibility_a_material_and_a_loaded_texture
     const auto texture = add(*app, engine::Image{});
     const auto material = add(*app, ParticleMaterial{texture});
     const auto unloaded = add(*app, ParticleMaterial{engine::Handle<engine::Image>::weak_of(image_id(999))});
-    const auto gone = engine::Handle<ParticleMaterial>::weak_of(
-        engine::AssetId{engine::type_hash<ParticleMaterial>(), 12345});
+    const auto gone =
+        engine::Handle<ParticleMaterial>::weak_of(engine::AssetId{engine::type_hash<ParticleMaterial>(), 12345});
     const ParticleRenderData data = emitter({{0, 0, 0, 0}}, {{1, 1}});
     w.spawn(data, material, visible(true, true));
     w.spawn(data, material, visible(false, true));

@@ -17,10 +17,10 @@
 namespace vosk_client {
 namespace {
 
-using testing::Rgba;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using testing::Rgba;
 
 template <class... Cs>
 engine::Entity spawn_visible(engine::World& w, engine::Transform t, Cs&&... components) {
@@ -41,8 +41,8 @@ engine::Image red_green(std::uint32_t texels = 2) {
     std::vector<std::uint8_t> bytes;
     for (std::uint32_t i = 0; i < texels; ++i) {
         const bool left = i < texels / 2;
-        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(left ? 255 : 0), static_cast<std::uint8_t>(left ? 0 : 255),
-                                   0, 255});
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(left ? 255 : 0), static_cast<std::uint8_t>(left ? 0 : 255), 0, 255});
     }
     return testing::rgba_image(texels, 1, std::move(bytes));
 }
@@ -65,9 +65,8 @@ TEST(ParticlePixels, billboard_modes_from_the_front_and_from_above) {
         bool drawn;
     };
     const Case cases[] = {
-        {"flat, front: edge-on", 0, false, false}, {"flat, above", 0, true, true},
-        {"Y axis, front", 1, false, true},          {"Y axis, above: edge-on", 1, true, false},
-        {"full, front", 2, false, true},            {"full, above", 2, true, true},
+        {"flat, front: edge-on", 0, false, false},  {"flat, above", 0, true, true},  {"Y axis, front", 1, false, true},
+        {"Y axis, above: edge-on", 1, true, false}, {"full, front", 2, false, true}, {"full, above", 2, true, true},
     };
     for (const Case& c : cases) {
         CLIENT_RENDER_APP_OR_RETURN(app);
@@ -118,8 +117,8 @@ TEST(DamageDigitPixels, three_digits_side_by_side_untinted) {
     engine::World& w = app.world();
     testing::spawn_camera(w, Vec3(0, 0, 5));
     // A strip of three digits: red, green, blue.
-    const auto strip = testing::add_asset(
-        app, testing::rgba_image(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}));
+    const auto strip =
+        testing::add_asset(app, testing::rgba_image(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}));
     const auto material = testing::add_asset(app, DamageDigitMaterial{strip});
     DamageDigitRenderData digits(4);
     for (int i = 0; i < 3; ++i) {

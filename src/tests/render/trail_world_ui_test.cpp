@@ -136,8 +136,7 @@ TEST(TrailEffect, systems_add_the_history_sample_world_points_and_expire_with_a_
     trail.duration = 0.5f;
     trail.start = Vec3(0, 0, 0);
     trail.end = Vec3(0, 1, 0);
-    const engine::Entity e =
-        w.spawn(trail, engine::GlobalTransform(engine::Transform::from_xyz(5, 0, 0)));
+    const engine::Entity e = w.spawn(trail, engine::GlobalTransform(engine::Transform::from_xyz(5, 0, 0)));
     initialise_trail_effects(w);
     ASSERT_NE(w.get<TrailEffectPositionHistory>(e), nullptr);
     update_trail_effects(w);
@@ -221,8 +220,9 @@ ExtractedRect rect(Vec3 anchor, Vec2 offset, Vec2 size, std::uint8_t order = 0, 
 
 std::vector<WorldUiBatch> queue(std::vector<ExtractedRect> rects, std::vector<WorldUiVertex>& vertices) {
     const Camera camera;
-    return queue_world_ui_rects(rects, camera.view, camera.projection, Vec2(100, 100),
-                                [](engine::AssetId id) { return id.index != 99; }, vertices);
+    return queue_world_ui_rects(
+        rects, camera.view, camera.projection, Vec2(100, 100), [](engine::AssetId id) { return id.index != 99; },
+        vertices);
 }
 
 TEST(WorldUi, culls_behind_the_camera_off_the_viewport_and_non_finite_anchors) {
