@@ -112,19 +112,20 @@ TEST(ParticlePixels, rotation_turns_the_texture_with_the_quad_and_the_colour_mul
     testing::expect_pixel(testing::pixel_at(pixels, 20, 16), Vec3(0.5f, 0, 0), "right shows the left texel");
 }
 
-TEST(DamageDigitPixels, three_digits_side_by_side_untinted) {
+TEST(DamageDigitPixels, four_digits_edge_to_edge_untinted) {
     CLIENT_RENDER_APP_OR_RETURN(app);
     engine::World& w = app.world();
     testing::spawn_camera(w, Vec3(0, 0, 5));
-    // A strip of three digits: red, green, blue.
-    const auto strip =
-        testing::add_asset(app, testing::rgba_image(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}));
+    // A strip of four digits: red, green, blue, white.
+    const auto strip = testing::add_asset(
+        app, testing::rgba_image(4, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
     const auto material = testing::add_asset(app, DamageDigitMaterial{strip});
     DamageDigitRenderData digits(4);
-    for (int i = 0; i < 3; ++i) {
-        digits.positions.emplace_back(0, 0, 0, static_cast<float>(i - 1));
+    for (int i = 0; i < 4; ++i) {
+        // Offsets -1.5, -0.5, 0.5 and 1.5 quad widths: edge to edge, centred on the anchor.
+        digits.positions.emplace_back(0, 0, 0, static_cast<float>(i) - 1.5f);
         digits.sizes.emplace_back(2.0f, 2.0f);
-        digits.uvs.emplace_back(static_cast<float>(i) / 3.0f, 0, static_cast<float>(i + 1) / 3.0f, 1);
+        digits.uvs.emplace_back(static_cast<float>(i) / 4.0f, 0, static_cast<float>(i + 1) / 4.0f, 1);
     }
     // Hidden numbers are drawn as well.
     w.spawn(digits, material, engine::Transform{}, engine::GlobalTransform{}, engine::Visibility::Hidden,
@@ -132,11 +133,17 @@ TEST(DamageDigitPixels, three_digits_side_by_side_untinted) {
     ASSERT_TRUE(app.step(0.016).has_value());
     const auto pixels = testing::frame_pixels(app);
     testing::write_frame_png(pixels, "damage_digits");
-    expect_near(testing::pixel_at(pixels, 9, 16), {255, 0, 0, 255}, "left digit");
-    expect_near(testing::pixel_at(pixels, 16, 16), {0, 255, 0, 255}, "middle digit");
-    expect_near(testing::pixel_at(pixels, 22, 16), {0, 0, 255, 255}, "right digit");
-    expect_near(testing::pixel_at(pixels, 3, 16), black, "left of the number");
-    expect_near(testing::pixel_at(pixels, 16, 24), black, "above the number");
+    // Each quad is 2 m = 6.4 pixels wide: [3.2, 9.6), [9.6, 16), [16, 22.4), [22.4, 28.8).
+    const Rgba colours[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    const std::uint32_t first_and_last[][2] = {{4, 9}, {10, 15}, {16, 21}, {23, 28}};
+    for (int i = 0; i < 4; ++i) {
+        for (std::uint32_t x : first_and_last[i]) {
+            expect_near(testing::pixel_at(pixels, x, 16), colours[i], "digit " + std::to_string(i));
+        }
+    }
+    expect_near(testing::pixel_at(pixels, 2, 16), black, "left of the number");
+    expect_near(testing::pixel_at(pixels, 29, 16), black, "right of the number");
+    expect_near(testing::pixel_at(pixels, 16, 10), black, "above the number");
 }
 
 TEST(TrailEffectPixels, ribbon_between_two_samples_additive_in_the_trail_colour) {
