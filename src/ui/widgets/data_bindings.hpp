@@ -31,7 +31,7 @@ struct GaugeBinding {
 
 struct ListBinding {
     std::int32_t* selected = nullptr;
-    std::function<std::optional<std::string>(std::int32_t)> row_text; // row number → text, none past the end
+    std::function<std::optional<std::string>(std::int32_t)> row_text; // item index → text, none past the end
 };
 
 struct ScrollBinding {

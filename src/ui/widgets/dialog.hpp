@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
+#include "src/ui/widgets/dialog_style.hpp"
+#include "src/ui/widgets/draw_widget.hpp"
 #include "src/ui/widgets/get_widget.hpp"
 #include "src/ui/widgets/widget.hpp"
 
@@ -30,6 +33,16 @@ struct Dialog {
         return vosk_client::get_widget(widgets, id);
     }
     [[nodiscard]] Widget* get_widget_mut(std::int32_t id) noexcept { return vosk_client::get_widget_mut(widgets, id); }
+
+    // Draws the widgets into the current GUI area in document order under the dialog look
+    // (dialog_style.hpp), then runs the window's own `content(gui, bindings)` under the same look and
+    // returns its value. Main thread, inside a frame and an area.
+    template <class Content>
+    decltype(auto) draw(engine::GuiContext& gui, DataBindings& bindings, Content&& content) const {
+        const DialogStyle style(gui);
+        vosk_client::draw_widget(widgets, gui, bindings);
+        return std::forward<Content>(content)(gui, bindings);
+    }
 
     bool operator==(const Dialog&) const = default;
 };

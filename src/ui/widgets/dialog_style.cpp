@@ -1,0 +1,22 @@
+#include "src/ui/widgets/dialog_style.hpp"
+
+#include <imgui.h>
+
+#include "engine/gui/gui_context.hpp"
+
+namespace vosk_client {
+
+DialogStyle::DialogStyle(engine::GuiContext& gui) : gui_(&gui) {
+    gui.activate();
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
+}
+
+DialogStyle::~DialogStyle() {
+    gui_->activate();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+}
+
+} // namespace vosk_client
