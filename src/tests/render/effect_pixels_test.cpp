@@ -112,6 +112,44 @@ TEST(ParticlePixels, rotation_turns_the_texture_with_the_quad_and_the_colour_mul
     testing::expect_pixel(testing::pixel_at(pixels, 20, 16), Vec3(0.5f, 0, 0), "right shows the left texel");
 }
 
+TEST(ParticlePixels, blend_codes_over_a_grey_backdrop) {
+    struct Case {
+        const char* name;
+        std::uint8_t op, src, dst;
+        Vec4 colour;
+        Vec3 expected; // linear, over 0.5 grey
+    };
+    const Case cases[] = {
+        {"add one one", 1, 2, 2, Vec4(0.25f, 0, 0, 1), Vec3(0.75f, 0.5f, 0.5f)},
+        {"source alpha, one minus source alpha", 1, 5, 6, Vec4(1, 0, 0, 0.5f), Vec3(0.75f, 0.25f, 0.25f)},
+        {"reverse subtract: destination minus source", 3, 2, 2, Vec4(0.25f, 0, 0, 1), Vec3(0.25f, 0.5f, 0.5f)},
+        {"minimum ignores the factors", 4, 1, 1, Vec4(0.25f, 1, 1, 1), Vec3(0.25f, 0.5f, 0.5f)},
+        {"operation code 7 is add, factor 12 is zero", 7, 2, 12, Vec4(0.25f, 0, 0, 1), Vec3(0.25f, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        CLIENT_RENDER_APP_OR_RETURN(app);
+        engine::World& w = app.world();
+        *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
+        testing::spawn_camera(w, Vec3(0, 0, 5));
+        ObjectMaterial grey;
+        grey.base_texture = testing::add_asset(app, testing::solid_image(1, 1, {188, 188, 188, 255}));
+        testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(40.0f)),
+                            testing::add_asset(app, std::move(grey)), engine::Transform::from_xyz(0, 0, -1));
+        const auto white = testing::add_asset(app, testing::solid_image(1, 1, {255, 255, 255, 255}));
+        ParticleRenderData d(1, c.op, c.src, c.dst, 2);
+        d.positions.emplace_back(0, 0, 0, 0);
+        d.sizes.emplace_back(2.5f, 2.5f);
+        d.colors.push_back(c.colour);
+        d.textures.emplace_back(0, 0, 1, 1);
+        spawn_visible(w, engine::Transform{}, d, testing::add_asset(app, ParticleMaterial{white}));
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const auto pixels = testing::frame_pixels(app);
+        const Vec3 backdrop = testing::linear_of(testing::pixel_at(pixels, 2, 2));
+        ASSERT_NEAR(backdrop.r, 0.5f, 0.01f) << "backdrop";
+        testing::expect_pixel(testing::pixel_at(pixels, 16, 16), c.expected, c.name);
+    }
+}
+
 TEST(DamageDigitPixels, four_digits_edge_to_edge_untinted) {
     CLIENT_RENDER_APP_OR_RETURN(app);
     engine::World& w = app.world();
