@@ -7,6 +7,7 @@
 #include "src/lib/app_state.hpp"
 #include "src/lib/startup/load_common_game_data.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
+#include "src/lib/system_sets.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/debug_render.hpp"
 #include "src/resources/game_data.hpp"
@@ -14,8 +15,15 @@
 #include "src/resources/selected_target.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
+#include "src/systems/collision_system.hpp"
+#include "src/systems/command_system.hpp"
+#include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
+#include "src/systems/game_mouse_input_system.hpp"
 #include "src/systems/network_thread_system.hpp"
+#include "src/systems/orbit_camera_system.hpp"
+#include "src/systems/player_command_system.hpp"
+#include "src/systems/update_position_system.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
 #include "src/ui/ui_drag_and_drop_system.hpp"
@@ -45,13 +53,14 @@ vosk_core::Result<VersionChoice> version_choice(const std::string& text, std::st
 
 } // namespace
 
-void register_client_systems(engine::App& app, const RunClientOptions& /*options*/) {
+void register_client_systems(engine::App& app, const RunClientOptions& options) {
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::ZoneChangeFlush));
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
     app.add_systems(engine::Update, engine::system<&zone_loader_system>().in_set(GameStages::ZoneChange));
 
     app.insert_resource(NameTagCache{});
     register_ui_resource_systems(app);
+    register_command_systems(app, options);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<UiStateWindows>();
@@ -61,6 +70,27 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
+}
+
+void register_command_systems(engine::App& app, const RunClientOptions& options) {
+    using engine::system;
+    const engine::Condition in_game = engine::in_state(AppState::Game);
+    app.add_systems(engine::Update, system<&orbit_camera_system>().in_set(GameSystemSets::UpdateCamera));
+    app.add_systems(engine::Update, system<&command_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&facing_direction_system>().after(&command_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&update_position_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&collision_player_system_join_zoin>()
+                                        .after(&update_position_system)
+                                        .before(&collision_player_system)
+                                        .run_if(in_game));
+    app.add_systems(engine::Update,
+                    system<&collision_height_only_system>().after(&update_position_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&collision_player_system>().after(&update_position_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&game_mouse_input_system>().after(GameSystemSets::Ui).run_if(in_game));
+    if (!options.skip_player_command_system) {
+        app.add_systems(engine::Update,
+                        system<&player_command_system>().after(&game_mouse_input_system).run_if(in_game));
+    }
 }
 
 void register_ui_resource_systems(engine::App& app) {

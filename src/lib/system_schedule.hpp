@@ -15,6 +15,10 @@ namespace vosk_client {
 // of the table keeps a value inserted earlier, except `NameTagCache`, which starts empty.
 void register_client_systems(engine::App& app, const RunClientOptions& options);
 
+// The in-game command, movement, collision, mouse and camera systems (part of
+// `register_client_systems`); `player_command_system` unless the options leave it out.
+void register_command_systems(engine::App& app, const RunClientOptions& options);
+
 // The catalogue's per-frame system and the cursor system (part of `register_client_systems`).
 void register_ui_resource_systems(engine::App& app);
 

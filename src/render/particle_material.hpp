@@ -1,9 +1,50 @@
 #pragma once
 
-// Stand-in: the material of a particle emitter; its fields come with the particle renderer.
+// A particle emitter's drawable state: its live particles (`ParticleRenderData`, refilled by the
+// particle simulation every frame; the four lists always have one entry per particle) and the
+// material holding the particle texture. The effect spawner creates both; the particle pass
+// (particle_render.hpp) draws them.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/asset/handle.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/cpu/image.hpp"
+#include "engine/transform/visibility.hpp"
 
 namespace vosk_client {
 
-struct ParticleMaterial {};
+struct ParticleRenderData {
+    std::vector<engine::Vec4> positions; // centre (world, metres), rotation about the view axis (radians)
+    std::vector<engine::Vec2> sizes;     // half width, half height
+    std::vector<engine::Vec4> colors;    // RGBA multiplying the texture
+    std::vector<engine::Vec4> textures;  // left u, top v, right u, bottom v
+    std::uint8_t blend_op = 0;
+    std::uint8_t src_blend_factor = 0;
+    std::uint8_t dst_blend_factor = 0;
+    std::uint8_t billboard_type = 0; // 0 flat in X-Z, 1 about world Y, 2 facing the camera
+
+    ParticleRenderData() = default;
+    // Empty lists with room for `capacity` particles (a reservation, not a bound); the codes as given.
+    ParticleRenderData(std::size_t capacity, std::uint8_t blend_op_code, std::uint8_t src_factor_code,
+                       std::uint8_t dst_factor_code, std::uint8_t billboard)
+        : blend_op(blend_op_code), src_blend_factor(src_factor_code), dst_blend_factor(dst_factor_code),
+          billboard_type(billboard) {
+        positions.reserve(capacity);
+        sizes.reserve(capacity);
+        colors.reserve(capacity);
+        textures.reserve(capacity);
+    }
+
+    // The box around every quad (rotation and billboard mode ignored); none without particles.
+    [[nodiscard]] std::optional<engine::Aabb> compute_aabb() const noexcept;
+};
+
+struct ParticleMaterial {
+    engine::Handle<engine::Image> texture;
+};
 
 } // namespace vosk_client

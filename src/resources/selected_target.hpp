@@ -1,9 +1,17 @@
 #pragma once
 
-// Stand-in: the player's selected and hovered entities (none by default).
+// The player's selected target and the entity under the cursor this frame. Either may name an
+// entity that has been despawned since; reach them through the world.
+
+#include <optional>
+
+#include "engine/ecs/entity.hpp"
 
 namespace vosk_client {
 
-struct SelectedTarget {};
+struct SelectedTarget {
+    std::optional<engine::Entity> selected_entity;
+    std::optional<engine::Entity> hover_entity;
+};
 
 } // namespace vosk_client

@@ -196,7 +196,9 @@ TEST(QuestConditionFunctions, kinds_the_client_cannot_judge_fail_with_a_warning)
         set_quest_data(script, {trigger("t", {condition})});
         vosk_core::LogCapture log;
         EXPECT_EQ(check(script, "t"), QuestTriggerOutcome::Failed) << condition.index();
-        const auto lines = log.lines();
+        // The "quest" debug trace may be on, whatever an earlier test in this process left.
+        auto lines = log.lines();
+        std::erase_if(lines, [](const vosk_core::CapturedLine& line) { return line.level < spdlog::level::info; });
         ASSERT_EQ(lines.size(), 1u) << condition.index();
         EXPECT_EQ(lines[0].target, "vosk_offline_client::scripting::quest_condition_functions");
         EXPECT_EQ(lines[0].level, spdlog::level::warn);

@@ -334,7 +334,9 @@ TEST(QuestRewardFunctions, kinds_the_client_does_not_apply_succeed_with_a_warnin
         vosk_core::LogCapture log;
         EXPECT_EQ(apply(script, "t"), QuestTriggerOutcome::Passed) << reward.index();
         EXPECT_EQ(*script.world.get<gc::QuestState>(player), quest_state()) << reward.index();
-        const auto lines = log.lines();
+        // The "quest" debug trace may be on, whatever an earlier test in this process left.
+        auto lines = log.lines();
+        std::erase_if(lines, [](const vosk_core::CapturedLine& line) { return line.level < spdlog::level::info; });
         ASSERT_EQ(lines.size(), 1u) << reward.index();
         EXPECT_EQ(lines[0].target, "vosk_offline_client::scripting::quest_reward_functions");
         EXPECT_EQ(lines[0].level, spdlog::level::warn);

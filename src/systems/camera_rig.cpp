@@ -1,0 +1,73 @@
+#include "src/systems/camera_rig.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vosk_client {
+
+namespace {
+
+const engine::Vec3 up(0.0f, 1.0f, 0.0f);
+const engine::Vec3 right(1.0f, 0.0f, 0.0f);
+const engine::Vec3 forward(0.0f, 0.0f, 1.0f);
+
+float smoothing_factor(float dt, float smoothness) noexcept {
+    return 1.0f - std::exp(-8.0f * dt / std::max(smoothness, 0.00001f));
+}
+
+} // namespace
+
+engine::Quat interpolate(engine::Quat self, engine::Quat other, float t) noexcept {
+    self = glm::normalize(self);
+    other = glm::normalize(other);
+    if (glm::dot(self, other) < 0.0f) {
+        other = -other;
+    }
+    const engine::Quat blended(self.w + (other.w - self.w) * t, self.x + (other.x - self.x) * t,
+                               self.y + (other.y - self.y) * t, self.z + (other.z - self.z) * t);
+    return glm::normalize(blended);
+}
+
+EulerYxz euler_yxz(engine::Quat rotation) noexcept {
+    const engine::Mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    // m[column][row]; for Ry·Rx·Rz the third column is (sy cx, -sx, cy cx) and the second row
+    // starts (cx sz, cx cz).
+    return EulerYxz{std::atan2(m[2][0], m[2][2]), std::asin(std::clamp(-m[2][1], -1.0f, 1.0f)),
+                    std::atan2(m[0][1], m[1][1])};
+}
+
+engine::Quat from_euler_yxz(EulerYxz angles) noexcept {
+    return glm::angleAxis(angles.yaw, up) * glm::angleAxis(angles.pitch, right) * glm::angleAxis(angles.roll, forward);
+}
+
+CameraRig CameraRig::build(engine::Vec3 position, float yaw_degrees, float pitch_degrees, float smoothness,
+                           float arm_length) {
+    CameraRig rig;
+    rig.position = position;
+    rig.yaw_degrees = yaw_degrees;
+    rig.pitch_degrees = pitch_degrees;
+    rig.position_smoothness = smoothness;
+    rig.rotation_smoothness = smoothness;
+    rig.arm_length = arm_length;
+    rig.update(0.0f);
+    return rig;
+}
+
+void CameraRig::rotate_yaw_pitch(float yaw_delta, float pitch_delta) noexcept {
+    yaw_degrees = std::fmod(yaw_degrees + yaw_delta, 720.0f);
+    pitch_degrees = std::clamp(pitch_degrees + pitch_delta, -90.0f, 90.0f);
+}
+
+const RigTransform& CameraRig::update(float dt) noexcept {
+    RigTransform t{position, from_euler_yxz({glm::radians(yaw_degrees), glm::radians(pitch_degrees), 0.0f})};
+    if (smoothed) {
+        t.position = glm::mix(smoothed->position, t.position, smoothing_factor(dt, position_smoothness));
+        t.rotation = interpolate(smoothed->rotation, t.rotation, smoothing_factor(dt, rotation_smoothness));
+    }
+    smoothed = t;
+    t.position += t.rotation * (forward * arm_length);
+    final_transform = t;
+    return final_transform;
+}
+
+} // namespace vosk_client

@@ -1,0 +1,62 @@
+#pragma once
+
+// The in-game camera orbiting the player: the right mouse button drags the view, the wheel zooms,
+// and the arm eases out to the wanted distance but pulls in at once when level geometry stands
+// between the target and the camera.
+
+#include <optional>
+
+#include "engine/app/events.hpp"
+#include "engine/app/time.hpp"
+#include "engine/ecs/entity.hpp"
+#include "engine/ecs/system_param.hpp"
+#include "engine/gui/gui_context.hpp"
+#include "engine/input/button_input.hpp"
+#include "engine/input/input_events.hpp"
+#include "engine/input/mouse.hpp"
+#include "engine/physics/physics_context.hpp"
+#include "engine/transform/transform.hpp"
+#include "engine/window/window.hpp"
+#include "src/systems/camera_rig.hpp"
+
+namespace vosk_client {
+
+// On the single 3D camera: which entity it follows and how far. Plain value.
+struct OrbitCamera {
+    // A placeholder rig (origin, yaw 45, pitch -30, arm 4) until the system builds the real one
+    // around the live target.
+    OrbitCamera(engine::Entity follow_entity_, engine::Vec3 follow_offset_, float follow_distance_);
+
+    CameraRig rig;
+    std::optional<float> smoothed_distance; // the arm length used last frame
+    engine::Entity follow_entity;
+    engine::Vec3 follow_offset{0.0f};
+    float follow_distance = 0.0f;
+    float min_distance = 3.0f;
+    float max_distance = 50.0f;
+    bool is_initialised = false;
+};
+
+// The camera's obstruction cast meets terrain and zone objects (groups 17 and 19), not creatures.
+inline constexpr engine::CollisionGroups camera_cast_groups{0xA0000u, 0xFFFFFFDFu};
+
+struct CameraControlState {
+    bool is_dragging = false;
+};
+
+// The arm length after one frame: eased toward `wanted` by 1 − exp(−8 dt), never past `obstruction`.
+[[nodiscard]] float ease_distance(std::optional<float> current, float wanted, float obstruction, float dt) noexcept;
+
+// The product of (1 − 0.1 y) per line-unit wheel event and (1 − 0.0005 y) per pixel-unit one.
+[[nodiscard]] float wheel_zoom_factor(const engine::EventRange<engine::MouseWheel>& events) noexcept;
+
+void orbit_camera_system(engine::Persistent<CameraControlState> state,
+                         engine::Query<engine::Data<OrbitCamera&, engine::Transform&>> cameras,
+                         engine::Query<engine::Data<const engine::GlobalTransform&>> global_transforms,
+                         engine::EventIn<engine::MouseMotion> mouse_motion,
+                         engine::EventIn<engine::MouseWheel> mouse_wheel,
+                         engine::Query<engine::Data<engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
+                         engine::Read<engine::GuiContext> gui, engine::Read<engine::MouseButtonState> mouse_buttons,
+                         engine::Read<engine::Time> time, engine::Read<engine::PhysicsContext> physics);
+
+} // namespace vosk_client
