@@ -16,6 +16,7 @@
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
 #include "src/systems/collision_system.hpp"
+#include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
 #include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
@@ -61,6 +62,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     app.insert_resource(NameTagCache{});
     register_ui_resource_systems(app);
     register_command_systems(app, options);
+    register_combat_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<UiStateWindows>();

@@ -1,0 +1,69 @@
+#include "src/systems/combat_systems.hpp"
+
+#include "engine/app/state.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/systems/ability_values_system.hpp"
+#include "src/systems/animation_effect_system.hpp"
+#include "src/systems/client_entity_event_system.hpp"
+#include "src/systems/cooldown_system.hpp"
+#include "src/systems/damage_digit_render_system.hpp"
+#include "src/systems/game_mouse_input_system.hpp"
+#include "src/systems/hit_event_system.hpp"
+#include "src/systems/move_destination_effect_system.hpp"
+#include "src/systems/passive_recovery_system.hpp"
+#include "src/systems/pending_damage_system.hpp"
+#include "src/systems/pending_skill_effect_system.hpp"
+#include "src/systems/projectile_system.hpp"
+#include "src/systems/spawn_projectile_system.hpp"
+#include "src/systems/status_effect_system.hpp"
+#include "src/systems/use_item_event_system.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+void register_combat_chain(engine::App& app) {
+    using engine::system;
+    app.add_systems(engine::Update, system<&animation_effect_system>());
+    app.add_systems(engine::Update, system<&spawn_projectile_system>().after(&animation_effect_system));
+    app.add_systems(engine::Update,
+                    system<&projectile_system>().after(&animation_effect_system).after(&spawn_projectile_system));
+    app.add_systems(engine::Update,
+                    system<&pending_skill_effect_system>().after(&animation_effect_system).after(&projectile_system));
+    app.add_systems(engine::Update, system<&hit_event_system>()
+                                        .after(&animation_effect_system)
+                                        .after(&pending_skill_effect_system)
+                                        .after(&projectile_system));
+    app.add_systems(engine::Update, system<&pending_damage_system>()
+                                        .after(&animation_effect_system)
+                                        .after(&projectile_system)
+                                        .after(&hit_event_system));
+    app.add_systems(engine::Update,
+                    system<&damage_digit_render_system>().after(&pending_damage_system).after(&hit_event_system));
+    app.add_systems(engine::Update, system<&move_destination_effect_system>().after(&game_mouse_input_system));
+}
+
+void register_game_stat_systems(engine::App& app) {
+    using engine::system;
+    const engine::Condition in_game = engine::in_state(AppState::Game);
+    app.add_systems(
+        engine::Update,
+        engine::systems<&ability_values_character_system, &ability_values_npc_system, &ability_values_system>()
+            .chain()
+            .run_if(in_game));
+    app.add_systems(engine::Update, system<&cooldown_system>().before(GameSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&client_entity_event_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&use_item_event_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&status_effect_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&passive_recovery_system>().run_if(in_game));
+}
+
+} // namespace
+
+void register_combat_systems(engine::App& app) {
+    register_combat_chain(app);
+    register_game_stat_systems(app);
+}
+
+} // namespace vosk_client

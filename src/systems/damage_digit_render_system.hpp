@@ -1,0 +1,31 @@
+#pragma once
+
+// Lays out the quads of every floating damage number each frame: one per decimal digit, centred on
+// the number's origin, or the four quarters of the miss picture for 0, sized by the number's world
+// scale (a mirrored number gets a negative width). A number whose rising motion has ended is
+// removed.
+
+#include <cstdint>
+
+#include "engine/ecs/commands.hpp"
+#include "engine/ecs/query.hpp"
+#include "engine/ecs/system_param.hpp"
+#include "engine/transform/transform.hpp"
+#include "src/animation/animation_state.hpp"
+#include "src/components/client_entity.hpp"
+#include "src/render/damage_digit_material.hpp"
+
+namespace vosk_client {
+
+inline constexpr float damage_digit_size = 0.4f;
+
+using DamageDigitQuery =
+    engine::Query<engine::Data<engine::Entity, const engine::GlobalTransform&, const TransformAnimation&,
+                               const DamageDigits&, DamageDigitRenderData&>>;
+
+void damage_digit_render_system(engine::Commands commands, DamageDigitQuery numbers);
+
+// The quads of `damage` at `transform`, replacing what `data` held.
+void lay_out_damage_digits(std::uint32_t damage, const engine::GlobalTransform& transform, DamageDigitRenderData& data);
+
+} // namespace vosk_client
