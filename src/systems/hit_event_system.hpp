@@ -24,12 +24,13 @@ namespace vosk_client {
 
 inline constexpr float default_model_height = 1.8f;
 
+// The defender as hits see it. Mana is not required: monsters and NPCs have none, and a defender
+// without it would never be hit.
 using HitDefenderQuery =
     engine::Query<engine::Data<vosk_game_common::HealthPoints&, engine::Opt<const ModelHeight&>, const ClientEntity&,
                                PendingDamageList&, const engine::GlobalTransform&>,
-                  engine::With<vosk_game_common::ManaPoints>, engine::With<vosk_game_common::MoveSpeed>,
-                  engine::With<vosk_game_common::AbilityValues>, engine::With<vosk_game_common::StatusEffects>,
-                  engine::With<PendingSkillEffectList>>;
+                  engine::With<vosk_game_common::MoveSpeed>, engine::With<vosk_game_common::AbilityValues>,
+                  engine::With<vosk_game_common::StatusEffects>, engine::With<PendingSkillEffectList>>;
 
 // What a hit released from the pending list.
 struct ReleasedDamage {

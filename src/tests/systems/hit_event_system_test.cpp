@@ -105,5 +105,16 @@ TEST(HitEventSystem, a_defender_missing_a_component_is_not_hit) {
     EXPECT_TRUE(take_events<SpawnEffectEvent>(app).empty());
 }
 
+TEST(HitEventSystem, a_defender_without_mana_is_hit) {
+    CombatApp app;
+    const engine::Entity hitter = app.attacker();
+    const engine::Entity target = app.defender(7, 50, ClientEntityType::Monster, {damage_from(hitter, 10)});
+    app.world().remove<vosk_game_common::ManaPoints>(target);
+    send_event(app, HitEvent{hitter, target, std::nullopt, std::nullopt, std::nullopt, true, false});
+    ASSERT_TRUE(app.step(0.01));
+    EXPECT_EQ(app.hp(target), 40);
+    EXPECT_EQ(app.digits(), std::vector<std::uint32_t>{10});
+}
+
 } // namespace
 } // namespace vosk_client
