@@ -5,6 +5,7 @@
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
+#include "src/lib/debug_systems.hpp"
 #include "src/lib/startup/load_common_game_data.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
 #include "src/resources/client_entity_list.hpp"
@@ -61,6 +62,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& /*options
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
+    register_debug_systems(app);
 }
 
 void register_ui_resource_systems(engine::App& app) {
