@@ -1,0 +1,295 @@
+// The debug tools in a headless client over the generated data, driven by scripted input: the key
+// chord, the View menu, picking with P, an edit through the inspector, the zone viewer's set-up.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/gui/gui_context.hpp"
+#include "engine/input/input_injector.hpp"
+#include "engine/physics/components.hpp"
+#include "engine/window/window.hpp"
+#include "engine/render/camera_3d.hpp"
+#include "src/components/model_support.hpp"
+#include "src/lib/client_app.hpp"
+#include "src/lib/run_client.hpp"
+#include "src/resources/debug_inspector.hpp"
+#include "src/systems/free_camera.hpp"
+#include "src/ui/ui_state_debug_windows.hpp"
+#include "src/ui/ui_state_windows.hpp"
+#include "testing/app/test_app.hpp"
+#include "testing/files/memory_device.hpp"
+#include "testing/sample_data/sample_data.hpp"
+
+namespace vosk_client {
+namespace {
+
+using engine::KeyCode;
+using engine::Vec2;
+
+SharedFilesystem memory_filesystem() {
+    static const vosk_testing_sample_data::SampleDataTree tree =
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    vosk_testing_sample_data::add_to_device(tree, *device);
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
+}
+
+// A headless client; the handle keeps the network thread until the test ends.
+struct DebugApp {
+    explicit DebugApp(RunModeStart start) {
+        auto built = build_client_app(app, memory_filesystem(), nullptr, Config{}, start.first_state,
+                                      std::move(start.options), {.headless = true});
+        EXPECT_TRUE(built.has_value());
+        if (built) {
+            network = std::make_unique<NetworkThreadHandle>(std::move(*built));
+        }
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(app.step(1.0 / 60.0));
+        }
+    }
+    // Input for the primary window.
+    engine::InputInjector input() {
+        engine::Entity window = engine::Entity::placeholder();
+        app.world().for_each_entity([&](engine::Entity e) {
+            if (app.world().has<engine::PrimaryWindow>(e)) {
+                window = e;
+            }
+        });
+        return engine::InputInjector(app.world(), window);
+    }
+    UiStateDebugWindows& windows() { return *app.world().resource_mut<UiStateDebugWindows>(); }
+    DebugInspector& inspector() { return *app.world().resource_mut<DebugInspector>(); }
+    std::optional<engine::Entity> camera() {
+        std::optional<engine::Entity> found;
+        app.world().for_each_entity([&](engine::Entity e) {
+            if (app.world().has<engine::Camera3DTag>(e)) {
+                found = e;
+            }
+        });
+        return found;
+    }
+    ImGuiWindow* gui_window(const char* name) {
+        app.world().resource<engine::GuiContext>()->activate();
+        return ImGui::FindWindowByName(name);
+    }
+    // A click in three frames: move, press, release.
+    void click(Vec2 at) {
+        input().move_cursor(at);
+        frames(1);
+        input().press_button(engine::MouseButton::Left);
+        frames(1);
+        input().release_button(engine::MouseButton::Left);
+        frames(1);
+    }
+
+    engine::TestApp app;
+    std::unique_ptr<NetworkThreadHandle> network;
+};
+
+TEST(DebugMenu, left_control_and_a_new_d_press_toggle_the_debug_ui) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    struct Step {
+        const char* what;
+        void (*act)(engine::InputInjector&);
+        bool expected;
+    };
+    const Step steps[] = {
+        {"left control, then D", [](engine::InputInjector& in) { in.press_key(KeyCode::LeftCtrl).tap_key(KeyCode::D); },
+         true},
+        {"D again, control still held", [](engine::InputInjector& in) { in.tap_key(KeyCode::D); }, false},
+        {"D pressed and held", [](engine::InputInjector& in) { in.press_key(KeyCode::D); }, true},
+        {"D held does not repeat", [](engine::InputInjector& in) { in.press_key(KeyCode::D, true); }, true},
+        {"right control + D", [](engine::InputInjector& in) {
+             in.release_key(KeyCode::D).release_key(KeyCode::LeftCtrl).press_key(KeyCode::RightCtrl).tap_key(KeyCode::D);
+         },
+         true},
+        {"D first", [](engine::InputInjector& in) { in.release_key(KeyCode::RightCtrl).press_key(KeyCode::D); }, true},
+        {"control afterwards", [](engine::InputInjector& in) { in.press_key(KeyCode::LeftCtrl); }, true},
+    };
+    for (const Step& step : steps) {
+        auto in = d.input();
+        step.act(in);
+        d.frames(1);
+        EXPECT_EQ(d.windows().debug_ui_open, step.expected) << step.what;
+    }
+}
+
+// The "View" menu's label in the menu bar, found by hovering along the bar.
+std::optional<Vec2> find_view_menu(DebugApp& d) {
+    ImGuiWindow* bar = d.gui_window("ui_debug_menu");
+    if (bar == nullptr) {
+        return std::nullopt;
+    }
+    const ImGuiID view = ImHashStr("View", 0, ImHashStr("##menubar", 0, bar->ID));
+    const float y = bar->Pos.y + bar->TitleBarHeight() + bar->MenuBarHeight() * 0.5f;
+    for (float x = bar->Pos.x + 4.0f; x < bar->Pos.x + 400.0f; x += 6.0f) {
+        d.input().move_cursor(Vec2(x, y));
+        d.frames(1);
+        d.app.world().resource<engine::GuiContext>()->activate();
+        if (ImGui::GetCurrentContext()->HoveredId == view) {
+            return Vec2(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(DebugMenu, each_view_entry_opens_its_window) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    d.windows().debug_ui_open = true;
+    d.frames(1);
+    const auto view = find_view_menu(d);
+    ASSERT_TRUE(view.has_value());
+    // A window that opens takes the focus and closes the menu: open it again when it is closed.
+    const auto open_view = [&] {
+        d.frames(1);
+        ImGuiWindow* menu = d.gui_window("##Menu_00");
+        if (menu == nullptr || !menu->Active) {
+            d.click(*view);
+            menu = d.gui_window("##Menu_00");
+        }
+        return menu;
+    };
+    ImGuiWindow* popup = open_view();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->Active);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
+    using Flag = bool UiStateDebugWindows::*;
+    const Flag flags[] = {
+        &UiStateDebugWindows::command_viewer_open, &UiStateDebugWindows::debug_render_open,
+        &UiStateDebugWindows::dialog_list_open,    &UiStateDebugWindows::effect_list_open,
+        &UiStateDebugWindows::item_list_open,      &UiStateDebugWindows::npc_list_open,
+        &UiStateDebugWindows::skill_list_open,     &UiStateDebugWindows::zone_list_open,
+        &UiStateDebugWindows::zone_lighting_open,  &UiStateDebugWindows::zone_time_open,
+        &UiStateDebugWindows::client_entity_list_open, &UiStateDebugWindows::object_inspector_open,
+        &UiStateDebugWindows::camera_info_open,    &UiStateDebugWindows::physics_open,
+    };
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        popup = open_view();
+        ASSERT_TRUE(popup != nullptr && popup->Active) << "entry " << i;
+        const UiStateDebugWindows before = d.windows();
+        const Vec2 at(popup->Pos.x + style.WindowPadding.x + ImGui::GetFrameHeight() * 0.5f,
+                      popup->Pos.y + style.WindowPadding.y + row * static_cast<float>(i) + ImGui::GetFrameHeight() * 0.5f);
+        d.click(at);
+        UiStateDebugWindows expected = before;
+        expected.*flags[i] = true;
+        EXPECT_EQ(d.windows(), expected) << "entry " << i;
+    }
+    // The last entry is the settings window's flag.
+    popup = open_view();
+    const Vec2 settings(popup->Pos.x + style.WindowPadding.x + ImGui::GetFrameHeight() * 0.5f,
+                        popup->Pos.y + style.WindowPadding.y + row * 14.0f + ImGui::GetFrameHeight() * 0.5f);
+    d.click(settings);
+    EXPECT_TRUE(d.app.world().resource<UiStateWindows>()->settings_open);
+    // "Object Inspector" switched picking on; the Debug Render window is on screen.
+    EXPECT_TRUE(d.inspector().enable);
+    ImGuiWindow* debug_render = d.gui_window("Debug Render");
+    ASSERT_NE(debug_render, nullptr);
+    EXPECT_TRUE(debug_render->Active);
+}
+
+TEST(DebugInspector, p_picks_the_collider_under_the_cursor_only_while_picking_is_on) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    const engine::Entity target = d.app.world().spawn(
+        engine::Collider{engine::Cuboid{engine::Vec3(1.0f)}}, engine::Transform::from_xyz(0.0f, 0.0f, -10.0f),
+        engine::GlobalTransform(engine::Transform::from_xyz(0.0f, 0.0f, -10.0f)));
+    d.frames(2);
+    Vec2 size(0.0f);
+    d.app.world().for_each_entity([&](engine::Entity e) {
+        if (const auto* w = d.app.world().get<engine::Window>(e)) {
+            size = Vec2(static_cast<float>(w->resolution.physical_width()),
+                        static_cast<float>(w->resolution.physical_height()));
+        }
+    });
+    const Vec2 centre = size * 0.5f;
+    const Vec2 corner(5.0f, size.y - 5.0f);
+
+    d.input().move_cursor(centre).tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_FALSE(d.inspector().entity.has_value()) << "picking is off";
+
+    d.inspector().enable = true;
+    d.input().move_cursor(corner).tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_FALSE(d.inspector().entity.has_value()) << "nothing under the cursor";
+
+    d.input().move_cursor(centre).tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_EQ(d.inspector().entity, target);
+
+    // Sky keeps the previous choice; a despawned pick stays until another is chosen.
+    d.input().move_cursor(corner).tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_EQ(d.inspector().entity, target);
+}
+
+TEST(DebugInspector, dragging_a_field_in_the_window_edits_the_component) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    const engine::Entity entity = d.app.world().spawn(ModelHeight{1.5f});
+    d.inspector().entity = entity;
+    d.windows().object_inspector_open = true; // shown without the debug menu bar
+    d.frames(2);
+    ImGuiWindow* window = d.gui_window("Entity Inspector");
+    ASSERT_NE(window, nullptr);
+    ImGui::GetIO().ConfigWindowsMoveFromTitleBarOnly = true;
+    // The field is the window's last item: drag upwards from the bottom of the content until a
+    // drag changes the value.
+    const float x = window->Pos.x + 120.0f;
+    bool edited = false;
+    for (float y = window->ContentRegionRect.Max.y; y > window->Pos.y + 120.0f && !edited; y -= 5.0f) {
+        d.input().move_cursor(Vec2(x, y));
+        d.frames(1);
+        d.input().press_button(engine::MouseButton::Left);
+        d.frames(1);
+        d.input().move_cursor(Vec2(x + 30.0f, y));
+        d.frames(1);
+        d.input().move_cursor(Vec2(x + 60.0f, y));
+        d.frames(1);
+        d.input().release_button(engine::MouseButton::Left);
+        d.frames(1);
+        edited = d.app.world().get<ModelHeight>(entity)->height != 1.5f;
+    }
+    ASSERT_TRUE(edited);
+    EXPECT_GT(d.app.world().get<ModelHeight>(entity)->height, 1.5f);
+    EXPECT_EQ(d.inspector().entity, entity);
+}
+
+TEST(ZoneViewer, entering_puts_the_free_camera_at_its_pose_and_opens_the_windows) {
+    DebugApp d(zone_viewer_start(0));
+    d.frames(3);
+    const auto camera = d.camera();
+    ASSERT_TRUE(camera.has_value());
+    const FreeCamera* free = d.app.world().get<FreeCamera>(*camera);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->rig.position, engine::Vec3(5120.0f, 50.0f, -5120.0f));
+    EXPECT_EQ(free->rig.yaw_degrees, -45.0f);
+    EXPECT_EQ(free->rig.pitch_degrees, -20.0f);
+    EXPECT_TRUE(d.windows().debug_ui_open);
+    EXPECT_TRUE(d.windows().camera_info_open);
+    EXPECT_TRUE(d.windows().zone_list_open);
+
+    // Entering again (through another state) resets the pose.
+    d.app.world().get_mut<FreeCamera>(*camera)->rig.position = engine::Vec3(0.0f);
+    d.app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::ModelViewer);
+    d.frames(1);
+    d.app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::ZoneViewer);
+    d.frames(1);
+    EXPECT_EQ(d.app.world().get<FreeCamera>(*camera)->rig.position, engine::Vec3(5120.0f, 50.0f, -5120.0f));
+}
+
+} // namespace
+} // namespace vosk_client
