@@ -1,11 +1,14 @@
 #include "src/lib/debug_systems.hpp"
 
+#include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
+#include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/resources/debug_render.hpp"
 #include "src/systems/debug_inspector_system.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
+#include "src/systems/model_viewer_system.hpp"
 #include "src/systems/zone_viewer_system.hpp"
 #include "src/ui/ui_debug_menu_system.hpp"
 #include "src/ui/ui_debug_render_system.hpp"
@@ -27,6 +30,12 @@ void register_debug_systems(engine::App& app) {
     app.add_systems(engine::Update,
                     engine::system<&debug_render_directional_light_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::OnEnter{AppState::ZoneViewer}, engine::system<&zone_viewer_enter_system>());
+    app.add_systems(engine::OnEnter{AppState::ModelViewer}, engine::system<&model_viewer_enter_system>());
+    app.add_systems(engine::OnExit{AppState::ModelViewer}, engine::system<&model_viewer_exit_system>());
+    app.add_systems(engine::PostUpdate, engine::system<&model_viewer_system>()
+                                            .in_set(GameStages::ZoneChange)
+                                            .before(engine::GuiSet::ProcessOutput)
+                                            .run_if(engine::in_state(AppState::ModelViewer)));
 }
 
 } // namespace vosk_client
