@@ -50,6 +50,18 @@ void draw_inspector_contents(engine::World& world, DebugInspector& inspector) {
     ImGui::PopTextWrapPos();
 }
 
+void draw_inspector_window(engine::World& world, UiStateDebugWindows& windows, DebugInspector& inspector) {
+    if (!windows.object_inspector_open) {
+        return;
+    }
+    world.resource<engine::GuiContext>()->activate();
+    ImGui::SetNextWindowSize(ImVec2(360.0f, 480.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Entity Inspector", &windows.object_inspector_open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
+        draw_inspector_contents(world, inspector);
+    }
+    ImGui::End();
+}
+
 } // namespace
 
 void debug_inspector_picking_system(
@@ -82,21 +94,14 @@ void debug_inspector_picking_system(
 }
 
 void ui_debug_entity_inspector_system(engine::World& world) {
-    if (world.resource<engine::GuiContext>() == nullptr || !world.resource<engine::GuiContext>()->in_frame()) {
+    const engine::GuiContext* gui = world.resource<engine::GuiContext>();
+    if (gui == nullptr || !gui->in_frame()) {
         return;
     }
+    // The two resources are out of the world while the widget reads and writes the rest of it.
     world.with_resource_taken<UiStateDebugWindows>([](UiStateDebugWindows& windows, engine::World& rest) {
-        rest.with_resource_taken<DebugInspector>([&windows](DebugInspector& inspector, engine::World& world) {
-            if (!windows.object_inspector_open) {
-                return;
-            }
-            world.resource<engine::GuiContext>()->activate();
-            ImGui::SetNextWindowSize(ImVec2(360.0f, 480.0f), ImGuiCond_FirstUseEver);
-            if (ImGui::Begin("Entity Inspector", &windows.object_inspector_open,
-                             ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
-                draw_inspector_contents(world, inspector);
-            }
-            ImGui::End();
+        rest.with_resource_taken<DebugInspector>([&windows](DebugInspector& inspector, engine::World& others) {
+            draw_inspector_window(others, windows, inspector);
         });
     });
 }

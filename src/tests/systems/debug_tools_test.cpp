@@ -18,6 +18,7 @@
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/debug_inspector.hpp"
+#include "src/resources/server_connection.hpp"
 #include "src/systems/free_camera.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
@@ -125,13 +126,13 @@ TEST(DebugMenu, left_control_and_a_new_d_press_toggle_the_debug_ui) {
     }
 }
 
-// The "View" menu's label in the menu bar, found by hovering along the bar.
-std::optional<Vec2> find_view_menu(DebugApp& d) {
+// A menu's label in the menu bar, found by hovering along the bar.
+std::optional<Vec2> find_menu(DebugApp& d, const char* label) {
     ImGuiWindow* bar = d.gui_window("ui_debug_menu");
     if (bar == nullptr) {
         return std::nullopt;
     }
-    const ImGuiID view = ImHashStr("View", 0, ImHashStr("##menubar", 0, bar->ID));
+    const ImGuiID view = ImHashStr(label, 0, ImHashStr("##menubar", 0, bar->ID));
     const float y = bar->Pos.y + bar->TitleBarHeight() + bar->MenuBarHeight() * 0.5f;
     for (float x = bar->Pos.x + 4.0f; x < bar->Pos.x + 400.0f; x += 6.0f) {
         d.input().move_cursor(Vec2(x, y));
@@ -149,7 +150,7 @@ TEST(DebugMenu, each_view_entry_opens_its_window) {
     d.frames(2);
     d.windows().debug_ui_open = true;
     d.frames(1);
-    const auto view = find_view_menu(d);
+    const auto view = find_menu(d, "View");
     ASSERT_TRUE(view.has_value());
     // A window that opens takes the focus and closes the menu: open it again when it is closed.
     const auto open_view = [&] {
@@ -198,6 +199,80 @@ TEST(DebugMenu, each_view_entry_opens_its_window) {
     ImGuiWindow* debug_render = d.gui_window("Debug Render");
     ASSERT_NE(debug_render, nullptr);
     EXPECT_TRUE(debug_render->Active);
+}
+
+// Opens a menu of the bar and clicks the first entry of its popup.
+void click_first_entry(DebugApp& d, const char* menu) {
+    const auto at = find_menu(d, menu);
+    ASSERT_TRUE(at.has_value()) << menu;
+    d.click(*at);
+    ImGuiWindow* popup = d.gui_window("##Menu_00");
+    ASSERT_TRUE(popup != nullptr && popup->Active) << menu;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    d.click(Vec2(popup->Pos.x + style.WindowPadding.x + 20.0f,
+                 popup->Pos.y + style.WindowPadding.y + ImGui::GetFrameHeight() * 0.5f));
+}
+
+TEST(DebugMenu, free_replaces_the_camera_controller_at_the_cameras_pose) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    const auto camera = d.camera();
+    ASSERT_TRUE(camera.has_value());
+    const engine::Quat rotation = glm::angleAxis(glm::radians(30.0f), engine::Vec3(0, 1, 0)) *
+                                  glm::angleAxis(glm::radians(-10.0f), engine::Vec3(1, 0, 0)) *
+                                  glm::angleAxis(glm::radians(5.0f), engine::Vec3(0, 0, 1));
+    *d.app.world().get_mut<engine::Transform>(*camera) = engine::Transform{engine::Vec3(1, 2, 3), rotation, engine::Vec3(1)};
+    d.windows().debug_ui_open = true;
+    d.frames(1);
+    // Without a player the Camera menu shows only "Free".
+    click_first_entry(d, "Camera");
+    const FreeCamera* free = d.app.world().get<FreeCamera>(*camera);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->rig.position, engine::Vec3(1, 2, 3));
+    EXPECT_NEAR(free->rig.yaw_degrees, 30.0f, 1e-3f);
+    EXPECT_NEAR(free->rig.pitch_degrees, -10.0f, 1e-3f);
+}
+
+TEST(DebugMenu, the_speed_cheat_sends_one_chat_line_per_click_on_the_game_connection) {
+    DebugApp d(game_start({}));
+    auto [client_tx, client_rx] = engine::channel<vosk_game_common::ClientMessage>();
+    auto [server_tx, server_rx] = engine::channel<vosk_game_common::ServerMessage>();
+    d.app.world().insert_resource(GameConnection(client_tx, std::move(server_rx), {}));
+    (void)client_rx.try_recv(); // the connection's first request
+    d.frames(2);
+    d.windows().debug_ui_open = true;
+    d.frames(1);
+    click_first_entry(d, "Cheats");
+    auto sent = client_rx.try_recv();
+    ASSERT_TRUE(sent.has_value());
+    const auto* chat = std::get_if<vosk_game_common::client_message::Chat>(&sent->value);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->text, "/speed 4000");
+    EXPECT_FALSE(client_rx.try_recv().has_value());
+}
+
+TEST(DebugInspector, p_over_a_gui_window_picks_nothing) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    // A wall in front of the camera, under every pixel of the view.
+    const engine::Transform at = engine::Transform::from_xyz(0.0f, 0.0f, -10.0f);
+    const engine::Entity wall = d.app.world().spawn(engine::Collider{engine::Cuboid{engine::Vec3(1000.0f, 1000.0f, 1.0f)}},
+                                                    at, engine::GlobalTransform(at));
+    d.inspector().enable = true;
+    d.windows().object_inspector_open = true;
+    d.frames(2);
+    ImGuiWindow* window = d.gui_window("Entity Inspector");
+    ASSERT_NE(window, nullptr);
+    d.input().move_cursor(Vec2(window->Pos.x + window->Size.x * 0.5f, window->Pos.y + window->Size.y - 10.0f));
+    d.frames(1);
+    d.input().tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_FALSE(d.inspector().entity.has_value());
+    d.input().move_cursor(Vec2(window->Pos.x + window->Size.x + 50.0f, window->Pos.y + window->Size.y - 10.0f));
+    d.frames(1);
+    d.input().tap_key(KeyCode::P);
+    d.frames(1);
+    EXPECT_EQ(d.inspector().entity, wall);
 }
 
 TEST(DebugInspector, p_picks_the_collider_under_the_cursor_only_while_picking_is_on) {
