@@ -14,7 +14,11 @@
 #include "engine/physics/components.hpp"
 #include "engine/window/window.hpp"
 #include "engine/render/camera_3d.hpp"
+#include "engine/asset/assets.hpp"
+#include "engine/ecs/hierarchy.hpp"
 #include "src/components/model_support.hpp"
+#include "src/components/zone_interactive_object.hpp"
+#include "src/render/object_material.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/debug_inspector.hpp"
@@ -249,6 +253,38 @@ TEST(DebugMenu, the_speed_cheat_sends_one_chat_line_per_click_on_the_game_connec
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->text, "/speed 4000");
     EXPECT_FALSE(client_rx.try_recv().has_value());
+}
+
+TEST(DebugRenderWindow, show_event_objects_sets_and_clears_the_alpha_of_their_materials) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    auto& materials = *d.app.world().resource_mut<engine::Assets<ObjectMaterial>>();
+    ObjectMaterial own_alpha;
+    own_alpha.alpha_value = 0.3f;
+    const engine::Handle<ObjectMaterial> event_material = materials.add(own_alpha);
+    const engine::Handle<ObjectMaterial> warp_material = materials.add(ObjectMaterial{});
+    const engine::Entity event = d.app.world().spawn(EventObject{});
+    const engine::Entity warp = d.app.world().spawn(WarpObject{});
+    engine::set_parent(d.app.world(), d.app.world().spawn(event_material), event);
+    engine::set_parent(d.app.world(), d.app.world().spawn(warp_material), warp);
+    d.windows().debug_ui_open = true;
+    d.windows().debug_render_open = true;
+    d.frames(2);
+    ImGuiWindow* window = d.gui_window("Debug Render");
+    ASSERT_NE(window, nullptr);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The seventh row (after the physics library's own switch).
+    const Vec2 event_box(window->Pos.x + style.WindowPadding.x + ImGui::GetFrameHeight() * 0.5f,
+                         window->Pos.y + window->TitleBarHeight() + style.WindowPadding.y +
+                             6.0f * (ImGui::GetFrameHeight() + style.ItemSpacing.y) + ImGui::GetFrameHeight() * 0.5f);
+    const auto alpha = [&](const engine::Handle<ObjectMaterial>& h) {
+        return d.app.world().resource<engine::Assets<ObjectMaterial>>()->get(h)->alpha_value;
+    };
+    d.click(event_box);
+    EXPECT_EQ(alpha(event_material), std::optional(0.75f));
+    EXPECT_EQ(alpha(warp_material), std::nullopt);
+    d.click(event_box);
+    EXPECT_EQ(alpha(event_material), std::nullopt) << "cleared, although it had its own before";
 }
 
 TEST(DebugInspector, p_over_a_gui_window_picks_nothing) {
