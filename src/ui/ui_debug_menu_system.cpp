@@ -19,24 +19,32 @@ struct MenuContext {
     std::optional<engine::Entity> player;
 };
 
+// A button that is greyed out and cannot be clicked while `enabled` is false.
+bool menu_button(const char* label, bool enabled) {
+    ImGui::BeginDisabled(!enabled);
+    const bool clicked = ImGui::Button(label);
+    ImGui::EndDisabled();
+    return clicked;
+}
+
 void draw_app_menu(const MenuContext& context, engine::Pending<AppState>& next_state) {
     if (!ImGui::BeginMenu("App")) {
         return;
     }
-    if (ImGui::MenuItem("Model Viewer", nullptr, false, true)) {
+    if (menu_button("Model Viewer", true)) {
         next_state.set(AppState::ModelViewer);
     }
-    if (ImGui::MenuItem("Zone Viewer", nullptr, false, true)) {
+    if (menu_button("Zone Viewer", true)) {
         next_state.set(AppState::ZoneViewer);
     }
     ImGui::Separator();
-    if (ImGui::MenuItem("Game Login", nullptr, false, !context.has_world && !context.has_game)) {
+    if (menu_button("Game Login", !context.has_world && !context.has_game)) {
         next_state.set(AppState::GameLogin);
     }
-    if (ImGui::MenuItem("Game Character Select", nullptr, false, context.has_world && !context.has_game)) {
+    if (menu_button("Game Character Select", context.has_world && !context.has_game)) {
         next_state.set(AppState::GameCharacterSelect);
     }
-    if (ImGui::MenuItem("Game", nullptr, false, context.has_game)) {
+    if (menu_button("Game", context.has_game)) {
         next_state.set(AppState::Game);
     }
     ImGui::EndMenu();

@@ -205,16 +205,35 @@ TEST(DebugMenu, each_view_entry_opens_its_window) {
     EXPECT_TRUE(debug_render->Active);
 }
 
-// Opens a menu of the bar and clicks the first entry of its popup.
-void click_first_entry(DebugApp& d, const char* menu) {
-    const auto at = find_menu(d, menu);
-    ASSERT_TRUE(at.has_value()) << menu;
-    d.click(*at);
+// Opens a menu of the bar and clicks an entry of its popup, counted in rows from the top.
+void click_entry(DebugApp& d, const char* menu, int row = 0) {
     ImGuiWindow* popup = d.gui_window("##Menu_00");
+    if (popup == nullptr || !popup->Active) { // entries leave the menu open
+        const auto at = find_menu(d, menu);
+        ASSERT_TRUE(at.has_value()) << menu;
+        d.click(*at);
+        popup = d.gui_window("##Menu_00");
+    }
     ASSERT_TRUE(popup != nullptr && popup->Active) << menu;
     const ImGuiStyle& style = ImGui::GetStyle();
+    const float step = ImGui::GetFrameHeight() + style.ItemSpacing.y;
     d.click(Vec2(popup->Pos.x + style.WindowPadding.x + 20.0f,
-                 popup->Pos.y + style.WindowPadding.y + ImGui::GetFrameHeight() * 0.5f));
+                 popup->Pos.y + style.WindowPadding.y + step * static_cast<float>(row) + ImGui::GetFrameHeight() * 0.5f));
+}
+
+TEST(DebugMenu, app_entries_switch_the_state_only_when_enabled) {
+    DebugApp d(game_start({}));
+    d.frames(2);
+    d.windows().debug_ui_open = true;
+    d.frames(1);
+    const auto state = [&] { return d.app.world().resource<engine::Current<AppState>>()->get(); };
+    // "Game" (after the separator, the fifth button) needs a game connection.
+    click_entry(d, "App", 4);
+    d.frames(1);
+    EXPECT_EQ(state(), AppState::GameLogin);
+    click_entry(d, "App", 1);
+    d.frames(1);
+    EXPECT_EQ(state(), AppState::ZoneViewer);
 }
 
 TEST(DebugMenu, free_replaces_the_camera_controller_at_the_cameras_pose) {
@@ -229,7 +248,7 @@ TEST(DebugMenu, free_replaces_the_camera_controller_at_the_cameras_pose) {
     d.windows().debug_ui_open = true;
     d.frames(1);
     // Without a player the Camera menu shows only "Free".
-    click_first_entry(d, "Camera");
+    click_entry(d, "Camera");
     const FreeCamera* free = d.app.world().get<FreeCamera>(*camera);
     ASSERT_NE(free, nullptr);
     EXPECT_EQ(free->rig.position, engine::Vec3(1, 2, 3));
@@ -246,7 +265,7 @@ TEST(DebugMenu, the_speed_cheat_sends_one_chat_line_per_click_on_the_game_connec
     d.frames(2);
     d.windows().debug_ui_open = true;
     d.frames(1);
-    click_first_entry(d, "Cheats");
+    click_entry(d, "Cheats");
     auto sent = client_rx.try_recv();
     ASSERT_TRUE(sent.has_value());
     const auto* chat = std::get_if<vosk_game_common::client_message::Chat>(&sent->value);
