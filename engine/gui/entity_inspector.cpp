@@ -116,6 +116,10 @@ bool edit_fields(const TypeRegistry& registry, const std::vector<FieldInfo>& fie
 
 bool edit_object(const TypeRegistry& registry, const TypeInfo& info, void* object, int depth) {
     bool changed = false;
+    if (info.read_variant == nullptr && info.fields.empty()) {
+        ImGui::TextDisabled("(no reflected fields)");
+        return false;
+    }
     if (info.read_variant != nullptr) {
         changed |= edit_enum("variant", info, object);
         if (const auto* fields = info.current_variant_fields(object)) {
