@@ -123,8 +123,8 @@ void free_camera_system(engine::Persistent<CameraControlState> state, engine::Re
         release_drag(*state, window);
     }
     camera.rig.update(dt);
-    transform.translation = camera.rig.final_position;
-    transform.rotation = camera.rig.final_rotation;
+    transform.translation = camera.rig.final_transform.position;
+    transform.rotation = camera.rig.final_transform.rotation;
 }
 
 } // namespace vosk_client

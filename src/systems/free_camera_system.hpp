@@ -22,11 +22,6 @@
 
 namespace vosk_client {
 
-struct CameraControlState {
-    std::optional<engine::Vec2> saved_cursor_position; // logical pixels
-    bool is_dragging = false;
-};
-
 using FreeCameraQuery = engine::Query<engine::Data<FreeCamera&, engine::Transform&>>;
 using PrimaryWindowQuery = engine::Query<engine::Data<engine::Window&>, engine::With<engine::PrimaryWindow>>;
 

@@ -8,6 +8,7 @@
 #include "src/animation/animation_state.hpp"
 #include "src/components/thread_rng.hpp"
 #include "src/systems/free_camera.hpp"
+#include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
 
 namespace vosk_client {
@@ -70,8 +71,7 @@ void model_viewer_enter_system(engine::Commands commands,
                                engine::Query<engine::Data<engine::Entity>, engine::With<engine::Camera3DTag>> cameras,
                                engine::Read<GameData> game_data, engine::Write<UiStateDebugWindows> debug_windows) {
     for (const engine::Entity camera : cameras) {
-        // Stand-in: the orbit camera component is removed here too once the orbit camera lands.
-        commands.entity(camera).remove<FreeCamera, CameraAnimation>().insert(
+        commands.entity(camera).remove<FreeCamera, OrbitCamera, CameraAnimation>().insert(
             FreeCamera::create(engine::Vec3(0.0f, 10.0f, 15.0f), 0.0f, -20.0f));
     }
     commands.insert_resource(build_model_viewer_state(*game_data->item_database, *game_data->npc_database));

@@ -2,6 +2,7 @@
 
 #include "src/animation/animation_state.hpp"
 #include "src/systems/free_camera.hpp"
+#include "src/systems/orbit_camera_system.hpp"
 
 namespace vosk_client {
 
@@ -9,8 +10,7 @@ void zone_viewer_enter_system(engine::Commands commands,
                               engine::Query<engine::Data<engine::Entity>, engine::With<engine::Camera3DTag>> cameras,
                               engine::Write<UiStateDebugWindows> debug_windows) {
     for (const engine::Entity camera : cameras) {
-        // Stand-in: the orbit camera component is removed here too once the orbit camera lands.
-        commands.entity(camera).remove<CameraAnimation>().insert(
+        commands.entity(camera).remove<OrbitCamera, CameraAnimation>().insert(
             FreeCamera::create(engine::Vec3(5120.0f, 50.0f, -5120.0f), -45.0f, -20.0f));
     }
     debug_windows->debug_ui_open = true;

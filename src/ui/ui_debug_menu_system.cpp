@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "src/systems/free_camera.hpp"
+#include "src/systems/orbit_camera_system.hpp"
 
 namespace vosk_client {
 
@@ -113,13 +114,11 @@ void switch_camera(engine::Commands& commands, DebugMenuCameraQuery& cameras, De
             const engine::Vec3 forward = transform.rotation * engine::Vec3(0.0f, 0.0f, -1.0f);
             const float yaw = std::atan2(-forward.x, -forward.z);
             const float pitch = std::asin(glm::clamp(forward.y, -1.0f, 1.0f));
-            // Stand-in: the orbit camera component is removed here once the orbit camera lands.
-            commands.entity(entity).insert(
+            commands.entity(entity).remove<OrbitCamera>().insert(
                 FreeCamera::create(transform.translation, yaw * radians_to_degrees, pitch * radians_to_degrees));
         } else if (player) {
-            // Stand-in: the orbit camera (following the player at offset (0, 1.7, 0), distance 17.0)
-            // is inserted here once the orbit camera lands.
-            commands.entity(entity).remove<FreeCamera>();
+            commands.entity(entity).remove<FreeCamera>().insert(
+                OrbitCamera(*player, engine::Vec3(0.0f, 1.7f, 0.0f), 17.0f));
         }
     }
 }

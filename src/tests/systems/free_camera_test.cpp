@@ -117,9 +117,9 @@ TEST(FreeCamera, removing_the_camera_during_a_drag_releases_the_cursor) {
 
 TEST(FreeCamera, create_settles_the_rig_at_the_given_pose) {
     const FreeCamera camera = FreeCamera::create(engine::Vec3(5120.0f, 50.0f, -5120.0f), -45.0f, -120.0f);
-    EXPECT_EQ(camera.rig.final_position, engine::Vec3(5120.0f, 50.0f, -5120.0f));
+    EXPECT_EQ(camera.rig.final_transform.position, engine::Vec3(5120.0f, 50.0f, -5120.0f));
     EXPECT_EQ(camera.rig.pitch_degrees, -90.0f);
-    const engine::Vec3 forward = camera.rig.final_rotation * engine::Vec3(0.0f, 0.0f, -1.0f);
+    const engine::Vec3 forward = camera.rig.final_transform.rotation * engine::Vec3(0.0f, 0.0f, -1.0f);
     EXPECT_NEAR(forward.y, -1.0f, 1e-5f);
     EXPECT_EQ(camera.move_speed, 20.0f);
     EXPECT_EQ(camera.drag_speed, 4.0f);
