@@ -6,8 +6,12 @@
 // fields come with the effect-mesh renderer.
 
 #include <cstdint>
+#include <optional>
 
+#include "engine/asset/handle.hpp"
 #include "engine/ecs/reflect.hpp"
+#include "engine/gpu/pipeline_state.hpp"
+#include "engine/render/cpu/image.hpp"
 
 namespace vosk_client {
 
@@ -25,6 +29,18 @@ struct EffectMeshAnimationRenderState {
 ENGINE_REFLECT(EffectMeshAnimationRenderState, flags, current_next_frame, next_weight, alpha)
 static_assert(sizeof(EffectMeshAnimationRenderState) == 16);
 
-struct EffectMeshMaterial {};
+// Stand-in fields: those the effect and zone spawners set.
+struct EffectMeshMaterial {
+    std::optional<engine::Handle<engine::Image>> base_texture;
+    std::optional<engine::Handle<engine::Image>> animation_texture;
+    engine::gpu::BlendOperation blend_op = engine::gpu::BlendOperation::Add;
+    engine::gpu::BlendFactor src_blend_factor = engine::gpu::BlendFactor::One;
+    engine::gpu::BlendFactor dst_blend_factor = engine::gpu::BlendFactor::Zero;
+    bool alpha_enabled = false;
+    bool alpha_test = false;
+    bool two_sided = false;
+    bool depth_test = true;
+    bool depth_write = true;
+};
 
 } // namespace vosk_client
