@@ -105,10 +105,10 @@ void spawn_effect_call(benchmark::State& state) {
     for (auto _ : state) {
         engine::CommandBuffer buffer;
         engine::Commands commands(world, buffer);
-        const auto root = spawn_effect(*bench.vfs, commands, *world.resource<engine::AssetServer>(),
-                                       *world.resource_mut<engine::Assets<ParticleMaterial>>(),
-                                       *world.resource_mut<engine::Assets<EffectMeshMaterial>>(), "FX/HIT.EFT", false,
-                                       std::nullopt);
+        const auto root =
+            spawn_effect(*bench.vfs, commands, *world.resource<engine::AssetServer>(),
+                         *world.resource_mut<engine::Assets<ParticleMaterial>>(),
+                         *world.resource_mut<engine::Assets<EffectMeshMaterial>>(), "FX/HIT.EFT", false, std::nullopt);
         buffer.apply(world);
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
@@ -173,8 +173,8 @@ void spawn_object_block(benchmark::State& state) {
             part.material_id = static_cast<std::int16_t>((o + 2 * p) % 8);
             part.collision_shape = vfr::ZscCollisionShape::Polygon;
             model.parts.push_back(part);
-            lit.parts.push_back({fmt::format("LM{}.DDS", o % 16), static_cast<std::int32_t>(p), 4,
-                                 static_cast<std::int32_t>(p)});
+            lit.parts.push_back(
+                {fmt::format("LM{}.DDS", o % 16), static_cast<std::int32_t>(p), 4, static_cast<std::int32_t>(p)});
         }
         model.effects.push_back(vfr::ZscObjectEffect{});
         zone.zsc_cnst.objects.push_back(std::move(model));

@@ -104,8 +104,7 @@ EffectMeshMaterial effect_mesh_material(EffectSpawn& spawn, const vfr::EftMesh& 
 
 engine::Entity spawn_effect_mesh(EffectSpawn& spawn, const vfr::EftMesh& mesh) {
     auto entity = spawn.commands.spawn(
-        EffectMesh{},
-        spawn.asset_server.load<engine::Mesh>(ZmsNoSkinAssetLoader::convert_path(mesh.mesh_file.text())),
+        EffectMesh{}, spawn.asset_server.load<engine::Mesh>(ZmsNoSkinAssetLoader::convert_path(mesh.mesh_file.text())),
         spawn.effect_mesh_materials.add(effect_mesh_material(spawn, mesh)), engine::Visibility::Inherited,
         engine::ComputedVisibility{}, engine::Transform(), engine::GlobalTransform());
     if (mesh.mesh_animation_file) {

@@ -29,13 +29,12 @@ namespace vosk_client {
 
 // What the spawner needs, taken as one system parameter.
 struct SpawnZoneParams {
-    using system_params =
-        engine::ParamList<engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>,
-                          engine::Read<VfsResource>, engine::MaybeRead<SpecularTexture>,
-                          engine::Write<engine::Assets<engine::Mesh>>, engine::Write<engine::Assets<SkyMaterial>>,
-                          engine::Write<engine::Assets<WaterMaterial>>, engine::Write<engine::Assets<TerrainMaterial>>,
-                          engine::Write<engine::Assets<ObjectMaterial>>, engine::Write<engine::Assets<ParticleMaterial>>,
-                          engine::Write<engine::Assets<EffectMeshMaterial>>>;
+    using system_params = engine::ParamList<
+        engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>, engine::Read<VfsResource>,
+        engine::MaybeRead<SpecularTexture>, engine::Write<engine::Assets<engine::Mesh>>,
+        engine::Write<engine::Assets<SkyMaterial>>, engine::Write<engine::Assets<WaterMaterial>>,
+        engine::Write<engine::Assets<TerrainMaterial>>, engine::Write<engine::Assets<ObjectMaterial>>,
+        engine::Write<engine::Assets<ParticleMaterial>>, engine::Write<engine::Assets<EffectMeshMaterial>>>;
 
     engine::Commands commands;
     engine::Read<engine::AssetServer> asset_server;

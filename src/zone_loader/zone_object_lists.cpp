@@ -202,9 +202,8 @@ engine::Transform ifo_object_transform(const vfr::IfoObject& object) noexcept {
     const auto& p = object.position;
     const auto& r = object.rotation;
     const auto& s = object.scale;
-    return engine::Transform{
-        engine::Vec3(p.x / 100.0f + 5200.0f, p.z / 100.0f, -(p.y / 100.0f + 5200.0f)),
-        engine::quat_from_xyzw(r.x, r.z, -r.y, r.w), engine::Vec3(s.x, s.z, s.y)};
+    return engine::Transform{engine::Vec3(p.x / 100.0f + 5200.0f, p.z / 100.0f, -(p.y / 100.0f + 5200.0f)),
+                             engine::quat_from_xyzw(r.x, r.z, -r.y, r.w), engine::Vec3(s.x, s.z, s.y)};
 }
 
 engine::Transform zsc_local_transform(const vfr::Vec3<float>& position, const vfr::Quat4<float>& rotation,

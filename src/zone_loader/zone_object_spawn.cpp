@@ -44,12 +44,12 @@ ObjectMaterial object_material(const vfr::ZscMaterial& material, ZoneObjectSpawn
     out.z_test_enabled = material.z_test_enabled;
     out.z_write_enabled = material.z_write_enabled;
     out.skinned = material.is_skin;
-    out.blend = material.blend == vfr::ZscMaterialBlend::Lighten ? ObjectMaterialBlend::Lighten
-                                                                  : ObjectMaterialBlend::Normal;
+    out.blend =
+        material.blend == vfr::ZscMaterialBlend::Lighten ? ObjectMaterialBlend::Lighten : ObjectMaterialBlend::Normal;
     if (material.glow) {
-        out.glow = ObjectMaterialGlow{static_cast<ObjectMaterialGlow::Kind>(material.glow->kind),
-                                      engine::Vec3(material.glow->color.x, material.glow->color.y,
-                                                   material.glow->color.z)};
+        out.glow =
+            ObjectMaterialGlow{static_cast<ObjectMaterialGlow::Kind>(material.glow->kind),
+                               engine::Vec3(material.glow->color.x, material.glow->color.y, material.glow->color.z)};
     }
     return out;
 }
@@ -135,10 +135,10 @@ void spawn_effect_points(ZoneObjectSpawner& spawner, const vfr::ZscFile& model_l
             spawner.warn_once(&model_list, fmt::format("invalid effect id {}", point.effect_id));
             continue;
         }
-        const auto effect = spawn_effect(*params.vfs->vfs, params.commands, *params.asset_server,
-                                         *params.particle_materials, *params.effect_mesh_materials,
-                                         model_list.effects[static_cast<std::size_t>(point.effect_id)].text(), false,
-                                         std::nullopt);
+        const auto effect =
+            spawn_effect(*params.vfs->vfs, params.commands, *params.asset_server, *params.particle_materials,
+                         *params.effect_mesh_materials,
+                         model_list.effects[static_cast<std::size_t>(point.effect_id)].text(), false, std::nullopt);
         if (!effect) {
             continue;
         }
@@ -183,7 +183,8 @@ std::optional<engine::Entity> spawn_object(ZoneObjectSpawner& spawner, const vfr
                                            const vfr::IfoObject& object, std::size_t ifo_object_id,
                                            std::size_t zsc_object_id, const ZoneObjectKind& kind) {
     if (zsc_object_id >= model_list.objects.size()) {
-        spawner.warn_once(&model_list, fmt::format("{} model id {} is not in its model list", kind.name, zsc_object_id));
+        spawner.warn_once(&model_list,
+                          fmt::format("{} model id {} is not in its model list", kind.name, zsc_object_id));
         return std::nullopt;
     }
     const vfr::ZscObject& zsc_object = model_list.objects[zsc_object_id];

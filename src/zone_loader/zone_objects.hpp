@@ -76,9 +76,9 @@ void spawn_block_objects(ZoneObjectSpawner& spawner, const ZoneLoaderAsset& zone
                                                     const vosk_file_readers::Quat4<float>& rotation,
                                                     const vosk_file_readers::Vec3<float>& scale) noexcept;
 // The collision filter of a part of an object in `group`.
-[[nodiscard]] std::uint32_t zone_object_part_collision_filter(
-    std::uint32_t group, const std::optional<vosk_file_readers::ZscCollisionShape>& shape,
-    vosk_file_readers::ZscCollisionFlags flags) noexcept;
+[[nodiscard]] std::uint32_t
+zone_object_part_collision_filter(std::uint32_t group, const std::optional<vosk_file_readers::ZscCollisionShape>& shape,
+                                  vosk_file_readers::ZscCollisionFlags flags) noexcept;
 
 // The light-map cell of part `part_number`: the image file name, the cell offset in cells and the
 // scale of one cell. No file name, offset 0 and scale 1 without a light map.

@@ -126,9 +126,9 @@ vfr::ZscFile tree_list(SampleDataTree& tree) {
     vfr::ZscFile list = model_list(tree, {{"TRUNK.ZMS", {0.3f, 0.3f, 3.0f}}, {"CROWN.ZMS", {1.5f, 1.5f, 2.0f}}},
                                    {material("TRUNK.DDS"), material("CROWN.DDS")});
     vfr::ZscObject pine;
-    pine.parts = {part(0, 0, vfr::ZscCollisionShape::Polygon, Flags::NOT_MOVEABLE),
-                  part(1, 1, vfr::ZscCollisionShape::Sphere, Flags::HEIGHT_ONLY | Flags::NOT_CAMERA_COLLISION,
-                       {0, 0, 300})};
+    pine.parts = {
+        part(0, 0, vfr::ZscCollisionShape::Polygon, Flags::NOT_MOVEABLE),
+        part(1, 1, vfr::ZscCollisionShape::Sphere, Flags::HEIGHT_ONLY | Flags::NOT_CAMERA_COLLISION, {0, 0, 300})};
     list.objects = {pine};
     return list;
 }
@@ -159,8 +159,8 @@ void add_flag(SampleDataTree& tree) {
         vfr::ZmoChannel::Position position;
         for (std::size_t f = 0; f < wave.num_frames; ++f) {
             const float sway = (v & 4) != 0 ? 0.3f * std::sin(0.6283f * static_cast<float>(f)) : 0.0f;
-            position.values.push_back({(v & 1) != 0 ? 1.0f : -1.0f, ((v & 2) != 0 ? 0.05f : -0.05f) + sway,
-                                       (v & 4) != 0 ? 2.0f : 0.0f});
+            position.values.push_back(
+                {(v & 1) != 0 ? 1.0f : -1.0f, ((v & 2) != 0 ? 0.05f : -0.05f) + sway, (v & 4) != 0 ? 2.0f : 0.0f});
         }
         wave.channels.emplace_back(v, vfr::ZmoChannel{position});
     }

@@ -92,7 +92,8 @@ struct ZoneObjectsTest : ::testing::Test {
         app.device->add("FX/FIRE.EFT", tf::write_eft(fire));
         tf::StbTable morph;
         morph.set(3, 1, "MORPH/FLAG.ZMS").set(3, 2, "MORPH/FLAG.ZMO").set(3, 3, "MORPH/FLAG.DDS");
-        for (const auto& [column, value] : {std::pair{4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 0}, {9, 5}, {10, 6}, {11, 4}}) {
+        for (const auto& [column, value] :
+             {std::pair{4, 1}, {5, 0}, {6, 1}, {7, 1}, {8, 0}, {9, 5}, {10, 6}, {11, 4}}) {
             morph.set_int(3, static_cast<std::size_t>(column), value);
         }
         app.device->add("MORPH.STB", tf::write_stb(morph));
@@ -228,8 +229,8 @@ TEST_F(ZoneObjectsTest, construction_objects_share_meshes_and_materials_within_a
 
     const auto* zone_part = w.get<ZoneObject>(parts[0]);
     const ZoneObjectPart& p0 = std::get<ZoneObject::CnstObjectPart>(zone_part->value).payload;
-    EXPECT_EQ(p0, (ZoneObjectPart{0, 0, 0, "CNST/M3.ZMS", ZoneObjectPartCollisionShape::AxisAlignedBoundingBox,
-                                  false, true, true, false}));
+    EXPECT_EQ(p0, (ZoneObjectPart{0, 0, 0, "CNST/M3.ZMS", ZoneObjectPartCollisionShape::AxisAlignedBoundingBox, false,
+                                  true, true, false}));
     EXPECT_EQ(*w.get<engine::CollisionGroups>(parts[0]), (engine::CollisionGroups{0x1, 0x90000}));
     EXPECT_EQ(*w.get<engine::CollisionGroups>(parts[1]), (engine::CollisionGroups{0x1, 0xF0020}));
     EXPECT_EQ(*w.get<engine::CollisionGroups>(parts[2]), (engine::CollisionGroups{0x1, 0x10000}));
