@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "engine/physics/components.hpp"
@@ -183,8 +186,8 @@ std::optional<engine::Entity> spawn_object(ZoneObjectSpawner& spawner, const vfr
                                            const vfr::IfoObject& object, std::size_t ifo_object_id,
                                            std::size_t zsc_object_id, const ZoneObjectKind& kind) {
     if (zsc_object_id >= model_list.objects.size()) {
-        spawner.warn_once(&model_list,
-                          fmt::format("{} model id {} is not in its model list", kind.name, zsc_object_id));
+        const std::string id = zsc_object_id == SIZE_MAX ? std::string("below 0") : std::to_string(zsc_object_id);
+        spawner.warn_once(&model_list, fmt::format("{} model id {} is not in its model list", kind.name, id));
         return std::nullopt;
     }
     const vfr::ZscObject& zsc_object = model_list.objects[zsc_object_id];
