@@ -14,6 +14,7 @@
 #include "src/components/collider.hpp"
 #include "src/components/effect.hpp"
 #include "src/components/zone_interactive_object.hpp"
+#include "src/resources/specular_texture.hpp"
 #include "src/tests/zone_loader/zone_test_app.hpp"
 #include "testing/files/eft_writer.hpp"
 #include "testing/files/stb_writer.hpp"
@@ -77,6 +78,7 @@ struct ZoneObjectsTest : ::testing::Test {
     testing::ZoneTestApp app;
     ZoneLoaderAsset zone;
     ZoneLoaderBlock* block = nullptr;
+    engine::Handle<engine::Image> specular;
 
     ZoneObjectsTest() {
         vosk_data::ZoneList zones;
@@ -112,6 +114,13 @@ struct ZoneObjectsTest : ::testing::Test {
         zone.zone_id = vosk_data::ZoneId(1);
         zone.zone_path = "Z1";
         zone.zsc_cnst = model_list("CNST", 5, {cnst_model(), cnst_model()});
+        vfr::ZscMaterial& shiny = zone.zsc_cnst.materials[4];
+        shiny.specular_enabled = true;
+        shiny.blend = vfr::ZscMaterialBlend::Lighten;
+        shiny.glow = vfr::ZscMaterialGlow{vfr::ZscMaterialGlow::Kind::TextureLight, {0.5f, 0.25f, 1.0f}};
+        shiny.alpha = 0.5f;
+        specular = app.world().resource_mut<engine::Assets<engine::Image>>()->add(engine::Image{});
+        app.insert_resource(SpecularTexture{specular});
         vfr::ZscObject deco_model;
         deco_model.parts = {part(0, 0)};
         zone.zsc_deco = model_list("DECO", 1, {deco_model});
@@ -222,8 +231,16 @@ TEST_F(ZoneObjectsTest, construction_objects_share_meshes_and_materials_within_a
     EXPECT_EQ(first.lightmap_uv_offset, engine::Vec2(2.0f, 1.0f));
     EXPECT_EQ(first.lightmap_uv_scale, 0.25f);
     EXPECT_TRUE(is_path(*first.base_texture, "CNST/T4.DDS"));
+    EXPECT_EQ(first.specular_texture->id(), specular.id());
+    EXPECT_EQ(first.blend, ObjectMaterialBlend::Lighten);
+    ASSERT_TRUE(first.glow.has_value());
+    EXPECT_EQ(first.glow->kind, ObjectMaterialGlow::Kind::TextureLight);
+    EXPECT_EQ(first.glow->color, engine::Vec3(0.5f, 0.25f, 1.0f));
+    EXPECT_EQ(first.alpha_value, std::optional(0.5f));
     const ObjectMaterial& second = material_of(parts[1]);
     EXPECT_TRUE(is_path(*second.lightmap_texture, "Z1/31_32/LIGHTMAP/LM_B.DDS"));
+    EXPECT_FALSE(second.specular_texture || second.glow || second.alpha_value);
+    EXPECT_EQ(second.blend, ObjectMaterialBlend::Normal);
     EXPECT_EQ(second.lightmap_uv_offset, engine::Vec2(1.0f, 0.0f));
     EXPECT_FALSE(material_of(children(objects[1])[0]).lightmap_texture.has_value());
 
