@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, builds the client and the sample-data generator (Release),
-# writes the sample data tree and runs the client on it. Arguments are passed to the client.
+# writes the sample data tree and runs the client on it. Without arguments the client starts as
+# zone viewer on the generated zone 1; arguments replace that (`--model-viewer` for the model
+# viewer, a lone `--` for the game's own start).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -10,4 +12,9 @@ cmake --build build/release --target vosk-offline-client vosk-sample-data
 client=build/release/src/vosk-offline-client
 generator=build/release/tools/sample-data/vosk-sample-data
 "$generator" --out build/sample-data
+if [ "$#" -eq 0 ]; then
+  set -- --zone-viewer --zone 1
+elif [ "$1" = "--" ]; then
+  shift
+fi
 exec "$client" --data-path build/sample-data "$@"

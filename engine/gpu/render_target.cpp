@@ -61,8 +61,11 @@ void RenderTarget::bind(StateCache& state) const {
 void RenderTarget::clear(StateCache& state, float r, float g, float b, float a, float depth) const {
     state.set_scissor(std::nullopt);
     if (desc_.color) {
+        // Colour clears obey the colour mask, which a depth-only pipeline (the shadow pass) leaves off.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         const float c[4] = {r, g, b, a};
         glClearNamedFramebufferfv(fbo_.id(), GL_COLOR, 0, c);
+        state.invalidate_raster();
     }
     if (desc_.depth) {
         // Depth clears obey the depth mask.

@@ -51,6 +51,8 @@
 #include "src/lib/startup/network_thread_start.hpp"
 #include "src/lib/system_schedule.hpp"
 #include "src/lib/system_sets.hpp"
+#include "src/render/effect_mesh_material.hpp"
+#include "src/render/particle_material.hpp"
 #include "src/render/render_configuration.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/auto_login.hpp"
@@ -106,6 +108,8 @@ void register_asset_loaders(engine::App& app) {
     server.add_loader(std::make_shared<ZmsNoSkinAssetLoader>());
     engine::init_asset<ZmsMaterialNumFaces>(app);
     engine::init_asset<ZoneLoaderAsset>(app);
+    engine::init_asset<ParticleMaterial>(app);
+    engine::init_asset<EffectMeshMaterial>(app);
     server.add_loader(std::make_shared<ExeResourceLoader>());
     engine::init_asset<ExeResourceCursor>(app);
     server.add_loader(std::make_shared<DialogLoader>());

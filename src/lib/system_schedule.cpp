@@ -5,6 +5,7 @@
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
+#include "src/lib/debug_systems.hpp"
 #include "src/lib/startup/load_common_game_data.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
 #include "src/lib/system_sets.hpp"
@@ -72,6 +73,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
+    register_debug_systems(app);
 }
 
 void register_command_systems(engine::App& app, const RunClientOptions& options) {

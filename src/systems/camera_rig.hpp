@@ -53,4 +53,11 @@ struct CameraRig {
     const RigTransform& update(float dt) noexcept;
 };
 
+// The drag state a camera system keeps between frames: whether the pointer is turning the camera,
+// and where the cursor was when the turn began (logical pixels), to put it back afterwards.
+struct CameraControlState {
+    std::optional<engine::Vec2> saved_cursor_position;
+    bool is_dragging = false;
+};
+
 } // namespace vosk_client

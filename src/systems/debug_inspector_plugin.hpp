@@ -1,16 +1,17 @@
 #pragma once
 
-// Stand-in: the reflected game types for the entity inspector and its picking system. For now it
-// only creates the `DebugInspector` resource (unless the world holds one).
+// The entity inspector's plugin, added in every mode: the `DebugInspector` resource (unless the
+// world holds one), the picking system (Update, every state) and the game's component types in the
+// reflection registry, in their fixed order, followed by the framework's own types that the
+// inspector shows (transforms, visibility, cameras, lights).
 
 #include "engine/app/app.hpp"
 #include "engine/app/plugin.hpp"
-#include "src/resources/debug_inspector.hpp"
 
 namespace vosk_client {
 
 struct DebugInspectorPlugin final : engine::Plugin {
-    void build(engine::App& app) override { app.init_resource<DebugInspector>(); }
+    void build(engine::App& app) override;
 };
 
 } // namespace vosk_client

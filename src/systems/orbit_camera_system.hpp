@@ -40,10 +40,6 @@ struct OrbitCamera {
 // The camera's obstruction cast meets terrain and zone objects (groups 17 and 19), not creatures.
 inline constexpr engine::CollisionGroups camera_cast_groups{0xA0000u, 0xFFFFFFDFu};
 
-struct CameraControlState {
-    bool is_dragging = false;
-};
-
 // The arm length after one frame: eased toward `wanted` by 1 − exp(−8 dt), never past `obstruction`.
 [[nodiscard]] float ease_distance(std::optional<float> current, float wanted, float obstruction, float dt) noexcept;
 

@@ -10,6 +10,7 @@
 #include "src/components/zone_object.hpp"
 #include "src/zone_loader/terrain_block.hpp"
 #include "src/zone_loader/water_plane.hpp"
+#include "src/zone_loader/zone_objects.hpp"
 
 namespace vosk_client {
 
@@ -114,6 +115,7 @@ vosk_core::Result<SpawnedZone> spawn_zone(SpawnZoneParams& params, const ZoneLoa
                               engine::Transform(), engine::GlobalTransform())
                        .id();
     spawn_sky(params, *entry, spawned.root);
+    ZoneObjectSpawner objects{params, spawned.mesh_handles, {}};
     for (const std::unique_ptr<ZoneLoaderBlock>& block : zone.blocks) {
         if (!block) {
             continue;
@@ -121,6 +123,7 @@ vosk_core::Result<SpawnedZone> spawn_zone(SpawnZoneParams& params, const ZoneLoa
         spawn_terrain(params, zone, *block, zone_textures, spawned.root);
         if (block->ifo) {
             spawn_water(params, *block->ifo, water_material, spawned.root);
+            spawn_block_objects(objects, zone, *block, spawned.root);
         }
     }
     return spawned;

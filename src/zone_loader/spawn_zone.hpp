@@ -2,9 +2,9 @@
 
 // Spawns a loaded zone through deferred commands: one root entity (`Zone`) and beneath it the sky,
 // one terrain entity per block (mesh, `TerrainMaterial`, triangle-mesh collider) and each block's
-// water planes with the zone's one `WaterMaterial`. Images and the sky mesh are requested from the
-// asset server; nothing is read from disk here. The zone objects of the blocks' IFO files are not
-// spawned yet, so the list of object mesh handles to wait for is empty.
+// water planes with the zone's one `WaterMaterial`, then the objects of the blocks' IFO files
+// (zone_objects.hpp). Images, meshes, motions and sounds are requested from the asset server; only
+// the EFT and PTL files of effects are read from disk here.
 
 #include <vector>
 
@@ -13,6 +13,9 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/cpu/mesh.hpp"
+#include "src/render/effect_mesh_material.hpp"
+#include "src/render/object_material.hpp"
+#include "src/render/particle_material.hpp"
 #include "src/render/sky_material.hpp"
 #include "src/render/terrain_material.hpp"
 #include "src/render/water_material.hpp"
@@ -26,11 +29,12 @@ namespace vosk_client {
 
 // What the spawner needs, taken as one system parameter.
 struct SpawnZoneParams {
-    using system_params =
-        engine::ParamList<engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>,
-                          engine::Read<VfsResource>, engine::MaybeRead<SpecularTexture>,
-                          engine::Write<engine::Assets<engine::Mesh>>, engine::Write<engine::Assets<SkyMaterial>>,
-                          engine::Write<engine::Assets<WaterMaterial>>, engine::Write<engine::Assets<TerrainMaterial>>>;
+    using system_params = engine::ParamList<
+        engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>, engine::Read<VfsResource>,
+        engine::MaybeRead<SpecularTexture>, engine::Write<engine::Assets<engine::Mesh>>,
+        engine::Write<engine::Assets<SkyMaterial>>, engine::Write<engine::Assets<WaterMaterial>>,
+        engine::Write<engine::Assets<TerrainMaterial>>, engine::Write<engine::Assets<ObjectMaterial>>,
+        engine::Write<engine::Assets<ParticleMaterial>>, engine::Write<engine::Assets<EffectMeshMaterial>>>;
 
     engine::Commands commands;
     engine::Read<engine::AssetServer> asset_server;
@@ -41,6 +45,9 @@ struct SpawnZoneParams {
     engine::Write<engine::Assets<SkyMaterial>> sky_materials;
     engine::Write<engine::Assets<WaterMaterial>> water_materials;
     engine::Write<engine::Assets<TerrainMaterial>> terrain_materials;
+    engine::Write<engine::Assets<ObjectMaterial>> object_materials;
+    engine::Write<engine::Assets<ParticleMaterial>> particle_materials;
+    engine::Write<engine::Assets<EffectMeshMaterial>> effect_mesh_materials;
 };
 
 struct SpawnedZone {

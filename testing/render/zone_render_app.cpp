@@ -10,9 +10,14 @@
 #include "engine/transform/propagate.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/animation/zmo_asset_loader.hpp"
+#include "src/audio/ogg_audio_source.hpp"
+#include "src/audio/wav_loader.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
+#include "src/render/effect_mesh_material.hpp"
+#include "src/render/particle_material.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/debug_inspector.hpp"
 #include "src/resources/vfs_resource.hpp"
@@ -46,6 +51,15 @@ void add_zone_loading(engine::App& app) {
     const auto& server = *app.world().resource<engine::AssetServer>();
     server.add_loader(std::make_shared<vosk_client::ZmsAssetLoader>());
     server.add_loader(std::make_shared<vosk_client::ZmsNoSkinAssetLoader>());
+    // What zone objects request: object, particle and effect-mesh materials, motions and sounds.
+    engine::init_asset<vosk_client::ParticleMaterial>(app);
+    engine::init_asset<vosk_client::EffectMeshMaterial>(app);
+    engine::init_asset<vosk_client::ZmoAsset>(app);
+    engine::init_asset<vosk_client::AudioSource>(app);
+    server.add_loader(std::make_shared<vosk_client::ZmoAssetLoader>());
+    server.add_loader(std::make_shared<vosk_client::ZmoTextureAssetLoader>());
+    server.add_loader(std::make_shared<vosk_client::WavLoader>());
+    server.add_loader(std::make_shared<vosk_client::OggLoader>());
     app.init_resource<vosk_client::DebugInspector>();
     app.init_resource<AnnouncedZones>();
     app.add_event<vosk_client::LoadZoneEvent>();

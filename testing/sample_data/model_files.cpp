@@ -97,12 +97,13 @@ struct Box {
     std::uint16_t bone;
 };
 
-// Boxes as one mesh; skinned meshes give each box's vertices full weight on its bone.
-vosk_testing_files::Bytes box_mesh(const std::vector<Box>& boxes, bool skinned) {
+// Boxes as one mesh; skinned meshes give each box's vertices full weight on its bone. Static meshes
+// of zone objects also carry light-map coordinates (the same as the texture's).
+vosk_testing_files::Bytes box_mesh(const std::vector<Box>& boxes, bool skinned, bool lightmap_uv = false) {
     using Flags = vfr::ZmsFormatFlags;
     vfr::ZmsFile mesh;
-    mesh.format.bits =
-        Flags::POSITION | Flags::NORMAL | Flags::UV1 | (skinned ? Flags::BONE_WEIGHT | Flags::BONE_INDEX : 0u);
+    mesh.format.bits = Flags::POSITION | Flags::NORMAL | Flags::UV1 |
+                       (skinned ? Flags::BONE_WEIGHT | Flags::BONE_INDEX : 0u) | (lightmap_uv ? Flags::UV2 : 0u);
     for (const Box& box : boxes) {
         const auto base = static_cast<std::uint16_t>(mesh.position.size());
         for (int corner = 0; corner < 8; ++corner) {
@@ -114,6 +115,9 @@ vosk_testing_files::Bytes box_mesh(const std::vector<Box>& boxes, bool skinned) 
             const float n = 1.0f / std::sqrt(3.0f);
             mesh.normal.push_back({sx * n, sy * n, sz * n});
             mesh.uv1.push_back({(sx + 1.0f) / 2.0f, (sz + 1.0f) / 2.0f});
+            if (lightmap_uv) {
+                mesh.uv2.push_back(mesh.uv1.back());
+            }
             if (skinned) {
                 mesh.bone_weights.push_back({1, 0, 0, 0});
                 mesh.bone_indices.push_back({box.bone, 0, 0, 0});
@@ -217,6 +221,10 @@ vfr::Quat4<float> about_x(float angle) {
 
 vosk_testing_files::Bytes grey_dds() {
     return sample_dds(4, {132, 130, 132, 255});
+}
+
+vosk_testing_files::Bytes standing_box_mesh(float half_x, float half_y, float height) {
+    return box_mesh({Box{{0.0f, 0.0f, height / 2.0f}, {half_x, half_y, height / 2.0f}, 0}}, false, true);
 }
 
 vosk_testing_files::Bytes sample_skeleton_motion(std::size_t phase, std::vector<std::uint16_t> frame_events) {

@@ -19,6 +19,9 @@ void add_model_files(SampleDataTree& tree, SampleSize size);
 // A 4 × 4 DXT1 texture of one grey with its mips, as a DDS file (see image_files.hpp).
 [[nodiscard]] vosk_testing_files::Bytes grey_dds();
 
+// One unskinned box of the given half extents (metres, Z up) standing on the origin, with light-map
+// coordinates, as a ZMS file.
+[[nodiscard]] vosk_testing_files::Bytes standing_box_mesh(float half_x, float half_y, float height);
 // Bones of the character and NPC skeletons; the motions below animate all of them.
 inline constexpr std::size_t sample_skeleton_bones = 17;
 

@@ -18,6 +18,7 @@
 #include "testing/sample_data/tables.hpp"
 #include "testing/sample_data/ui_files.hpp"
 #include "testing/sample_data/world_tables.hpp"
+#include "testing/sample_data/zone_object_files.hpp"
 #include "testing/sample_data/zone_terrain_files.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 
@@ -31,6 +32,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_model_files(tree, size);
     add_image_files(tree);
     add_zone_terrain_files(tree);
+    add_zone_object_files(tree);
     add_ui_files(tree);
     add_dialog_files(tree);
     return tree;

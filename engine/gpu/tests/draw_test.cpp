@@ -229,6 +229,29 @@ void main() {
     EXPECT_GT(partial, 8);
 }
 
+// A depth-only pipeline (colour writes off) must not mask the next frame's colour clear.
+TEST(GpuTargets, ColourClearAfterADrawWithoutColourWrites) {
+    GPU_DEVICE_OR_RETURN(device);
+    const RenderTarget target = RenderTarget::create(RenderTargetDesc{4, 4, TextureFormat::Rgba8, true, 1});
+    constexpr const char* fs = "layout(location = 0) out vec4 c; void main() { c = vec4(1.0); }\n";
+    device.shaders().add_module(4, ShaderModule{"white", testing::fullscreen_vs, fs});
+    auto program = device.shaders().program(4, {});
+    ASSERT_TRUE(program.has_value()) << program.error().message();
+    StateCache& state = device.state();
+    target.bind(state);
+    target.clear(state, 1, 0, 0, 1);
+    PipelineState depth_only = fullscreen_state();
+    depth_only.color_write = false;
+    state.set_pipeline(*program, depth_only);
+    state.draw(0, 3);
+    target.clear(state, 0, 0, 1, 1);
+    expect_near(pixel(target.read_rgba8(), 4, 1, 1), {0, 0, 255, 255}, 0, "cleared to blue");
+    // The state cache still knows what to set: a draw with colour writes on writes again.
+    state.set_pipeline(*program, fullscreen_state());
+    state.draw(0, 3);
+    expect_near(pixel(target.read_rgba8(), 4, 1, 1), {255, 255, 255, 255}, 0, "drawn white");
+}
+
 TEST(GpuShaders, ProgramsAreCachedPerModuleAndDefineSetAndErrorsNameTheModule) {
     GPU_DEVICE_OR_RETURN(device);
     ShaderLibrary& lib = device.shaders();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/components/effect.hpp"
 #include "src/components/zone_interactive_object.hpp"
 #include "src/components/zone_object.hpp"
 #include "src/resources/current_zone.hpp"
@@ -76,6 +77,33 @@ TEST(SampleZone, loads_through_the_asset_server_and_the_system_and_changes_to_an
     app.world().query<engine::Data<const Zone&>>().for_each([&](const Zone& z) { roots.push_back(z.id.get()); });
     EXPECT_EQ(roots, std::vector<std::uint16_t>{2});
     EXPECT_EQ(app.world().resource<CurrentZone>()->id.get(), 2);
+}
+
+TEST(SampleZone, every_kind_of_object_spawns_with_nothing_logged) {
+    SampleZoneApp app;
+    ASSERT_TRUE(app.update());
+    app.show(1);
+    for (int frame = 0; frame < 5; ++frame) {
+        ASSERT_TRUE(app.update());
+    }
+    const std::pair<ZoneObject, std::size_t> kinds[] = {
+        {ZoneObject::event_object({}), 1},    {ZoneObject::event_object_part({}), 1},
+        {ZoneObject::warp_object({}), 1},     {ZoneObject::warp_object_part({}), 2},
+        {ZoneObject::cnst_object({}), 2},     {ZoneObject::cnst_object_part({}), 5},
+        {ZoneObject::deco_object({}), 2},     {ZoneObject::deco_object_part({}), 4},
+        {ZoneObject::animated_object({}), 1}, {ZoneObject::effect_object({}), 1},
+        {ZoneObject::sound_object({}), 1},
+    };
+    for (const auto& [kind, expected] : kinds) {
+        EXPECT_EQ(app.count(kind), expected) << kind.value.index();
+    }
+    std::size_t night_effects = 0;
+    app.world().query<engine::Data<const NightTimeEffect&>>().for_each(
+        [&](const NightTimeEffect&) { ++night_effects; });
+    EXPECT_EQ(night_effects, 1u);
+    for (const vosk_core::CapturedLine& line : app.logs().lines()) {
+        EXPECT_LT(line.level, spdlog::level::warn) << line.target << ": " << line.text;
+    }
 }
 
 } // namespace

@@ -12,8 +12,15 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/cpu/mesh.hpp"
+#include "src/animation/zmo_asset.hpp"
+#include "src/animation/zmo_asset_loader.hpp"
+#include "src/audio/audio_source.hpp"
+#include "src/audio/wav_loader.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
+#include "src/render/effect_mesh_material.hpp"
+#include "src/render/object_material.hpp"
+#include "src/render/particle_material.hpp"
 #include "src/render/sky_material.hpp"
 #include "src/render/terrain_material.hpp"
 #include "src/render/water_material.hpp"
@@ -49,9 +56,17 @@ inline void add_zone_loading(engine::App& app) {
     engine::init_asset<TerrainMaterial>(app);
     engine::init_asset<WaterMaterial>(app);
     engine::init_asset<SkyMaterial>(app);
+    engine::init_asset<ObjectMaterial>(app);
+    engine::init_asset<ParticleMaterial>(app);
+    engine::init_asset<EffectMeshMaterial>(app);
+    engine::init_asset<ZmoAsset>(app);
+    engine::init_asset<AudioSource>(app);
     const auto& server = *app.world().resource<engine::AssetServer>();
     server.add_loader(std::make_shared<ZmsAssetLoader>());
     server.add_loader(std::make_shared<ZmsNoSkinAssetLoader>());
+    server.add_loader(std::make_shared<ZmoAssetLoader>());
+    server.add_loader(std::make_shared<ZmoTextureAssetLoader>());
+    server.add_loader(std::make_shared<WavLoader>());
     app.init_resource<DebugInspector>();
     app.init_resource<ZoneEventLog>();
     app.add_event<LoadZoneEvent>();

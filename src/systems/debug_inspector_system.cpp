@@ -1,0 +1,109 @@
+#include "src/systems/debug_inspector_system.hpp"
+
+#include <optional>
+
+#include <imgui.h>
+
+#include "engine/gui/entity_inspector.hpp"
+#include "engine/render/camera_math.hpp"
+#include "src/components/client_entity.hpp"
+#include "src/ui/ui_state_debug_windows.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+constexpr float picking_distance = 10'000'000.0f;
+
+// The one entity that carries T, or none.
+template <class T>
+std::optional<engine::Entity> single_with(engine::World& world) {
+    std::optional<engine::Entity> found;
+    int count = 0;
+    world.for_each_entity([&](engine::Entity e) {
+        if (world.has<T>(e)) {
+            found = e;
+            ++count;
+        }
+    });
+    return count == 1 ? found : std::nullopt;
+}
+
+void draw_inspector_contents(engine::World& world, DebugInspector& inspector) {
+    ImGui::PushTextWrapPos(-1.0f);
+    if (ImGui::Button("Camera")) {
+        inspector.entity = single_with<engine::Camera3DTag>(world).or_else([&] { return inspector.entity; });
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Player")) {
+        inspector.entity = single_with<PlayerCharacter>(world).or_else([&] { return inspector.entity; });
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Light")) {
+        inspector.entity = single_with<engine::DirectionalLight>(world).or_else([&] { return inspector.entity; });
+    }
+    ImGui::Checkbox("Enable Picking (with P key)", &inspector.enable);
+    ImGui::Separator();
+    if (inspector.entity) {
+        engine::entity_inspector_ui(world, *inspector.entity);
+    }
+    ImGui::PopTextWrapPos();
+}
+
+void draw_inspector_window(engine::World& world, UiStateDebugWindows& windows, DebugInspector& inspector) {
+    if (!windows.object_inspector_open) {
+        return;
+    }
+    world.resource<engine::GuiContext>()->activate();
+    ImGui::SetNextWindowSize(ImVec2(360.0f, 480.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Entity Inspector", &windows.object_inspector_open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
+        draw_inspector_contents(world, inspector);
+    }
+    ImGui::End();
+}
+
+} // namespace
+
+void debug_inspector_picking_system(
+    engine::Write<DebugInspector> inspector, engine::MaybeRead<engine::GuiContext> gui,
+    engine::Read<engine::KeyState> keys, engine::MaybeRead<engine::PhysicsContext> physics,
+    engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
+    PickingCameraQuery cameras) {
+    if (!inspector.get().enable) {
+        return;
+    }
+    auto window = windows.single();
+    if (!window || !window->get().physical_cursor_position) {
+        return;
+    }
+    if ((gui && gui->wants_pointer_input()) || !keys->just_pressed(engine::KeyCode::P) || !physics) {
+        return;
+    }
+    const engine::Vec2 cursor = *window->get().physical_cursor_position;
+    const engine::Vec2 size(static_cast<float>(window->get().resolution.physical_width()),
+                            static_cast<float>(window->get().resolution.physical_height()));
+    for (auto [camera, projection, transform] : cameras) {
+        const auto ray = engine::viewport_to_world(transform, projection, size, cursor);
+        if (!ray) {
+            continue;
+        }
+        if (auto hit = physics->ray_cast(ray->origin, ray->direction, picking_distance, false, {})) {
+            inspector->entity = hit->entity;
+        }
+    }
+}
+
+void ui_debug_entity_inspector_system(engine::World& world) {
+    const engine::GuiContext* gui = world.resource<engine::GuiContext>();
+    if (gui == nullptr || !gui->in_frame()) {
+        return;
+    }
+    // The two resources are out of the world while the widget reads and writes the rest of it.
+    world.with_resource_taken<UiStateDebugWindows>([](UiStateDebugWindows& windows, engine::World& rest) {
+        rest.with_resource_taken<DebugInspector>([&windows](DebugInspector& inspector, engine::World& others) {
+            draw_inspector_window(others, windows, inspector);
+        });
+    });
+}
+
+} // namespace vosk_client

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/ecs/commands.hpp"
+#include "engine/ecs/query.hpp"
+#include "src/components/effect.hpp"
+#include "src/effect_loader.hpp"
+#include "src/resources/vfs_resource.hpp"
+#include "src/tests/render/render_test_app.hpp"
+#include "testing/render/zone_render_app.hpp"
+#include "testing/sample_data/sample_data.hpp"
+
+namespace vosk_client {
+namespace {
+
+constexpr std::uint32_t width = 64;
+constexpr std::uint32_t height = 64;
+
+std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_tree() {
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    vosk_testing_sample_data::add_to_device(
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *device);
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
+}
+
+testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
+    const std::size_t i = (std::size_t{y} * width + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+int brightness(testing::Rgba c) {
+    return c.r + c.g + c.b;
+}
+
+struct GeneratedEffectRender : ::testing::Test {
+    void SetUp() override {
+        auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), width, height);
+        if (!created) {
+            if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
+                GTEST_SKIP() << "no EGL: " << created.error().message();
+            }
+            FAIL() << created.error().message();
+        }
+        zone = std::move(*created);
+    }
+
+    // Spawns the effect in `path` with its root at `position`, as the game does.
+    std::optional<engine::Entity> spawn(std::string_view path, engine::Vec3 position) {
+        engine::World& w = zone->app().world();
+        engine::CommandBuffer buffer;
+        engine::Commands commands(w, buffer);
+        const auto root = spawn_effect(*w.resource<VfsResource>()->vfs, commands, *w.resource<engine::AssetServer>(),
+                                       *w.resource_mut<engine::Assets<ParticleMaterial>>(),
+                                       *w.resource_mut<engine::Assets<EffectMeshMaterial>>(), path, true, std::nullopt);
+        buffer.apply(w);
+        if (root) {
+            w.get_mut<engine::Transform>(*root)->translation = position;
+        }
+        return root;
+    }
+
+    // Runs frames until every drawn item is prepared (its images on the GPU), at most 300.
+    void run_until_prepared() {
+        ASSERT_TRUE(zone->frame().has_value());
+        auto ready = zone->app().run_until([this](engine::TestApp&) { return zone->stats().skipped_items == 0; }, 300);
+        ASSERT_TRUE(ready.has_value()) << "the effect's materials never became ready";
+    }
+
+    std::vector<std::uint8_t> shot(const char* name) {
+        EXPECT_TRUE(zone->frame().has_value());
+        auto p = zone->pixels();
+        const char* tmp = std::getenv("TMPDIR");
+        (void)vosk_testing_render::write_png_file(
+            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, p);
+        return p;
+    }
+
+    std::unique_ptr<vosk_testing_render::ZoneRenderApp> zone;
+};
+
+// The generated effects (the named ones of the effect table and the zone's fire) are a spark
+// particle system 1 m up and a flat 1 m square ring mesh at the root, turned 45° and drawn additive
+// (source alpha, one) with a grey texture. Only the ring is checked: this app runs no system that
+// emits the sparks' particles.
+TEST_F(GeneratedEffectRender, the_effect_mesh_of_a_generated_effect_adds_its_colour_where_it_stands) {
+    // Looking down at the origin from 2 m up and 2 m back.
+    zone->set_camera({{0.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, 1.0f});
+    const auto before = shot("generated_effect_before");
+
+    const auto root = spawn("3DDATA/EFFECT/SAMPLE_001.EFT", engine::Vec3(0.0f));
+    ASSERT_TRUE(root.has_value());
+    run_until_prepared();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(zone->frame().has_value());
+    }
+    const auto with_effect = shot("generated_effect");
+    EXPECT_GE(zone->stats().draws, 1u);
+
+    // The ring covers the middle of the frame. It is two-sided, so its top and its bottom each add
+    // the texture's grey (132, 130, 132) to the black backdrop; the corners, outside it, stay as
+    // they were. The next frame is the same: nothing piles up from frame to frame.
+    const testing::Rgba texel{132, 130, 132, 255};
+    const engine::Vec3 twice = 2.0f * testing::linear_of(texel);
+    const testing::Rgba backdrop = pixel(before, width / 2, height / 2);
+    EXPECT_EQ(brightness(backdrop), 0);
+    testing::expect_pixel(pixel(with_effect, width / 2, height / 2), twice, "centre");
+    testing::expect_pixel(pixel(with_effect, 33, 26), twice, "upper part");
+    for (const auto& [x, y] : {std::pair{1u, 1u}, {width - 2, 1u}, {1u, height - 2}, {width - 2, height - 2}}) {
+        EXPECT_EQ(brightness(pixel(with_effect, x, y)), brightness(pixel(before, x, y))) << x << "," << y;
+    }
+    EXPECT_EQ(shot("generated_effect_next"), with_effect);
+
+    // Hiding the effect's root brings back the frame without it.
+    *zone->app().world().get_mut<engine::Visibility>(*root) = engine::Visibility::Hidden;
+    const auto hidden = shot("generated_effect_hidden");
+    EXPECT_EQ(brightness(pixel(hidden, width / 2, height / 2)), brightness(pixel(before, width / 2, height / 2)));
+}
+
+} // namespace
+} // namespace vosk_client
