@@ -38,6 +38,16 @@ function(_vosk_glob_sources out dir)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# vosk_add_executable(<name> SOURCES files… [DEPS targets…])
+# One of our programs (the client, tools, test, benchmark and fuzz programs): built with our
+# warnings, linking DEPS privately.
+function(vosk_add_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${VOSK_WARNINGS})
+endfunction()
+
 # vosk_add_library(<name> [DEPS targets…] [PRIVATE_DEPS targets…] [SOURCES files…])
 # Without SOURCES, every .cpp below the calling folder except its tests/ is compiled. A folder
 # without .cpp files gives an INTERFACE library. Includes are written from the repository root.
@@ -58,7 +68,6 @@ function(vosk_add_library name)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY VOSK_LIBRARIES ${name})
 endfunction()
 
 # vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…])
@@ -76,9 +85,7 @@ function(vosk_add_tests library)
     return()
   endif()
   set(target ${library}_tests)
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}
@@ -103,24 +110,18 @@ function(vosk_add_benchmark library)
     message(WARNING "${library}: bench/${library}_bench.cpp does not exist yet")
     return()
   endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} benchmark::benchmark_main)
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
 
-# vosk_add_fuzz_target(<name>)
-# fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). The normal build
-# links the replay main and registers a test that runs the target over its seeds and their
-# damaged copies; -DVOSK_AFL=ON links AFL++'s driver instead. Every project library is linked
-# except the test-support ones (the fixture writers and the fake servers excepted); only what the
-# target uses is pulled out of the static archives.
+# vosk_add_fuzz_target(<name> DEPS targets…)
+# fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). DEPS are the libraries
+# the target reads with (and the fixture writers its seeds come from). The normal build links the
+# replay main and registers a test that runs the target over its seeds and their damaged copies;
+# -DVOSK_AFL=ON links AFL++'s driver instead.
 function(vosk_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(target ${name}_fuzz)
-  get_property(libraries GLOBAL PROPERTY VOSK_LIBRARIES)
-  list(FILTER libraries EXCLUDE REGEX "^(vosk_testing_(sample_data|game)|engine_testing_app)$")
-  add_executable(${target} "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp")
-  target_link_libraries(${target} PRIVATE ${libraries})
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp" DEPS ${ARG_DEPS})
   if(VOSK_AFL)
     target_link_libraries(${target} PRIVATE "${AFL_DRIVER}" "${AFL_GCC_RT}")
   else()
