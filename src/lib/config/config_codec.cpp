@@ -48,7 +48,8 @@ Result<TomlValue> Codec<std::uint64_t>::encode(std::uint64_t in) const {
 }
 
 Result<void> Codec<std::uint16_t>::decode(std::uint16_t& out, const TomlValue& value, std::string_view path) const {
-    VOSK_TRY(const std::uint64_t read, toml_decode::read_unsigned(value, std::numeric_limits<std::uint16_t>::max(), path));
+    VOSK_TRY(const std::uint64_t read,
+             toml_decode::read_unsigned(value, std::numeric_limits<std::uint16_t>::max(), path));
     out = static_cast<std::uint16_t>(read);
     return {};
 }

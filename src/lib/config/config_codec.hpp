@@ -193,11 +193,11 @@ struct NamedArrayCodec {
     template <class T, std::size_t N>
     vosk_core::Result<void> decode(std::array<T, N>& out, const TomlValue& value, std::string_view path) const {
         std::array<T, N> read = out;
-        VOSK_CHECK(toml_decode::read_variant_map(
-            value, names, path,
-            [&](std::size_t index, const TomlValue& element, const std::string& element_path) -> vosk_core::Result<void> {
-                return Codec<T>{}.decode(read[index], element, element_path);
-            }));
+        VOSK_CHECK(toml_decode::read_variant_map(value, names, path,
+                                                 [&](std::size_t index, const TomlValue& element,
+                                                     const std::string& element_path) -> vosk_core::Result<void> {
+                                                     return Codec<T>{}.decode(read[index], element, element_path);
+                                                 }));
         out = std::move(read);
         return {};
     }
@@ -305,11 +305,11 @@ struct RecordCodec {
     vosk_core::Result<void> decode(Record& out, const TomlValue& value, std::string_view path) const {
         static const std::vector<toml_decode::FieldInfo> infos = field_infos<Record>();
         Record read{};
-        VOSK_CHECK(toml_decode::read_record(
-            value, ConfigFields<Record>::record_name, infos, path,
-            [&](std::size_t position, const TomlValue& field, const std::string& field_path) {
-                return decode_field(read, position, field, field_path);
-            }));
+        VOSK_CHECK(
+            toml_decode::read_record(value, ConfigFields<Record>::record_name, infos, path,
+                                     [&](std::size_t position, const TomlValue& field, const std::string& field_path) {
+                                         return decode_field(read, position, field, field_path);
+                                     }));
         out = std::move(read);
         return {};
     }

@@ -56,7 +56,7 @@ Result<GraphicsModeConfig> decode_mode(const TomlValue& value, std::string_view 
 } // namespace
 
 Result<void> Codec<InventorySlotReference>::decode(InventorySlotReference& out, const TomlValue& value,
-                                                    std::string_view path) const {
+                                                   std::string_view path) const {
     VOSK_TRY(const TomlArray* pair, read_array(value, "a tuple of size 2", path));
     if (pair->values.size() != 2) {
         return std::unexpected(
