@@ -25,12 +25,17 @@ endif()
 
 set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
 include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
-# GCC 12 reports maybe-uninitialized falsely around std::variant, std::optional and std::expected
-# (worst with sanitizers), and stringop-overflow/overread, array-bounds, restrict and nonnull
-# falsely inside libstdc++'s string and vector code at -O3; they stay warnings, not errors.
-set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=maybe-uninitialized
-  -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds
-  -Wno-error=restrict -Wno-error=nonnull)
+# Our code is built with shadowing and virtual-function warnings too; library headers are SYSTEM
+# includes and stay quiet.
+set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+# GCC 12 reports some warnings falsely in the optimised builds without sanitizers (release, afl):
+# maybe-uninitialized around std::variant, std::optional and std::expected, and stringop-overflow
+# and -overread, array-bounds, restrict and nonnull inside libstdc++'s string and vector code. They
+# stay warnings there, not errors. The sanitizer build (ci) raises none of them.
+if(NOT VOSK_SANITIZE)
+  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
+    -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict -Wno-error=nonnull)
+endif()
 
 function(_vosk_glob_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
