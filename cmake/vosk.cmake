@@ -28,15 +28,12 @@ include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
 # Our code is built with shadowing and virtual-function warnings too; library headers are SYSTEM
 # includes and stay quiet.
 set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
-# GCC 12 reports some warnings falsely inside libstdc++ once it inlines deeply: the release
-# build raises stringop-overflow and nonnull in std::vector's insert (the fixture writers); the
-# exceptions for maybe-uninitialized (around std::variant, std::optional, std::expected),
-# stringop-overread, array-bounds and restrict are kept for the optimised builds too. They stay
-# warnings, not errors, in the builds without sanitizers (release, afl); the sanitizer build (ci)
-# raises none of them and keeps them all as errors.
+# GCC 12 reports three warnings falsely inside libstdc++'s std::vector once it inlines deeply; the
+# release build raises them in the fixture writers and in test case tables: maybe-uninitialized,
+# stringop-overflow and nonnull. They stay warnings, not errors, in the builds without sanitizers
+# (release, afl). The sanitizer build (ci) raises none of them and keeps them as errors.
 if(NOT VOSK_SANITIZE)
-  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
-    -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict -Wno-error=nonnull)
+  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow -Wno-error=nonnull)
 endif()
 
 function(_vosk_glob_sources out dir)
