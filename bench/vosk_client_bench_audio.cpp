@@ -92,8 +92,8 @@ void BM_mix_64_voices(benchmark::State& state) {
             if (v.spatial || v.stereo) {
                 v.stereo ? v.feeder.fill_stereo(v.voice, true) : v.feeder.fill_mono(v.voice, true);
             } else {
-                v.feeder.fill_mono(vosk_client::SampleSink([&v](std::span<const float> mono) {
-                                       return vosk_client::write_mono_to_stereo(v.voice, mono);
+                v.feeder.fill_mono(vosk_client::SampleSink([&v](std::span<const float> samples) {
+                                       return vosk_client::write_mono_to_stereo(v.voice, samples);
                                    }),
                                    true);
             }

@@ -25,17 +25,33 @@ endif()
 
 set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
 include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
-# GCC 12 reports maybe-uninitialized falsely around std::variant, std::optional and std::expected
-# (worst with sanitizers), and stringop-overflow/overread, array-bounds, restrict and nonnull
-# falsely inside libstdc++'s string and vector code at -O3; they stay warnings, not errors.
-set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Werror -Wno-error=maybe-uninitialized
-  -Wno-error=stringop-overflow -Wno-error=stringop-overread -Wno-error=array-bounds
-  -Wno-error=restrict -Wno-error=nonnull)
+# Our code is built with shadowing and virtual-function warnings too; library headers are SYSTEM
+# includes and stay quiet.
+set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+# GCC 12 reports warnings falsely inside libstdc++ (std::vector, std::optional, std::expected) once
+# it inlines deeply; the release build raises maybe-uninitialized, stringop-overflow, array-bounds,
+# restrict and nonnull in packet readers, fixture writers and test case tables. They stay warnings,
+# not errors, in the builds without sanitizers (release, afl). The sanitizer build (ci) raises none
+# of them and keeps them as errors.
+if(NOT VOSK_SANITIZE)
+  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow -Wno-error=array-bounds
+    -Wno-error=restrict -Wno-error=nonnull)
+endif()
 
 function(_vosk_glob_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/tests/")
   set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# vosk_add_executable(<name> SOURCES files… [DEPS targets…])
+# One of our programs (the client, tools, test, benchmark and fuzz programs): built with our
+# warnings, linking DEPS privately.
+function(vosk_add_executable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${VOSK_WARNINGS})
 endfunction()
 
 # vosk_add_library(<name> [DEPS targets…] [PRIVATE_DEPS targets…] [SOURCES files…])
@@ -58,7 +74,6 @@ function(vosk_add_library name)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
     target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   endif()
-  set_property(GLOBAL APPEND PROPERTY VOSK_LIBRARIES ${name})
 endfunction()
 
 # vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…])
@@ -76,9 +91,7 @@ function(vosk_add_tests library)
     return()
   endif()
   set(target ${library}_tests)
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}
@@ -103,24 +116,18 @@ function(vosk_add_benchmark library)
     message(WARNING "${library}: bench/${library}_bench.cpp does not exist yet")
     return()
   endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${library} ${ARG_DEPS} benchmark::benchmark_main)
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()
 
-# vosk_add_fuzz_target(<name>)
-# fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). The normal build
-# links the replay main and registers a test that runs the target over its seeds and their
-# damaged copies; -DVOSK_AFL=ON links AFL++'s driver instead. Every project library is linked
-# except the test-support ones (the fixture writers and the fake servers excepted); only what the
-# target uses is pulled out of the static archives.
+# vosk_add_fuzz_target(<name> DEPS targets…)
+# fuzz/<name>_fuzz.cpp defines LLVMFuzzerTestOneInput and vosk_fuzz_seeds(). DEPS are the libraries
+# the target reads with (and the fixture writers its seeds come from). The normal build links the
+# replay main and registers a test that runs the target over its seeds and their damaged copies;
+# -DVOSK_AFL=ON links AFL++'s driver instead.
 function(vosk_add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(target ${name}_fuzz)
-  get_property(libraries GLOBAL PROPERTY VOSK_LIBRARIES)
-  list(FILTER libraries EXCLUDE REGEX "^(vosk_testing_(sample_data|game)|engine_testing_app)$")
-  add_executable(${target} "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp")
-  target_link_libraries(${target} PRIVATE ${libraries})
-  target_compile_options(${target} PRIVATE ${VOSK_WARNINGS})
+  vosk_add_executable(${target} SOURCES "${PROJECT_SOURCE_DIR}/fuzz/${name}_fuzz.cpp" DEPS ${ARG_DEPS})
   if(VOSK_AFL)
     target_link_libraries(${target} PRIVATE "${AFL_DRIVER}" "${AFL_GCC_RT}")
   else()

@@ -48,7 +48,12 @@ struct ManualTime {
     }
 };
 
+// GCC 12 reports this scoped enumerator as shadowing the `Update` schedule, though it is only ever
+// reached as `TimeSet::Update`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class TimeSet { Update };
+#pragma GCC diagnostic pop
 
 void time_system(Write<Time> time, MaybeRead<ManualTime> manual);
 

@@ -95,53 +95,59 @@ bool Galley::ends_with(char32_t c) const {
     return !rows.empty() && !rows.back().glyphs.empty() && rows.back().glyphs.back().character == c;
 }
 
-Galley layout_text(GuiContext& gui, LayoutJob job) {
-    const Measure m{gui};
-    Galley galley;
-    galley.sections = std::move(job.sections);
-    const float wrap =
-        std::isnan(job.wrap_width) ? std::numeric_limits<float>::infinity() : std::max(job.wrap_width, 0.0f);
+namespace {
 
-    // Break into rows of glyphs with x positions.
+// Moves the glyphs after the row's last space (or all of them when breaking anywhere, or when
+// there is no space) to a new row; returns that row.
+LaidRow& wrap_row(std::vector<LaidRow>& rows, bool break_anywhere) {
+    LaidRow* row = &rows.back();
+    std::size_t cut = row->glyphs.size();
+    if (!break_anywhere) {
+        for (std::size_t k = row->glyphs.size(); k > 0; --k) {
+            if (row->glyphs[k - 1].character == U' ') {
+                cut = k;
+                break;
+            }
+        }
+    }
+    std::vector<LaidGlyph> moved(row->glyphs.begin() + static_cast<std::ptrdiff_t>(cut), row->glyphs.end());
+    row->glyphs.resize(cut);
+    rows.emplace_back();
+    row = &rows.back();
+    for (LaidGlyph& g : moved) {
+        g.pos.x = row->width;
+        row->width += g.advance;
+        row->glyphs.push_back(g);
+    }
+    return *row;
+}
+
+// Breaks the sections into rows of glyphs with x positions.
+std::vector<LaidRow> break_rows(const Measure& m, const std::vector<LayoutSection>& sections, float wrap,
+                                bool break_anywhere) {
     std::vector<LaidRow> rows(1);
-    auto new_row = [&] { rows.emplace_back(); };
-    for (std::uint32_t s = 0; s < galley.sections.size(); ++s) {
-        const TextFormat& f = galley.sections[s].format;
+    for (std::uint32_t s = 0; s < sections.size(); ++s) {
+        const TextFormat& f = sections[s].format;
         ImFont* font = m.font_of(f); // one lookup per section
-        for (char32_t c : decode_utf8(galley.sections[s].text)) {
+        for (char32_t c : decode_utf8(sections[s].text)) {
             if (c == U'\n') {
-                new_row();
+                rows.emplace_back();
                 continue;
             }
             LaidRow* row = &rows.back();
             const float adv = Measure::advance(font, f, c);
             if (!row->glyphs.empty() && row->width + adv > wrap && c != U' ') {
-                // Wrap: at the last space of the row unless breaking anywhere.
-                std::size_t cut = row->glyphs.size();
-                if (!job.break_anywhere) {
-                    for (std::size_t k = row->glyphs.size(); k > 0; --k) {
-                        if (row->glyphs[k - 1].character == U' ') {
-                            cut = k;
-                            break;
-                        }
-                    }
-                }
-                std::vector<LaidGlyph> moved(row->glyphs.begin() + static_cast<std::ptrdiff_t>(cut), row->glyphs.end());
-                row->glyphs.resize(cut);
-                new_row();
-                row = &rows.back();
-                for (LaidGlyph& g : moved) {
-                    g.pos.x = row->width;
-                    row->width += g.advance;
-                    row->glyphs.push_back(g);
-                }
+                row = &wrap_row(rows, break_anywhere);
             }
             row->glyphs.push_back(LaidGlyph{c, s, Vec2{row->width, 0.0f}, adv});
             row->width += adv;
         }
     }
+    return rows;
+}
 
-    // Cut to the maximum row count, ending the last kept row with the overflow character.
+// Cuts to the maximum row count, ending the last kept row with the overflow character.
+void cut_rows(std::vector<LaidRow>& rows, Galley& galley, const LayoutJob& job, const Measure& m, float wrap) {
     if (job.max_rows > 0 && rows.size() > job.max_rows) {
         rows.resize(job.max_rows);
         galley.elided = true;
@@ -160,8 +166,10 @@ Galley layout_text(GuiContext& gui, LayoutJob job) {
         rows.clear();
         galley.elided = true;
     }
+}
 
-    // Vertical placement: a row is as high as its largest text; glyphs sit on the row's bottom.
+// Vertical placement: a row is as high as its largest text; glyphs sit on the row's bottom.
+void place_rows(std::vector<LaidRow>& rows, Galley& galley) {
     float top = 0.0f;
     for (LaidRow& row : rows) {
         float height = 0.0f;
@@ -182,6 +190,19 @@ Galley layout_text(GuiContext& gui, LayoutJob job) {
         galley.size.x = std::max(galley.size.x, row.width);
     }
     galley.size.y = top;
+}
+
+} // namespace
+
+Galley layout_text(GuiContext& gui, LayoutJob job) {
+    const Measure m{gui};
+    Galley galley;
+    galley.sections = std::move(job.sections);
+    const float wrap =
+        std::isnan(job.wrap_width) ? std::numeric_limits<float>::infinity() : std::max(job.wrap_width, 0.0f);
+    std::vector<LaidRow> rows = break_rows(m, galley.sections, wrap, job.break_anywhere);
+    cut_rows(rows, galley, job, m, wrap);
+    place_rows(rows, galley);
     galley.rows = std::move(rows);
     return galley;
 }

@@ -14,7 +14,12 @@
 
 namespace engine {
 
+// GCC 12 reports this scoped enumerator as shadowing the `Update` schedule, though it is only ever
+// reached as `InputSet::Update`.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class InputSet { Update };
+#pragma GCC diagnostic pop
 
 struct InputEventWriters {
     using system_params =

@@ -89,6 +89,44 @@ bool write(AbilityWrite<T>& field, F&& fn) {
     return true;
 }
 
+// The value of a type the ability values hold, or none for any other type.
+std::optional<std::int32_t> ability_value_of(AbilityType type, const AbilityValues& av) {
+    switch (type) {
+    case AbilityType::Strength:
+        return av.strength;
+    case AbilityType::Dexterity:
+        return av.dexterity;
+    case AbilityType::Intelligence:
+        return av.intelligence;
+    case AbilityType::Concentration:
+        return av.concentration;
+    case AbilityType::Charm:
+        return av.charm;
+    case AbilityType::Sense:
+        return av.sense;
+    case AbilityType::Attack:
+        return by_vehicle(av, av.adjust.attack_power, av.vehicle_attack_power, av.attack_power);
+    case AbilityType::Defence:
+        return by_vehicle(av, av.adjust.defence, av.vehicle_defence, av.defence);
+    case AbilityType::Hit:
+        return by_vehicle(av, av.adjust.hit, av.vehicle_hit, av.hit);
+    case AbilityType::Resistance:
+        return vosk_core::wrapping_add(av.adjust.resistance, av.resistance);
+    case AbilityType::Avoid:
+        return by_vehicle(av, av.adjust.avoid, av.vehicle_avoid, av.avoid);
+    case AbilityType::AttackSpeed:
+        return by_vehicle(av, av.adjust.attack_speed, av.vehicle_attack_speed, av.attack_speed);
+    case AbilityType::Critical:
+        return by_vehicle(av, av.adjust.critical, av.vehicle_critical, av.critical);
+    case AbilityType::MaxHealth:
+        return current_max_health(av);
+    case AbilityType::MaxMana:
+        return current_max_mana(av);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<std::int32_t> get_value(AbilityType type, const AbilityValues& av, const CharacterInfo* info,
                                       const ExperiencePoints* xp, const HealthPoints* hp, const Inventory* inventory,
                                       const Level* level, const ManaPoints* mp, const MoveSpeed* speed,
@@ -103,6 +141,9 @@ std::optional<std::int32_t> get_value(AbilityType type, const AbilityValues& av,
     };
     if (const auto index = union_point_index(type)) {
         return from(union_membership, [&](const UnionMembership& u) { return low_32(u.points[*index]); });
+    }
+    if (const auto value = ability_value_of(type, av)) {
+        return value;
     }
     switch (type) {
     case AbilityType::Gender:
@@ -121,38 +162,12 @@ std::optional<std::int32_t> get_value(AbilityType type, const AbilityValues& av,
         return from(info, [](const CharacterInfo& c) { return c.face; });
     case AbilityType::Hair:
         return from(info, [](const CharacterInfo& c) { return c.hair; });
-    case AbilityType::Strength:
-        return av.strength;
-    case AbilityType::Dexterity:
-        return av.dexterity;
-    case AbilityType::Intelligence:
-        return av.intelligence;
-    case AbilityType::Concentration:
-        return av.concentration;
-    case AbilityType::Charm:
-        return av.charm;
-    case AbilityType::Sense:
-        return av.sense;
     case AbilityType::Health:
         return from(hp, [](const HealthPoints& h) { return h.hp; });
     case AbilityType::Mana:
         return from(mp, [](const ManaPoints& m) { return m.mp; });
-    case AbilityType::Attack:
-        return by_vehicle(av, av.adjust.attack_power, av.vehicle_attack_power, av.attack_power);
-    case AbilityType::Defence:
-        return by_vehicle(av, av.adjust.defence, av.vehicle_defence, av.defence);
-    case AbilityType::Hit:
-        return by_vehicle(av, av.adjust.hit, av.vehicle_hit, av.hit);
-    case AbilityType::Resistance:
-        return vosk_core::wrapping_add(av.adjust.resistance, av.resistance);
-    case AbilityType::Avoid:
-        return by_vehicle(av, av.adjust.avoid, av.vehicle_avoid, av.avoid);
     case AbilityType::Speed:
         return from(speed, [](const MoveSpeed& s) { return vosk_core::saturating_cast<std::int32_t>(s.speed); });
-    case AbilityType::AttackSpeed:
-        return by_vehicle(av, av.adjust.attack_speed, av.vehicle_attack_speed, av.attack_speed);
-    case AbilityType::Critical:
-        return by_vehicle(av, av.adjust.critical, av.vehicle_critical, av.critical);
     case AbilityType::Experience:
         return from(xp, [](const ExperiencePoints& x) { return low_32(x.xp); });
     case AbilityType::Level:
@@ -163,10 +178,6 @@ std::optional<std::int32_t> get_value(AbilityType type, const AbilityValues& av,
         return from(team, [](const Team& t) { return low_32(t.id); });
     case AbilityType::Skillpoint:
         return from(skill_points, [](const SkillPoints& s) { return low_32(s.points); });
-    case AbilityType::MaxHealth:
-        return current_max_health(av);
-    case AbilityType::MaxMana:
-        return current_max_mana(av);
     case AbilityType::Money:
         return from(inventory, [](const Inventory& i) { return low_32(static_cast<std::uint64_t>(i.money.value)); });
     case AbilityType::Race:

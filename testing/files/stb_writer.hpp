@@ -29,7 +29,7 @@ struct StbTable {
     std::map<std::pair<std::size_t, std::size_t>, std::string> cells{};
 
     StbTable() = default;
-    StbTable(std::size_t rows, std::size_t columns) { resize(rows, columns); }
+    StbTable(std::size_t row_count, std::size_t column_count) { resize(row_count, column_count); }
 
     // Grows the table (never shrinks it) and keeps the name lists in step.
     StbTable& resize(std::size_t new_rows, std::size_t new_columns);

@@ -3,6 +3,8 @@
 // The table of typed blocks that zone descriptions and zone block objects begin with: a u32 count,
 // then per block a u32 type and a u32 absolute offset.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -24,6 +26,33 @@ vosk_core::Result<void> for_each_block(VoskFileReader& reader, F&& on_block) {
         const std::size_t next_entry = reader.position;
         VOSK_CHECK(on_block(type, offset));
         reader.position = next_entry;
+    }
+    return {};
+}
+
+// One row of a reader's block table: the block type, the read option that skips it, and the
+// function that reads the block (the cursor on its first byte) into the reader's `State`.
+template <class Options, class State>
+struct BlockKind {
+    std::uint32_t type;
+    bool Options::*skip;
+    vosk_core::Result<void> (*read)(VoskFileReader&, State&);
+};
+
+// Reads the block at `offset` with its row in `kinds`; a type without a row, or one skipped by
+// `options`, is passed over.
+template <class Options, class State, std::size_t N>
+vosk_core::Result<void> read_table_block(const std::array<BlockKind<Options, State>, N>& kinds, VoskFileReader& reader,
+                                         std::uint32_t type, std::uint32_t offset, const Options& options,
+                                         State& state) {
+    for (const BlockKind<Options, State>& kind : kinds) {
+        if (kind.type == type) {
+            if (options.*kind.skip) {
+                return {};
+            }
+            reader.position = offset;
+            return kind.read(reader, state);
+        }
     }
     return {};
 }

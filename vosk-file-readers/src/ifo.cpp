@@ -1,5 +1,7 @@
 #include "vosk-file-readers/src/ifo.hpp"
 
+#include <array>
+
 #include <fmt/format.h>
 
 #include "vosk-file-readers/src/block_table.hpp"
@@ -101,57 +103,52 @@ vosk_core::Result<std::pair<Vec3<float>, Vec3<float>>> read_water_plane(VoskFile
     return std::pair{first, second};
 }
 
-vosk_core::Result<void> read_block(VoskFileReader& reader, std::uint32_t type, IfoFile& file,
-                                   std::size_t& spawns_read) {
-    switch (type) {
-    case deco_objects_block:
-        return read_block_list(reader, file.deco_objects, object_min_size, read_object);
-    case npcs_block:
-        return read_block_list(reader, file.npcs, npc_min_size, read_npc);
-    case cnst_objects_block:
-        return read_block_list(reader, file.cnst_objects, object_min_size, read_object);
-    case sound_objects_block:
-        return read_block_list(reader, file.sound_objects, sound_min_size, read_sound_object);
-    case effect_objects_block:
-        return read_block_list(reader, file.effect_objects, effect_min_size, read_effect_object);
-    case animated_objects_block:
-        return read_block_list(reader, file.animated_objects, object_min_size, read_object);
-    case monster_spawns_block:
-        return read_block_list(reader, file.monster_spawns, spawn_point_min_size,
-                               [&](VoskFileReader& r) { return read_spawn_point(r, spawns_read); });
-    case water_planes_block: {
-        VOSK_TRY(file.water_size, reader.read_f32());
-        return read_block_list(reader, file.water_planes, water_plane_size, read_water_plane);
-    }
-    case warp_objects_block:
-        return read_block_list(reader, file.warp_objects, object_min_size, read_object);
-    case type11_objects_block:
-        return read_block_list(reader, file.type11_objects, object_min_size, read_object);
-    case event_objects_block:
-        return read_block_list(reader, file.event_objects, event_min_size, read_event_object);
-    default:
-        return {};
-    }
+// What a read collects: the file, and the spawn entries read so far over all spawn points.
+struct IfoReadState {
+    IfoFile file;
+    std::size_t spawns_read = 0;
+};
+
+// A block that is one counted list of `ReadRecord` records, appended to `List`.
+template <auto List, std::size_t MinSize, auto ReadRecord>
+vosk_core::Result<void> read_list_block(VoskFileReader& reader, IfoReadState& state) {
+    return read_block_list(reader, state.file.*List, MinSize, ReadRecord);
 }
 
-bool is_skipped(std::uint32_t type, const IfoReadOptions& options) {
-    const bool skip[last_block_type + 1] = {
-        true,
-        options.skip_deco_objects,
-        options.skip_npcs,
-        options.skip_cnst_objects,
-        options.skip_sound_objects,
-        options.skip_effect_objects,
-        options.skip_animated_objects,
-        true,
-        options.skip_monster_spawns,
-        options.skip_water_planes,
-        options.skip_warp_objects,
-        options.skip_type11_objects,
-        options.skip_event_objects,
-    };
-    return skip[type];
+vosk_core::Result<void> read_monster_spawns_block(VoskFileReader& reader, IfoReadState& state) {
+    return read_block_list(reader, state.file.monster_spawns, spawn_point_min_size,
+                           [&](VoskFileReader& r) { return read_spawn_point(r, state.spawns_read); });
 }
+
+vosk_core::Result<void> read_water_planes_block(VoskFileReader& reader, IfoReadState& state) {
+    VOSK_TRY(state.file.water_size, reader.read_f32());
+    return read_block_list(reader, state.file.water_planes, water_plane_size, read_water_plane);
+}
+
+using IfoBlockKind = BlockKind<IfoReadOptions, IfoReadState>;
+
+// Types 0 and 7 and any type without a row up to `last_block_type` are passed over.
+constexpr std::array<IfoBlockKind, 11> block_kinds = {{
+    {deco_objects_block, &IfoReadOptions::skip_deco_objects,
+     read_list_block<&IfoFile::deco_objects, object_min_size, read_object>},
+    {npcs_block, &IfoReadOptions::skip_npcs, read_list_block<&IfoFile::npcs, npc_min_size, read_npc>},
+    {cnst_objects_block, &IfoReadOptions::skip_cnst_objects,
+     read_list_block<&IfoFile::cnst_objects, object_min_size, read_object>},
+    {sound_objects_block, &IfoReadOptions::skip_sound_objects,
+     read_list_block<&IfoFile::sound_objects, sound_min_size, read_sound_object>},
+    {effect_objects_block, &IfoReadOptions::skip_effect_objects,
+     read_list_block<&IfoFile::effect_objects, effect_min_size, read_effect_object>},
+    {animated_objects_block, &IfoReadOptions::skip_animated_objects,
+     read_list_block<&IfoFile::animated_objects, object_min_size, read_object>},
+    {monster_spawns_block, &IfoReadOptions::skip_monster_spawns, read_monster_spawns_block},
+    {water_planes_block, &IfoReadOptions::skip_water_planes, read_water_planes_block},
+    {warp_objects_block, &IfoReadOptions::skip_warp_objects,
+     read_list_block<&IfoFile::warp_objects, object_min_size, read_object>},
+    {type11_objects_block, &IfoReadOptions::skip_type11_objects,
+     read_list_block<&IfoFile::type11_objects, object_min_size, read_object>},
+    {event_objects_block, &IfoReadOptions::skip_event_objects,
+     read_list_block<&IfoFile::event_objects, event_min_size, read_event_object>},
+}};
 
 } // namespace
 
@@ -171,20 +168,15 @@ vosk_core::Result<IfoObject> read_object(VoskFileReader& reader) {
 }
 
 vosk_core::Result<IfoFile> IfoFile::read(VoskFileReader& reader, const ReadOptions& options) {
-    IfoFile file;
-    std::size_t spawns_read = 0;
+    IfoReadState state;
     auto on_block = [&](std::uint32_t type, std::uint32_t offset) -> vosk_core::Result<void> {
         if (type > last_block_type) {
             return std::unexpected(vosk_core::Error(fmt::format("Invalid block type {}", type)));
         }
-        if (is_skipped(type, options)) {
-            return {};
-        }
-        reader.position = offset;
-        return read_block(reader, type, file, spawns_read);
+        return read_table_block(block_kinds, reader, type, offset, options, state);
     };
     VOSK_CHECK(for_each_block(reader, on_block));
-    return file;
+    return std::move(state.file);
 }
 
 } // namespace vosk_file_readers

@@ -103,125 +103,174 @@ Result<void> check_qsd_text_length(const std::string& text) {
     return {};
 }
 
+namespace {
+
+// One record per condition kind.
+struct ConditionWriter {
+    Result<Bytes> operator()(const qsd_condition::SelectQuest& c) const {
+        return std::move(Record(0).u32(c.id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::QuestVariable& c) const {
+        return std::move(Record(1)
+                             .u32(1)
+                             .u16(c.variable_id)
+                             .u16(static_cast<unsigned>(c.variable_type) * 256)
+                             .u16(static_cast<std::uint32_t>(c.value))
+                             .u8(operator_code(c.op))
+                             .pad(1))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::AbilityValue& c) const {
+        return std::move(Record(3).u32(1).u32(c.ability_type).i32(c.value).u8(operator_code(c.op)).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::QuestItem& c) const {
+        return std::move(Record(4)
+                             .u32(1)
+                             .u32(item_code(c.item))
+                             .u32(c.equipment_index.value_or(0))
+                             .u32(c.required_count)
+                             .u8(operator_code(c.op))
+                             .pad(3))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::Party& c) const {
+        const std::uint8_t reversed =
+            c.level_operator == QsdConditionOperator::GreaterThanEqual ? 0 : operator_code(c.level_operator);
+        return std::move(Record(5).u8(c.is_leader).pad(3).i32(c.level).u8(reversed).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::Position& c) const {
+        return std::move(Record(6).u32(c.zone).u32(to_u32(c.x)).u32(to_u32(c.y)).u32(0).i32(c.distance)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::WorldTime& c) const {
+        return std::move(Record(7).u32(c.range.start).u32(c.range.end)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::HasSkill& c) const {
+        return std::move(Record(9).u32(c.id).u32(c.id).u8(c.has_skill).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::HasSkillInRange& c) const {
+        return std::move(Record(9).u32(c.range.start).u32(c.range.end).u8(c.has_skill).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::RandomPercent& c) const {
+        return std::move(Record(10).u8(c.range.start).u8(c.range.end).pad(2)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ObjectVariable& c) const {
+        if (c.object == QsdObjectType::QuestOwner) {
+            return cannot_write("QsdCondition::ObjectVariable");
+        }
+        return std::move(Record(11)
+                             .u8(object_code(c.object))
+                             .pad(1)
+                             .u16(c.variable_id)
+                             .i32(c.value)
+                             .u8(operator_code(c.op))
+                             .pad(3))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::SelectEventObject& c) const {
+        return std::move(Record(12).u32(c.zone).u32(c.chunk_x).u32(c.chunk_y).u32(c.event_id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::SelectNpc& c) const {
+        return std::move(Record(13).u32(c.id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::QuestSwitch& c) const {
+        return std::move(Record(14).u16(c.id).u8(c.value).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::PartyMemberCount& c) const {
+        return std::move(Record(15).u16(c.range.start).u16(c.range.end)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ObjectZoneTime& c) const {
+        return std::move(Record(16).u8(object_code(c.object)).pad(3).u32(c.time_range.start).u32(c.time_range.end))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::CompareNpcVariables& c) const {
+        return std::move(Record(17)
+                             .u32(c.npc_id_1)
+                             .u16(c.variable_id_1)
+                             .pad(2)
+                             .u32(c.npc_id_2)
+                             .u16(c.variable_id_2)
+                             .pad(2)
+                             .u8(operator_code(c.op))
+                             .pad(3))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::MonthDayTime& c) const {
+        Record r(18);
+        r.u8(c.month_day.value_or(0));
+        day_minutes(r, c.day_minutes_range);
+        return std::move(r).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::WeekDayTime& c) const {
+        Record r(19);
+        r.u8(c.week_day);
+        day_minutes(r, c.day_minutes_range);
+        return std::move(r).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::TeamNumber& c) const {
+        return std::move(Record(20).u32(c.range.start).u32(c.range.end)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ObjectDistance& c) const {
+        if (c.object == QsdObjectType::QuestOwner) {
+            return cannot_write("QsdCondition::ObjectDistance");
+        }
+        return std::move(Record(21).u8(object_code(c.object)).pad(3).i32(c.distance)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ServerChannelNumber& c) const {
+        return std::move(Record(22).u16(c.range.start).u16(c.range.end)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::HasClan& c) const {
+        return std::move(Record(23).u8(c.has_clan).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ClanPosition& c) const { return u16_value_op(24, c); }
+
+    Result<Bytes> operator()(const qsd_condition::ClanPointContribution& c) const { return u16_value_op(25, c); }
+
+    Result<Bytes> operator()(const qsd_condition::ClanLevel& c) const { return u16_value_op(26, c); }
+
+    Result<Bytes> operator()(const qsd_condition::ClanPoints& c) const { return u16_value_op(27, c); }
+
+    Result<Bytes> operator()(const qsd_condition::ClanMoney& c) const {
+        return std::move(Record(28).i32(c.value).u8(operator_code(c.op)).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::ClanMemberCount& c) const { return u16_value_op(29, c); }
+
+    Result<Bytes> operator()(const qsd_condition::HasClanSkill& c) const {
+        return std::move(Record(30).u16(c.id).u16(c.id).u8(c.has_skill).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_condition::HasClanSkillInRange& c) const {
+        return std::move(Record(30).u16(c.range.start).u16(c.range.end).u8(c.has_skill).pad(3)).finish();
+    }
+};
+
+} // namespace
+
 Result<Bytes> encode_qsd_condition(const QsdCondition& condition) {
-    using namespace qsd_condition;
-    return std::visit(
-        [](const auto& c) -> Result<Bytes> {
-            using T = std::decay_t<decltype(c)>;
-            if constexpr (std::is_same_v<T, SelectQuest>) {
-                return std::move(Record(0).u32(c.id)).finish();
-            } else if constexpr (std::is_same_v<T, QuestVariable>) {
-                return std::move(Record(1)
-                                     .u32(1)
-                                     .u16(c.variable_id)
-                                     .u16(static_cast<unsigned>(c.variable_type) * 256)
-                                     .u16(static_cast<std::uint32_t>(c.value))
-                                     .u8(operator_code(c.op))
-                                     .pad(1))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, AbilityValue>) {
-                return std::move(Record(3).u32(1).u32(c.ability_type).i32(c.value).u8(operator_code(c.op)).pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, QuestItem>) {
-                return std::move(Record(4)
-                                     .u32(1)
-                                     .u32(item_code(c.item))
-                                     .u32(c.equipment_index.value_or(0))
-                                     .u32(c.required_count)
-                                     .u8(operator_code(c.op))
-                                     .pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, Party>) {
-                const std::uint8_t reversed =
-                    c.level_operator == QsdConditionOperator::GreaterThanEqual ? 0 : operator_code(c.level_operator);
-                return std::move(Record(5).u8(c.is_leader).pad(3).i32(c.level).u8(reversed).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, Position>) {
-                return std::move(Record(6).u32(c.zone).u32(to_u32(c.x)).u32(to_u32(c.y)).u32(0).i32(c.distance))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, WorldTime>) {
-                return std::move(Record(7).u32(c.range.start).u32(c.range.end)).finish();
-            } else if constexpr (std::is_same_v<T, HasSkill>) {
-                return std::move(Record(9).u32(c.id).u32(c.id).u8(c.has_skill).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, HasSkillInRange>) {
-                return std::move(Record(9).u32(c.range.start).u32(c.range.end).u8(c.has_skill).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, RandomPercent>) {
-                return std::move(Record(10).u8(c.range.start).u8(c.range.end).pad(2)).finish();
-            } else if constexpr (std::is_same_v<T, ObjectVariable>) {
-                if (c.object == QsdObjectType::QuestOwner) {
-                    return cannot_write("QsdCondition::ObjectVariable");
-                }
-                return std::move(Record(11)
-                                     .u8(object_code(c.object))
-                                     .pad(1)
-                                     .u16(c.variable_id)
-                                     .i32(c.value)
-                                     .u8(operator_code(c.op))
-                                     .pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, SelectEventObject>) {
-                return std::move(Record(12).u32(c.zone).u32(c.chunk_x).u32(c.chunk_y).u32(c.event_id)).finish();
-            } else if constexpr (std::is_same_v<T, SelectNpc>) {
-                return std::move(Record(13).u32(c.id)).finish();
-            } else if constexpr (std::is_same_v<T, QuestSwitch>) {
-                return std::move(Record(14).u16(c.id).u8(c.value).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, PartyMemberCount>) {
-                return std::move(Record(15).u16(c.range.start).u16(c.range.end)).finish();
-            } else if constexpr (std::is_same_v<T, ObjectZoneTime>) {
-                return std::move(
-                           Record(16).u8(object_code(c.object)).pad(3).u32(c.time_range.start).u32(c.time_range.end))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, CompareNpcVariables>) {
-                return std::move(Record(17)
-                                     .u32(c.npc_id_1)
-                                     .u16(c.variable_id_1)
-                                     .pad(2)
-                                     .u32(c.npc_id_2)
-                                     .u16(c.variable_id_2)
-                                     .pad(2)
-                                     .u8(operator_code(c.op))
-                                     .pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, MonthDayTime>) {
-                Record r(18);
-                r.u8(c.month_day.value_or(0));
-                day_minutes(r, c.day_minutes_range);
-                return std::move(r).finish();
-            } else if constexpr (std::is_same_v<T, WeekDayTime>) {
-                Record r(19);
-                r.u8(c.week_day);
-                day_minutes(r, c.day_minutes_range);
-                return std::move(r).finish();
-            } else if constexpr (std::is_same_v<T, TeamNumber>) {
-                return std::move(Record(20).u32(c.range.start).u32(c.range.end)).finish();
-            } else if constexpr (std::is_same_v<T, ObjectDistance>) {
-                if (c.object == QsdObjectType::QuestOwner) {
-                    return cannot_write("QsdCondition::ObjectDistance");
-                }
-                return std::move(Record(21).u8(object_code(c.object)).pad(3).i32(c.distance)).finish();
-            } else if constexpr (std::is_same_v<T, ServerChannelNumber>) {
-                return std::move(Record(22).u16(c.range.start).u16(c.range.end)).finish();
-            } else if constexpr (std::is_same_v<T, HasClan>) {
-                return std::move(Record(23).u8(c.has_clan).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, ClanPosition>) {
-                return u16_value_op(24, c);
-            } else if constexpr (std::is_same_v<T, ClanPointContribution>) {
-                return u16_value_op(25, c);
-            } else if constexpr (std::is_same_v<T, ClanLevel>) {
-                return u16_value_op(26, c);
-            } else if constexpr (std::is_same_v<T, ClanPoints>) {
-                return u16_value_op(27, c);
-            } else if constexpr (std::is_same_v<T, ClanMoney>) {
-                return std::move(Record(28).i32(c.value).u8(operator_code(c.op)).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, ClanMemberCount>) {
-                return u16_value_op(29, c);
-            } else if constexpr (std::is_same_v<T, HasClanSkill>) {
-                return std::move(Record(30).u16(c.id).u16(c.id).u8(c.has_skill).pad(3)).finish();
-            } else {
-                static_assert(std::is_same_v<T, HasClanSkillInRange>);
-                return std::move(Record(30).u16(c.range.start).u16(c.range.end).u8(c.has_skill).pad(3)).finish();
-            }
-        },
-        condition);
+    return std::visit(ConditionWriter{}, condition);
 }
 
 namespace {
@@ -258,139 +307,187 @@ Bytes spawn_monster(const qsd_reward::SpawnMonster& r) {
     return std::move(out.i32(r.distance).u32(r.team_number)).finish();
 }
 
+// One record per reward kind.
+struct RewardWriter {
+    Result<Bytes> operator()(const qsd_reward::RemoveSelectedQuest&) const { return quest_action(0, 0); }
+
+    Result<Bytes> operator()(const qsd_reward::AddQuest& r) const { return quest_action(r.id, 1); }
+
+    Result<Bytes> operator()(const qsd_reward::ChangeSelectedQuest& r) const {
+        return quest_action(r.id, r.keep_data ? 2 : 3);
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SelectQuest& r) const { return quest_action(r.id, 4); }
+
+    template <class T>
+    requires(std::is_same_v<T, qsd_reward::AddItem> || std::is_same_v<T, qsd_reward::RemoveItem>) Result<Bytes>
+    operator()(const T& r) const {
+        return std::move(Record(1)
+                             .u32(item_code(r.item))
+                             .u8(std::is_same_v<T, qsd_reward::AddItem>)
+                             .pad(1)
+                             .u16(r.quantity)
+                             .pad(4))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::QuestVariable& r) const {
+        return std::move(Record(4)
+                             .u32(1)
+                             .u16(r.variable_id)
+                             .u16(static_cast<unsigned>(r.variable_type) * 256)
+                             .u16(static_cast<std::uint32_t>(r.value))
+                             .u8(operator_code(r.op))
+                             .pad(1))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::AbilityValue& r) const {
+        return std::move(Record(3).u32(1).u32(r.ability_type).i32(r.value).u8(operator_code(r.op)).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::CalculatedExperiencePoints& r) const {
+        return calculated(0, r.equation, r.value, 0, 0);
+    }
+
+    Result<Bytes> operator()(const qsd_reward::CalculatedMoney& r) const {
+        return calculated(1, r.equation, r.value, 0, 0);
+    }
+
+    Result<Bytes> operator()(const qsd_reward::CalculatedItem& r) const {
+        return calculated(2, r.equation, r.value, item_code(r.item), r.gem.value_or(0));
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SetHealthManaPercent& r) const {
+        return std::move(Record(6).u32(r.health_percent).u32(r.mana_percent).pad(4)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::Teleport& r) const {
+        return std::move(Record(7).u32(r.zone).u32(r.x).u32(r.y).pad(4)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SpawnMonster& r) const { return spawn_monster(r); }
+
+    Result<Bytes> operator()(const qsd_reward::Trigger& r) const { return text_record(9, r.name); }
+
+    Result<Bytes> operator()(const qsd_reward::ResetBasicStats&) const { return std::move(Record(10)).finish(); }
+
+    Result<Bytes> operator()(const qsd_reward::ObjectVariable& r) const {
+        if (r.object == QsdObjectType::QuestOwner) {
+            return cannot_write("QsdReward::ObjectVariable");
+        }
+        return std::move(Record(11)
+                             .u8(object_code(r.object))
+                             .pad(1)
+                             .u16(r.variable_id)
+                             .i32(r.value)
+                             .u8(operator_code(r.op))
+                             .pad(3))
+            .finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::NpcMessage& r) const {
+        return std::move(Record(12).u8(static_cast<unsigned>(r.message_type)).pad(3).u32(r.string_id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::TriggerAfterDelay& r) const {
+        if (r.object == QsdObjectType::QuestOwner) {
+            return cannot_write("QsdReward::TriggerAfterDelay");
+        }
+        VOSK_CHECK(check_qsd_text_length(r.trigger));
+        Record out(13);
+        out.u8(object_code(r.object)).pad(3).u32(static_cast<std::uint64_t>(r.delay.count()));
+        out.text(r.trigger).pad_text_record(18, r.trigger);
+        return std::move(out).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::AddSkill& r) const {
+        return std::move(Record(14).u8(1).pad(3).u32(r.id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::RemoveSkill& r) const {
+        return std::move(Record(14).u8(0).pad(3).u32(r.id)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SetQuestSwitch& r) const {
+        return std::move(Record(15).u16(r.id).u8(r.value).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::ClearSwitchGroup& r) const {
+        return std::move(Record(16).u16(r.group).pad(2)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::ClearAllSwitches&) const { return std::move(Record(17)).finish(); }
+
+    Result<Bytes> operator()(const qsd_reward::FormatAnnounceMessage& r) const {
+        if (r.variables.size() > 0xFFFF) {
+            return std::unexpected(vosk_core::Error(
+                fmt::format("Cannot write QsdReward::FormatAnnounceMessage with {} variables", r.variables.size())));
+        }
+        Record out(18);
+        out.u32(r.string_id).u16(r.variables.size());
+        for (const auto& [first, second] : r.variables) {
+            out.u16(first).u16(second);
+        }
+        return std::move(out.pad(2)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::TriggerForZoneTeam& r) const {
+        VOSK_CHECK(check_qsd_text_length(r.trigger));
+        Record out(19);
+        out.u16(r.zone).u16(r.team_number).text(r.trigger).pad_text_record(14, r.trigger);
+        return std::move(out).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SetTeamNumber& r) const {
+        return std::move(Record(20).u8(static_cast<unsigned>(r.source)).pad(3)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::SetRevivePosition& r) const {
+        return std::move(Record(21).i32(to_i32(r.x)).i32(to_i32(r.y))).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::EnableMonsterSpawns& r) const {
+        return std::move(Record(22).u16(r.zone).u8(1).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::DisableMonsterSpawns& r) const {
+        return std::move(Record(22).u16(r.zone).u8(0).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::ToggleMonsterSpawns& r) const {
+        return std::move(Record(22).u16(r.zone).u8(2).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::ClanLevelIncrease&) const { return std::move(Record(23)).finish(); }
+
+    Result<Bytes> operator()(const qsd_reward::ClanMoney& r) const { return clan_value(24, r); }
+
+    Result<Bytes> operator()(const qsd_reward::ClanPoints& r) const { return clan_value(25, r); }
+
+    Result<Bytes> operator()(const qsd_reward::AddClanSkill& r) const {
+        return std::move(Record(26).u16(r.id).u8(1).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::RemoveClanSkill& r) const {
+        return std::move(Record(26).u16(r.id).u8(0).pad(1)).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::ClanPointContribution& r) const { return clan_value(27, r); }
+
+    Result<Bytes> operator()(const qsd_reward::TeleportNearbyClanMembers& r) const {
+        return std::move(Record(28).i32(r.distance).u16(r.zone).pad(2).i32(to_i32(r.x)).i32(to_i32(r.y))).finish();
+    }
+
+    Result<Bytes> operator()(const qsd_reward::CallLuaFunction& r) const { return text_record(29, r.name); }
+
+    Result<Bytes> operator()(const qsd_reward::ResetSkills&) const { return std::move(Record(30)).finish(); }
+};
+
 } // namespace
 
 Result<Bytes> encode_qsd_reward(const QsdReward& reward) {
-    using namespace qsd_reward;
-    return std::visit(
-        [](const auto& r) -> Result<Bytes> {
-            using T = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<T, RemoveSelectedQuest>) {
-                return quest_action(0, 0);
-            } else if constexpr (std::is_same_v<T, AddQuest>) {
-                return quest_action(r.id, 1);
-            } else if constexpr (std::is_same_v<T, ChangeSelectedQuest>) {
-                return quest_action(r.id, r.keep_data ? 2 : 3);
-            } else if constexpr (std::is_same_v<T, SelectQuest>) {
-                return quest_action(r.id, 4);
-            } else if constexpr (std::is_same_v<T, AddItem> || std::is_same_v<T, RemoveItem>) {
-                return std::move(Record(1)
-                                     .u32(item_code(r.item))
-                                     .u8(std::is_same_v<T, AddItem>)
-                                     .pad(1)
-                                     .u16(r.quantity)
-                                     .pad(4))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, QuestVariable>) {
-                return std::move(Record(4)
-                                     .u32(1)
-                                     .u16(r.variable_id)
-                                     .u16(static_cast<unsigned>(r.variable_type) * 256)
-                                     .u16(static_cast<std::uint32_t>(r.value))
-                                     .u8(operator_code(r.op))
-                                     .pad(1))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, AbilityValue>) {
-                return std::move(Record(3).u32(1).u32(r.ability_type).i32(r.value).u8(operator_code(r.op)).pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, CalculatedExperiencePoints>) {
-                return calculated(0, r.equation, r.value, 0, 0);
-            } else if constexpr (std::is_same_v<T, CalculatedMoney>) {
-                return calculated(1, r.equation, r.value, 0, 0);
-            } else if constexpr (std::is_same_v<T, CalculatedItem>) {
-                return calculated(2, r.equation, r.value, item_code(r.item), r.gem.value_or(0));
-            } else if constexpr (std::is_same_v<T, SetHealthManaPercent>) {
-                return std::move(Record(6).u32(r.health_percent).u32(r.mana_percent).pad(4)).finish();
-            } else if constexpr (std::is_same_v<T, Teleport>) {
-                return std::move(Record(7).u32(r.zone).u32(r.x).u32(r.y).pad(4)).finish();
-            } else if constexpr (std::is_same_v<T, SpawnMonster>) {
-                return spawn_monster(r);
-            } else if constexpr (std::is_same_v<T, Trigger>) {
-                return text_record(9, r.name);
-            } else if constexpr (std::is_same_v<T, ResetBasicStats>) {
-                return std::move(Record(10)).finish();
-            } else if constexpr (std::is_same_v<T, ObjectVariable>) {
-                if (r.object == QsdObjectType::QuestOwner) {
-                    return cannot_write("QsdReward::ObjectVariable");
-                }
-                return std::move(Record(11)
-                                     .u8(object_code(r.object))
-                                     .pad(1)
-                                     .u16(r.variable_id)
-                                     .i32(r.value)
-                                     .u8(operator_code(r.op))
-                                     .pad(3))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, NpcMessage>) {
-                return std::move(Record(12).u8(static_cast<unsigned>(r.message_type)).pad(3).u32(r.string_id)).finish();
-            } else if constexpr (std::is_same_v<T, TriggerAfterDelay>) {
-                if (r.object == QsdObjectType::QuestOwner) {
-                    return cannot_write("QsdReward::TriggerAfterDelay");
-                }
-                VOSK_CHECK(check_qsd_text_length(r.trigger));
-                Record out(13);
-                out.u8(object_code(r.object)).pad(3).u32(static_cast<std::uint64_t>(r.delay.count()));
-                out.text(r.trigger).pad_text_record(18, r.trigger);
-                return std::move(out).finish();
-            } else if constexpr (std::is_same_v<T, AddSkill>) {
-                return std::move(Record(14).u8(1).pad(3).u32(r.id)).finish();
-            } else if constexpr (std::is_same_v<T, RemoveSkill>) {
-                return std::move(Record(14).u8(0).pad(3).u32(r.id)).finish();
-            } else if constexpr (std::is_same_v<T, SetQuestSwitch>) {
-                return std::move(Record(15).u16(r.id).u8(r.value).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, ClearSwitchGroup>) {
-                return std::move(Record(16).u16(r.group).pad(2)).finish();
-            } else if constexpr (std::is_same_v<T, ClearAllSwitches>) {
-                return std::move(Record(17)).finish();
-            } else if constexpr (std::is_same_v<T, FormatAnnounceMessage>) {
-                if (r.variables.size() > 0xFFFF) {
-                    return std::unexpected(vosk_core::Error(fmt::format(
-                        "Cannot write QsdReward::FormatAnnounceMessage with {} variables", r.variables.size())));
-                }
-                Record out(18);
-                out.u32(r.string_id).u16(r.variables.size());
-                for (const auto& [first, second] : r.variables) {
-                    out.u16(first).u16(second);
-                }
-                return std::move(out.pad(2)).finish();
-            } else if constexpr (std::is_same_v<T, TriggerForZoneTeam>) {
-                VOSK_CHECK(check_qsd_text_length(r.trigger));
-                Record out(19);
-                out.u16(r.zone).u16(r.team_number).text(r.trigger).pad_text_record(14, r.trigger);
-                return std::move(out).finish();
-            } else if constexpr (std::is_same_v<T, SetTeamNumber>) {
-                return std::move(Record(20).u8(static_cast<unsigned>(r.source)).pad(3)).finish();
-            } else if constexpr (std::is_same_v<T, SetRevivePosition>) {
-                return std::move(Record(21).i32(to_i32(r.x)).i32(to_i32(r.y))).finish();
-            } else if constexpr (std::is_same_v<T, EnableMonsterSpawns>) {
-                return std::move(Record(22).u16(r.zone).u8(1).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, DisableMonsterSpawns>) {
-                return std::move(Record(22).u16(r.zone).u8(0).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, ToggleMonsterSpawns>) {
-                return std::move(Record(22).u16(r.zone).u8(2).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, ClanLevelIncrease>) {
-                return std::move(Record(23)).finish();
-            } else if constexpr (std::is_same_v<T, ClanMoney>) {
-                return clan_value(24, r);
-            } else if constexpr (std::is_same_v<T, ClanPoints>) {
-                return clan_value(25, r);
-            } else if constexpr (std::is_same_v<T, AddClanSkill>) {
-                return std::move(Record(26).u16(r.id).u8(1).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, RemoveClanSkill>) {
-                return std::move(Record(26).u16(r.id).u8(0).pad(1)).finish();
-            } else if constexpr (std::is_same_v<T, ClanPointContribution>) {
-                return clan_value(27, r);
-            } else if constexpr (std::is_same_v<T, TeleportNearbyClanMembers>) {
-                return std::move(Record(28).i32(r.distance).u16(r.zone).pad(2).i32(to_i32(r.x)).i32(to_i32(r.y)))
-                    .finish();
-            } else if constexpr (std::is_same_v<T, CallLuaFunction>) {
-                return text_record(29, r.name);
-            } else {
-                static_assert(std::is_same_v<T, ResetSkills>);
-                return std::move(Record(30)).finish();
-            }
-        },
-        reward);
+    return std::visit(RewardWriter{}, reward);
 }
 
 } // namespace vosk_file_readers

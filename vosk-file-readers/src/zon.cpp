@@ -1,5 +1,7 @@
 #include "vosk-file-readers/src/zon.hpp"
 
+#include <array>
+
 #include "vosk-file-readers/src/block_table.hpp"
 
 namespace vosk_file_readers {
@@ -53,31 +55,34 @@ vosk_core::Result<ZonTile> read_tile(VoskFileReader& reader) {
     return tile;
 }
 
+vosk_core::Result<void> read_event_positions_block(VoskFileReader& reader, ZonFile& file) {
+    return read_block_list(reader, file.event_positions, event_position_min_size, read_event_position);
+}
+
+vosk_core::Result<void> read_textures_block(VoskFileReader& reader, ZonFile& file) {
+    return read_block_list(reader, file.tile_textures, texture_min_size, read_texture);
+}
+
+vosk_core::Result<void> read_tiles_block(VoskFileReader& reader, ZonFile& file) {
+    return read_block_list(reader, file.tiles, tile_size, read_tile);
+}
+
+// Any other type is passed over.
+constexpr std::array<BlockKind<ZonReadOptions, ZonFile>, 4> block_kinds = {{
+    {zone_info_block, &ZonReadOptions::skip_zone_info, read_zone_info},
+    {event_positions_block, &ZonReadOptions::skip_event_positions, read_event_positions_block},
+    {textures_block, &ZonReadOptions::skip_textures, read_textures_block},
+    {tiles_block, &ZonReadOptions::skip_tiles, read_tiles_block},
+}};
+
 } // namespace
 
 vosk_core::Result<ZonFile> ZonFile::read(VoskFileReader& reader, const ReadOptions& options) {
     ZonFile file;
-    auto read_block = [&](std::uint32_t type, std::uint32_t offset) -> vosk_core::Result<void> {
-        const bool wanted = (type == zone_info_block && !options.skip_zone_info) ||
-                            (type == event_positions_block && !options.skip_event_positions) ||
-                            (type == textures_block && !options.skip_textures) ||
-                            (type == tiles_block && !options.skip_tiles);
-        if (!wanted) {
-            return {};
-        }
-        reader.position = offset;
-        switch (type) {
-        case zone_info_block:
-            return read_zone_info(reader, file);
-        case event_positions_block:
-            return read_block_list(reader, file.event_positions, event_position_min_size, read_event_position);
-        case textures_block:
-            return read_block_list(reader, file.tile_textures, texture_min_size, read_texture);
-        default:
-            return read_block_list(reader, file.tiles, tile_size, read_tile);
-        }
+    auto on_block = [&](std::uint32_t type, std::uint32_t offset) -> vosk_core::Result<void> {
+        return read_table_block(block_kinds, reader, type, offset, options, file);
     };
-    VOSK_CHECK(for_each_block(reader, read_block));
+    VOSK_CHECK(for_each_block(reader, on_block));
     return file;
 }
 

@@ -23,7 +23,7 @@ inline constexpr std::size_t inventory_page_size = 30;
 using AddedItem = std::pair<ItemSlot, std::reference_wrapper<Item>>;
 
 struct InventoryPage {
-    explicit InventoryPage(InventoryPageType page_type) noexcept : page_type(page_type) {}
+    explicit InventoryPage(InventoryPageType type) noexcept : page_type(type) {}
 
     std::expected<AddedItem, Item> try_add_item(Item item);
     // The first empty slot, or the item back when the page is full.

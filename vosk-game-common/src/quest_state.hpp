@@ -19,8 +19,8 @@ inline constexpr std::size_t active_quest_item_count = 6;
 inline constexpr std::size_t active_quest_count = 10;
 
 struct ActiveQuest {
-    explicit ActiveQuest(std::size_t quest_id, std::optional<vosk_data::WorldTicks> expire_time = std::nullopt) noexcept
-        : quest_id(quest_id), expire_time(expire_time) {}
+    explicit ActiveQuest(std::size_t id, std::optional<vosk_data::WorldTicks> expires = std::nullopt) noexcept
+        : quest_id(id), expire_time(expires) {}
 
     // Stacks onto the first occupied slot that takes the whole quantity, else fills the first
     // empty slot; returns the slot index, or the item back when neither is possible.

@@ -28,7 +28,7 @@ struct SkillSlot {
 using SkillLevel = std::tuple<SkillSlot, vosk_data::SkillId, std::uint32_t>;
 
 struct SkillPage {
-    SkillPage(std::size_t page_type, std::size_t slot_count) : page_type(page_type), skills(slot_count) {}
+    SkillPage(std::size_t type, std::size_t slot_count) : page_type(type), skills(slot_count) {}
 
     // Stores the record's id in the first empty slot; none when the page is full.
     std::optional<std::pair<SkillSlot, vosk_data::SkillId>> add_skill(const vosk_data::SkillData& skill);

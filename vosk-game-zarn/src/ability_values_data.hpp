@@ -12,11 +12,10 @@ namespace vosk_game_zarn {
 
 class AbilityValuesData final : public AbilityValueCalculator {
 public:
-    AbilityValuesData(std::shared_ptr<const vosk_data::ItemDatabase> item_database,
-                      std::shared_ptr<const vosk_data::SkillDatabase> skill_database,
-                      std::shared_ptr<const vosk_data::NpcDatabase> npc_database)
-        : item_database(std::move(item_database)), skill_database(std::move(skill_database)),
-          npc_database(std::move(npc_database)) {}
+    AbilityValuesData(std::shared_ptr<const vosk_data::ItemDatabase> items,
+                      std::shared_ptr<const vosk_data::SkillDatabase> skills,
+                      std::shared_ptr<const vosk_data::NpcDatabase> npcs)
+        : item_database(std::move(items)), skill_database(std::move(skills)), npc_database(std::move(npcs)) {}
 
     vosk_game_common::AbilityValues calculate(const vosk_game_common::CharacterInfo& character_info,
                                               const vosk_game_common::Level& level,

@@ -106,132 +106,182 @@ Damage damage(const AbilityValues& a, const AbilityValues& d, std::int32_t hit_c
     return Damage{.amount = to_u32(y), .is_critical = critical, .apply_hit_stun = st >= 10};
 }
 
-Damage skill_damage(const AbilityValues& a, const AbilityValues& d, const vosk_data::SkillData& skill,
-                    std::int32_t hit_count, const Draw& draw) {
-    const bool pvp = is_pvp(a, d);
-    const std::int32_t l = sub(a.level, d.level);
-    const std::int32_t lower = add(sub(d.level, a.level), 250);
-    const float ht = f32(hit_of(a));
-    const float av = f32(avoid_of(d));
-    const float ap = f32(attack_of(a));
-    const float cr = f32(critical_of(a));
-    const std::int32_t df_i = defence_of(d);
-    const std::int32_t rs_i = resistance_of(d);
-    const float df = f32(df_i);
-    const float rs = f32(rs_i);
-    const float in = f32(a.intelligence);
-    const float se = f32(a.sense);
-    const float p = static_cast<float>(skill.power);
+namespace {
 
+// What a skill's formulas read of the attacker, the defender and the skill.
+struct SkillTerms {
+    bool pvp = false;
+    std::int32_t l = 0;     // level difference, attacker minus defender
+    std::int32_t lower = 0; // defender minus attacker, plus 250
+    float ht = 0.0f;
+    float av = 0.0f;
+    float ap = 0.0f;
+    float cr = 0.0f;
+    std::int32_t df_i = 0;
+    std::int32_t rs_i = 0;
+    float df = 0.0f;
+    float rs = 0.0f;
+    float in = 0.0f;
+    float se = 0.0f;
+    std::int32_t sense = 0;
+    float p = 0.0f;
+};
+
+SkillTerms skill_terms(const AbilityValues& a, const AbilityValues& d, const vosk_data::SkillData& skill) {
+    SkillTerms t;
+    t.pvp = is_pvp(a, d);
+    t.l = sub(a.level, d.level);
+    t.lower = add(sub(d.level, a.level), 250);
+    t.ht = f32(hit_of(a));
+    t.av = f32(avoid_of(d));
+    t.ap = f32(attack_of(a));
+    t.cr = f32(critical_of(a));
+    t.df_i = defence_of(d);
+    t.rs_i = resistance_of(d);
+    t.df = f32(t.df_i);
+    t.rs = f32(t.rs_i);
+    t.in = f32(a.intelligence);
+    t.se = f32(a.sense);
+    t.sense = a.sense;
+    t.p = static_cast<float>(skill.power);
+    return t;
+}
+
+// The hit roll `s` of a damage type and the least `m` it must reach for the skill to do more than
+// its least damage; both 0 for a type without a roll.
+struct SkillHitRoll {
     float s = 0.0f;
     float m = 0.0f;
-    switch (skill.damage_type) {
+};
+
+SkillHitRoll skill_hit_roll(const SkillTerms& t, std::uint8_t damage_type, const Draw& draw) {
+    float s = 0.0f;
+    float m = 0.0f;
+    switch (damage_type) {
     case 0: {
         const std::int32_t r80 = draw(1, 80);
         const std::int32_t r50 = draw(1, 50);
-        s = ((f32(r50) + (ht + av * -0.6f)) + 50.0f) * f32(add(add(l, r80), 8)) / 90.0f;
+        s = ((f32(r50) + (t.ht + t.av * -0.6f)) + 50.0f) * f32(add(add(t.l, r80), 8)) / 90.0f;
         m = 10.0f;
         break;
     }
     case 1: {
         const std::int32_t r60 = draw(1, 60);
         const std::int32_t r70 = draw(1, 70);
-        s = ((f32(r70) + (ht + av * -0.6f)) + 10.0f) * f32(add(add(l, r60), 20)) / 110.0f;
+        s = ((f32(r70) + (t.ht + t.av * -0.6f)) + 10.0f) * f32(add(add(t.l, r60), 20)) / 110.0f;
         m = 10.0f;
         break;
     }
     case 2: {
         const std::int32_t r50 = draw(1, 50);
         const std::int32_t r70 = draw(1, 70);
-        s = ((f32(r70) + (ht + av * -0.56f)) + 10.0f) * f32(add(add(l, r50), 30)) / 110.0f;
+        s = ((f32(r70) + (t.ht + t.av * -0.56f)) + 10.0f) * f32(add(add(t.l, r50), 30)) / 110.0f;
         m = 8.0f;
         break;
     }
     case 3: {
         const std::int32_t r80 = draw(1, 80);
         const std::int32_t r50 = draw(1, 50);
-        s = ((f32(r50) + (ht + av * -0.5f)) + 50.0f) * f32(add(add(l, r80), 10)) / 90.0f;
+        s = ((f32(r50) + (t.ht + t.av * -0.5f)) + 50.0f) * f32(add(add(t.l, r80), 10)) / 90.0f;
         m = 6.0f;
         break;
     }
     default:
         break;
     }
+    return SkillHitRoll{s, m};
+}
 
+// The damage of one hit before the adjustments, from the roll `r30_i` (1 to 30); `medium` when the
+// hit roll stayed under 20.
+float skill_base_damage(const SkillTerms& t, std::uint8_t damage_type, std::int32_t r30_i, bool medium) {
+    const float r30 = f32(r30_i);
     float x = 0.0f;
-    if (skill.damage_type <= 3 && !(s < m)) {
+    switch (damage_type) {
+    case 0:
+        if (medium) {
+            x = (t.cr * 0.2f + r30 + 40.0f) * ((t.ap + 40.0f) * (t.p + 40.0f)) * 0.4f /
+                    (t.av * 0.4f + (t.rs * 0.3f + t.df) + 10.0f) / 80.0f +
+                5.0f;
+        } else if (t.pvp) {
+            x = f32(add(t.l, 350)) * ((t.cr * 0.32f + r30 + 35.0f) * (t.ap * (t.cr * 0.15f + t.p + 40.0f)) * 0.01f) /
+                    (t.av * 0.4f + (t.rs * 0.3f + t.df) + 35.0f) / 400.0f +
+                20.0f;
+        } else {
+            x = f32(add(t.l, 120)) * ((t.cr * 0.32f + r30 + 35.0f) * (t.ap * (t.cr * 0.15f + t.p + 40.0f)) * 0.01f) /
+                    (t.av * 0.4f + (t.rs * 0.3f + t.df) + 10.0f) / 100.0f +
+                20.0f;
+        }
+        break;
+    case 1:
+        if (medium) {
+            x = (t.se * 1.2f + r30 + 340.0f) * ((t.ap + 50.0f) * (t.p * 0.4f)) / f32(add(add(t.df_i, t.rs_i), 20)) /
+                    f32(t.lower) +
+                20.0f;
+        } else if (t.pvp) {
+            x = f32(add(t.l, 320)) * ((t.se * 0.7f + r30 + 370.0f) * ((t.ap + 60.0f) * (t.ap * 0.2f + t.p)) * 0.01f) /
+                    (t.av * 0.4f + (t.df + t.rs * 0.8f) + 40.0f) / 1600.0f +
+                60.0f;
+        } else {
+            x = f32(add(t.l, 120)) * ((t.se * 0.7f + r30 + 370.0f) * ((t.ap + 60.0f) * (t.ap * 0.2f + t.p)) * 0.01f) /
+                    (t.av * 0.4f + (t.df + t.rs * 0.8f) + 20.0f) / 270.0f +
+                20.0f;
+        }
+        break;
+    case 2:
+        if (medium) {
+            x = (t.se * 1.3f + r30 + 280.0f) * (((t.in + t.ap * 0.8f) + 80.0f) * t.p) * 0.2f /
+                    (t.rs + t.df * 0.3f + 30.0f) / f32(t.lower) +
+                20.0f;
+        } else if (t.pvp) {
+            x = f32(add(t.l, 380)) *
+                    ((t.se * 0.7f + r30 + 350.0f) * ((t.in * 1.2f + t.ap * 0.8f + 100.0f) * (t.p + 50.0f)) * 0.01f) /
+                    (t.av * 0.3f + (t.df * 0.4f + t.rs) + 60.0f) / 2500.0f +
+                60.0f;
+        } else {
+            x = f32(add(t.l, 150)) *
+                    ((t.se * 0.7f + r30 + 350.0f) * ((t.in * 1.2f + t.ap * 0.8f + 100.0f) * t.p) * 0.01f) /
+                    (t.av * 0.3f + (t.df * 0.3f + t.rs) + 60.0f) / 350.0f +
+                20.0f;
+        }
+        break;
+    default: {
+        const std::int32_t sen_i = t.sense;
+        if (medium) {
+            x = f32(add(add(r30_i, mul(sen_i, 2)), 290)) * ((t.in + t.p + 80.0f) * t.p) * 0.2f /
+                    (t.rs + t.df * 0.2f + 30.0f) / f32(t.lower) +
+                20.0f;
+        } else if (t.pvp) {
+            x = f32(add(t.l, 400)) *
+                    (f32(add(add(r30_i, sen_i), 380)) * ((t.in + t.p + 140.0f) * (t.p + 35.0f)) * 0.01f) /
+                    (t.av * 0.4f + (t.df * 0.5f + t.rs * 1.2f) + 20.0f) / 3400.0f +
+                40.0f;
+        } else {
+            x = f32(add(t.l, 150)) *
+                    (f32(add(add(r30_i, sen_i), 380)) * ((t.in + t.p + 140.0f) * (t.p + 35.0f)) * 0.01f) /
+                    (t.av * 0.4f + (t.df * 0.35f + t.rs * 1.2f) + 10.0f) / 730.0f +
+                20.0f;
+        }
+        break;
+    }
+    }
+    return x;
+}
+
+} // namespace
+
+Damage skill_damage(const AbilityValues& a, const AbilityValues& d, const vosk_data::SkillData& skill,
+                    std::int32_t hit_count, const Draw& draw) {
+    const SkillTerms t = skill_terms(a, d, skill);
+    const SkillHitRoll roll = skill_hit_roll(t, skill.damage_type, draw);
+    float x = 0.0f;
+    if (skill.damage_type <= 3 && !(roll.s < roll.m)) {
         const std::int32_t r30_i = draw(1, 30);
-        const float r30 = f32(r30_i);
-        const bool medium = s < 20.0f;
-        switch (skill.damage_type) {
-        case 0:
-            if (medium) {
-                x = (cr * 0.2f + r30 + 40.0f) * ((ap + 40.0f) * (p + 40.0f)) * 0.4f /
-                        (av * 0.4f + (rs * 0.3f + df) + 10.0f) / 80.0f +
-                    5.0f;
-            } else if (pvp) {
-                x = f32(add(l, 350)) * ((cr * 0.32f + r30 + 35.0f) * (ap * (cr * 0.15f + p + 40.0f)) * 0.01f) /
-                        (av * 0.4f + (rs * 0.3f + df) + 35.0f) / 400.0f +
-                    20.0f;
-            } else {
-                x = f32(add(l, 120)) * ((cr * 0.32f + r30 + 35.0f) * (ap * (cr * 0.15f + p + 40.0f)) * 0.01f) /
-                        (av * 0.4f + (rs * 0.3f + df) + 10.0f) / 100.0f +
-                    20.0f;
-            }
-            break;
-        case 1:
-            if (medium) {
-                x = (se * 1.2f + r30 + 340.0f) * ((ap + 50.0f) * (p * 0.4f)) / f32(add(add(df_i, rs_i), 20)) /
-                        f32(lower) +
-                    20.0f;
-            } else if (pvp) {
-                x = f32(add(l, 320)) * ((se * 0.7f + r30 + 370.0f) * ((ap + 60.0f) * (ap * 0.2f + p)) * 0.01f) /
-                        (av * 0.4f + (df + rs * 0.8f) + 40.0f) / 1600.0f +
-                    60.0f;
-            } else {
-                x = f32(add(l, 120)) * ((se * 0.7f + r30 + 370.0f) * ((ap + 60.0f) * (ap * 0.2f + p)) * 0.01f) /
-                        (av * 0.4f + (df + rs * 0.8f) + 20.0f) / 270.0f +
-                    20.0f;
-            }
-            break;
-        case 2:
-            if (medium) {
-                x = (se * 1.3f + r30 + 280.0f) * (((in + ap * 0.8f) + 80.0f) * p) * 0.2f / (rs + df * 0.3f + 30.0f) /
-                        f32(lower) +
-                    20.0f;
-            } else if (pvp) {
-                x = f32(add(l, 380)) *
-                        ((se * 0.7f + r30 + 350.0f) * ((in * 1.2f + ap * 0.8f + 100.0f) * (p + 50.0f)) * 0.01f) /
-                        (av * 0.3f + (df * 0.4f + rs) + 60.0f) / 2500.0f +
-                    60.0f;
-            } else {
-                x = f32(add(l, 150)) * ((se * 0.7f + r30 + 350.0f) * ((in * 1.2f + ap * 0.8f + 100.0f) * p) * 0.01f) /
-                        (av * 0.3f + (df * 0.3f + rs) + 60.0f) / 350.0f +
-                    20.0f;
-            }
-            break;
-        default: {
-            const std::int32_t sen_i = a.sense;
-            if (medium) {
-                x = f32(add(add(r30_i, mul(sen_i, 2)), 290)) * ((in + p + 80.0f) * p) * 0.2f /
-                        (rs + df * 0.2f + 30.0f) / f32(lower) +
-                    20.0f;
-            } else if (pvp) {
-                x = f32(add(l, 400)) * (f32(add(add(r30_i, sen_i), 380)) * ((in + p + 140.0f) * (p + 35.0f)) * 0.01f) /
-                        (av * 0.4f + (df * 0.5f + rs * 1.2f) + 20.0f) / 3400.0f +
-                    40.0f;
-            } else {
-                x = f32(add(l, 150)) * (f32(add(add(r30_i, sen_i), 380)) * ((in + p + 140.0f) * (p + 35.0f)) * 0.01f) /
-                        (av * 0.4f + (df * 0.35f + rs * 1.2f) + 10.0f) / 730.0f +
-                    20.0f;
-            }
-            break;
-        }
-        }
+        x = skill_base_damage(t, skill.damage_type, r30_i, roll.s < 20.0f);
     }
 
     float y = at_least(x * a.adjust.additional_damage_multiplier + x, 5.0f) * f32(hit_count);
-    if (pvp) {
+    if (t.pvp) {
         y = at_most(y, 0.45f * f32(max_health_of(d)));
     }
     y = at_most(y, 2047.0f);

@@ -118,6 +118,91 @@ EquipmentItem equipment_drop(const vosk_data::ItemReference& item, const BaseDro
     };
 }
 
+NpcDrop npc_drop(const vosk_data::NpcDatabase& npcs, vosk_data::NpcId npc_id) {
+    NpcDrop npc;
+    if (const auto* record = npcs.get_npc(npc_id)) {
+        npc = {.found = true,
+               .level = record->level,
+               .drop_money_rate = record->drop_money_rate,
+               .drop_item_rate = record->drop_item_rate,
+               .drop_table_index = record->drop_table_index};
+    }
+    return npc;
+}
+
+// Money worth (level + 20) × multiplier × (level + drop value + 40) / 3200, nothing under 1.
+std::optional<DroppedItem> money_drop(const NpcDrop& npc, std::int32_t money_multiplier, std::int32_t drop_value) {
+    // In 64 bits: a product past the 32-bit range is money, not a wrapped negative; one past
+    // the 64-bit range saturates.
+    const std::int64_t level = npc.level;
+    const std::int64_t factors[] = {level + 20, money_multiplier, level + drop_value + 40};
+    std::int64_t value = 1;
+    for (const std::int64_t factor : factors) {
+        if (__builtin_mul_overflow(value, factor, &value)) {
+            const bool negative = ((factors[0] < 0) != (factors[1] < 0)) != (factors[2] < 0);
+            value = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+            break;
+        }
+    }
+    if (value < 3200) {
+        return std::nullopt;
+    }
+    return DroppedItem{vosk_game_common::Money{value / 3200}};
+}
+
+// The item code drawn from `row`; codes 1 to 4 name one of five cells further along the row.
+std::int32_t drop_item_code(const std::vector<std::int32_t>& table, std::size_t row_size, std::size_t row,
+                            std::int32_t drop_value, const Draw& draw) {
+    // A column past the row, or a cell past the table, holds nothing: a short row never reads
+    // into the next one.
+    const auto cell = [&](std::size_t column) -> std::int32_t {
+        if (column >= row_size || row >= table.size() / row_size) {
+            return 0;
+        }
+        return table[row * row_size + column];
+    };
+    std::int32_t code = cell(static_cast<std::size_t>(draw(0, std::min(drop_value, 30) - 1)));
+    if (code >= 1 && code <= 4) {
+        code = cell(static_cast<std::size_t>(26 + 5 * code + draw(0, 4)));
+    }
+    return code;
+}
+
+// The dropped item of a drawn code: one consumable, a stack of gems, materials or quest items, a
+// vehicle part, or a piece of equipment.
+std::optional<DroppedItem> item_drop(const vosk_data::ItemReference& item, const BaseDrop& base, const NpcDrop& npc,
+                                     std::int32_t drop_value, std::int32_t drop_value_bonus, std::int32_t quality_bonus,
+                                     const Draw& draw) {
+    switch (item.item_type) {
+    case ItemType::Consumable:
+        return DroppedItem{Item{StackableItem{.item = item, .quantity = 1}}};
+    case ItemType::Gem:
+    case ItemType::Material:
+    case ItemType::Quest: {
+        const std::int64_t q = (std::int64_t{drop_value_bonus} + draw(1, 20) + (std::int64_t{npc.level} + 10) / 9) /
+                                   (std::int64_t{drop_value} + 4) +
+                               1;
+        if (q == 0) {
+            return std::nullopt;
+        }
+        // Taken as unsigned, so a negative count is a full stack of 10 too.
+        const std::uint32_t quantity = q < 0 || q > 10 ? 10 : static_cast<std::uint32_t>(q);
+        return DroppedItem{Item{StackableItem{.item = item, .quantity = quantity}}};
+    }
+    case ItemType::Vehicle:
+        return DroppedItem{Item{EquipmentItem{.item = item,
+                                              .gem = 0,
+                                              .durability = base.durability,
+                                              .life = 1000,
+                                              .grade = 0,
+                                              .is_crafted = false,
+                                              .has_socket = false,
+                                              .is_appraised = false}}};
+    default:
+        return DroppedItem{Item{equipment_drop(item, base, npc, quality_bonus, draw)}};
+    }
+}
+
 } // namespace
 
 std::optional<DroppedItem> DropTableData::get_drop(std::int32_t item_drop_bonus, std::int32_t money_multiplier,
@@ -136,15 +221,7 @@ std::optional<DroppedItem> DropTableData::get_drop_with(std::int32_t item_drop_b
         return std::nullopt;
     }
     const std::int32_t pen = std::max(drop_penalty, 0);
-
-    NpcDrop npc;
-    if (const auto* record = npc_database->get_npc(npc_id)) {
-        npc = {.found = true,
-               .level = record->level,
-               .drop_money_rate = record->drop_money_rate,
-               .drop_item_rate = record->drop_item_rate,
-               .drop_table_index = record->drop_table_index};
-    }
+    const NpcDrop npc = npc_drop(*npc_database, npc_id);
 
     const std::int32_t m = draw(1, 100);
     const std::int32_t drop_value =
@@ -153,39 +230,12 @@ std::optional<DroppedItem> DropTableData::get_drop_with(std::int32_t item_drop_b
     if (drop_value <= 0) {
         return std::nullopt;
     }
-
     if (draw(1, 100) <= npc.drop_money_rate) {
-        // In 64 bits: a product past the 32-bit range is money, not a wrapped negative; one past
-        // the 64-bit range saturates.
-        const std::int64_t level = npc.level;
-        const std::int64_t factors[] = {level + 20, money_multiplier, level + drop_value + 40};
-        std::int64_t value = 1;
-        for (const std::int64_t factor : factors) {
-            if (__builtin_mul_overflow(value, factor, &value)) {
-                const bool negative = ((factors[0] < 0) != (factors[1] < 0)) != (factors[2] < 0);
-                value = negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-                break;
-            }
-        }
-        if (value < 3200) {
-            return std::nullopt;
-        }
-        return DroppedItem{vosk_game_common::Money{value / 3200}};
+        return money_drop(npc, money_multiplier, drop_value);
     }
 
     const std::size_t row = npc.found && draw(1, 100) <= npc.drop_item_rate ? npc.drop_table_index : zone_row;
-    // A column past the row, or a cell past the table, holds nothing: a short row never reads
-    // into the next one.
-    const auto cell = [&](std::size_t column) -> std::int32_t {
-        if (column >= row_size || row >= table.size() / row_size) {
-            return 0;
-        }
-        return table[row * row_size + column];
-    };
-    std::int32_t code = cell(static_cast<std::size_t>(draw(0, std::min(drop_value, 30) - 1)));
-    if (code >= 1 && code <= 4) {
-        code = cell(static_cast<std::size_t>(26 + 5 * code + draw(0, 4)));
-    }
+    const std::int32_t code = drop_item_code(table, row_size, row, drop_value, draw);
     if (code <= 0) {
         return std::nullopt;
     }
@@ -197,35 +247,7 @@ std::optional<DroppedItem> DropTableData::get_drop_with(std::int32_t item_drop_b
     if (const auto* record = item_database->get_base_item(*item)) {
         base = {.durability = record->durability, .rare_type = record->rare_type, .quality = record->quality};
     }
-
-    switch (item->item_type) {
-    case ItemType::Consumable:
-        return DroppedItem{Item{StackableItem{.item = *item, .quantity = 1}}};
-    case ItemType::Gem:
-    case ItemType::Material:
-    case ItemType::Quest: {
-        const std::int64_t q = (std::int64_t{drop_value_bonus} + draw(1, 20) + (std::int64_t{npc.level} + 10) / 9) /
-                                   (std::int64_t{drop_value} + 4) +
-                               1;
-        if (q == 0) {
-            return std::nullopt;
-        }
-        // Taken as unsigned, so a negative count is a full stack of 10 too.
-        const std::uint32_t quantity = q < 0 || q > 10 ? 10 : static_cast<std::uint32_t>(q);
-        return DroppedItem{Item{StackableItem{.item = *item, .quantity = quantity}}};
-    }
-    case ItemType::Vehicle:
-        return DroppedItem{Item{EquipmentItem{.item = *item,
-                                              .gem = 0,
-                                              .durability = base.durability,
-                                              .life = 1000,
-                                              .grade = 0,
-                                              .is_crafted = false,
-                                              .has_socket = false,
-                                              .is_appraised = false}}};
-    default:
-        return DroppedItem{Item{equipment_drop(*item, base, npc, quality_bonus, draw)}};
-    }
+    return item_drop(*item, base, npc, drop_value, drop_value_bonus, quality_bonus, draw);
 }
 
 std::unique_ptr<DropTable> get_drop_table(const vosk_file_readers::VirtualFilesystem& vfs,

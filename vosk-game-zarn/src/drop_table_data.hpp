@@ -16,11 +16,11 @@ namespace vosk_game_zarn {
 
 class DropTableData final : public DropTable {
 public:
-    DropTableData(std::vector<std::int32_t> table, std::size_t row_size,
-                  std::shared_ptr<const vosk_data::ItemDatabase> item_database,
-                  std::shared_ptr<const vosk_data::NpcDatabase> npc_database)
-        : table(std::move(table)), row_size(row_size), item_database(std::move(item_database)),
-          npc_database(std::move(npc_database)) {}
+    DropTableData(std::vector<std::int32_t> cells, std::size_t cells_per_row,
+                  std::shared_ptr<const vosk_data::ItemDatabase> items,
+                  std::shared_ptr<const vosk_data::NpcDatabase> npcs)
+        : table(std::move(cells)), row_size(cells_per_row), item_database(std::move(items)),
+          npc_database(std::move(npcs)) {}
 
     std::optional<vosk_game_common::DroppedItem> get_drop(std::int32_t item_drop_bonus, std::int32_t money_multiplier,
                                                           vosk_data::NpcId npc_id, std::uint16_t zone_row,

@@ -1,9 +1,8 @@
 #pragma once
 
 // The settings records from a parsed settings document. The first error of any kind fails the
-// whole read; nothing read before it is returned. Thread-safe (no shared state).
-
-#include <string_view>
+// whole read; nothing read before it is returned. The keys are those of the field lists in
+// config_fields.hpp. Thread-safe (no shared state).
 
 #include "src/lib/config/config.hpp"
 #include "src/lib/toml/toml_document.hpp"
@@ -12,10 +11,5 @@
 namespace vosk_client {
 
 [[nodiscard]] vosk_core::Result<Config> decode_config(const TomlTable& document);
-
-// The sections with records of their own; `path` is the section's key path for error texts.
-[[nodiscard]] vosk_core::Result<HotkeysConfig> decode_hotkeys(const TomlValue& value, std::string_view path);
-[[nodiscard]] vosk_core::Result<SoundConfig> decode_sound(const TomlValue& value, std::string_view path);
-[[nodiscard]] vosk_core::Result<InterfaceConfig> decode_interface(const TomlValue& value, std::string_view path);
 
 } // namespace vosk_client

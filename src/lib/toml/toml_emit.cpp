@@ -121,14 +121,14 @@ Result<void> append_inline_table(std::string& out, const TomlTable& table) {
 Result<void> append_inline(std::string& out, const TomlValue& value) {
     if (const bool* b = value.get<bool>()) {
         out += *b ? "true" : "false";
-    } else if (const std::int64_t* i = value.get<std::int64_t>()) {
-        fmt::format_to(std::back_inserter(out), "{}", *i);
+    } else if (const std::int64_t* integer = value.get<std::int64_t>()) {
+        fmt::format_to(std::back_inserter(out), "{}", *integer);
     } else if (const double* d = value.get<double>()) {
         out += format_toml_float(*d);
     } else if (const std::string* s = value.get<std::string>()) {
         VOSK_CHECK(append_string(out, *s));
-    } else if (const TomlDateTime* t = value.get<TomlDateTime>()) {
-        out += t->text;
+    } else if (const TomlDateTime* date_time = value.get<TomlDateTime>()) {
+        out += date_time->text;
     } else if (const TomlArray* a = value.get<TomlArray>()) {
         out += '[';
         for (std::size_t i = 0; i < a->values.size(); ++i) {

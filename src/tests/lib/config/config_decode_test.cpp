@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"targeting_lower_case", "[interface]\ntargeting = \"singleclick\"\n", "unknown variant"},
         BadCase{"targeting_as_array", "[interface]\ntargeting = [\"SingleClick\"]\n", "TargetingType"},
         BadCase{"not_utf8", "[account]\nusername = \"\xff\"\n", "UTF-8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ConfigDecode, wrong_type_errors_never_show_the_value) {
     const auto config = parse_config("[account]\npassword = 123456\n");

@@ -99,6 +99,13 @@ TEST(ConfigEncode, tables_holding_only_tables_get_no_header) {
     EXPECT_THAT(text_of(config), Not(HasSubstr("[filesystem]\n")));
 }
 
+TEST(ConfigEncode, keys_file_is_written_before_the_devices_it_follows_in_the_positional_form) {
+    Config config;
+    config.filesystem.keys_file = "keys.toml";
+    EXPECT_THAT(text_of(config), HasSubstr("[filesystem]\nkeys_file = \"keys.toml\"\ndevices = []\n"));
+    EXPECT_EQ(parse_config("filesystem = [[], \"keys.toml\"]\n")->filesystem, config.filesystem);
+}
+
 TEST(ConfigEncode, optional_values_are_left_out_when_absent) {
     Config config;
     config.auto_login.enabled = true;

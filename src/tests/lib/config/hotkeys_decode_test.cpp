@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadHotkey{"short_positional_shortcut", "[[false, false, false, false, false]]", "invalid length 1"},
         BadHotkey{"short_positional_flags", "[[false, false], \"I\"]", "invalid length 2"},
         BadHotkey{"shortcut_as_string", "\"I\"", "struct KeyboardShortcutDef"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace vosk_client

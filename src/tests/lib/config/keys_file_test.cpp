@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadKeys{"mask_row_out_of_range", "head_mask_rows", "[0, 1, 2, 3, 16]", "outside 0-15"},
         BadKeys{"row_offset_float", "payload_row_offset", "1.5", "not an integer"},
         BadKeys{"column_offset_out_of_range", "payload_column_offset", "2048", "outside 0-2047"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KeysFile, archive_tables_check_their_sizes_and_ranges) {
     const Sample sample(run_seed());
