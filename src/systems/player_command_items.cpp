@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "src/systems/player_command_context.hpp"
+#include "vosk-game-common/src/equipment.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client::player_command_detail {
@@ -51,22 +52,6 @@ std::optional<vosk_data::EquipmentIndex> equipment_index(const Context& c, const
     using vosk_data::EquipmentIndex;
     using vosk_data::ItemType;
     switch (item.item_reference().item_type) {
-    case ItemType::Face:
-        return EquipmentIndex::Face;
-    case ItemType::Head:
-        return EquipmentIndex::Head;
-    case ItemType::Body:
-        return EquipmentIndex::Body;
-    case ItemType::Hands:
-        return EquipmentIndex::Hands;
-    case ItemType::Feet:
-        return EquipmentIndex::Feet;
-    case ItemType::Back:
-        return EquipmentIndex::Back;
-    case ItemType::Weapon:
-        return EquipmentIndex::Weapon;
-    case ItemType::SubWeapon:
-        return EquipmentIndex::SubWeapon;
     case ItemType::Jewellery: {
         const auto* record = base_record(c, item);
         const int jewel = record != nullptr ? ordinal(record->class_) - class_ring : -1;
@@ -74,7 +59,7 @@ std::optional<vosk_data::EquipmentIndex> equipment_index(const Context& c, const
         return jewel >= 0 && jewel < 3 ? std::optional(by_class[jewel]) : std::nullopt;
     }
     default:
-        return std::nullopt;
+        return vosk_game_common::equipment_index_of(item.item_reference().item_type);
     }
 }
 

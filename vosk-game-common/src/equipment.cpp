@@ -2,8 +2,6 @@
 
 namespace vosk_game_common {
 
-namespace {
-
 std::optional<vosk_data::EquipmentIndex> equipment_index_of(vosk_data::ItemType item_type) noexcept {
     using vosk_data::EquipmentIndex;
     using vosk_data::ItemType;
@@ -28,8 +26,6 @@ std::optional<vosk_data::EquipmentIndex> equipment_index_of(vosk_data::ItemType 
         return std::nullopt;
     }
 }
-
-} // namespace
 
 std::pair<std::vector<vosk_data::EquipmentIndex>, std::vector<EquipmentItem>>
 Equipment::equip_items(const std::vector<EquipmentItem>& items) {

@@ -22,6 +22,10 @@ auto occupied(const std::array<std::optional<EquipmentItem>, N>& slots) {
 }
 } // namespace detail
 
+// The slot an item kind equips into: face, head, body, hands, feet, back, weapon and sub-weapon
+// name theirs; every other kind (jewellery among them, whose slot depends on its class) none.
+[[nodiscard]] std::optional<vosk_data::EquipmentIndex> equipment_index_of(vosk_data::ItemType item_type) noexcept;
+
 struct Equipment {
     Equipment() = default;
 
