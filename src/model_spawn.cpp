@@ -2,34 +2,13 @@
 #include "engine/transform/visibility.hpp"
 #include "src/model_loader.hpp"
 #include "src/zms_material_num_faces.hpp"
+#include "src/zsc_object_material.hpp"
 
 namespace vosk_client {
 
 namespace {
 
 namespace vfr = vosk_file_readers;
-
-ObjectMaterial object_material(const vfr::ZscMaterial& material, engine::Handle<engine::Image> texture,
-                               const engine::Handle<engine::Image>& specular_texture) {
-    ObjectMaterial out;
-    out.base_texture = std::move(texture);
-    if (material.specular_enabled) {
-        out.specular_texture = specular_texture;
-    }
-    if (material.alpha != 1.0f) {
-        out.alpha_value = material.alpha;
-    }
-    out.alpha_enabled = material.alpha_enabled;
-    out.alpha_test = material.alpha_test;
-    out.two_sided = material.two_sided;
-    out.z_test_enabled = material.z_test_enabled;
-    out.z_write_enabled = material.z_write_enabled;
-    out.skinned = material.is_skin;
-    // The list's blend mode and glow are not used on models.
-    out.blend = ObjectMaterialBlend::Normal;
-    out.glow = std::nullopt;
-    return out;
-}
 
 // The joint a part hangs on: its bone, else its dummy bone, else the default; none when that joint
 // does not exist.
@@ -69,8 +48,9 @@ std::vector<engine::Entity> spawn_model(engine::Commands& commands, const engine
         const vfr::ZscMaterial& material = model_list.materials[static_cast<std::size_t>(part.material_id)];
         auto mesh = asset_server.load<engine::Mesh>(mesh_path);
         auto texture = asset_server.load<engine::Image>(material.path.text());
+        // The list's blend mode and glow are not used on models.
         auto entity = commands.spawn(
-            std::move(mesh), object_materials.add(object_material(material, std::move(texture), specular_texture)),
+            std::move(mesh), object_materials.add(zsc_object_material(material, std::move(texture), &specular_texture)),
             engine::Transform(), engine::GlobalTransform(), engine::Visibility::Inherited,
             engine::ComputedVisibility{});
         if (load_clip_faces) {

@@ -11,6 +11,7 @@
 #include "src/components/effect.hpp"
 #include "src/effect_loader.hpp"
 #include "src/zone_loader/zone_objects.hpp"
+#include "src/zsc_object_material.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {
@@ -28,25 +29,14 @@ struct ObjectCaches {
 ObjectMaterial object_material(const vfr::ZscMaterial& material, ZoneObjectSpawner& spawner,
                                const ZoneObjectLightmap& lightmap, std::string_view lightmap_path) {
     const engine::AssetServer& server = *spawner.params.asset_server;
-    ObjectMaterial out;
-    out.base_texture = server.load<engine::Image>(material.path.text());
+    ObjectMaterial out = zsc_object_material(
+        material, server.load<engine::Image>(material.path.text()),
+        spawner.params.specular_texture ? &spawner.params.specular_texture->texture : nullptr);
     if (lightmap.file_name) {
         out.lightmap_texture = server.load<engine::Image>(fmt::format("{}{}", lightmap_path, *lightmap.file_name));
     }
     out.lightmap_uv_offset = lightmap.uv_offset;
     out.lightmap_uv_scale = lightmap.uv_scale;
-    if (material.specular_enabled && spawner.params.specular_texture) {
-        out.specular_texture = spawner.params.specular_texture->texture;
-    }
-    if (material.alpha != 1.0f) {
-        out.alpha_value = material.alpha;
-    }
-    out.alpha_enabled = material.alpha_enabled;
-    out.alpha_test = material.alpha_test;
-    out.two_sided = material.two_sided;
-    out.z_test_enabled = material.z_test_enabled;
-    out.z_write_enabled = material.z_write_enabled;
-    out.skinned = material.is_skin;
     out.blend =
         material.blend == vfr::ZscMaterialBlend::Lighten ? ObjectMaterialBlend::Lighten : ObjectMaterialBlend::Normal;
     if (material.glow) {

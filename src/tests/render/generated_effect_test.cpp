@@ -7,6 +7,7 @@
 #include "src/components/effect.hpp"
 #include "src/effect_loader.hpp"
 #include "src/resources/vfs_resource.hpp"
+#include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "testing/sample_data/sample_data.hpp"
@@ -17,27 +18,15 @@ namespace {
 constexpr std::uint32_t width = 64;
 constexpr std::uint32_t height = 64;
 
-std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_tree() {
-    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
-    vosk_testing_sample_data::add_to_device(
-        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *device);
-    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
-    devices.push_back(std::move(device));
-    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
-}
-
 testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
-    const std::size_t i = (std::size_t{y} * width + x) * 4;
-    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+    return testing::pixel_in(p, width, x, y);
 }
 
-int brightness(testing::Rgba c) {
-    return c.r + c.g + c.b;
-}
+using testing::brightness;
 
 struct GeneratedEffectRender : ::testing::Test {
     void SetUp() override {
-        auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), width, height);
+        auto created = vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), width, height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();

@@ -5,6 +5,7 @@
 #include "engine/ecs/query.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/components/zone_object.hpp"
+#include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "testing/sample_data/sample_data.hpp"
@@ -15,30 +16,18 @@ namespace {
 constexpr std::uint32_t width = 96;
 constexpr std::uint32_t height = 64;
 
-std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_tree() {
-    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
-    vosk_testing_sample_data::add_to_device(
-        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *device);
-    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
-    devices.push_back(std::move(device));
-    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices));
-}
-
 testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
-    const std::size_t i = (std::size_t{y} * width + x) * 4;
-    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+    return testing::pixel_in(p, width, x, y);
 }
 
-int brightness(testing::Rgba c) {
-    return c.r + c.g + c.b;
-}
+using testing::brightness;
 
 // The sample zone's sky image is one DXT1 colour, 0x867F: (16, 51, 31) in 5:6:5 bits.
 constexpr testing::Rgba sample_day_sky{132, 207, 255, 255};
 
 struct GeneratedZoneRender : ::testing::Test {
     void SetUp() override {
-        auto created = vosk_testing_render::ZoneRenderApp::create(sample_tree(), width, height);
+        auto created = vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), width, height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();

@@ -197,16 +197,16 @@ TEST(ObjectMaterialPixels, specular_adds_alpha_times_the_sphere_map_and_stays_op
     testing::spawn_camera(w, engine::Vec3(0, 0, 5));
     spawn_backdrop(app);
     const Rgba base{60, 60, 120, 128};
-    const Rgba spec{100, 50, 25, 255};
+    const Rgba specular{100, 50, 25, 255};
     ObjectMaterial m;
     m.base_texture = testing::add_asset(app, testing::solid_image(1, 1, base));
-    m.specular_texture = testing::add_asset(app, testing::solid_image(1, 1, spec));
+    m.specular_texture = testing::add_asset(app, testing::solid_image(1, 1, specular));
     m.alpha_enabled = true;
     testing::spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(30.0f)), testing::add_asset(app, std::move(m)),
                         engine::Transform{});
     ASSERT_TRUE(app.step(0.016).has_value());
     const auto pixels = testing::frame_pixels(app);
-    const engine::Vec3 expected = testing::linear_of(base) + (128.0f / 255.0f) * testing::linear_of(spec);
+    const engine::Vec3 expected = testing::linear_of(base) + (128.0f / 255.0f) * testing::linear_of(specular);
     testing::expect_pixel(testing::pixel_at(pixels, 16, 16), expected, "specular, no red backdrop showing");
 }
 
