@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -73,6 +74,33 @@ public:
             notify();
         }
         return {};
+    }
+
+    // Sends every value of `values` in order, as `send` would one by one, with one lock and one wake
+    // for the whole batch, and leaves `values` empty with its capacity kept for the next batch. False
+    // when the receiver is gone: nothing is sent and the values are dropped.
+    bool send_all(std::vector<T>& values) {
+        std::function<void()> notify;
+        bool alive = false;
+        {
+            std::lock_guard lock(state_->mutex);
+            alive = state_->receiver_alive;
+            if (alive && !values.empty()) {
+                for (T& value : values) {
+                    state_->queue.push_back(std::move(value));
+                }
+                notify = state_->notifier;
+            }
+        }
+        const bool woke = !values.empty() && alive;
+        values.clear(); // a batch for a gone receiver dies outside the lock
+        if (woke) {
+            state_->ready.notify_one();
+            if (notify) {
+                notify();
+            }
+        }
+        return alive;
     }
 
     // False once the receiver is gone.

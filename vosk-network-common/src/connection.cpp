@@ -19,8 +19,11 @@ std::uint16_t load_u16(const std::uint8_t* p) {
     return v;
 }
 
-void trace_frame(const char* direction, std::uint16_t command, PacketBytes payload, SecretPayloads is_secret) {
-    auto& log = vosk_core::logger("packets");
+// Reads ask for at least this much room, so that one read takes many small frames at once.
+constexpr std::size_t read_chunk = 16384;
+
+void trace_frame(spdlog::logger& log, const char* direction, std::uint16_t command, PacketBytes payload,
+                 SecretPayloads is_secret) {
     if (!log.should_log(spdlog::level::trace)) {
         return;
     }
@@ -31,22 +34,24 @@ void trace_frame(const char* direction, std::uint16_t command, PacketBytes paylo
 } // namespace
 
 Connection::Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec, SecretPayloads is_secret)
-    : stream_(std::move(stream)), codec_(std::move(codec)), is_secret_(is_secret), buffer_(4096) {}
+    : stream_(std::move(stream)), codec_(std::move(codec)), is_secret_(is_secret),
+      packets_log_(vosk_core::logger("packets")), buffer_(4096) {}
 
-void Connection::make_room() {
-    if (end_ < buffer_.size()) {
+void Connection::make_room(std::size_t free) {
+    if (buffer_.size() - end_ >= free) {
         return;
     }
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-    } else {
+    }
+    while (buffer_.size() - end_ < free) {
         buffer_.resize(buffer_.size() * 2);
     }
 }
 
-std::optional<std::expected<Packet, ConnectionError>> Connection::take_buffered_packet() {
+std::optional<std::expected<Packet, ConnectionError>> Connection::next_buffered_packet() {
     const std::size_t available = end_ - begin_;
     std::uint8_t* frame = buffer_.data() + begin_;
     if (!head_decrypted_) {
@@ -79,16 +84,47 @@ std::optional<std::expected<Packet, ConnectionError>> Connection::take_buffered_
     }
     needed_ = 6;
     head_decrypted_ = false;
-    trace_frame("RECV", packet.command, packet.payload(), is_secret_);
+    trace_frame(packets_log_, "RECV", packet.command, packet.payload(), is_secret_);
     return packet;
+}
+
+std::expected<std::size_t, ConnectionError> Connection::read_available() {
+    make_room(read_chunk);
+    asio::error_code ec;
+    if (!stream_.non_blocking()) {
+        stream_.non_blocking(true, ec);
+        if (ec) {
+            return std::unexpected(ConnectionError::ConnectionLost);
+        }
+    }
+    const std::size_t n = stream_.read_some(asio::buffer(buffer_.data() + end_, buffer_.size() - end_), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+        return 0;
+    }
+    end_ += n;
+    if (ec || n == 0) {
+        return std::unexpected(ConnectionError::ConnectionLost);
+    }
+    return n;
+}
+
+asio::awaitable<void> Connection::wait_readable() {
+    // Errors are left to the read that follows, which sees them for itself.
+    auto [ec] = co_await stream_.async_wait(asio::socket_base::wait_read, use_tuple);
+    (void)ec;
+}
+
+void Connection::interrupt_wait() {
+    asio::error_code ignored;
+    stream_.cancel(ignored);
 }
 
 asio::awaitable<std::expected<Packet, ConnectionError>> Connection::read_packet() {
     for (;;) {
-        if (auto packet = take_buffered_packet()) {
+        if (auto packet = next_buffered_packet()) {
             co_return std::move(*packet);
         }
-        make_room();
+        make_room(needed_ - (end_ - begin_));
         auto [ec, n] =
             co_await stream_.async_read_some(asio::buffer(buffer_.data() + end_, buffer_.size() - end_), use_tuple);
         // Count what arrived before looking at the error: an abandoned read keeps its bytes.
@@ -103,11 +139,10 @@ asio::awaitable<std::expected<void, ConnectionError>> Connection::write_packet(c
     const PacketBytes payload = packet.payload();
     const std::size_t size = payload.size() + 6;
     if (size > max_head_field || packet.command > max_head_field) {
-        vosk_core::logger("packets").error("Refused to send packet {:03X} of {} bytes: too large for one frame",
-                                           packet.command, size);
+        packets_log_.error("Refused to send packet {:03X} of {} bytes: too large for one frame", packet.command, size);
         co_return std::unexpected(ConnectionError::PacketTooLarge);
     }
-    trace_frame("SEND", packet.command, payload, is_secret_);
+    trace_frame(packets_log_, "SEND", packet.command, payload, is_secret_);
     std::vector<std::uint8_t> frame(size);
     const auto size16 = static_cast<std::uint16_t>(size);
     std::memcpy(frame.data(), &size16, 2);

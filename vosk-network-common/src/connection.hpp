@@ -17,6 +17,10 @@
 #include "vosk-network-common/src/packet.hpp"
 #include "vosk-network-common/src/packet_codec.hpp"
 
+namespace spdlog {
+class logger;
+}
+
 namespace vosk_network_common {
 
 enum class ConnectionError {
@@ -40,19 +44,37 @@ class Connection {
 public:
     Connection(asio::ip::tcp::socket stream, std::unique_ptr<PacketCodec> codec, SecretPayloads is_secret = nullptr);
 
+    // Waits for bytes as long as no whole frame is buffered.
     asio::awaitable<std::expected<Packet, ConnectionError>> read_packet();
     asio::awaitable<std::expected<void, ConnectionError>> write_packet(const Packet& packet);
+
+    // The batch side of reading, for a task that serves everything that is there before it waits:
+    // take every buffered frame, read what the socket holds without waiting, take again, and wait
+    // for the socket only when both came up empty. A frame is never taken twice, and bytes that
+    // follow a bad frame are never looked at.
+    //
+    // The next whole frame already buffered as a packet, its error, or nothing when more bytes are
+    // needed.
+    std::optional<std::expected<Packet, ConnectionError>> next_buffered_packet();
+    // Appends what the socket holds now without waiting: the number of bytes, 0 when none are there
+    // yet, `ConnectionLost` at the end of the stream or on an error.
+    std::expected<std::size_t, ConnectionError> read_available();
+    // Returns once the socket has bytes or an error to report, or the wait was interrupted by
+    // `interrupt_wait`; it reads nothing.
+    asio::awaitable<void> wait_readable();
+    // Ends a pending `wait_readable` early (on the connection's own thread).
+    void interrupt_wait();
 
     [[nodiscard]] asio::ip::tcp::socket& socket() noexcept { return stream_; }
 
 private:
-    // A packet from the bytes already buffered, an error, or nothing when more bytes are needed.
-    std::optional<std::expected<Packet, ConnectionError>> take_buffered_packet();
-    void make_room();
+    // Compacts or grows the buffer so that at least `free` bytes fit after the received ones.
+    void make_room(std::size_t free);
 
     asio::ip::tcp::socket stream_;
     std::unique_ptr<PacketCodec> codec_;
     SecretPayloads is_secret_;
+    spdlog::logger& packets_log_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0; // first unconsumed byte
     std::size_t end_ = 0;   // one past the last received byte

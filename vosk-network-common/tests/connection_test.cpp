@@ -1,5 +1,7 @@
 #include "vosk-network-common/src/connection.hpp"
 
+#include <functional>
+
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
@@ -171,6 +173,92 @@ TEST(Connection, an_abandoned_read_resumes_without_losing_bytes_or_unscrambling_
     EXPECT_EQ(packet->command, 0x7FF);
     EXPECT_EQ(payload_of(*packet), Bytes(2000, 9));
     EXPECT_EQ(head_decodes, 1);
+}
+
+// Waits on the client's socket until it is readable (or `meanwhile`, run once the wait has begun,
+// interrupts it) and reports whether the wait returned within the bound.
+bool wait_readable(Loopback& loop, std::function<void()> meanwhile = {}) {
+    bool returned = false;
+    asio::co_spawn(
+        loop.io,
+        [&]() -> asio::awaitable<void> {
+            co_await loop.client->wait_readable();
+            returned = true;
+        },
+        asio::detached);
+    asio::steady_timer later(loop.io, 20ms); // once the wait has begun
+    if (meanwhile) {
+        later.async_wait([meanwhile = std::move(meanwhile)](asio::error_code) { meanwhile(); });
+    }
+    loop.io.restart();
+    loop.io.run_for(5s);
+    return returned;
+}
+
+TEST(Connection, batch_reads_take_every_whole_frame_then_stop_at_a_bad_one) {
+    Loopback loop;
+    EXPECT_FALSE(loop.client->next_buffered_packet());
+    const auto nothing = loop.client->read_available();
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(*nothing, 0u) << "nothing there yet";
+
+    Bytes bad = TestCodec::frame(3, {9});
+    bad[6] ^= 0x01;
+    const Bytes last = TestCodec::frame(5, {5});
+    const Bytes all = concat({TestCodec::frame(1, {1}), TestCodec::frame(2, {}, 3), bad, last});
+    loop.send_raw(all);
+    ASSERT_TRUE(wait_readable(loop));
+    std::size_t received = 0;
+    while (received < all.size()) {
+        auto n = loop.client->read_available();
+        ASSERT_TRUE(n);
+        received += *n;
+    }
+    auto first = loop.client->next_buffered_packet();
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->command, 1);
+    EXPECT_EQ(payload_of(**first), Bytes{1});
+    auto second = loop.client->next_buffered_packet();
+    ASSERT_TRUE(second && *second);
+    EXPECT_EQ((*second)->command, 2);
+    EXPECT_TRUE((*second)->payload().empty()) << "padding is discarded";
+    auto third = loop.client->next_buffered_packet();
+    ASSERT_TRUE(third && !*third);
+    EXPECT_EQ(third->error(), ConnectionError::DecryptBodyFailed);
+}
+
+TEST(Connection, a_batch_read_reports_the_end_of_the_stream_after_the_frames_before_it) {
+    Loopback loop;
+    Bytes cut = TestCodec::frame(2, {1, 2, 3});
+    cut.pop_back();
+    loop.send_raw(concat({TestCodec::frame(1, {7}), cut}));
+    loop.server.shutdown(tcp::socket::shutdown_send);
+    ASSERT_TRUE(wait_readable(loop));
+    std::optional<ConnectionError> error;
+    std::vector<std::uint16_t> commands;
+    while (!error) {
+        auto n = loop.client->read_available();
+        if (!n) {
+            error = n.error();
+        }
+        while (auto packet = loop.client->next_buffered_packet()) {
+            ASSERT_TRUE(*packet);
+            commands.push_back((*packet)->command);
+        }
+    }
+    EXPECT_EQ(commands, std::vector<std::uint16_t>{1});
+    EXPECT_EQ(*error, ConnectionError::ConnectionLost);
+}
+
+TEST(Connection, a_wait_for_bytes_can_be_interrupted_and_reads_nothing) {
+    Loopback loop;
+    EXPECT_TRUE(wait_readable(loop, [&] { loop.client->interrupt_wait(); }));
+    loop.send_raw(TestCodec::frame(9, {4, 2}));
+    ASSERT_TRUE(wait_readable(loop));
+    auto packet = loop.read();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->command, 9);
+    EXPECT_EQ(payload_of(*packet), (Bytes{4, 2}));
 }
 
 TEST(Connection, framing_errors) {

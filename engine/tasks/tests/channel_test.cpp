@@ -36,6 +36,33 @@ TEST(Channel, send_to_a_dropped_receiver_gives_the_value_back) {
     EXPECT_EQ(*result.error().value, 5);
 }
 
+TEST(Channel, a_batch_arrives_whole_in_order_with_one_notification) {
+    auto [tx, rx] = engine::channel<std::unique_ptr<int>>();
+    int notified = 0;
+    rx.set_notifier([&] { ++notified; });
+    ASSERT_TRUE(tx.send(std::make_unique<int>(0)));
+    std::vector<std::unique_ptr<int>> batch;
+    for (int i = 1; i <= 3; ++i) {
+        batch.push_back(std::make_unique<int>(i));
+    }
+    const auto capacity = batch.capacity();
+    EXPECT_TRUE(tx.send_all(batch));
+    EXPECT_TRUE(batch.empty());
+    EXPECT_EQ(batch.capacity(), capacity) << "kept for the next batch";
+    EXPECT_TRUE(tx.send_all(batch)) << "an empty batch is no send";
+    EXPECT_EQ(notified, 2);
+    for (int i = 0; i <= 3; ++i) {
+        auto v = rx.try_recv();
+        ASSERT_TRUE(v);
+        EXPECT_EQ(**v, i);
+    }
+    EXPECT_EQ(rx.try_recv().error(), TryRecvError::Empty);
+
+    { auto drop = std::move(rx); }
+    batch.push_back(std::make_unique<int>(4));
+    EXPECT_FALSE(tx.send_all(batch)) << "the receiver is gone";
+}
+
 TEST(Channel, blocking_receive_across_threads_in_send_order_and_notifier_per_send) {
     auto [tx, rx] = engine::channel<int>();
     std::atomic<int> notified{0};
