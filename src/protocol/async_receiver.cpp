@@ -15,6 +15,7 @@ struct WakeWait {
     explicit WakeWait(const asio::any_io_executor& executor) : timer(executor) {}
     asio::steady_timer timer;
     bool signalled = false;
+    std::function<void()> interrupt;
 };
 
 // Shared with the notifier, which may run on any thread.
@@ -58,6 +59,9 @@ std::function<void()> Wakeup::notifier() const {
             if (auto wait = weak.lock()) {
                 wait->signalled = true;
                 wait->timer.cancel();
+                if (wait->interrupt) {
+                    wait->interrupt();
+                }
             }
         });
     };
@@ -86,6 +90,20 @@ asio::awaitable<bool> Wakeup::wait() {
     }
     wait_->signalled = false;
     co_return true;
+}
+
+bool Wakeup::take_pending() noexcept {
+    if (!wait_ || !wait_->signalled) {
+        return false;
+    }
+    wait_->signalled = false;
+    return true;
+}
+
+void Wakeup::on_notify(std::function<void()> interrupt) {
+    if (wait_) {
+        wait_->interrupt = std::move(interrupt);
+    }
 }
 
 } // namespace vosk_client

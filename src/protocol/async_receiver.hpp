@@ -47,6 +47,12 @@ public:
     // Returns after a notification since the last wait (at once when one is pending); false when
     // the wait was cancelled instead.
     asio::awaitable<bool> wait();
+    // Whether a notification is pending, and forgetting it; for a task that polls and waits on
+    // something else (after `bind`).
+    bool take_pending() noexcept;
+    // Runs on the waiting runtime's thread for every notification from now on (after `bind`); an
+    // empty function stops it. Lets a task waiting on something else be woken.
+    void on_notify(std::function<void()> interrupt);
 
 private:
     void detach() noexcept;
@@ -78,6 +84,17 @@ public:
             }
         }
     }
+
+    // Polling, for a task that waits on more than the channel: `bind` once, then poll with
+    // `try_receive`, and before waiting elsewhere check `take_pending` (a send that came after the last
+    // poll); `on_notify` interrupts that other wait.
+    asio::awaitable<void> bind() { co_await wakeup_.bind(); }
+    std::expected<T, engine::TryRecvError> try_receive() {
+        (void)wakeup_.take_pending();
+        return receiver_.try_recv();
+    }
+    [[nodiscard]] bool take_pending() noexcept { return wakeup_.take_pending(); }
+    void on_notify(std::function<void()> interrupt) { wakeup_.on_notify(std::move(interrupt)); }
 
 private:
     Wakeup wakeup_;

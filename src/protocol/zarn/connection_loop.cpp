@@ -1,14 +1,11 @@
 #include "src/protocol/zarn/connection_loop.hpp"
 
-#include <exception>
-#include <optional>
 #include <random>
+#include <vector>
 
 #include <asio.hpp>
 #include <asio/experimental/as_tuple.hpp>
 #include <asio/experimental/awaitable_operators.hpp>
-#include <asio/experimental/deferred.hpp>
-#include <asio/experimental/parallel_group.hpp>
 
 #include "src/components/thread_rng.hpp"
 #include "src/protocol/async_receiver.hpp"
@@ -34,9 +31,6 @@ using vosk_network_common::Packet;
 
 constexpr auto use_tuple = asio::experimental::as_tuple(asio::use_awaitable);
 
-using ReadResult = std::expected<Packet, ConnectionError>;
-using ReceiveResult = std::expected<ClientMessage, ReceiveError>;
-
 asio::awaitable<vosk_core::Result<asio::ip::tcp::socket>> connect(const asio::ip::tcp::endpoint& address) {
     using namespace asio::experimental::awaitable_operators;
     const auto executor = co_await asio::this_coro::executor;
@@ -54,66 +48,103 @@ asio::awaitable<vosk_core::Result<asio::ip::tcp::socket>> connect(const asio::ip
     co_return std::move(socket);
 }
 
-// One turn's outcome of each wait; `nullopt` for a wait that was abandoned without a result.
-struct Turn {
-    std::optional<ReadResult> read;
-    std::optional<ReceiveResult> receive;
-    bool read_first = true; // which completed first
-};
+// Messages written in one turn at most, so that a game side that keeps sending cannot keep the
+// loop from reading.
+constexpr std::size_t messages_per_turn = 64;
 
-// Waits for whichever comes first; the other wait is abandoned, and what it still delivered while
-// being abandoned is kept (a packet already taken from the stream, a message already taken from
-// the channel).
-asio::awaitable<Turn> wait_turn(Connection& connection, AsyncReceiver<ClientMessage>& receiver, bool start_with_read) {
-    const auto executor = co_await asio::this_coro::executor;
-    auto read_op = asio::co_spawn(executor, connection.read_packet(), asio::experimental::deferred);
-    auto receive_op = asio::co_spawn(executor, receiver.receive(), asio::experimental::deferred);
-
-    Turn turn;
-    auto take = [&turn](std::size_t first_index, std::size_t read_index, std::exception_ptr read_error, ReadResult read,
-                        std::exception_ptr receive_error, ReceiveResult received) {
-        const bool read_won = first_index == read_index;
-        turn.read_first = read_won;
-        // An abandoned read reports the lost stream it was cut from: only the winner's loss is real.
-        if (read_error) {
-            if (read_won) {
-                turn.read = std::unexpected(ConnectionError::ConnectionLost);
-            }
-        } else if (read_won || read.has_value() || read.error() != ConnectionError::ConnectionLost) {
-            turn.read = std::move(read);
-        }
-        if (!receive_error && !(!received && received.error() == ReceiveError::Cancelled)) {
-            turn.receive = std::move(received);
-        }
-    };
-
-    if (start_with_read) {
-        auto [order, read_error, read, receive_error, received] =
-            co_await asio::experimental::make_parallel_group(std::move(read_op), std::move(receive_op))
-                .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-        take(order[0], 0, read_error, std::move(read), receive_error, std::move(received));
-    } else {
-        auto [order, receive_error, received, read_error, read] =
-            co_await asio::experimental::make_parallel_group(std::move(receive_op), std::move(read_op))
-                .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
-        take(order[0], 1, read_error, std::move(read), receive_error, std::move(received));
-    }
-    co_return turn;
-}
-
+// One turn serves both sides, in the order its `TurnOrder` picks: every whole frame that is buffered
+// or on the socket, decoded and handed over as one batch, and the messages waiting in the channel.
+// Only when neither side had anything does the loop wait, for the socket, until a send to the
+// channel interrupts that wait.
 class Loop {
 public:
-    Loop(ProtocolTables tables, ConnectionEnds& ends, Connection& connection)
-        : tables_(std::move(tables)), ends_(ends), connection_(connection),
+    Loop(ProtocolTables tables, ConnectionEnds& ends, Connection& connection, AsyncReceiver<ClientMessage>& receiver)
+        : tables_(std::move(tables)), ends_(ends), connection_(connection), receiver_(receiver),
           log_(vosk_core::logger(tables_.log_target)) {}
+    ~Loop() { receiver_.on_notify({}); }
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
 
-    asio::awaitable<vosk_core::Result<void>> handle_message(ReceiveResult received) {
-        if (!received) {
-            co_return std::unexpected(vosk_core::Error(ProtocolClientError::ClientInitiatedDisconnect));
+    // Whether anything was written; an error ends the task.
+    asio::awaitable<vosk_core::Result<bool>> serve_messages() {
+        bool served = false;
+        for (std::size_t n = 0; n < messages_per_turn; ++n) {
+            auto received = receiver_.try_receive();
+            if (!received) {
+                if (received.error() == engine::TryRecvError::Disconnected) {
+                    co_return std::unexpected(vosk_core::Error(ProtocolClientError::ClientInitiatedDisconnect));
+                }
+                break;
+            }
+            served = true;
+            auto handled = co_await handle_message(std::move(*received));
+            if (!handled) {
+                co_return std::unexpected(std::move(handled.error()));
+            }
         }
-        OutgoingPacket outgoing = tables_.translate_message(*received);
+        co_return served;
+    }
+
+    // Whether any frame arrived. The messages of the frames before a failure are handed over before
+    // the failure ends the task.
+    vosk_core::Result<bool> serve_packets() {
+        bool served = false;
+        auto result = take_packets(served);
+        if (!batch_.empty()) {
+            (void)ends_.server_message_tx.send_all(batch_); // a gone receiver drops them
+        }
+        if (!result) {
+            return std::unexpected(std::move(result.error()));
+        }
+        return served;
+    }
+
+    // Waits for the socket, or for a send to the channel that came since the last poll.
+    asio::awaitable<void> wait() {
+        if (receiver_.take_pending()) {
+            co_return;
+        }
+        waiting_ = true;
+        co_await connection_.wait_readable();
+        waiting_ = false;
+    }
+
+    // A notification of the channel while the loop waits for the socket ends that wait.
+    void interrupt_waits() {
+        receiver_.on_notify([this] {
+            if (waiting_) {
+                connection_.interrupt_wait();
+            }
+        });
+    }
+
+private:
+    vosk_core::Result<void> take_packets(bool& served) {
+        for (bool read = false;; read = true) {
+            while (auto packet = connection_.next_buffered_packet()) {
+                served = true;
+                if (!*packet) {
+                    return std::unexpected(vosk_core::Error(packet->error()));
+                }
+                VOSK_CHECK(handle_packet(**packet));
+            }
+            if (read) {
+                return {};
+            }
+            auto received = connection_.read_available();
+            if (!received) {
+                return std::unexpected(vosk_core::Error(received.error()));
+            }
+            if (*received == 0) {
+                return {};
+            }
+        }
+    }
+
+    asio::awaitable<vosk_core::Result<void>> handle_message(ClientMessage message) {
+        OutgoingPacket outgoing = tables_.translate_message(message);
         if (std::holds_alternative<UnimplementedMessage>(outgoing)) {
-            log_.info("Unimplemented {} ClientMessage {}", tables_.client_name, *received);
+            log_.info("Unimplemented {} ClientMessage {}", tables_.client_name, message);
             co_return vosk_core::Result<void>{};
         }
         if (const auto* error = std::get_if<vosk_core::Error>(&outgoing)) {
@@ -130,11 +161,7 @@ public:
         co_return vosk_core::Result<void>{};
     }
 
-    vosk_core::Result<void> handle_packet(ReadResult read) {
-        if (!read) {
-            return std::unexpected(vosk_core::Error(read.error()));
-        }
-        const Packet& packet = *read;
+    vosk_core::Result<void> handle_packet(const Packet& packet) {
         auto incoming = tables_.translate_packet(packet);
         if (!incoming) {
             log_.warn("Error {} handling packet [{:03X}] {}", incoming.error(), packet.command,
@@ -144,16 +171,18 @@ public:
         if (std::holds_alternative<UnhandledPacket>(*incoming)) {
             log_.info("Unhandled {} packet {}", tables_.client_name, redacted_packet_debug(packet));
         } else if (auto* message = std::get_if<ServerMessage>(&*incoming)) {
-            (void)ends_.server_message_tx.send(std::move(*message)); // a gone receiver drops it
+            batch_.push_back(std::move(*message));
         }
         return {};
     }
 
-private:
     ProtocolTables tables_;
     ConnectionEnds& ends_;
     Connection& connection_;
+    AsyncReceiver<ClientMessage>& receiver_;
     spdlog::logger& log_;
+    std::vector<ServerMessage> batch_;
+    bool waiting_ = false;
 };
 
 } // namespace
@@ -186,23 +215,29 @@ asio::awaitable<vosk_core::Result<void>> run_protocol_connection(ProtocolTables 
         co_return std::unexpected(std::move(socket.error()));
     }
     Connection connection(std::move(*socket), std::move(ends.packet_codec), vosk_network_zarn::payload_is_secret);
-    Loop loop(std::move(tables), ends, connection);
+    Loop loop(std::move(tables), ends, connection, receiver);
+    co_await receiver.bind();
+    loop.interrupt_waits();
     for (;;) {
-        Turn turn = co_await wait_turn(connection, receiver, read_first());
+        const bool packets_first = read_first();
+        bool served = false;
         for (int step = 0; step < 2; ++step) {
-            const bool read_now = (step == 0) == turn.read_first;
-            if (read_now && turn.read) {
-                auto handled = loop.handle_packet(std::move(*turn.read));
-                if (!handled) {
-                    co_return handled;
+            if ((step == 0) == packets_first) {
+                auto packets = loop.serve_packets();
+                if (!packets) {
+                    co_return std::unexpected(std::move(packets.error()));
                 }
-            }
-            if (!read_now && turn.receive) {
-                auto handled = co_await loop.handle_message(std::move(*turn.receive));
-                if (!handled) {
-                    co_return handled;
+                served = served || *packets;
+            } else {
+                auto messages = co_await loop.serve_messages();
+                if (!messages) {
+                    co_return std::unexpected(std::move(messages.error()));
                 }
+                served = served || *messages;
             }
+        }
+        if (!served) {
+            co_await loop.wait();
         }
     }
 }

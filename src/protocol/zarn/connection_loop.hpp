@@ -6,10 +6,12 @@
 // `run_connection` awaits `run_protocol_connection` with them and its `ProtocolTables`: the name
 // and log target its lines carry, and its two translation steps, one `ClientMessage` to at most one
 // packet and one received packet to at most one `ServerMessage`. The loop does the rest: the
-// bounded TCP connect, the `Connection`, waiting each turn for whichever of a packet and a message
-// comes first (tried in the order its caller's `TurnOrder` picks), the log lines for undecodable,
-// unhandled and unimplemented input (payload dumps redacted for the commands that carry a password
-// or token), and the errors that end the task. Runs only on the network thread.
+// bounded TCP connect, the `Connection`, serving each turn both sides in the order its caller's
+// `TurnOrder` picks (every whole frame the socket holds, decoded in wire order and handed to the
+// game side as one batch; the messages waiting in the channel, each written before the next), a
+// wait for the socket or the channel only when neither had anything, the log lines for
+// undecodable, unhandled and unimplemented input (payload dumps redacted for the commands that
+// carry a password or token), and the errors that end the task. Runs only on the network thread.
 //
 // A client derives from `TableProtocolClient`; its constructor takes (server address, codec keys,
 // [packet codec seed,] server-message sender, client-message receiver) and builds its codec, as
@@ -65,7 +67,7 @@ struct ConnectionEnds {
 // no time-outs.
 inline constexpr std::chrono::seconds connect_timeout{10};
 
-// Asked once a turn: true when the packet read is tried before the message receive. Clients flip a
+// Asked once a turn: true when the received frames are served before the waiting messages. Clients flip a
 // fair coin (`random_turn_order`) so that neither side can starve the other; tests may fix it.
 using TurnOrder = std::function<bool()>;
 [[nodiscard]] TurnOrder random_turn_order();

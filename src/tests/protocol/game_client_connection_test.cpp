@@ -145,6 +145,26 @@ TEST_F(GameConnectionTest, a_broken_game_server_ends_the_connection) {
     EXPECT_EQ(app.logs().count("Error invalid packet handling packet [791] [00, 00, 01, 00]", spdlog::level::warn), 1u);
 }
 
+TEST_F(GameConnectionTest, a_burst_of_frames_arrives_in_wire_order_before_the_bad_frame_that_ends_it) {
+    FakeSession session = open_accepted();
+    const auto frames = vosk_testing_servers::mixed_entity_frames(3000); // spawn, move, damage, …
+    std::vector<std::uint8_t> stream;
+    for (const auto& frame : frames) {
+        const auto bytes = session.scramble(frame);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    const auto bad = session.scramble(Packet::with_data(0x791, {0, 0, 1, 0}));
+    stream.insert(stream.end(), bad.begin(), bad.end());
+    ASSERT_TRUE(session.send_raw(stream));
+
+    const std::string kinds[] = {"SpawnEntityMonster", "MoveEntity", "DamageEntity"};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const auto message = receive(connection().server_message_rx);
+        ASSERT_EQ(kind(message), kinds[i % 3]) << "frame " << i;
+    }
+    EXPECT_TRUE(testing::disconnects(connection().server_message_rx));
+}
+
 TEST_F(GameConnectionTest,
        requests_that_cannot_be_sent_are_dropped_and_unknown_packets_skipped_while_the_connection_goes_on) {
     FakeSession session = open_accepted();
