@@ -1,4 +1,7 @@
-// STB tables in both string modes, then every getter over the grid and just past it.
+// STB tables in both string modes, then every getter over the grid and just past it; every cell a
+// getter gives is UTF-8.
+
+#include <cstdlib>
 
 #include "fuzz/fuzz_target.hpp"
 #include "testing/files/stb_writer.hpp"
@@ -14,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::size_t row = 0; row <= table->rows && row < 64; ++row) {
             for (std::size_t column = 0; column <= table->columns && column < 64; ++column) {
-                (void)table->get(row, column);
+                // The getters trust that `read` checked every cell.
+                const std::string_view text = table->get(row, column);
+                if (!is_valid_utf8(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+                    std::abort();
+                }
                 (void)table->try_get_int(row, column);
             }
         }

@@ -102,6 +102,17 @@ std::optional<std::filesystem::path> HostFilesystemDevice::resolve_path(const Vf
 }
 
 vosk_core::Result<VfsFile> HostFilesystemDevice::open_file(const VfsPath& path) const {
+    // Most paths name a file as it is spelt on the host: opening it at once saves looking at every
+    // folder on the way. Otherwise the path is looked up folder by folder, ignoring case.
+    if (auto components = safe_components(path.text())) {
+        std::filesystem::path exact = root_;
+        for (std::string_view component : *components) {
+            exact /= component;
+        }
+        if (auto bytes = read_regular_file(exact)) {
+            return VfsFile(std::move(*bytes));
+        }
+    }
     auto host = resolve_path(path);
     if (!host) {
         return std::unexpected(VfsError::file_not_found(path));

@@ -1,5 +1,8 @@
 #include "vosk-file-readers/src/stb.hpp"
 
+#include <cstring>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "vosk-file-readers/src/number_text.hpp"
@@ -24,6 +27,60 @@ Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t 
         names.push_back(std::move(name));
     }
     return names;
+}
+
+void store_u16(std::string& data, std::size_t at, std::uint16_t value) {
+    std::memcpy(data.data() + at, &value, 2);
+}
+
+// Copies the bytes from `data_offset` on into `file.cell_data` and points every cell at its own
+// record there; a cell that is not UTF-8 as it stands is decoded and its record appended at the end.
+Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
+    const ByteView region = data_offset < reader.data.size() ? reader.data.subspan(data_offset) : ByteView();
+    if (region.size() >= stb_decoded_cell) {
+        return std::unexpected(Error("STB table too large"));
+    }
+    file.cell_data.assign(reinterpret_cast<const char*>(region.data()), region.size());
+    file.cells.resize(cell_count);
+    std::string decoded;
+    std::vector<std::size_t> decoded_cells;
+    reader.position = data_offset;
+    for (std::size_t i = 0; i < cell_count; ++i) {
+        const std::size_t record = reader.position - data_offset;
+        VOSK_TRY(const ByteView bytes, reader.read_u16_length_bytes());
+        file.cells[i] = static_cast<StbCell>(record);
+        if (!reader.use_wide_strings) {
+            const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
+            const std::size_t length =
+                nul == nullptr ? bytes.size()
+                               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
+            if (is_valid_utf8(bytes.first(length))) {
+                if (length != bytes.size()) {
+                    store_u16(file.cell_data, record, static_cast<std::uint16_t>(length));
+                }
+                continue;
+            }
+        }
+        const std::string text = reader::decode_string(bytes, reader.use_wide_strings);
+        if (text.empty()) {
+            store_u16(file.cell_data, record, 0);
+            continue;
+        }
+        const auto length = static_cast<std::uint32_t>(text.size());
+        file.cells[i] = static_cast<StbCell>(decoded.size());
+        decoded_cells.push_back(i);
+        decoded.append(reinterpret_cast<const char*>(&length), 4);
+        decoded += text;
+    }
+    if (decoded.size() >= stb_decoded_cell - file.cell_data.size()) {
+        return std::unexpected(Error("STB table too large"));
+    }
+    const auto base = static_cast<StbCell>(file.cell_data.size());
+    file.cell_data += decoded;
+    for (const std::size_t i : decoded_cells) {
+        file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
+    }
+    return {};
 }
 
 } // namespace
@@ -72,14 +129,7 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
     if (cell_count > bytes_at_data / 2u) {
         return end_of_file();
     }
-    file.cell_data.reserve(reader.remaining());
-    file.cells.reserve(static_cast<std::size_t>(cell_count));
-    reader.position = data_offset;
-    for (std::uint64_t i = 0; i < cell_count; ++i) {
-        VOSK_TRY(const std::string text, reader.read_u16_length_string());
-        file.cells.push_back(StbCell{file.cell_data.size(), static_cast<std::uint32_t>(text.size())});
-        file.cell_data += text;
-    }
+    VOSK_CHECK(read_cells(reader, data_offset, static_cast<std::size_t>(cell_count), file));
 
     if (options.index_row_names) {
         for (std::size_t row = 0; row < file.row_names.size(); ++row) {
@@ -99,15 +149,18 @@ std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t co
     if (index >= cells.size()) {
         return std::nullopt;
     }
-    const StbCell& cell = cells[index];
-    if (cell.length == 0 || cell.offset > cell_data.size() || cell.length > cell_data.size() - cell.offset) {
+    const StbCell cell = cells[index];
+    const std::size_t record = cell & ~stb_decoded_cell;
+    const std::size_t head = (cell & stb_decoded_cell) != 0 ? 4u : 2u;
+    if (record > cell_data.size() || cell_data.size() - record < head) {
         return std::nullopt;
     }
-    const std::string_view text(cell_data.data() + cell.offset, cell.length);
-    if (!is_valid_utf8(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, cell_data.data() + record, head); // little-endian
+    if (length == 0 || length > cell_data.size() - record - head) {
         return std::nullopt;
     }
-    return text;
+    return std::string_view(cell_data.data() + record + head, length);
 }
 
 std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {

@@ -25,16 +25,20 @@ struct StbReadOptions {
     bool index_row_names = false;
 };
 
-// One cell's text within `StbFile::cell_data`; length 0 is an empty cell. The length is 32 bits
-// wide so that a cell whose text grows past 65,535 bytes when decoded to UTF-8 is kept whole.
-struct StbCell {
-    std::size_t offset = 0;
-    std::uint32_t length = 0;
-    friend bool operator==(const StbCell&, const StbCell&) = default;
-};
+// One cell: where its record starts in `StbFile::cell_data`. A record is the file's own, a u16
+// length and the text (the length cut at the text's first NUL), or, with the top bit of the offset
+// set, a decoded text appended after the file's bytes: a u32 length and the UTF-8 text, so that a
+// cell whose text grows past 65,535 bytes when decoded is kept whole. A length of 0 is an empty cell.
+using StbCell = std::uint32_t;
+inline constexpr StbCell stb_decoded_cell = 0x8000'0000u;
 
 // A whole table, immutable after `read`. The getters never fail, never allocate and may be called
 // from any number of threads at once.
+//
+// `read` copies the file's cell bytes once, whole, into `cell_data`, and a cell is a view of its
+// own bytes there: every cell is checked once, while the file is read, and a cell that is UTF-8 as
+// it stands costs four bytes and no allocation. Only cells in another encoding are decoded. The
+// getters trust that check: every cell of a table that `read` gave is valid UTF-8.
 struct StbFile {
     using ReadOptions = StbReadOptions;
 
@@ -43,7 +47,7 @@ struct StbFile {
     std::vector<std::string> row_names;
     // All C names as stored, the row-name column's header first.
     std::vector<std::string> column_names;
-    // The UTF-8 text of every cell, back to back in reading order.
+    // The file's bytes from the first cell on, then the records of the cells that needed decoding.
     std::string cell_data;
     // rows × columns, row-major.
     std::vector<StbCell> cells;
@@ -52,7 +56,7 @@ struct StbFile {
 
     [[nodiscard]] static vosk_core::Result<StbFile> read(VoskFileReader& reader, const StbReadOptions& options);
 
-    // The empty text when the cell is outside the table, empty or not valid UTF-8.
+    // The empty text when the cell is outside the table or empty.
     [[nodiscard]] std::string_view get(std::size_t row, std::size_t column) const noexcept;
     // None in the same cases as `get` (an empty cell is none).
     [[nodiscard]] std::optional<std::string_view> try_get(std::size_t row, std::size_t column) const noexcept;

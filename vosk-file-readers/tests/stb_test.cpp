@@ -60,9 +60,10 @@ TEST(StbFile, getters_report_absence_at_every_edge) {
     auto read = read_stb(write_stb(table));
     ASSERT_TRUE(read);
     StbFile t = *read;
-    // A cell whose stored bytes are not UTF-8 (only possible in a hand-built record).
-    t.cells[2 * 4 + 3] = {t.cell_data.size(), 1};
-    t.cell_data += '\xFF';
+    // Cells that point past the cell text (only possible in a hand-built record).
+    t.cells[2 * 4 + 3] = static_cast<vosk_file_readers::StbCell>(t.cell_data.size() - 1);
+    t.cells[2 * 4 + 1] =
+        static_cast<vosk_file_readers::StbCell>(t.cell_data.size()) | vosk_file_readers::stb_decoded_cell;
 
     struct Case {
         std::size_t row, column;
@@ -76,7 +77,8 @@ TEST(StbFile, getters_report_absence_at_every_edge) {
         {0, 4, "", std::nullopt, 0, std::nullopt}, // column past the end, not the next row
         {SIZE_MAX, SIZE_MAX, "", std::nullopt, 0, std::nullopt},
         {0, 1, "", std::nullopt, 0, std::nullopt}, // empty cell
-        {2, 3, "", std::nullopt, 0, std::nullopt}, // not UTF-8
+        {2, 3, "", std::nullopt, 0, std::nullopt}, // past the cell text
+        {2, 1, "", std::nullopt, 0, std::nullopt}, // a decoded record past the cell text
         {1, 0, "not a number", "not a number", 0, std::nullopt},
         {1, 2, "0", "0", 0, 0},
         {2, 2, "-15", "-15", -15, -15},
@@ -99,7 +101,7 @@ TEST(StbFile, cells_are_cut_at_the_first_nul_and_euc_kr_is_decoded) {
     EXPECT_EQ(t->get_int(0, 0), 12);
     EXPECT_EQ(t->try_get(0, 1), std::nullopt) << "a cell cut to nothing is empty";
     EXPECT_EQ(t->get(0, 2), "\xED\x95\x9C");
-    EXPECT_EQ(t->cell_data, "12\xED\x95\x9C");
+    EXPECT_TRUE(t->cell_data.ends_with("\xED\x95\x9C")) << "only the EUC-KR cell is decoded, after the file's bytes";
 }
 
 TEST(StbFile, wide_strings_read_the_magic_narrow_and_give_utf8_cells) {
