@@ -1,5 +1,7 @@
 // TGA, PNG and BMP through stb_image over arbitrary bytes, each input tried as all three; a
-// decoded image must hold exactly its pixels. Seeds: every TGA kind, PNG channel counts, BMP depths.
+// decoded image must hold exactly its pixels. stb_image checks no PNG or zlib checksum, so a
+// mutation reaches the decoder as it is; what limits the paths found is the seeds: every TGA kind,
+// PNG channel counts, bit depths, colour tables, interlacing and zlib block kinds, BMP depths.
 
 #include <cstdlib>
 #include <vector>
@@ -33,6 +35,22 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     }
     for (const int channels : {1, 2, 3, 4}) {
         seeds.push_back(vosk_testing_files::write_png(4, 3, pixels, channels));
+    }
+    // The PNG layouts stb_image_write does not make.
+    using vosk_testing_files::PngLayout;
+    for (const PngLayout& layout : {
+             PngLayout{.width = 16, .height = 16},                                  // dynamic Huffman codes
+             PngLayout{.width = 5, .height = 4, .colour_type = 6, .zlib_level = 0}, // stored blocks
+             PngLayout{.width = 5, .height = 5, .colour_type = 6, .interlaced = true},
+             PngLayout{
+                 .width = 5, .height = 3, .bit_depth = 16, .colour_type = 2, .interlaced = true, .transparency = true},
+             PngLayout{.width = 5, .height = 3, .bit_depth = 16, .colour_type = 4},
+             PngLayout{.width = 9, .height = 2, .bit_depth = 1, .colour_type = 0, .transparency = true},
+             PngLayout{.width = 5, .height = 2, .bit_depth = 2, .colour_type = 3, .transparency = true},
+             PngLayout{.width = 5, .height = 2, .bit_depth = 4, .colour_type = 3},
+             PngLayout{.width = 5, .height = 2, .bit_depth = 8, .colour_type = 3, .interlaced = true},
+         }) {
+        seeds.push_back(vosk_testing_files::write_png_layout(layout));
     }
     for (const std::uint16_t bits : {24, 32}) {
         seeds.push_back(vosk_testing_files::write_bmp({4, 3, bits, bits == 32, pixels, std::nullopt, 0}));

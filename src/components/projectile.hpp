@@ -32,8 +32,10 @@ struct ProjectileParabola {
 };
 ENGINE_REFLECT(ProjectileParabola, start_height, target_height, vertical_speed, velocity, elapsed, total_time)
 
+// `move_type` is the position of the effect row's `EffectBulletMoveType`.
 inline constexpr std::uint8_t projectile_move_straight = 0;
 inline constexpr std::uint8_t projectile_move_arc = 1;
+inline constexpr std::uint8_t projectile_move_immediate = 2;
 
 struct Projectile {
     ProjectileTarget target;
@@ -44,7 +46,7 @@ struct Projectile {
     std::optional<vosk_data::SkillId> skill_id{};
     std::optional<vosk_data::SoundId> hit_sound_id{};
     bool apply_damage = false;
-    std::uint8_t move_type = projectile_move_straight; // 0 straight, 1 arc, any other hits at once
+    std::uint8_t move_type = projectile_move_straight; // 0 straight, 1 arc, any other arrives at once
 };
 ENGINE_REFLECT(Projectile, target, parabola, source, move_speed, effect_id, skill_id, hit_sound_id, apply_damage,
                move_type)

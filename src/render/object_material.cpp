@@ -208,7 +208,9 @@ void extract_object_material(engine::World& main, engine::RenderWorld& render, e
 
 void ObjectMaterialPlugin::build(engine::App& app) {
     app.world().init_resource<engine::RenderHooks>().extract.emplace_back(&extract_object_material);
+    app.register_type<ObjectMaterial>();
     engine::add_material<ObjectMaterial>(app);
+    app.register_type<ObjectMaterialClipFace>();
 }
 
 } // namespace vosk_client

@@ -1,7 +1,6 @@
 #include "src/render/water_material.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/app/time.hpp"
 #include "engine/ecs/world.hpp"
@@ -12,6 +11,7 @@
 #include "src/render/shader_modules.hpp"
 #include "src/render/shaders/water_material_glsl.hpp"
 #include "src/render/zone_lighting.hpp"
+#include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
 
@@ -53,27 +53,13 @@ public:
     }
 };
 
-// f32 → i32 by truncation, saturating at the limits, NaN giving 0.
-std::int32_t saturating_trunc(float v) noexcept {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0f) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (v <= -2147483648.0f) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(v);
-}
-
 } // namespace
 
 WaterPushConstantData water_push_constant_data(float elapsed_wrapped_seconds) noexcept {
     constexpr auto frames = static_cast<std::int32_t>(WATER_MATERIAL_FRAMES);
     const float t = elapsed_wrapped_seconds * 10.0f;
     WaterPushConstantData out;
-    out.current_index = saturating_trunc(t) % frames;
+    out.current_index = vosk_core::saturating_cast<std::int32_t>(t) % frames;
     out.next_index = (out.current_index + 1) % frames;
     out.next_weight = t - std::trunc(t);
     return out;

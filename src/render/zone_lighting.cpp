@@ -93,13 +93,15 @@ void spawn_lights(engine::Commands commands) {
     light.shadows_enabled = true;
     light.shadow_depth_bias = 0.02f;
     light.shadow_normal_bias = 0.6f;
-    // The cascade is placed around the player every frame by the directional-light system.
+    // The cascade stays at the origin until the directional-light system (not built yet) moves it
+    // with the view every frame.
     commands.spawn(light, engine::ShadowCascade{}, engine::Transform::from_rotation(sun_rotation()),
                    engine::GlobalTransform{});
     commands.insert_resource(engine::AmbientLight{engine::Vec4(1.0f), 0.9f});
 }
 
 void ZoneLightingPlugin::build(engine::App& app) {
+    app.register_type<ZoneLighting>();
     app.init_resource<ZoneLighting>();
     app.world().init_resource<engine::RenderHooks>().extract.emplace_back(&extract_and_prepare_zone_lighting);
     app.add_systems(engine::Startup, engine::system<&spawn_lights>());

@@ -32,10 +32,12 @@ struct FrameContext {
     [[nodiscard]] bool has(AnimationEventFlags flag) const noexcept { return flags.contains(flag); }
 };
 
-// A parabolic row flies an arc; linear and homing rows, and rows without a type, fly straight (a
-// straight projectile follows its target).
+// The position of the row's move type; a row without one flies straight (after its target).
 std::uint8_t projectile_move_type(std::optional<vosk_data::EffectBulletMoveType> type) {
-    return type == vosk_data::EffectBulletMoveType::Parabolic ? projectile_move_arc : projectile_move_straight;
+    static_assert(static_cast<std::uint8_t>(vosk_data::EffectBulletMoveType::Straight) == projectile_move_straight &&
+                  static_cast<std::uint8_t>(vosk_data::EffectBulletMoveType::Arc) == projectile_move_arc &&
+                  static_cast<std::uint8_t>(vosk_data::EffectBulletMoveType::Immediate) == projectile_move_immediate);
+    return type ? static_cast<std::uint8_t>(*type) : projectile_move_straight;
 }
 
 std::optional<engine::Entity> command_target(const Command& command) {

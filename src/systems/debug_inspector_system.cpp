@@ -7,6 +7,7 @@
 #include "engine/gui/entity_inspector.hpp"
 #include "engine/render/camera_math.hpp"
 #include "src/components/client_entity.hpp"
+#include "src/ui/debug_window_placement.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 
 namespace vosk_client {
@@ -55,7 +56,7 @@ void draw_inspector_window(engine::World& world, UiStateDebugWindows& windows, D
         return;
     }
     world.resource<engine::GuiContext>()->activate();
-    ImGui::SetNextWindowSize(ImVec2(360.0f, 480.0f), ImGuiCond_FirstUseEver);
+    place_debug_window(entity_inspector_window_corner, engine::Vec2(360.0f, 480.0f));
     if (ImGui::Begin("Entity Inspector", &windows.object_inspector_open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         draw_inspector_contents(world, inspector);
     }

@@ -5,6 +5,7 @@
 #include "src/systems/player_command_context.hpp"
 #include "src/systems/skill_target_filter.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client::player_command_detail {
 
@@ -61,9 +62,9 @@ void pickup_nearest(Context& c) {
         }
     });
     if (nearest) {
-        const float z = std::clamp(nearest->second.z, 0.0f, 65535.0f);
-        c.send(vosk_game_common::ClientMessage{
-            msg::Move{nearest->first, nearest->second.x, nearest->second.y, static_cast<std::uint16_t>(z)}});
+        c.send(
+            vosk_game_common::ClientMessage{msg::Move{nearest->first, nearest->second.x, nearest->second.y,
+                                                      vosk_core::saturating_cast<std::uint16_t>(nearest->second.z)}});
     }
 }
 

@@ -1,10 +1,9 @@
 #include "src/systems/player_command_system.hpp"
 
-#include <algorithm>
-
 #include "src/systems/player_command_context.hpp"
 #include "src/systems/skill_target_filter.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/numeric.hpp"
 #include "vosk-game-common/src/messages/game_types_debug_format.hpp"
 
 namespace vosk_client {
@@ -22,9 +21,8 @@ void move(Context& c, const Event::Move& event) {
             target_id = target->get().id;
         }
     }
-    const float z = std::clamp(event.position[2], 0.0f, 65535.0f);
-    c.send(vosk_game_common::ClientMessage{
-        msg::Move{target_id, event.position[0], event.position[1], static_cast<std::uint16_t>(z)}});
+    c.send(vosk_game_common::ClientMessage{msg::Move{target_id, event.position[0], event.position[1],
+                                                     vosk_core::saturating_cast<std::uint16_t>(event.position[2])}});
 }
 
 void set_hotbar(Context& c, const Event::SetHotbar& event) {

@@ -40,7 +40,10 @@ public:
             check_layer(l1, tile.layer1, tile.offset1, 1, warned_layer1_);
             check_layer(l2, tile.layer2, tile.offset2, 2, warned_layer2_);
             const auto rotation = static_cast<std::uint32_t>(tile.rotation);
-            info = slot_of(l1) | (slot_of(l2) << 8) | ((rotation >= 2 && rotation <= 6 ? rotation : 0) << 16);
+            // Layer 1 takes its slot first: the operands of one expression may be evaluated in any order.
+            const std::uint32_t slot1 = slot_of(l1);
+            const std::uint32_t slot2 = slot_of(l2);
+            info = slot1 | (slot2 << 8) | ((rotation >= 2 && rotation <= 6 ? rotation : 0) << 16);
         } else if (!warned_tile_) {
             warned_tile_ = true;
             log().warn("Invalid tile index {} for block ({}, {})", t, block_.block_x, block_.block_y);

@@ -12,7 +12,9 @@
 namespace vosk_testing_files {
 
 // A bitmap of RGBA8 pixels (top row first) stored bottom-up with 32 bits (alpha kept) or 24 bits per
-// pixel, followed by the mask (bit set where alpha is 0). The header's height is twice `height`.
+// pixel, or as 1, 4 or 8-bit indexes into a colour table of the distinct colours in first-seen order
+// (at most 2^bits; alpha dropped), followed by the mask (bit set where alpha is 0). The header's
+// height is twice `height`.
 [[nodiscard]] Bytes write_ico_bitmap(std::uint32_t width, std::uint32_t height, const Bytes& rgba,
                                      std::uint16_t bit_count = 32);
 

@@ -103,6 +103,34 @@ Bytes write_ogg_vorbis(const OggVorbisFixture& ogg) {
     return encoder.out.take();
 }
 
+std::size_t repair_ogg_page_checksums(std::span<std::uint8_t> bytes) {
+    constexpr std::size_t fixed_header = 27; // up to and including the segment count
+    constexpr std::uint8_t capture[4] = {'O', 'g', 'g', 'S'};
+    std::size_t pages = 0;
+    std::size_t at = 0;
+    while (at + fixed_header <= bytes.size()) {
+        if (!std::equal(std::begin(capture), std::end(capture), bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+            ++at;
+            continue;
+        }
+        const std::size_t header = fixed_header + bytes[at + 26];
+        std::size_t body = 0;
+        for (std::size_t i = fixed_header; i < header && at + i < bytes.size(); ++i) {
+            body += bytes[at + i];
+        }
+        if (at + header + body > bytes.size()) {
+            ++at; // cut short: a later capture pattern may still start a page
+            continue;
+        }
+        ogg_page page{bytes.data() + at, static_cast<long>(header), bytes.data() + at + header,
+                      static_cast<long>(body)};
+        ogg_page_checksum_set(&page);
+        ++pages;
+        at += header + body;
+    }
+    return pages;
+}
+
 std::vector<float> sine_tone(std::uint16_t channel_count, std::uint32_t sample_rate, double seconds, double frequency,
                              float amplitude, const std::vector<float>& channel_gains) {
     const auto frames = static_cast<std::size_t>(seconds * sample_rate);

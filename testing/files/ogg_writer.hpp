@@ -3,7 +3,9 @@
 // Ogg Vorbis fixtures encoded with libvorbisenc, and the test tones both sound writers are fed.
 // Encoding is deterministic: the same samples give the same bytes.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "testing/files/byte_writer.hpp"
@@ -20,6 +22,11 @@ struct OggVorbisFixture {
 
 // A single-link Ogg Vorbis file; an empty `samples` gives headers and an end-of-stream page only.
 [[nodiscard]] Bytes write_ogg_vorbis(const OggVorbisFixture& ogg);
+
+// Sets the checksum of every whole page in `bytes` (found by its capture pattern, as a reader finds
+// it) to the one its header and body give, so that a damaged copy of a stream still reaches the
+// Vorbis decoder behind the container. Returns the number of pages it visited.
+std::size_t repair_ogg_page_checksums(std::span<std::uint8_t> bytes);
 
 // `seconds` of a sine at `frequency` Hz and `amplitude`, interleaved; channel c is multiplied by
 // `channel_gains[c]` (1 when missing).

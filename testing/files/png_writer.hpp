@@ -1,7 +1,9 @@
 #pragma once
 
 // PNG fixtures through stb_image_write: RGBA8 pixels (top row first) stored with 1 to 4 channels
-// (grey, grey-alpha, RGB, RGBA; grey takes the red channel).
+// (grey, grey-alpha, RGB, RGBA; grey takes the red channel). stb_image_write compresses with fixed
+// Huffman codes only, so `write_png_layout` writes the other layouts (bit depths, a colour table,
+// interlacing, stored or dynamic-Huffman blocks) around patterned pixel bytes.
 
 #include <cstdint>
 
@@ -10,5 +12,19 @@
 namespace vosk_testing_files {
 
 [[nodiscard]] Bytes write_png(std::uint32_t width, std::uint32_t height, const Bytes& rgba, int channels = 4);
+
+struct PngLayout {
+    std::uint32_t width = 4;
+    std::uint32_t height = 3;
+    std::uint8_t bit_depth = 8;
+    std::uint8_t colour_type = 2; // 0 grey, 2 RGB, 3 indexed, 4 grey-alpha, 6 RGBA
+    bool interlaced = false;      // Adam7
+    bool transparency = false;    // a tRNS chunk
+    int zlib_level = 9;           // 0 gives stored blocks; 16 × 16 and larger get dynamic Huffman codes
+};
+
+// A PNG of `layout` whose pixel bytes are a fixed pattern, each row with filter 0, 1 or 2 in turn;
+// an indexed one gets a colour table of 2^bit_depth entries.
+[[nodiscard]] Bytes write_png_layout(const PngLayout& layout);
 
 } // namespace vosk_testing_files

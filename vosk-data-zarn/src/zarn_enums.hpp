@@ -353,9 +353,9 @@ struct ZarnCodes<ZarnStatusEffectClearedByType> {
 };
 
 enum class ZarnEffectBulletMoveType : std::uint16_t {
-    Linear = 1,
-    Homing = 2,
-    Parabolic = 3,
+    Straight = 1,
+    Arc = 2,
+    Immediate = 3,
 };
 template <>
 struct ZarnCodes<ZarnEffectBulletMoveType> {

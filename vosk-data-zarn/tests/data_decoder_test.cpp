@@ -109,8 +109,8 @@ TEST(DataDecoder, edition_enumerations_parse_from_cell_text) {
     EXPECT_EQ(to_model(ZarnSkillPageType::Page2), 2u);
     EXPECT_EQ(parse_zarn<ZarnItemClass>("0552"), ZarnItemClass::Class552);
     EXPECT_FALSE(parse_zarn<ZarnItemClass>("99999999999999999999999"));
-    EXPECT_EQ(to_model(ZarnEffectBulletMoveType::Parabolic), EffectBulletMoveType::Parabolic);
-    EXPECT_EQ(static_cast<int>(ZarnEffectBulletMoveType::Linear), 1);
+    EXPECT_EQ(to_model(ZarnEffectBulletMoveType::Immediate), EffectBulletMoveType::Immediate);
+    EXPECT_EQ(static_cast<int>(ZarnEffectBulletMoveType::Straight), 1);
 }
 
 TEST(DataDecoder, interface_gives_the_same_answers) {

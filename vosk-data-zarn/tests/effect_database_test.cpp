@@ -29,7 +29,7 @@ TEST(EffectDatabase, rows_and_cells) {
     EXPECT_EQ(e->effect_file_ids, (FixedList<EffectFileId, 4>{EffectFileId(7), EffectFileId(9)}));
     EXPECT_FALSE(e->value_6);
     EXPECT_EQ(e->duration_8, std::chrono::milliseconds(1500));
-    EXPECT_EQ(e->bullet_move_type, EffectBulletMoveType::Parabolic);
+    EXPECT_EQ(e->bullet_move_type, EffectBulletMoveType::Immediate);
     EXPECT_EQ(e->bullet_speed, -25.0f);
     EXPECT_FALSE(db->get_effect(EffectId(2))->bullet_move_type);
     EXPECT_EQ(db->get_effect(EffectId(2))->bullet_speed, 0.0f);

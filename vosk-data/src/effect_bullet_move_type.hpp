@@ -1,6 +1,7 @@
 #pragma once
 
-// How an effect that travels as a projectile moves.
+// How an effect that travels as a projectile moves: in a straight line after its target, in an arc
+// onto the point it was aimed at, or not at all (it arrives at once).
 
 #include <array>
 #include <cstdint>
@@ -12,13 +13,13 @@
 namespace vosk_data {
 
 enum class EffectBulletMoveType : std::uint8_t {
-    Linear,
-    Homing,
-    Parabolic,
+    Straight,
+    Arc,
+    Immediate,
 };
 inline constexpr std::size_t effect_bullet_move_type_count = 3;
 inline constexpr std::array<std::string_view, effect_bullet_move_type_count> effect_bullet_move_type_names = {
-    "Linear", "Homing", "Parabolic"};
+    "Straight", "Arc", "Immediate"};
 constexpr std::span<const std::string_view> enum_names(EffectBulletMoveType) noexcept {
     return effect_bullet_move_type_names;
 }

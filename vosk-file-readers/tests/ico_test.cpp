@@ -37,6 +37,17 @@ TEST(Ico, bitmap_images_decode_top_row_first_with_their_mask) {
     EXPECT_EQ(image24->pixels, expected);
 }
 
+TEST(Ico, indexed_bitmaps_decode_through_their_colour_table) {
+    // Two colours and a transparent pixel (black in the table, cleared by the mask).
+    const Bytes rgba = {255, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    for (const std::uint16_t bits : {1, 4, 8}) {
+        const auto image = decode_ico(write_ico_file({{3, 2, 1, bits, write_ico_bitmap(3, 2, rgba, bits)}}));
+        ASSERT_TRUE(image) << bits << ": " << image.error().message();
+        EXPECT_EQ(image->format, IcoImage::Format::Rgba8) << bits;
+        EXPECT_EQ(image->pixels, rgba) << bits;
+    }
+}
+
 TEST(Ico, the_largest_entry_is_decoded) {
     const Bytes small(4 * 4, 255);
     const Bytes large(8 * 8 * 4, 7);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,33 @@ TEST(AudioLoaders, a_wav_file_is_decoded_at_load_and_an_ogg_file_kept_as_bytes) 
     ASSERT_TRUE(feeder) << feeder.error().message();
     EXPECT_EQ(feeder->channel_count(), 2u);
     EXPECT_EQ(feeder->sample_rate(), 8000u);
+}
+
+// What lets the Ogg fuzz target reach the decoder: the container drops a page changed after writing
+// until its checksum is set again.
+TEST(AudioLoaders, an_ogg_page_changed_after_writing_reads_once_its_checksum_is_set_again) {
+    const auto written = vosk_testing_files::write_ogg_vorbis({sine_tone(1, 8000, 0.05, 440.0, 0.5f), 1, 8000});
+    auto clean = written;
+    const std::size_t pages = vosk_testing_files::repair_ogg_page_checksums(clean);
+    EXPECT_GE(pages, 3u) << "identification, comments and setup, then audio";
+    EXPECT_EQ(clean, written) << "right checksums stay";
+
+    // The second page follows the first (a 28-byte header and the 30-byte identification packet)
+    // and starts with the comment packet: "\x03vorbis", the vendor text's length, the vendor text.
+    auto damaged = written;
+    constexpr std::size_t second_page = 58;
+    ASSERT_EQ(damaged[second_page], 'O');
+    const std::size_t comments = second_page + 27 + damaged[second_page + 26];
+    ASSERT_EQ(damaged[comments], 3);
+    damaged[comments + 11] ^= 0x20; // a letter of the vendor text changes case
+    EXPECT_FALSE(check_ogg_vorbis_headers(damaged).has_value());
+    EXPECT_EQ(vosk_testing_files::repair_ogg_page_checksums(damaged), pages);
+    EXPECT_TRUE(check_ogg_vorbis_headers(damaged).has_value());
+
+    // A page cut short is left alone; the whole ones before it are visited.
+    auto cut = written;
+    EXPECT_EQ(vosk_testing_files::repair_ogg_page_checksums(std::span(cut).first(second_page + 30)), 1u);
+    EXPECT_EQ(vosk_testing_files::repair_ogg_page_checksums(std::span(cut).first(20)), 0u);
 }
 
 TEST(AudioLoaders, every_sound_of_the_generated_data_tree_loads_and_starts) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ecs/type_registry.hpp"
 #include "src/render/object_material.hpp"
 #include "src/render/zone_lighting.hpp"
 #include "src/tests/render/render_test_app.hpp"
@@ -78,6 +79,26 @@ TEST(ZoneLighting, the_plugin_spawns_the_sun_sets_the_ambient_light_and_extracts
     const auto* data = app.world().resource<engine::RenderWorld>()->resource<ZoneLightingUniformData>();
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->fog_density, 0.5f);
+}
+
+TEST(ZoneLighting, the_render_plugins_register_the_types_the_inspector_shows_and_edits) {
+    engine::TestApp app;
+    app.add_plugin(engine::AssetPlugin{});
+    app.add_plugin(engine::TransformPlugin{});
+    app.add_plugin(engine::VisibilityPlugin{});
+    app.add_plugin(engine::RenderPlugin{}); // headless
+    app.add_plugin(VoskRenderPlugin{});
+    const auto* registry = app.world().resource<engine::TypeRegistry>();
+    ASSERT_NE(registry, nullptr);
+    const engine::TypeInfo* lighting = registry->find<ZoneLighting>();
+    ASSERT_NE(lighting, nullptr);
+    EXPECT_EQ(lighting->fields.size(), 12u);
+    const engine::TypeInfo* material = registry->find<ObjectMaterial>();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->fields.size(), 14u);
+    const engine::TypeInfo* clip = registry->find<ObjectMaterialClipFace>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->fields.size(), 2u);
 }
 
 // CPU evaluation of the fog of a white, character-lit fragment at view depth z.

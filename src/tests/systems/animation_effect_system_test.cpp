@@ -20,7 +20,7 @@ using vosk_game_common::MoveMode;
 
 constexpr std::size_t sword = 1;         // bullet row 6, hit row 5
 constexpr std::size_t bow = 2;           // class 31 (arrows), bullet row 6
-constexpr std::size_t arrows = 3;        // material with bullet row 8
+constexpr std::size_t arrows = 3;        // material with bullet row 8 (an arc unless a test says)
 constexpr std::uint16_t monster = 30;    // hit row 7
 constexpr std::uint16_t bolt_skill = 41; // fires row 6, no hit file, hit sound 4
 constexpr std::uint16_t aura_skill = 42; // hit file 15 at dummy bone 2, casting effect 0 file 16 at bone 1
@@ -34,7 +34,7 @@ auto& item(vosk_testing_game::SyntheticGameData& t, std::size_t number) {
     return list[number].emplace();
 }
 
-GameData frame_data() {
+GameData frame_data(std::optional<vosk_data::EffectBulletMoveType> arrow_move) {
     vosk_testing_game::SyntheticGameData t = vosk_testing_game::sample_tables();
     auto& weapon = item<static_cast<std::size_t>(ItemType::Weapon)>(t, sword);
     weapon.effect_id_38 = EffectId(6);
@@ -63,18 +63,19 @@ GameData frame_data() {
         row.bullet_speed = 1500.0f;
         row.sound_id_16 = vosk_data::SoundId(id);
     }
-    effects->effects[8]->bullet_move_type = vosk_data::EffectBulletMoveType::Parabolic;
+    effects->effects[8]->bullet_move_type = arrow_move;
     data.effect_database = std::move(effects);
     return data;
 }
 
 struct FrameApp : engine::TestApp {
-    FrameApp() {
+    explicit FrameApp(
+        std::optional<vosk_data::EffectBulletMoveType> arrow_move = vosk_data::EffectBulletMoveType::Arc) {
         add_event<AnimationFrameEvent>();
         add_event<SpawnEffectEvent>();
         add_event<SpawnProjectileEvent>();
         add_event<HitEvent>();
-        insert_resource(frame_data());
+        insert_resource(frame_data(arrow_move));
         add_systems(engine::Update, engine::system<&animation_effect_system>());
         EXPECT_TRUE(step(0.0));
     }
@@ -169,6 +170,23 @@ TEST(AnimationEffectSystem, weapon_bullets_come_from_the_ammunition_when_it_has_
                                                                       true,
                                                                       c.move_type}}))
             << static_cast<int>(c.kind);
+    }
+}
+
+TEST(AnimationEffectSystem, the_move_type_is_the_position_of_the_rows_type_and_straight_without_one) {
+    using vosk_data::EffectBulletMoveType;
+    struct Case {
+        std::optional<EffectBulletMoveType> row_type;
+        std::uint8_t move_type;
+    };
+    for (const Case& c : {Case{std::nullopt, projectile_move_straight}, Case{EffectBulletMoveType::Straight, 0},
+                          Case{EffectBulletMoveType::Arc, 1}, Case{EffectBulletMoveType::Immediate, 2}}) {
+        FrameApp app(c.row_type);
+        const engine::Entity target = app.world().spawn();
+        const engine::Entity e = spawn(app, Kind::ArcherWithArrows, Command{CommandAttack{target}});
+        const Sent sent = frame(app, e, AnimationEventFlags::EFFECT_WEAPON_FIRE_BULLET);
+        ASSERT_EQ(sent.projectiles.size(), 1u);
+        EXPECT_EQ(sent.projectiles[0].move_type, c.move_type) << static_cast<int>(c.move_type);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -396,6 +397,44 @@ TEST(DebugInspector, dragging_a_field_in_the_window_edits_the_component) {
     ASSERT_TRUE(edited);
     EXPECT_GT(d.app.world().get<ModelHeight>(entity)->height, 1.5f);
     EXPECT_EQ(d.inspector().entity, entity);
+}
+
+// A new user opens the windows of a viewer together: the first time, each lies whole on the display,
+// under the menu bar, and covers none of the others.
+TEST(DebugWindows, windows_opened_together_first_open_side_by_side) {
+    const struct {
+        const char* what;
+        RunModeStart (*start)();
+        std::vector<const char*> windows;
+    } cases[] = {
+        {"model viewer",
+         [] { return model_viewer_start(); },
+         {"Model Viewer", "Animation", "Debug Render", "Entity Inspector"}},
+        {"zone viewer", [] { return zone_viewer_start(0); }, {"Debug Render", "Entity Inspector"}},
+    };
+    for (const auto& c : cases) {
+        DebugApp d(c.start());
+        d.frames(1);
+        d.windows().debug_render_open = true;
+        d.windows().object_inspector_open = true;
+        d.frames(3);
+        ImGuiWindow* bar = d.gui_window("ui_debug_menu");
+        ASSERT_NE(bar, nullptr) << c.what;
+        const ImRect menu_bar = bar->MenuBarRect();
+        const ImRect display(ImVec2(0.0f, 0.0f), ImGui::GetIO().DisplaySize);
+        std::vector<std::pair<const char*, ImRect>> placed;
+        for (const char* name : c.windows) {
+            ImGuiWindow* window = d.gui_window(name);
+            ASSERT_TRUE(window != nullptr && window->Active) << c.what << ": " << name;
+            const ImRect rect = window->Rect();
+            EXPECT_TRUE(display.Contains(rect)) << c.what << ": " << name;
+            EXPECT_FALSE(rect.Overlaps(menu_bar)) << c.what << ": " << name;
+            for (const auto& [other, other_rect] : placed) {
+                EXPECT_FALSE(rect.Overlaps(other_rect)) << c.what << ": " << name << " covers " << other;
+            }
+            placed.emplace_back(name, rect);
+        }
+    }
 }
 
 TEST(ZoneViewer, entering_puts_the_free_camera_at_its_pose_and_opens_the_windows) {

@@ -1,5 +1,7 @@
 #include "src/systems/player_command_system.hpp"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "src/systems/skill_target_filter.hpp"
@@ -165,6 +167,11 @@ TEST(PlayerCommand, turns_scripted_events_into_requests_and_chat_lines) {
          {Event{Event::Move{{1, 2, 70000}, std::nullopt}}},
          false,
          {ClientMessage{msg::Move{std::nullopt, 1, 2, 65535}}},
+         {}},
+        {"a move at a height that is not a number is sent at height 0",
+         {Event{Event::Move{{1, 2, std::numeric_limits<float>::quiet_NaN()}, std::nullopt}}},
+         false,
+         {ClientMessage{msg::Move{std::nullopt, 1, 2, 0}}},
          {}},
         {"a second skill in the frame waits for the global cooldown",
          {use_skill(self_bound), use_skill(self_bound)},

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include <imgui.h>
 
@@ -11,6 +10,7 @@
 #include "src/ui/widgets/draw_text.hpp"
 #include "src/ui/widgets/draw_widget.hpp"
 #include "src/ui/widgets/widget_area.hpp"
+#include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
 
@@ -36,12 +36,7 @@ void draw_gauge_text(engine::GuiContext& gui, const engine::Rect& rect, std::str
 // that is not a number (a bar exactly as tall as its box) gives start.
 std::int32_t dragged_value(std::int32_t start, std::int64_t steps, float p, float top, float bottom) {
     const double v = double(start) + double(p - top) * double(steps) / double(bottom - top);
-    if (std::isnan(v)) {
-        return start;
-    }
-    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr double highest = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(std::trunc(std::clamp(v, lowest, highest)));
+    return std::isnan(v) ? start : vosk_core::saturating_cast<std::int32_t>(v);
 }
 
 // Dragging and the thumb of a bar with scroll steps.

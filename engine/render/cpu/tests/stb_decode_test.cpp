@@ -69,6 +69,27 @@ TEST(StbDecode, tga_png_and_bmp_layouts_decode_to_the_same_rgba8_pixels) {
     }
 }
 
+TEST(StbDecode, png_bit_depths_colour_tables_interlacing_and_zlib_block_kinds_decode_to_rgba8) {
+    using vosk_testing_files::PngLayout;
+    for (const PngLayout& layout : {
+             PngLayout{.width = 16, .height = 16},
+             PngLayout{.width = 5, .height = 4, .colour_type = 6, .zlib_level = 0},
+             PngLayout{.width = 5, .height = 5, .colour_type = 6, .interlaced = true},
+             PngLayout{
+                 .width = 5, .height = 3, .bit_depth = 16, .colour_type = 2, .interlaced = true, .transparency = true},
+             PngLayout{.width = 9, .height = 2, .bit_depth = 1, .colour_type = 0, .transparency = true},
+             PngLayout{.width = 5, .height = 2, .bit_depth = 2, .colour_type = 3, .transparency = true},
+             PngLayout{.width = 5, .height = 2, .bit_depth = 8, .colour_type = 3, .interlaced = true},
+         }) {
+        const auto image = decode_with_stb(StbFormat::Png, vosk_testing_files::write_png_layout(layout));
+        const int kind = layout.colour_type * 100 + layout.bit_depth;
+        ASSERT_TRUE(image.has_value()) << kind << ": " << image.error().message();
+        EXPECT_EQ(image->width, layout.width) << kind;
+        EXPECT_EQ(image->height, layout.height) << kind;
+        EXPECT_EQ(image->format, ImageFormat::Rgba8) << kind;
+    }
+}
+
 TEST(StbDecode, damaged_or_mislabelled_files_fail_with_their_fault) {
     Bytes huge_png = vosk_testing_files::write_png(3, 2, pixels);
     huge_png[16] = 0, huge_png[17] = 0, huge_png[18] = 0x4E, huge_png[19] = 0x20; // width 20000
