@@ -179,7 +179,7 @@ TEST(SdlOffscreen, a_failing_frame_ends_the_loop_with_code_1_logged_as_the_apps)
         }
     }
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(errors[0].substr(0, errors[0].find(':')), "engine::app");
+    EXPECT_TRUE(errors[0].starts_with("engine::app: ")) << errors[0];
     EXPECT_NE(errors[0].find("Failed to load item database: not found"), std::string::npos) << errors[0];
 }
 
