@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/escaped_bytes.hpp"
 #include "vosk-file-readers/src/number_text.hpp"
-#include "vosk-file-readers/src/text_encoding.hpp"
 
 namespace vosk_file_readers {
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include <fmt/format.h>
-
 #include "vosk-file-readers/cp949_table.hpp"
 
 namespace vosk_file_readers {
@@ -150,21 +148,6 @@ std::string decode_utf8(ByteView bytes) {
 std::string decode_utf16le(ByteView bytes) { return decode_utf16<false>(bytes); }
 
 std::string decode_utf16be(ByteView bytes) { return decode_utf16<true>(bytes); }
-
-std::string escape_bytes(ByteView bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const std::uint8_t byte : bytes) {
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-        } else {
-            fmt::format_to(std::back_inserter(out), "\\x{:02x}", byte);
-        }
-    }
-    return out;
-}
 
 std::string decode_euc_kr(ByteView bytes) {
     std::string out;

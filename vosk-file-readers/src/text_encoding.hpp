@@ -26,10 +26,6 @@ void append_utf8(std::string& out, char32_t code_point);
 // EUC-KR as the web defines it: the whole CP949 (Unified Hangul Code) range.
 [[nodiscard]] std::string decode_euc_kr(ByteView bytes);
 
-// Bytes as a message shows them: printable ASCII as it is, a backslash doubled and every other
-// byte as \xNN, so that a damaged header reads as what lies in the file.
-[[nodiscard]] std::string escape_bytes(ByteView bytes);
-
 // Encodes UTF-8 text as EUC-KR; a character EUC-KR cannot represent is written as an HTML decimal
 // reference ("&#128512;"). Malformed UTF-8 in the input is encoded as U+FFFD would be.
 [[nodiscard]] std::string encode_euc_kr(std::string_view utf8);
