@@ -348,6 +348,16 @@ AudioOutput AudioOutput::open(const std::optional<std::string>& device_name) {
             e->device = nullptr;
         }
     }
+    return start(std::move(e));
+}
+
+AudioOutput AudioOutput::open_muted() {
+    auto e = std::make_unique<Engine>();
+    e->muted = true;
+    return start(std::move(e));
+}
+
+AudioOutput AudioOutput::start(std::unique_ptr<Engine> e) {
     if (e->muted && !e->open_loopback()) {
         // No loopback either: nothing drains. Voices keep their queues until released.
         if (e->device != nullptr) {

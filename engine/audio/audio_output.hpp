@@ -54,6 +54,9 @@ public:
 
     // The default device, or the named one.
     static AudioOutput open(const std::optional<std::string>& device_name = std::nullopt);
+    // Muted from the start, without looking for any device (sound switched off): the mix drains
+    // at real time into nothing, as without a device.
+    static AudioOutput open_muted();
     static vosk_core::Result<AudioOutput> loopback(std::uint32_t rate);
 
     AudioOutput(AudioOutput&&) noexcept;
@@ -74,6 +77,8 @@ public:
 private:
     struct Engine;
     explicit AudioOutput(std::unique_ptr<Engine> engine);
+    // Starts the output thread (a muted engine drains through a loopback device).
+    static AudioOutput start(std::unique_ptr<Engine> engine);
     std::unique_ptr<Engine> engine_;
 };
 

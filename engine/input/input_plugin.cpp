@@ -6,10 +6,10 @@ namespace engine {
 
 Modifiers held_modifiers(const KeyState& keys) noexcept {
     return Modifiers{
-        .alt = keys.pressed(KeyCode::LeftAlt) || keys.pressed(KeyCode::RightAlt),
-        .ctrl = keys.pressed(KeyCode::LeftCtrl) || keys.pressed(KeyCode::RightCtrl),
-        .shift = keys.pressed(KeyCode::LeftShift) || keys.pressed(KeyCode::RightShift),
-        .super_key = keys.pressed(KeyCode::LeftSuper) || keys.pressed(KeyCode::RightSuper),
+        .alt = keys.held(KeyCode::LeftAlt) || keys.held(KeyCode::RightAlt),
+        .ctrl = keys.held(KeyCode::LeftCtrl) || keys.held(KeyCode::RightCtrl),
+        .shift = keys.held(KeyCode::LeftShift) || keys.held(KeyCode::RightShift),
+        .super_key = keys.held(KeyCode::LeftSuper) || keys.held(KeyCode::RightSuper),
     };
 }
 
@@ -21,12 +21,12 @@ struct Translate {
     InputEventWriters& out;
 
     void operator()(const RawKey& e) const {
-        e.pressed ? keys.press(e.key) : keys.release(e.key);
+        e.pressed ? keys.press(e.key) : keys.release_after_frame_presses(e.key);
         out.keyboard.send(KeyboardInput{e.window, e.key, e.pressed ? ButtonState::Pressed : ButtonState::Released,
                                         e.pressed && e.repeat, held_modifiers(keys)});
     }
     void operator()(const RawMouseButton& e) const {
-        e.pressed ? buttons.press(e.button) : buttons.release(e.button);
+        e.pressed ? buttons.press(e.button) : buttons.release_after_frame_presses(e.button);
         out.mouse_buttons.send(
             MouseButtonInput{e.window, e.button, e.pressed ? ButtonState::Pressed : ButtonState::Released});
     }

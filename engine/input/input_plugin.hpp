@@ -2,8 +2,10 @@
 
 // Input state and events. In PreUpdate, `InputSet::Update` translates the frame's raw events into
 // `KeyState`, `MouseButtonState` and the input events (input_events.hpp). `KeyState` and
-// `MouseButtonState` keep their just_* flags for exactly one frame. A window losing focus releases
-// every held key and button, so nothing stays stuck down while another program has the keyboard.
+// `MouseButtonState` keep their just_* flags for exactly one frame. A release that follows a press
+// of the same frame is reported in the next frame (button_input.hpp), so a tap shorter than a frame
+// is still seen as a press. A window losing focus releases every held key and button, so nothing
+// stays stuck down while another program has the keyboard.
 
 #include "engine/app/events.hpp"
 #include "engine/app/plugin.hpp"
@@ -40,7 +42,7 @@ void input_system(Read<RawEventQueue> queue, Write<KeyState> keys, Write<MouseBu
 // Empties the raw queue at the end of the frame.
 void clear_raw_events_system(Write<RawEventQueue> queue);
 
-// The modifiers held according to `keys`.
+// The modifiers down at this moment of `keys`' input.
 [[nodiscard]] Modifiers held_modifiers(const KeyState& keys) noexcept;
 
 struct InputPlugin final : Plugin {

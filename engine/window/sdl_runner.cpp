@@ -1,13 +1,18 @@
 #include "engine/window/sdl_runner.hpp"
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include "engine/app/app.hpp"
 #include "engine/input/raw_event.hpp"
+#include "engine/window/frame_pacer.hpp"
 #include "engine/window/gl_surface.hpp"
 #include "engine/window/sdl_event.hpp"
 #include "engine/window/sdl_windows.hpp"
@@ -20,6 +25,30 @@ namespace {
 
 spdlog::logger& log() {
     return vosk_core::logger("engine::window");
+}
+
+// What the app itself reports (a failed start-up step, say) is the app's, not the window's.
+spdlog::logger& app_log() {
+    return vosk_core::logger("engine::app");
+}
+
+std::string_view env_or_unset(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : "unset";
+}
+
+// SDL falls back to its drivers without a screen (offscreen, dummy) when no display can be
+// reached. Unless one of them was asked for, there is then no window anyone could see: an error.
+vosk_core::Result<void> check_display() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool screenless = driver == "offscreen" || driver == "dummy";
+    if (!screenless || (asked != nullptr && *asked != '\0')) {
+        return {};
+    }
+    return std::unexpected(vosk_core::Error(fmt::format(
+        "Failed to open the window: no display could be reached (DISPLAY {}, WAYLAND_DISPLAY {})",
+        env_or_unset("DISPLAY"), env_or_unset("WAYLAND_DISPLAY"))));
 }
 
 bool create_windows(World& world, SdlWindows& table) {
@@ -75,10 +104,12 @@ void release_gl_objects(World& world) {
 
 int loop(App& app, SdlWindows& table) {
     World& world = app.world();
+    FramePacer pacer;
     for (;;) {
-        pump(world, table, primary_window(world));
+        const std::optional<Entity> primary = primary_window(world);
+        pump(world, table, primary);
         if (auto r = app.update(); !r) {
-            log().error("{}", r.error());
+            app_log().error("{}", r.error());
             return 1;
         }
         if (const GlSurface* surface = world.resource<GlSurface>()) {
@@ -87,6 +118,9 @@ int loop(App& app, SdlWindows& table) {
         if (auto code = app.exit_code()) {
             return *code;
         }
+        if (const auto interval = primary ? table.unsynced_frame_interval(*primary) : std::nullopt) {
+            pacer.wait(*interval);
+        }
     }
 }
 
@@ -94,7 +128,12 @@ int loop(App& app, SdlWindows& table) {
 
 int run_sdl(App& app) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log().error("Failed to start SDL video: {}", SDL_GetError());
+        log().error("Failed to open the window: no video output ({})", SDL_GetError());
+        return 1;
+    }
+    if (auto display = check_display(); !display) {
+        log().error("{}", display.error());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return 1;
     }
     World& world = app.world();
@@ -104,7 +143,7 @@ int run_sdl(App& app) {
     if (create_windows(world, table)) {
         app.finish();
         if (app.failure()) {
-            log().error("{}", *app.failure());
+            app_log().error("{}", *app.failure());
         } else {
             code = loop(app, table);
         }

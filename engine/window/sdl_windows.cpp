@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "engine/window/frame_pacer.hpp"
 #include "vosk-core/src/limits.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -71,7 +72,36 @@ struct NativeWindow {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     Window applied;
+    // Vsync was asked for and the platform refused it: the swaps do not wait for the display.
+    bool unsynced = false;
 };
+
+// The refresh rate of the display that holds the window, 0 when the display does not tell.
+int refresh_rate_of(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+// Sets the swap interval of the current context for `mode`; true when vsync was asked for and
+// refused, so that the frame loop has to pace itself.
+bool set_swap_interval(SDL_Window* window, PresentMode mode) {
+    const bool vsync = mode == PresentMode::Fifo;
+    if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) == 0) {
+        return false;
+    }
+    if (!vsync) {
+        log().warn("Failed to turn vsync off: {}", SDL_GetError());
+        return false;
+    }
+    const int rate = refresh_rate_of(window);
+    log().info("No vsync on this display ({}): frames are paced to {} a second", SDL_GetError(),
+               rate > 0 ? rate : 60);
+    return true;
+}
 
 using CursorKey =
     std::tuple<const std::vector<std::uint8_t>*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
@@ -242,6 +272,14 @@ std::optional<std::vector<VideoMode>> SdlWindows::video_modes(Entity window) con
     return out;
 }
 
+std::optional<std::chrono::nanoseconds> SdlWindows::unsynced_frame_interval(Entity window) const {
+    auto it = impl_->windows.find(window);
+    if (it == impl_->windows.end() || !it->second.unsynced) {
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(refresh_interval(refresh_rate_of(it->second.window)));
+}
+
 bool SdlWindows::active() const noexcept {
     return impl_->active;
 }
@@ -280,9 +318,7 @@ vosk_core::Result<void> SdlWindows::create(Entity entity, Window& window, bool g
             Impl::destroy(native);
             return std::unexpected(std::move(error));
         }
-        if (SDL_GL_SetSwapInterval(window.present_mode == PresentMode::Fifo ? 1 : 0) != 0) {
-            log().warn("Failed to set the swap interval: {}", SDL_GetError());
-        }
+        native.unsynced = set_swap_interval(native.window, window.present_mode);
     }
     SDL_ShowWindow(native.window);
     impl_->windows.emplace(entity, std::move(native));
@@ -330,9 +366,7 @@ void SdlWindows::apply(Entity entity, Window& window) {
     }
     if (window.present_mode != last.present_mode && native.context != nullptr) {
         SDL_GL_MakeCurrent(native.window, native.context);
-        if (SDL_GL_SetSwapInterval(window.present_mode == PresentMode::Fifo ? 1 : 0) != 0) {
-            log().warn("Failed to set the swap interval: {}", SDL_GetError());
-        }
+        native.unsynced = set_swap_interval(native.window, window.present_mode);
     }
     if (!(window.cursor.icon == last.cursor.icon)) {
         impl_->apply_cursor_icon(window.cursor.icon);

@@ -5,6 +5,7 @@
 // library global, so only the runner's thread may touch it. In headless apps the table stays
 // inactive and empty: `find` answers null and `video_modes` none.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ public:
     [[nodiscard]] float platform_scale_factor(Entity window) const noexcept;
     // Every video mode of the monitor that holds the window; none without a native window.
     [[nodiscard]] std::optional<std::vector<VideoMode>> video_modes(Entity window) const;
+    // Where the window asks for vsync and the platform refused it, the time a frame should take:
+    // the display's refresh period, or a 60th of a second when the display does not tell. None
+    // when the swaps wait for the display, or the window asks for immediate presentation.
+    [[nodiscard]] std::optional<std::chrono::nanoseconds> unsynced_frame_interval(Entity window) const;
 
     // ---- Used by the runner and WindowSet::Apply ----
 

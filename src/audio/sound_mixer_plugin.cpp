@@ -16,7 +16,7 @@ namespace vosk_client {
 
 void SoundMixerPlugin::build(engine::App& app) {
     if (!app.world().contains_resource<engine::AudioOutput>()) {
-        app.insert_resource(engine::AudioOutput::open());
+        app.insert_resource(open_device ? engine::AudioOutput::open() : engine::AudioOutput::open_muted());
     }
     const engine::AudioOutput& output = *app.world().resource<engine::AudioOutput>();
     app.insert_resource(SoundMixerContext{output.mixer(), output.scene(), output.sample_rate()});

@@ -208,7 +208,7 @@ vosk_core::Result<NetworkThreadHandle> build_client_app(engine::App& app, Shared
     engine::PhysicsDebugRenderPlugin physics_debug;
     physics_debug.enabled = false; // the debug tools switch it on
     app.add_plugin(std::move(physics_debug));
-    app.add_plugin(SoundMixerPlugin{});
+    app.add_plugin(SoundMixerPlugin(config.sound.enabled));
 
     register_asset_loaders(app);
     insert_settings_resources(app, config);

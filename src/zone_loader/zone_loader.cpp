@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/log.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 
 namespace vosk_client {
@@ -14,14 +15,39 @@ namespace {
 namespace vfr = vosk_file_readers;
 
 template <vfr::VoskFile T>
-vosk_core::Result<T> read_zone_file(const engine::LoadContext& context, std::string_view path) {
-    VOSK_TRY(const engine::Bytes bytes, context.read(path));
+vosk_core::Result<T> parse_zone_file(const engine::Bytes& bytes, std::string_view path) {
     vfr::VoskFileReader reader(bytes);
     auto file = T::read(reader, typename T::ReadOptions{});
     if (!file) {
         return std::unexpected(std::move(file).error().context(fmt::format("Failed to read {}", path)));
     }
     return file;
+}
+
+template <vfr::VoskFile T>
+vosk_core::Result<T> read_zone_file(const engine::LoadContext& context, std::string_view path) {
+    VOSK_TRY(const engine::Bytes bytes, context.read(path));
+    return parse_zone_file<T>(bytes, path);
+}
+
+// The block's height map. Most of the 64 × 64 slots hold no block, so a missing height map is
+// silent, unless the block's tile map says the block exists: then, as for a damaged height map,
+// the terrain gets a hole there, and the log says why.
+std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& context, std::string_view zone_path,
+                                                  std::size_t block_x, std::size_t block_y) {
+    const std::string him_path = zone_file_path(zone_path, fmt::format("{}_{}.HIM", block_x, block_y));
+    auto bytes = context.read(him_path);
+    if (!bytes && !context.read(zone_file_path(zone_path, fmt::format("{}_{}.TIL", block_x, block_y)))) {
+        return std::nullopt;
+    }
+    auto him = bytes ? parse_zone_file<vfr::HimFile>(*bytes, him_path)
+                     : vosk_core::Result<vfr::HimFile>(std::unexpected(std::move(bytes).error()));
+    if (!him) {
+        vosk_core::logger("vosk_offline_client::zone_loader")
+            .warn("Zone block {}_{} of {} left out: {}", block_x, block_y, zone_path, him.error());
+        return std::nullopt;
+    }
+    return std::move(*him);
 }
 
 template <vfr::VoskFile T>
@@ -81,7 +107,7 @@ std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& con
     const auto path = [&](std::string_view suffix) {
         return zone_file_path(zone_path, fmt::format("{}_{}{}", block_x, block_y, suffix));
     };
-    auto him = read_zone_file<vfr::HimFile>(context, path(".HIM"));
+    auto him = read_block_height_map(context, zone_path, block_x, block_y);
     if (!him) {
         return nullptr;
     }

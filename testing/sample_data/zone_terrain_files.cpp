@@ -123,15 +123,18 @@ void add_blocks(SampleDataTree& tree) {
     tree.files[fmt::format("{}/32_32.IFO", terrain_zone_folder)] = vosk_testing_files::write_ifo(east);
 }
 
-// A dome of radius 100 over the origin (Z up), textured from the horizon (v 1) to the top (v 0), its
-// faces turned inwards.
+// A sky of radius 100 around the origin (Z up), its faces turned inwards, textured from the bottom
+// (v 1) to the top (v 0). It closes below the horizon as well: the sky follows the camera at the
+// camera's height, so a dome that ended at the horizon would show the clear colour under a hard
+// edge between the horizon and the far edge of the terrain, and wherever no terrain lies below.
 vfr::ZmsFile sky_dome() {
     constexpr int segments = 12;
-    constexpr int rings = 4;
+    constexpr int rings = 8;
+    constexpr double lowest = -std::numbers::pi / 2.0;
     vfr::ZmsFile dome;
     dome.format.bits = vfr::ZmsFormatFlags::POSITION | vfr::ZmsFormatFlags::UV1;
     for (int ring = 0; ring <= rings; ++ring) {
-        const double up = std::numbers::pi / 2.0 * ring / rings;
+        const double up = lowest + (std::numbers::pi / 2.0 - lowest) * ring / rings;
         for (int segment = 0; segment <= segments; ++segment) {
             const double around = 2.0 * std::numbers::pi * segment / segments;
             dome.position.push_back({static_cast<float>(100.0 * std::cos(up) * std::cos(around)),

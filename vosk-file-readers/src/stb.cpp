@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/escaped_bytes.hpp"
 #include "vosk-file-readers/src/number_text.hpp"
 
 namespace vosk_file_readers {
@@ -89,7 +90,7 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
     VOSK_TRY(const ByteView magic_bytes, reader.read_fixed_length_bytes(3));
     const std::string magic = reader::decode_string(magic_bytes, false);
     if (magic != "STB") {
-        return std::unexpected(Error(fmt::format("Invalid STB magic header: {}", magic)));
+        return std::unexpected(Error(fmt::format("Invalid STB magic header: {}", escape_bytes(magic_bytes))));
     }
     if (options.wide_strings) {
         reader.use_wide_strings = true;

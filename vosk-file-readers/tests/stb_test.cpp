@@ -156,6 +156,7 @@ TEST(StbFile, damaged_headers_fail_with_their_messages) {
     cut_last_cell.pop_back();
     const Case cases[] = {
         {"magic", write_stb(sample_table(), {.magic = "STC"}), "Invalid STB magic header: STC"},
+        {"damaged magic", write_stb(sample_table(), {.magic = "T\xd4\xac"}), "Invalid STB magic header: T\\xd4\\xac"},
         {"version 2", write_stb(sample_table(), {.version = '2'}), "Unsupported STB version: 50"},
         {"two bytes", Bytes{'S', 'T'}, "Unexpected end of file"},
         {"no version", Bytes{'S', 'T', 'B'}, "Unexpected end of file"},

@@ -55,8 +55,20 @@ TEST_F(InputApp, key_state_follows_presses_over_frames) {
         {{{Entity{}, KeyCode::W, true, true}}, true, false, false}, // auto-repeat is no new press
         {{{Entity{}, KeyCode::W, false, false}}, false, false, true},
         {{}, false, false, false},
-        {{{Entity{}, KeyCode::W, true, false}, {Entity{}, KeyCode::W, false, false}}, false, true, true},
+        // A tap within one frame: pressed in that frame, released in the next.
+        {{{Entity{}, KeyCode::W, true, false}, {Entity{}, KeyCode::W, false, false}}, true, true, false},
+        {{}, false, false, true},
         {{}, false, false, false},
+        // Up, down and up again within one frame: the frame sees it held, the next sees it go.
+        {{{Entity{}, KeyCode::W, true, false}}, true, true, false},
+        {{{Entity{}, KeyCode::W, false, false}, {Entity{}, KeyCode::W, true, false}, {Entity{}, KeyCode::W, false, false}},
+         true, true, true},
+        {{}, false, false, true},
+        // Down, up and down again: held throughout.
+        {{{Entity{}, KeyCode::W, true, false}, {Entity{}, KeyCode::W, false, false}, {Entity{}, KeyCode::W, true, false}},
+         true, true, false},
+        {{}, true, false, false},
+        {{{Entity{}, KeyCode::W, false, false}}, false, false, true},
     };
     for (std::size_t i = 0; i < frames.size(); ++i) {
         for (const RawKey& e : frames[i].events) {
@@ -67,6 +79,52 @@ TEST_F(InputApp, key_state_follows_presses_over_frames) {
         EXPECT_EQ(keys().just_pressed(KeyCode::W), frames[i].just_pressed) << "frame " << i;
         EXPECT_EQ(keys().just_released(KeyCode::W), frames[i].just_released) << "frame " << i;
     }
+}
+
+// A chord whose keys all go down and up between two frames is seen whole by the first of them,
+// however the frames split it; a key let go before the frame's first press is not held in it.
+TEST_F(InputApp, quick_chords_are_seen_whatever_the_frames) {
+    const RawKey ctrl_down{Entity{}, KeyCode::LeftCtrl, true, false};
+    const RawKey ctrl_up{Entity{}, KeyCode::LeftCtrl, false, false};
+    const RawKey d_down{Entity{}, KeyCode::D, true, false};
+    const RawKey d_up{Entity{}, KeyCode::D, false, false};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<RawKey>> frames;
+        int chord_frame; // the frame that sees control held and D just pressed; -1 for none
+    };
+    const Case cases[] = {
+        {"all in one frame", {{ctrl_down, d_down, d_up, ctrl_up}}, 0},
+        {"control, then the rest", {{ctrl_down}, {d_down, d_up, ctrl_up}}, 1},
+        {"control and D, then both up", {{ctrl_down, d_down}, {d_up, ctrl_up}}, 0},
+        {"control up with D down", {{ctrl_down}, {d_down, ctrl_up}, {d_up}}, 1},
+        {"control up before D", {{ctrl_down}, {ctrl_up, d_down, d_up}}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> seen;
+        for (std::size_t i = 0; i < c.frames.size() + 2; ++i) {
+            for (const RawKey& e : i < c.frames.size() ? c.frames[i] : std::vector<RawKey>{}) {
+                in.push(e);
+            }
+            frame();
+            seen.push_back(keys().pressed(KeyCode::LeftCtrl) && keys().just_pressed(KeyCode::D));
+        }
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i], static_cast<int>(i) == c.chord_frame) << c.what << ", frame " << i;
+        }
+        EXPECT_FALSE(keys().pressed(KeyCode::LeftCtrl)) << c.what;
+        EXPECT_FALSE(keys().pressed(KeyCode::D)) << c.what;
+    }
+}
+
+TEST_F(InputApp, a_click_within_one_frame_is_held_for_that_frame) {
+    in.press_button(MouseButton::Left).release_button(MouseButton::Left);
+    frame();
+    EXPECT_TRUE(buttons().pressed(MouseButton::Left));
+    EXPECT_TRUE(buttons().just_pressed(MouseButton::Left));
+    frame();
+    EXPECT_FALSE(buttons().pressed(MouseButton::Left));
+    EXPECT_TRUE(buttons().just_released(MouseButton::Left));
 }
 
 TEST_F(InputApp, mouse_buttons_are_independent_and_focus_loss_releases_everything) {

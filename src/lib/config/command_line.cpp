@@ -1,10 +1,13 @@
 #include "src/lib/config/command_line.hpp"
 
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include "vosk-file-readers/src/number_text.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
 
 namespace vosk_client {
@@ -18,7 +21,16 @@ void add_options(CLI::App& app, CommandLineOptions& o) {
     app.add_option("--data-ombrix-idx", o.data_ombrix_idx, "Path to Ombrix data.idx");
     app.add_option("--data-path", o.data_path,
                    "Optional path to extracted data, any files here override ones in data.idx");
-    app.add_option("--zone", o.zone, "Runs as zone viewer, loading the specified zone");
+    // The zone is read only with --zone-viewer; a value that is no zone number is refused rather
+    // than quietly loading the first zone.
+    app.add_option("--zone", o.zone, "Zone the zone viewer loads (with --zone-viewer)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return vosk_file_readers::parse_decimal<std::uint16_t>(value)
+                           ? std::string()
+                           : fmt::format("{:?} is not a zone number (0 to 65535)", value);
+            },
+            "ZONE"));
     app.add_flag("--zone-viewer", o.zone_viewer, "Run zone viewer");
     app.add_flag("--model-viewer", o.model_viewer, "Run model viewer");
     app.add_flag("--disable-vsync", o.disable_vsync, "Disable v-sync to see accurate frame times");

@@ -144,7 +144,11 @@ Config load_config(const std::filesystem::path& path, SettingsStorage& storage) 
     Config config;
     auto text = read_file(path);
     auto loaded = text ? parse_config(*text) : Result<Config>(std::unexpected(text.error()));
-    if (loaded) {
+    std::error_code ec;
+    if (!text && std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) {
+        // The first run: nothing has been saved yet, and the first save creates the file.
+        print_line(fmt::format("No configuration at {} yet, using the defaults", display_path(path)));
+    } else if (loaded) {
         print_line(fmt::format("Read configuration from {}", display_path(path)));
         config = std::move(*loaded);
     } else {

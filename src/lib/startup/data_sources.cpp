@@ -1,6 +1,7 @@
 #include "src/lib/startup/data_sources.hpp"
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "vosk-core/src/log.hpp"
@@ -81,6 +82,12 @@ create_virtual_filesystem(const FilesystemConfig& config, const KeysFile* keys) 
     for (const FilesystemDeviceConfig& entry : config.devices) {
         if (entry.kind == FilesystemDeviceKind::Directory) {
             log.info("Loading game data from host directory {}", entry.path);
+            // Accepted all the same (its files are then absent), but a mistyped folder would
+            // otherwise show only as the first data file that is missing.
+            std::error_code ec;
+            if (!fs::is_directory(fs::path(entry.path), ec)) {
+                log.warn("Game data folder {} does not exist", entry.path);
+            }
             devices.push_back(std::make_unique<vosk_file_readers::HostFilesystemDevice>(fs::path(entry.path)));
             continue;
         }

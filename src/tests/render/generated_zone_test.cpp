@@ -79,6 +79,21 @@ TEST_F(GeneratedZoneRender, terrain_below_the_sky_and_water_adding_its_colour) {
     EXPECT_GT(brightness(pixel(with_water, 48, 32)), brightness(pixel(without_water, 48, 32)) + 20);
 }
 
+// Away from the terrain and looking down, the view below the horizon is sky too, not the clear
+// colour under the sky's lower edge.
+TEST_F(GeneratedZoneRender, the_sky_reaches_below_the_horizon) {
+    ASSERT_TRUE(zone->load_zone(1).has_value());
+    const auto view = shot({{0.0f, 25.0f, 0.0f}, {0.0f, 0.0f, -50.0f}, 1.0f}, "zone_sky_below_horizon");
+    for (std::uint32_t y : {1u, height / 2, height - 2}) {
+        for (std::uint32_t x : {5u, 48u, 90u}) {
+            const testing::Rgba sky = pixel(view, x, y);
+            EXPECT_NEAR(sky.r, sample_day_sky.r, 3) << x << ", " << y;
+            EXPECT_NEAR(sky.g, sample_day_sky.g, 3) << x << ", " << y;
+            EXPECT_NEAR(sky.b, sample_day_sky.b, 3) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(GeneratedZoneRender, the_sky_turns_to_its_night_image_at_night) {
     zone->set_time(ZoneTime{ZoneTimeState::Night, 0.5f});
     ASSERT_TRUE(zone->load_zone(1).has_value());

@@ -1,5 +1,9 @@
 #include "src/zone_loader/zone_loader.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/tests/zone_loader/zone_test_app.hpp"
@@ -103,6 +107,33 @@ TEST_F(LoaderTest, loads_every_block_with_a_height_map_into_its_slot_and_collect
     EXPECT_EQ(zone.npcs[0].position, (vfr::Vec3<float>{520100.0f, 520200.0f, 7.0f}));
     EXPECT_EQ(zone.npcs[1].npc_id.get(), 13);
     EXPECT_EQ(zone.get_terrain_height(30.5f * 16000.0f, (65.0f - 33.5f) * 16000.0f), 3033.0f);
+}
+
+// A block that exists (it has a tile map) without a readable height map leaves a hole in the
+// terrain: the log says which block and why. Empty slots stay silent.
+TEST_F(LoaderTest, a_block_with_a_missing_or_cut_height_map_is_left_out_with_a_warning) {
+    add_zone_files();
+    app.device->add("ZONES/Z/40_40.TIL", vosk_testing_files::write_til(vfr::TilFile{1, 1, {0}}));
+    auto cut = vosk_testing_files::write_him(flat_him(1.0f));
+    cut.resize(cut.size() - 3);
+    app.device->add("ZONES/Z/41_40.HIM", cut);
+    set_zones(3);
+    ASSERT_EQ(load("3.zone_loader"), engine::LoadState::Loaded);
+    EXPECT_FALSE(asset()->block(40, 40));
+    EXPECT_FALSE(asset()->block(41, 40));
+    std::vector<std::string> warnings;
+    for (const vosk_core::CapturedLine& line : app.logs().lines()) {
+        if (line.level == spdlog::level::warn) {
+            warnings.push_back(line.target + ": " + line.text);
+        }
+    }
+    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    std::sort(warnings.begin(), warnings.end());
+    EXPECT_TRUE(warnings[0].starts_with("vosk_offline_client::zone_loader: Zone block 40_40 of ZONES/Z left out: "
+                                        "Failed to read ZONES/Z/40_40.HIM"))
+        << warnings[0];
+    EXPECT_EQ(warnings[1], "vosk_offline_client::zone_loader: Zone block 41_40 of ZONES/Z left out: Failed to read "
+                           "ZONES/Z/41_40.HIM: Unexpected end of file");
 }
 
 TEST_F(LoaderTest, zone_ids_above_255_are_their_own_zones) {

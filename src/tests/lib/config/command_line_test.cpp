@@ -103,7 +103,7 @@ TEST(CommandLine, help_lists_every_option_with_its_text) {
                              "Path to braskvosk data.idx",
                              "Path to Ombrix data.idx",
                              "Optional path to extracted data, any files here override ones in data.idx",
-                             "Runs as zone viewer, loading the specified zone",
+                             "Zone the zone viewer loads (with --zone-viewer)",
                              "Run zone viewer",
                              "Run model viewer",
                              "Disable v-sync to see accurate frame times",
@@ -132,11 +132,25 @@ TEST(CommandLine, parser_errors_end_the_program) {
                                                                                       {"--data-version", "custom"},
                                                                                       {"--ui-version", "Zarn"},
                                                                                       {"-p", "1"},
+                                                                                      {"--zone", "abc"},
+                                                                                      {"--zone", "65536"},
+                                                                                      {"--zone=-1"},
                                                                                       {"--username", "\xff"}}) {
         const auto parsed = parse(args);
         ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed)) << args[0];
         EXPECT_NE(std::get<CommandLineExit>(parsed).exit_code, 0) << args[0];
         EXPECT_TRUE(std::get<CommandLineExit>(parsed).error) << args[0];
+    }
+}
+
+// A mistyped zone used to load the first zone without a word.
+TEST(CommandLine, a_zone_that_is_no_number_is_refused_with_its_value) {
+    const auto parsed = parse({"--zone-viewer", "--zone", "abc"});
+    ASSERT_TRUE(std::holds_alternative<CommandLineExit>(parsed));
+    EXPECT_THAT(std::get<CommandLineExit>(parsed).output,
+                HasSubstr("--zone: \"abc\" is not a zone number (0 to 65535)"));
+    for (const char* zone : {"0", "1", "+7", "65535"}) {
+        EXPECT_TRUE(std::holds_alternative<CommandLineOptions>(parse({"--zone-viewer", "--zone", zone}))) << zone;
     }
 }
 

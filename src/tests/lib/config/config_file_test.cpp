@@ -49,10 +49,10 @@ protected:
     std::string output_;
 };
 
+// The normal first run: a plain note, not a failure.
 TEST_F(ConfigFile, missing_file_gives_defaults_and_creates_nothing) {
     EXPECT_EQ(load(), Config{});
-    EXPECT_THAT(output_, HasSubstr("Failed to load configuration from " + path_.string() + " with error: "));
-    EXPECT_THAT(output_, HasSubstr("No such file or directory"));
+    EXPECT_EQ(output_, "No configuration at " + path_.string() + " yet, using the defaults\n");
     EXPECT_FALSE(std::filesystem::exists(path_));
     save(Config{});
     EXPECT_FALSE(std::filesystem::exists(folder_ / "config.toml.bak"));

@@ -71,13 +71,23 @@ TEST(CreateVirtualFilesystem, archives_win_over_their_folder_and_earlier_entries
     EXPECT_TRUE(log.contains(fmt::format("Loading game data from host directory {}", (root / "patch").string())));
 }
 
-TEST(CreateVirtualFilesystem, a_missing_directory_is_accepted_and_has_no_files) {
+// Accepted, but said: otherwise a mistyped folder shows only as the first missing data file.
+TEST(CreateVirtualFilesystem, a_missing_directory_is_accepted_with_a_warning_and_has_no_files) {
+    const std::string absent = (fs::temp_directory_path() / "absent").string();
     FilesystemConfig config;
-    config.devices = {{FilesystemDeviceKind::Directory, (fs::temp_directory_path() / "absent").string()}};
+    config.devices = {{FilesystemDeviceKind::Directory, absent}};
+    const vosk_core::LogCapture log;
     const auto vfs = create_virtual_filesystem(config, nullptr);
     ASSERT_TRUE(vfs);
     ASSERT_TRUE(vfs->has_value());
     EXPECT_EQ(read_text(***vfs, "A.TXT"), "<missing>");
+    EXPECT_EQ(log.count(fmt::format("Game data folder {} does not exist", absent), spdlog::level::warn), 1u);
+
+    // An existing folder gives no warning.
+    config.devices = {{FilesystemDeviceKind::Directory, fs::temp_directory_path().string()}};
+    const vosk_core::LogCapture quiet;
+    ASSERT_TRUE(create_virtual_filesystem(config, nullptr));
+    EXPECT_FALSE(quiet.contains("does not exist"));
 }
 
 TEST(CreateVirtualFilesystem, an_index_that_fails_to_load_stops_with_its_kinds_message) {

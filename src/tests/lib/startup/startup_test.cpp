@@ -124,9 +124,8 @@ TEST_F(Startup, run_mode_choice) {
     for (const Case& c :
          {Case{{}, RunGame{}}, Case{{"--zone", "5"}, RunGame{}}, Case{{"--zone-viewer"}, RunZoneViewer{0}},
           Case{{"--zone-viewer", "--zone", "0"}, RunZoneViewer{0}},
-          Case{{"--zone-viewer", "--zone", "abc"}, RunZoneViewer{0}},
           Case{{"--zone-viewer", "--zone", "+65535"}, RunZoneViewer{65535}},
-          Case{{"--zone-viewer", "--zone", "65536"}, RunZoneViewer{0}},
+          Case{{"--zone-viewer", "--zone", "007"}, RunZoneViewer{7}},
           Case{{"--model-viewer", "--zone-viewer", "--zone", "2"}, RunModelViewer{}}}) {
         const RunMode mode = choose_run_mode(options_of(c.args));
         ASSERT_EQ(mode.index(), c.expected.index());
