@@ -5,10 +5,17 @@
 namespace vosk_client {
 
 void character_model_add_collider_system(
-    engine::Commands commands, CharacterColliderQuery characters, MeshBoundsQuery bounds,
+    engine::Commands commands, CharacterColliderQuery characters, SeatedSkinQuery seated, MeshBoundsQuery bounds,
     engine::Read<engine::Assets<engine::SkinnedMeshInverseBindposes>> inverse_bindposes) {
-    characters.for_each([&](engine::Entity entity, const CharacterModel& model, const engine::SkinnedMesh& skin,
-                            const PlayerCharacter* player) {
+    characters.for_each([&](engine::Entity entity, const CharacterModel& model, const engine::SkinnedMesh& worn_skin,
+                            const PlayerCharacter* player, const Vehicle* vehicle) {
+        const engine::SkinnedMesh* own_skin = &worn_skin;
+        if (vehicle != nullptr) {
+            if (const auto found = seated.get(vehicle->driver_model_entity)) {
+                own_skin = &found->get();
+            }
+        }
+        const engine::SkinnedMesh& skin = *own_skin;
         if (skin.joints.empty()) {
             return;
         }

@@ -30,7 +30,7 @@ void despawn_model(engine::Commands& commands, engine::Entity entity, CharacterM
 } // namespace
 
 void character_model_update_system(engine::Commands commands, CharacterModelQuery characters,
-                                   ModelSpawnParams models) {
+                                   SeatedSkeletonQuery seated, ModelSpawnParams models) {
     if (!models.model_loader) {
         return;
     }
@@ -44,15 +44,24 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
     };
     characters.for_each([&](engine::Entity entity, const vgc::CharacterInfo& info, const vgc::Equipment& equipment,
                             engine::Tracked<CharacterModel> model, engine::Tracked<DummyBoneOffset> offset,
-                            engine::Tracked<engine::SkinnedMesh> skin, const PersonalStore* store_open) {
+                            engine::Tracked<engine::SkinnedMesh> skin, const PersonalStore* store_open,
+                            const Vehicle* vehicle) {
         if (model && model.get().gender == info.gender) {
             if (!offset || !skin) {
                 return; // a model without its skeleton has nothing to hang new parts on
             }
             offset.mark_changed();
             skin.mark_changed();
-            loader.update_character_equipment(spawn_context(), entity, info, equipment, *model, offset.get(),
-                                              skin.get());
+            const engine::SkinnedMesh* own_skin = &skin.get();
+            const DummyBoneOffset* own_offset = &offset.get();
+            if (vehicle != nullptr) {
+                if (const auto found = seated.get(vehicle->driver_model_entity)) {
+                    own_skin = &std::get<0>(*found);
+                    own_offset = &std::get<1>(*found);
+                }
+            }
+            loader.update_character_equipment(spawn_context(), entity, info, equipment, *model, *own_offset,
+                                              *own_skin);
             auto owner = commands.entity(entity);
             remove_and_despawn_collider(owner);
             owner.remove<ModelHeight>();

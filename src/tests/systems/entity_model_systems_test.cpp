@@ -267,6 +267,8 @@ struct VehicleApp : testing::ModelSystemsApp {
         parts.resize(11);
         parts[10] = vosk_data::VehicleItemData{};
         set_items(std::move(lists));
+        // Weapons hang on the first dummy bone.
+        loader.weapon = testing::model_list("WEAPON", 20, [](std::size_t) { return testing::PartAttachment{{}, 0}; });
         start();
         vgc::Equipment equipment;
         vgc::EquipmentItem body;
@@ -318,6 +320,16 @@ TEST(VehicleModelSystem, mounting_seats_the_skeleton_and_dismounting_restores_th
     app.set_mode(vgc::MoveMode::Drive);
     EXPECT_EQ(app.world().get<Vehicle>(app.character)->vehicle_model_entity, vehicle_entity);
 
+    // A weapon taken up while driving hangs on the character's own (seated) skeleton.
+    app.world().get_mut<vgc::Equipment>(app.character)
+        ->equipped_items[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)]
+        ->item.item_number = 3;
+    app.frame();
+    const engine::Entity new_weapon =
+        app.world().get<CharacterModel>(app.character)->part_entities(CharacterModelPart::Weapon).at(0);
+    EXPECT_EQ(app.parent_of(new_weapon), app.skin.joints.at(6));
+    EXPECT_EQ(app.world().get<DummyBoneOffset>(root)->index, 6u);
+
     app.set_mode(vgc::MoveMode::Walk);
     EXPECT_EQ(app.world().get<Vehicle>(app.character), nullptr);
     EXPECT_FALSE(app.world().contains(vehicle_entity));
@@ -326,7 +338,7 @@ TEST(VehicleModelSystem, mounting_seats_the_skeleton_and_dismounting_restores_th
     EXPECT_EQ(app.world().get<DummyBoneOffset>(app.character)->index, 6u);
     EXPECT_NE(app.world().get<SkeletalAnimation>(app.character), nullptr);
     EXPECT_EQ(app.world().get<engine::SkinnedMesh>(root), nullptr);
-    EXPECT_EQ(app.weapon_visibility(), engine::Visibility::Inherited);
+    EXPECT_EQ(*app.world().get<engine::Visibility>(new_weapon), engine::Visibility::Inherited);
     EXPECT_EQ(app.world().entity_count(), entities);
 }
 
