@@ -16,7 +16,8 @@ namespace vosk_client {
 void register_client_systems(engine::App& app, const RunClientOptions& options);
 
 // The in-game command, movement, collision, mouse and camera systems (part of
-// `register_client_systems`); `player_command_system` unless the options leave it out.
+// `register_client_systems`); `player_command_system` unless the options leave it out. The command
+// system runs after the NPC model and collider systems, which must be registered in Update too.
 void register_command_systems(engine::App& app, const RunClientOptions& options);
 
 // The catalogue's per-frame system and the cursor system (part of `register_client_systems`).

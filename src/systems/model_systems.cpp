@@ -1,0 +1,32 @@
+#include "src/systems/model_systems.hpp"
+
+#include "engine/app/system_config.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/systems/character_model_add_collider_system.hpp"
+#include "src/systems/character_model_blink_system.hpp"
+#include "src/systems/character_model_system.hpp"
+#include "src/systems/item_drop_model_system.hpp"
+#include "src/systems/npc_model_add_collider_system.hpp"
+#include "src/systems/npc_model_system.hpp"
+#include "src/systems/personal_store_model_system.hpp"
+#include "src/systems/vehicle_model_system.hpp"
+
+namespace vosk_client {
+
+void register_model_systems(engine::App& app) {
+    using engine::system;
+    app.add_systems(engine::Update, system<&character_model_update_system>());
+    app.add_systems(engine::Update,
+                    system<&character_model_add_collider_system>().after(&character_model_update_system));
+    app.add_systems(engine::Update, system<&personal_store_model_system>());
+    app.add_systems(engine::Update,
+                    system<&personal_store_model_add_collider_system>().after(&personal_store_model_system));
+    app.add_systems(engine::Update, system<&npc_model_update_system>());
+    app.add_systems(engine::Update, system<&npc_model_add_collider_system>().after(&npc_model_update_system));
+    app.add_systems(engine::Update, system<&item_drop_model_system>());
+    app.add_systems(engine::Update, system<&item_drop_model_add_collider_system>().after(&item_drop_model_system));
+    app.add_systems(engine::PostUpdate, system<&character_model_blink_system>());
+    app.add_systems(engine::PostUpdate, system<&vehicle_model_system>().in_set(GameStages::AfterUpdate));
+}
+
+} // namespace vosk_client
