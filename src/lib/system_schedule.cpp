@@ -19,12 +19,14 @@
 #include "src/systems/collision_system.hpp"
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
+#include "src/systems/effect_systems.hpp"
 #include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
 #include "src/systems/network_thread_system.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/player_command_system.hpp"
+#include "src/systems/spawn_effect_system.hpp"
 #include "src/systems/update_position_system.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
@@ -62,6 +64,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
 
     app.insert_resource(NameTagCache{});
     register_ui_resource_systems(app);
+    register_effect_systems(app);
     register_command_systems(app, options);
     register_combat_systems(app);
 
@@ -80,7 +83,7 @@ void register_command_systems(engine::App& app, const RunClientOptions& options)
     using engine::system;
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&orbit_camera_system>().in_set(GameSystemSets::UpdateCamera));
-    app.add_systems(engine::Update, system<&command_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&command_system>().after(&spawn_effect_system).run_if(in_game));
     app.add_systems(engine::Update, system<&facing_direction_system>().after(&command_system).run_if(in_game));
     app.add_systems(engine::Update, system<&update_position_system>().run_if(in_game));
     app.add_systems(engine::Update, system<&collision_player_system_join_zoin>()
