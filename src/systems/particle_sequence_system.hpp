@@ -22,8 +22,8 @@ namespace vosk_client {
 
 inline constexpr float particle_time_scale = 4.8f;
 
-using ParticleSequenceQuery =
-    engine::Query<engine::Data<const engine::GlobalTransform&, ParticleSequence&, ParticleRenderData&>>;
+using ParticleSequenceData = engine::Data<const engine::GlobalTransform&, ParticleSequence&, ParticleRenderData&>;
+using ParticleSequenceQuery = engine::Query<ParticleSequenceData>;
 
 void particle_sequence_system(engine::Read<engine::Time> time, engine::MaybeRead<engine::TaskPools> pools,
                               ParticleSequenceQuery sequences);
