@@ -51,8 +51,7 @@ std::unique_ptr<engine::World> particle_world() {
     for (int e = 0; e < emitter_count; ++e) {
         const auto place = engine::Affine3::from_scale_rotation_translation(
             engine::Vec3(1.0f), engine::Quat(1, 0, 0, 0), engine::Vec3(static_cast<float>(e), 0.0f, 0.0f));
-        world->spawn(engine::GlobalTransform(place), sequence(),
-                     ParticleRenderData(particles_per_emitter, 1, 5, 2, 2));
+        world->spawn(engine::GlobalTransform(place), sequence(), ParticleRenderData(particles_per_emitter, 1, 5, 2, 2));
     }
     engine::TaskPool inline_pool(0);
     auto query = world->query<ParticleSequenceData>();

@@ -9,8 +9,8 @@ enum class LeafState { Uncounted, Running, Finished };
 LeafState leaf_state(engine::Entity leaf, EffectParticleLeafQuery& particles, EffectMeshLeafQuery& meshes) {
     if (auto particle = particles.get(leaf)) {
         const auto& [sequence, animation] = *particle;
-        const bool done = (animation != nullptr && animation->state.completed) ||
-                          (sequence.finished && sequence.particles.empty());
+        const bool done =
+            (animation != nullptr && animation->state.completed) || (sequence.finished && sequence.particles.empty());
         return done ? LeafState::Finished : LeafState::Running;
     }
     if (auto mesh = meshes.get(leaf)) {

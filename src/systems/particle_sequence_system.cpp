@@ -262,9 +262,9 @@ float draw_from_range(std::mt19937& rng, vfr::PtlRange range) {
     if (range.start == range.end) {
         return range.start;
     }
-    const float u = std::min(std::uniform_real_distribution<float>(
-                                 0.0f, std::nextafter(1.0f, std::numeric_limits<float>::infinity()))(rng),
-                             1.0f);
+    const float u = std::min(
+        std::uniform_real_distribution<float>(0.0f, std::nextafter(1.0f, std::numeric_limits<float>::infinity()))(rng),
+        1.0f);
     return range.start + std::fabs(range.end - range.start) * u;
 }
 

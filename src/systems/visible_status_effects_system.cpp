@@ -21,8 +21,7 @@ std::optional<vosk_data::EffectFileId> visual_of(const GameData* game_data, vosk
 } // namespace
 
 void visible_status_effects_system(engine::Commands commands, StatusEffectHolderQuery holders,
-                                   engine::EventOut<SpawnEffectEvent> effects,
-                                   engine::MaybeRead<GameData> game_data) {
+                                   engine::EventOut<SpawnEffectEvent> effects, engine::MaybeRead<GameData> game_data) {
     const GameData* data = game_data ? &*game_data : nullptr;
     holders.for_each([&](engine::Entity holder, const vosk_game_common::StatusEffects& status_effects,
                          engine::Tracked<VisibleStatusEffects> visible) {

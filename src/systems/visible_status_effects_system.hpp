@@ -21,7 +21,6 @@ using StatusEffectHolderQuery =
                   engine::Changed<vosk_game_common::StatusEffects>>;
 
 void visible_status_effects_system(engine::Commands commands, StatusEffectHolderQuery holders,
-                                   engine::EventOut<SpawnEffectEvent> effects,
-                                   engine::MaybeRead<GameData> game_data);
+                                   engine::EventOut<SpawnEffectEvent> effects, engine::MaybeRead<GameData> game_data);
 
 } // namespace vosk_client

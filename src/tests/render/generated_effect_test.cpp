@@ -158,8 +158,8 @@ TEST_F(GeneratedEffectRender, the_sparks_of_a_generated_effect_appear_rise_and_f
         world.query<engine::Data<const engine::Handle<ParticleMaterial>&>>().for_each(
             [&](const engine::Handle<ParticleMaterial>& handle) {
                 const ParticleMaterial* material = world.resource<engine::Assets<ParticleMaterial>>()->get(handle);
-                loaded = material != nullptr &&
-                         world.resource<engine::Assets<engine::Image>>()->contains(material->texture);
+                loaded =
+                    material != nullptr && world.resource<engine::Assets<engine::Image>>()->contains(material->texture);
             });
         return loaded;
     };

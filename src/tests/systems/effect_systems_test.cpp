@@ -83,8 +83,7 @@ struct EffectApp : testing::ModelTestApp {
         add_event<SpawnEffectEvent>();
         add_systems(engine::Update, engine::system<&particle_sequence_system>());
         add_systems(engine::Update, engine::system<&effect_system>().after(&particle_sequence_system));
-        add_systems(engine::Update,
-                    engine::system<&visible_status_effects_system>().before(&spawn_effect_system));
+        add_systems(engine::Update, engine::system<&visible_status_effects_system>().before(&spawn_effect_system));
         add_systems(engine::Update, engine::system<&spawn_effect_system>());
         finish();
         EXPECT_TRUE(step(0.0));
@@ -138,8 +137,9 @@ TEST(SpawnEffectSystem, each_kind_of_request_places_its_effect) {
     EffectApp app;
     auto& w = app.world();
     const auto turned = glm::angleAxis(1.0f, engine::Vec3(0, 1, 0));
-    const engine::Entity target = w.spawn(engine::Transform(), engine::GlobalTransform(
-        engine::Affine3::from_scale_rotation_translation(engine::Vec3(2.0f), turned, engine::Vec3(1, 2, 3))));
+    const engine::Entity target =
+        w.spawn(engine::Transform(), engine::GlobalTransform(engine::Affine3::from_scale_rotation_translation(
+                                         engine::Vec3(2.0f), turned, engine::Vec3(1, 2, 3))));
     const engine::Entity unplaced = w.spawn(engine::Transform());
     const engine::Transform given{engine::Vec3(4, 5, 6), turned, engine::Vec3(1.0f)};
 
@@ -147,7 +147,8 @@ TEST(SpawnEffectSystem, each_kind_of_request_places_its_effect) {
     auto at = app.serve({SpawnEffectEvent{SpawnEffectEvent::AtEntity{target, file(1), false}}});
     ASSERT_EQ(at.size(), 1u);
     EXPECT_EQ(app.parent_of(at[0]), std::nullopt);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(w.get<engine::Transform>(at[0])->translation, engine::Vec3(1, 2, 3), 1e-5f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(w.get<engine::Transform>(at[0])->translation, engine::Vec3(1, 2, 3), 1e-5f)));
     EXPECT_EQ(w.get<engine::Transform>(at[0])->rotation, engine::Quat(1, 0, 0, 0));
     EXPECT_EQ(w.get<engine::Transform>(at[0])->scale, engine::Vec3(1.0f));
     EXPECT_EQ(app.descendants(at[0]).size(), 2u); // the holder and its emitter
@@ -190,9 +191,9 @@ TEST(SpawnEffectSystem, dummy_bone_effects_hang_on_the_joint_or_on_the_entity) {
         std::optional<std::size_t> dummy_bone;
         engine::Entity parent;
     };
-    for (const Case& c : {Case{character, 2, joints[8]}, Case{character, 7, joints[13]},
-                          Case{character, 8, character}, Case{character, std::nullopt, character},
-                          Case{character, SIZE_MAX, character}, Case{plain, 0, plain}}) {
+    for (const Case& c :
+         {Case{character, 2, joints[8]}, Case{character, 7, joints[13]}, Case{character, 8, character},
+          Case{character, std::nullopt, character}, Case{character, SIZE_MAX, character}, Case{plain, 0, plain}}) {
         const auto spawned =
             app.serve({SpawnEffectEvent{SpawnEffectEvent::OnDummyBone{c.entity, c.dummy_bone, file(1), false}}});
         ASSERT_EQ(spawned.size(), 1u);
@@ -246,8 +247,8 @@ TEST(EffectSystem, effects_end_when_their_parts_have_played_out) {
 TEST(VisibleStatusEffectsSystem, one_visual_per_status_effect_follows_its_holder_until_it_ends) {
     EffectApp app;
     auto& w = app.world();
-    const engine::Entity holder = w.spawn(engine::Transform(), engine::GlobalTransform(), vgc::StatusEffects{},
-                                          VisibleStatusEffects{});
+    const engine::Entity holder =
+        w.spawn(engine::Transform(), engine::GlobalTransform(), vgc::StatusEffects{}, VisibleStatusEffects{});
     const auto poisoned = static_cast<std::size_t>(StatusEffectType::Poisoned);
     const auto set = [&](StatusEffectType type, std::optional<std::uint16_t> id) {
         auto& active = w.get_mut<vgc::StatusEffects>(holder)->active[static_cast<std::size_t>(type)];

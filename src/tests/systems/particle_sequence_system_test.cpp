@@ -86,34 +86,80 @@ TEST(ParticleSequenceSystem, every_keyframe_kind_sets_its_property_and_fades_tow
     const auto v2 = [](engine::Vec2 v) { return std::vector<float>{v.x, v.y}; };
     const auto v3 = [](engine::Vec3 v) { return std::vector<float>{v.x, v.y, v.z}; };
     const std::vector<Case> cases = {
-        {"Size", Kind{Kind::Size{fixed(20), fixed(40)}}, Kind{Kind::Size{fixed(60), fixed(80)}},
-         [&](const ActiveParticle& p) { return v2(p.size); }, {20, 40}, {40, 60}},
-        {"Red", Kind{Kind::Red{fixed(0.2f)}}, Kind{Kind::Red{fixed(0.6f)}},
-         [](const ActiveParticle& p) { return std::vector{p.color.r}; }, {0.2f}, {0.4f}},
-        {"Green", Kind{Kind::Green{fixed(0.2f)}}, Kind{Kind::Green{fixed(0.6f)}},
-         [](const ActiveParticle& p) { return std::vector{p.color.g}; }, {0.2f}, {0.4f}},
-        {"Blue", Kind{Kind::Blue{fixed(0.2f)}}, Kind{Kind::Blue{fixed(0.6f)}},
-         [](const ActiveParticle& p) { return std::vector{p.color.b}; }, {0.2f}, {0.4f}},
-        {"Alpha", Kind{Kind::Alpha{fixed(1.0f)}}, Kind{Kind::Alpha{fixed(0.0f)}},
-         [](const ActiveParticle& p) { return std::vector{p.color.a}; }, {1.0f}, {0.5f}},
-        {"Colour", Kind{Kind::Color{fixed(0.2f), fixed(0.4f), fixed(0.6f), fixed(0.8f)}},
+        {"Size",
+         Kind{Kind::Size{fixed(20), fixed(40)}},
+         Kind{Kind::Size{fixed(60), fixed(80)}},
+         [&](const ActiveParticle& p) { return v2(p.size); },
+         {20, 40},
+         {40, 60}},
+        {"Red",
+         Kind{Kind::Red{fixed(0.2f)}},
+         Kind{Kind::Red{fixed(0.6f)}},
+         [](const ActiveParticle& p) { return std::vector{p.color.r}; },
+         {0.2f},
+         {0.4f}},
+        {"Green",
+         Kind{Kind::Green{fixed(0.2f)}},
+         Kind{Kind::Green{fixed(0.6f)}},
+         [](const ActiveParticle& p) { return std::vector{p.color.g}; },
+         {0.2f},
+         {0.4f}},
+        {"Blue",
+         Kind{Kind::Blue{fixed(0.2f)}},
+         Kind{Kind::Blue{fixed(0.6f)}},
+         [](const ActiveParticle& p) { return std::vector{p.color.b}; },
+         {0.2f},
+         {0.4f}},
+        {"Alpha",
+         Kind{Kind::Alpha{fixed(1.0f)}},
+         Kind{Kind::Alpha{fixed(0.0f)}},
+         [](const ActiveParticle& p) { return std::vector{p.color.a}; },
+         {1.0f},
+         {0.5f}},
+        {"Colour",
+         Kind{Kind::Color{fixed(0.2f), fixed(0.4f), fixed(0.6f), fixed(0.8f)}},
          Kind{Kind::Color{fixed(0.6f), fixed(0.8f), fixed(1.0f), fixed(0.0f)}},
-         [](const ActiveParticle& p) { return std::vector{p.color.r, p.color.g, p.color.b, p.color.a}; },
+         [](const ActiveParticle& p) {
+             return std::vector{p.color.r, p.color.g, p.color.b, p.color.a};
+         },
          {0.2f, 0.4f, 0.6f, 0.8f},
          {0.4f, 0.6f, 0.8f, 0.4f}},
-        {"VelocityX", Kind{Kind::VelocityX{fixed(10)}}, Kind{Kind::VelocityX{fixed(30)}},
-         [](const ActiveParticle& p) { return std::vector{p.velocity.x}; }, {10}, {20}},
-        {"VelocityY", Kind{Kind::VelocityY{fixed(10)}}, Kind{Kind::VelocityY{fixed(30)}},
-         [](const ActiveParticle& p) { return std::vector{p.velocity.y}; }, {10}, {20}},
-        {"VelocityZ", Kind{Kind::VelocityZ{fixed(10)}}, Kind{Kind::VelocityZ{fixed(30)}},
-         [](const ActiveParticle& p) { return std::vector{p.velocity.z}; }, {10}, {20}},
-        {"Velocity", Kind{Kind::Velocity{fixed(10), fixed(-10), fixed(0)}},
+        {"VelocityX",
+         Kind{Kind::VelocityX{fixed(10)}},
+         Kind{Kind::VelocityX{fixed(30)}},
+         [](const ActiveParticle& p) { return std::vector{p.velocity.x}; },
+         {10},
+         {20}},
+        {"VelocityY",
+         Kind{Kind::VelocityY{fixed(10)}},
+         Kind{Kind::VelocityY{fixed(30)}},
+         [](const ActiveParticle& p) { return std::vector{p.velocity.y}; },
+         {10},
+         {20}},
+        {"VelocityZ",
+         Kind{Kind::VelocityZ{fixed(10)}},
+         Kind{Kind::VelocityZ{fixed(30)}},
+         [](const ActiveParticle& p) { return std::vector{p.velocity.z}; },
+         {10},
+         {20}},
+        {"Velocity",
+         Kind{Kind::Velocity{fixed(10), fixed(-10), fixed(0)}},
          Kind{Kind::Velocity{fixed(30), fixed(10), fixed(40)}},
-         [&](const ActiveParticle& p) { return v3(p.velocity); }, {10, -10, 0}, {20, 0, 20}},
-        {"Texture", Kind{Kind::Texture{fixed(0)}}, Kind{Kind::Texture{fixed(4)}},
-         [](const ActiveParticle& p) { return std::vector{p.texture_index}; }, {0}, {2}},
-        {"Rotation", Kind{Kind::Rotation{fixed(10)}}, Kind{Kind::Rotation{fixed(50)}},
-         [](const ActiveParticle& p) { return std::vector{p.angle}; }, {10}, {30}},
+         [&](const ActiveParticle& p) { return v3(p.velocity); },
+         {10, -10, 0},
+         {20, 0, 20}},
+        {"Texture",
+         Kind{Kind::Texture{fixed(0)}},
+         Kind{Kind::Texture{fixed(4)}},
+         [](const ActiveParticle& p) { return std::vector{p.texture_index}; },
+         {0},
+         {2}},
+        {"Rotation",
+         Kind{Kind::Rotation{fixed(10)}},
+         Kind{Kind::Rotation{fixed(50)}},
+         [](const ActiveParticle& p) { return std::vector{p.angle}; },
+         {10},
+         {30}},
     };
     for (const Case& c : cases) {
         Emitter e{one_particle({keyframe(c.start, 0.0f), keyframe(c.end, 4.8f, true)})};
@@ -128,8 +174,8 @@ TEST(ParticleSequenceSystem, every_keyframe_kind_sets_its_property_and_fades_tow
 
 TEST(ParticleSequenceSystem, fade_end_points_without_interval_or_without_a_start) {
     // An end point at the same time as its start: the end value at once, no rate (no division by 0).
-    Emitter same_time{one_particle({keyframe(Kind{Kind::Red{fixed(0.2f)}}, 0.0f),
-                                    keyframe(Kind{Kind::Red{fixed(0.7f)}}, 0.0f, true)})};
+    Emitter same_time{one_particle(
+        {keyframe(Kind{Kind::Red{fixed(0.2f)}}, 0.0f), keyframe(Kind{Kind::Red{fixed(0.7f)}}, 0.0f, true)})};
     same_time.frame(1.0f);
     EXPECT_FLOAT_EQ(same_time.particle().color.r, 0.7f);
     EXPECT_EQ(same_time.particle().color_rate.r, 0.0f);
@@ -144,8 +190,7 @@ TEST(ParticleSequenceSystem, fade_end_points_without_interval_or_without_a_start
 
 TEST(ParticleSequenceSystem, a_timer_keyframe_sets_the_time_back_and_the_keyframes_replay_from_the_next_frame) {
     // Frames of 0.25 s advance particle time by 1.2.
-    Emitter e{one_particle({keyframe(Kind{Kind::Red{fixed(0.1f)}}, 0.0f),
-                            keyframe(Kind{Kind::Red{fixed(0.9f)}}, 1.0f),
+    Emitter e{one_particle({keyframe(Kind{Kind::Red{fixed(0.1f)}}, 0.0f), keyframe(Kind{Kind::Red{fixed(0.9f)}}, 1.0f),
                             keyframe(Kind{Kind::Timer{fixed(-0.5f)}}, 2.0f)})};
     e.frame(1.0f);
     std::vector<float> reds{e.particle().color.r};
@@ -265,8 +310,7 @@ TEST(ParticleSequenceSystem, coordinate_modes_place_and_move_particles_with_the_
                           {c.at_birth.x, c.at_birth.y, c.at_birth.z}, name + " at birth");
         e.frame(1.0f / particle_time_scale);
         expect_components({e.render.positions[0].x, e.render.positions[0].y, e.render.positions[0].z},
-                          {c.after_one_particle_second.x, c.after_one_particle_second.y,
-                           c.after_one_particle_second.z},
+                          {c.after_one_particle_second.x, c.after_one_particle_second.y, c.after_one_particle_second.z},
                           name + " moved");
     }
 }
@@ -284,16 +328,16 @@ TEST(ParticleSequenceSystem, gravity_is_drawn_at_birth_in_world_space_and_every_
         e.frame(1.0f);
         e.frame(0.5f);
         EXPECT_NEAR(e.particle().velocity.z, c.velocity_z, 1e-4f) << static_cast<int>(c.coords);
-        EXPECT_EQ(e.particle().gravity, c.coords == PtlUpdateCoords::World ? engine::Vec3(0, 0, -10)
-                                                                           : engine::Vec3(0.0f));
+        EXPECT_EQ(e.particle().gravity,
+                  c.coords == PtlUpdateCoords::World ? engine::Vec3(0, 0, -10) : engine::Vec3(0.0f));
     }
 }
 
 TEST(ParticleSequenceSystem, render_lists_carry_size_colour_angle_and_atlas_cell) {
-    Emitter e{one_particle({keyframe(Kind{Kind::Size{fixed(50), fixed(30)}}, 0.0f),
-                            keyframe(Kind{Kind::Color{fixed(1), fixed(0.5f), fixed(0.25f), fixed(0.75f)}}, 0.0f),
-                            keyframe(Kind{Kind::Rotation{fixed(90)}}, 0.0f),
-                            keyframe(Kind{Kind::Texture{fixed(5)}}, 0.0f)})};
+    Emitter e{
+        one_particle({keyframe(Kind{Kind::Size{fixed(50), fixed(30)}}, 0.0f),
+                      keyframe(Kind{Kind::Color{fixed(1), fixed(0.5f), fixed(0.25f), fixed(0.75f)}}, 0.0f),
+                      keyframe(Kind{Kind::Rotation{fixed(90)}}, 0.0f), keyframe(Kind{Kind::Texture{fixed(5)}}, 0.0f)})};
     e.sequence.texture_atlas_columns = 2;
     e.sequence.texture_atlas_rows = 2;
     e.frame(1.0f);
@@ -315,8 +359,7 @@ TEST(ParticleSequenceSystem, texture_cells_of_any_index_and_grid) {
     for (const Case& c : {Case{0, 1, 1, {0, 0, 1, 1}}, Case{5, 2, 2, {0.5f, 0, 1, 0.5f}},
                           Case{-3.7f, 2, 2, {0.5f, 0.5f, 1, 1}}, Case{6, 4, 2, {0.5f, 0.5f, 0.75f, 1}},
                           // a side of 0 counts as 1
-                          Case{3, 0, 4, {0, 0.75f, 1, 1}}, Case{3, 4, 0, {0.75f, 0, 1, 1}},
-                          Case{7, 0, 0, {0, 0, 1, 1}},
+                          Case{3, 0, 4, {0, 0.75f, 1, 1}}, Case{3, 4, 0, {0.75f, 0, 1, 1}}, Case{7, 0, 0, {0, 0, 1, 1}},
                           // indexes past 2^32 - 1 stop there; NaN is cell 0
                           Case{inf, 4, 1, {0.75f, 0, 1, 1}}, Case{nan, 4, 1, {0, 0, 0.25f, 1}},
                           // a grid whose cell count passes 2^32
@@ -327,8 +370,8 @@ TEST(ParticleSequenceSystem, texture_cells_of_any_index_and_grid) {
 }
 
 TEST(ParticleSequenceSystem, angles_wrap_below_360_and_a_runaway_rate_cannot_hang_the_frame) {
-    Emitter e{one_particle({keyframe(Kind{Kind::Rotation{fixed(350)}}, 0.0f),
-                            keyframe(Kind{Kind::Rotation{fixed(380)}}, 1.0f, true)})};
+    Emitter e{one_particle(
+        {keyframe(Kind{Kind::Rotation{fixed(350)}}, 0.0f), keyframe(Kind{Kind::Rotation{fixed(380)}}, 1.0f, true)})};
     e.frame(1.0f); // angle 350, rate 30 per particle time
     e.frame(0.25f);
     EXPECT_NEAR(e.particle().angle, 26.0f, 1e-3f); // 350 + 36
