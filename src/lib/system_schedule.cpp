@@ -19,6 +19,7 @@
 #include "src/systems/collision_system.hpp"
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
+#include "src/systems/effect_systems.hpp"
 #include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
@@ -28,6 +29,7 @@
 #include "src/systems/npc_model_system.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/player_command_system.hpp"
+#include "src/systems/spawn_effect_system.hpp"
 #include "src/systems/update_position_system.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
@@ -66,6 +68,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     app.insert_resource(NameTagCache{});
     register_ui_resource_systems(app);
     register_model_systems(app);
+    register_effect_systems(app);
     register_command_systems(app, options);
     register_combat_systems(app);
 
@@ -87,6 +90,7 @@ void register_command_systems(engine::App& app, const RunClientOptions& options)
     app.add_systems(engine::Update, system<&command_system>()
                                         .after(&npc_model_update_system)
                                         .after(&npc_model_add_collider_system)
+                                        .after(&spawn_effect_system)
                                         .run_if(in_game));
     app.add_systems(engine::Update, system<&facing_direction_system>().after(&command_system).run_if(in_game));
     app.add_systems(engine::Update, system<&update_position_system>().run_if(in_game));

@@ -15,6 +15,7 @@
 #include "src/systems/pending_damage_system.hpp"
 #include "src/systems/pending_skill_effect_system.hpp"
 #include "src/systems/projectile_system.hpp"
+#include "src/systems/spawn_effect_system.hpp"
 #include "src/systems/spawn_projectile_system.hpp"
 #include "src/systems/status_effect_system.hpp"
 #include "src/systems/use_item_event_system.hpp"
@@ -25,16 +26,20 @@ namespace {
 
 void register_combat_chain(engine::App& app) {
     using engine::system;
-    app.add_systems(engine::Update, system<&animation_effect_system>());
-    app.add_systems(engine::Update, system<&spawn_projectile_system>().after(&animation_effect_system));
+    app.add_systems(engine::Update, system<&animation_effect_system>().before(&spawn_effect_system));
     app.add_systems(engine::Update,
-                    system<&projectile_system>().after(&animation_effect_system).after(&spawn_projectile_system));
+                    system<&spawn_projectile_system>().after(&animation_effect_system).before(&spawn_effect_system));
+    app.add_systems(engine::Update, system<&projectile_system>()
+                                        .after(&animation_effect_system)
+                                        .after(&spawn_projectile_system)
+                                        .before(&spawn_effect_system));
     app.add_systems(engine::Update,
                     system<&pending_skill_effect_system>().after(&animation_effect_system).after(&projectile_system));
     app.add_systems(engine::Update, system<&hit_event_system>()
                                         .after(&animation_effect_system)
                                         .after(&pending_skill_effect_system)
-                                        .after(&projectile_system));
+                                        .after(&projectile_system)
+                                        .before(&spawn_effect_system));
     app.add_systems(engine::Update, system<&pending_damage_system>()
                                         .after(&animation_effect_system)
                                         .after(&projectile_system)
@@ -53,8 +58,8 @@ void register_game_stat_systems(engine::App& app) {
             .chain()
             .run_if(in_game));
     app.add_systems(engine::Update, system<&cooldown_system>().before(GameSystemSets::Ui).run_if(in_game));
-    app.add_systems(engine::Update, system<&client_entity_event_system>().run_if(in_game));
-    app.add_systems(engine::Update, system<&use_item_event_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&client_entity_event_system>().before(&spawn_effect_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&use_item_event_system>().before(&spawn_effect_system).run_if(in_game));
     app.add_systems(engine::Update, system<&status_effect_system>().run_if(in_game));
     app.add_systems(engine::Update, system<&passive_recovery_system>().run_if(in_game));
 }

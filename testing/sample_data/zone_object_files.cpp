@@ -208,10 +208,10 @@ void add_block_objects(SampleDataTree& tree) {
 }
 
 // An effect of a spark particle system and an additive ring mesh.
-tf::Bytes effect_file(float height) {
+tf::Bytes effect_file(float height, const char* particle_file) {
     tf::EftFixture eft;
     tf::EftFixtureParticle sparks;
-    sparks.particle_file = "3DDATA/EFFECT/SAMPLE_SPARKS.PTL";
+    sparks.particle_file = particle_file;
     sparks.placement.position = {0.0f, 0.0f, height};
     eft.particles.push_back(sparks);
     tf::EftFixtureMesh ring;
@@ -226,33 +226,54 @@ tf::Bytes effect_file(float height) {
     return tf::write_eft(eft);
 }
 
-void add_effects(SampleDataTree& tree) {
-    vfr::PtlSequence sparks;
-    sparks.name = "sparks";
-    sparks.texture_path = vfr::VfsPathBuf("3DDATA/EFFECT/SAMPLE_SPARK.DDS");
-    sparks.life = {0.5f, 1.0f};
-    sparks.emit_rate = {10.0f, 20.0f};
-    sparks.num_particles = 20;
-    sparks.texture_atlas_columns = 1;
-    sparks.texture_atlas_rows = 1;
-    sparks.src_blend_factor = 5;
-    sparks.dst_blend_factor = 2;
-    sparks.blend_op = 1;
-    vfr::PtlKeyframe rise;
-    rise.data.value = vfr::PtlKeyframeData::VelocityY{{50.0f, 100.0f}};
-    rise.start_time = {0.0f, 0.0f};
-    sparks.keyframes.push_back(rise);
+vfr::PtlKeyframe ptl_keyframe(vfr::PtlKeyframeData::Alpha value, float start, bool fade) {
+    return vfr::PtlKeyframe{vfr::PtlKeyframeData{value}, {start, start}, fade};
+}
+
+// Small grey sparks drawn additive that start up to 30 cm from the emitter, rise at 50 to 75 cm per
+// particle time unit and fade out over their life of 2.4 units (half a second).
+vfr::PtlSequence sparks(vfr::PtlRange emit_rate, std::int32_t num_particles, std::int32_t loop_count) {
+    vfr::PtlSequence s;
+    s.name = "sparks";
+    s.texture_path = vfr::VfsPathBuf("3DDATA/EFFECT/SAMPLE_SPARK.DDS");
+    s.life = {2.4f, 2.4f};
+    s.emit_rate = emit_rate;
+    s.num_particles = num_particles;
+    s.loop_count = loop_count;
+    s.spawn_offset = {{-30.0f, 30.0f}, {-30.0f, 30.0f}, {0.0f, 0.0f}};
+    s.texture_atlas_columns = 1;
+    s.texture_atlas_rows = 1;
+    s.src_blend_factor = 5;
+    s.dst_blend_factor = 2;
+    s.blend_op = 1;
+    s.keyframes = {
+        vfr::PtlKeyframe{vfr::PtlKeyframeData{vfr::PtlKeyframeData::Size{{8.0f, 8.0f}, {8.0f, 8.0f}}}, {0, 0}, false},
+        vfr::PtlKeyframe{vfr::PtlKeyframeData{vfr::PtlKeyframeData::VelocityZ{{50.0f, 75.0f}}}, {0, 0}, false},
+        ptl_keyframe({{1.0f, 1.0f}}, 0.0f, false), ptl_keyframe({{0.0f, 0.0f}}, 2.4f, true)};
+    return s;
+}
+
+void add_sparks(SampleDataTree& tree, const char* path, vfr::PtlSequence sequence) {
     vfr::PtlFile ptl;
-    ptl.sequences = {sparks};
-    tree.files["3DDATA/EFFECT/SAMPLE_SPARKS.PTL"] = tf::write_ptl(ptl);
+    ptl.sequences = {std::move(sequence)};
+    tree.files[path] = tf::write_ptl(ptl);
+}
+
+void add_effects(SampleDataTree& tree) {
+    // The effects of the effect table burst once (eight sparks in their first tenth of a second)
+    // and end; the zone's fire and lamps keep sparking.
+    constexpr const char* burst = "3DDATA/EFFECT/SAMPLE_SPARKS.PTL";
+    constexpr const char* steady = "3DDATA/EFFECT/SAMPLE_FIRE_SPARKS.PTL";
+    add_sparks(tree, burst, sparks({160.0f, 160.0f}, 8, 1));
+    add_sparks(tree, steady, sparks({10.0f, 20.0f}, 20, 0));
     tree.files["3DDATA/EFFECT/SAMPLE_SPARK.DDS"] = grey_dds();
     tree.files["3DDATA/EFFECT/SAMPLE_RING.ZMS"] = standing_box_mesh(0.5f, 0.5f, 0.05f);
     tree.files["3DDATA/EFFECT/SAMPLE_RING.DDS"] = grey_dds();
-    tree.files[fire_effect] = effect_file(50.0f);
-    tree.files[lamp_effect] = effect_file(0.0f);
+    tree.files[fire_effect] = effect_file(50.0f, steady);
+    tree.files[lamp_effect] = effect_file(0.0f, steady);
     vfr::VoskFileReader reader(tree.files.at("3DDATA/STB/FILE_EFFECT.STB"));
     const vfr::StbFile files = vfr::StbFile::read(reader, {}).value();
-    const tf::Bytes named = effect_file(100.0f);
+    const tf::Bytes named = effect_file(100.0f, burst);
     for (std::size_t row = 0; row < files.rows; ++row) {
         if (const auto path = files.try_get(row, 1)) {
             tree.files[std::string(*path)] = named;

@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "engine/app/system_config.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
 #include "src/components/effect.hpp"
 #include "src/effect_loader.hpp"
 #include "src/resources/vfs_resource.hpp"
+#include "src/systems/particle_sequence_system.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
 #include "testing/render/zone_render_app.hpp"
@@ -60,6 +62,11 @@ struct GeneratedEffectRender : ::testing::Test {
 
     std::vector<std::uint8_t> shot(const char* name) {
         EXPECT_TRUE(zone->frame().has_value());
+        return saved(name);
+    }
+
+    // The last frame, also written as a PNG for looking at.
+    std::vector<std::uint8_t> saved(const char* name) {
         auto p = zone->pixels();
         const char* tmp = std::getenv("TMPDIR");
         (void)vosk_testing_render::write_png_file(
@@ -72,8 +79,8 @@ struct GeneratedEffectRender : ::testing::Test {
 
 // The generated effects (the named ones of the effect table and the zone's fire) are a spark
 // particle system 1 m up and a flat 1 m square ring mesh at the root, turned 45° and drawn additive
-// (source alpha, one) with a grey texture. Only the ring is checked: this app runs no system that
-// emits the sparks' particles.
+// (source alpha, one) with a grey texture. Here only the ring is checked: this app runs no particle
+// simulation until a test adds it.
 TEST_F(GeneratedEffectRender, the_effect_mesh_of_a_generated_effect_adds_its_colour_where_it_stands) {
     // Looking down at the origin from 2 m up and 2 m back.
     zone->set_camera({{0.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, 1.0f});
@@ -106,6 +113,78 @@ TEST_F(GeneratedEffectRender, the_effect_mesh_of_a_generated_effect_adds_its_col
     *zone->app().world().get_mut<engine::Visibility>(*root) = engine::Visibility::Hidden;
     const auto hidden = shot("generated_effect_hidden");
     EXPECT_EQ(brightness(pixel(hidden, width / 2, height / 2)), brightness(pixel(before, width / 2, height / 2)));
+}
+
+// What a frame adds to the one before the sparks: the linear light added over all pixels, and the
+// light-weighted mean row (0 at the top).
+struct AddedLight {
+    float total = 0.0f;
+    float mean_row = 0.0f;
+    int pixels = 0;
+};
+
+AddedLight added_light(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& before) {
+    AddedLight out;
+    float weighted_rows = 0.0f;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const engine::Vec3 now = testing::linear_of(pixel(frame, x, y));
+            const engine::Vec3 was = testing::linear_of(pixel(before, x, y));
+            const float added = std::max(0.0f, (now.r - was.r) + (now.g - was.g) + (now.b - was.b));
+            if (added > 0.01f) {
+                ++out.pixels;
+            }
+            out.total += added;
+            weighted_rows += added * static_cast<float>(y);
+        }
+    }
+    out.mean_row = out.total > 0.0f ? weighted_rows / out.total : 0.0f;
+    return out;
+}
+
+// The generated sparks burst once: eight of them start within 30 cm of their emitter 1 m up, rise
+// 24 to 36 cm per tenth of a second and fade out over half a second, drawn additive with the grey
+// texture. Three frames of a tenth of a second with the particle simulation running: they appear,
+// move up the frame and lose light.
+TEST_F(GeneratedEffectRender, the_sparks_of_a_generated_effect_appear_rise_and_fade) {
+    // Level with the emitter, 2.5 m in front of it.
+    zone->set_camera({{0.0f, 1.3f, 2.5f}, {0.0f, 1.3f, 0.0f}, 1.0f});
+    ASSERT_TRUE(spawn("3DDATA/EFFECT/SAMPLE_001.EFT", engine::Vec3(0.0f)).has_value());
+    run_until_prepared();
+    engine::World& w = zone->app().world();
+    const auto spark_texture_loaded = [](engine::TestApp& app) {
+        bool loaded = false;
+        engine::World& world = app.world();
+        world.query<engine::Data<const engine::Handle<ParticleMaterial>&>>().for_each(
+            [&](const engine::Handle<ParticleMaterial>& handle) {
+                const ParticleMaterial* material = world.resource<engine::Assets<ParticleMaterial>>()->get(handle);
+                loaded =
+                    material != nullptr && world.resource<engine::Assets<engine::Image>>()->contains(material->texture);
+            });
+        return loaded;
+    };
+    ASSERT_TRUE(zone->app().run_until(spark_texture_loaded, 300).has_value());
+    const auto before = shot("generated_sparks_before");
+
+    zone->app().add_systems(engine::Update, engine::system<&particle_sequence_system>());
+    std::vector<AddedLight> light;
+    for (const char* name : {"generated_sparks_1", "generated_sparks_2", "generated_sparks_3"}) {
+        ASSERT_TRUE(zone->app().step(0.1).has_value());
+        light.push_back(added_light(saved(name), before));
+    }
+    std::size_t particles = 0;
+    w.query<engine::Data<const ParticleSequence&>>().for_each(
+        [&](const ParticleSequence& s) { particles += s.particles.size(); });
+    EXPECT_EQ(particles, 8u);
+
+    EXPECT_GE(light[0].pixels, 8) << "the sparks appear";
+    for (std::size_t i = 1; i < light.size(); ++i) {
+        // Over 0.1 s they rise about 7 pixels, and their alpha drops from 1 to 0.8 to 0.6.
+        EXPECT_LT(light[i].mean_row, light[i - 1].mean_row - 3.0f) << "frame " << i + 1 << " rises";
+        EXPECT_LT(light[i].total, light[i - 1].total * 0.95f) << "frame " << i + 1 << " fades";
+    }
+    EXPECT_LT(light[2].total, light[0].total * 0.75f);
+    EXPECT_GT(light[2].total, light[0].total * 0.45f);
 }
 
 } // namespace
