@@ -18,9 +18,9 @@
 #include "src/components/character_model.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/npc_model.hpp"
+#include "src/events/load_zone_event.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
-#include "src/events/load_zone_event.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/current_zone.hpp"
 #include "src/resources/server_connection.hpp"
@@ -41,8 +41,8 @@ constexpr std::uint32_t height = 180;
 // surfaceless context instead of a window.
 struct ClientRender {
     explicit ClientRender(RunModeStart start) {
-        app.insert_resource(engine::RenderContextSource{
-            [](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
+        app.insert_resource(
+            engine::RenderContextSource{[](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
         auto built = build_client_app(app, testing::small_sample_tree(), nullptr, Config{}, start.first_state,
                                       std::move(start.options), {.headless = true});
         if (!built) {
@@ -194,8 +194,8 @@ TEST(EntityModelsRender, the_game_view_shows_the_player_and_a_monster_standing_o
         GameConnection(std::move(client_tx), std::move(server_rx), connection_request(1, "secret")));
     // The character arrives, its zone loads (what the game's zone change will do), then the server
     // lets it join and shows a monster.
-    ASSERT_TRUE(server_tx.send(vosk_game_common::ServerMessage{
-        vosk_testing_game::character_data("Tester", {520000.0f, 520000.0f, 0.0f}, 1)}));
+    ASSERT_TRUE(server_tx.send(
+        vosk_game_common::ServerMessage{vosk_testing_game::character_data("Tester", {520000.0f, 520000.0f, 0.0f}, 1)}));
     world.resource_mut<engine::Events<LoadZoneEvent>>()->send(LoadZoneEvent{vosk_data::ZoneId(1), true});
     ASSERT_TRUE(client.app.run_until([&](engine::TestApp&) { return world.resource<CurrentZone>() != nullptr; }, 600));
     client.frames(10);
