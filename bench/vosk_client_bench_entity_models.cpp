@@ -117,8 +117,8 @@ void spawn_200_characters_and_500_npcs(benchmark::State& state) {
             spawned.push_back(models.spawn_character(c));
         }
         for (std::size_t n = 0; n < 500; ++n) {
-            spawned.push_back(world.spawn(vgc::Npc{vosk_data::NpcId(1 + n % 7), 0}, engine::Transform(),
-                                          engine::GlobalTransform()));
+            spawned.push_back(
+                world.spawn(vgc::Npc{vosk_data::NpcId(1 + n % 7), 0}, engine::Transform(), engine::GlobalTransform()));
         }
         state.ResumeTiming();
         (void)models.app.update();

@@ -60,8 +60,7 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
                     own_offset = &std::get<1>(*found);
                 }
             }
-            loader.update_character_equipment(spawn_context(), entity, info, equipment, *model, *own_offset,
-                                              *own_skin);
+            loader.update_character_equipment(spawn_context(), entity, info, equipment, *model, *own_offset, *own_skin);
             auto owner = commands.entity(entity);
             remove_and_despawn_collider(owner);
             owner.remove<ModelHeight>();
@@ -71,8 +70,8 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
             engine::SkinnedMesh no_skin;
             despawn_model(commands, entity, *model, skin ? *skin : no_skin);
             if (store_open != nullptr) {
-                commands.entity(entity).remove<CharacterBlinkTimer, CharacterModel, engine::SkinnedMesh,
-                                               DummyBoneOffset>();
+                commands.entity(entity)
+                    .remove<CharacterBlinkTimer, CharacterModel, engine::SkinnedMesh, DummyBoneOffset>();
                 return;
             }
         } else if (store_open != nullptr) {

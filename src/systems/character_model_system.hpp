@@ -20,18 +20,16 @@
 
 namespace vosk_client {
 
-using CharacterModelQuery =
-    engine::Query<engine::Data<engine::Entity, const vosk_game_common::CharacterInfo&,
-                               const vosk_game_common::Equipment&, engine::Opt<CharacterModel&>,
-                               engine::Opt<DummyBoneOffset&>, engine::Opt<engine::SkinnedMesh&>,
-                               engine::Opt<const PersonalStore&>, engine::Opt<const Vehicle&>>,
-                  engine::Or<engine::Changed<vosk_game_common::CharacterInfo>,
-                             engine::Changed<vosk_game_common::Equipment>, engine::Changed<PersonalStore>>>;
+using CharacterModelQuery = engine::Query<
+    engine::Data<engine::Entity, const vosk_game_common::CharacterInfo&, const vosk_game_common::Equipment&,
+                 engine::Opt<CharacterModel&>, engine::Opt<DummyBoneOffset&>, engine::Opt<engine::SkinnedMesh&>,
+                 engine::Opt<const PersonalStore&>, engine::Opt<const Vehicle&>>,
+    engine::Or<engine::Changed<vosk_game_common::CharacterInfo>, engine::Changed<vosk_game_common::Equipment>,
+               engine::Changed<PersonalStore>>>;
 
 // The skeleton of a character seated on a vehicle: its root bone carries the character's own skin.
-using SeatedSkeletonQuery =
-    engine::Query<engine::Data<const engine::SkinnedMesh&, const DummyBoneOffset&>,
-                  engine::Without<vosk_game_common::CharacterInfo>>;
+using SeatedSkeletonQuery = engine::Query<engine::Data<const engine::SkinnedMesh&, const DummyBoneOffset&>,
+                                          engine::Without<vosk_game_common::CharacterInfo>>;
 
 void character_model_update_system(engine::Commands commands, CharacterModelQuery characters,
                                    SeatedSkeletonQuery seated, ModelSpawnParams models);

@@ -15,8 +15,8 @@
 
 namespace vosk_client {
 
-using ItemDropModelQuery =
-    engine::Query<engine::Data<engine::Entity, const ItemDrop&, engine::Opt<ItemDropModel&>>, engine::Changed<ItemDrop>>;
+using ItemDropModelQuery = engine::Query<engine::Data<engine::Entity, const ItemDrop&, engine::Opt<ItemDropModel&>>,
+                                         engine::Changed<ItemDrop>>;
 
 void item_drop_model_system(engine::Commands commands, ItemDropModelQuery drops, ModelSpawnParams models);
 

@@ -37,11 +37,10 @@ std::optional<engine::Transform> skinned_collider_transform(const engine::Skinne
 engine::Entity spawn_model_collider(engine::Commands& commands, engine::Entity owner, engine::Entity parent,
                                     engine::Vec3 half_extents, engine::CollisionGroups groups,
                                     const engine::Transform& transform) {
-    const engine::Entity collider =
-        commands
-            .spawn(ColliderParent{owner}, engine::Collider{engine::Cuboid{half_extents}}, groups, transform,
-                   engine::GlobalTransform{})
-            .id();
+    const engine::Entity collider = commands
+                                        .spawn(ColliderParent{owner}, engine::Collider{engine::Cuboid{half_extents}},
+                                               groups, transform, engine::GlobalTransform{})
+                                        .id();
     commands.entity(parent).add_child(collider);
     return collider;
 }

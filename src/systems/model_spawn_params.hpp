@@ -21,11 +21,11 @@
 namespace vosk_client {
 
 struct ModelSpawnParams {
-    using system_params =
-        engine::ParamList<engine::Read<engine::AssetServer>, engine::MaybeRead<ModelLoader>,
-                          engine::Write<engine::Assets<ObjectMaterial>>, engine::Write<engine::Assets<ParticleMaterial>>,
-                          engine::Write<engine::Assets<EffectMeshMaterial>>,
-                          engine::Write<engine::Assets<engine::SkinnedMeshInverseBindposes>>>;
+    using system_params = engine::ParamList<engine::Read<engine::AssetServer>, engine::MaybeRead<ModelLoader>,
+                                            engine::Write<engine::Assets<ObjectMaterial>>,
+                                            engine::Write<engine::Assets<ParticleMaterial>>,
+                                            engine::Write<engine::Assets<EffectMeshMaterial>>,
+                                            engine::Write<engine::Assets<engine::SkinnedMeshInverseBindposes>>>;
     engine::Read<engine::AssetServer> asset_server;
     engine::MaybeRead<ModelLoader> model_loader;
     engine::Write<engine::Assets<ObjectMaterial>> object_materials;
@@ -35,8 +35,9 @@ struct ModelSpawnParams {
 
     // The builder's context over `commands`; marks the four stores changed.
     [[nodiscard]] ModelSpawnContext context(engine::Commands& commands) {
-        return ModelSpawnContext{commands, *asset_server, *object_materials, *particle_materials,
-                                 *effect_mesh_materials, *inverse_bindposes};
+        return ModelSpawnContext{
+            commands,          *asset_server, *object_materials, *particle_materials, *effect_mesh_materials,
+            *inverse_bindposes};
     }
 };
 

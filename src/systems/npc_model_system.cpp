@@ -42,16 +42,15 @@ void npc_model_update_system(engine::Commands commands, NpcModelQuery npcs, Mode
         }
         SpawnedNpcModel spawned = loader.spawn_npc_model(*context, entity, npc.id)
                                       .value_or(SpawnedNpcModel{NpcModel{npc.id, {}, {}, engine::Vec3(0.0f)}, {}, {}});
-        const vosk_data::NpcData* record =
-            game_data->npc_database ? game_data->npc_database->get_npc(npc.id) : nullptr;
+        const vosk_data::NpcData* record = game_data->npc_database ? game_data->npc_database->get_npc(npc.id) : nullptr;
         auto owner = commands.entity(entity);
         if (record != nullptr) {
             engine::Transform scaled = transform;
             scaled.scale = engine::Vec3(record->scale);
             owner.insert(scaled);
         }
-        owner.insert(ClientEntityName{record != nullptr ? std::string(record->name)
-                                                        : fmt::format("??? [{}]", npc.id.get())});
+        owner.insert(
+            ClientEntityName{record != nullptr ? std::string(record->name) : fmt::format("??? [{}]", npc.id.get())});
         store_or_insert(commands, entity, model, std::move(spawned.model));
         store_or_insert(commands, entity, skin, std::move(spawned.skinned_mesh));
         store_or_insert(commands, entity, offset, spawned.dummy_bone_offset);

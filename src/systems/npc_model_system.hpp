@@ -18,10 +18,10 @@
 
 namespace vosk_client {
 
-using NpcModelQuery =
-    engine::Query<engine::Data<engine::Entity, const vosk_game_common::Npc&, const engine::Transform&,
-                               engine::Opt<NpcModel&>, engine::Opt<engine::SkinnedMesh&>, engine::Opt<DummyBoneOffset&>>,
-                  engine::Changed<vosk_game_common::Npc>>;
+using NpcModelQuery = engine::Query<
+    engine::Data<engine::Entity, const vosk_game_common::Npc&, const engine::Transform&, engine::Opt<NpcModel&>,
+                 engine::Opt<engine::SkinnedMesh&>, engine::Opt<DummyBoneOffset&>>,
+    engine::Changed<vosk_game_common::Npc>>;
 
 void npc_model_update_system(engine::Commands commands, NpcModelQuery npcs, ModelSpawnParams models,
                              engine::Read<GameData> game_data);

@@ -57,7 +57,8 @@ void mount(engine::Commands& commands, ModelSpawnParams& models, engine::Entity 
                                               engine::Visibility::Inherited, engine::ComputedVisibility{})
                                        .id();
     ModelSpawnContext context = models.context(commands);
-    std::optional<SpawnedVehicleModel> spawned = models.model_loader->spawn_vehicle_model(context, vehicle, root, equipment);
+    std::optional<SpawnedVehicleModel> spawned =
+        models.model_loader->spawn_vehicle_model(context, vehicle, root, equipment);
     if (!spawned) {
         commands.entity(vehicle).despawn();
         return;

@@ -187,7 +187,13 @@ std::vector<ListDef> list_defs() {
     const std::vector<Box> blade = {Box{{0, 0, 0.4f}, {0.02f, 0.02f, 0.4f}, 0}};
     const std::vector<Box> shield = {Box{{0, 0, 0}, {0.02f, 0.2f, 0.25f}, 0}};
     const std::vector<Box> cart = {Box{{0, 0, 0.5f}, {0.5f, 0.8f, 0.3f}, 0}};
-    const std::vector<Box> npc = {at_bone(2, {0.2f, 0.12f, 0.5f}, {0, 0, -0.3f}), at_bone(4, {0.1f, 0.1f, 0.1f})};
+    // A robed villager: body and head, the legs from the hips to the ankles, and the feet.
+    const std::vector<Box> npc = {at_bone(2, {0.2f, 0.12f, 0.5f}, {0, 0, -0.3f}),
+                                  at_bone(4, {0.1f, 0.1f, 0.1f}),
+                                  at_bone(12, {0.07f, 0.07f, 0.45f}),
+                                  at_bone(15, {0.07f, 0.07f, 0.45f}),
+                                  at_bone(13, {0.06f, 0.1f, 0.04f}),
+                                  at_bone(16, {0.06f, 0.1f, 0.04f})};
     const std::vector<Box> drop = {Box{{0, 0, 0.15f}, {0.15f, 0.15f, 0.15f}, 0}};
     return {
         {"3DDATA/AVATAR/LIST_MFACE.ZSC", "FACE", head({0.08f, 0.08f, 0.08f}, {0, 0, 0}), true, {}},

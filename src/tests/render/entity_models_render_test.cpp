@@ -18,9 +18,9 @@
 #include "src/components/character_model.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/npc_model.hpp"
+#include "src/events/load_zone_event.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
-#include "src/events/load_zone_event.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/current_zone.hpp"
 #include "src/resources/server_connection.hpp"
@@ -34,15 +34,15 @@
 namespace vosk_client {
 namespace {
 
-constexpr std::uint32_t width = 160;
-constexpr std::uint32_t height = 90;
+constexpr std::uint32_t width = 320;
+constexpr std::uint32_t height = 180;
 
 // The client as the program assembles it, drawing into an offscreen target through an EGL
 // surfaceless context instead of a window.
 struct ClientRender {
     explicit ClientRender(RunModeStart start) {
-        app.insert_resource(engine::RenderContextSource{
-            [](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
+        app.insert_resource(
+            engine::RenderContextSource{[](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
         auto built = build_client_app(app, testing::small_sample_tree(), nullptr, Config{}, start.first_state,
                                       std::move(start.options), {.headless = true});
         if (!built) {
@@ -160,7 +160,7 @@ TEST(EntityModelsRender, the_model_viewer_shows_its_character_and_npc_moving) {
     world.insert(character,
                  SkeletalAnimation::repeat(world.get<CharacterModel>(character)->action_motions[0], std::nullopt));
     world.insert(npc, SkeletalAnimation::repeat(world.get<NpcModel>(npc)->action_motions[0], std::nullopt));
-    client.place_camera({0.0f, 1.2f, 7.0f}, {0.0f, 0.9f, 0.0f});
+    client.place_camera({0.0f, 1.2f, 9.0f}, {-1.2f, 0.9f, 0.0f});
     client.frames(20);
     const auto first = client.shot("model_viewer_1");
     client.frames(10, 0.05);
@@ -175,7 +175,7 @@ TEST(EntityModelsRender, the_model_viewer_shows_its_character_and_npc_moving) {
     EXPECT_NEAR(*low, 0.0f, 0.15f);
     const auto npc_low = lowest_point(world, world.get<NpcModel>(npc)->model_parts);
     ASSERT_TRUE(npc_low);
-    EXPECT_NEAR(*npc_low, 0.0f, 0.25f);
+    EXPECT_NEAR(*npc_low, 0.0f, 0.15f);
     EXPECT_GT(changed_pixels(first, second), 10u) << "the motions move the models";
 }
 
@@ -192,23 +192,25 @@ TEST(EntityModelsRender, the_game_view_shows_the_player_and_a_monster_standing_o
     auto [client_tx, client_rx] = engine::channel<vosk_game_common::ClientMessage>();
     client.app.insert_resource(
         GameConnection(std::move(client_tx), std::move(server_rx), connection_request(1, "secret")));
-    ASSERT_TRUE(server_tx.send(vosk_game_common::ServerMessage{
-        vosk_testing_game::character_data("Tester", {520000.0f, 520000.0f, 0.0f}, 1)}));
+    // The character arrives, its zone loads (what the game's zone change will do), then the server
+    // lets it join and shows a monster.
+    ASSERT_TRUE(server_tx.send(
+        vosk_game_common::ServerMessage{vosk_testing_game::character_data("Tester", {520000.0f, 520000.0f, 0.0f}, 1)}));
+    world.resource_mut<engine::Events<LoadZoneEvent>>()->send(LoadZoneEvent{vosk_data::ZoneId(1), true});
+    ASSERT_TRUE(client.app.run_until([&](engine::TestApp&) { return world.resource<CurrentZone>() != nullptr; }, 600));
+    client.frames(10);
     ASSERT_TRUE(server_tx.send(vosk_game_common::ServerMessage{vosk_testing_game::join_zone(7)}));
     auto monster = vosk_testing_game::monster(8, 3);
     monster.position = {520250.0f, 520000.0f, 0.0f};
     ASSERT_TRUE(server_tx.send(vosk_game_common::ServerMessage{monster}));
-    // What the game's zone change will do on entering the game: load the character's zone.
-    world.resource_mut<engine::Events<LoadZoneEvent>>()->send(LoadZoneEvent{vosk_data::ZoneId(1), true});
-    client.frames(1);
 
     const auto* list = world.resource<ClientEntityList>();
     ASSERT_TRUE(client.app.run_until(
         [&](engine::TestApp&) {
             const auto player = list->local_player;
             const auto other = list->get({8});
-            return world.resource<CurrentZone>() != nullptr && player && other &&
-                   world.get<ColliderEntity>(*player) != nullptr && world.get<ColliderEntity>(*other) != nullptr;
+            return player && other && world.get<ColliderEntity>(*player) != nullptr &&
+                   world.get<ColliderEntity>(*other) != nullptr;
         },
         600));
     const engine::Entity player = *list->local_player;
@@ -228,7 +230,9 @@ TEST(EntityModelsRender, the_game_view_shows_the_player_and_a_monster_standing_o
     EXPECT_NEAR(*low, world.get<engine::GlobalTransform>(player)->affine().translation.y, 0.15f);
     const auto monster_low = lowest_point(world, world.get<NpcModel>(monster_entity)->model_parts);
     ASSERT_TRUE(monster_low);
-    EXPECT_NEAR(*monster_low, world.get<engine::GlobalTransform>(monster_entity)->affine().translation.y, 0.25f);
+    EXPECT_NEAR(*monster_low, world.get<engine::GlobalTransform>(monster_entity)->affine().translation.y, 0.15f);
+    // ... and their ground is the terrain: well below the height they were spawned at.
+    EXPECT_LT(world.get<engine::GlobalTransform>(player)->affine().translation.y, 1000.0f);
     EXPECT_GT(changed_pixels(first, second), 10u) << "the idle motions move the models";
     // The sky above, the terrain below, the models between: many colours in the picture.
     EXPECT_GT(changed_pixels(first, std::vector<std::uint8_t>(first.size(), 0)), width * height / 2);

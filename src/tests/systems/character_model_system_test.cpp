@@ -143,8 +143,8 @@ TEST(CharacterModelSystem, a_personal_store_keeps_a_new_model_from_being_built) 
     // Spawned with its store open: no model; once the store closes, the character gets one.
     {
         CharacterApp app;
-        const engine::Entity c =
-            app.world().spawn(info(), dressed(), PersonalStore{"shop", 1}, engine::Transform(), engine::GlobalTransform());
+        const engine::Entity c = app.world().spawn(info(), dressed(), PersonalStore{"shop", 1}, engine::Transform(),
+                                                   engine::GlobalTransform());
         app.frame();
         EXPECT_EQ(app.world().get<CharacterModel>(c), nullptr);
         EXPECT_EQ(app.world().get<CharacterBlinkTimer>(c), nullptr);

@@ -280,8 +280,9 @@ struct VehicleApp : testing::ModelSystemsApp {
         vgc::CharacterInfo info;
         character = world().spawn(info, equipment, vgc::MoveMode::Run, engine::Transform(), engine::GlobalTransform());
         frame();
-        world().insert(character, SkeletalAnimation::repeat(
-                                      world().resource<engine::AssetServer>()->load<ZmoAsset>("IDLE.ZMO"), std::nullopt));
+        world().insert(character,
+                       SkeletalAnimation::repeat(world().resource<engine::AssetServer>()->load<ZmoAsset>("IDLE.ZMO"),
+                                                 std::nullopt));
         skin = *world().get<engine::SkinnedMesh>(character);
         weapon_part = world().get<CharacterModel>(character)->part_entities(CharacterModelPart::Weapon).at(0);
     }
@@ -321,7 +322,8 @@ TEST(VehicleModelSystem, mounting_seats_the_skeleton_and_dismounting_restores_th
     EXPECT_EQ(app.world().get<Vehicle>(app.character)->vehicle_model_entity, vehicle_entity);
 
     // A weapon taken up while driving hangs on the character's own (seated) skeleton.
-    app.world().get_mut<vgc::Equipment>(app.character)
+    app.world()
+        .get_mut<vgc::Equipment>(app.character)
         ->equipped_items[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)]
         ->item.item_number = 3;
     app.frame();

@@ -65,17 +65,16 @@ struct JoinedClient {
         return false;
     }
 
-    std::optional<engine::Entity> entity(std::size_t id) {
-        return app.world().resource<ClientEntityList>()->get({id});
-    }
+    std::optional<engine::Entity> entity(std::size_t id) { return app.world().resource<ClientEntityList>()->get({id}); }
 
     // The union of the boxes the renderer computed for `parts` (their meshes), in model space.
     std::optional<engine::Aabb> union_of(const std::vector<engine::Entity>& parts) {
         std::optional<engine::Aabb> out;
         for (const engine::Entity part : parts) {
             if (const auto* box = app.world().get<engine::Aabb>(part)) {
-                out = out ? engine::Aabb::from_min_max(glm::min(out->min(), box->min()), glm::max(out->max(), box->max()))
-                          : *box;
+                out =
+                    out ? engine::Aabb::from_min_max(glm::min(out->min(), box->min()), glm::max(out->max(), box->max()))
+                        : *box;
             }
         }
         return out;
@@ -252,9 +251,8 @@ TEST(EntityModelsEndToEnd, spawned_entities_get_models_and_colliders_that_follow
     // The monster turns into NPC 4: a new model, name and collider.
     const NpcModel monster_before = *world.get<NpcModel>(monster_entity);
     ASSERT_TRUE(client.send(zarn::PacketServerChangeNpcId{gc::ClientEntityId{player_id + 2}, vosk_data::NpcId(4)}));
-    ASSERT_TRUE(client.frames_until([&] {
-        return world.get<NpcModel>(monster_entity)->npc_id == vosk_data::NpcId(4) && ready(player_id + 2);
-    }));
+    ASSERT_TRUE(client.frames_until(
+        [&] { return world.get<NpcModel>(monster_entity)->npc_id == vosk_data::NpcId(4) && ready(player_id + 2); }));
     for (const engine::Entity old : monster_before.model_parts) {
         EXPECT_FALSE(world.contains(old));
     }
