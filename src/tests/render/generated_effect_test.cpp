@@ -147,8 +147,9 @@ AddedLight added_light(const std::vector<std::uint8_t>& frame, const std::vector
 // texture. Three frames of a tenth of a second with the particle simulation running: they appear,
 // move up the frame and lose light.
 TEST_F(GeneratedEffectRender, the_sparks_of_a_generated_effect_appear_rise_and_fade) {
-    // Level with the emitter, 2.5 m in front of it.
-    zone->set_camera({{0.0f, 1.3f, 2.5f}, {0.0f, 1.3f, 0.0f}, 1.0f});
+    // 1.2 m in front of the emitter and a little above it: each spark covers some 60 pixels, so the
+    // pixel grid changes its light by little as it moves.
+    zone->set_camera({{0.0f, 1.35f, 1.2f}, {0.0f, 1.35f, 0.0f}, 1.0f});
     ASSERT_TRUE(spawn("3DDATA/EFFECT/SAMPLE_001.EFT", engine::Vec3(0.0f)).has_value());
     run_until_prepared();
     engine::World& w = zone->app().world();
@@ -179,7 +180,7 @@ TEST_F(GeneratedEffectRender, the_sparks_of_a_generated_effect_appear_rise_and_f
 
     EXPECT_GE(light[0].pixels, 8) << "the sparks appear";
     for (std::size_t i = 1; i < light.size(); ++i) {
-        // Over 0.1 s they rise about 7 pixels, and their alpha drops from 1 to 0.8 to 0.6.
+        // Over 0.1 s they rise about 15 pixels, and their alpha drops from 1 to 0.8 to 0.6.
         EXPECT_LT(light[i].mean_row, light[i - 1].mean_row - 3.0f) << "frame " << i + 1 << " rises";
         EXPECT_LT(light[i].total, light[i - 1].total * 0.95f) << "frame " << i + 1 << " fades";
     }
