@@ -159,7 +159,5 @@ std::expected<bool, vosk_core::Error> run_system_once(World& world, System& syst
 //     ENGINE_INSTANTIATE_SYSTEM(vosk_client::projectile_system)
 // Registrations are written as before; they then only call the instance. A system without the pair
 // still registers, instantiated wherever it is registered.
-#define ENGINE_EXTERN_SYSTEM(function) \
-    extern template std::unique_ptr<engine::System> engine::make_system<&function>();
-#define ENGINE_INSTANTIATE_SYSTEM(function) \
-    template std::unique_ptr<engine::System> engine::make_system<&function>();
+#define ENGINE_EXTERN_SYSTEM(function) extern template std::unique_ptr<engine::System> engine::make_system<&function>();
+#define ENGINE_INSTANTIATE_SYSTEM(function) template std::unique_ptr<engine::System> engine::make_system<&function>();

@@ -22,9 +22,7 @@ fmt::format_context::iterator format_client_message_part(const ClientMessage& me
         message.value, ctx);
 }
 
-extern template fmt::format_context::iterator format_client_message_part<0>(const ClientMessage&,
-                                                                            fmt::format_context&);
-extern template fmt::format_context::iterator format_client_message_part<1>(const ClientMessage&,
-                                                                            fmt::format_context&);
+extern template fmt::format_context::iterator format_client_message_part<0>(const ClientMessage&, fmt::format_context&);
+extern template fmt::format_context::iterator format_client_message_part<1>(const ClientMessage&, fmt::format_context&);
 
 } // namespace vosk_game_common::detail

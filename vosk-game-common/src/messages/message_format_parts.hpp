@@ -21,10 +21,10 @@ template <std::size_t First, class Variant, std::size_t... I>
 fmt::format_context::iterator format_alternative_in(const Variant& value, fmt::format_context& ctx,
                                                     std::index_sequence<I...>) {
     fmt::format_context::iterator out = ctx.out();
-    static_cast<void>(((value.index() == First + I
-                            ? (out = fmt::format_to(ctx.out(), "{}", *std::get_if<First + I>(&value)), true)
-                            : false) ||
-                       ...));
+    static_cast<void>(
+        ((value.index() == First + I ? (out = fmt::format_to(ctx.out(), "{}", *std::get_if<First + I>(&value)), true)
+                                     : false) ||
+         ...));
     return out;
 }
 

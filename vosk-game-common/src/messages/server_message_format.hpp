@@ -22,13 +22,9 @@ fmt::format_context::iterator format_server_message_part(const ServerMessage& me
         message.value, ctx);
 }
 
-extern template fmt::format_context::iterator format_server_message_part<0>(const ServerMessage&,
-                                                                            fmt::format_context&);
-extern template fmt::format_context::iterator format_server_message_part<1>(const ServerMessage&,
-                                                                            fmt::format_context&);
-extern template fmt::format_context::iterator format_server_message_part<2>(const ServerMessage&,
-                                                                            fmt::format_context&);
-extern template fmt::format_context::iterator format_server_message_part<3>(const ServerMessage&,
-                                                                            fmt::format_context&);
+extern template fmt::format_context::iterator format_server_message_part<0>(const ServerMessage&, fmt::format_context&);
+extern template fmt::format_context::iterator format_server_message_part<1>(const ServerMessage&, fmt::format_context&);
+extern template fmt::format_context::iterator format_server_message_part<2>(const ServerMessage&, fmt::format_context&);
+extern template fmt::format_context::iterator format_server_message_part<3>(const ServerMessage&, fmt::format_context&);
 
 } // namespace vosk_game_common::detail
