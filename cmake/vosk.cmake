@@ -1,6 +1,8 @@
 # The helpers every folder uses: one library per folder, one test executable per library, one
 # benchmark program per library and one fuzz target per reader of outside bytes.
 
+# fmt's formatting engine is compiled once, in its library (cmake/include/fmt/format.h says why).
+include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/include")
 # -ffp-contract=off keeps single-precision formulas exact; no fast-math anywhere.
 add_compile_options(-ffp-contract=off)
 # The sanitizer build keeps line tables only (-g1), compressed (-gz): reports still name functions,
@@ -37,6 +39,38 @@ if(NOT VOSK_SANITIZE)
   list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow -Wno-error=array-bounds
     -Wno-error=restrict -Wno-error=nonnull)
 endif()
+
+# The headers that nearly every unit of a large target parses: the standard library's containers
+# and utilities, fmt, and the framework's app, ECS and logging headers. Parsing them took a third of
+# a typical client unit's time; a precompiled copy loads in a fraction of a second. Only headers
+# that rarely change belong here: a change to one rebuilds every unit of the targets using it.
+set(VOSK_PCH_HEADERS
+  <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <expected> <functional> <limits> <map> <memory>
+  <optional> <span> <string> <string_view> <tuple> <unordered_map> <utility> <variant> <vector>
+  <fmt/format.h>
+  "${CMAKE_CURRENT_LIST_DIR}/../vosk-core/src/error.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../vosk-core/src/expected.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../vosk-core/src/log.hpp")
+set(VOSK_PCH_ENGINE_HEADERS
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/core/math.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/ecs/system_param.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/ecs/system.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/app/app.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/app/events.hpp"
+  "${CMAKE_CURRENT_LIST_DIR}/../engine/transform/transform.hpp")
+
+# vosk_precompile_headers(<target> headers…): the common headers plus the target's own (VOSK_PCH=OFF
+# or the AFL build: none).
+function(vosk_precompile_headers target)
+  if(NOT VOSK_PCH OR VOSK_AFL)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${VOSK_PCH_HEADERS} ${ARGN})
+  # ccache's preprocessor mode (its fallback on a direct-mode miss) needs this to hash the header.
+  if(CCACHE_PROGRAM)
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
 
 function(_vosk_glob_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
@@ -76,22 +110,28 @@ function(vosk_add_library name)
   endif()
 endfunction()
 
-# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…])
+# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…])
 # One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
-# per test suite (cmake/test_suites.cmake). Every entry runs through cmake/test-env.sh, which gives
+# per test suite (cmake/test_suites.cmake). An executable of ten units or more precompiles
+# GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. Every entry runs through cmake/test-env.sh, which gives
 # it a fresh HOME and XDG folders and the headless platform settings. EXCLUDE_SUITES run under
 # entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE_SUITES;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(target ${library}_tests)
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  # Every test unit parses GoogleTest; a test executable of many units parses it once.
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL 10)
+    vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
+  endif()
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}

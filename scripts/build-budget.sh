@@ -45,6 +45,16 @@ total_s=$((tested - start))
 echo "Build: $((build_s / 60)) min $((build_s % 60)) s wall, $(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.1f", (u+s)/60}') CPU-minutes, $(grep -c . build/ci/.ninja_log) steps"
 echo "Tests: $((test_s / 60)) min $((test_s % 60)) s wall; $(grep -E 'tests passed|tests failed' "$clone/test.log" | tail -1)"
 echo "Total: $((total_s / 60)) min $((total_s % 60)) s (budget 45 min on 2 CPUs)"
+# Median and largest compile step of the client library, its tests and the whole tree (the budget
+# keeps the client's median unit under 8 s and every unit under 60 s).
+unit_stats() {
+  awk -v pat="$2" 'NR>1 && $4 ~ /\.o$/ && $4 ~ pat {print ($2-$1)/1000}' build/ci/.ninja_log | sort -n |
+    awk -v what="$1" '{v[NR]=$1} END {if (NR) printf "%-28s %4d units, median %5.1f s, largest %6.1f s\n", what, NR, (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2), v[NR]}'
+}
+echo "Compile steps (wall seconds):"
+unit_stats "client library" '^src/CMakeFiles/vosk_client\.dir/'
+unit_stats "client tests" '^src/CMakeFiles/vosk_client_tests\.dir/'
+unit_stats "every unit" '.'
 echo "Largest steps (wall seconds):"
 awk 'NR>1 {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/ci/.ninja_log | sort -rn | head -15
 echo "Slowest test entries:"

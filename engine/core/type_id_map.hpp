@@ -15,7 +15,7 @@ class TypeIdMap {
 public:
     static constexpr std::uint32_t npos = UINT32_MAX;
 
-    TypeIdMap() : slots_(64) {}
+    TypeIdMap();
 
     [[nodiscard]] std::uint32_t find(std::uint64_t hash) const noexcept {
         const std::size_t mask = slots_.size() - 1;
@@ -35,12 +35,7 @@ public:
         if (std::uint32_t id = find(hash); id != npos) {
             return id;
         }
-        if ((count_ + 1) * 2 > slots_.size()) {
-            grow();
-        }
-        const std::uint32_t id = count_++;
-        place(hash, id);
-        return id;
+        return insert(hash);
     }
 
     template <class T>
@@ -60,24 +55,11 @@ private:
         std::uint32_t id = npos;
     };
 
-    void place(std::uint64_t hash, std::uint32_t id) {
-        const std::size_t mask = slots_.size() - 1;
-        std::size_t i = hash & mask;
-        while (slots_[i].id != npos) {
-            i = (i + 1) & mask;
-        }
-        slots_[i] = Slot{hash, id};
-    }
-
-    void grow() {
-        std::vector<Slot> old = std::move(slots_);
-        slots_.assign(old.size() * 2, Slot{});
-        for (const Slot& slot : old) {
-            if (slot.id != npos) {
-                place(slot.hash, slot.id);
-            }
-        }
-    }
+    // Out of line (type_id_map.cpp): first uses are rare, and every unit naming a type would
+    // otherwise compile the table's growth.
+    std::uint32_t insert(std::uint64_t hash);
+    void place(std::uint64_t hash, std::uint32_t id);
+    void grow();
 
     std::vector<Slot> slots_;
     std::uint32_t count_ = 0;

@@ -42,8 +42,10 @@ public:
     static constexpr std::uint32_t page_bits = 12;
     static constexpr std::uint32_t page_size = 1U << page_bits;
 
-    virtual ~PoolBase() = default;
-    PoolBase() = default;
+    // Out of line (storage.cpp) with the rest of the type-independent bookkeeping: the vtable and
+    // these functions are compiled once, not in every unit that touches a pool.
+    virtual ~PoolBase();
+    PoolBase();
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
 
@@ -69,17 +71,7 @@ public:
     [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
 
     // Removes `e` when present; true when it was.
-    bool remove(Entity e) {
-        const std::uint32_t slot = slot_of(e);
-        if (slot == npos) {
-            return false;
-        }
-        erase_slot(slot);
-        if (removals.readers > 0) {
-            removals.entries.push_back(e);
-        }
-        return true;
-    }
+    bool remove(Entity e);
 
     virtual void clear() = 0;
 
@@ -87,55 +79,15 @@ public:
 
 protected:
     // Pushes the bookkeeping of a new element; the subclass pushes its value first.
-    void push_entity(Entity e, Tick tick) {
-        std::uint32_t& ref = sparse_ref(e.index());
-        ref = static_cast<std::uint32_t>(dense_.size());
-        dense_.push_back(e);
-        added_.push_back(tick);
-        changed_.push_back(tick);
-    }
-
-    void erase_slot(std::uint32_t slot) {
-        const std::uint32_t last = static_cast<std::uint32_t>(dense_.size() - 1);
-        const Entity removed = dense_[slot];
-        if (slot != last) {
-            const Entity moved = dense_[last];
-            dense_[slot] = moved;
-            added_[slot] = added_[last];
-            changed_[slot] = changed_[last];
-            sparse_ref(moved.index()) = slot;
-        }
-        move_value(slot, last);
-        dense_.pop_back();
-        added_.pop_back();
-        changed_.pop_back();
-        sparse_ref(removed.index()) = npos;
-    }
-
-    void clear_base() {
-        for (Entity e : dense_) {
-            sparse_ref(e.index()) = npos;
-        }
-        dense_.clear();
-        added_.clear();
-        changed_.clear();
-    }
+    void push_entity(Entity e, Tick tick);
+    void erase_slot(std::uint32_t slot);
+    void clear_base();
 
     // Moves the value at `from` into `to` and pops the last value.
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    std::uint32_t& sparse_ref(std::uint32_t index) {
-        const std::uint32_t page = index >> page_bits;
-        if (page >= sparse_.size()) {
-            sparse_.resize(page + 1);
-        }
-        if (!sparse_[page]) {
-            sparse_[page] = std::make_unique<std::uint32_t[]>(page_size);
-            std::fill_n(sparse_[page].get(), page_size, npos);
-        }
-        return sparse_[page][index & (page_size - 1)];
-    }
+    std::uint32_t& sparse_ref(std::uint32_t index);
 
     std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
     std::vector<Entity> dense_;

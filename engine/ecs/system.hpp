@@ -15,8 +15,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-
-#include <fmt/format.h>
+#include <utility>
 
 #include "engine/core/type_id.hpp"
 #include "engine/ecs/system_param.hpp"
@@ -28,7 +27,7 @@ using SystemResult = std::expected<void, vosk_core::Error>;
 
 class System {
 public:
-    virtual ~System() = default;
+    virtual ~System();
 
     // Builds the parameter state; called by the first run when not called before.
     virtual void initialize(World& world) = 0;
@@ -50,7 +49,7 @@ public:
     [[nodiscard]] bool is_initialized() const noexcept { return initialized_; }
 
 protected:
-    System(std::string name, const void* function_id) : name_(std::move(name)), function_id_(function_id) {}
+    System(std::string name, const void* function_id);
     virtual std::expected<bool, vosk_core::Error> run_unchecked(SystemContext& ctx) = 0;
 
     SystemAccess access_;
@@ -62,6 +61,12 @@ private:
     CommandBuffer commands_;
     Tick last_run_ = 0;
 };
+
+namespace detail {
+// Out of line, so that no system's instantiation carries the formatting.
+std::string unnamed_system_name(const void* function);
+vosk_core::Error missing_resource_error(const std::string& system, std::string_view resource);
+} // namespace detail
 
 template <class R, class... Args>
 class FunctionSystem final : public System {
@@ -82,27 +87,28 @@ private:
     using Param = std::conditional_t<std::is_same_v<A, World&>, World&, std::remove_cvref_t<A>>;
 
     std::expected<bool, vosk_core::Error> run_unchecked(SystemContext& ctx) override {
-        return std::apply(
-            [&](auto&... state) -> std::expected<bool, vosk_core::Error> {
-                std::tuple<Param<Args>...> params{SystemParam<Param<Args>>::fetch(state, ctx)...};
-                if (!ctx.missing_resource.empty()) {
-                    return std::unexpected(vosk_core::Error(fmt::format(
-                        "System {} needs the resource {}, which does not exist", name(), ctx.missing_resource)));
-                }
-                if constexpr (std::is_void_v<R>) {
-                    std::apply(fn_, params);
-                    return true;
-                } else if constexpr (std::is_same_v<R, bool>) {
-                    return std::apply(fn_, params);
-                } else {
-                    R result = std::apply(fn_, params);
-                    if (!result) {
-                        return std::unexpected(std::move(result).error());
-                    }
-                    return true;
-                }
-            },
-            *states_);
+        return call(ctx, std::index_sequence_for<Args...>{});
+    }
+
+    template <std::size_t... I>
+    std::expected<bool, vosk_core::Error> call(SystemContext& ctx, std::index_sequence<I...>) {
+        // Braced: the parameters are fetched in declaration order.
+        std::tuple<Param<Args>...> params{SystemParam<Param<Args>>::fetch(std::get<I>(*states_), ctx)...};
+        if (!ctx.missing_resource.empty()) {
+            return std::unexpected(detail::missing_resource_error(name(), ctx.missing_resource));
+        }
+        if constexpr (std::is_void_v<R>) {
+            fn_(std::get<I>(params)...);
+            return true;
+        } else if constexpr (std::is_same_v<R, bool>) {
+            return fn_(std::get<I>(params)...);
+        } else {
+            R result = fn_(std::get<I>(params)...);
+            if (!result) {
+                return std::unexpected(std::move(result).error());
+            }
+            return true;
+        }
     }
 
     Fn fn_;
@@ -113,7 +119,7 @@ private:
 template <class R, class... Args>
 std::unique_ptr<System> make_system(R (*fn)(Args...), std::string name = {}) {
     if (name.empty()) {
-        name = fmt::format("system@{}", reinterpret_cast<const void*>(fn));
+        name = detail::unnamed_system_name(reinterpret_cast<const void*>(fn));
     }
     return std::make_unique<FunctionSystem<R, Args...>>(fn, std::move(name));
 }
@@ -143,3 +149,15 @@ std::unique_ptr<System> make_system() {
 std::expected<bool, vosk_core::Error> run_system_once(World& world, System& system);
 
 } // namespace engine
+
+// A system instantiated once, in its own unit. Every `system<&fn>()` (and `make_system<&fn>()`,
+// `condition<&fn>()`) instantiates the system's parameter state, fetches and call where it is
+// written, which costs every registering and testing unit seconds per system. The system's header
+// declares the instance after its namespace:
+//     ENGINE_EXTERN_SYSTEM(vosk_client::projectile_system)
+// and its .cpp makes it, again after the namespace:
+//     ENGINE_INSTANTIATE_SYSTEM(vosk_client::projectile_system)
+// Registrations are written as before; they then only call the instance. A system without the pair
+// still registers, instantiated wherever it is registered.
+#define ENGINE_EXTERN_SYSTEM(function) extern template std::unique_ptr<engine::System> engine::make_system<&function>();
+#define ENGINE_INSTANTIATE_SYSTEM(function) template std::unique_ptr<engine::System> engine::make_system<&function>();

@@ -4,6 +4,22 @@
 
 namespace engine {
 
+ResourceBoxBase::~ResourceBoxBase() = default;
+
+std::unique_ptr<PoolBase>& World::pool_slot(std::uint32_t id) {
+    if (id >= pools_.size()) {
+        pools_.resize(id + 1);
+    }
+    return pools_[id];
+}
+
+std::unique_ptr<ResourceBoxBase>& World::resource_slot(std::uint32_t id) {
+    if (id >= resources_.size()) {
+        resources_.resize(id + 1);
+    }
+    return resources_[id];
+}
+
 World::~World() {
     // Resources may own entities' handles or threads; drop them before the pools.
     resources_.clear();

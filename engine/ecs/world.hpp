@@ -33,7 +33,7 @@ template <class T>
 inline constexpr bool is_main_thread_only_v = is_main_thread_only<T>::value;
 
 struct ResourceBoxBase {
-    virtual ~ResourceBoxBase() = default;
+    virtual ~ResourceBoxBase(); // out of line: one vtable, in world.cpp
     Tick added = 0;
     Tick changed = 0;
     bool main_thread_only = false;
@@ -175,14 +175,11 @@ public:
 
     template <class T>
     Pool<T>& pool() {
-        const std::uint32_t id = types_.get_or_insert<T>();
-        if (id >= pools_.size()) {
-            pools_.resize(id + 1);
+        std::unique_ptr<PoolBase>& slot = pool_slot(types_.get_or_insert<T>());
+        if (!slot) {
+            slot = std::make_unique<Pool<T>>();
         }
-        if (!pools_[id]) {
-            pools_[id] = std::make_unique<Pool<T>>();
-        }
-        return static_cast<Pool<T>&>(*pools_[id]);
+        return static_cast<Pool<T>&>(*slot);
     }
     // Null when no component of the type was ever stored.
     template <class T>
@@ -316,12 +313,12 @@ private:
 
     template <class T>
     std::unique_ptr<ResourceBoxBase>& resource_slot() {
-        const std::uint32_t id = types_.get_or_insert<T>();
-        if (id >= resources_.size()) {
-            resources_.resize(id + 1);
-        }
-        return resources_[id];
+        return resource_slot(types_.get_or_insert<T>());
     }
+    // The table entries of a type id, made when missing (out of line: the tables' growth is compiled
+    // once, not for every type).
+    std::unique_ptr<PoolBase>& pool_slot(std::uint32_t id);
+    std::unique_ptr<ResourceBoxBase>& resource_slot(std::uint32_t id);
 
     // The entry at `id` of a pool or resource table, null when the table is shorter.
     template <class Base>

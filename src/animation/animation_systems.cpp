@@ -142,3 +142,7 @@ void transform_animation_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::camera_animation_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::mesh_animation_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::transform_animation_system)

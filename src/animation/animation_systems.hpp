@@ -8,6 +8,7 @@
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/assets.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -47,3 +48,8 @@ void transform_animation_system(
     engine::Query<engine::Data<TransformAnimation&, engine::Opt<engine::Transform&>>> animations);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::camera_animation_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::mesh_animation_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::skeletal_animation_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::transform_animation_system)

@@ -72,3 +72,5 @@ void skeletal_animation_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::skeletal_animation_system)

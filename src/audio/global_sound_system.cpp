@@ -86,3 +86,6 @@ void global_sound_gain_changed_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::global_sound_gain_changed_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::global_sound_system)

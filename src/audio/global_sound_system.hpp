@@ -6,6 +6,7 @@
 
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/assets.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/audio/audio_source.hpp"
 #include "src/audio/global_sound.hpp"
@@ -23,3 +24,6 @@ void global_sound_gain_changed_system(
     engine::Query<engine::Data<GlobalSound&, const SoundGain&>, engine::Changed<SoundGain>> sounds);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::global_sound_gain_changed_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::global_sound_system)

@@ -123,3 +123,6 @@ void spatial_sound_gain_changed_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::spatial_sound_gain_changed_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::spatial_sound_system)

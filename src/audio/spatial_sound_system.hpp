@@ -12,6 +12,7 @@
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -55,3 +56,6 @@ void spatial_sound_gain_changed_system(
     engine::Query<engine::Data<SpatialSound&, const SoundGain&>, engine::Changed<SoundGain>> sounds);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::spatial_sound_gain_changed_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::spatial_sound_system)

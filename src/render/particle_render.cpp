@@ -238,3 +238,5 @@ void ParticleRenderPlugin::build(engine::App& app) {
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::compute_particles_aabb_system)

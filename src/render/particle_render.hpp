@@ -17,6 +17,7 @@
 #include "engine/app/plugin.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/material.hpp"
 #include "engine/transform/visibility.hpp"
@@ -106,3 +107,5 @@ struct ParticleRenderPlugin final : engine::Plugin {
 };
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::compute_particles_aabb_system)

@@ -283,3 +283,6 @@ void TrailEffectRenderPlugin::build(engine::App& app) {
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::initialise_trail_effects)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::update_trail_effects)

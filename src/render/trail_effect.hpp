@@ -17,6 +17,7 @@
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/ecs/reflect.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/material.hpp"
 #include "src/render/effect_batches.hpp"
@@ -156,3 +157,6 @@ struct TrailEffectRenderPlugin final : engine::Plugin {
 };
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::initialise_trail_effects)
+ENGINE_EXTERN_SYSTEM(vosk_client::update_trail_effects)

@@ -108,3 +108,5 @@ void ZoneLightingPlugin::build(engine::App& app) {
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::spawn_lights)

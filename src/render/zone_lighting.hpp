@@ -15,6 +15,7 @@
 #include "engine/core/math.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/reflect.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/gpu/buffer.hpp"
 #include "engine/render/draw_context.hpp"
 
@@ -98,3 +99,5 @@ struct ZoneLightingPlugin final : engine::Plugin {
 };
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::spawn_lights)

@@ -71,3 +71,7 @@ void ability_values_system(AbilityCapsQuery entities) {
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ability_values_character_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ability_values_npc_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ability_values_system)

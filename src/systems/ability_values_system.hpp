@@ -6,6 +6,7 @@
 // change scan. Without `GameData` the first two passes do nothing.
 
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/game_common_reflect.hpp"
 #include "src/resources/game_data.hpp"
@@ -53,3 +54,7 @@ void ability_values_system(AbilityCapsQuery entities);
 [[nodiscard]] float move_speed_for(const AbilityValues& values, MoveMode mode) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ability_values_character_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::ability_values_npc_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::ability_values_system)

@@ -246,3 +246,5 @@ void animation_effect_system(engine::EventIn<AnimationFrameEvent> frames, engine
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::animation_effect_system)

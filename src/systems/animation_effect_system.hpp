@@ -5,6 +5,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/animation/animation_frame_event.hpp"
 #include "src/components/client_entity.hpp"
@@ -31,3 +32,5 @@ void animation_effect_system(engine::EventIn<AnimationFrameEvent> frames, engine
                              engine::MaybeRead<GameData> game_data, AnimationEffectQuery entities);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::animation_effect_system)

@@ -34,3 +34,5 @@ void client_entity_event_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::client_entity_event_system)

@@ -5,6 +5,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/client_entity.hpp"
@@ -25,3 +26,5 @@ void client_entity_event_system(
     engine::Query<engine::Data<const vosk_game_common::Npc&>, engine::With<engine::GlobalTransform>> npcs);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::client_entity_event_system)

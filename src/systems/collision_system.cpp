@@ -179,3 +179,7 @@ void collision_player_system_join_zoin(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::collision_height_only_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::collision_player_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::collision_player_system_join_zoin)

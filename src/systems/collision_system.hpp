@@ -9,6 +9,7 @@
 #include "engine/app/time.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/physics/physics_context.hpp"
 #include "engine/transform/transform.hpp"
@@ -59,3 +60,7 @@ void collision_player_system_join_zoin(
     engine::Read<engine::Assets<ZoneLoaderAsset>> zones);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::collision_height_only_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::collision_player_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::collision_player_system_join_zoin)

@@ -235,3 +235,5 @@ void command_system(engine::Commands commands, CommandEntityQuery entities,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::command_system)

@@ -12,6 +12,7 @@
 #include "engine/app/events.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/animation/animation_state.hpp"
 #include "src/components/character_model.hpp"
@@ -87,3 +88,5 @@ void command_system(engine::Commands commands, CommandEntityQuery entities,
                     engine::EventOut<PersonalStoreEvent> personal_store_events);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::command_system)

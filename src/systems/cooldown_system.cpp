@@ -32,3 +32,5 @@ void cooldown_system(engine::Read<engine::Time> time, engine::Query<engine::Data
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::cooldown_system)

@@ -5,6 +5,7 @@
 
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/cooldowns.hpp"
 
@@ -16,3 +17,5 @@ void cooldown_system(engine::Read<engine::Time> time, engine::Query<engine::Data
 void count_down(CooldownSlot& slot, std::chrono::nanoseconds dt) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::cooldown_system)

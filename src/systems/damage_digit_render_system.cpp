@@ -62,3 +62,5 @@ void damage_digit_render_system(engine::Commands commands, DamageDigitQuery numb
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::damage_digit_render_system)

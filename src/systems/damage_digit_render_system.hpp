@@ -9,6 +9,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/animation/animation_state.hpp"
@@ -29,3 +30,5 @@ void damage_digit_render_system(engine::Commands commands, DamageDigitQuery numb
 void lay_out_damage_digits(std::uint32_t damage, const engine::GlobalTransform& transform, DamageDigitRenderData& data);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::damage_digit_render_system)

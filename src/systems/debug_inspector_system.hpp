@@ -12,6 +12,7 @@
 // edits the chosen entity's components. UiSystemSets::UiDebug, every state.
 
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/mouse.hpp"
@@ -36,3 +37,6 @@ void debug_inspector_picking_system(
 void ui_debug_entity_inspector_system(engine::World& world);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::debug_inspector_picking_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_debug_entity_inspector_system)

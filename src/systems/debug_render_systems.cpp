@@ -125,3 +125,7 @@ void debug_render_directional_light_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::debug_render_collider_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::debug_render_directional_light_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::debug_render_skeleton_system)

@@ -14,6 +14,7 @@
 
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/physics/components.hpp"
 #include "engine/render/components.hpp"
@@ -47,3 +48,7 @@ void debug_render_directional_light_system(
         lights);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::debug_render_collider_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::debug_render_directional_light_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::debug_render_skeleton_system)

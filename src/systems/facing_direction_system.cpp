@@ -52,3 +52,5 @@ void facing_direction_system(engine::Query<engine::Data<FacingDirection&, engine
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::facing_direction_system)

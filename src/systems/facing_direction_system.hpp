@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/app/time.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/position.hpp"
@@ -23,3 +24,5 @@ void facing_direction_system(engine::Query<engine::Data<FacingDirection&, engine
                              engine::Read<engine::Time> time);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::facing_direction_system)

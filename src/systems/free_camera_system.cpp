@@ -128,3 +128,5 @@ void free_camera_system(engine::Persistent<CameraControlState> state, engine::Re
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::free_camera_system)

@@ -12,6 +12,7 @@
 #include "engine/app/events.hpp"
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/input_events.hpp"
@@ -31,3 +32,5 @@ void free_camera_system(engine::Persistent<CameraControlState> state, engine::Re
                         engine::MaybeRead<engine::GuiContext> gui, FreeCameraQuery cameras, PrimaryWindowQuery windows);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::free_camera_system)

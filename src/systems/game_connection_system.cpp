@@ -79,3 +79,5 @@ void game_connection_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::game_connection_system)

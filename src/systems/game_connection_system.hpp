@@ -14,6 +14,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/chatbox_event.hpp"
 #include "src/events/client_entity_event.hpp"
@@ -44,3 +45,5 @@ void game_connection_system(
     engine::EventOut<PlayerCommandEvent> player_command_events);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::game_connection_system)

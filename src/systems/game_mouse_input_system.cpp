@@ -143,3 +143,5 @@ void game_mouse_input_system(MouseInputSources sources,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::game_mouse_input_system)

@@ -6,6 +6,7 @@
 // shows the click marker on the ground. It never talks to the server.
 
 #include "engine/app/events.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/mouse.hpp"
@@ -67,3 +68,5 @@ void game_mouse_input_system(MouseInputSources sources,
                              engine::EventOut<MoveDestinationEffectEvent> move_destination_effect_events);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::game_mouse_input_system)

@@ -84,3 +84,5 @@ void hit_event_system(engine::Commands commands, engine::EventIn<HitEvent> hits,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::hit_event_system)

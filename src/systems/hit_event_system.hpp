@@ -6,6 +6,7 @@
 #include "engine/app/events.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/client_entity.hpp"
@@ -50,3 +51,5 @@ void hit_event_system(engine::Commands commands, engine::EventIn<HitEvent> hits,
                       HitDefenderQuery defenders);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::hit_event_system)

@@ -127,3 +127,7 @@ void model_viewer_exit_system(engine::Commands commands, engine::MaybeRead<Model
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::model_viewer_enter_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::model_viewer_exit_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::model_viewer_system)

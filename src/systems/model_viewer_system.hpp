@@ -11,6 +11,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/render/components.hpp"
@@ -46,3 +47,7 @@ void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiCon
 void model_viewer_exit_system(engine::Commands commands, engine::MaybeRead<ModelViewerState> state);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::model_viewer_enter_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::model_viewer_exit_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::model_viewer_system)

@@ -55,3 +55,5 @@ void move_destination_effect_system(engine::Commands commands, engine::EventIn<M
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::move_destination_effect_system)

@@ -10,6 +10,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/move_destination_effect_event.hpp"
 #include "src/render/effect_mesh_material.hpp"
@@ -44,3 +45,5 @@ void move_destination_effect_system(engine::Commands commands, engine::EventIn<M
                                     engine::Query<engine::Data<engine::Entity>> entities);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::move_destination_effect_system)

@@ -111,3 +111,5 @@ void network_thread_system(engine::Commands commands, engine::Read<NetworkThread
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::network_thread_system)

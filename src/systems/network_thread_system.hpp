@@ -6,6 +6,7 @@
 // Main thread.
 
 #include "engine/app/events.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/message_box_event.hpp"
 #include "src/events/network_event.hpp"
@@ -24,3 +25,5 @@ void network_thread_system(engine::Commands commands, engine::Read<NetworkThread
                            engine::MaybeRead<SocketAddrResolver> resolver);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::network_thread_system)

@@ -139,3 +139,5 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::orbit_camera_system)

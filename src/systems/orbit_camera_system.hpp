@@ -9,6 +9,7 @@
 #include "engine/app/events.hpp"
 #include "engine/app/time.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/button_input.hpp"
@@ -56,3 +57,5 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
                          engine::Read<engine::Time> time, engine::Read<engine::PhysicsContext> physics);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::orbit_camera_system)

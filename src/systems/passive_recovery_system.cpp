@@ -48,3 +48,5 @@ void passive_recovery_system(engine::Read<engine::Time> time, engine::MaybeRead<
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::passive_recovery_system)

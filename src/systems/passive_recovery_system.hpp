@@ -5,6 +5,7 @@
 
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/components/command.hpp"
@@ -20,3 +21,5 @@ void passive_recovery_system(engine::Read<engine::Time> time, engine::MaybeRead<
                              PassiveRecoveryQuery entities);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::passive_recovery_system)

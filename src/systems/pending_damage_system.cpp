@@ -39,3 +39,5 @@ void pending_damage_system(engine::Commands commands, engine::Read<engine::Time>
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::pending_damage_system)

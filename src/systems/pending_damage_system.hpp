@@ -7,6 +7,7 @@
 #include "engine/app/time.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/components/pending_combat.hpp"
@@ -29,3 +30,5 @@ void pending_damage_system(engine::Commands commands, engine::Read<engine::Time>
 [[nodiscard]] std::int32_t hp_after_damage(std::int32_t hp, std::uint64_t amount) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::pending_damage_system)

@@ -138,3 +138,5 @@ void pending_skill_effect_system(engine::EventIn<AnimationFrameEvent> frames, en
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::pending_skill_effect_system)

@@ -7,6 +7,7 @@
 #include "engine/app/events.hpp"
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/animation/animation_frame_event.hpp"
 #include "src/components/pending_combat.hpp"
@@ -29,3 +30,5 @@ void pending_skill_effect_system(engine::EventIn<AnimationFrameEvent> frames, en
                                  SkillEffectTargetQuery targets);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::pending_skill_effect_system)

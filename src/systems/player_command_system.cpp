@@ -116,3 +116,5 @@ void player_command_system(engine::EventIn<PlayerCommandEvent> events, PlayerCom
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::player_command_system)

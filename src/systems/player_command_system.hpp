@@ -7,6 +7,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/bank.hpp"
 #include "src/components/clan.hpp"
@@ -58,3 +59,5 @@ void player_command_system(engine::EventIn<PlayerCommandEvent> events, PlayerCom
                            engine::Read<SelectedTarget> selected_target, engine::Commands commands);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::player_command_system)

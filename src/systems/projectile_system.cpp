@@ -122,3 +122,5 @@ void projectile_system(engine::Commands commands, engine::Read<engine::Time> tim
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::projectile_system)

@@ -9,6 +9,7 @@
 #include "engine/app/time.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -33,3 +34,5 @@ void projectile_system(engine::Commands commands, engine::Read<engine::Time> tim
 [[nodiscard]] engine::Quat rotation_from_x(engine::Vec3 direction) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::projectile_system)

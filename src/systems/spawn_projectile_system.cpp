@@ -68,3 +68,5 @@ void spawn_projectile_system(engine::Commands commands, engine::EventIn<SpawnPro
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::spawn_projectile_system)

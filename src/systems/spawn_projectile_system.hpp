@@ -6,6 +6,7 @@
 #include "engine/app/events.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -28,3 +29,5 @@ void spawn_projectile_system(engine::Commands commands, engine::EventIn<SpawnPro
                              engine::Query<engine::Data<const engine::GlobalTransform&>> transforms);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::spawn_projectile_system)

@@ -103,3 +103,5 @@ void status_effect_system(engine::Read<engine::Time> time, engine::MaybeRead<Gam
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::status_effect_system)

@@ -6,6 +6,7 @@
 
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/systems/ability_values_system.hpp"
@@ -21,3 +22,5 @@ void status_effect_system(engine::Read<engine::Time> time, engine::MaybeRead<Gam
                           StatusEffectQuery entities);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::status_effect_system)

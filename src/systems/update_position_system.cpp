@@ -39,3 +39,5 @@ void update_position_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::update_position_system)

@@ -8,6 +8,7 @@
 
 #include "engine/app/time.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/command.hpp"
 #include "src/components/position.hpp"
@@ -29,3 +30,5 @@ void update_position_system(
     engine::Read<engine::Time> time);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::update_position_system)

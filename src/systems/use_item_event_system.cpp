@@ -72,3 +72,5 @@ void use_item_event_system(engine::EventIn<UseItemEvent> events, engine::EventOu
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::use_item_event_system)

@@ -6,6 +6,7 @@
 #include "engine/app/events.hpp"
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/client_entity.hpp"
@@ -29,3 +30,5 @@ void use_item_event_system(engine::EventIn<UseItemEvent> events, engine::EventOu
                                     const std::optional<vosk_game_common::ActiveStatusEffect>& active) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::use_item_event_system)

@@ -19,3 +19,5 @@ void zone_viewer_enter_system(engine::Commands commands,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::zone_viewer_enter_system)

@@ -7,6 +7,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
@@ -18,3 +19,5 @@ void zone_viewer_enter_system(engine::Commands commands,
                               engine::Write<UiStateDebugWindows> debug_windows);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::zone_viewer_enter_system)

@@ -28,3 +28,5 @@ void load_dialog_sprites_system(engine::EventIn<engine::AssetEvent<Dialog>> even
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::load_dialog_sprites_system)

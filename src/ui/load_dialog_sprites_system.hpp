@@ -11,6 +11,7 @@
 #include "engine/app/events.hpp"
 #include "engine/asset/asset_event.hpp"
 #include "engine/asset/assets.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/resources/ui_resources.hpp"
 
@@ -26,3 +27,5 @@ void load_dialog_sprites_system(engine::EventIn<engine::AssetEvent<Dialog>> even
                                 engine::MaybeRead<UiResources> ui_resources);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::load_dialog_sprites_system)

@@ -182,3 +182,5 @@ void load_ui_resources(engine::Commands commands, engine::Read<VfsResource> vfs,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::load_ui_resources)

@@ -38,3 +38,6 @@ void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
 void apply_ui_style(engine::GuiContext& gui);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::load_ui_resources)
+ENGINE_EXTERN_SYSTEM(vosk_client::update_ui_resources)

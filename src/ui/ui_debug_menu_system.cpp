@@ -161,3 +161,5 @@ void ui_debug_menu_system(engine::Commands commands, engine::Write<engine::GuiCo
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_debug_menu_system)

@@ -10,6 +10,7 @@
 #include "engine/app/state.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/mouse.hpp"
@@ -43,3 +44,5 @@ void ui_debug_menu_system(engine::Commands commands, engine::Write<engine::GuiCo
                           engine::Write<DebugInspector> inspector, engine::Write<engine::Pending<AppState>> next_state);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_debug_menu_system)

@@ -76,3 +76,5 @@ void ui_debug_render_system(engine::Write<engine::GuiContext> gui, engine::Write
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_debug_render_system)

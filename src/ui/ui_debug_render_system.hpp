@@ -8,6 +8,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/physics/physics_debug_render_plugin.hpp"
@@ -36,3 +37,5 @@ void ui_debug_render_system(engine::Write<engine::GuiContext> gui, engine::Write
                             engine::Write<engine::Assets<ObjectMaterial>> materials);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_debug_render_system)

@@ -47,3 +47,5 @@ void ui_requested_cursor_apply_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_requested_cursor_apply_system)

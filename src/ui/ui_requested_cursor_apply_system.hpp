@@ -6,6 +6,7 @@
 // choice differs from its current cursor. PostUpdate, after the GUI's output.
 
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/window/window.hpp"
@@ -23,3 +24,5 @@ void ui_requested_cursor_apply_system(
     engine::Read<engine::GuiContext> gui);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_requested_cursor_apply_system)

@@ -24,3 +24,5 @@ void ui_sound_event_system(engine::Commands commands, engine::Read<engine::Asset
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_sound_event_system)

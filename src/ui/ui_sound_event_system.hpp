@@ -8,6 +8,7 @@
 #include "engine/app/events.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/lib/config/config.hpp"
@@ -21,3 +22,5 @@ void ui_sound_event_system(engine::Commands commands, engine::Read<engine::Asset
                            engine::MaybeRead<GameData> game_data, engine::MaybeWrite<SoundCache> sound_cache);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_sound_event_system)

@@ -51,3 +51,5 @@ void ui_window_sound_system(engine::Persistent<UiWindowSoundState> state, engine
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_window_sound_system)

@@ -7,6 +7,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/asset/assets.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/ui_resources.hpp"
@@ -24,3 +25,5 @@ void ui_window_sound_system(engine::Persistent<UiWindowSoundState> state, engine
                             engine::Read<engine::Assets<Dialog>> dialogs);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_window_sound_system)

@@ -80,3 +80,5 @@ void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::update_ui_resources)

@@ -154,3 +154,5 @@ void zone_loader_system(engine::Persistent<ZoneLoaderCache> cache,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::zone_loader_system)

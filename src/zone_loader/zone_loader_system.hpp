@@ -17,6 +17,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
@@ -54,3 +55,5 @@ void zone_loader_system(engine::Persistent<ZoneLoaderCache> cache,
                         engine::Write<DebugInspector> debug_inspector);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::zone_loader_system)

@@ -69,3 +69,5 @@ engine::SystemResult load_common_game_data(engine::Commands commands, engine::Re
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::load_common_game_data)

@@ -28,3 +28,5 @@ engine::SystemResult load_common_game_data(engine::Commands commands, engine::Re
                                            engine::Write<engine::GuiContext> gui, engine::MaybeRead<Config> config);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::load_common_game_data)

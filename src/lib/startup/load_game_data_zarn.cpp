@@ -20,3 +20,5 @@ engine::SystemResult load_game_data_zarn(engine::Commands commands, engine::Read
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::load_game_data_zarn)

@@ -19,3 +19,5 @@ engine::SystemResult load_game_data_zarn(engine::Commands commands, engine::Read
                                          engine::Read<engine::AssetServer> asset_server);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::load_game_data_zarn)

@@ -2,11 +2,9 @@
 
 namespace vosk_game_common {
 
+// Copying and moving each instantiate every alternative's own members; each has a unit of its own
+// (client_message_copy.cpp, client_message_move.cpp), so that no unit compiles all three.
 ClientMessage::ClientMessage() = default;
-ClientMessage::ClientMessage(const ClientMessage&) = default;
-ClientMessage::ClientMessage(ClientMessage&&) noexcept = default;
-ClientMessage& ClientMessage::operator=(const ClientMessage&) = default;
-ClientMessage& ClientMessage::operator=(ClientMessage&&) noexcept = default;
 ClientMessage::~ClientMessage() = default;
 
 bool operator==(const ClientMessage& a, const ClientMessage& b) {

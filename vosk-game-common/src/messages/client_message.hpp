@@ -48,7 +48,8 @@ struct ClientMessage {
     ClientMessage(Alternative&& alternative) : value(std::forward<Alternative>(alternative)) {}
 
     // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
-    // costly to compile: they are defined once in client_message.cpp and no other file instantiates them.
+    // costly to compile: they are defined once, in client_message.cpp, client_message_copy.cpp and
+    // client_message_move.cpp, and no other file instantiates them.
     ClientMessage();
     ClientMessage(const ClientMessage&);
     ClientMessage(ClientMessage&&) noexcept;

@@ -2,11 +2,9 @@
 
 namespace vosk_game_common {
 
+// Copying and moving each instantiate every alternative's own members; each has a unit of its own
+// (server_message_copy.cpp, server_message_move.cpp), so that no unit compiles all three.
 ServerMessage::ServerMessage() = default;
-ServerMessage::ServerMessage(const ServerMessage&) = default;
-ServerMessage::ServerMessage(ServerMessage&&) noexcept = default;
-ServerMessage& ServerMessage::operator=(const ServerMessage&) = default;
-ServerMessage& ServerMessage::operator=(ServerMessage&&) noexcept = default;
 ServerMessage::~ServerMessage() = default;
 
 bool operator==(const ServerMessage& a, const ServerMessage& b) {
