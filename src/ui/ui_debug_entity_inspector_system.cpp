@@ -1,4 +1,4 @@
-#include "src/systems/debug_inspector_system.hpp"
+#include "src/ui/ui_debug_entity_inspector_system.hpp"
 
 #include <optional>
 
