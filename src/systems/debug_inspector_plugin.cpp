@@ -17,7 +17,7 @@
 #include "src/components/zone_object.hpp"
 #include "src/render/object_material.hpp"
 #include "src/resources/debug_inspector.hpp"
-#include "src/ui/ui_debug_entity_inspector_system.hpp"
+#include "src/systems/debug_inspector_picking_system.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_info.hpp"
