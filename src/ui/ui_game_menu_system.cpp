@@ -34,8 +34,11 @@ void heading(const char* text) {
     ImGui::SetWindowFontScale(1.0f);
 }
 
+// Wrapped at the window's width, so a long line is never cut off.
 void label(std::string_view text) {
+    ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    ImGui::PopTextWrapPos();
 }
 
 void space(float height) {

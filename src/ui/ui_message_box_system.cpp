@@ -138,6 +138,7 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
             draw_widget(*cancel, g, buttons);
         }
     });
+    drag_area_by_free_points(gui, size);
     engine::end_area(gui);
     return Clicks{ok_response && ok_response->clicked, cancel_response && cancel_response->clicked};
 }

@@ -58,6 +58,7 @@ bool draw_dialog(engine::GuiContext& gui, const Dialog& shared, ActiveNumberInpu
         bindings.response.emplace_back(number_input_digit_0_id + static_cast<std::int32_t>(d), &r.digits[d]);
     }
     shared.draw(gui, bindings, [](engine::GuiContext&, DataBindings&) {});
+    drag_area_by_free_points(gui, size);
     const bool area_clicked =
         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && ImGui::IsMouseReleased(0);
     engine::end_area(gui);
@@ -149,12 +150,9 @@ void ui_number_input_dialog_system(engine::Commands commands,
     }
     Responses r;
     const bool area_clicked = draw_dialog(*gui, *shared, *open, r, sounds);
+    open->focus_edit = area_clicked; // a request, taken up in the next frame
     if (r.edit && r.edit->has_focus) {
-        open->focus_edit = false;
         open->cursor_to_end = false;
-    }
-    if (area_clicked) {
-        open->focus_edit = true;
     }
     apply_keypad(*open, r);
     if (clicked(r.ok)) {

@@ -33,7 +33,7 @@ struct ActiveNumberInputDialog {
     std::optional<NumberInputCancelAction> cancel_action;
     bool positioned = false;
     bool modal = false;
-    bool focus_edit = true;     // ask for the edit box's focus in the next drawing
+    bool focus_edit = true;     // ask for the edit box's focus in the next drawing (once)
     bool cursor_to_end = false; // the keypad changed the text: the cursor goes after it
 };
 

@@ -45,6 +45,18 @@ void DialogWindow::begin(engine::GuiContext& gui, const Dialog& shown) const {
     }
 }
 
+void drag_area_by_free_points(engine::GuiContext& gui, engine::Vec2 size) {
+    gui.activate();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const engine::Vec2 top_left{pos.x, pos.y};
+    const engine::Response drag =
+        engine::reserve(gui, "drag_area", engine::Rect::from_min_size(top_left, size), engine::Sense::Drag);
+    if (drag.dragged) {
+        const ImVec2 delta = ImGui::GetIO().MouseDelta;
+        ImGui::SetWindowPos(ImVec2(pos.x + delta.x, pos.y + delta.y));
+    }
+}
+
 void show_modal_layer(engine::GuiContext& gui, std::string_view id) {
     const engine::Vec2 screen = gui.screen_size();
     engine::AreaOptions options;

@@ -28,6 +28,11 @@
 
 namespace vosk_client {
 
+// Lets the pointer drag the current area from any point that no widget drawn before took (a
+// dialog's images sense hover only, which keeps the GUI's own window moving from starting). Call
+// after the area's widgets, inside the area.
+void drag_area_by_free_points(engine::GuiContext& gui, engine::Vec2 size);
+
 // Where a window stands. The HUD is anchored and not movable; the game menu stands at a fixed
 // point; dialogs and pop-ups are centred when first shown and may be dragged afterwards.
 struct WindowPlacement {
@@ -70,6 +75,9 @@ struct DialogWindow {
         }
         begin(gui, *copy);
         copy->draw(gui, bindings, std::forward<Content>(content));
+        if (movable()) {
+            drag_area_by_free_points(gui, engine::Vec2{copy->width, copy->height});
+        }
         engine::end_area(gui);
         if (close && close->clicked && open != nullptr) {
             *open = false;
@@ -82,6 +90,9 @@ struct DialogWindow {
 
 private:
     void begin(engine::GuiContext& gui, const Dialog& shown) const;
+    [[nodiscard]] bool movable() const noexcept {
+        return placement.kind == WindowPlacement::Kind::Toolkit || placement.kind == WindowPlacement::Kind::Centred;
+    }
 };
 
 // The layer under modal dialogs: a full-screen area on the middle layer that takes every click and

@@ -129,7 +129,7 @@ LayoutElement chat_layout() {
 }
 
 LayoutElement game_menu_layout() {
-    LayoutElement layout = root(120, 290, 600, 200);
+    LayoutElement layout = root(120, 290, 880, 200);
     image(layout, 1, 0, 0, 120, 290, 2);
     for (int i = 0; i < 10; ++i) {
         button(layout, 10 + i, 10, 10 + static_cast<float>(i) * 27, 100, 24);

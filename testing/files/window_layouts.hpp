@@ -10,7 +10,7 @@
 //   the keypad 10 … 19 in a 3 × 4 grid.
 // - "DLGCHAT.XML": 400 × 220; edit box 15 at (4, 184); radio box 50 with the mode buttons 51 … 56
 //   along the bottom; hidden image 6 and buttons 20 and 21.
-// - "DLGMENU.XML": 120 × 290 at ADJUST (600, 200); buttons 10 … 19 from top to bottom.
+// - "DLGMENU.XML": 120 × 290 at ADJUST (880, 200); buttons 10 … 19 from top to bottom.
 
 #include "testing/files/layout_writer.hpp"
 

@@ -45,7 +45,7 @@ struct ChatApp : test::WindowTestApp {
     void post(ChatboxEvent event) { world().resource_mut<engine::Events<ChatboxEvent>>()->send(std::move(event)); }
     void enter() {
         key(engine::KeyCode::Enter);
-        frames(3);
+        frames(4);
     }
     // The colours of the history's glyphs in drawing order, each run of one colour once.
     std::vector<engine::Color32> history_colours() {
@@ -100,6 +100,15 @@ TEST(UiChatbox, line_texts) {
     }
 }
 
+// The texts of the held sections.
+std::vector<std::string> shown(const UiStateChatbox& state) {
+    std::vector<std::string> texts;
+    for (const ChatSection& s : state.history.sections) {
+        texts.push_back(state.history.text.substr(s.start, s.end - s.start));
+    }
+    return texts;
+}
+
 TEST(UiChatbox, the_history_keeps_100_sections_and_cuts_its_text_every_100_dropped) {
     UiStateChatbox state;
     for (int i = 0; i < 50; ++i) {
@@ -109,26 +118,21 @@ TEST(UiChatbox, the_history_keeps_100_sections_and_cuts_its_text_every_100_dropp
     add_chat_line(state, ChatboxEvent{System{"line 50"}}, "12:00:01");
     EXPECT_EQ(state.history.sections.size(), 101u) << "the 51st line drops only the first time stamp";
     EXPECT_EQ(state.removed_sections, 1u);
-    const ChatSection first = state.history.sections.front();
-    EXPECT_EQ(state.history.text.substr(first.start, first.end - first.start), "line 0\n");
+    EXPECT_EQ(shown(state).front(), "line 0\n");
 
-    std::string shown_before;
     for (int i = 51; i < 100; ++i) {
         add_chat_line(state, ChatboxEvent{System{fmt::format("line {}", i)}}, "12:00:02");
     }
     EXPECT_EQ(state.removed_sections, 99u);
-    for (const ChatSection& s : state.history.sections) {
-        shown_before += state.history.text.substr(s.start, s.end - s.start);
-    }
+    std::vector<std::string> expected = shown(state);
+    expected.erase(expected.begin(), expected.begin() + 2);
+    expected.push_back("[12:00:03] ");
+    expected.push_back("line 100\n");
     add_chat_line(state, ChatboxEvent{System{"line 100"}}, "12:00:03");
-    EXPECT_EQ(state.removed_sections, 0u) << "the 100th drop cuts the text";
-    EXPECT_EQ(state.history.sections.front().start, 0u);
-    std::string shown_after;
-    for (const ChatSection& s : state.history.sections) {
-        shown_after += state.history.text.substr(s.start, s.end - s.start);
-    }
-    EXPECT_EQ(shown_after, shown_before.substr(shown_before.find("line 51")) + "[12:00:03] line 100\n");
-    EXPECT_EQ(state.history.text, shown_after) << "nothing before the first section is left";
+    EXPECT_EQ(shown(state), expected) << "the cut leaves the shown text as it was";
+    EXPECT_EQ(state.removed_sections, 1u) << "cut at the 100th drop, then one more";
+    EXPECT_EQ(state.history.sections.front().start, std::string_view("[12:00:01] ").size())
+        << "only the section dropped after the cut is still in the text";
 }
 
 TEST(UiChatbox, enter_focuses_the_input_then_sends_the_line_once_unchanged) {

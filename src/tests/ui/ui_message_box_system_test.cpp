@@ -64,6 +64,7 @@ TEST(UiMessageBox, ok_and_cancel_each_run_their_own_action_once_and_drop_the_oth
     app.send(MessageBoxEvent{.message = "Notice"});
     app.frame();
     app.click(app.button("msgbox_0", 0.5f));
+    app.frame();
     EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f}) << "OK alone closes a box without actions";
 }
 
@@ -79,19 +80,19 @@ TEST(UiMessageBox, boxes_cascade_from_the_centre_and_grow_with_their_text) {
         const engine::Rect box = app.window_rect(fmt::format("msgbox_{}", i));
         EXPECT_EQ(box.size(), (engine::Vec2{280.0f, one_row})) << i;
         const engine::Vec2 centred = (screen - box.size()) * 0.5f + engine::Vec2{20.0f * static_cast<float>(i)};
-        EXPECT_EQ(box.min, centred) << i;
+        EXPECT_EQ(box.min, glm::floor(centred)) << i << ": the GUI places windows on whole points";
     }
     const engine::Rect tall = app.window_rect("msgbox_2");
     EXPECT_GE(tall.height(), one_row + 2.0f * 22.0f) << "four lines take at least three middle pieces";
     EXPECT_EQ(std::fmod(tall.height() - one_row, 22.0f), 0.0f);
-    EXPECT_EQ(tall.min, (screen - tall.size()) * 0.5f + engine::Vec2{40.0f});
+    EXPECT_EQ(tall.min, glm::floor((screen - tall.size()) * 0.5f + engine::Vec2{40.0f}));
 }
 
 TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_plain_one_does_not) {
     MessageBoxApp app;
     app.world().resource_mut<UiStateWindows>()->game_menu_open = true;
     app.frame();
-    const engine::Vec2 inventory_button = engine::Vec2{600.0f + 60.0f, 200.0f + 22.0f + 27.0f};
+    const engine::Vec2 inventory_button = engine::Vec2{880.0f + 60.0f, 200.0f + 22.0f + 27.0f};
 
     app.send(MessageBoxEvent{.message = "Blocking", .modal = true});
     app.frame();

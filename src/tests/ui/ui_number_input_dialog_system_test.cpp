@@ -36,19 +36,24 @@ struct NumberInputApp : test::WindowTestApp {
     [[nodiscard]] std::vector<std::string> log() { return world().resource<Answers>()->log; }
     // A widget's centre in the generated layout, from the dialog's top-left corner.
     engine::Vec2 at(engine::Vec2 offset) { return window_rect("num_input_dlg").min + offset; }
+    // A click, then time for the edit box to take the focus back as it does after each click.
+    void press(engine::Vec2 position) {
+        click(position);
+        frames(3);
+    }
     void digit(int d) {
         const int cell = d == 0 ? 10 : d - 1;
-        click(at({28.0f + 22.0f + static_cast<float>(cell % 3) * 50.0f,
+        press(at({28.0f + 22.0f + static_cast<float>(cell % 3) * 50.0f,
                   48.0f + 14.0f + static_cast<float>(cell / 3) * 34.0f}));
     }
-    void remove_last() { click(at({128.0f + 22.0f, 150.0f + 14.0f})); }
-    void maximum() { click(at({28.0f + 22.0f, 150.0f + 14.0f})); }
+    void remove_last() { press(at({128.0f + 22.0f, 150.0f + 14.0f})); }
+    void maximum() { press(at({28.0f + 22.0f, 150.0f + 14.0f})); }
     void ok() {
-        click(at({28.0f + 32.0f, 200.0f + 12.0f}));
+        press(at({28.0f + 32.0f, 200.0f + 12.0f}));
         frame(); // the actions' commands apply
     }
     void cancel() {
-        click(at({108.0f + 32.0f, 200.0f + 12.0f}));
+        press(at({108.0f + 32.0f, 200.0f + 12.0f}));
         frame();
     }
 };
@@ -58,7 +63,7 @@ using Log = std::vector<std::string>;
 TEST(UiNumberInput, the_number_is_capped_at_the_maximum) {
     NumberInputApp app;
     app.send(request("drop", 50));
-    app.frame();
+    app.frames(3);
     app.digit(7);
     app.digit(5);
     app.ok();
@@ -68,7 +73,7 @@ TEST(UiNumberInput, the_number_is_capped_at_the_maximum) {
 TEST(UiNumberInput, without_a_maximum_its_button_is_hidden_and_leading_zeros_go) {
     NumberInputApp app;
     app.send(request("buy", std::nullopt));
-    app.frame();
+    app.frames(3);
     app.maximum(); // hidden: the click lands on the background
     for (int d : {0, 0, 0, 1, 2, 3}) {
         app.digit(d);
@@ -80,7 +85,7 @@ TEST(UiNumberInput, without_a_maximum_its_button_is_hidden_and_leading_zeros_go)
 TEST(UiNumberInput, the_maximum_button_and_remove_last) {
     NumberInputApp app;
     app.send(request("sell", 40));
-    app.frame();
+    app.frames(3);
     app.digit(9);
     app.maximum();
     app.remove_last();
@@ -91,18 +96,18 @@ TEST(UiNumberInput, the_maximum_button_and_remove_last) {
 TEST(UiNumberInput, ok_with_nothing_or_zero_cancels_and_cancel_cancels) {
     NumberInputApp app;
     app.send(request("empty", 10));
-    app.frame();
+    app.frames(3);
     app.ok();
     app.send(request("zero", 10));
-    app.frame();
+    app.frames(3);
     app.digit(0);
     app.ok();
     app.send(request("cancelled", 10));
-    app.frame();
+    app.frames(3);
     app.digit(5);
     app.cancel();
     app.send(request("max zero", 0));
-    app.frame();
+    app.frames(3);
     app.digit(5);
     app.ok();
     EXPECT_EQ(app.log(), (Log{"empty cancel", "zero cancel", "cancelled cancel", "max zero cancel"}));
@@ -113,7 +118,7 @@ TEST(UiNumberInput, a_new_request_cancels_the_open_one_and_opens_centred_and_foc
     NumberInputApp app;
     app.send(request("first", 10));
     app.send(request("second", 10));
-    app.frames(3);
+    app.frames(4);
     EXPECT_EQ(app.log(), Log{"first cancel"});
     const engine::Rect shown = app.window_rect("num_input_dlg");
     EXPECT_EQ(shown.min, (test::window_test_screen - engine::Vec2{200.0f, 240.0f}) * 0.5f);
@@ -126,11 +131,11 @@ TEST(UiNumberInput, a_new_request_cancels_the_open_one_and_opens_centred_and_foc
 TEST(UiNumberInput, typing_after_the_keypad_continues_at_the_end) {
     NumberInputApp app;
     app.send(request("typed", std::nullopt));
-    app.frames(2);
+    app.frames(4);
     app.type("42");
     app.frame();
     app.digit(1);
-    app.frames(2);
+    app.frames(3);
     app.type("7");
     app.frame();
     app.ok();

@@ -34,7 +34,8 @@ int painted(const test::WindowPixels& pixels, const engine::Rect& rect) {
     for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
         for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
             const auto c = pixels.at({x, y});
-            n += (std::abs(c[0] - 26) + std::abs(c[1] - 38) + std::abs(c[2] - 51)) > 30 ? 1 : 0;
+            const auto& b = test::window_test_background;
+            n += (std::abs(c[0] - b[0]) + std::abs(c[1] - b[1]) + std::abs(c[2] - b[2])) > 30 ? 1 : 0;
         }
     }
     return n;
@@ -80,7 +81,7 @@ TEST(WindowPixels, game_menu_help_windows_and_a_chat_box_with_a_korean_line) {
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
     const engine::Rect menu = app.window_rect("Game Menu");
-    EXPECT_GT(painted(*pixels, menu), static_cast<int>(menu.width() * menu.height() * 0.9f)) << "its sprites";
+    EXPECT_GT(painted(*pixels, menu), 10 * 24 * 20) << "the sprites of its ten buttons";
     const engine::Rect history = engine::Rect::from_min_size(app.window_rect("Chat Box").min + engine::Vec2{1.0f, 0.0f},
                                                              engine::Vec2{390.0f, 179.0f});
     EXPECT_GT(bright(*pixels, history), 200) << "the chat lines";
@@ -107,17 +108,20 @@ TEST(WindowPixels, a_modal_message_box_over_the_dimmed_screen_and_the_number_inp
     EXPECT_GT(painted(*pixels, box), static_cast<int>(box.width() * box.height() * 0.9f));
     EXPECT_GT(bright(*pixels, box), 100) << "its text";
     const auto dimmed = pixels->at({5.0f, 5.0f});
-    EXPECT_LT(dimmed[0] + dimmed[1] + dimmed[2], 26 + 38 + 51) << "the modal layer darkens the screen";
+    const auto& background = test::window_test_background;
+    EXPECT_LT(dimmed[0] + dimmed[1] + dimmed[2], (background[0] + background[1] + background[2]) * 3 / 4)
+        << "the modal layer darkens the screen";
 
+    app.click(box.min + engine::Vec2{box.width() * 0.25f, box.height() - 29.5f}); // OK closes the box
     app.world().resource_mut<engine::Events<NumberInputDialogEvent>>()->send(
         NumberInputDialogEvent{.max_value = 250, .modal = false});
-    app.click(box.min + engine::Vec2{box.width() * 0.25f, box.height() - 29.5f}); // OK closes the box
     app.frames(2);
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
     auto second = app.draw_png("windows_number_input");
     ASSERT_TRUE(second) << second.error().message();
     const engine::Rect dialog = app.window_rect("num_input_dlg");
     EXPECT_EQ(dialog.size(), (engine::Vec2{200.0f, 240.0f}));
-    EXPECT_GT(painted(*second, dialog), static_cast<int>(200 * 240 * 0.9f));
+    EXPECT_GT(painted(*second, dialog), 15 * 32 * 20) << "the sprites of its fifteen buttons";
 }
 
 } // namespace

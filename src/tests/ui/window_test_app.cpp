@@ -143,7 +143,7 @@ engine::Rect WindowTestApp::window_rect(std::string_view id) {
     if (window == nullptr) {
         window = ImGui::FindWindowByName(std::string(id).c_str());
     }
-    if (window == nullptr || !window->WasActive) {
+    if (window == nullptr || !window->Active) {
         return engine::Rect{engine::Vec2{0.0f}, engine::Vec2{0.0f}};
     }
     return engine::Rect::from_min_size(engine::Vec2{window->Pos.x, window->Pos.y},

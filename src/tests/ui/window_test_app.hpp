@@ -12,6 +12,7 @@
 //   app.draw_png("inventory");         // <temp>/inventory.png, for a look
 // Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,8 @@
 namespace vosk_client::test {
 
 inline constexpr engine::Vec2 window_test_screen{1024.0f, 768.0f};
+// The colour behind the windows in `draw_png` (linear 0.1, 0.15, 0.2 stored as sRGB).
+inline constexpr std::array<int, 3> window_test_background{89, 108, 124};
 
 // The events the GUI takes at the start of the next frame.
 struct ScriptedGuiInput {
