@@ -1,6 +1,9 @@
 #include "engine/gui/fonts.hpp"
 
 #include <cstddef>
+#include <fstream>
+
+#include "vosk-core/src/log.hpp"
 
 namespace engine {
 
@@ -37,6 +40,37 @@ std::span<const std::uint8_t> embedded_font(EmbeddedFont font) noexcept {
 FontData FontData::from_owned(std::vector<std::uint8_t> bytes, std::uint32_t index) {
     auto owned = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
     return FontData{std::span<const std::uint8_t>(*owned), owned, index};
+}
+
+std::optional<FontData> hangul_font() {
+    std::ifstream file(VOSK_HANGUL_FONT_PATH, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 12) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        return std::nullopt;
+    }
+    FontData font = FontData::from_owned(std::move(bytes));
+    font.ranges.assign(hangul_ranges.begin(), hangul_ranges.end());
+    font.oversample = 1;
+    return font;
+}
+
+bool FontDefinitions::add_hangul(std::span<const FontFamily> to) {
+    auto font = hangul_font();
+    if (!font) {
+        vosk_core::logger("engine::gui")
+            .warn("No Hangul font at {}: Korean text shows as boxes", VOSK_HANGUL_FONT_PATH);
+        return false;
+    }
+    font_data.insert_or_assign("NanumGothic", std::move(*font));
+    for (const FontFamily& family : to) {
+        families[family].push_back("NanumGothic");
+    }
+    return true;
 }
 
 FontDefinitions FontDefinitions::defaults() {

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cfloat>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include <imgui.h>
@@ -95,6 +96,8 @@ struct GuiContext::Impl {
     std::map<ImGuiID, GuiLayer> layers;
     std::map<std::uint64_t, Handle<Image>> textures;
     std::uint64_t next_texture = TextureId::font_atlas().value + 1;
+    GuiClipboard clipboard;
+    std::string clipboard_text; // the last text copied or pasted
 
     Impl() {
         ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -103,6 +106,9 @@ struct GuiContext::Impl {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr; // no imgui.ini beside the program
         io.LogFilename = nullptr;
+        io.GetClipboardTextFn = [](void* user_data) { return static_cast<Impl*>(user_data)->paste(); };
+        io.SetClipboardTextFn = [](void* user_data, const char* text) { static_cast<Impl*>(user_data)->copy(text); };
+        io.ClipboardUserData = this;
         map_keys(io);
         ImGui::SetCurrentContext(previous != nullptr ? previous : ctx);
     }
@@ -113,6 +119,40 @@ struct GuiContext::Impl {
     }
 
     void activate() const noexcept { ImGui::SetCurrentContext(ctx); }
+
+    const char* paste() {
+        if (clipboard.get) {
+            if (auto text = clipboard.get(); text && !text->empty()) {
+                clipboard_text = std::move(*text);
+            }
+        }
+        return clipboard_text.c_str();
+    }
+    void copy(const char* text) {
+        clipboard_text = text != nullptr ? text : "";
+        if (clipboard.set) {
+            (void)clipboard.set(clipboard_text);
+        }
+    }
+
+    // The atlas keeps pointers to the ranges until it is built.
+    std::vector<std::vector<ImWchar>> range_storage;
+
+    const ImWchar* ranges_of(const FontData& data) {
+        if (data.ranges.empty()) {
+            return glyph_ranges.data();
+        }
+        std::vector<ImWchar>& stored = range_storage.emplace_back();
+        for (const GlyphRange& r : data.ranges) {
+            // ImGui 1.86 holds 16-bit code points.
+            if (r.first <= r.last && r.last <= 0xFFFF) {
+                stored.push_back(static_cast<ImWchar>(r.first));
+                stored.push_back(static_cast<ImWchar>(r.last));
+            }
+        }
+        stored.push_back(0);
+        return stored.data();
+    }
 
     void build_fonts() {
         activate();
@@ -128,7 +168,20 @@ struct GuiContext::Impl {
                 order.push_back(family);
             }
         }
+        // Families listing the same fonts share one atlas entry (the Hangul merge is large).
+        std::map<std::vector<std::tuple<const std::uint8_t*, std::size_t, std::uint32_t>>, ImFont*> built;
+        range_storage.clear();
         for (const FontFamily& family : order) {
+            std::vector<std::tuple<const std::uint8_t*, std::size_t, std::uint32_t>> identity;
+            for (const std::string& key : fonts.families.at(family)) {
+                if (auto data = fonts.font_data.find(key); data != fonts.font_data.end()) {
+                    identity.emplace_back(data->second.bytes.data(), data->second.bytes.size(), data->second.index);
+                }
+            }
+            if (auto same = built.find(identity); same != built.end()) {
+                family_fonts[family] = same->second;
+                continue;
+            }
             ImFont* font = nullptr;
             for (const std::string& key : fonts.families.at(family)) {
                 auto data = fonts.font_data.find(key);
@@ -140,17 +193,18 @@ struct GuiContext::Impl {
                 config.FontDataOwnedByAtlas = false;
                 config.MergeMode = font != nullptr;
                 config.FontNo = static_cast<int>(data->second.index);
-                config.OversampleH = 2;
+                config.OversampleH = std::max<int>(data->second.oversample, 1);
                 config.OversampleV = 1;
                 ImFont* f = atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data->second.bytes.data()),
                                                        static_cast<int>(data->second.bytes.size()), base_font_size,
-                                                       &config, glyph_ranges.data());
+                                                       &config, ranges_of(data->second));
                 if (font == nullptr) {
                     font = f;
                 }
             }
             if (font != nullptr) {
                 family_fonts[family] = font;
+                built.emplace(std::move(identity), font);
             }
         }
         if (atlas.Fonts.empty()) {
@@ -376,6 +430,10 @@ Vec2 GuiContext::screen_size() const noexcept {
     activate();
     const ImVec2 s = ImGui::GetIO().DisplaySize;
     return Vec2{s.x, s.y};
+}
+
+void GuiContext::set_clipboard(GuiClipboard clipboard) {
+    impl_->clipboard = std::move(clipboard);
 }
 
 GuiCursor GuiContext::requested_cursor() const noexcept {

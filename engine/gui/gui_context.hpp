@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/asset/handle.hpp"
@@ -59,6 +61,12 @@ struct GuiFrameInput {
     Vec2 screen_size{0.0f}; // logical points
     float delta_seconds = 1.0f / 60.0f;
     std::vector<GuiEvent> events;
+};
+
+// Where copy and paste of text fields go: normally the desktop's clipboard (window/clipboard.hpp).
+struct GuiClipboard {
+    std::function<std::optional<std::string>()> get; // none: no text to offer
+    std::function<bool(std::string_view)> set;       // false: not taken
 };
 
 struct FontAtlasPixels {
@@ -102,6 +110,11 @@ public:
     [[nodiscard]] bool pointer_down(MouseButton button) const noexcept;
     [[nodiscard]] bool any_pointer_released() const noexcept;
     [[nodiscard]] Vec2 screen_size() const noexcept;
+
+    // ---- Clipboard ----
+    // Text fields copy to and paste from `clipboard`; while it offers no text or refuses one, the
+    // context's own copy stands in (so copy and paste work in headless apps too).
+    void set_clipboard(GuiClipboard clipboard);
 
     // ---- Output ----
     [[nodiscard]] GuiCursor requested_cursor() const noexcept;

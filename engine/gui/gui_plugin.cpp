@@ -4,6 +4,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/input/input_plugin.hpp"
+#include "engine/window/clipboard.hpp"
 
 namespace engine {
 
@@ -120,6 +121,8 @@ std::optional<SystemCursorIcon> system_cursor_of(GuiCursor cursor) noexcept {
 void GuiPlugin::build(App& app) {
     app.init_resource<RawEventQueue>();
     app.init_resource<GuiContext>();
+    app.world().resource_mut<GuiContext>()->set_clipboard(
+        GuiClipboard{&platform_clipboard_text, &set_platform_clipboard_text});
     app.configure_sets(PreUpdate, sets(InputSet::Update, GuiSet::BeginFrame).chain());
     app.add_systems(PreUpdate, system<&gui_begin_frame_system>().in_set(GuiSet::BeginFrame));
     app.add_systems(PostUpdate, system<&gui_process_output_system>().in_set(GuiSet::ProcessOutput));

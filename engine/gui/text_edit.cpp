@@ -4,6 +4,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 namespace engine {
@@ -67,6 +68,13 @@ Response text_edit(GuiContext& gui, std::string_view id, std::string& text, cons
             ImGui::SetNextItemWidth(o.size.x);
         }
         changed = ImGui::InputText(label.c_str(), &text, flags, callback, &guard);
+    }
+    if (o.cursor_to_end && ImGui::IsItemActive()) {
+        // A field keeps its cursor when it takes the focus again; the caller changed the text.
+        if (ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID())) {
+            state->Stb.cursor = state->CurLenW;
+            state->ClearSelection();
+        }
     }
     ImGui::EndDisabled();
     ImGui::PopStyleVar(vars);

@@ -21,6 +21,7 @@ struct TextEditOptions {
     Vec2 size{0.0f};     // 0 on a side: ImGui's default
     Color32 text_color = Color32::white();
     bool request_focus = false; // take the keyboard focus this frame
+    bool cursor_to_end = false; // when focused: the cursor after the last character, nothing selected
 };
 
 // The response's `changed` is set when the text changed; `has_focus` while it is being edited;

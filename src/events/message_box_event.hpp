@@ -1,7 +1,9 @@
 #pragma once
 
-// A request to show a message box: its text and the optional actions of its OK and Cancel buttons.
-// An action runs at most once, with the frame's deferred commands. Move-only (the actions are).
+// A request to show a message box: its text (a line break starts a new line), whether it blocks
+// the screen while open, and the optional actions of its OK and Cancel buttons (an action that is
+// given also shows its button). One action runs at most once, with the frame's deferred commands;
+// the other is dropped unrun. Move-only (the actions are).
 
 #include <functional>
 #include <optional>
@@ -15,8 +17,9 @@ using MessageBoxAction = std::move_only_function<void(engine::CommandBuffer&)>;
 
 struct MessageBoxEvent {
     std::string message;
-    std::optional<MessageBoxAction> ok_action;
-    std::optional<MessageBoxAction> cancel_action;
+    bool modal = false;
+    std::optional<MessageBoxAction> ok_action{};
+    std::optional<MessageBoxAction> cancel_action{};
 };
 
 } // namespace vosk_client

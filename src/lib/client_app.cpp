@@ -56,6 +56,7 @@
 #include "src/render/render_configuration.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/auto_login.hpp"
+#include "src/resources/gui_font_settings.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_configuration.hpp"
 #include "src/resources/vfs_resource.hpp"
@@ -64,6 +65,7 @@
 #include "src/ui/dialog_loader.hpp"
 #include "src/ui/exe_resource_cursor.hpp"
 #include "src/ui/exe_resource_loader.hpp"
+#include "src/ui/ui_windows_plugin.hpp"
 #include "src/ui/widgets/dialog.hpp"
 #include "src/vfs_asset_io.hpp"
 #include "src/zms_asset_loader.hpp"
@@ -212,11 +214,13 @@ vosk_core::Result<NetworkThreadHandle> build_client_app(engine::App& app, Shared
 
     register_asset_loaders(app);
     insert_settings_resources(app, config);
+    app.insert_resource(GuiFontSettings{.hangul = !settings.headless});
 
     app.add_plugin(VoskAnimationPlugin{});
     app.add_plugin(VoskRenderPlugin{});
     app.add_plugin(VoskScriptingPlugin{});
     app.add_plugin(DebugInspectorPlugin{});
+    app.add_plugin(UiWindowsPlugin{});
 
     insert_auto_login(app, config);
     app.add_state<AppState>(first_state);

@@ -5,7 +5,7 @@
 #include "engine/gui/gui_plugin.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/resources/debug_render.hpp"
-#include "src/systems/debug_inspector_system.hpp"
+#include "src/ui/ui_debug_entity_inspector_system.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
 #include "src/systems/model_viewer_system.hpp"

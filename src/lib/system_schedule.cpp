@@ -37,7 +37,6 @@
 #include "src/ui/ui_requested_cursor_apply_system.hpp"
 #include "src/ui/ui_sound_event_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
-#include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_window_sound_system.hpp"
 #include "src/zone_loader/zone_loader_system.hpp"
 
@@ -73,7 +72,6 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_combat_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
-    app.init_resource<UiStateWindows>();
     app.init_resource<UiStateDebugWindows>();
     app.init_resource<ClientEntityList>();
     app.init_resource<DebugRenderConfig>();

@@ -6,7 +6,7 @@
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/resources/debug_inspector.hpp"
-#include "src/systems/debug_inspector_system.hpp"
+#include "src/systems/debug_inspector_picking_system.hpp"
 #include "src/systems/debug_inspector_types.hpp"
 
 // Reflection of the framework types the inspector edits, used only by the registration below.

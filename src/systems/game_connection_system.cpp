@@ -30,7 +30,7 @@ void report_connection_lost(GameMessageContext& context, bool leaving) {
     context.commands.remove_resource<GameConnection>();
     if (context.app_state == AppState::Game && !leaving) {
         context.message_box_events.send(
-            MessageBoxEvent{fmt::format("Game server error: {}", error), std::nullopt, std::nullopt});
+            MessageBoxEvent{.message = fmt::format("Game server error: {}", error), .modal = true});
         context.next_app_state->set(AppState::GameLogin);
     }
 }

@@ -65,8 +65,8 @@ void network_thread_system(engine::Commands commands, engine::Read<NetworkThread
         }
         if (!address) {
             vosk_core::logger(log_target).error("{}", address.error());
-            message_box_events.send(MessageBoxEvent{fmt::format(fmt::runtime(request.failure_text), address.error()),
-                                                    std::nullopt, std::nullopt});
+            message_box_events.send(MessageBoxEvent{
+                .message = fmt::format(fmt::runtime(request.failure_text), address.error()), .modal = true});
             if (std::holds_alternative<NetworkEvent::ConnectWorld>(event.value)) {
                 commands.remove_resource<LoginConnection>();
             } else if (std::holds_alternative<NetworkEvent::ConnectGame>(event.value)) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "testing/files/sample_layout.hpp"
+#include "testing/files/window_layouts.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -32,6 +33,23 @@ constexpr std::array<std::string_view, 54> names = {
     "SKILLTREE_HOWKER.XML", "SKILLTREE_MUSE.XML",  "SKILLTREE_SOLDIER.XML",
 };
 
+// The layouts whose windows bind widgets by id get those widgets; the others are samples.
+vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i) {
+    if (name == "MSGBOX.XML") {
+        return vosk_testing_files::message_box_layout();
+    }
+    if (name == "DLGNINPUT.XML") {
+        return vosk_testing_files::number_input_layout();
+    }
+    if (name == "DLGCHAT.XML") {
+        return vosk_testing_files::chat_layout();
+    }
+    if (name == "DLGMENU.XML") {
+        return vosk_testing_files::game_menu_layout();
+    }
+    return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
+}
+
 } // namespace
 
 std::span<const std::string_view> dialog_file_names() {
@@ -40,8 +58,7 @@ std::span<const std::string_view> dialog_file_names() {
 
 void add_dialog_files(SampleDataTree& tree) {
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string text =
-            vosk_testing_files::write_layout(vosk_testing_files::sample_layout(12 + (i * 7) % 24, i));
+        const std::string text = vosk_testing_files::write_layout(layout_of(names[i], i));
         tree.files[fmt::format("3DDATA/CONTROL/XML/{}", names[i])] =
             vosk_testing_files::Bytes(text.begin(), text.end());
     }

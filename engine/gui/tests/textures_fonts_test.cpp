@@ -1,3 +1,7 @@
+#include <array>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -123,6 +127,53 @@ TEST(DigitsOnly, typed_letters_and_pastes_with_letters_leave_the_field_unchanged
     EXPECT_EQ(amount, "12");
     paste("34");
     EXPECT_EQ(amount, "1234");
+}
+
+TEST(GuiFonts, hangul_merges_into_the_named_families_which_share_one_atlas_font) {
+    GuiContext gui;
+    ASSERT_NE(gui.font(FontFamily::proportional()), nullptr);
+    EXPECT_EQ(gui.font(FontFamily::proportional())->FindGlyphNoFallback(0xAC00), nullptr) << "no Hangul by default";
+
+    FontDefinitions defs = FontDefinitions::defaults();
+    defs.font_data["Ubuntu-M"] = FontData::from_static(embedded_font(EmbeddedFont::Sans));
+    defs.families[FontFamily::named("Ubuntu-M")] = {"Ubuntu-M"};
+    const std::array families{FontFamily::proportional(), FontFamily::named("Ubuntu-M")};
+    ASSERT_TRUE(defs.add_hangul(families)) << "fonts-nanum is installed";
+    gui.set_fonts(std::move(defs));
+    ImFont* text = gui.font(FontFamily::proportional());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(gui.font(FontFamily::named("Ubuntu-M")), text) << "the same fonts give one atlas entry";
+    EXPECT_NE(gui.font(FontFamily::monospace()), text);
+    for (const ImWchar c : {ImWchar{0xAC00}, ImWchar{0xD7A3}, ImWchar{0x3131}, ImWchar{0x1100}, ImWchar{'A'}}) {
+        EXPECT_NE(text->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    }
+    EXPECT_EQ(gui.font(FontFamily::monospace())->FindGlyphNoFallback(0xAC00), nullptr);
+    const FontAtlasPixels atlas = gui.font_atlas_pixels();
+    EXPECT_LE(atlas.width, 2048u);
+    EXPECT_LE(atlas.height, 2048u) << "the planned atlas size";
+}
+
+TEST(GuiClipboard, text_fields_copy_to_and_paste_from_the_clipboard_with_their_own_copy_as_fallback) {
+    GuiContext gui;
+    std::optional<std::string> desktop;
+    bool refuse = false;
+    gui.set_clipboard(GuiClipboard{[&] { return desktop; },
+                                   [&](std::string_view text) {
+                                       if (!refuse) {
+                                           desktop = std::string(text);
+                                       }
+                                       return !refuse;
+                                   }});
+    gui.begin_frame(test::frame_input());
+    ImGui::SetClipboardText("copied");
+    EXPECT_EQ(desktop, "copied");
+    desktop = "from another program";
+    EXPECT_STREQ(ImGui::GetClipboardText(), "from another program");
+    refuse = true;
+    desktop.reset();
+    ImGui::SetClipboardText("kept here");
+    EXPECT_STREQ(ImGui::GetClipboardText(), "kept here") << "without a desktop clipboard";
+    gui.end_frame();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "src/lib/startup/load_common_game_data.hpp"
 
+#include <array>
 #include <tuple>
 #include <utility>
 
@@ -26,24 +27,29 @@ void spawn_camera(engine::Commands& commands) {
                engine::Camera3dBundle{}.components());
 }
 
-// The defaults plus the GUI font under its key, first in the family of the same name. The font's
-// own file is not packaged for us, so the embedded sans face stands in under that key.
-engine::FontDefinitions gui_fonts() {
+} // namespace
+
+// The font's own file is not packaged for us, so the embedded sans face stands in under its key;
+// the game's texts are Korean, hence Hangul.
+engine::FontDefinitions gui_fonts(bool hangul) {
     engine::FontDefinitions fonts = engine::FontDefinitions::defaults();
     fonts.font_data.insert_or_assign(gui_font_key,
                                      engine::FontData::from_static(engine::embedded_font(engine::EmbeddedFont::Sans)));
     auto& family = fonts.families[engine::FontFamily::named(gui_font_key)];
     family.insert(family.begin(), gui_font_key);
+    if (hangul) {
+        const std::array text_families{engine::FontFamily::proportional(), engine::FontFamily::named(gui_font_key)};
+        (void)fonts.add_hangul(text_families);
+    }
     return fonts;
 }
-
-} // namespace
 
 engine::SystemResult load_common_game_data(engine::Commands commands, engine::Read<VfsResource> vfs,
                                            engine::MaybeRead<GameData> game_data,
                                            engine::Read<engine::AssetServer> asset_server,
                                            engine::Write<engine::Assets<DamageDigitMaterial>> damage_digit_materials,
-                                           engine::Write<engine::GuiContext> gui, engine::MaybeRead<Config> config) {
+                                           engine::Write<engine::GuiContext> gui, engine::MaybeRead<Config> config,
+                                           engine::MaybeRead<GuiFontSettings> font_settings) {
     if (!game_data) {
         return std::unexpected(vosk_core::Error(fmt::format("No game data was loaded for game data version {}",
                                                             config ? config->game.data_version : "(unknown)")));
@@ -64,7 +70,7 @@ engine::SystemResult load_common_game_data(engine::Commands commands, engine::Re
 
     commands.insert_resource(DamageDigitsSpawner::load(*asset_server, *damage_digit_materials));
 
-    gui->set_fonts(gui_fonts());
+    gui->set_fonts(gui_fonts(!font_settings || font_settings->hangul));
     return {};
 }
 

@@ -106,7 +106,7 @@ void handle(GameMessageContext& context, sm::ClanMemberList message) {
 void handle(GameMessageContext& context, sm::ClanCreateError message) {
     const auto& strings = context.game_data.client_strings;
     const std::string_view text = strings ? create_error_text(*strings, message.error) : std::string_view{};
-    context.message_box_events.send(MessageBoxEvent{std::string(text), std::nullopt, std::nullopt});
+    context.message_box_events.send(MessageBoxEvent{.message = std::string(text), .modal = true});
 }
 
 } // namespace vosk_client

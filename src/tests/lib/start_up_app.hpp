@@ -40,6 +40,7 @@ struct StartUpApp : engine::TestApp {
         engine::init_asset<ZmoAsset>(*this);
         engine::init_asset<DamageDigitMaterial>(*this);
         init_resource<engine::GuiContext>();
+        insert_resource(GuiFontSettings{.hangul = false}); // the Hangul atlas has a test of its own
         if (zarn) {
             add_systems(engine::Startup, engine::system<&load_game_data_zarn>());
         }

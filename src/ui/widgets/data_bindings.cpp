@@ -37,6 +37,11 @@ bool* DataBindings::get_checkbox(std::int32_t id) const noexcept {
     return find_ptr(checkbox, id);
 }
 
+EditRequest DataBindings::get_edit(std::int32_t id) const noexcept {
+    const EditRequest* found = find(edit, id);
+    return found != nullptr ? *found : EditRequest{};
+}
+
 std::string* DataBindings::get_text(std::int32_t id) const noexcept {
     return find_ptr(text, id);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/events.hpp"
+#include "engine/gui/gui_types.hpp"
 #include "engine/gui/response.hpp"
 #include "src/events/ui_sound_event.hpp"
 
@@ -53,6 +54,12 @@ struct TableBinding {
     std::function<engine::Response(engine::GuiContext&, std::int32_t, std::int32_t, std::int32_t)> draw_cell;
 };
 
+// What a window asks of an edit box in this frame.
+struct EditRequest {
+    bool focus = false;         // take the keyboard focus
+    bool cursor_to_end = false; // put the cursor after the last character (the text was changed)
+};
+
 struct DataBindings {
     template <class T>
     using Entries = std::vector<std::pair<std::int32_t, T>>;
@@ -70,6 +77,8 @@ struct DataBindings {
     Entries<ZListBinding> zlist;                        // z-list boxes
     Entries<TableBinding> table;                        // tables
     Entries<std::optional<engine::Response>*> response; // this frame's response of a widget
+    Entries<EditRequest> edit;                          // edit boxes
+    std::optional<engine::Color32> text_color;          // the widgets' text colour; none: white
     std::optional<engine::EventOut<UiSoundEvent>> sound;
 
     [[nodiscard]] bool get_visible(std::int32_t id) const noexcept;
@@ -84,6 +93,7 @@ struct DataBindings {
     [[nodiscard]] const ListBinding* get_list(std::int32_t id) const noexcept;
     [[nodiscard]] const ZListBinding* get_zlist(std::int32_t id) const noexcept;
     [[nodiscard]] const TableBinding* get_table(std::int32_t id) const noexcept;
+    [[nodiscard]] EditRequest get_edit(std::int32_t id) const noexcept;
     // A copy of the selected row of the z-list entry; windows read it after drawing.
     [[nodiscard]] std::optional<std::int32_t> get_zlist_selected_index(std::int32_t id) const noexcept;
 

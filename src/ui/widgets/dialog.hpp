@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "src/ui/widgets/data_bindings.hpp"
 #include "src/ui/widgets/dialog_style.hpp"
 #include "src/ui/widgets/draw_widget.hpp"
 #include "src/ui/widgets/get_widget.hpp"
@@ -39,7 +40,7 @@ struct Dialog {
     // returns its value. Main thread, inside a frame and an area.
     template <class Content>
     decltype(auto) draw(engine::GuiContext& gui, DataBindings& bindings, Content&& content) const {
-        const DialogStyle style(gui);
+        const DialogStyle style(gui, bindings.text_color.value_or(engine::Color32::white()));
         vosk_client::draw_widget(widgets, gui, bindings);
         return std::forward<Content>(content)(gui, bindings);
     }

@@ -6,9 +6,9 @@
 
 namespace vosk_client {
 
-DialogStyle::DialogStyle(engine::GuiContext& gui) : gui_(&gui) {
+DialogStyle::DialogStyle(engine::GuiContext& gui, engine::Color32 text) : gui_(&gui) {
     gui.activate();
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+    ImGui::PushStyleColor(ImGuiCol_Text, text.packed());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
 }

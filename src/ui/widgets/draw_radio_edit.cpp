@@ -87,7 +87,10 @@ void draw_widget(const Editbox& editbox, engine::GuiContext& gui, DataBindings& 
     options.digits_only = editbox.number != 0;
     options.enabled = bindings.get_enabled(editbox.id);
     options.frame = false;
-    options.text_color = engine::Color32::white();
+    options.text_color = bindings.text_color.value_or(engine::Color32::white());
+    const EditRequest request = bindings.get_edit(editbox.id);
+    options.request_focus = request.focus;
+    options.cursor_to_end = request.cursor_to_end;
     const engine::Rect rect =
         widget_rect(gui, editbox.x, editbox.y, editbox.offset_x, editbox.offset_y, editbox.width, editbox.height);
     options.size = rect.size();

@@ -135,6 +135,16 @@ TEST(LoadCommonGameData, gui_fonts_keep_every_default_and_put_the_gui_font_first
     EXPECT_NE(app.world().resource_mut<engine::GuiContext>()->font(engine::FontFamily::named("Ubuntu-M")), nullptr);
 }
 
+TEST(LoadCommonGameData, hangul_follows_both_text_families_unless_left_out) {
+    const engine::FontDefinitions with = gui_fonts(true);
+    ASSERT_EQ(with.font_data.count("NanumGothic"), 1u) << "fonts-nanum is installed";
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(with.families.at(engine::FontFamily::proportional()), (Keys{"DejaVuSans", "NanumGothic"}));
+    EXPECT_EQ(with.families.at(engine::FontFamily::named("Ubuntu-M")), (Keys{"Ubuntu-M", "NanumGothic"}));
+    EXPECT_EQ(with.families.at(engine::FontFamily::monospace()), Keys{"DejaVuSansMono"});
+    EXPECT_EQ(gui_fonts(false).font_data.count("NanumGothic"), 0u);
+}
+
 TEST(LoadCommonGameData, without_a_game_data_loader_the_app_stops_naming_the_data_version) {
     StartUpApp app(false);
     Config config;

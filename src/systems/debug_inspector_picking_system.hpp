@@ -5,11 +5,6 @@
 // cursor from every 3D camera (up to 10,000,000 m, not solid, default filter) and shows the entity
 // whose collider it hits; the last camera's hit wins. Nothing else changes `entity` here. Update,
 // every state.
-//
-// `ui_debug_entity_inspector_system` is the "Entity Inspector" window (an exclusive system): shown
-// while `object_inspector_open` is set, also with the debug menu hidden; buttons choose the camera,
-// the player or the sun, a check box switches picking, and the entity-inspector widget lists and
-// edits the chosen entity's components. UiSystemSets::UiDebug, every state.
 
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/system.hpp"
@@ -33,8 +28,6 @@ void debug_inspector_picking_system(
     engine::Read<engine::KeyState> keys, engine::MaybeRead<engine::PhysicsContext> physics,
     engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
     PickingCameraQuery cameras);
-
-void ui_debug_entity_inspector_system(engine::World& world);
 
 } // namespace vosk_client
 

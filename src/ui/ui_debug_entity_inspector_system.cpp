@@ -1,11 +1,13 @@
-#include "src/systems/debug_inspector_system.hpp"
+#include "src/ui/ui_debug_entity_inspector_system.hpp"
 
 #include <optional>
 
 #include <imgui.h>
 
 #include "engine/gui/entity_inspector.hpp"
-#include "engine/render/camera_math.hpp"
+#include "engine/gui/gui_context.hpp"
+#include "engine/render/components.hpp"
+#include "src/resources/debug_inspector.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/ui/debug_window_placement.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
@@ -13,8 +15,6 @@
 namespace vosk_client {
 
 namespace {
-
-constexpr float picking_distance = 10'000'000.0f;
 
 // The one entity that carries T, or none.
 template <class T>
@@ -64,35 +64,6 @@ void draw_inspector_window(engine::World& world, UiStateDebugWindows& windows, D
 }
 
 } // namespace
-
-void debug_inspector_picking_system(
-    engine::Write<DebugInspector> inspector, engine::MaybeRead<engine::GuiContext> gui,
-    engine::Read<engine::KeyState> keys, engine::MaybeRead<engine::PhysicsContext> physics,
-    engine::Query<engine::Data<const engine::Window&>, engine::With<engine::PrimaryWindow>> windows,
-    PickingCameraQuery cameras) {
-    if (!inspector.get().enable) {
-        return;
-    }
-    auto window = windows.single();
-    if (!window || !window->get().physical_cursor_position) {
-        return;
-    }
-    if ((gui && gui->wants_pointer_input()) || !keys->just_pressed(engine::KeyCode::P) || !physics) {
-        return;
-    }
-    const engine::Vec2 cursor = *window->get().physical_cursor_position;
-    const engine::Vec2 size(static_cast<float>(window->get().resolution.physical_width()),
-                            static_cast<float>(window->get().resolution.physical_height()));
-    for (auto [camera, projection, transform] : cameras) {
-        const auto ray = engine::viewport_to_world(transform, projection, size, cursor);
-        if (!ray) {
-            continue;
-        }
-        if (auto hit = physics->ray_cast(ray->origin, ray->direction, picking_distance, false, {})) {
-            inspector->entity = hit->entity;
-        }
-    }
-}
 
 void ui_debug_entity_inspector_system(engine::World& world) {
     const engine::GuiContext* gui = world.resource<engine::GuiContext>();

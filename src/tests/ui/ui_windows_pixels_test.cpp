@@ -1,0 +1,128 @@
+// The windows of the game menu, chat box and the two dialogs drawn from the generated interface data
+// on the GPU (EGL surfaceless, Mesa) and written to "<temp>/windows_*.png" for a look. Runs in the
+// GL entry with leak checking off (Mesa leaves allocations behind).
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <imgui.h>
+
+#include <gtest/gtest.h>
+
+#include "src/events/chatbox_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/events/number_input_dialog_event.hpp"
+#include "src/lib/startup/load_common_game_data.hpp"
+#include "src/resources/world_rates.hpp"
+#include "src/tests/ui/window_test_app.hpp"
+#include "src/ui/ui_state_windows.hpp"
+
+namespace vosk_client {
+namespace {
+
+// "Hello, adventurer" in Korean.
+constexpr std::string_view korean_line = "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94, "
+                                         "\xEB\xAA\xA8\xED\x97\x98\xEA\xB0\x80\xEB\x8B\x98";
+
+bool no_gpu_here() {
+    return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
+}
+
+// Pixels inside the rectangle that differ from the clear colour.
+int painted(const test::WindowPixels& pixels, const engine::Rect& rect) {
+    int n = 0;
+    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
+        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
+            const auto c = pixels.at({x, y});
+            const auto& b = test::window_test_background;
+            n += (std::abs(c[0] - b[0]) + std::abs(c[1] - b[1]) + std::abs(c[2] - b[2])) > 30 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Bright, nearly white pixels (text) inside the rectangle.
+int bright(const test::WindowPixels& pixels, const engine::Rect& rect) {
+    int n = 0;
+    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
+        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
+            const auto c = pixels.at({x, y});
+            n += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(WindowPixels, game_menu_help_windows_and_a_chat_box_with_a_korean_line) {
+    test::WindowTestApp app([](engine::TestApp& a) {
+        a.world().resource_mut<engine::GuiContext>()->set_fonts(gui_fonts());
+        a.insert_resource(
+            WorldRates{.craft_rate = 120, .world_price_rate = 100, .item_price_rate = 90, .town_price_rate = 100});
+    });
+    app.load();
+    UiStateWindows& windows = *app.world().resource_mut<UiStateWindows>();
+    windows.game_menu_open = true;
+    windows.community_open = true;
+    windows.game_info_open = true;
+    auto& chat = *app.world().resource_mut<engine::Events<ChatboxEvent>>();
+    chat.send(ChatboxEvent{ChatboxEvent::Say{"Aria", "hello there"}});
+    chat.send(ChatboxEvent{ChatboxEvent::Shout{"Bram", std::string(korean_line)}});
+    chat.send(ChatboxEvent{ChatboxEvent::System{"You earned 10 Zuly"}});
+    chat.send(ChatboxEvent{ChatboxEvent::Quest{"Quest started: The Lost Letter"}});
+    app.frames(3);
+
+    const ImFont* font = app.gui().font(engine::FontFamily::proportional());
+    ASSERT_NE(font, nullptr);
+    EXPECT_NE(font->FindGlyphNoFallback(0xC548), nullptr) << "Hangul is in the atlas";
+
+    auto pixels = app.draw_png("windows_menu_chat");
+    if (!pixels && no_gpu_here()) {
+        GTEST_SKIP() << pixels.error().message();
+    }
+    ASSERT_TRUE(pixels) << pixels.error().message();
+    const engine::Rect menu = app.window_rect("Game Menu");
+    EXPECT_GT(painted(*pixels, menu), 10 * 24 * 20) << "the sprites of its ten buttons";
+    const engine::Rect history = engine::Rect::from_min_size(app.window_rect("Chat Box").min + engine::Vec2{1.0f, 0.0f},
+                                                             engine::Vec2{390.0f, 179.0f});
+    EXPECT_GT(bright(*pixels, history), 200) << "the chat lines";
+    EXPECT_GT(painted(*pixels, app.window_rect("Community")), 2000);
+    EXPECT_GT(painted(*pixels, app.window_rect("Game Info")), 2000);
+}
+
+TEST(WindowPixels, a_modal_message_box_over_the_dimmed_screen_and_the_number_input) {
+    test::WindowTestApp app;
+    app.load();
+    app.world().resource_mut<UiStateWindows>()->game_menu_open = true;
+    app.world().resource_mut<engine::Events<MessageBoxEvent>>()->send(
+        MessageBoxEvent{.message = "Do you really want to sell\nthe Short Sword for 1,200 Zuly?",
+                        .modal = true,
+                        .ok_action = [](engine::CommandBuffer&) {},
+                        .cancel_action = [](engine::CommandBuffer&) {}});
+    app.frames(2);
+    auto pixels = app.draw_png("windows_message_box");
+    if (!pixels && no_gpu_here()) {
+        GTEST_SKIP() << pixels.error().message();
+    }
+    ASSERT_TRUE(pixels) << pixels.error().message();
+    const engine::Rect box = app.window_rect("msgbox_0");
+    EXPECT_GT(painted(*pixels, box), static_cast<int>(box.width() * box.height() * 0.9f));
+    EXPECT_GT(bright(*pixels, box), 100) << "its text";
+    const auto dimmed = pixels->at({5.0f, 5.0f});
+    const auto& background = test::window_test_background;
+    EXPECT_LT(dimmed[0] + dimmed[1] + dimmed[2], (background[0] + background[1] + background[2]) * 3 / 4)
+        << "the modal layer darkens the screen";
+
+    app.click(box.min + engine::Vec2{box.width() * 0.25f, box.height() - 29.5f}); // OK closes the box
+    app.world().resource_mut<engine::Events<NumberInputDialogEvent>>()->send(
+        NumberInputDialogEvent{.max_value = 250, .modal = false});
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+    auto second = app.draw_png("windows_number_input");
+    ASSERT_TRUE(second) << second.error().message();
+    const engine::Rect dialog = app.window_rect("num_input_dlg");
+    EXPECT_EQ(dialog.size(), (engine::Vec2{200.0f, 240.0f}));
+    EXPECT_GT(painted(*second, dialog), 15 * 32 * 20) << "the sprites of its fifteen buttons";
+}
+
+} // namespace
+} // namespace vosk_client

@@ -1,0 +1,207 @@
+#include "src/tests/ui/window_test_app.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/state.hpp"
+#include "engine/gpu/context.hpp"
+#include "engine/gpu/device.hpp"
+#include "engine/gpu/render_target.hpp"
+#include "engine/gpu/texture.hpp"
+#include "engine/render/gui_pass.hpp"
+#include "src/events/chatbox_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/events/number_input_dialog_event.hpp"
+#include "src/events/ui_sound_event.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/lib/system_sets.hpp"
+#include "src/ui/load_dialog_sprites_system.hpp"
+#include "src/ui/ui_windows_plugin.hpp"
+#include "testing/files/png_writer.hpp"
+#include "testing/sample_data/dialog_files.hpp"
+#include "testing/sample_data/ui_files.hpp"
+
+namespace vosk_client::test {
+
+namespace {
+
+void scripted_gui_begin_frame(engine::Write<engine::GuiContext> gui, engine::Write<ScriptedGuiInput> input) {
+    gui->begin_frame(engine::GuiFrameInput{window_test_screen, 1.0f / 60.0f, std::move(input->next)});
+    input->next.clear();
+}
+
+void scripted_gui_end_frame(engine::Write<engine::GuiContext> gui) {
+    gui->end_frame();
+}
+
+std::optional<engine::gpu::TextureFormat> texture_format(engine::ImageFormat format) {
+    switch (format) {
+    case engine::ImageFormat::Rgba8:
+    case engine::ImageFormat::Rgba8Srgb:
+        return engine::gpu::TextureFormat::Rgba8Srgb;
+    case engine::ImageFormat::Bc1:
+        return engine::gpu::TextureFormat::Bc1Srgb;
+    case engine::ImageFormat::Bc2:
+        return engine::gpu::TextureFormat::Bc2Srgb;
+    case engine::ImageFormat::Bc3:
+        return engine::gpu::TextureFormat::Bc3Srgb;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::array<int, 3> WindowPixels::at(engine::Vec2 p) const {
+    const std::size_t i = (static_cast<std::size_t>(p.y) * width + static_cast<std::size_t>(p.x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup) {
+    vosk_testing_sample_data::SampleDataTree tree;
+    vosk_testing_sample_data::add_ui_files(tree);
+    vosk_testing_sample_data::add_dialog_files(tree);
+    vosk_testing_sample_data::add_to_device(tree, *device);
+
+    add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
+    init_resource<ScriptedGuiInput>();
+    add_systems(engine::PreUpdate, engine::system<&scripted_gui_begin_frame>());
+    add_systems(engine::PostUpdate, engine::system<&scripted_gui_end_frame>());
+    add_event<UiSoundEvent>();
+    add_event<ChatboxEvent>();
+    add_event<MessageBoxEvent>();
+    add_event<NumberInputDialogEvent>();
+    add_state<AppState>(AppState::Game);
+    add_plugin(UiWindowsPlugin{});
+    configure_client_sets(*this);
+    if (setup) {
+        setup(*this);
+    }
+}
+
+void WindowTestApp::load() {
+    const auto all_loaded = [](engine::TestApp& a) {
+        const UiResources* ui = a.world().resource<UiResources>();
+        const auto& dialogs = *a.world().resource<engine::Assets<Dialog>>();
+        return ui != nullptr && ui->loaded &&
+               std::all_of(ui->dialog_files.begin(), ui->dialog_files.end(), [&](const auto& entry) {
+                   const Dialog* dialog = dialogs.get(entry.second);
+                   return dialog != nullptr && dialog->loaded;
+               });
+    };
+    ASSERT_TRUE(run_until(all_loaded, 30)) << "the generated layouts load";
+}
+
+void WindowTestApp::key(engine::KeyCode physical, engine::GuiModifiers modifiers) {
+    auto& next = world().resource_mut<ScriptedGuiInput>()->next;
+    const std::optional<engine::GuiKey> key = engine::gui_key_of(physical);
+    next.emplace_back(engine::GuiKeyEvent{physical, key, true, false, modifiers});
+    next.emplace_back(engine::GuiKeyEvent{physical, key, false, false, modifiers});
+}
+
+void WindowTestApp::type(std::string text) {
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(engine::GuiTextEvent{std::move(text)});
+}
+
+void WindowTestApp::move(engine::Vec2 position) {
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(engine::GuiPointerMoved{position});
+}
+
+void WindowTestApp::frame() {
+    ASSERT_TRUE(step(1.0 / 60.0));
+}
+
+void WindowTestApp::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        frame();
+    }
+}
+
+void WindowTestApp::click(engine::Vec2 position) {
+    move(position);
+    frame();
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, true});
+    frame();
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, false});
+    frame();
+}
+
+engine::Rect WindowTestApp::window_rect(std::string_view id) {
+    gui().activate();
+    const std::string name = std::string(id) + "###" + std::string(id);
+    const ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    if (window == nullptr) {
+        window = ImGui::FindWindowByName(std::string(id).c_str());
+    }
+    if (window == nullptr || !window->Active) {
+        return engine::Rect{engine::Vec2{0.0f}, engine::Vec2{0.0f}};
+    }
+    return engine::Rect::from_min_size(engine::Vec2{window->Pos.x, window->Pos.y},
+                                       engine::Vec2{window->Size.x, window->Size.y});
+}
+
+vosk_core::Result<WindowPixels> WindowTestApp::draw_png(std::string_view name) {
+    auto context = engine::gpu::create_surfaceless_context();
+    if (!context) {
+        return std::unexpected(context.error());
+    }
+    auto gpu = engine::gpu::Device::create(**context);
+    if (!gpu) {
+        return std::unexpected(gpu.error());
+    }
+    engine::GuiContext& g = gui();
+    const engine::FontAtlasPixels atlas = g.font_atlas_pixels();
+    engine::gpu::Texture font = engine::gpu::Texture::create(
+        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
+    font.upload(0, 0, atlas.rgba);
+    std::map<std::uint64_t, engine::gpu::Texture> textures;
+    const auto& images = *world().resource<engine::Assets<engine::Image>>();
+    const std::uint32_t sampler = (*gpu)->samplers().get(engine::gpu::SamplerKey{});
+
+    const auto width = static_cast<std::uint32_t>(window_test_screen.x);
+    const auto height = static_cast<std::uint32_t>(window_test_screen.y);
+    const auto target = engine::gpu::RenderTarget::create(
+        engine::gpu::RenderTargetDesc{width, height, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
+    target.bind((*gpu)->state());
+    target.clear((*gpu)->state(), 0.1f, 0.15f, 0.2f, 1.0f);
+    engine::GuiPass pass(**gpu);
+    pass.draw(*g.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
+        const engine::TextureId texture = engine::from_imgui_texture(id);
+        if (texture == engine::TextureId::font_atlas()) {
+            return engine::GpuImageView{font.id(), sampler};
+        }
+        if (auto found = textures.find(texture.value); found != textures.end()) {
+            return engine::GpuImageView{found->second.id(), sampler};
+        }
+        const engine::Handle<engine::Image>* handle = g.texture_image(texture);
+        const engine::Image* image = handle != nullptr ? images.get(*handle) : nullptr;
+        const auto format = image != nullptr ? texture_format(image->format) : std::nullopt;
+        if (!format || image->mips.empty()) {
+            return std::nullopt;
+        }
+        engine::gpu::Texture created = engine::gpu::Texture::create(
+            engine::gpu::TextureDesc{image->width, image->height, 1, false, 1, 1, *format});
+        created.upload(0, 0, image->mips.front());
+        const std::uint32_t gl_id = created.id();
+        textures.emplace(texture.value, std::move(created));
+        return engine::GpuImageView{gl_id, sampler};
+    });
+    WindowPixels pixels{width, height, target.read_rgba8()};
+    const auto png = vosk_testing_files::write_png(width, height, pixels.rgba);
+    const auto path = std::filesystem::temp_directory_path() / (std::string(name) + ".png");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return pixels;
+}
+
+} // namespace vosk_client::test

@@ -1,0 +1,26 @@
+#include "src/ui/ui_windows_plugin.hpp"
+
+#include "engine/app/condition.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/lib/app_state.hpp"
+#include "src/ui/ui_chatbox_system.hpp"
+#include "src/ui/ui_game_menu_system.hpp"
+#include "src/ui/ui_message_box_system.hpp"
+#include "src/ui/ui_number_input_dialog_system.hpp"
+#include "src/ui/ui_state_windows.hpp"
+
+namespace vosk_client {
+
+void UiWindowsPlugin::build(engine::App& app) {
+    using engine::system;
+    app.init_resource<UiStateWindows>();
+    const engine::Condition in_game = engine::in_state(AppState::Game);
+    app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
+    app.add_systems(
+        engine::Update,
+        system<&ui_number_input_dialog_system>().in_set(UiSystemSets::UiLast).after(&ui_message_box_system));
+}
+
+} // namespace vosk_client

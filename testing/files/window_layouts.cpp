@@ -1,0 +1,140 @@
+#include "testing/files/window_layouts.hpp"
+
+#include <string>
+
+#include <fmt/format.h>
+
+namespace vosk_testing_files {
+
+namespace {
+
+std::string number(float value) {
+    return fmt::format("{}", value);
+}
+
+std::string sprite(int n) {
+    return fmt::format("UI_{}", n % 48);
+}
+
+LayoutElement root(float width, float height, float adjust_x = 0.0f, float adjust_y = 0.0f) {
+    LayoutElement element{"Root_Element", {}, {}};
+    element.set("X", "0")
+        .set("Y", "0")
+        .set("WIDTH", number(width))
+        .set("HEIGHT", number(height))
+        .set("MODAL", "0")
+        .set("SHOWSID", "1")
+        .set("HIDESID", "2")
+        .set("EXTENT", "0")
+        .set("DEFAULT_X", "100")
+        .set("DEFAULT_Y", "100")
+        .set("DEFAULT_VISIBLE", "0")
+        .set("ADJUST_X", number(adjust_x))
+        .set("ADJUST_Y", number(adjust_y));
+    return element;
+}
+
+LayoutElement& place(LayoutElement& parent, const char* kind, int id, float x, float y, float width, float height) {
+    return parent.add(kind)
+        .set("ID", std::to_string(id))
+        .set("NAME", fmt::format("{}_{}", kind, id))
+        .set("X", number(x))
+        .set("Y", number(y))
+        .set("OFFSETX", "0")
+        .set("OFFSETY", "0")
+        .set("WIDTH", number(width))
+        .set("HEIGHT", number(height));
+}
+
+void image(LayoutElement& parent, int id, float x, float y, float width, float height, int gid) {
+    place(parent, "IMAGE", id, x, y, width, height)
+        .set("MODULEID", "0")
+        .set("GID", sprite(gid))
+        .set("ALPHAVALUE", "255")
+        .set("SCALEWIDTH", "0")
+        .set("SCALEHEIGHT", "0");
+}
+
+void button(LayoutElement& parent, int id, float x, float y, float width, float height) {
+    place(parent, "BUTTON", id, x, y, width, height)
+        .set("MODULEID", "0")
+        .set("NORMALGID", sprite(id))
+        .set("OVERGID", sprite(id + 1))
+        .set("DOWNGID", sprite(id + 2))
+        .set("BLINKGID", sprite(id + 3))
+        .set("DISABLEGID", sprite(id + 4))
+        .set("OVERSID", "0")
+        .set("CLICKSID", std::to_string(1 + id % 9))
+        .set("NOIMAGE", "0");
+}
+
+void editbox(LayoutElement& parent, int id, float x, float y, float width, bool digits) {
+    place(parent, "EDITBOX", id, x, y, width, 18)
+        .set("CHARWIDTH", "7")
+        .set("CHARHEIGHT", "14")
+        .set("NUMBER", digits ? "1" : "0")
+        .set("LIMITTEXT", "64")
+        .set("PASSWORD", "0")
+        .set("HIDECURSOR", "0")
+        .set("TEXTALIGN", "0")
+        .set("MULTILINE", "0")
+        .set("TEXTCOLOR", "-1");
+}
+
+} // namespace
+
+LayoutElement message_box_layout() {
+    LayoutElement layout = root(280, 107);
+    image(layout, 5, 0, 0, 280, 26, 5);
+    image(layout, 6, 0, 26, 280, 22, 6);
+    image(layout, 7, 0, 48, 280, 59, 7);
+    button(layout, 255, 40, 65, 64, 24);
+    button(layout, 256, 176, 65, 64, 24);
+    return layout;
+}
+
+LayoutElement number_input_layout() {
+    LayoutElement layout = root(200, 240);
+    image(layout, 1, 0, 0, 200, 240, 1);
+    editbox(layout, 2, 20, 16, 160, true);
+    for (int d = 0; d < 10; ++d) {
+        const int cell = d == 0 ? 10 : d - 1; // 1 … 9 in rows, 0 below them
+        button(layout, 10 + d, 28 + static_cast<float>(cell % 3) * 50, 48 + static_cast<float>(cell / 3) * 34, 44, 28);
+    }
+    button(layout, 4, 128, 150, 44, 28); // beside 0: remove the last character
+    button(layout, 6, 28, 150, 44, 28);  // beside 0: the maximum
+    button(layout, 5, 28, 200, 64, 24);
+    button(layout, 3, 108, 200, 64, 24);
+    return layout;
+}
+
+LayoutElement chat_layout() {
+    LayoutElement layout = root(400, 220);
+    image(layout, 1, 0, 180, 400, 40, 12);
+    image(layout, 6, 0, 0, 400, 20, 13); // hidden by the chat box
+    editbox(layout, 15, 4, 184, 392, false);
+    button(layout, 20, 340, 0, 24, 24); // hidden by the chat box
+    button(layout, 21, 370, 0, 24, 24); // hidden by the chat box
+    layout.add("RADIOBOX").set("ID", "50").set("NAME", "RADIOBOX_50");
+    for (int i = 0; i < 6; ++i) {
+        place(layout, "RADIOBUTTON", 51 + i, 4 + static_cast<float>(i) * 50, 202, 46, 16)
+            .set("RADIOBOXID", "50")
+            .set("MODULEID", "0")
+            .set("NORMALGID", sprite(20 + i))
+            .set("OVERGID", sprite(30 + i))
+            .set("DOWNGID", sprite(40 + i))
+            .set("DISABLESID", "3");
+    }
+    return layout;
+}
+
+LayoutElement game_menu_layout() {
+    LayoutElement layout = root(120, 290, 880, 200);
+    image(layout, 1, 0, 0, 120, 290, 2);
+    for (int i = 0; i < 10; ++i) {
+        button(layout, 10 + i, 10, 10 + static_cast<float>(i) * 27, 100, 24);
+    }
+    return layout;
+}
+
+} // namespace vosk_testing_files
