@@ -40,3 +40,5 @@ void debug_inspector_picking_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::debug_inspector_picking_system)

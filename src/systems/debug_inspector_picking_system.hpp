@@ -32,4 +32,3 @@ void debug_inspector_picking_system(
 } // namespace vosk_client
 
 ENGINE_EXTERN_SYSTEM(vosk_client::debug_inspector_picking_system)
-ENGINE_EXTERN_SYSTEM(vosk_client::ui_debug_entity_inspector_system)

@@ -80,5 +80,4 @@ void ui_debug_entity_inspector_system(engine::World& world) {
 
 } // namespace vosk_client
 
-ENGINE_INSTANTIATE_SYSTEM(vosk_client::debug_inspector_picking_system)
 ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_debug_entity_inspector_system)

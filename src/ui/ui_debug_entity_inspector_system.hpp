@@ -5,6 +5,7 @@
 // the player or the sun, a check box switches picking, and the entity-inspector widget lists and
 // edits the chosen entity's components. UiSystemSets::UiDebug, every state.
 
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/world.hpp"
 
 namespace vosk_client {
@@ -12,3 +13,5 @@ namespace vosk_client {
 void ui_debug_entity_inspector_system(engine::World& world);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_debug_entity_inspector_system)
