@@ -8,7 +8,6 @@
 // load over the files' bytes (`peak_vs_bytes`).
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,7 +23,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/vosk_client_bench_heap.hpp"
 #include "src/lib/startup/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
@@ -98,12 +97,6 @@ double median(std::vector<double> values) {
 constexpr const char* child_variable = "VOSK_STARTUP_BENCH_CHILD";
 constexpr const char* child_filter = "--benchmark_filter=^BM_start_up_child/";
 
-// The heap the child's load holds at its peak: every `new` counts while `counting` is on (only in the child, which
-// loads on one thread). The replaced operators cost one untaken branch elsewhere in this program.
-bool counting = false;
-std::int64_t heap_now = 0;
-std::int64_t heap_peak = 0;
-
 double cpu_seconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -115,9 +108,10 @@ void BM_start_up_child(benchmark::State& state, const std::string& folder) {
         const VirtualFilesystem vfs = host_filesystem(folder);
         const auto start = Clock::now();
         const double cpu_start = cpu_seconds();
-        counting = true;
+        // The heap the load holds at its peak (the child loads on one thread).
+        vosk_client_bench::start_heap_peak();
         const bool loaded = load_all(vfs);
-        counting = false;
+        const std::int64_t heap_peak = vosk_client_bench::stop_heap_peak();
         const double cpu = cpu_seconds() - cpu_start;
         const double seconds = seconds_since(start);
         std::printf("vosk-startup-child %d %.9f %.9f %lld\n", loaded ? 1 : 0, seconds, cpu,
@@ -353,32 +347,3 @@ void BM_start_up_fresh_process(benchmark::State& state) {
 BENCHMARK(BM_start_up_fresh_process)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace
-
-// GCC pairs the replaced operators with the allocations it inlines them into and reports a mismatch
-// that is not there.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    if (counting) {
-        heap_now += static_cast<std::int64_t>(::malloc_usable_size(block));
-        heap_peak = std::max(heap_peak, heap_now);
-    }
-    return block;
-}
-
-void operator delete(void* block) noexcept {
-    if (counting && block != nullptr) {
-        heap_now -= static_cast<std::int64_t>(::malloc_usable_size(block));
-    }
-    std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept {
-    operator delete(block);
-}

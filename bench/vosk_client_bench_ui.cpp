@@ -2,24 +2,17 @@
 // cycling through every name and some unknown ones. "allocations" counts heap allocations per
 // lookup (operator new is counted for this program), which must stay 0.
 
-// GCC sees the counting operator delete below pair with malloc and warns at inlined deletes.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "bench/vosk_client_bench_heap.hpp"
 #include "src/resources/ui_resources.hpp"
 
 namespace {
-
-std::atomic<std::uint64_t> allocation_count{0};
 
 vosk_client::UiResources sample_catalogue(std::vector<std::string>& names) {
     vosk_client::UiSpriteSheet sheet;
@@ -47,28 +40,15 @@ void BM_get_sprite(benchmark::State& state) {
     std::vector<std::string> names;
     const vosk_client::UiResources ui = sample_catalogue(names);
     std::size_t i = 0;
-    const std::uint64_t before = allocation_count.load();
+    const std::uint64_t before = vosk_client_bench::heap_allocation_count();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ui.get_sprite(0, names[i]));
         i = i + 1 == names.size() ? 0 : i + 1;
     }
     state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(allocation_count.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(vosk_client_bench::heap_allocation_count() - before),
+                           benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_get_sprite);
 
 } // namespace
-
-void* operator new(std::size_t size) {
-    allocation_count.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}

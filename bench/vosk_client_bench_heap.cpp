@@ -1,0 +1,64 @@
+#include "bench/vosk_client_bench_heap.hpp"
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+std::atomic<bool> measuring{false};
+std::int64_t heap_now = 0;
+std::int64_t heap_peak = 0;
+
+} // namespace
+
+namespace vosk_client_bench {
+
+std::uint64_t heap_allocation_count() noexcept {
+    return allocations.load(std::memory_order_relaxed);
+}
+
+void start_heap_peak() noexcept {
+    heap_now = 0;
+    heap_peak = 0;
+    measuring.store(true, std::memory_order_relaxed);
+}
+
+std::int64_t stop_heap_peak() noexcept {
+    measuring.store(false, std::memory_order_relaxed);
+    return heap_peak;
+}
+
+} // namespace vosk_client_bench
+
+// GCC pairs the replaced operators with the allocations it inlines them into and reports a mismatch
+// that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (measuring.load(std::memory_order_relaxed)) {
+        heap_now += static_cast<std::int64_t>(::malloc_usable_size(block));
+        heap_peak = std::max(heap_peak, heap_now);
+    }
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    if (block != nullptr && measuring.load(std::memory_order_relaxed)) {
+        heap_now -= static_cast<std::int64_t>(::malloc_usable_size(block));
+    }
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    operator delete(block);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The benchmark program replaces the global operator new and delete once (vosk_client_bench_heap.cpp)
+// so that cases can count allocations and measure the heap a piece of work holds at its peak.
+
+#include <cstdint>
+
+namespace vosk_client_bench {
+
+// Allocations made through operator new since the program started, on every thread.
+[[nodiscard]] std::uint64_t heap_allocation_count() noexcept;
+
+// Measures the bytes held between start and stop on the calling thread's work; allocations of other
+// threads in that window count too, so measure single-threaded work only.
+void start_heap_peak() noexcept;
+// The largest number of bytes held since `start_heap_peak`, counted from 0 at the start.
+std::int64_t stop_heap_peak() noexcept;
+
+} // namespace vosk_client_bench
