@@ -1,18 +1,17 @@
 // The Ogg Vorbis path over arbitrary bytes: the loader's header check, then a decoder that reads
-// every packet, starts over and reads a few more, as a repeating sound would.
-// The container drops any page whose checksum is wrong, so nearly every mutation stops before the
-// Vorbis decoder. vosk_testing_files::repair_ogg_page_checksums lets mutations through; it is not
-// applied yet because, applied, the damaged seeds already crash libvorbis (an integer division by
-// a phrasebook dimension of 0 in residue decoding): the loader must refuse such setup headers first.
+// every packet, starts over and reads a few more, as a repeating sound would. The input's page
+// checksums are set right first: the container drops a page whose checksum is wrong, so nearly
+// every mutation would otherwise stop there and never reach the Vorbis decoder.
 
 #include "fuzz/fuzz_target.hpp"
 #include "src/audio/ogg_audio_source.hpp"
 #include "testing/files/ogg_writer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    (void)vosk_client::check_ogg_vorbis_headers(std::span<const std::uint8_t>(data, size));
-    const vosk_client::AudioSource source{std::make_shared<const std::vector<std::uint8_t>>(data, data + size), nullptr,
-                                          &vosk_client::open_ogg_streaming_source};
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(data, data + size);
+    vosk_testing_files::repair_ogg_page_checksums(*bytes);
+    (void)vosk_client::check_ogg_vorbis_headers(*bytes);
+    const vosk_client::AudioSource source{std::move(bytes), nullptr, &vosk_client::open_ogg_streaming_source};
     auto decoder = source.create_streaming_source();
     if (!decoder) {
         return 0;

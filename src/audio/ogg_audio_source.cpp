@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/asset/load_context.hpp"
+#include "src/audio/vorbis_setup_check.hpp"
 #include "vosk-file-readers/src/wav.hpp"
 
 namespace vosk_client {
@@ -84,6 +85,7 @@ public:
     }
 
     vosk_core::Result<void> open() {
+        VOSK_CHECK(check_vorbis_codebook_dimensions(source_.bytes()));
         const int result = ov_open_callbacks(&cursor_, &file_, nullptr, 0, ByteCursor::callbacks);
         if (result < 0) {
             return std::unexpected(open_error(result));
@@ -100,13 +102,26 @@ public:
 
     [[nodiscard]] std::uint32_t channel_count() const override { return channels_; }
     [[nodiscard]] std::uint32_t sample_rate() const override { return rate_; }
-    void rewind() override { static_cast<void>(ov_pcm_seek(&file_, 0)); }
+    // libvorbis zeroes a codebook it cannot build (lengths that do not form a code) when it first
+    // sets up decoding and fails, yet a second attempt then succeeds with those zeroed books and
+    // divides by their dimension: after such a failure this decoder never asks it again.
+    void rewind() override {
+        if (!broken_ && ov_pcm_seek(&file_, 0) < 0) {
+            broken_ = true;
+        }
+    }
 
     std::span<const float> read_packet() override {
+        if (broken_) {
+            return {};
+        }
         float** pcm = nullptr;
         int link = 0;
         // Packets without samples are skipped by the decoder itself.
         const long frames = ov_read_float(&file_, &pcm, frames_per_read, &link);
+        if (frames < 0 && frames != OV_HOLE) {
+            broken_ = true;
+        }
         if (frames <= 0) {
             return {}; // the end, or an error (a hole, a bad link)
         }
@@ -129,6 +144,7 @@ private:
     ByteCursor cursor_;
     OggVorbis_File file_{};
     bool open_ = false;
+    bool broken_ = false;
     std::uint32_t channels_ = 0;
     std::uint32_t rate_ = 0;
     std::vector<float> packet_;
@@ -143,13 +159,23 @@ vosk_core::Result<std::unique_ptr<StreamingAudioSource>> open_ogg_streaming_sour
 }
 
 vosk_core::Result<void> check_ogg_vorbis_headers(std::span<const std::uint8_t> bytes) {
+    VOSK_CHECK(check_vorbis_codebook_dimensions(bytes));
     ByteCursor cursor{bytes};
     OggVorbis_File file{};
     const int result = ov_test_callbacks(&cursor, &file, nullptr, 0, ByteCursor::callbacks);
     if (result < 0) {
         return std::unexpected(open_error(result)); // the decoder has cleaned up after itself
     }
+    // Codebooks are built only when decoding is set up; one that cannot be built fails here.
+    vorbis_dsp_state dsp{};
+    const bool decodable = vorbis_synthesis_init(&dsp, ov_info(&file, -1)) == 0;
+    if (decodable) {
+        vorbis_dsp_clear(&dsp); // a failed set-up has cleared itself
+    }
     ov_clear(&file);
+    if (!decodable) {
+        return std::unexpected(open_error(OV_EBADHEADER));
+    }
     return {};
 }
 

@@ -13,11 +13,13 @@ namespace vosk_client {
 
 // The streaming factory of Ogg sources: opens a decoder over a copy of `source` (sharing its
 // bytes). Fails with "Failed to open Ogg Vorbis stream: {}" when the headers do not read, or
-// "Unsupported Ogg Vorbis sample rate {}" above the WAV reader's bound.
+// "Unsupported Ogg Vorbis sample rate {}" above the WAV reader's bound, or with the setup check's
+// error for a codebook without dimensions (see vorbis_setup_check.hpp).
 [[nodiscard]] vosk_core::Result<std::unique_ptr<StreamingAudioSource>>
 open_ogg_streaming_source(const AudioSource& source);
 
-// Whether the bytes start an Ogg Vorbis stream whose headers read; fails as the factory does.
+// Whether the bytes start an Ogg Vorbis stream whose headers read; fails as the factory does, and
+// also with "Failed to open Ogg Vorbis stream: invalid Vorbis header" when a codebook cannot be built.
 [[nodiscard]] vosk_core::Result<void> check_ogg_vorbis_headers(std::span<const std::uint8_t> bytes);
 
 // Asset loader for "ogg": fails with the header check's error, else keeps the bytes. Runs on I/O workers; holds no

@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <span>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,89 @@ TEST(AudioLoaders, an_ogg_page_changed_after_writing_reads_once_its_checksum_is_
     auto cut = written;
     EXPECT_EQ(vosk_testing_files::repair_ogg_page_checksums(std::span(cut).first(second_page + 30)), 1u);
     EXPECT_EQ(vosk_testing_files::repair_ogg_page_checksums(std::span(cut).first(20)), 0u);
+}
+
+// The bit offsets, in `bytes`, of the codebooks of the setup packet written whole on one page,
+// found by their sync pattern read least significant bit first.
+std::vector<std::size_t> codebook_bit_offsets(std::span<const std::uint8_t> bytes) {
+    constexpr std::string_view setup_start = "\x05vorbis";
+    const auto found = std::ranges::search(bytes, setup_start);
+    EXPECT_FALSE(found.empty());
+    const std::size_t packet = static_cast<std::size_t>(found.begin() - bytes.begin());
+    const auto next_page = std::ranges::search(bytes.subspan(packet), std::string_view("OggS"));
+    const std::size_t end = static_cast<std::size_t>(next_page.begin() - bytes.begin());
+    const auto bit = [&](std::size_t at) { return (bytes[at / 8] >> (at % 8)) & 1u; };
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = (packet + 8) * 8; at + 24 <= end * 8; ++at) {
+        std::uint32_t value = 0;
+        for (unsigned i = 0; i < 24; ++i) {
+            value |= bit(at + i) << i;
+        }
+        if (value == 0x564342) {
+            offsets.push_back(at);
+        }
+    }
+    return offsets;
+}
+
+// libvorbis takes a codebook of dimension 0 and divides by it while decoding, so the loader
+// refuses the file: codebooks are walked in order, and the error names the one at fault.
+TEST(AudioLoaders, an_ogg_file_with_a_codebook_of_no_dimensions_is_refused_before_decoding) {
+    const auto written = vosk_testing_files::write_ogg_vorbis({sine_tone(1, 8000, 0.05, 440.0, 0.5f), 1, 8000});
+    ASSERT_TRUE(check_ogg_vorbis_headers(written).has_value());
+    const auto books = codebook_bit_offsets(written);
+    ASSERT_GE(books.size(), 3u);
+
+    for (const std::size_t book : {std::size_t{0}, std::size_t{1}, books.size() - 1}) {
+        SCOPED_TRACE(book);
+        auto damaged = written;
+        for (std::size_t at = books[book] + 24; at < books[book] + 40; ++at) { // the 16 dimension bits
+            damaged[at / 8] &= static_cast<std::uint8_t>(~(1u << (at % 8)));
+        }
+        EXPECT_GE(vosk_testing_files::repair_ogg_page_checksums(damaged), 3u);
+        const std::string expected = fmt::format("Invalid Ogg Vorbis setup header: codebook {} has no dimensions", book);
+        const auto checked = check_ogg_vorbis_headers(damaged);
+        ASSERT_FALSE(checked.has_value());
+        EXPECT_EQ(checked.error().message(), expected);
+
+        const AudioSource source{std::make_shared<const std::vector<std::uint8_t>>(damaged), nullptr,
+                                 &open_ogg_streaming_source};
+        const auto decoder = source.create_streaming_source();
+        ASSERT_FALSE(decoder.has_value());
+        EXPECT_EQ(decoder.error().message(), expected);
+    }
+}
+
+// A codebook whose lengths do not form a code (here every entry one bit long) fails when decoding
+// is set up; libvorbis then leaves the book zeroed and would divide by its dimension on the next
+// try. The loader refuses the file, and a decoder opened over it anyway yields nothing, also after
+// a rewind.
+TEST(AudioLoaders, an_ogg_file_with_a_codebook_that_cannot_be_built_is_refused_and_never_decoded) {
+    auto damaged = vosk_testing_files::write_ogg_vorbis({sine_tone(1, 8000, 0.05, 440.0, 0.5f), 1, 8000});
+    const std::size_t book = codebook_bit_offsets(damaged).at(0);
+    const auto bit = [&](std::size_t at) { return (damaged[at / 8] >> (at % 8)) & 1u; };
+    std::size_t entries = 0;
+    for (unsigned i = 0; i < 24; ++i) {
+        entries |= std::size_t{bit(book + 40 + i)} << i;
+    }
+    ASSERT_EQ(bit(book + 64), 0u) << "unordered";
+    ASSERT_EQ(bit(book + 65), 0u) << "not sparse: a 5-bit length per entry follows";
+    for (std::size_t at = book + 66; at < book + 66 + entries * 5; ++at) {
+        damaged[at / 8] &= static_cast<std::uint8_t>(~(1u << (at % 8)));
+    }
+    vosk_testing_files::repair_ogg_page_checksums(damaged);
+
+    const auto checked = check_ogg_vorbis_headers(damaged);
+    ASSERT_FALSE(checked.has_value());
+    EXPECT_EQ(checked.error().message(), "Failed to open Ogg Vorbis stream: invalid Vorbis header");
+
+    const AudioSource source{std::make_shared<const std::vector<std::uint8_t>>(damaged), nullptr,
+                             &open_ogg_streaming_source};
+    const auto decoder = source.create_streaming_source();
+    ASSERT_TRUE(decoder.has_value()) << decoder.error().message();
+    EXPECT_TRUE((*decoder)->read_packet().empty());
+    (*decoder)->rewind();
+    EXPECT_TRUE((*decoder)->read_packet().empty());
 }
 
 TEST(AudioLoaders, every_sound_of_the_generated_data_tree_loads_and_starts) {
