@@ -20,15 +20,6 @@ ENGINE_REFLECT(DirectionalLight, color, illuminance, shadows_enabled, shadow_dep
 
 namespace vosk_client {
 
-namespace {
-
-template <class... Ts>
-void register_types(engine::App& app) {
-    (app.register_type<Ts>(), ...);
-}
-
-} // namespace
-
 void DebugInspectorPlugin::build(engine::App& app) {
     app.init_resource<DebugInspector>();
     app.add_systems(engine::Update, engine::system<&debug_inspector_picking_system>());

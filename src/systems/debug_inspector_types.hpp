@@ -8,6 +8,12 @@
 
 namespace vosk_client {
 
+// Registers each type in the order given.
+template <class... Ts>
+void register_types(engine::App& app) {
+    (app.register_type<Ts>(), ...);
+}
+
 void register_inspected_types_a_to_d(engine::App& app);
 void register_inspected_types_e_to_z(engine::App& app);
 

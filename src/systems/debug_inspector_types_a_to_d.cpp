@@ -23,15 +23,6 @@
 
 namespace vosk_client {
 
-namespace {
-
-template <class... Ts>
-void register_types(engine::App& app) {
-    (app.register_type<Ts>(), ...);
-}
-
-} // namespace
-
 void register_inspected_types_a_to_d(engine::App& app) {
     namespace d = vosk_data;
     namespace g = vosk_game_common;
