@@ -23,6 +23,7 @@
 #include "src/zms_material_num_faces.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/memory_device.hpp"
+#include "testing/game/model_equipment_slots.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-data-zarn/src/character_motion_database.hpp"
 #include "vosk-data-zarn/src/effect_database.hpp"
@@ -89,14 +90,7 @@ struct ModelWorld {
 
     static vgc::Equipment full_equipment(std::size_t item) {
         vgc::Equipment equipment;
-        using vosk_data::EquipmentIndex;
-        using vosk_data::ItemType;
-        const std::pair<EquipmentIndex, ItemType> slots[] = {
-            {EquipmentIndex::Face, ItemType::Face},     {EquipmentIndex::Head, ItemType::Head},
-            {EquipmentIndex::Body, ItemType::Body},     {EquipmentIndex::Back, ItemType::Back},
-            {EquipmentIndex::Hands, ItemType::Hands},   {EquipmentIndex::Feet, ItemType::Feet},
-            {EquipmentIndex::Weapon, ItemType::Weapon}, {EquipmentIndex::SubWeapon, ItemType::SubWeapon}};
-        for (const auto& [slot, type] : slots) {
+        for (const auto& [slot, type] : vosk_testing_game::model_equipment_slots) {
             vgc::EquipmentItem equipped;
             equipped.item = vosk_data::ItemReference{type, item};
             equipment.equipped_items[static_cast<std::size_t>(slot)] = equipped;

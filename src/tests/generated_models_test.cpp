@@ -10,6 +10,7 @@
 #include "src/tests/lib/start_up_app.hpp"
 #include "src/zms_asset_loader.hpp"
 #include "src/zms_material_num_faces.hpp"
+#include "testing/game/model_equipment_slots.hpp"
 
 namespace vosk_client {
 namespace {
@@ -87,12 +88,7 @@ TEST(GeneratedModels, every_model_spawns_loads_and_animates) {
     std::vector<SpawnedCharacterModel> spawned;
     for (std::size_t n = 1; n < item_count; ++n) {
         vgc::Equipment equipment;
-        const std::pair<EquipmentIndex, ItemType> slots[] = {
-            {EquipmentIndex::Face, ItemType::Face},     {EquipmentIndex::Head, ItemType::Head},
-            {EquipmentIndex::Body, ItemType::Body},     {EquipmentIndex::Back, ItemType::Back},
-            {EquipmentIndex::Hands, ItemType::Hands},   {EquipmentIndex::Feet, ItemType::Feet},
-            {EquipmentIndex::Weapon, ItemType::Weapon}, {EquipmentIndex::SubWeapon, ItemType::SubWeapon}};
-        for (const auto& [slot, type] : slots) {
+        for (const auto& [slot, type] : vosk_testing_game::model_equipment_slots) {
             equipment.equipped_items[static_cast<std::size_t>(slot)] = item(type, n);
         }
         equipment.equipped_vehicle[0] = item(ItemType::Vehicle, n);

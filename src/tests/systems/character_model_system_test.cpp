@@ -9,6 +9,7 @@
 #include "src/components/personal_store.hpp"
 #include "src/render/object_material.hpp"
 #include "src/tests/systems/model_systems_fixture.hpp"
+#include "testing/game/model_equipment_slots.hpp"
 
 namespace vosk_client {
 namespace {
@@ -26,12 +27,7 @@ vgc::EquipmentItem item(ItemType type, std::size_t number) {
 
 vgc::Equipment dressed() {
     vgc::Equipment e;
-    const std::pair<EquipmentIndex, ItemType> slots[] = {
-        {EquipmentIndex::Face, ItemType::Face},     {EquipmentIndex::Head, ItemType::Head},
-        {EquipmentIndex::Body, ItemType::Body},     {EquipmentIndex::Back, ItemType::Back},
-        {EquipmentIndex::Hands, ItemType::Hands},   {EquipmentIndex::Feet, ItemType::Feet},
-        {EquipmentIndex::Weapon, ItemType::Weapon}, {EquipmentIndex::SubWeapon, ItemType::SubWeapon}};
-    for (const auto& [slot, type] : slots) {
+    for (const auto& [slot, type] : vosk_testing_game::model_equipment_slots) {
         e.equipped_items[static_cast<std::size_t>(slot)] = item(type, 3);
     }
     return e;
