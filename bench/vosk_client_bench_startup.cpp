@@ -231,30 +231,48 @@ BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
 
 // The load from disk and the floor in turn; the iteration time is the load's. `cpu_vs_read` compares their processor
 // time, which a busy machine disturbs less than the wall time.
-void BM_start_up_load_vs_read(benchmark::State& state) {
+// The load's wall and processor times beside those of the `read()` floor, taken in turn in one run.
+struct LoadVsRead {
     std::vector<char> buffer;
     std::vector<double> loads;
     std::vector<double> load_cpus;
     std::vector<double> reads;
     std::vector<double> read_cpus;
-    (void)tree(); // written before the first timing
-    for (auto _ : state) {
-        auto start = Clock::now();
-        double cpu_start = cpu_seconds();
-        benchmark::DoNotOptimize(load_all(tree().disk));
-        load_cpus.push_back(cpu_seconds() - cpu_start);
-        loads.push_back(seconds_since(start));
-        start = Clock::now();
-        cpu_start = cpu_seconds();
+
+    void add_load(double seconds, double cpu) {
+        loads.push_back(seconds);
+        load_cpus.push_back(cpu);
+    }
+
+    void time_floor() {
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds();
         benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
         read_cpus.push_back(cpu_seconds() - cpu_start);
         reads.push_back(seconds_since(start));
-        state.SetIterationTime(loads.back());
+    }
+
+    void report_ratios(benchmark::State& state) const {
+        state.counters["read_ms"] = median(reads) * 1e3;
+        state.counters["vs_read"] = median(loads) / median(reads);
+        state.counters["cpu_vs_read"] = median(load_cpus) / median(read_cpus);
+    }
+};
+
+void BM_start_up_load_vs_read(benchmark::State& state) {
+    LoadVsRead timings;
+    (void)tree(); // written before the first timing
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds();
+        benchmark::DoNotOptimize(load_all(tree().disk));
+        const double cpu = cpu_seconds() - cpu_start;
+        timings.add_load(seconds_since(start), cpu);
+        timings.time_floor();
+        state.SetIterationTime(timings.loads.back());
     }
     report(state);
-    state.counters["read_ms"] = median(reads) * 1e3;
-    state.counters["vs_read"] = median(loads) / median(reads);
-    state.counters["cpu_vs_read"] = median(load_cpus) / median(read_cpus);
+    timings.report_ratios(state);
 }
 BENCHMARK(BM_start_up_load_vs_read)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -317,30 +335,19 @@ ChildRun run_fresh_process() {
 // A new process per iteration; the iteration time is the load's, timed inside the child. `cpu_vs_read` compares the
 // processor time of both, which a busy machine disturbs less than the wall time.
 void BM_start_up_fresh_process(benchmark::State& state) {
-    std::vector<char> buffer;
-    std::vector<double> loads;
-    std::vector<double> load_cpus;
-    std::vector<double> reads;
-    std::vector<double> read_cpus;
+    LoadVsRead timings;
     std::vector<double> peaks;
     (void)tree();
     for (auto _ : state) {
         const ChildRun run = run_fresh_process();
-        loads.push_back(run.seconds);
-        load_cpus.push_back(run.cpu_seconds);
+        timings.add_load(run.seconds, run.cpu_seconds);
         peaks.push_back(static_cast<double>(run.peak_heap));
-        const auto start = Clock::now();
-        const double cpu_start = cpu_seconds();
-        benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
-        read_cpus.push_back(cpu_seconds() - cpu_start);
-        reads.push_back(seconds_since(start));
+        timings.time_floor();
         state.SetIterationTime(run.seconds);
     }
     report(state);
+    timings.report_ratios(state);
     const auto bytes = static_cast<double>(tree().start_up.bytes);
-    state.counters["read_ms"] = median(reads) * 1e3;
-    state.counters["vs_read"] = median(loads) / median(reads);
-    state.counters["cpu_vs_read"] = median(load_cpus) / median(read_cpus);
     state.counters["peak_heap_MiB"] = median(peaks) / (1024.0 * 1024.0);
     state.counters["peak_vs_bytes"] = median(peaks) / bytes;
 }
