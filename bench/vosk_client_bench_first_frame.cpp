@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/app/app.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/config/config.hpp"
 #include "testing/sample_data/sample_data.hpp"

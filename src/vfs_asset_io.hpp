@@ -4,7 +4,7 @@
 // the filesystem, so loads from several I/O workers run independently. Two pseudo-extensions
 // (".no_skin", ".zmo_texture") pick another loader for the same file and are stripped before the
 // read; "<n>.zone_loader" is answered from the path alone with the zone number as two little-endian
-// bytes.
+// bytes (src/zone_loader/zone_request.hpp).
 
 #include <memory>
 #include <optional>
@@ -39,10 +39,6 @@ namespace vfs_asset_io {
 
 // `path` less every trailing ".no_skin", then less every trailing ".zmo_texture".
 [[nodiscard]] std::string_view strip_pseudo_extensions(std::string_view path) noexcept;
-
-// The zone number of a "<n>.zone_loader" request ("+" allowed, leading zeros allowed, 0-65535);
-// none for a path that is not a zone request or whose number does not fit 16 bits.
-[[nodiscard]] std::optional<std::uint16_t> zone_request_number(std::string_view path) noexcept;
 
 } // namespace vfs_asset_io
 

@@ -50,9 +50,8 @@
 #include "src/lib/config/keys_file.hpp"
 #include "src/lib/startup/network_thread_start.hpp"
 #include "src/lib/system_schedule.hpp"
-#include "src/lib/system_sets.hpp"
+#include "src/core/system_sets.hpp"
 #include "src/render/effect_mesh_material.hpp"
-#include "src/render/particle_material.hpp"
 #include "src/render/render_configuration.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/auto_login.hpp"
@@ -63,7 +62,7 @@
 #include "src/scripting/vosk_scripting_plugin.hpp"
 #include "src/systems/debug_inspector_plugin.hpp"
 #include "src/ui/dialog_loader.hpp"
-#include "src/ui/exe_resource_cursor.hpp"
+#include "src/resources/exe_resource_cursor.hpp"
 #include "src/ui/exe_resource_loader.hpp"
 #include "src/ui/ui_windows_plugin.hpp"
 #include "src/ui/widgets/dialog.hpp"
@@ -110,7 +109,6 @@ void register_asset_loaders(engine::App& app) {
     server.add_loader(std::make_shared<ZmsNoSkinAssetLoader>());
     engine::init_asset<ZmsMaterialNumFaces>(app);
     engine::init_asset<ZoneLoaderAsset>(app);
-    engine::init_asset<ParticleMaterial>(app);
     engine::init_asset<EffectMeshMaterial>(app);
     server.add_loader(std::make_shared<ExeResourceLoader>());
     engine::init_asset<ExeResourceCursor>(app);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/app/app.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/lib/config/config.hpp"
 #include "src/lib/config/keys_file.hpp"
 #include "src/lib/startup/network_thread_start.hpp"

@@ -3,7 +3,7 @@
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/resources/debug_render.hpp"
 #include "src/ui/ui_debug_entity_inspector_system.hpp"
 #include "src/systems/debug_render_systems.hpp"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/lib/config/config.hpp"
 #include "src/lib/run_client_options.hpp"
 

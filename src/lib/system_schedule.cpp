@@ -4,13 +4,12 @@
 
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/lib/debug_systems.hpp"
 #include "src/lib/startup/load_common_game_data.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
-#include "src/lib/system_sets.hpp"
+#include "src/core/system_sets.hpp"
 #include "src/resources/client_entity_list.hpp"
-#include "src/resources/debug_render.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/name_tag_cache.hpp"
 #include "src/resources/selected_target.hpp"
@@ -36,7 +35,6 @@
 #include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_requested_cursor_apply_system.hpp"
 #include "src/ui/ui_sound_event_system.hpp"
-#include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_window_sound_system.hpp"
 #include "src/zone_loader/zone_loader_system.hpp"
 
@@ -72,9 +70,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_combat_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
-    app.init_resource<UiStateDebugWindows>();
     app.init_resource<ClientEntityList>();
-    app.init_resource<DebugRenderConfig>();
     app.init_resource<WorldTime>();
     app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();

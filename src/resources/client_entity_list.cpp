@@ -24,7 +24,7 @@ bool ClientEntityList::has_slot(vosk_game_common::ClientEntityId id) noexcept {
     }
     ++ids_without_slot;
     if ((ids_without_slot & (ids_without_slot - 1)) == 0) {
-        vosk_core::logger("vosk_client::resources::client_entity_list")
+        vosk_core::logger("vosk_offline_client::resources::client_entity_list")
             .warn("Ignoring entity id {} beyond the entity table ({} so far)", id.value, ids_without_slot);
     }
     return false;

@@ -17,9 +17,8 @@
 #include "engine/gui/gui_types.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/window/cursor.hpp"
-#include "src/ui/exe_resource_cursor.hpp"
-#include "src/ui/ui_sprite.hpp"
-#include "src/ui/widgets/dialog.hpp"
+#include "src/resources/exe_resource_cursor.hpp"
+#include "src/resources/ui_sprite.hpp"
 #include "vosk-file-readers/src/id.hpp"
 #include "vosk-file-readers/src/tsi.hpp"
 
@@ -28,6 +27,9 @@ class GuiContext;
 } // namespace engine
 
 namespace vosk_client {
+
+// The dialog layout type of the widget framework; the catalogue holds only handles to it.
+struct Dialog;
 
 enum class UiSpriteSheetType : std::uint8_t {
     Ui,

@@ -2,7 +2,7 @@
 
 #include "engine/app/state.hpp"
 #include "engine/app/system_config.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/systems/ability_values_system.hpp"
 #include "src/systems/animation_effect_system.hpp"
 #include "src/systems/client_entity_event_system.hpp"

@@ -19,7 +19,7 @@
 #include "engine/input/mouse.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/window/window.hpp"
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 
 namespace vosk_client {
 

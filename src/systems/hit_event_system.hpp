@@ -15,7 +15,7 @@
 #include "src/events/hit_event.hpp"
 #include "src/events/spawn_effect_event.hpp"
 #include "src/resources/client_entity_list.hpp"
-#include "src/resources/damage_digits_spawner.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/game_data.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_state.hpp"

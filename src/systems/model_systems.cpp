@@ -1,7 +1,7 @@
 #include "src/systems/model_systems.hpp"
 
 #include "engine/app/system_config.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/systems/character_model_add_collider_system.hpp"
 #include "src/systems/character_model_blink_system.hpp"
 #include "src/systems/character_model_system.hpp"

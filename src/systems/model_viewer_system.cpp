@@ -7,7 +7,7 @@
 
 #include "src/animation/animation_state.hpp"
 #include "src/components/thread_rng.hpp"
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
 #include "src/ui/debug_window_placement.hpp"

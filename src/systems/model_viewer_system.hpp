@@ -19,7 +19,7 @@
 #include "src/components/character_model.hpp"
 #include "src/components/model_support.hpp"
 #include "src/components/npc_model.hpp"
-#include "src/resources/damage_digits_spawner.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/systems/model_viewer_state.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"

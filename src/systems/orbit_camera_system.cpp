@@ -7,8 +7,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float start_yaw = 45.0f;
-constexpr float start_pitch = -30.0f;
 constexpr float drag_degrees_per_unit = -0.3f;
 constexpr float max_turn_rate = 1000.0f; // degrees per second
 constexpr float cast_radius = 0.5f;
@@ -59,10 +57,6 @@ float obstruction_distance(const engine::PhysicsContext& physics, engine::Vec3 t
 
 } // namespace
 
-OrbitCamera::OrbitCamera(engine::Entity follow_entity_, engine::Vec3 follow_offset_, float follow_distance_)
-    : rig(CameraRig::build(engine::Vec3(0.0f), start_yaw, start_pitch, 1.0f, 4.0f)), follow_entity(follow_entity_),
-      follow_offset(follow_offset_), follow_distance(follow_distance_) {}
-
 float ease_distance(std::optional<float> current, float wanted, float obstruction, float dt) noexcept {
     const float t = 1.0f - std::exp(-8.0f * dt);
     float distance = current.value_or(wanted);
@@ -105,7 +99,7 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
     if (!orbit.is_initialised) {
         if (follow) {
             orbit.rig =
-                CameraRig::build(follow->get().translation(), start_yaw, start_pitch, 1.0f, orbit.follow_distance);
+                CameraRig::build(follow->get().translation(), orbit_camera_start_yaw, orbit_camera_start_pitch, 1.0f, orbit.follow_distance);
             orbit.is_initialised = true;
         }
         return;

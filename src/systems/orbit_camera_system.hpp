@@ -18,25 +18,9 @@
 #include "engine/physics/physics_context.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/window/window.hpp"
-#include "src/systems/camera_rig.hpp"
+#include "src/components/orbit_camera.hpp"
 
 namespace vosk_client {
-
-// On the single 3D camera: which entity it follows and how far. Plain value.
-struct OrbitCamera {
-    // A placeholder rig (origin, yaw 45, pitch -30, arm 4) until the system builds the real one
-    // around the live target.
-    OrbitCamera(engine::Entity follow_entity_, engine::Vec3 follow_offset_, float follow_distance_);
-
-    CameraRig rig;
-    std::optional<float> smoothed_distance; // the arm length used last frame
-    engine::Entity follow_entity;
-    engine::Vec3 follow_offset{0.0f};
-    float follow_distance = 0.0f;
-    float min_distance = 3.0f;
-    float max_distance = 50.0f;
-    bool is_initialised = false;
-};
 
 // The camera's obstruction cast meets terrain and zone objects (groups 17 and 19), not creatures.
 inline constexpr engine::CollisionGroups camera_cast_groups{0xA0000u, 0xFFFFFFDFu};

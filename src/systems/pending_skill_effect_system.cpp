@@ -72,7 +72,7 @@ void apply_add_ability(const vosk_data::SkillAddAbility& add, const PendingSkill
         return;
     case AbilityType::Money:
     case AbilityType::Stamina:
-        vosk_core::logger("vosk_client::systems::pending_skill_effect_system")
+        vosk_core::logger("vosk_offline_client::systems::pending_skill_effect_system")
             .warn("Unimplemented skill status effect add ability_type {}, value {}", add.ability_type, add.value);
         return;
     default:

@@ -1,7 +1,7 @@
 #include "src/systems/zone_viewer_system.hpp"
 
 #include "src/animation/animation_state.hpp"
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 
 namespace vosk_client {

@@ -10,6 +10,7 @@
 
 #include "engine/asset/assets.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/ui/widgets/dialog.hpp"
 
 namespace vosk_client {
 

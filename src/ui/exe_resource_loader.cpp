@@ -6,7 +6,7 @@
 
 #include "engine/asset/load_context.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
-#include "src/ui/exe_resource_cursor.hpp"
+#include "src/resources/exe_resource_cursor.hpp"
 #include "vosk-file-readers/src/ico.hpp"
 #include "vosk-file-readers/src/pe_resources.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/asset/asset_loader.hpp"
-#include "src/ui/exe_resource_cursor.hpp"
+#include "src/resources/exe_resource_cursor.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace vosk_client {

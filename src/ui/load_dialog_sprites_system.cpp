@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "src/ui/widgets/dialog.hpp"
 #include "src/ui/widgets/load_widget.hpp"
 
 namespace vosk_client {

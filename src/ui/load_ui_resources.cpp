@@ -107,7 +107,7 @@ std::optional<UiSpriteSheet> load_sheet(const VfsResource& vfs, const engine::As
     }
     auto sheet = load_ui_spritesheet(*vfs.vfs, asset_server, gui, source.path, source.id_path);
     if (!sheet) {
-        vosk_core::logger("vosk_client::ui::ui_resources").warn("Error loading ui resource: {}", sheet.error());
+        vosk_core::logger("vosk_offline_client::ui::ui_resources").warn("Error loading ui resource: {}", sheet.error());
         return std::nullopt;
     }
     return std::move(*sheet);

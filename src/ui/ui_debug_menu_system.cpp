@@ -5,8 +5,8 @@
 
 #include <imgui.h>
 
-#include "src/systems/free_camera.hpp"
-#include "src/systems/orbit_camera_system.hpp"
+#include "src/components/free_camera.hpp"
+#include "src/components/orbit_camera.hpp"
 
 namespace vosk_client {
 

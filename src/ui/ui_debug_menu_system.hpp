@@ -17,7 +17,7 @@
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/client_entity.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/resources/debug_inspector.hpp"
 #include "src/resources/server_connection.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"

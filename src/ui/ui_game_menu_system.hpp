@@ -27,7 +27,7 @@
 #include "src/components/position.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/lib/config/config.hpp"
-#include "src/resources/current_zone.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/resources/world_rates.hpp"

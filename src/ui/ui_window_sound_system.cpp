@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "src/ui/widgets/dialog.hpp"
+
 namespace vosk_client {
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"

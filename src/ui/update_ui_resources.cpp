@@ -1,5 +1,7 @@
 #include "src/ui/load_ui_resources.hpp"
 
+#include "src/ui/widgets/dialog.hpp"
+
 namespace vosk_client {
 
 namespace {

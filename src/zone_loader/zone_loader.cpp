@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "src/zone_loader/zone_request.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 
@@ -54,13 +55,6 @@ template <vfr::VoskFile T>
 std::optional<T> read_optional_zone_file(const engine::LoadContext& context, std::string_view path) {
     auto file = read_zone_file<T>(context, path);
     return file ? std::optional<T>(std::move(*file)) : std::nullopt;
-}
-
-std::optional<vosk_data::ZoneId> requested_zone(std::span<const std::uint8_t> request) {
-    if (request.size() != 2) {
-        return std::nullopt;
-    }
-    return vosk_data::ZoneId::make(static_cast<std::uint16_t>(request[0] | (request[1] << 8)));
 }
 
 std::string parent_directory(std::string_view path) {

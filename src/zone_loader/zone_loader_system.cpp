@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "src/resources/current_zone.hpp"
+#include "src/zone_loader/current_zone.hpp"
+#include "src/zone_loader/zone_request.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {
@@ -43,7 +44,7 @@ void handle_request(ZoneLoaderRun& run, const LoadZoneEvent& request) {
     }
     std::optional<CachedZone>& slot = run.cache.zones[slot_index];
     if (!slot) {
-        slot = CachedZone{run.spawn.asset_server->load<ZoneLoaderAsset>(fmt::format("{}.zone_loader", slot_index)),
+        slot = CachedZone{run.spawn.asset_server->load<ZoneLoaderAsset>(zone_request_path(request.id.get())),
                           std::nullopt};
     } else if (slot->root) {
         run.zone_events.send(ZoneEvent{request.id});

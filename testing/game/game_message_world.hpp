@@ -16,7 +16,7 @@
 #include "engine/tasks/channel.hpp"
 #include "src/components/command_debug_format.hpp"
 #include "src/events/chatbox_event.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
 #include "testing/app/test_app.hpp"

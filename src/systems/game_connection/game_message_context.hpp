@@ -26,7 +26,7 @@
 #include "src/events/player_command_event.hpp"
 #include "src/events/quest_trigger_event.hpp"
 #include "src/events/use_item_event.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
 #include "vosk-file-readers/src/reader.hpp"

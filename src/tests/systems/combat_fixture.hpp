@@ -11,7 +11,7 @@
 #include "src/components/command.hpp"
 #include "src/components/pending_combat.hpp"
 #include "src/resources/client_entity_list.hpp"
-#include "src/resources/damage_digits_spawner.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/tests/systems/combat_test_support.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_state.hpp"

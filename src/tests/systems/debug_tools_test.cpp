@@ -24,7 +24,7 @@
 #include "src/lib/run_client.hpp"
 #include "src/resources/debug_inspector.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "testing/app/test_app.hpp"

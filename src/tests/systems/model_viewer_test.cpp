@@ -15,7 +15,7 @@
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/game_data.hpp"
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "testing/app/test_app.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
-#include "src/ui/exe_resource_cursor.hpp"
+#include "src/resources/exe_resource_cursor.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/cursor_executable_writer.hpp"
 #include "testing/files/ico_writer.hpp"

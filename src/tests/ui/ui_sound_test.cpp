@@ -7,6 +7,7 @@
 #include "src/components/sound_category.hpp"
 #include "src/ui/ui_sound_event_system.hpp"
 #include "src/ui/ui_window_sound_system.hpp"
+#include "src/ui/widgets/dialog.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace vosk_client {

@@ -9,7 +9,7 @@
 #include "engine/transform/transform.hpp"
 #include "src/components/zone_interactive_object.hpp"
 #include "src/components/zone_object.hpp"
-#include "src/resources/current_zone.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "src/tests/zone_loader/zone_test_app.hpp"
 #include "testing/files/him_writer.hpp"
 #include "testing/files/ifo_writer.hpp"

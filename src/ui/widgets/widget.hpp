@@ -17,7 +17,7 @@
 #include "engine/core/math.hpp"
 #include "engine/gui/gui_types.hpp"
 #include "engine/render/cpu/image.hpp"
-#include "src/ui/ui_sprite.hpp"
+#include "src/resources/ui_sprite.hpp"
 
 namespace engine {
 class GuiContext;

@@ -16,7 +16,7 @@
 #include "engine/gui/gui_types.hpp"
 #include "engine/gui/response.hpp"
 #include "engine/gui/text_layout.hpp"
-#include "src/ui/ui_sprite.hpp"
+#include "src/resources/ui_sprite.hpp"
 
 namespace vosk_client {
 

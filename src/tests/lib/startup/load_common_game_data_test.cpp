@@ -7,7 +7,7 @@
 #include "engine/render/camera_3d.hpp"
 #include "src/lib/startup/game_data_loader.hpp"
 #include "src/model_loader.hpp"
-#include "src/resources/damage_digits_spawner.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/specular_texture.hpp"
 #include "src/tests/lib/start_up_app.hpp"
 

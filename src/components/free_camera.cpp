@@ -1,4 +1,4 @@
-#include "src/systems/free_camera.hpp"
+#include "src/components/free_camera.hpp"
 
 namespace vosk_client {
 

@@ -1,4 +1,4 @@
-#include "src/resources/damage_digits_spawner.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 
 #include <gtest/gtest.h>
 

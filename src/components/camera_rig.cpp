@@ -1,4 +1,4 @@
-#include "src/systems/camera_rig.hpp"
+#include "src/components/camera_rig.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "src/lib/system_sets.hpp"
+#include "src/core/system_sets.hpp"
 
 #include "engine/app/system_config.hpp"
 #include "engine/physics/physics_plugin.hpp"
 #include "engine/transform/propagate.hpp"
-#include "src/lib/app_state.hpp"
+#include "src/core/app_state.hpp"
 
 namespace vosk_client {
 

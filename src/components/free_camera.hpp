@@ -5,7 +5,7 @@
 // (free_camera_system.hpp) steers the one entity that carries it. Plain data.
 
 #include "engine/core/math.hpp"
-#include "src/systems/camera_rig.hpp"
+#include "src/components/camera_rig.hpp"
 
 namespace vosk_client {
 
