@@ -25,8 +25,9 @@ std::int64_t rounded_position(float v) noexcept {
     return std::max<std::int64_t>(vosk_core::saturating_cast<std::int64_t>(std::round(v)), 0);
 }
 
-// Copies one glyph block, resampled to its drawn size by averaging the texels whose centres fall in
-// each destination pixel; colours are stored premultiplied, so transparent texels become black.
+// Copies one glyph block at its drawn size. The atlas stores glyphs oversampled horizontally and
+// already filtered for that, so each pixel takes the texel under its centre. Colours are stored
+// premultiplied, so transparent texels become black and the outline below darkens around the text.
 void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, float ppp, std::int64_t x0,
                 std::int64_t y0, engine::Image& image) {
     const auto dw = vosk_core::saturating_cast<std::int64_t>(std::round(g.size.x * ppp));
@@ -43,42 +44,19 @@ void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, flo
     const std::int64_t height = image.height;
     const std::int64_t atlas_w = atlas.width;
     const std::int64_t atlas_h = atlas.height;
-    for (std::int64_t dy = 0; dy < dh; ++dy) {
-        const std::int64_t ty = y0 + dy;
-        if (ty >= height) {
-            break;
-        }
-        const std::int64_t ry0 = dy * sh / dh;
-        const std::int64_t ry1 = std::max(ry0 + 1, (dy + 1) * sh / dh);
-        for (std::int64_t dx = 0; dx < dw; ++dx) {
-            const std::int64_t tx = x0 + dx;
-            if (tx >= width) {
-                break;
-            }
-            const std::int64_t rx0 = dx * sw / dw;
-            const std::int64_t rx1 = std::max(rx0 + 1, (dx + 1) * sw / dw);
-            std::uint64_t sum[4] = {0, 0, 0, 0};
-            std::uint64_t count = 0;
-            for (std::int64_t y = sy + ry0; y < sy + ry1; ++y) {
-                for (std::int64_t x = sx + rx0; x < sx + rx1; ++x) {
-                    if (x < 0 || y < 0 || x >= atlas_w || y >= atlas_h) {
-                        continue;
-                    }
-                    const std::uint8_t* p = atlas.rgba.data() + static_cast<std::size_t>(y * atlas_w + x) * 4;
-                    for (int c = 0; c < 3; ++c) {
-                        sum[c] += std::uint64_t{p[c]} * p[3] / 255;
-                    }
-                    sum[3] += p[3];
-                    ++count;
-                }
-            }
-            if (count == 0) {
+    for (std::int64_t dy = 0; dy < dh && y0 + dy < height; ++dy) {
+        const std::int64_t y = sy + (2 * dy + 1) * sh / (2 * dh);
+        for (std::int64_t dx = 0; dx < dw && x0 + dx < width; ++dx) {
+            const std::int64_t x = sx + (2 * dx + 1) * sw / (2 * dw);
+            if (x < 0 || y < 0 || x >= atlas_w || y >= atlas_h) {
                 continue;
             }
-            std::uint8_t* q = out.data() + static_cast<std::size_t>(ty * width + tx) * 4;
-            for (int c = 0; c < 4; ++c) {
-                q[c] = static_cast<std::uint8_t>(sum[c] / count);
+            const std::uint8_t* p = atlas.rgba.data() + static_cast<std::size_t>(y * atlas_w + x) * 4;
+            std::uint8_t* q = out.data() + static_cast<std::size_t>((y0 + dy) * width + x0 + dx) * 4;
+            for (int c = 0; c < 3; ++c) {
+                q[c] = static_cast<std::uint8_t>(std::uint32_t{p[c]} * p[3] / 255);
             }
+            q[3] = p[3];
         }
     }
 }
@@ -130,6 +108,9 @@ NameTagBitmap build_name_tag_bitmap(std::span<const std::vector<NameTagGlyph>> r
     image.format = engine::ImageFormat::Rgba8;
     image.sampler.address_u = engine::AddressMode::ClampToEdge;
     image.sampler.address_v = engine::AddressMode::ClampToEdge;
+    // Drawn one texel per pixel at any distance: nearest keeps the glyphs as sharp as the GUI's own.
+    image.sampler.mag_filter = engine::FilterMode::Nearest;
+    image.sampler.min_filter = engine::FilterMode::Nearest;
     image.mips.emplace_back(std::size_t{image.width} * image.height * 4, std::uint8_t{0});
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const NameTagGlyph& g : rows[i]) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Turns a laid-out name into its own texture: every glyph is copied unchanged out of the GUI's font
-// atlas, rows 8 pixels apart with a 4-pixel margin, and a dark outline is grown around the text
+// Turns a laid-out name into its own texture: every glyph is copied out of the GUI's font atlas,
+// rows 8 pixels apart with a 4-pixel margin, and a dark outline is grown around the text
 // from its alpha. Then the text lines become rectangles ready to copy onto every tag of that name.
 
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace vosk_client {
 
 // One glyph of a row: where its pixels go and how large it is drawn (points, relative to the text's
 // top-left), and the block of the atlas its pixels come from (texels). The atlas holds glyphs
-// oversampled horizontally, so a block is resampled to the drawn size rather than copied 1:1.
+// oversampled horizontally, so a block is sampled down to the drawn size rather than copied 1:1.
 struct NameTagGlyph {
     engine::Vec2 position{0.0f};
     engine::Vec2 size{0.0f};

@@ -228,6 +228,8 @@ struct NameTagWorld {
         app.add_systems(engine::Update, system<&name_tag_update_color_system>().after(&name_tag_system));
         app.add_systems(engine::Update, system<&name_tag_update_healthbar_system>().after(&name_tag_system));
         app.add_systems(engine::Update, system<&name_tag_visibility_system>().after(&name_tag_system));
+        // The cache starts without a scale: the first frame asks for a full clear, the second does it.
+        step(2);
     }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -285,7 +287,7 @@ TEST(NameTagSystem, new_name_takes_two_frames_and_a_second_owner_of_it_one_with_
     EXPECT_EQ(f.parts<NameTagHealthbarBackground>(first).size(), 1u);
     EXPECT_EQ(f.shown<NameTagHealthbarForeground>(first), std::vector{Visibility::Hidden});
     EXPECT_FALSE(f.root(no_height)) << "no tag until the model height is known";
-    const auto& name = *f.w.get<WorldUiRect>(f.parts<NameTagName>(first)[0]);
+    const WorldUiRect name = *f.w.get<WorldUiRect>(f.parts<NameTagName>(first)[0]);
     EXPECT_GT(name.screen_size.x, 20.0f);
     EXPECT_EQ(name.color, name_tag_rect_color({255, 228, 122, 255})) << "no player: both level 1";
     // A second monster of that name gets the cached texture in its first frame, colours included.
@@ -305,8 +307,8 @@ TEST(NameTagSystem, npc_with_a_title_gets_two_lines_and_no_health_bar) {
     ASSERT_TRUE(f.root(npc));
     const auto lines = f.parts<NameTagName>(npc);
     ASSERT_EQ(lines.size(), 2u);
-    const auto& title = *f.w.get<WorldUiRect>(lines[0]);
-    const auto& personal = *f.w.get<WorldUiRect>(lines[1]);
+    const WorldUiRect title = *f.w.get<WorldUiRect>(lines[0]);
+    const WorldUiRect personal = *f.w.get<WorldUiRect>(lines[1]);
     EXPECT_EQ(title.color, name_tag_rect_color({255, 206, 174, 255}));
     EXPECT_EQ(personal.color, name_tag_rect_color({231, 255, 174, 255}));
     EXPECT_GT(title.screen_offset.y, personal.screen_offset.y) << "the title sits above the name";
