@@ -65,7 +65,7 @@ struct TagWorld {
         rebuild();
     }
 
-    [[nodiscard]] bool all_tagged() const {
+    [[nodiscard]] bool all_tagged() {
         for (const engine::Entity e : owners) {
             if (!app.world().has<NameTagEntity>(e)) {
                 return false;
