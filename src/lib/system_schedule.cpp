@@ -11,7 +11,6 @@
 #include "src/core/system_sets.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
-#include "src/resources/name_tag_cache.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
@@ -23,6 +22,7 @@
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
 #include "src/systems/model_systems.hpp"
+#include "src/systems/name_tag_systems.hpp"
 #include "src/systems/network_thread_system.hpp"
 #include "src/systems/npc_model_add_collider_system.hpp"
 #include "src/systems/npc_model_system.hpp"
@@ -62,7 +62,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
     app.add_systems(engine::Update, engine::system<&zone_loader_system>().in_set(GameStages::ZoneChange));
 
-    app.insert_resource(NameTagCache{});
+    register_name_tag_systems(app);
     register_ui_resource_systems(app);
     register_model_systems(app);
     register_effect_systems(app);

@@ -16,6 +16,7 @@
 #include "src/components/collider.hpp"
 #include "src/components/item_drop_model.hpp"
 #include "src/components/model_support.hpp"
+#include "src/components/name_tag.hpp"
 #include "src/components/npc_model.hpp"
 #include "src/events/network_event.hpp"
 #include "src/lib/client_app.hpp"
@@ -257,11 +258,19 @@ TEST(EntityModelsEndToEnd, spawned_entities_get_models_and_colliders_that_follow
         EXPECT_FALSE(world.contains(old));
     }
 
-    // A monster that comes and goes leaves the world as it was.
+    // A monster that comes and goes leaves the world as it was (once every name tag is built).
+    const auto tags_settled = [&] {
+        bool settled = true;
+        world.query<engine::Data<engine::Entity>, engine::With<ClientEntityName>, engine::With<ModelHeight>,
+                    engine::Without<NameTagEntity>>()
+            .for_each([&](engine::Entity) { settled = false; });
+        return settled;
+    };
+    ASSERT_TRUE(client.frames_until(tags_settled));
     const std::size_t entities = world.entity_count();
     ASSERT_TRUE(client.send(monster(player_id + 9, 5).write()));
-    ASSERT_TRUE(client.frames_until([&] { return ready(player_id + 9); }));
-    EXPECT_GT(world.entity_count(), entities + 10) << "skeleton, parts and collider";
+    ASSERT_TRUE(client.frames_until([&] { return ready(player_id + 9) && tags_settled(); }));
+    EXPECT_GT(world.entity_count(), entities + 10) << "skeleton, parts, collider and name tag";
     ASSERT_TRUE(client.send(zarn::PacketServerRemoveEntities{{gc::ClientEntityId{player_id + 9}}}));
     ASSERT_TRUE(client.frames_until([&] { return !client.entity(player_id + 9); }));
     client.app.step(1.0 / 60.0);

@@ -1,0 +1,25 @@
+#include "src/systems/name_tag_systems.hpp"
+
+#include "engine/app/system_config.hpp"
+#include "src/resources/name_tag_cache.hpp"
+#include "src/systems/game_mouse_input_system.hpp"
+#include "src/systems/hit_event_system.hpp"
+#include "src/systems/name_tag_system.hpp"
+#include "src/systems/name_tag_update_systems.hpp"
+#include "src/systems/name_tag_visibility_system.hpp"
+#include "src/systems/pending_damage_system.hpp"
+
+namespace vosk_client {
+
+void register_name_tag_systems(engine::App& app) {
+    using engine::system;
+    app.insert_resource(NameTagCache{});
+    app.add_systems(engine::Update, system<&name_tag_system>());
+    app.add_systems(engine::Update, system<&name_tag_update_color_system>());
+    app.add_systems(engine::Update, system<&name_tag_update_healthbar_system>()
+                                        .after(&pending_damage_system)
+                                        .after(&hit_event_system));
+    app.add_systems(engine::Update, system<&name_tag_visibility_system>().after(&game_mouse_input_system));
+}
+
+} // namespace vosk_client
