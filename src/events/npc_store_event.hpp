@@ -2,6 +2,7 @@
 
 // Requests to the NPC store window. A plain event value.
 
+#include <cstddef>
 #include <variant>
 
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
@@ -15,7 +16,17 @@ struct NpcStoreEvent {
         friend bool operator==(const Open&, const Open&) = default;
     };
 
-    std::variant<Open> value;
+    // Take entry `index` off the list of things to buy, or to sell.
+    struct RemoveFromBuyList {
+        std::size_t index = 0;
+        friend bool operator==(const RemoveFromBuyList&, const RemoveFromBuyList&) = default;
+    };
+    struct RemoveFromSellList {
+        std::size_t index = 0;
+        friend bool operator==(const RemoveFromSellList&, const RemoveFromSellList&) = default;
+    };
+
+    std::variant<Open, RemoveFromBuyList, RemoveFromSellList> value;
     friend bool operator==(const NpcStoreEvent&, const NpcStoreEvent&) = default;
 };
 

@@ -105,6 +105,8 @@ void register_command_systems(engine::App& app, const RunClientOptions& options)
 void register_ui_resource_systems(engine::App& app) {
     app.add_systems(engine::PostUpdate,
                     engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));
+    app.add_systems(engine::PostUpdate,
+                    engine::system<&ui_drag_and_drop_system>().before(engine::GuiSet::ProcessOutput));
     app.add_systems(engine::Update, engine::system<&update_ui_resources>());
     app.add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
     app.add_systems(

@@ -44,18 +44,15 @@ std::optional<Found> find_sprite(const UiResources& resources, const std::array<
     return Found{&sprite, &sheet.loaded_textures[static_cast<std::size_t>(sprite.texture_id)]};
 }
 
-} // namespace
-
-std::optional<UiSprite> UiResources::get_sprite(std::int32_t module_id, std::string_view name) const {
-    const auto found = find_sprite(*this, sprite_modules, module_id, name);
-    if (!found || !found->texture->size) {
+// A sprite of a loaded, non-empty texture, in texture coordinates.
+std::optional<UiSprite> ready_sprite(const vosk_file_readers::TsiSprite& s, const UiTexture& texture) {
+    if (!texture.size) {
         return std::nullopt;
     }
-    const auto [w, h] = *found->texture->size;
+    const auto [w, h] = *texture.size;
     if (!(w > 0.0f) || !(h > 0.0f)) {
         return std::nullopt; // a texture that failed to load has no sprites
     }
-    const auto& s = *found->sprite;
     const engine::UvRect uv{{(static_cast<float>(s.left) + 0.5f) / w, (static_cast<float>(s.top) + 0.5f) / h},
                             {(static_cast<float>(s.right) + 0.5f) / w, (static_cast<float>(s.bottom) + 0.5f) / h}};
     // The width and height wrap in 32 bits as the sheet's integers do.
@@ -63,7 +60,39 @@ std::optional<UiSprite> UiResources::get_sprite(std::int32_t module_id, std::str
         static_cast<std::int32_t>(static_cast<std::uint32_t>(s.right) - static_cast<std::uint32_t>(s.left) + 1u);
     const auto height =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(s.bottom) - static_cast<std::uint32_t>(s.top) + 1u);
-    return UiSprite{found->texture->texture_id, uv, static_cast<float>(width), static_cast<float>(height)};
+    return UiSprite{texture.texture_id, uv, static_cast<float>(width), static_cast<float>(height)};
+}
+
+} // namespace
+
+std::optional<UiSprite> UiResources::get_sprite(std::int32_t module_id, std::string_view name) const {
+    const auto found = find_sprite(*this, sprite_modules, module_id, name);
+    return found ? ready_sprite(*found->sprite, *found->texture) : std::nullopt;
+}
+
+std::optional<UiSprite> UiResources::get_sheet_sprite(UiSpriteSheetType type, std::size_t index) const {
+    const auto& sheet = sprite_sheets[static_cast<std::size_t>(type)];
+    if (!sheet || index >= sheet->sprites.size()) {
+        return std::nullopt;
+    }
+    const auto& sprite = sheet->sprites[index];
+    if (sprite.texture_id < 0 || static_cast<std::size_t>(sprite.texture_id) >= sheet->loaded_textures.size()) {
+        return std::nullopt;
+    }
+    return ready_sprite(sprite, sheet->loaded_textures[static_cast<std::size_t>(sprite.texture_id)]);
+}
+
+std::optional<UiSprite> UiResources::get_sheet_image(UiSpriteSheetType type) const {
+    const auto& sheet = sprite_sheets[static_cast<std::size_t>(type)];
+    if (!sheet || sheet->loaded_textures.empty() || !sheet->loaded_textures.front().size) {
+        return std::nullopt;
+    }
+    const UiTexture& texture = sheet->loaded_textures.front();
+    const auto [w, h] = *texture.size;
+    if (!(w > 0.0f) || !(h > 0.0f)) {
+        return std::nullopt;
+    }
+    return UiSprite{texture.texture_id, engine::UvRect{}, w, h};
 }
 
 const UiTexture* UiResources::get_sprite_image(std::int32_t module_id, std::string_view name) const {

@@ -124,6 +124,10 @@ struct UiResources {
     // The sprite of a module id (a layout's MODULEID) and a name; none when the module has no
     // sheet, the name is unknown or out of range, or the texture has not loaded (or loaded empty).
     [[nodiscard]] std::optional<UiSprite> get_sprite(std::int32_t module_id, std::string_view name) const;
+    // Sprite `index` of a sheet (icons are addressed by index); none as for `get_sprite`.
+    [[nodiscard]] std::optional<UiSprite> get_sheet_sprite(UiSpriteSheetType type, std::size_t index) const;
+    // The whole image of a single-image sheet, at its pixel size; none until it has loaded.
+    [[nodiscard]] std::optional<UiSprite> get_sheet_image(UiSpriteSheetType type) const;
     // The texture record behind a named sprite, whether or not its image has loaded.
     [[nodiscard]] const UiTexture* get_sprite_image(std::int32_t module_id, std::string_view name) const;
 
