@@ -23,6 +23,7 @@
 #include "src/events/ui_sound_event.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/lib/system_sets.hpp"
+#include "src/resources/selected_target.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
@@ -73,6 +74,7 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
 
     add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
     init_resource<ScriptedGuiInput>();
+    init_resource<SelectedTarget>();
     add_systems(engine::PreUpdate, engine::system<&scripted_gui_begin_frame>());
     add_systems(engine::PostUpdate, engine::system<&scripted_gui_end_frame>());
     add_event<UiSoundEvent>();

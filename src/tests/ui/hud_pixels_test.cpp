@@ -1,0 +1,89 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "src/tests/ui/hud_test_world.hpp"
+#include "src/tests/ui/window_test_app.hpp"
+#include "src/resources/selected_target.hpp"
+#include "src/ui/ui_state_windows.hpp"
+
+namespace vosk_client {
+namespace {
+
+using test::HudCharacter;
+
+bool reddish(std::array<int, 3> c) {
+    return c[0] > 150 && c[1] < 90 && c[2] < 90;
+}
+bool dark(std::array<int, 3> c) {
+    return c[0] < 70 && c[1] < 70 && c[2] < 70;
+}
+
+bool near(std::array<int, 3> c, std::array<int, 3> expected) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::abs(c[i] - expected[i]) > 12) {
+            return false;
+        }
+    }
+    return true;
+}
+
+#define SKIP_WITHOUT_GL(result)                                                                                        \
+    if (!(result)) {                                                                                                   \
+        GTEST_SKIP() << (result).error().message();                                                                              \
+    }
+
+// The bar's two ends, clear of the centred numbers.
+struct BarEnds {
+    engine::Vec2 left, right;
+};
+
+struct GaugeCase {
+    const char* name;
+    std::int32_t hp, max_hp;
+    bool left_filled, right_filled;
+};
+
+constexpr GaugeCase gauge_cases[] = {
+    {"empty", 0, 100, false, false},         {"full", 100, 100, true, true},
+    {"half", 50, 100, true, false},          {"over the maximum", 150, 100, true, true},
+    {"a maximum of 0", 0, 0, false, false},  {"health over a maximum of 0", 5, 0, true, true},
+};
+
+void check_bar(const test::WindowPixels& pixels, const BarEnds& bar, const GaugeCase& c) {
+    EXPECT_EQ(reddish(pixels.at(bar.left)), c.left_filled) << c.name;
+    EXPECT_EQ(dark(pixels.at(bar.left)), !c.left_filled) << c.name;
+    EXPECT_EQ(reddish(pixels.at(bar.right)), c.right_filled) << c.name;
+    EXPECT_EQ(dark(pixels.at(bar.right)), !c.right_filled) << c.name;
+}
+
+TEST(HudPixels, target_frame_health_gauge) {
+    for (const GaugeCase& c : gauge_cases) {
+        test::WindowTestApp app;
+        app.load();
+        const engine::Entity monster =
+            test::spawn_hud_monster(app.world(), HudCharacter{.name = "Jelly Bean", .hp = c.hp, .max_hp = c.max_hp});
+        app.world().resource_mut<SelectedTarget>()->selected_entity = monster;
+        app.frames(2);
+        const auto pixels = app.draw_png(std::string("hud_target_") + std::to_string(&c - gauge_cases));
+        SKIP_WITHOUT_GL(pixels);
+        // The 200-wide frame at x = 412; the 160-wide bar 20 in, 24 above the frame's bottom (86).
+        check_bar(*pixels, BarEnds{{435.0f, 68.0f}, {588.0f, 68.0f}}, c);
+        EXPECT_TRUE(near(pixels->at({415.0f, 5.0f}), {230, 214, 170})) << "the top band";
+    }
+}
+
+TEST(HudPixels, player_frame_health_gauge) {
+    for (const GaugeCase& c : gauge_cases) {
+        test::WindowTestApp app;
+        app.load();
+        (void)test::spawn_hud_player(app.world(), HudCharacter{.hp = c.hp, .max_hp = c.max_hp});
+        app.frames(2);
+        const auto pixels = app.draw_png(std::string("hud_player_") + std::to_string(&c - gauge_cases));
+        SKIP_WITHOUT_GL(pixels);
+        check_bar(*pixels, BarEnds{{18.0f, 37.0f}, {172.0f, 37.0f}}, c);
+    }
+}
+
+} // namespace
+} // namespace vosk_client
