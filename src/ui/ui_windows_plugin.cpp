@@ -8,6 +8,7 @@
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
+#include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
 #include "src/ui/ui_status_effects_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
@@ -21,6 +22,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_selected_target_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_status_effects_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_player_info_system>()
                                         .in_set(UiSystemSets::Ui)
