@@ -5,6 +5,7 @@
 #include "src/lib/app_state.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
+#include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
@@ -28,6 +29,7 @@ void UiWindowsPlugin::build(engine::App& app) {
                                         .in_set(UiSystemSets::Ui)
                                         .after(&ui_game_menu_system)
                                         .run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(
         engine::Update,

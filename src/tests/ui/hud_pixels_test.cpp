@@ -4,6 +4,9 @@
 
 #include "src/tests/ui/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
+#include "engine/render/components.hpp"
+#include "engine/transform/transform.hpp"
+#include "src/components/item_drop.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/ui/ui_state_windows.hpp"
 
@@ -83,6 +86,53 @@ TEST(HudPixels, player_frame_health_gauge) {
         SKIP_WITHOUT_GL(pixels);
         check_bar(*pixels, BarEnds{{18.0f, 37.0f}, {172.0f, 37.0f}}, c);
     }
+}
+
+} // namespace
+} // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+// A camera at (0, 0, 10) looking down −Z at the origin.
+void spawn_camera(engine::World& world) {
+    engine::PerspectiveProjection perspective;
+    perspective.aspect = 1024.0f / 768.0f;
+    (void)world.spawn(engine::Camera3DTag{}, engine::Projection{perspective},
+                      engine::GlobalTransform(engine::Transform::from_xyz(0.0f, 0.0f, 10.0f)));
+}
+
+engine::Entity spawn_drop(engine::World& world, vosk_game_common::DroppedItem item, engine::Vec3 at) {
+    return world.spawn(ItemDrop{std::move(item)}, engine::GlobalTransform(engine::Transform::from_translation(at)));
+}
+
+TEST(HudPixels, item_drop_names_hang_below_their_drops) {
+    test::WindowTestApp app([](engine::TestApp& a) { a.insert_resource(test::hud_game_data()); });
+    app.load();
+    spawn_camera(app.world());
+    (void)spawn_drop(app.world(), vosk_game_common::DroppedItem{vosk_game_common::Money{1500}}, {0.0f, 0.0f, 0.0f});
+    (void)spawn_drop(app.world(), vosk_game_common::DroppedItem{vosk_game_common::Money{7}}, {0.0f, 0.0f, 20.0f});
+    const auto unknown = vosk_game_common::DroppedItem{vosk_game_common::Item{vosk_game_common::EquipmentItem{
+        vosk_data::ItemReference{vosk_data::ItemType::Weapon, 77}}}};
+    (void)spawn_drop(app.world(), unknown, {-3.0f, 0.0f, 0.0f});
+    (void)spawn_drop(app.world(), unknown, {3.0f, 0.0f, 0.0f});
+    app.frames(3);
+    EXPECT_EQ(app.logs().count("A dropped item is not in the item database: type 7, number 77"), 1u)
+        << "one warning per item, not per drop or frame";
+    const auto pixels = app.draw_png("hud_item_drop_names");
+    SKIP_WITHOUT_GL(pixels);
+    const auto at = [&](float x, float y) { return pixels->at({x, y}); };
+    EXPECT_EQ(at(512.0f, 376.0f), test::window_test_background) << "nothing above the drop";
+    EXPECT_TRUE(dark(at(512.0f, 383.0f))) << "the box starts 2 points above the text";
+    int yellow = 0;
+    for (float x = 472.0f; x < 552.0f; x += 1.0f) {
+        for (float y = 384.0f; y < 400.0f; y += 1.0f) {
+            const auto c = at(x, y);
+            yellow += c[0] > 200 && c[1] > 200 && c[2] < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 20) << "1500 Dada in yellow";
+    EXPECT_EQ(at(300.0f, 390.0f), test::window_test_background) << "no label for the unknown item";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ecs/world.hpp"
+#include "src/resources/game_data.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 
 namespace vosk_client::test {
@@ -20,6 +21,11 @@ struct HudCharacter {
     std::int32_t max_mp = 50;
     std::uint64_t xp = 0;
 };
+
+// Items: Arrow (material 1), Plate Mail (body 1, column-30 value 21), Cape (back 1, 21), Sabre
+// (weapon 1, 20), Club (weapon 2, 22). Status effects: Poison (1, Poisoned, icon 3), Vitality (2,
+// IncreaseMaxHp, icon 5), Slumber (3, Sleep, icon 200: past the generated sheet).
+[[nodiscard]] GameData hud_game_data();
 
 [[nodiscard]] vosk_game_common::AbilityValues hud_ability_values(const HudCharacter& c);
 

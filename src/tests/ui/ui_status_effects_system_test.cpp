@@ -15,26 +15,6 @@ using namespace std::chrono_literals;
 using vosk_data::StatusEffectType;
 using Instant = vosk_game_common::StatusEffects::Instant;
 
-vosk_data::StatusEffectData record(std::uint16_t id, StatusEffectType type, std::string_view name,
-                                   std::uint32_t icon) {
-    vosk_data::StatusEffectData data;
-    data.id = vosk_data::StatusEffectId(id);
-    data.status_effect_type = type;
-    data.name = name;
-    data.value_9 = icon;
-    return data;
-}
-
-// Poison (icon 3), Vitality (icon 5), and Slumber whose icon lies past the generated sheet's 64.
-std::shared_ptr<const vosk_data::StatusEffectDatabase> sample_database() {
-    std::unordered_map<std::uint16_t, vosk_data::StatusEffectData> records;
-    records.emplace(1, record(1, StatusEffectType::Poisoned, "Poison", 3));
-    records.emplace(2, record(2, StatusEffectType::IncreaseMaxHp, "Vitality", 5));
-    records.emplace(3, record(3, StatusEffectType::Sleep, "Slumber", 200));
-    return std::make_shared<vosk_data::StatusEffectDatabase>(std::move(records), vosk_data::StatusEffectId(43),
-                                                             nullptr);
-}
-
 void activate(vosk_game_common::StatusEffects& effects, StatusEffectType type, std::uint16_t id,
               std::optional<Instant> expiry) {
     effects.active[static_cast<std::size_t>(type)] = vosk_game_common::ActiveStatusEffect{vosk_data::StatusEffectId(id)};
@@ -42,7 +22,7 @@ void activate(vosk_game_common::StatusEffects& effects, StatusEffectType type, s
 }
 
 TEST(UiStatusEffects, icons_follow_the_type_order_with_whole_seconds_left) {
-    const auto database = sample_database();
+    const auto database = test::hud_game_data().status_effect_database;
     const Instant now{100s};
     vosk_game_common::StatusEffects effects;
     activate(effects, StatusEffectType::IncreaseMaxHp, 2, std::nullopt); // applied first
@@ -62,9 +42,7 @@ TEST(UiStatusEffects, icons_follow_the_type_order_with_whole_seconds_left) {
 
 TEST(UiStatusEffects, the_row_shows_one_icon_per_usable_effect_from_250_40) {
     test::WindowTestApp app([](engine::TestApp& a) {
-        GameData data;
-        data.status_effect_database = sample_database();
-        a.insert_resource(std::move(data));
+        a.insert_resource(test::hud_game_data());
     });
     app.load();
     const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
