@@ -7,6 +7,7 @@
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
+#include "src/ui/ui_minimap_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
@@ -23,6 +24,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_selected_target_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_status_effects_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_player_info_system>()

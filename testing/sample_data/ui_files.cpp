@@ -38,7 +38,7 @@ constexpr SheetPlan sheets[] = {
     {"EXUI.TSI", "3DDATA/CONTROL/XML/EXUI_STRID.ID", "EXUI", 1, 32, 16, {120, 160, 220, 255}},
     {"ITEM1.TSI", nullptr, "ITEM", 2, 40, 36, {150, 110, 70, 255}},
     {"SKILLICON.TSI", nullptr, "SKILLICON", 1, 40, 36, {90, 160, 90, 255}},
-    {"STATEICON.TSI", nullptr, "STATEICON", 1, 20, 64, {200, 90, 90, 255}},
+    {"STATEICON.TSI", nullptr, "STATEICON", 2, 20, 64, {200, 90, 90, 255}},
     {"SOKETJAM.TSI", nullptr, "SOKETJAM", 1, 32, 16, {160, 90, 200, 255}},
     {"CLANBACK.TSI", nullptr, "CLANBACK", 1, 64, 8, {60, 60, 120, 255}},
     {"CLANCENTER.TSI", nullptr, "CLANCENTER", 1, 64, 8, {220, 220, 60, 255}},

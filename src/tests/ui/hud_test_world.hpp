@@ -24,7 +24,7 @@ struct HudCharacter {
 
 // Items: Arrow (material 1), Plate Mail (body 1, column-30 value 21), Cape (back 1, 21), Sabre
 // (weapon 1, 20), Club (weapon 2, 22). Status effects: Poison (1, Poisoned, icon 3), Vitality (2,
-// IncreaseMaxHp, icon 5), Slumber (3, Sleep, icon 200: past the generated sheet).
+// IncreaseMaxHp, icon 5), Slumber (3, Sleep, icon 200: past the generated sheet's 128).
 [[nodiscard]] GameData hud_game_data();
 
 [[nodiscard]] vosk_game_common::AbilityValues hud_ability_values(const HudCharacter& c);

@@ -28,6 +28,7 @@
 #include "src/ui/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/sample_data/dialog_files.hpp"
+#include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/ui_files.hpp"
 
 namespace vosk_client::test {
@@ -70,6 +71,7 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
     vosk_testing_sample_data::SampleDataTree tree;
     vosk_testing_sample_data::add_ui_files(tree);
     vosk_testing_sample_data::add_dialog_files(tree);
+    vosk_testing_sample_data::add_image_files(tree);
     vosk_testing_sample_data::add_to_device(tree, *device);
 
     add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
