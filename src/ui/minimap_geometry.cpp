@@ -41,8 +41,7 @@ engine::Vec2 clamp_minimap_scroll(engine::Vec2 scroll, engine::Vec2 image_size, 
     return engine::Vec2{std::clamp(scroll.x, 0.0f, limit.x), std::clamp(scroll.y, 0.0f, limit.y)};
 }
 
-engine::Vec2 minimap_marker_top_left(engine::Vec2 view_origin, engine::Vec2 p, engine::Vec2 scroll,
-                                     engine::Vec2 size) {
+engine::Vec2 minimap_marker_top_left(engine::Vec2 view_origin, engine::Vec2 p, engine::Vec2 scroll, engine::Vec2 size) {
     return view_origin + p - scroll - size * 0.5f;
 }
 

@@ -41,8 +41,9 @@ engine::Color32 style_color(ImGuiCol which) {
 
 void warn_unknown(UiItemDropNameState& state, const vosk_data::ItemReference& item) {
     if (state.warned.insert(item).second) {
-        vosk_core::logger("vosk_client::ui").warn("A dropped item is not in the item database: type {}, number {}",
-                                                  static_cast<int>(item.item_type), item.item_number);
+        vosk_core::logger("vosk_client::ui")
+            .warn("A dropped item is not in the item database: type {}, number {}", static_cast<int>(item.item_type),
+                  item.item_number);
     }
 }
 
@@ -67,12 +68,12 @@ std::optional<ItemDropLabel> item_drop_label(const vosk_game_common::DroppedItem
 }
 
 engine::Vec2 item_drop_name_position(engine::Vec3 ndc, float text_width, engine::Vec2 screen) {
-    return engine::Vec2{(ndc.x + 1.0f) * 0.5f * screen.x - text_width * 0.5f, screen.y - (ndc.y + 1.0f) * 0.5f * screen.y};
+    return engine::Vec2{(ndc.x + 1.0f) * 0.5f * screen.x - text_width * 0.5f,
+                        screen.y - (ndc.y + 1.0f) * 0.5f * screen.y};
 }
 
 void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiItemDropNameState> state,
-                              engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras,
-                              ItemDropQuery drops) {
+                              engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras, ItemDropQuery drops) {
     if (!gui->in_frame()) {
         return;
     }

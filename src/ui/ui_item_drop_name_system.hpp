@@ -56,8 +56,7 @@ using ItemDropCameraQuery = engine::Query<engine::Data<const engine::GlobalTrans
 using ItemDropQuery = engine::Query<engine::Data<const ItemDrop&, const engine::GlobalTransform&>>;
 
 void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiItemDropNameState> state,
-                              engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras,
-                              ItemDropQuery drops);
+                              engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras, ItemDropQuery drops);
 
 } // namespace vosk_client
 

@@ -87,8 +87,7 @@ void paint_marker(engine::GuiContext& gui, const Frame& f, const UiSprite& sprit
 }
 
 void paint_other_players(engine::GuiContext& gui, const Frame& f, const UiResources& ui,
-                         MinimapOtherPlayerQuery& others, const vosk_game_common::Team* team,
-                         const PartyInfo* party) {
+                         MinimapOtherPlayerQuery& others, const vosk_game_common::Team* team, const PartyInfo* party) {
     const auto other_team = indexed_sprite(ui, UiSpriteSheetType::StateIcon, other_team_icon);
     const auto party_member = ui.get_sprite(0, "ID_MINIMAP_PARTYMEMBER");
     const auto other_avatar = ui.get_sprite(0, "ID_OTHER_AVATAR");
@@ -113,8 +112,9 @@ void paint_npcs(engine::GuiContext& gui, const Frame& f, const UiResources& ui, 
     }
     for (const ZoneNpc& npc : zone.npcs) {
         const vosk_data::NpcData* record = npcs->get_npc(npc.npc_id);
-        const auto icon =
-            record != nullptr ? indexed_sprite(ui, UiSpriteSheetType::StateIcon, record->minimap_icon_index) : std::nullopt;
+        const auto icon = record != nullptr
+                              ? indexed_sprite(ui, UiSpriteSheetType::StateIcon, record->minimap_icon_index)
+                              : std::nullopt;
         if (!icon) {
             continue;
         }
@@ -136,9 +136,7 @@ void paint_npcs(engine::GuiContext& gui, const Frame& f, const UiResources& ui, 
 void paint_arrow(engine::GuiContext& gui, const UiSprite& arrow, engine::Vec2 centre, float angle) {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
-    const auto corner = [&](float u, float v) {
-        return ImVec2(centre.x + u * c - v * s, centre.y + u * s + v * c);
-    };
+    const auto corner = [&](float u, float v) { return ImVec2(centre.x + u * c - v * s, centre.y + u * s + v * c); };
     const float w = arrow.width * 0.5f;
     const float h = arrow.height * 0.5f;
     gui.activate();
@@ -201,7 +199,8 @@ void ui_minimap_system(engine::Write<engine::GuiContext> gui, engine::Persistent
         return;
     }
     const engine::GlobalTransform& camera_transform = camera->get();
-    const engine::Vec3 viewing = -(camera_transform.transform_point({0.0f, 0.0f, 1.0f}) - camera_transform.translation());
+    const engine::Vec3 viewing =
+        -(camera_transform.transform_point({0.0f, 0.0f, 1.0f}) - camera_transform.translation());
     const float angle = minimap_arrow_angle(viewing);
 
     const GameData* data = sources.game_data ? &*sources.game_data : nullptr;

@@ -56,9 +56,9 @@ struct UiStateMinimap {
 // The zone's name on one row at most `width` wide, cut with the overflow character when too long.
 [[nodiscard]] engine::Galley generate_text_galley(engine::GuiContext& gui, std::string text, float width);
 
-using MinimapPlayerQuery = engine::Query<
-    engine::Data<const Position&, const vosk_game_common::Team&, engine::Opt<const PartyInfo&>>,
-    engine::With<PlayerCharacter>>;
+using MinimapPlayerQuery =
+    engine::Query<engine::Data<const Position&, const vosk_game_common::Team&, engine::Opt<const PartyInfo&>>,
+                  engine::With<PlayerCharacter>>;
 using MinimapOtherPlayerQuery =
     engine::Query<engine::Data<const vosk_game_common::CharacterInfo&, const Position&, const vosk_game_common::Team&>,
                   engine::Without<PlayerCharacter>>;
@@ -70,8 +70,7 @@ struct MinimapSources {
     using system_params =
         engine::ParamList<engine::MaybeRead<CurrentZone>, engine::MaybeRead<engine::Assets<ZoneLoaderAsset>>,
                           engine::Read<engine::Assets<engine::Image>>, engine::Read<engine::AssetServer>,
-                          engine::MaybeRead<GameData>, MinimapCameraQuery, MinimapPlayerQuery,
-                          MinimapOtherPlayerQuery>;
+                          engine::MaybeRead<GameData>, MinimapCameraQuery, MinimapPlayerQuery, MinimapOtherPlayerQuery>;
     engine::MaybeRead<CurrentZone> current_zone;
     engine::MaybeRead<engine::Assets<ZoneLoaderAsset>> zones;
     engine::Read<engine::Assets<engine::Image>> images;

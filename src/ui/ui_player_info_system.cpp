@@ -78,8 +78,8 @@ PlayerInfoGauges player_info_gauges(const vosk_game_common::AbilityValues& value
     PlayerInfoGauges g;
     g.health = hud_gauge_ratio(hp.hp, max_health);
     g.mana = hud_gauge_ratio(mp.mp, max_mana);
-    g.experience =
-        hud_gauge_ratio(static_cast<double>(static_cast<float>(xp)), static_cast<double>(static_cast<float>(required_xp)));
+    g.experience = hud_gauge_ratio(static_cast<double>(static_cast<float>(xp)),
+                                   static_cast<double>(static_cast<float>(required_xp)));
     g.health_text = fmt::format("{}/{}", hp.hp, max_health);
     g.mana_text = fmt::format("{}/{}", mp.mp, max_mana);
     g.experience_text = fmt::format("{:.2f}%", g.experience * 100.0f);
@@ -127,10 +127,9 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
     }
     const auto& [entity, values, info, level, hp, mp, xp, equipment] = *player;
     const GameData* data = game_data ? &*game_data : nullptr;
-    const std::uint64_t required_xp =
-        data != nullptr && data->ability_value_calculator
-            ? data->ability_value_calculator->calculate_levelup_require_xp(level.level)
-            : 0;
+    const std::uint64_t required_xp = data != nullptr && data->ability_value_calculator
+                                          ? data->ability_value_calculator->calculate_levelup_require_xp(level.level)
+                                          : 0;
     const PlayerInfoGauges gauges = player_info_gauges(values, hp, mp, xp.xp, required_xp);
 
     std::optional<engine::Response> menu;
@@ -141,8 +140,8 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
     bindings.gauge.emplace_back(mana_gauge, GaugeBinding{gauges.mana, gauges.mana_text});
     bindings.gauge.emplace_back(experience_gauge, GaugeBinding{gauges.experience, gauges.experience_text});
     bindings.response.emplace_back(menu_button, &menu);
-    const bool shown = state->window.show(
-        *gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {
+    const bool shown =
+        state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {
             hud_label_in(g, engine::Rect::from_min_size({15.0f, 8.0f}, {135.0f, 17.0f}), info.name, name_color,
                          name_font(), name_font_size);
             hud_label_in(g, engine::Rect::from_min_size({180.0f, 8.0f}, {50.0f, 17.0f}), fmt::format("{}", level.level),
@@ -150,8 +149,8 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
             add_equipped_weapon_slot(g, weapon_slot_at, equipment, data, *ui);
             // Last, so that the buttons and the slot keep the pointer: what is left is the frame.
             const Dialog* shown_dialog = state->window.dialog.dialog ? &*state->window.dialog.dialog : nullptr;
-            const engine::Vec2 size = shown_dialog != nullptr ? engine::Vec2{shown_dialog->width, shown_dialog->height}
-                                                              : engine::Vec2{0.0f};
+            const engine::Vec2 size =
+                shown_dialog != nullptr ? engine::Vec2{shown_dialog->width, shown_dialog->height} : engine::Vec2{0.0f};
             frame = engine::reserve(g, "player_frame", engine::Rect::from_min_size(engine::area_origin(g), size),
                                     engine::Sense::Click);
         });
@@ -162,7 +161,8 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
         UiStateWindows flags = windows.get();
         if (menu->clicked) {
             flags.game_menu_open = !flags.game_menu_open;
-        } else if (gui->any_pointer_released() && gui->pointer_position() && !menu->rect.contains(*gui->pointer_position())) {
+        } else if (gui->any_pointer_released() && gui->pointer_position() &&
+                   !menu->rect.contains(*gui->pointer_position())) {
             flags.game_menu_open = false;
         }
         if (flags != windows.get()) {

@@ -36,7 +36,8 @@ void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent
     bindings.response.emplace_back(current_zone_button, &current_zone);
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [](engine::GuiContext&, DataBindings&) {});
     if (save_zone && save_zone->clicked) {
-        send_game_message(game_connection, vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
+        send_game_message(game_connection,
+                          vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
     }
     if (current_zone && current_zone->clicked) {
         send_game_message(game_connection,

@@ -57,9 +57,8 @@ void paint_frame(engine::GuiContext& gui, const UiSelectedTargetState& s, const 
     const float ratio = hud_gauge_ratio(t.hp.hp, max_health);
     engine::UvRect uv = red.uv;
     uv.max.x = red.uv.min.x + (red.uv.max.x - red.uv.min.x) * ratio; // cut, not stretched
-    engine::Painter(gui).image(red.texture_id,
-                               engine::Rect::from_min_size(bar_at, engine::Vec2{red.width * ratio, background.height}),
-                               uv);
+    engine::Painter(gui).image(
+        red.texture_id, engine::Rect::from_min_size(bar_at, engine::Vec2{red.width * ratio, background.height}), uv);
 
     const std::string health = fmt::format("{} / {}", t.hp.hp, max_health);
     const engine::Rect bar_local{bar.min - p, bar.max - p};
@@ -102,11 +101,11 @@ void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Pe
     DialogWindow window;
     window.title = "Selected Target";
     window.placement = WindowPlacement::anchored(engine::Vec2{0.5f, 0.0f}, engine::Vec2{0.0f});
-    const engine::Vec2 size = all_loaded(*state) ? engine::Vec2{state->sprite_middle->width,
-                                                                state->sprite_top->height +
-                                                                    state->sprite_middle->height +
-                                                                    state->sprite_bottom->height}
-                                                  : engine::Vec2{1.0f};
+    const engine::Vec2 size =
+        all_loaded(*state)
+            ? engine::Vec2{state->sprite_middle->width,
+                           state->sprite_top->height + state->sprite_middle->height + state->sprite_bottom->height}
+            : engine::Vec2{1.0f};
     (void)engine::begin_area(*gui, window.area(size, gui->screen_size()));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     if (all_loaded(*state)) {

@@ -30,10 +30,9 @@ struct UiSelectedTargetState {
     std::optional<UiSprite> sprite_gauge_red;
 };
 
-using SelectedTargetQuery =
-    engine::Query<engine::Data<const vosk_game_common::AbilityValues&, const ClientEntityName&,
-                               const vosk_game_common::HealthPoints&, engine::Opt<const Dead&>,
-                               engine::Opt<const vosk_game_common::Npc&>>>;
+using SelectedTargetQuery = engine::Query<
+    engine::Data<const vosk_game_common::AbilityValues&, const ClientEntityName&, const vosk_game_common::HealthPoints&,
+                 engine::Opt<const Dead&>, engine::Opt<const vosk_game_common::Npc&>>>;
 
 void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiSelectedTargetState> state,
                                engine::Read<UiStateWindows> windows, engine::MaybeRead<UiResources> ui,

@@ -38,8 +38,8 @@ std::vector<StatusEffectIcon> status_effect_icons(const vosk_game_common::Status
         if (const auto& expiry = effects.expire_times[i]) {
             remaining = *expiry > now ? std::chrono::duration_cast<std::chrono::seconds>(*expiry - now).count() : 0;
         }
-        icons.push_back(StatusEffectIcon{static_cast<vosk_data::StatusEffectType>(i), data->name, icon_number(*data),
-                                         remaining});
+        icons.push_back(
+            StatusEffectIcon{static_cast<vosk_data::StatusEffectType>(i), data->name, icon_number(*data), remaining});
     }
     return icons;
 }

@@ -27,7 +27,7 @@ namespace vosk_client {
 struct StatusEffectIcon {
     vosk_data::StatusEffectType type{};
     std::string_view name;
-    std::uint32_t icon = 0;                 // index into the status-icon sheet
+    std::uint32_t icon = 0;                // index into the status-icon sheet
     std::optional<std::int64_t> remaining; // whole seconds; none: the effect does not expire
 
     bool operator==(const StatusEffectIcon&) const = default;
@@ -35,8 +35,8 @@ struct StatusEffectIcon {
 
 // The active effects that have a record, in the declaration order of the types.
 [[nodiscard]] std::vector<StatusEffectIcon> status_effect_icons(const vosk_game_common::StatusEffects& effects,
-                                                               const vosk_data::StatusEffectDatabase& database,
-                                                               vosk_game_common::StatusEffects::Instant now);
+                                                                const vosk_data::StatusEffectDatabase& database,
+                                                                vosk_game_common::StatusEffects::Instant now);
 
 // The hover text: the name, and the time left for an effect that expires.
 [[nodiscard]] std::string status_effect_tooltip(const StatusEffectIcon& icon);

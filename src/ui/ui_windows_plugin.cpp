@@ -12,8 +12,8 @@
 #include "src/ui/ui_player_info_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
-#include "src/ui/ui_status_effects_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/ui/ui_status_effects_system.hpp"
 
 namespace vosk_client {
 
@@ -27,10 +27,9 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_status_effects_system>().in_set(UiSystemSets::Ui).run_if(in_game));
-    app.add_systems(engine::Update, system<&ui_player_info_system>()
-                                        .in_set(UiSystemSets::Ui)
-                                        .after(&ui_game_menu_system)
-                                        .run_if(in_game));
+    app.add_systems(
+        engine::Update,
+        system<&ui_player_info_system>().in_set(UiSystemSets::Ui).after(&ui_game_menu_system).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(

@@ -161,6 +161,9 @@ LayoutElement player_info_layout() {
 LayoutElement respawn_layout() {
     LayoutElement layout = root(240, 120);
     image(layout, 1, 0, 0, 240, 120, 4);
+    image(layout, 2, 0, 0, 240, 24, 5);
+    image(layout, 5, 20, 32, 200, 20, 6);
+    image(layout, 6, 20, 54, 200, 20, 7);
     button(layout, 3, 20, 80, 90, 24);
     button(layout, 4, 130, 80, 90, 24);
     return layout;
@@ -168,14 +171,15 @@ LayoutElement respawn_layout() {
 
 LayoutElement minimap_layout() {
     LayoutElement layout = root(240, 260);
+    image(layout, 110, 0, 0, 170, 20, 8);
+    image(layout, 60, 0, 0, 240, 20, 8);
     LayoutElement& normal = pane(layout, 100, 170, 190);
-    image(normal, 110, 0, 0, 170, 20, 8);
     button(normal, 102, 130, 2, 16, 16);
     button(normal, 103, 150, 2, 16, 16);
     LayoutElement& expanded = pane(layout, 50, 240, 260);
-    image(expanded, 60, 0, 0, 240, 20, 8);
     button(expanded, 52, 200, 2, 16, 16);
     button(expanded, 53, 220, 2, 16, 16);
+    button(layout, 104, 0, 0, 0, 0); // a spare that no window binds
     return layout;
 }
 

@@ -3,7 +3,7 @@
 // Dialog layouts of the windows that bind widgets by id, each holding the ids its window uses (plus
 // a few of the chat box's hidden ones and a background image) with a button fifth, like the sample
 // layouts, and sprites of the generated interface sheet
-// ("UI_0" … "UI_47", module 0) and sounds 1 to 9:
+// ("UI_0" … "UI_47", module 0; the player frame's gauges take its named HUD sprites) and sounds 1 to 9:
 // - "MSGBOX.XML": 280 wide; top, middle and bottom images 5, 6, 7 (26, 22 and 59 high); OK 255 and
 //   Cancel 256 (64 × 24).
 // - "DLGNINPUT.XML": 200 × 240; edit box 2 (digits only); Cancel 3, remove-last 4, OK 5, maximum 6;
@@ -14,9 +14,10 @@
 // - "DLGINFO.XML": 240 × 100; the health, mana and experience gauges 6, 7 and 8 (160 × 14) at
 //   (15, 30), (15, 48) and (15, 66); the game-menu button 11 (60 × 14) at (15, 84).
 // - "DLGRESTART.XML": 240 × 120; buttons 3 (save point) at (20, 80) and 4 (here) at (130, 80), 90 × 24.
-// - "DLGMINIMAP.XML": panes 100 (170 × 190, normal) and 50 (240 × 260, expanded) at (0, 0), each
-//   with a title strip image (110 and 60), its size button (102 expand, 52 back) and its hide button
-//   (103, 53) along the top; the map view below the strip is left free.
+// - "DLGMINIMAP.XML": the title-strip images 110 (170 wide) and 60 (240 wide), then panes 100
+//   (170 × 190, normal) and 50 (240 × 260, expanded) at (0, 0), each with its size button (102
+//   expand, 52 back) and its hide button (103, 53) along the top; the map view below the strip is
+//   left free.
 
 #include "testing/files/layout_writer.hpp"
 

@@ -128,8 +128,7 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
         tree.files[std::string(res) + texture.file] = sample_dds(texture_side, texture.colour);
         for (const HudSprite& s : texture.sprites) {
             names.ids.emplace(s.name, static_cast<std::int32_t>(tsi.sprites.size()));
-            tsi.sprites.push_back(
-                TsiSprite{s.name, s.left, s.top, s.left + s.width - 1, s.top + s.height - 1, index});
+            tsi.sprites.push_back(TsiSprite{s.name, s.left, s.top, s.left + s.width - 1, s.top + s.height - 1, index});
         }
     }
 }

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "src/tests/ui/hud_test_world.hpp"
-#include "src/tests/ui/window_test_app.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/item_drop.hpp"
 #include "src/resources/selected_target.hpp"
+#include "src/tests/ui/hud_test_world.hpp"
+#include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/ui_state_windows.hpp"
 
 namespace vosk_client {
@@ -33,7 +33,7 @@ bool near(std::array<int, 3> c, std::array<int, 3> expected) {
 
 #define SKIP_WITHOUT_GL(result)                                                                                        \
     if (!(result)) {                                                                                                   \
-        GTEST_SKIP() << (result).error().message();                                                                              \
+        GTEST_SKIP() << (result).error().message();                                                                    \
     }
 
 // The bar's two ends, clear of the centred numbers.
@@ -48,9 +48,9 @@ struct GaugeCase {
 };
 
 constexpr GaugeCase gauge_cases[] = {
-    {"empty", 0, 100, false, false},         {"full", 100, 100, true, true},
-    {"half", 50, 100, true, false},          {"over the maximum", 150, 100, true, true},
-    {"a maximum of 0", 0, 0, false, false},  {"health over a maximum of 0", 5, 0, true, true},
+    {"empty", 0, 100, false, false},        {"full", 100, 100, true, true},
+    {"half", 50, 100, true, false},         {"over the maximum", 150, 100, true, true},
+    {"a maximum of 0", 0, 0, false, false}, {"health over a maximum of 0", 5, 0, true, true},
 };
 
 void check_bar(const test::WindowPixels& pixels, const BarEnds& bar, const GaugeCase& c) {
@@ -112,8 +112,8 @@ TEST(HudPixels, item_drop_names_hang_below_their_drops) {
     spawn_camera(app.world());
     (void)spawn_drop(app.world(), vosk_game_common::DroppedItem{vosk_game_common::Money{1500}}, {0.0f, 0.0f, 0.0f});
     (void)spawn_drop(app.world(), vosk_game_common::DroppedItem{vosk_game_common::Money{7}}, {0.0f, 0.0f, 20.0f});
-    const auto unknown = vosk_game_common::DroppedItem{vosk_game_common::Item{vosk_game_common::EquipmentItem{
-        vosk_data::ItemReference{vosk_data::ItemType::Weapon, 77}}}};
+    const auto unknown = vosk_game_common::DroppedItem{vosk_game_common::Item{
+        vosk_game_common::EquipmentItem{vosk_data::ItemReference{vosk_data::ItemType::Weapon, 77}}}};
     (void)spawn_drop(app.world(), unknown, {-3.0f, 0.0f, 0.0f});
     (void)spawn_drop(app.world(), unknown, {3.0f, 0.0f, 0.0f});
     app.frames(3);

@@ -116,15 +116,17 @@ TEST(HudPixels, the_whole_hud_over_the_generated_zone) {
     // The scene's camera, for the drop's label and the minimap's arrow.
     const engine::Vec3 forward = glm::normalize(camera.look_at - camera.position);
     engine::Projection projection{engine::PerspectiveProjection{camera.fov_y, 1024.0f / 768.0f, 0.1f, 5000.0f}};
-    (void)app.world().spawn(engine::Camera3DTag{}, projection,
-                            engine::GlobalTransform(engine::Transform{
-                                camera.position, glm::quatLookAtRH(forward, engine::Vec3(0, 1, 0)), engine::Vec3(1.0f)}));
+    (void)app.world().spawn(
+        engine::Camera3DTag{}, projection,
+        engine::GlobalTransform(
+            engine::Transform{camera.position, glm::quatLookAtRH(forward, engine::Vec3(0, 1, 0)), engine::Vec3(1.0f)}));
     const engine::Vec3 drop_at{5130.0f, 6.0f, -5110.0f};
     (void)app.world().spawn(ItemDrop{vosk_game_common::DroppedItem{vosk_game_common::Item{
                                 vosk_game_common::StackableItem{{vosk_data::ItemType::Material, 1}, 20}}}},
                             engine::GlobalTransform(engine::Transform::from_translation(drop_at)));
-    (void)app.world().spawn(ItemDrop{vosk_game_common::DroppedItem{vosk_game_common::Money{1500}}},
-                            engine::GlobalTransform(engine::Transform::from_translation(drop_at + engine::Vec3{-6.0f, 0.0f, -8.0f})));
+    (void)app.world().spawn(
+        ItemDrop{vosk_game_common::DroppedItem{vosk_game_common::Money{1500}}},
+        engine::GlobalTransform(engine::Transform::from_translation(drop_at + engine::Vec3{-6.0f, 0.0f, -8.0f})));
 
     // The player stands where the camera looks from; a monster is the selected target.
     const engine::Entity player = test::spawn_hud_player(

@@ -2,11 +2,11 @@
 
 #include "src/components/client_entity.hpp"
 #include "src/components/position.hpp"
+#include "testing/game/synthetic_game_data.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/character_state.hpp"
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/status_effects.hpp"
-#include "testing/game/synthetic_game_data.hpp"
 
 namespace vosk_client::test {
 

@@ -31,8 +31,7 @@ struct HudCharacter {
 
 // The player: `PlayerCharacter` with everything the player frame, the minimap and the status
 // effects bar read, at `position` (game units).
-engine::Entity spawn_hud_player(engine::World& world, const HudCharacter& c, float x = 520000.0f,
-                                float y = 519600.0f);
+engine::Entity spawn_hud_player(engine::World& world, const HudCharacter& c, float x = 520000.0f, float y = 519600.0f);
 // A monster (an `Npc`) that the target frame can show.
 engine::Entity spawn_hud_monster(engine::World& world, const HudCharacter& c);
 

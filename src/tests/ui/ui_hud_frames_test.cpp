@@ -23,8 +23,14 @@ TEST(HudGauge, ratio_is_guarded_against_a_maximum_of_zero_and_clamped) {
         float expected;
     };
     const Case cases[] = {
-        {0, 100, 0.0f},   {100, 100, 1.0f},    {50, 100, 0.5f}, {150, 100, 1.0f}, // over the maximum: full
-        {0, 0, 0.0f},     {5, 0, 1.0f},        {-5, 100, 0.0f}, {0, -20, 0.0f},  // a maximum below 1 counts as 1
+        {0, 100, 0.0f},
+        {100, 100, 1.0f},
+        {50, 100, 0.5f},
+        {150, 100, 1.0f}, // over the maximum: full
+        {0, 0, 0.0f},
+        {5, 0, 1.0f},
+        {-5, 100, 0.0f},
+        {0, -20, 0.0f}, // a maximum below 1 counts as 1
         {std::nan(""), 100, 0.0f},
     };
     for (const Case& c : cases) {

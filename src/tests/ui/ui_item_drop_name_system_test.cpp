@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "src/tests/ui/window_test_app.hpp"
 #include "src/tests/ui/hud_test_world.hpp"
+#include "src/tests/ui/window_test_app.hpp"
 
 namespace vosk_client {
 namespace {

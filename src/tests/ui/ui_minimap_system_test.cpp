@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
-#include "testing/sample_data/image_files.hpp"
 #include "src/tests/ui/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
+#include "testing/sample_data/image_files.hpp"
 
 namespace vosk_client {
 namespace {
@@ -30,8 +30,8 @@ TEST(MinimapGeometry, image_pixels_of_known_world_points) {
         {{480000.0f, 560000.0f}, {64.0f, 64.0f}},   // the mapped area's corner
         {{496000.0f, 544000.0f}, {128.0f, 128.0f}}, // one block right and one down
         {{520000.0f, 519600.0f}, {224.0f, 225.6f}},
-        {{470000.0f, 530000.0f}, {64.0f, 184.0f}},  // left of the area: on its edge
-        {{500000.0f, 570000.0f}, {144.0f, 64.0f}},  // above it: on its edge
+        {{470000.0f, 530000.0f}, {64.0f, 184.0f}}, // left of the area: on its edge
+        {{500000.0f, 570000.0f}, {144.0f, 64.0f}}, // above it: on its edge
     };
     for (const Case& c : cases) {
         const Vec2 p = g.image_pixel(c.world);

@@ -17,7 +17,8 @@ using Instant = vosk_game_common::StatusEffects::Instant;
 
 void activate(vosk_game_common::StatusEffects& effects, StatusEffectType type, std::uint16_t id,
               std::optional<Instant> expiry) {
-    effects.active[static_cast<std::size_t>(type)] = vosk_game_common::ActiveStatusEffect{vosk_data::StatusEffectId(id)};
+    effects.active[static_cast<std::size_t>(type)] =
+        vosk_game_common::ActiveStatusEffect{vosk_data::StatusEffectId(id)};
     effects.expire_times[static_cast<std::size_t>(type)] = expiry;
 }
 
@@ -41,9 +42,7 @@ TEST(UiStatusEffects, icons_follow_the_type_order_with_whole_seconds_left) {
 }
 
 TEST(UiStatusEffects, the_row_shows_one_icon_per_usable_effect_from_250_40) {
-    test::WindowTestApp app([](engine::TestApp& a) {
-        a.insert_resource(test::hud_game_data());
-    });
+    test::WindowTestApp app([](engine::TestApp& a) { a.insert_resource(test::hud_game_data()); });
     app.load();
     const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
     app.frames(2);
