@@ -5,9 +5,15 @@
 #include "src/core/app_state.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
+#include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
+#include "src/ui/ui_minimap_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
+#include "src/ui/ui_player_info_system.hpp"
+#include "src/ui/ui_respawn_system.hpp"
+#include "src/ui/ui_selected_target_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/ui/ui_status_effects_system.hpp"
 
 namespace vosk_client {
 
@@ -17,6 +23,14 @@ void UiWindowsPlugin::build(engine::App& app) {
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_selected_target_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_status_effects_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(
+        engine::Update,
+        system<&ui_player_info_system>().in_set(UiSystemSets::Ui).after(&ui_game_menu_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(
         engine::Update,

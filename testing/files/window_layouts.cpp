@@ -81,6 +81,17 @@ void editbox(LayoutElement& parent, int id, float x, float y, float width, bool 
         .set("TEXTCOLOR", "-1");
 }
 
+void gauge(LayoutElement& parent, int id, float x, float y, const char* fill) {
+    place(parent, "GUAGE", id, x, y, 160, 14)
+        .set("MODULEID", "0")
+        .set("GID", fill)
+        .set("BGID", "UI00_GUAGE_BACKGROUND");
+}
+
+LayoutElement& pane(LayoutElement& parent, int id, float width, float height) {
+    return place(parent, "PANE", id, 0, 0, width, height);
+}
+
 } // namespace
 
 LayoutElement message_box_layout() {
@@ -134,6 +145,41 @@ LayoutElement game_menu_layout() {
     for (int i = 0; i < 10; ++i) {
         button(layout, 10 + i, 10, 10 + static_cast<float>(i) * 27, 100, 24);
     }
+    return layout;
+}
+
+LayoutElement player_info_layout() {
+    LayoutElement layout = root(240, 100);
+    image(layout, 1, 0, 0, 240, 100, 3);
+    gauge(layout, 6, 15, 30, "UI00_GUAGE_RED");
+    gauge(layout, 7, 15, 48, "UI00_GUAGE_BLUE");
+    gauge(layout, 8, 15, 66, "UI00_GUAGE_YELLOW");
+    button(layout, 11, 15, 84, 60, 14);
+    return layout;
+}
+
+LayoutElement respawn_layout() {
+    LayoutElement layout = root(240, 120);
+    image(layout, 1, 0, 0, 240, 120, 4);
+    image(layout, 2, 0, 0, 240, 24, 5);
+    image(layout, 5, 20, 32, 200, 20, 6);
+    image(layout, 6, 20, 54, 200, 20, 7);
+    button(layout, 3, 20, 80, 90, 24);
+    button(layout, 4, 130, 80, 90, 24);
+    return layout;
+}
+
+LayoutElement minimap_layout() {
+    LayoutElement layout = root(240, 260);
+    image(layout, 110, 0, 0, 170, 20, 8);
+    image(layout, 60, 0, 0, 240, 20, 8);
+    LayoutElement& normal = pane(layout, 100, 170, 190);
+    button(normal, 102, 130, 2, 16, 16);
+    button(normal, 103, 150, 2, 16, 16);
+    LayoutElement& expanded = pane(layout, 50, 240, 260);
+    button(expanded, 52, 200, 2, 16, 16);
+    button(expanded, 53, 220, 2, 16, 16);
+    button(layout, 104, 0, 0, 0, 0); // a spare that no window binds
     return layout;
 }
 

@@ -3,7 +3,7 @@
 // Dialog layouts of the windows that bind widgets by id, each holding the ids its window uses (plus
 // a few of the chat box's hidden ones and a background image) with a button fifth, like the sample
 // layouts, and sprites of the generated interface sheet
-// ("UI_0" … "UI_47", module 0) and sounds 1 to 9:
+// ("UI_0" … "UI_47", module 0; the player frame's gauges take its named HUD sprites) and sounds 1 to 9:
 // - "MSGBOX.XML": 280 wide; top, middle and bottom images 5, 6, 7 (26, 22 and 59 high); OK 255 and
 //   Cancel 256 (64 × 24).
 // - "DLGNINPUT.XML": 200 × 240; edit box 2 (digits only); Cancel 3, remove-last 4, OK 5, maximum 6;
@@ -11,6 +11,13 @@
 // - "DLGCHAT.XML": 400 × 220; edit box 15 at (4, 184); radio box 50 with the mode buttons 51 … 56
 //   along the bottom; hidden image 6 and buttons 20 and 21.
 // - "DLGMENU.XML": 120 × 290 at ADJUST (880, 200); buttons 10 … 19 from top to bottom.
+// - "DLGINFO.XML": 240 × 100; the health, mana and experience gauges 6, 7 and 8 (160 × 14) at
+//   (15, 30), (15, 48) and (15, 66); the game-menu button 11 (60 × 14) at (15, 84).
+// - "DLGRESTART.XML": 240 × 120; buttons 3 (save point) at (20, 80) and 4 (here) at (130, 80), 90 × 24.
+// - "DLGMINIMAP.XML": the title-strip images 110 (170 wide) and 60 (240 wide), then panes 100
+//   (170 × 190, normal) and 50 (240 × 260, expanded) at (0, 0), each with its size button (102
+//   expand, 52 back) and its hide button (103, 53) along the top; the map view below the strip is
+//   left free.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -20,5 +27,8 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement number_input_layout();
 [[nodiscard]] LayoutElement chat_layout();
 [[nodiscard]] LayoutElement game_menu_layout();
+[[nodiscard]] LayoutElement player_info_layout();
+[[nodiscard]] LayoutElement respawn_layout();
+[[nodiscard]] LayoutElement minimap_layout();
 
 } // namespace vosk_testing_files

@@ -47,6 +47,15 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGMENU.XML") {
         return vosk_testing_files::game_menu_layout();
     }
+    if (name == "DLGINFO.XML") {
+        return vosk_testing_files::player_info_layout();
+    }
+    if (name == "DLGRESTART.XML") {
+        return vosk_testing_files::respawn_layout();
+    }
+    if (name == "DLGMINIMAP.XML") {
+        return vosk_testing_files::minimap_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

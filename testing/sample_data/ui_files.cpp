@@ -1,6 +1,8 @@
 #include "testing/sample_data/ui_files.hpp"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -36,12 +38,14 @@ constexpr SheetPlan sheets[] = {
     {"EXUI.TSI", "3DDATA/CONTROL/XML/EXUI_STRID.ID", "EXUI", 1, 32, 16, {120, 160, 220, 255}},
     {"ITEM1.TSI", nullptr, "ITEM", 2, 40, 36, {150, 110, 70, 255}},
     {"SKILLICON.TSI", nullptr, "SKILLICON", 1, 40, 36, {90, 160, 90, 255}},
-    {"STATEICON.TSI", nullptr, "STATEICON", 1, 20, 64, {200, 90, 90, 255}},
+    {"STATEICON.TSI", nullptr, "STATEICON", 2, 20, 64, {200, 90, 90, 255}},
     {"SOKETJAM.TSI", nullptr, "SOKETJAM", 1, 32, 16, {160, 90, 200, 255}},
     {"CLANBACK.TSI", nullptr, "CLANBACK", 1, 64, 8, {60, 60, 120, 255}},
     {"CLANCENTER.TSI", nullptr, "CLANCENTER", 1, 64, 8, {220, 220, 60, 255}},
     {"TARGETMARK.TSI", nullptr, "TARGETMARK", 1, 64, 4, {255, 60, 60, 200}},
 };
+
+void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names);
 
 // Cells left to right, top to bottom; with a name list each sprite is "<STEM>_<n>" and the list
 // numbers them in sheet order.
@@ -65,6 +69,9 @@ void add_sheet(SampleDataTree& tree, const SheetPlan& plan) {
                                             static_cast<std::int16_t>(t)});
         }
     }
+    if (std::string_view(plan.tsi) == "UI.TSI") {
+        add_hud_sprites(tree, tsi, names);
+    }
     tree.files[std::string(res) + plan.tsi] = vosk_testing_files::write_tsi(tsi);
     if (plan.id) {
         tree.files[plan.id] = vosk_testing_files::write_id(names);
@@ -86,6 +93,44 @@ vosk_testing_files::CursorFixture sample_cursor(std::uint16_t group_id, std::uin
         }
     }
     return c;
+}
+
+// The named sprites the HUD paints by hand, each texture one colour so that a gauge's fill shows
+// against its background: appended to the UI sheet after its grid, with their names in its list.
+struct HudSprite {
+    const char* name;
+    std::int32_t left, top, width, height;
+};
+
+struct HudTexture {
+    const char* file;
+    vosk_testing_files::Rgba8 colour;
+    std::vector<HudSprite> sprites;
+};
+
+void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
+    const std::vector<HudTexture> textures = {
+        {"HUD01.DDS",
+         {230, 214, 170, 255},
+         {{"UI18_PARTYOPTION_TOP", 0, 0, 200, 22},
+          {"UI18_PARTYOPTION_MIDDLE", 0, 22, 200, 30},
+          {"UI18_PARTYOPTION_BOTTOM", 0, 52, 200, 34}}},
+        {"HUD02.DDS", {40, 40, 40, 255}, {{"UI00_GUAGE_BACKGROUND", 0, 0, 160, 14}}},
+        {"HUD03.DDS", {210, 40, 40, 255}, {{"UI00_GUAGE_RED", 0, 0, 160, 14}}},
+        {"HUD04.DDS", {50, 90, 220, 255}, {{"UI00_GUAGE_BLUE", 0, 0, 160, 14}}},
+        {"HUD05.DDS", {230, 200, 40, 255}, {{"UI00_GUAGE_YELLOW", 0, 0, 160, 14}}},
+        {"HUD06.DDS", {60, 220, 90, 255}, {{"ID_MINIMAP_PARTYMEMBER", 0, 0, 8, 8}}},
+        {"HUD07.DDS", {245, 245, 245, 255}, {{"ID_OTHER_AVATAR", 0, 0, 8, 8}}},
+    };
+    for (const HudTexture& texture : textures) {
+        const auto index = static_cast<std::int16_t>(tsi.textures.size());
+        tsi.textures.push_back({texture.file});
+        tree.files[std::string(res) + texture.file] = sample_dds(texture_side, texture.colour);
+        for (const HudSprite& s : texture.sprites) {
+            names.ids.emplace(s.name, static_cast<std::int32_t>(tsi.sprites.size()));
+            tsi.sprites.push_back(TsiSprite{s.name, s.left, s.top, s.left + s.width - 1, s.top + s.height - 1, index});
+        }
+    }
 }
 
 } // namespace

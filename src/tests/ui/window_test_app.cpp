@@ -23,10 +23,12 @@
 #include "src/events/ui_sound_event.hpp"
 #include "src/core/app_state.hpp"
 #include "src/core/system_sets.hpp"
+#include "src/resources/selected_target.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/sample_data/dialog_files.hpp"
+#include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/ui_files.hpp"
 
 namespace vosk_client::test {
@@ -69,10 +71,12 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
     vosk_testing_sample_data::SampleDataTree tree;
     vosk_testing_sample_data::add_ui_files(tree);
     vosk_testing_sample_data::add_dialog_files(tree);
+    vosk_testing_sample_data::add_image_files(tree);
     vosk_testing_sample_data::add_to_device(tree, *device);
 
     add_systems(engine::Update, engine::system<&load_dialog_sprites_system>().after(&update_ui_resources));
     init_resource<ScriptedGuiInput>();
+    init_resource<SelectedTarget>();
     add_systems(engine::PreUpdate, engine::system<&scripted_gui_begin_frame>());
     add_systems(engine::PostUpdate, engine::system<&scripted_gui_end_frame>());
     add_event<UiSoundEvent>();
