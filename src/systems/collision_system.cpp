@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "src/components/command.hpp"
-#include "src/systems/send_game_message.hpp"
+#include "src/resources/send_game_message.hpp"
 
 namespace vosk_client {
 

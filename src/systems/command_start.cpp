@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "src/systems/command_context.hpp"
-#include "src/systems/send_game_message.hpp"
+#include "src/resources/send_game_message.hpp"
 
 namespace vosk_client::command_detail {
 

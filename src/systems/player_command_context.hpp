@@ -5,7 +5,7 @@
 #include <string>
 
 #include "src/systems/player_command_system.hpp"
-#include "src/systems/send_game_message.hpp"
+#include "src/resources/send_game_message.hpp"
 
 namespace vosk_client::player_command_detail {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "src/systems/send_game_message.hpp"
+#include "src/resources/send_game_message.hpp"
 
 namespace vosk_client {
 
