@@ -9,9 +9,11 @@
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
+#include "src/ui/drag_and_drop_slot.hpp"
 #include "src/ui/hud_gauge.hpp"
-#include "src/ui/hud_sprites.hpp"
 #include "src/ui/hud_text.hpp"
+#include "src/ui/tooltips/item_tooltip.hpp"
+#include "src/ui/tooltips/tooltip_rows.hpp"
 #include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
@@ -44,28 +46,30 @@ engine::FontFamily name_font() {
 
 // A stand-in for the item slot of the item windows: the item's icon in a 40 × 40 area and its name
 // on hover. It never starts or takes a drag.
+// The frame's weapon cell: the weapon, or the ammunition it fires, in a cell that is never
+// dragged and takes nothing, with the full item tooltip while hovered.
 void add_equipped_weapon_slot(engine::GuiContext& gui, engine::Vec2 position,
-                              const vosk_game_common::Equipment& equipment, const GameData* game_data,
-                              const UiResources& ui) {
-    const vosk_data::ItemDatabase* items = game_data != nullptr ? game_data->item_database.get() : nullptr;
-    const auto shown = equipped_weapon_slot_item(equipment, items);
-    const engine::Rect slot = engine::Rect::from_min_size(engine::area_origin(gui) + position, weapon_slot_size);
-    const engine::Response response = engine::reserve(gui, "weapon_slot", slot, engine::Sense::Hover);
-    if (!shown || items == nullptr) {
+                              const vosk_game_common::Equipment& equipment, const PlayerTooltipRow* player,
+                              const GameData* game_data, const UiResources& ui) {
+    const engine::Vec2 at = engine::area_origin(gui) + position;
+    if (game_data == nullptr) {
+        engine::reserve(gui, "weapon_slot", engine::Rect::from_min_size(at, weapon_slot_size), engine::Sense::Hover);
         return;
     }
-    const vosk_data::BaseItemData* base = items->get_base_item(shown->item_reference());
-    if (base == nullptr) {
-        return;
+    const auto shown = equipped_weapon_slot_item(equipment, game_data->item_database.get());
+    std::optional<DragAndDropId> dragged;
+    std::optional<DragAndDropId> dropped;
+    DragAndDropSlot slot = DragAndDropSlot::with_item(
+        DragAndDropId{}, shown ? &*shown : nullptr, nullptr, *game_data, ui, [](const DragAndDropId&) { return false; },
+        dragged, dropped, weapon_slot_size);
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
+    const engine::Response response = slot.add(gui);
+    if (shown && response.hovered) {
+        TooltipUi tooltip;
+        ui_add_item_tooltip(tooltip, *game_data, player, *shown);
+        draw_tooltip(gui, "__tooltip",
+                     gui.pointer_position().value_or(response.rect.max) + engine::Vec2{16.0f, 16.0f}, tooltip);
     }
-    if (const auto icon = indexed_sprite(ui, UiSpriteSheetType::Item, base->icon_index)) {
-        icon->draw_stretched(gui, slot);
-    }
-    if (shown->quantity() > 1 || std::holds_alternative<vosk_game_common::StackableItem>(shown->value)) {
-        hud_label_in(gui, engine::Rect{position + engine::Vec2{0.0f, 26.0f}, position + weapon_slot_size},
-                     fmt::format("{}", shown->quantity()), engine::Color32::white());
-    }
-    engine::show_hover_text(gui, response, base->name);
 }
 
 } // namespace
@@ -117,7 +121,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
                            engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                            engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::Write<SelectedTarget> selected_target,
-                           PlayerInfoQuery players) {
+                           PlayerInfoQuery players, PlayerTooltipQuery tooltip_players) {
     if (!ui || !gui->in_frame() || state->window.dialog.get_mut(*dialogs, *ui) == nullptr) {
         return;
     }
@@ -131,6 +135,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
                                           ? data->ability_value_calculator->calculate_levelup_require_xp(level.level)
                                           : 0;
     const PlayerInfoGauges gauges = player_info_gauges(values, hp, mp, xp.xp, required_xp);
+    const std::optional<PlayerTooltipRow> tooltip_player = player_tooltip_row(tooltip_players);
 
     std::optional<engine::Response> menu;
     std::optional<engine::Response> frame;
@@ -146,7 +151,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
                          name_font(), name_font_size);
             hud_label_in(g, engine::Rect::from_min_size({180.0f, 8.0f}, {50.0f, 17.0f}), fmt::format("{}", level.level),
                          level_color, name_font(), name_font_size);
-            add_equipped_weapon_slot(g, weapon_slot_at, equipment, data, *ui);
+            add_equipped_weapon_slot(g, weapon_slot_at, equipment, tooltip_player ? &*tooltip_player : nullptr, data, *ui);
             // Last, so that the buttons and the slot keep the pointer: what is left is the frame.
             const Dialog* shown_dialog = state->window.dialog.dialog ? &*state->window.dialog.dialog : nullptr;
             const engine::Vec2 size =

@@ -19,6 +19,7 @@
 #include "src/resources/game_data.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/ui/tooltips/player_tooltip_query.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_window.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
@@ -68,7 +69,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
                            engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                            engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::Write<SelectedTarget> selected_target,
-                           PlayerInfoQuery players);
+                           PlayerInfoQuery players, PlayerTooltipQuery tooltip_players);
 
 } // namespace vosk_client
 

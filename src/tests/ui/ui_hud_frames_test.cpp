@@ -176,6 +176,27 @@ TEST(UiPlayerInfo, the_menu_button_toggles_the_game_menu_a_click_elsewhere_close
     EXPECT_EQ(selected(app), player);
 }
 
+TEST(UiPlayerInfo, the_weapon_cell_shows_the_full_item_tooltip_while_hovered_and_none_when_empty) {
+    test::WindowTestApp app([](engine::TestApp& a) { a.insert_resource(test::hud_game_data()); });
+    app.load();
+    const engine::Entity player = test::spawn_hud_player(app.world(), HudCharacter{});
+    app.move({206.0f, 56.0f}); // inside the 40 x 40 cell at (186, 36)
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("__tooltip").size(), (engine::Vec2{0.0f})) << "an empty cell shows no tooltip";
+
+    app.world().get_mut<vosk_game_common::Equipment>(player)->equipped_items[static_cast<std::size_t>(
+        vosk_data::EquipmentIndex::Weapon)] =
+        vosk_game_common::EquipmentItem{vosk_data::ItemReference{vosk_data::ItemType::Weapon, 1}}; // Sabre
+    app.frames(2);
+    const engine::Rect tooltip = app.window_rect("__tooltip");
+    EXPECT_GT(tooltip.width(), 0.0f);
+    EXPECT_GT(tooltip.height(), 40.0f) << "more than the one-line name the cell showed before";
+
+    app.move({232.0f, 80.0f});
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("__tooltip").size(), (engine::Vec2{0.0f}));
+}
+
 TEST(UiPlayerInfo, nothing_without_exactly_one_player) {
     test::WindowTestApp app;
     app.load();
