@@ -14,8 +14,6 @@
 #include "src/resources/game_data.hpp"
 #include "src/resources/name_tag_cache.hpp"
 #include "src/resources/selected_target.hpp"
-#include "src/resources/world_time.hpp"
-#include "src/resources/zone_time.hpp"
 #include "src/systems/collision_system.hpp"
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
@@ -30,6 +28,7 @@
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/player_command_system.hpp"
 #include "src/systems/spawn_effect_system.hpp"
+#include "src/systems/time_of_day_systems.hpp"
 #include "src/systems/update_position_system.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
@@ -70,13 +69,12 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_effect_systems(app);
     register_command_systems(app, options);
     register_combat_systems(app);
+    register_time_of_day_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<UiStateDebugWindows>();
     app.init_resource<ClientEntityList>();
     app.init_resource<DebugRenderConfig>();
-    app.init_resource<WorldTime>();
-    app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
     register_debug_systems(app);
 }
