@@ -3,6 +3,7 @@
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/lib/app_state.hpp"
+#include "src/ui/conversation_dialog_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
@@ -17,6 +18,8 @@ void UiWindowsPlugin::build(engine::App& app) {
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.init_resource<UiConversationDialogState>();
+    app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(
         engine::Update,

@@ -137,4 +137,10 @@ LayoutElement game_menu_layout() {
     return layout;
 }
 
+LayoutElement conversation_layout() {
+    LayoutElement layout = root(350, 10);
+    button(layout, 10, 326, 2, 20, 18);
+    return layout;
+}
+
 } // namespace vosk_testing_files

@@ -11,6 +11,8 @@
 // - "DLGCHAT.XML": 400 × 220; edit box 15 at (4, 184); radio box 50 with the mode buttons 51 … 56
 //   along the bottom; hidden image 6 and buttons 20 and 21.
 // - "DLGMENU.XML": 120 × 290 at ADJUST (880, 200); buttons 10 … 19 from top to bottom.
+// - "DLGDIALOG.XML": 350 × 10 (the height the conversation adds to its sprite column); the close
+//   button 10 (20 × 18) at the top right, (326, 2).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -20,5 +22,6 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement number_input_layout();
 [[nodiscard]] LayoutElement chat_layout();
 [[nodiscard]] LayoutElement game_menu_layout();
+[[nodiscard]] LayoutElement conversation_layout();
 
 } // namespace vosk_testing_files
