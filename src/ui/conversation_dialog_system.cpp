@@ -215,8 +215,12 @@ std::optional<std::size_t> draw_content(engine::GuiContext& gui, const Conversat
     return clicked;
 }
 
-// The highest number key 1 to 9 pressed this frame, as an answer index.
+// The highest number key 1 to 9 pressed this frame, as an answer index; none while a text field
+// (the chat line) has the keyboard, so typing a number there picks nothing.
 std::optional<std::size_t> number_key_answer(const engine::GuiContext& gui) {
+    if (gui.wants_keyboard_input()) {
+        return std::nullopt;
+    }
     static constexpr std::array<engine::GuiKey, 9> keys{
         engine::GuiKey::Num1, engine::GuiKey::Num2, engine::GuiKey::Num3, engine::GuiKey::Num4, engine::GuiKey::Num5,
         engine::GuiKey::Num6, engine::GuiKey::Num7, engine::GuiKey::Num8, engine::GuiKey::Num9};

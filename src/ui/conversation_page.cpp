@@ -79,6 +79,8 @@ struct MenuRun {
     std::optional<std::uint32_t> player_level;
     GeneratedDialog& page;
     std::vector<std::int32_t> building;
+    std::size_t visited = 0;
+    bool exhausted = false;
 
     bool run(std::int32_t m);
 };
@@ -90,13 +92,22 @@ bool MenuRun::run(std::int32_t m) {
     }
     if (std::ranges::find(building, m) != building.end() ||
         building.size() >= vosk_core::limits::conversation_menu_depth) {
-        con_log().error("Conversation menu {} leads back into the menus being built; stopping there", m);
+        con_log().error("Conversation menu {} leads back into the menus being built or lies too deep; stopping there",
+                        m);
         return false;
     }
     building.push_back(m);
     bool shown = false;
     const std::array<lua4::Lua4Value, 1> arguments{owner};
     for (const vosk_file_readers::ConMessage& entry : con.menus[static_cast<std::size_t>(m)].messages) {
+        if (exhausted || ++visited > vosk_core::limits::conversation_menu_entries) {
+            if (!exhausted) {
+                con_log().error("Conversation menu {} visits more than {} entries; stopping there", m,
+                                vosk_core::limits::conversation_menu_entries);
+            }
+            exhausted = true;
+            break;
+        }
         if (!entry.condition_function.empty()) {
             auto results = vm.call_global_closure(host, entry.condition_function, arguments);
             if (!results) {

@@ -45,8 +45,9 @@ struct GeneratedDialog {
 
     // Adds menu `menu_index`'s passing entries to the page: a message replaces the message and
     // the answers and continues with its own menu; an answer is appended. True when any entry
-    // passed. Menus that lead back to one being built, or deeper than the conversation menu
-    // limit, stop there with what the page holds and log an error.
+    // passed. Menus that lead back to one being built, chains deeper than the conversation menu
+    // limit and builds that visit more entries than the entry limit stop there with what the page
+    // holds and log an error.
     bool run_menu(lua4::Lua4VM& vm, lua4::Lua4VMHostClosures& host, const vosk_file_readers::ConFile& con,
                   const lua4::Lua4Value& owner, const GameData& game_data, std::int32_t menu_index,
                   const std::string* player_name = nullptr, std::optional<std::uint32_t> player_level = {});

@@ -11,8 +11,9 @@
 // - "DLGCHAT.XML": 400 × 220; edit box 15 at (4, 184); radio box 50 with the mode buttons 51 … 56
 //   along the bottom; hidden image 6 and buttons 20 and 21.
 // - "DLGMENU.XML": 120 × 290 at ADJUST (880, 200); buttons 10 … 19 from top to bottom.
-// - "DLGDIALOG.XML": 350 × 10 (the height the conversation adds to its sprite column); the close
-//   button 10 (20 × 18) at the top right, (326, 2).
+// - "DLGDIALOG.XML": 350 × 24 (the height the conversation adds to its sprite column, which starts
+//   at 24); a title strip image 1 (350 × 22), three small images 2 … 4 on it and the close button
+//   10 (20 × 18) at the top right, (326, 2).
 
 #include "testing/files/layout_writer.hpp"
 

@@ -111,6 +111,15 @@ TEST(ConversationDialogWindow, walking_away_or_a_new_event_closes_and_events_hav
     ConversationApp c;
     c.open_npc();
     ASSERT_NE(c.conversation(), nullptr);
+    // A number typed into the chat line picks no answer.
+    c.app.key(engine::KeyCode::Enter);
+    c.app.frames(4);
+    ASSERT_TRUE(c.app.gui().wants_keyboard_input());
+    c.app.key(engine::KeyCode::Digit1);
+    c.app.type("1");
+    c.app.frames(2);
+    EXPECT_EQ(c.message(), "Welcome, Tester. You are level 12.");
+
     c.app.world().get_mut<Position>(c.player)->position.x = 520000.0f - 101.0f; // 401 from the NPC
     c.app.frame();
     EXPECT_EQ(c.conversation(), nullptr);

@@ -211,6 +211,15 @@ TEST(ConversationMenu, menus_leading_back_stop_with_what_is_on_the_page) {
     f.con.menus = {{{MenuFixture::say(1, 0)}}}; // a message leading to its own menu
     ASSERT_TRUE(f.page.run_menu(f.vm, f.host, f.con, f.owner, f.data, 0));
     EXPECT_EQ(joined(f.page.message), "t1");
+
+    // Thirty menus, each with two messages leading to the next: 2^30 visits without a bound.
+    f.con.menus.clear();
+    for (std::int32_t m = 0; m < 30; ++m) {
+        f.con.menus.push_back({{MenuFixture::say(1 + m % 9, m + 1), MenuFixture::say(2, m + 1)}});
+    }
+    f.con.menus.push_back({{MenuFixture::answer(5)}});
+    ASSERT_TRUE(f.page.run_menu(f.vm, f.host, f.con, f.owner, f.data, 0));
+    EXPECT_LE(f.page.responses.size(), 1u);
 }
 
 } // namespace
