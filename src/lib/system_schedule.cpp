@@ -12,8 +12,6 @@
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/selected_target.hpp"
-#include "src/resources/world_time.hpp"
-#include "src/resources/zone_time.hpp"
 #include "src/systems/collision_system.hpp"
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
@@ -21,6 +19,7 @@
 #include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
+#include "src/systems/game_state_systems.hpp"
 #include "src/systems/model_systems.hpp"
 #include "src/systems/name_tag_systems.hpp"
 #include "src/systems/network_thread_system.hpp"
@@ -29,6 +28,7 @@
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/player_command_system.hpp"
 #include "src/systems/spawn_effect_system.hpp"
+#include "src/systems/time_of_day_systems.hpp"
 #include "src/systems/update_position_system.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/load_ui_resources.hpp"
@@ -68,11 +68,11 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_effect_systems(app);
     register_command_systems(app, options);
     register_combat_systems(app);
+    register_time_of_day_systems(app);
+    register_game_state_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<ClientEntityList>();
-    app.init_resource<WorldTime>();
-    app.init_resource<ZoneTime>();
     app.init_resource<SelectedTarget>();
     register_debug_systems(app);
 }

@@ -31,7 +31,7 @@ public:
     void draw(engine::DrawContext& ctx, const engine::PhaseItem& /*item*/) override {
         if (ctx.pass() == engine::PassKind::Main) {
             const ZoneTime* time = ctx.world().resource<ZoneTime>();
-            const float day_weight = sky_day_weight(time != nullptr ? *time : ZoneTime{});
+            const float day_weight = sky_day_weight(time != nullptr ? *time : ZoneTime{ZoneTimeState::Day});
             ctx.device().push(&day_weight, sizeof(day_weight));
         }
         ctx.draw_mesh();
@@ -56,7 +56,8 @@ float sky_day_weight(const ZoneTime& time) noexcept {
 
 void extract_sky_zone_time(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {
     const ZoneTime* time = main.resource<ZoneTime>();
-    render.insert_resource(time != nullptr ? *time : ZoneTime{});
+    // Without a clock the sky shows the day.
+    render.insert_resource(time != nullptr ? *time : ZoneTime{ZoneTimeState::Day});
     if (device != nullptr) {
         ensure_shader_module(*device, sky_material_module, "sky_material", shaders::sky_material_vs,
                              shaders::sky_material_fs);

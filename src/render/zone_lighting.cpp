@@ -93,8 +93,7 @@ void spawn_lights(engine::Commands commands) {
     light.shadows_enabled = true;
     light.shadow_depth_bias = 0.02f;
     light.shadow_normal_bias = 0.6f;
-    // The cascade stays at the origin until the directional-light system (not built yet) moves it
-    // with the view every frame.
+    // The directional-light system centres the cascade on the player every frame.
     commands.spawn(light, engine::ShadowCascade{}, engine::Transform::from_rotation(sun_rotation()),
                    engine::GlobalTransform{});
     commands.insert_resource(engine::AmbientLight{engine::Vec4(1.0f), 0.9f});

@@ -183,4 +183,14 @@ LayoutElement minimap_layout() {
     return layout;
 }
 
+LayoutElement conversation_layout() {
+    LayoutElement layout = root(350, 24);
+    image(layout, 1, 0, 0, 350, 22, 8); // the title strip
+    for (int corner = 0; corner < 3; ++corner) {
+        image(layout, 2 + corner, 4 + static_cast<float>(corner) * 8, 8, 6, 6, 9 + corner);
+    }
+    button(layout, 10, 326, 2, 20, 18);
+    return layout;
+}
+
 } // namespace vosk_testing_files

@@ -18,6 +18,9 @@
 //   (170 × 190, normal) and 50 (240 × 260, expanded) at (0, 0), each with its size button (102
 //   expand, 52 back) and its hide button (103, 53) along the top; the map view below the strip is
 //   left free.
+// - "DLGDIALOG.XML": 350 × 24 (the height the conversation adds to its sprite column, which starts
+//   at 24); a title strip image 1 (350 × 22), three small images 2 … 4 on it and the close button
+//   10 (20 × 18) at the top right, (326, 2).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -30,5 +33,6 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement player_info_layout();
 [[nodiscard]] LayoutElement respawn_layout();
 [[nodiscard]] LayoutElement minimap_layout();
+[[nodiscard]] LayoutElement conversation_layout();
 
 } // namespace vosk_testing_files

@@ -21,6 +21,9 @@
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/debug_inspector.hpp"
 #include "src/resources/vfs_resource.hpp"
+#include "src/resources/world_time.hpp"
+#include "src/systems/world_time_system.hpp"
+#include "src/systems/zone_time_system.hpp"
 #include "src/vfs_asset_io.hpp"
 #include "src/zms_asset_loader.hpp"
 #include "src/zms_material_num_faces.hpp"
@@ -43,6 +46,20 @@ void record_zone_events(engine::EventIn<ZoneEvent> events, engine::Write<Announc
     for (const ZoneEvent& e : events.read()) {
         log->zones.push_back(e.id.get());
     }
+}
+
+// The zone's clock runs only while a test has set an overwrite time; otherwise the time of day
+// stays as the test set it.
+bool zone_clock_set(engine::Read<vosk_client::ZoneTime> time) {
+    return time->overwrite;
+}
+
+void add_zone_clock(engine::App& app) {
+    app.insert_resource(vosk_client::WorldTime(vosk_data::WorldTicks(0), std::chrono::nanoseconds{0}));
+    app.add_systems(engine::Update, engine::system<&vosk_client::world_time_system>());
+    app.add_systems(engine::Update, engine::system<&vosk_client::zone_time_system>()
+                                        .after(&vosk_client::world_time_system)
+                                        .run_if(engine::condition<&zone_clock_set>()));
 }
 
 void add_zone_loading(engine::App& app) {
@@ -90,8 +107,10 @@ ZoneRenderApp::create(std::shared_ptr<const vosk_file_readers::VirtualFilesystem
     render.settings = engine::Renderer::Settings{width, height, 1, 2048};
     app.add_plugin(std::move(render));
     app.add_plugin(vosk_client::VoskRenderPlugin{});
-    app.init_resource<vosk_client::ZoneTime>();
+    // Midday until a test sets another time of day.
+    app.insert_resource(vosk_client::ZoneTime{vosk_client::ZoneTimeState::Day});
     add_zone_loading(app);
+    add_zone_clock(app);
     app.add_systems(engine::Startup, engine::system<&vosk_client::load_game_data_zarn>());
     app.finish();
     if (app.failure()) {

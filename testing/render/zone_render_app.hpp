@@ -39,6 +39,8 @@ public:
     // prepared (images on the GPU), at most `max_frames`.
     vosk_core::Result<void> load_zone(std::uint16_t zone, std::size_t max_frames = 300);
     void set_camera(const ZoneCamera& camera);
+    // Without `overwrite` the time of day stays as given; with it, the zone's clock computes the
+    // state, the sky and the lighting from `overwrite_time` every frame.
     void set_time(const vosk_client::ZoneTime& time);
     // One frame.
     vosk_core::Result<void> frame();

@@ -56,6 +56,9 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGMINIMAP.XML") {
         return vosk_testing_files::minimap_layout();
     }
+    if (name == "DLGDIALOG.XML") {
+        return vosk_testing_files::conversation_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

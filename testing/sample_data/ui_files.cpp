@@ -47,6 +47,29 @@ constexpr SheetPlan sheets[] = {
 
 void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names);
 
+// The conversation window's body: six pieces 350 wide on a paper-coloured texture of their own,
+// after the grid sprites of the interface sheet.
+struct NamedSprite {
+    const char* name;
+    std::int32_t height;
+};
+constexpr NamedSprite conversation_sprites[] = {
+    {"UI13_NPC_SCRIPT_IMAGE_TOP", 40},  {"UI13_NPC_SCRIPT_IMAGE_MIDDLE", 20},  {"UI13_NPC_SCRIPT_IMAGE_BOTTOM", 20},
+    {"UI13_NPC_SCRIPT_ANSWER_TOP", 20}, {"UI13_NPC_SCRIPT_ANSWER_MIDDLE", 20}, {"UI13_NPC_SCRIPT_ANSWER_BOTTOM", 30},
+};
+
+void add_conversation_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
+    const auto texture = static_cast<std::int16_t>(tsi.textures.size());
+    tsi.textures.push_back({"UI_NPC_SCRIPT.DDS"});
+    tree.files[std::string(res) + "UI_NPC_SCRIPT.DDS"] = sample_dds(512, {235, 225, 200, 255});
+    std::int32_t top = 0;
+    for (const NamedSprite& sprite : conversation_sprites) {
+        names.ids.emplace(sprite.name, static_cast<std::int32_t>(tsi.sprites.size()));
+        tsi.sprites.push_back(TsiSprite{sprite.name, 0, top, 349, top + sprite.height - 1, texture});
+        top += sprite.height;
+    }
+}
+
 // Cells left to right, top to bottom; with a name list each sprite is "<STEM>_<n>" and the list
 // numbers them in sheet order.
 void add_sheet(SampleDataTree& tree, const SheetPlan& plan) {
@@ -71,6 +94,7 @@ void add_sheet(SampleDataTree& tree, const SheetPlan& plan) {
     }
     if (std::string_view(plan.tsi) == "UI.TSI") {
         add_hud_sprites(tree, tsi, names);
+        add_conversation_sprites(tree, tsi, names);
     }
     tree.files[std::string(res) + plan.tsi] = vosk_testing_files::write_tsi(tsi);
     if (plan.id) {

@@ -11,6 +11,7 @@
 #include "testing/files/qsd_writer.hpp"
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/zon_writer.hpp"
+#include "testing/sample_data/event_files.hpp"
 #include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/model_files.hpp"
 
@@ -104,10 +105,12 @@ void add_npcs(SampleDataTree& tree, const WorldCounts& counts) {
     put(tree, "3DDATA/STB/LIST_NPC.STB", npcs);
 
     StbTable events(counts.events, 4);
+    const vosk_testing_files::Bytes conversation = sample_conversation();
     for (std::size_t n = 0; n < counts.events; ++n) {
         events.set_row_name(n, fmt::format("EVENT{:03}", n));
         events.set(n, 0, "talk");
         events.set(n, 3, fmt::format("3DDATA/EVENT/SAMPLE_{:03}.CON", n));
+        tree.files[fmt::format("3DDATA/EVENT/SAMPLE_{:03}.CON", n)] = conversation;
     }
     put(tree, "3DDATA/STB/LIST_EVENT.STB", events);
 

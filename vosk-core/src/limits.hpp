@@ -27,6 +27,9 @@ inline constexpr std::size_t lua_nested_prototypes = 64;
 inline constexpr std::size_t dialog_container_depth = 64;
 // Nested menus in one conversation.
 inline constexpr std::size_t conversation_menu_depth = 32;
+// Menu entries one conversation page may visit; a menu reached through several messages counts
+// each time.
+inline constexpr std::size_t conversation_menu_entries = 4096;
 // Largest width or height of a cursor image.
 inline constexpr std::uint32_t cursor_image_side = 256;
 // How long the exit window waits for the server's logout answer.

@@ -5,6 +5,8 @@
 #include "engine/ecs/query.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/components/zone_object.hpp"
+#include "src/render/zone_lighting.hpp"
+#include "src/resources/game_data.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
 #include "testing/render/zone_render_app.hpp"
@@ -103,6 +105,44 @@ TEST_F(GeneratedZoneRender, the_sky_turns_to_its_night_image_at_night) {
     EXPECT_NEAR(sky.r, 8, 3);
     EXPECT_NEAR(sky.g, 12, 3);
     EXPECT_NEAR(sky.b, 41, 3);
+}
+
+// The zone's clock at noon and at night: the sky image, the lighting colours and the fog follow the
+// sample sky's rows, and the night view is much darker than the noon one.
+TEST_F(GeneratedZoneRender, noon_and_night_from_the_zone_clock) {
+    ASSERT_TRUE(zone->load_zone(1).has_value());
+    const auto& data = *zone->app().world().resource<GameData>();
+    const vosk_data::ZoneListEntry& entry = *data.zone_list->get_zone(vosk_data::ZoneId(1));
+    const vosk_data::SkyboxData& sky = *data.skybox_database->get_skybox(*entry.skybox_id);
+    const vosk_testing_render::ZoneCamera over{{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f};
+
+    ZoneTime noon;
+    noon.overwrite = true;
+    noon.overwrite_time = entry.day_time + (entry.evening_time - entry.day_time) / 2;
+    zone->set_time(noon);
+    ASSERT_TRUE(zone->frame().has_value());
+    const auto day_view = shot(over, "zone_clock_noon");
+    EXPECT_EQ(zone->app().world().resource<ZoneTime>()->state, ZoneTimeState::Day);
+    const ZoneLighting day_light = *zone->app().world().resource<ZoneLighting>();
+    EXPECT_FLOAT_EQ(day_light.map_ambient_color.r, sky.map_ambient_color[1][0]);
+    EXPECT_FLOAT_EQ(day_light.fog_density, 0.0018f);
+
+    ZoneTime night = noon;
+    night.overwrite_time = entry.night_time;
+    zone->set_time(night);
+    ASSERT_TRUE(zone->frame().has_value());
+    const auto night_view = shot(over, "zone_clock_night");
+    EXPECT_EQ(zone->app().world().resource<ZoneTime>()->state, ZoneTimeState::Night);
+    const ZoneLighting night_light = *zone->app().world().resource<ZoneLighting>();
+    EXPECT_FLOAT_EQ(night_light.map_ambient_color.r, sky.map_ambient_color[3][0]);
+    EXPECT_FLOAT_EQ(night_light.fog_color.r, 10.0f / 255.0f);
+
+    const testing::Rgba day_sky = pixel(day_view, 48, 1);
+    EXPECT_NEAR(day_sky.b, sample_day_sky.b, 3);
+    EXPECT_LT(pixel(night_view, 48, 1).b, 60);
+    for (std::uint32_t x : {5u, 48u, 90u}) {
+        EXPECT_GT(brightness(pixel(day_view, x, height - 2)), brightness(pixel(night_view, x, height - 2)) + 20) << x;
+    }
 }
 
 } // namespace

@@ -17,13 +17,21 @@
 #include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "src/events/bank_event.hpp"
 #include "src/events/chatbox_event.hpp"
+#include "src/events/clan_dialog_event.hpp"
+#include "src/events/conversation_dialog_event.hpp"
 #include "src/events/message_box_event.hpp"
+#include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
+#include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/core/app_state.hpp"
 #include "src/core/system_sets.hpp"
 #include "src/resources/selected_target.hpp"
+#include "src/resources/game_data.hpp"
+#include "src/resources/world_time.hpp"
+#include "src/scripting/vosk_scripting_plugin.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
 #include "src/ui/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
@@ -83,6 +91,15 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
     add_event<ChatboxEvent>();
     add_event<MessageBoxEvent>();
     add_event<NumberInputDialogEvent>();
+    // What the conversation window's scripts reach.
+    add_event<ConversationDialogEvent>();
+    add_event<BankEvent>();
+    add_event<NpcStoreEvent>();
+    add_event<ClanDialogEvent>();
+    add_event<SystemFuncEvent>();
+    insert_resource(GameData{});
+    insert_resource(WorldTime(vosk_data::WorldTicks(0), std::chrono::nanoseconds{0}));
+    add_plugin(VoskScriptingPlugin{});
     add_state<AppState>(AppState::Game);
     add_plugin(UiWindowsPlugin{});
     configure_client_sets(*this);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixture for window tests: the client's windows (`UiWindowsPlugin`) in the game state over the
-// generated interface data (sprite sheets and dialog layouts), driven frame by frame with scripted
+// generated interface data (sprite sheets and dialog layouts), with the scripting resources, an
+// empty game data and a world clock for the conversation window, driven frame by frame with scripted
 // keyboard and pointer input fed straight into the GUI, and drawn for real (EGL surfaceless, Mesa)
 // into a PNG. A window test:
 //   WindowTestApp app;                 // or WindowTestApp app(setup) to add resources first

@@ -1,0 +1,37 @@
+#include "src/systems/clan_system.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+void send_world_message(const engine::MaybeRead<WorldConnection>& connection, vosk_game_common::ClientMessage message) {
+    if (connection) {
+        auto sender = connection->client_message_tx;
+        (void)sender.send(std::move(message)); // a closed connection drops it
+    }
+}
+
+} // namespace
+
+void clan_system(
+    engine::Query<engine::Data<engine::Entity>, engine::With<PlayerCharacter>, engine::Added<Clan>> added_clan,
+    engine::Query<
+        engine::Data<const vosk_game_common::CharacterInfo&, const vosk_game_common::Level&>,
+        engine::With<PlayerCharacter>,
+        engine::Or<engine::Changed<vosk_game_common::CharacterInfo>, engine::Changed<vosk_game_common::Level>>>
+        changed_character,
+    engine::MaybeRead<WorldConnection> world_connection) {
+    namespace cm = vosk_game_common::client_message;
+    if (added_clan.single()) {
+        send_world_message(world_connection, vosk_game_common::ClientMessage{cm::ClanGetMemberList{}});
+    }
+    if (auto character = changed_character.single()) {
+        const auto& [info, level] = *character;
+        send_world_message(world_connection,
+                           vosk_game_common::ClientMessage{cm::ClanUpdateCharacterInfo{level, info.job}});
+    }
+}
+
+} // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::clan_system)
