@@ -78,13 +78,11 @@ void extract_damage_digits(engine::World& main, std::vector<ExtractedDamageDigit
 
 std::vector<DamageDigitBatch> prepare_damage_digits(std::vector<ExtractedDamageDigitRenderData>& extracted,
                                                     DamageDigitMeta& meta) {
-    const auto ranges = pack_batches<engine::AssetId>(
-        extracted, [](const ExtractedDamageDigitRenderData& e) { return e.material; }, meta.streams(), meta.total);
-    std::vector<DamageDigitBatch> batches;
-    for (const auto& [material, range] : ranges) {
-        batches.push_back(DamageDigitBatch{material, range});
-    }
-    return batches;
+    return pack_batches<DamageDigitBatch>(
+        extracted, [](const ExtractedDamageDigitRenderData& e) { return e.material; }, meta.streams(), meta.total,
+        [](engine::AssetId material, BatchRange range) {
+            return DamageDigitBatch{material, range};
+        });
 }
 
 void render_damage_digits(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,11 +96,12 @@ std::vector<std::pair<Key, BatchRange>> build_batches(std::vector<Entry>& entrie
 
 // Packs the extracted entries of one frame into `streams` (a tuple of `GrowableBuffer` references,
 // one per list the entries' `streams()` return, in the same order), sorted and batched by
-// `key_of` as `build_batches` does; `total` becomes the element count and each buffer grows to
-// hold it. The staging lists are emptied first; with no elements the batches are empty.
-template <class Key, class Entry, class KeyOf, class... Ts>
-std::vector<std::pair<Key, BatchRange>> pack_batches(std::vector<Entry>& entries, KeyOf key_of,
-                                                     std::tuple<GrowableBuffer<Ts>&...> streams, std::uint64_t& total) {
+// `key_of` as `build_batches` does, and returns `make_batch(key, range)` for each batch; `total`
+// becomes the element count and each buffer grows to hold it. The staging lists are emptied
+// first; with no elements there are no batches.
+template <class Batch, class Entry, class KeyOf, class MakeBatch, class... Ts>
+std::vector<Batch> pack_batches(std::vector<Entry>& entries, KeyOf key_of, std::tuple<GrowableBuffer<Ts>&...> streams,
+                                std::uint64_t& total, MakeBatch make_batch) {
     auto each = [&](auto&& f) { std::apply([&](auto&... buffer) { (f(buffer), ...); }, streams); };
     each([](auto& buffer) { buffer.staging.clear(); });
     std::size_t count = 0;
@@ -111,7 +113,8 @@ std::vector<std::pair<Key, BatchRange>> pack_batches(std::vector<Entry>& entries
         return {};
     }
     each([&](auto& buffer) { buffer.grow_to(count); });
-    return build_batches<Key>(entries, key_of, [&](const Entry& e) {
+    using Key = std::invoke_result_t<KeyOf, const Entry&>;
+    const auto ranges = build_batches<Key>(entries, key_of, [&](const Entry& e) {
         const auto lists = e.streams();
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((std::get<I>(streams).staging.insert(std::get<I>(streams).staging.end(), std::get<I>(lists).begin(),
@@ -121,6 +124,12 @@ std::vector<std::pair<Key, BatchRange>> pack_batches(std::vector<Entry>& entries
         (std::index_sequence_for<Ts...>{});
         return std::get<0>(lists).size();
     });
+    std::vector<Batch> batches;
+    batches.reserve(ranges.size());
+    for (const auto& [key, range] : ranges) {
+        batches.push_back(make_batch(key, range));
+    }
+    return batches;
 }
 
 // Blend codes of the game files (Direct3D numbering): factors 1 zero … 11 source alpha saturated,

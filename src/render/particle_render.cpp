@@ -148,18 +148,15 @@ void extract_particles(engine::World& main, std::vector<ExtractedParticleRenderD
 
 std::vector<ParticleBatch> prepare_particles(std::vector<ExtractedParticleRenderData>& extracted, ParticleMeta& meta) {
     using Key = std::pair<engine::AssetId, std::uint32_t>;
-    const auto ranges = pack_batches<Key>(
+    return pack_batches<ParticleBatch>(
         extracted,
         [](const ExtractedParticleRenderData& e) {
             return Key{e.texture, e.key};
         },
-        meta.streams(), meta.total);
-    std::vector<ParticleBatch> batches;
-    batches.reserve(ranges.size());
-    for (const auto& [key, range] : ranges) {
-        batches.push_back(ParticleBatch{key.first, range, key.second});
-    }
-    return batches;
+        meta.streams(), meta.total,
+        [](const Key& key, BatchRange range) {
+            return ParticleBatch{key.first, range, key.second};
+        });
 }
 
 void render_particles(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {

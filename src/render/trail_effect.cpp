@@ -198,13 +198,11 @@ void extract_trail_effects(engine::World& main, std::vector<ExtractedTrailEffect
 
 std::vector<TrailEffectBatch> prepare_trail_effects(std::vector<ExtractedTrailEffect>& extracted,
                                                     GrowableBuffer<TrailEffectVertex>& vertices, std::uint64_t& total) {
-    const auto ranges = pack_batches<engine::AssetId>(
-        extracted, [](const ExtractedTrailEffect& e) { return e.texture; }, std::tie(vertices), total);
-    std::vector<TrailEffectBatch> batches;
-    for (const auto& [texture, range] : ranges) {
-        batches.push_back(TrailEffectBatch{texture, range});
-    }
-    return batches;
+    return pack_batches<TrailEffectBatch>(
+        extracted, [](const ExtractedTrailEffect& e) { return e.texture; }, std::tie(vertices), total,
+        [](engine::AssetId texture, BatchRange range) {
+            return TrailEffectBatch{texture, range};
+        });
 }
 
 PassPipelineDescriptor specialize_trail_effect_pipeline(std::uint64_t /*key*/) {
