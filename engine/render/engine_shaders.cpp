@@ -65,9 +65,26 @@ mat4 skin_model(uvec4 indices, vec4 weights) {
 #endif
 )";
 
+// The inputs and model transform of a vertex that may be skinned: every mesh vertex shader that
+// honours "SKINNED" takes its model and normal matrices from here.
+constexpr const char* skinned_vertex_chunk = R"(#include "engine/mesh"
+#ifdef SKINNED
+layout(location = 4) in uvec4 joint_indices;
+layout(location = 5) in vec4 joint_weights;
+#endif
+void skinned_vertex_model(out mat4 model, out mat3 normal_matrix) {
+    model = mesh.model;
+    normal_matrix = mat3(mesh.normal_matrix);
+#ifdef SKINNED
+    model = skin_model(joint_indices, joint_weights);
+    normal_matrix = transpose(inverse(mat3(model)));
+#endif
+}
+)";
+
 constexpr const char* standard_vs = R"(
 #include "engine/view"
-#include "engine/mesh"
+#include "engine/skinned_vertex"
 layout(location = 0) in vec3 position;
 #ifdef VERTEX_NORMALS
 layout(location = 1) in vec3 normal;
@@ -75,20 +92,13 @@ layout(location = 1) in vec3 normal;
 #ifdef VERTEX_UVS
 layout(location = 2) in vec2 uv;
 #endif
-#ifdef SKINNED
-layout(location = 4) in uvec4 joint_indices;
-layout(location = 5) in vec4 joint_weights;
-#endif
 layout(location = 0) out vec3 v_world_position;
 layout(location = 1) out vec3 v_world_normal;
 layout(location = 2) out vec2 v_uv;
 void main() {
-    mat4 model = mesh.model;
-    mat3 normal_matrix = mat3(mesh.normal_matrix);
-#ifdef SKINNED
-    model = skin_model(joint_indices, joint_weights);
-    normal_matrix = transpose(inverse(mat3(model)));
-#endif
+    mat4 model;
+    mat3 normal_matrix;
+    skinned_vertex_model(model, normal_matrix);
     vec4 world = model * vec4(position, 1.0);
     v_world_position = world.xyz;
 #ifdef VERTEX_NORMALS
@@ -218,6 +228,7 @@ void main() { out_color = v_color * texture(gui_texture, v_uv); }
 void register_engine_shaders(gpu::ShaderLibrary& library) {
     library.add_include("engine/view", view_chunk);
     library.add_include("engine/mesh", mesh_chunk);
+    library.add_include("engine/skinned_vertex", skinned_vertex_chunk);
     library.add_module(standard_material_module, gpu::ShaderModule{"standard_material", standard_vs, standard_fs});
     library.add_module(debug_lines_module, gpu::ShaderModule{"debug_lines", lines_vs, lines_fs});
     library.add_module(gui_module, gpu::ShaderModule{"gui", gui_vs, gui_fs});

@@ -1,7 +1,7 @@
 #pragma once
 
-// The render core's shared GLSL chunks ("engine/view", "engine/mesh") and its own modules.
-// Registered into a device's shader library by `register_engine_shaders`.
+// The render core's shared GLSL chunks ("engine/view", "engine/mesh", "engine/skinned_vertex") and
+// its own modules. Registered into a device's shader library by `register_engine_shaders`.
 
 #include <cstdint>
 

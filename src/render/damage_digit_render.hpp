@@ -6,13 +6,12 @@
 // draws camera-facing quads pulled from the vertex index, alpha-blended, in the transparent phase.
 
 #include <cstdint>
-#include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/plugin.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/core/math.hpp"
-#include "engine/render/material.hpp"
 #include "src/render/damage_digit_material.hpp"
 #include "src/render/effect_batches.hpp"
 
@@ -37,6 +36,8 @@ struct ExtractedDamageDigitRenderData {
     std::vector<engine::Vec4> positions;
     std::vector<engine::Vec2> sizes;
     std::vector<engine::Vec4> uvs;
+
+    [[nodiscard]] auto streams() const { return std::tie(positions, sizes, uvs); }
 };
 
 struct DamageDigitBatch {
@@ -49,15 +50,11 @@ struct DamageDigitMeta {
     GrowableBuffer<engine::Vec2> sizes;
     GrowableBuffer<engine::Vec4> uvs;
     std::uint64_t total = 0;
+
+    [[nodiscard]] auto streams() { return std::tie(positions, sizes, uvs); }
 };
 
-struct DamageDigitRenderState {
-    std::vector<ExtractedDamageDigitRenderData> extracted;
-    DamageDigitMeta meta;
-    std::vector<DamageDigitBatch> batches;
-    std::map<engine::AssetId, engine::GpuImageView> material_bind_groups;
-    PassPipelineCache pipelines;
-};
+using DamageDigitRenderState = BatchedPassState<ExtractedDamageDigitRenderData, DamageDigitMeta, DamageDigitBatch>;
 
 // Alpha blending, no depth writes, reversed depth test, no culling.
 [[nodiscard]] PassPipelineDescriptor specialize_damage_digit_pipeline(std::uint64_t key);

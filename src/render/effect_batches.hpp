@@ -1,9 +1,10 @@
 #pragma once
 
 // Pieces shared by the passes that pack a frame's quads into growable GPU buffers and draw them in
-// batches (particles, damage digits, trails): the buffers, the batch walk, the game files' blend
-// codes and a small cache of specialised pipelines per key. The batch walk and the buffer sizes are
-// CPU work; only `upload` and the pipeline cache need the device.
+// batches (particles, damage digits, trails): the buffers, the batch walk and packing, the state a
+// pass keeps, the game files' blend codes and a small cache of specialised pipelines per key. The
+// batch walk and the buffer sizes are CPU work; only `upload` and the pipeline cache need the
+// device. The render-world side of such a pass is batched_pass.hpp.
 
 #include <algorithm>
 #include <cstddef>
@@ -11,12 +12,16 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/asset/handle.hpp"
 #include "engine/gpu/buffer.hpp"
 #include "engine/gpu/pipeline_state.hpp"
 #include "engine/gpu/shader_library.hpp"
+#include "engine/render/material.hpp"
 
 namespace engine::gpu {
 class Device;
@@ -89,6 +94,44 @@ std::vector<std::pair<Key, BatchRange>> build_batches(std::vector<Entry>& entrie
     return out;
 }
 
+// Packs the extracted entries of one frame into `streams` (a tuple of `GrowableBuffer` references,
+// one per list the entries' `streams()` return, in the same order), sorted and batched by
+// `key_of` as `build_batches` does, and returns `make_batch(key, range)` for each batch; `total`
+// becomes the element count and each buffer grows to hold it. The staging lists are emptied
+// first; with no elements there are no batches.
+template <class Batch, class Entry, class KeyOf, class MakeBatch, class... Ts>
+std::vector<Batch> pack_batches(std::vector<Entry>& entries, KeyOf key_of, std::tuple<GrowableBuffer<Ts>&...> streams,
+                                std::uint64_t& total, MakeBatch make_batch) {
+    auto each = [&](auto&& f) { std::apply([&](auto&... buffer) { (f(buffer), ...); }, streams); };
+    each([](auto& buffer) { buffer.staging.clear(); });
+    std::size_t count = 0;
+    for (const Entry& e : entries) {
+        count += std::get<0>(e.streams()).size();
+    }
+    total = count;
+    if (count == 0) {
+        return {};
+    }
+    each([&](auto& buffer) { buffer.grow_to(count); });
+    using Key = std::invoke_result_t<KeyOf, const Entry&>;
+    const auto ranges = build_batches<Key>(entries, key_of, [&](const Entry& e) {
+        const auto lists = e.streams();
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            ((std::get<I>(streams).staging.insert(std::get<I>(streams).staging.end(), std::get<I>(lists).begin(),
+                                                  std::get<I>(lists).end())),
+             ...);
+        }
+        (std::index_sequence_for<Ts...>{});
+        return std::get<0>(lists).size();
+    });
+    std::vector<Batch> batches;
+    batches.reserve(ranges.size());
+    for (const auto& [key, range] : ranges) {
+        batches.push_back(make_batch(key, range));
+    }
+    return batches;
+}
+
 // Blend codes of the game files (Direct3D numbering): factors 1 zero … 11 source alpha saturated,
 // operations 1 add … 5 maximum. The masked forms map every other code to 1 (zero, add), so a code
 // placed in a pipeline key never spills into the neighbouring fields.
@@ -122,6 +165,18 @@ public:
 
 private:
     std::map<std::uint64_t, std::optional<Entry>> entries_;
+};
+
+// What a batched pass keeps in the render world between frames: the extracted entries, the
+// packed buffers (`Meta`, with the element count in `total`), the frame's batches, the GPU images
+// by asset and the specialised pipelines.
+template <class Extracted, class Meta, class Batch>
+struct BatchedPassState {
+    std::vector<Extracted> extracted;
+    Meta meta;
+    std::vector<Batch> batches;
+    std::map<engine::AssetId, engine::GpuImageView> material_bind_groups;
+    PassPipelineCache pipelines;
 };
 
 } // namespace vosk_client

@@ -8,11 +8,10 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/world.hpp"
-#include "engine/render/custom_draw.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/tasks/par_for_each.hpp"
+#include "src/render/batched_pass.hpp"
 #include "src/render/material_common.hpp"
-#include "src/render/shader_modules.hpp"
 #include "src/render/shaders/particle_glsl.hpp"
 
 namespace vosk_client {
@@ -21,63 +20,38 @@ namespace {
 
 namespace key_bits = particle_pipeline_key;
 
-constexpr float effect_batch_sort_distance = 10.0f;
 constexpr std::size_t aabb_batch_size = 64;
 
-void draw_particle_batch(ParticleRenderState& state, std::size_t batch, const PassPipelineCache::Entry& pipeline,
-                         engine::CustomDrawContext& ctx) {
-    const ParticleBatch& b = state.batches[batch];
-    auto it = state.material_bind_groups.find(b.texture);
-    if (it == state.material_bind_groups.end()) {
-        return; // no texture bound for it yet: skipped
-    }
-    engine::gpu::StateCache& gl = ctx.device().state();
-    gl.set_pipeline(pipeline.program, pipeline.state);
-    ctx.bind_view(0, 0);
-    const std::size_t total = state.meta.total;
-    gl.bind_storage(engine::gpu::storage_binding_point(1, 0), state.meta.positions.buffer.id(), 0, total * 16);
-    gl.bind_storage(engine::gpu::storage_binding_point(1, 1), state.meta.sizes.buffer.id(), 0, total * 8);
-    gl.bind_storage(engine::gpu::storage_binding_point(1, 2), state.meta.colors.buffer.id(), 0, total * 16);
-    gl.bind_storage(engine::gpu::storage_binding_point(1, 3), state.meta.textures.buffer.id(), 0, total * 16);
-    gl.bind_texture(engine::gpu::texture_unit(2, 0), it->second.texture, it->second.sampler);
-    gl.draw(b.range.start * 6, (b.range.end - b.range.start) * 6);
-}
+struct ParticlePass {
+    using Extracted = ExtractedParticleRenderData;
+    using Meta = ParticleMeta;
+    using Batch = ParticleBatch;
+    static constexpr auto extract = &extract_particles;
+    static constexpr auto prepare = &prepare_particles;
+    static constexpr std::uint64_t module = particle_module;
+    static constexpr const char* name = "particle";
+    static constexpr const char* vertex = shaders::particle_vs;
+    static constexpr const char* fragment = shaders::particle_fs;
+    static constexpr auto specialize = &specialize_particle_pipeline;
+    static constexpr std::uint32_t vertices_per_element = 6;
 
-void queue_particles(ParticleRenderState& state, engine::World& main, engine::RenderWorld& render,
-                     engine::gpu::Device& device) {
-    if (render.views.empty() || state.meta.total == 0) {
-        return;
-    }
-    state.meta.positions.upload();
-    state.meta.sizes.upload();
-    state.meta.colors.upload();
-    state.meta.textures.upload();
-    auto* rd = main.resource_mut<engine::RenderDevice>();
-    const auto* images = main.resource<engine::Assets<engine::Image>>();
-    const std::uint32_t sampler = material_sampler(device, engine::AddressMode::Repeat);
-    for (const ParticleBatch& b : state.batches) {
-        if (rd == nullptr || !rd->renderer) {
-            break;
+    static engine::AssetId image_key(const Batch& b) { return b.texture; }
+    // Particle textures are always sampled linearly and repeated, whatever the image's own sampler.
+    static std::optional<engine::GpuImageView> image_view(const BatchedPassImages& images, const Batch& b) {
+        auto view = images.of(b.texture);
+        if (view) {
+            view->sampler = material_sampler(images.device, engine::AddressMode::Repeat);
         }
-        if (auto view = rd->renderer->image_view(engine::Handle<engine::Image>::weak_of(b.texture), images)) {
-            state.material_bind_groups.insert_or_assign(b.texture, engine::GpuImageView{view->texture, sampler});
-        }
+        return view;
     }
-    for (std::uint32_t v = 0; v < render.views.size(); ++v) {
-        const std::uint32_t view_key = effect_view_key(render.views[v].hdr, render.msaa_samples);
-        for (std::size_t i = 0; i < state.batches.size(); ++i) {
-            const auto* pipeline =
-                state.pipelines.get(device, state.batches[i].key | view_key, &specialize_particle_pipeline);
-            if (pipeline == nullptr) {
-                continue;
-            }
-            render.custom_items.push_back(engine::CustomPhaseItem{
-                v, effect_batch_sort_distance, [s = &state, i, pipeline](engine::CustomDrawContext& ctx) {
-                    draw_particle_batch(*s, i, *pipeline, ctx);
-                }});
-        }
+    static std::uint64_t pipeline_key(const Batch& b, bool hdr, std::uint32_t samples) {
+        return b.key | effect_view_key(hdr, samples);
     }
-}
+    static void bind(engine::gpu::StateCache& gl, Meta& meta, const engine::GpuImageView& image) {
+        bind_storage_streams(gl, 1, meta.total, meta.streams());
+        gl.bind_texture(engine::gpu::texture_unit(2, 0), image.texture, image.sampler);
+    }
+};
 
 } // namespace
 
@@ -173,58 +147,20 @@ void extract_particles(engine::World& main, std::vector<ExtractedParticleRenderD
 }
 
 std::vector<ParticleBatch> prepare_particles(std::vector<ExtractedParticleRenderData>& extracted, ParticleMeta& meta) {
-    meta.positions.staging.clear();
-    meta.sizes.staging.clear();
-    meta.colors.staging.clear();
-    meta.textures.staging.clear();
-    std::size_t total = 0;
-    for (const auto& e : extracted) {
-        total += e.positions.size();
-    }
-    meta.total = total;
-    if (total == 0) {
-        return {};
-    }
-    meta.positions.grow_to(total);
-    meta.sizes.grow_to(total);
-    meta.colors.grow_to(total);
-    meta.textures.grow_to(total);
     using Key = std::pair<engine::AssetId, std::uint32_t>;
-    const auto ranges = build_batches<Key>(
+    return pack_batches<ParticleBatch>(
         extracted,
         [](const ExtractedParticleRenderData& e) {
             return Key{e.texture, e.key};
         },
-        [&](const ExtractedParticleRenderData& e) {
-            auto append = [](auto& list, const auto& values) {
-                list.staging.insert(list.staging.end(), values.begin(), values.end());
-            };
-            append(meta.positions, e.positions);
-            append(meta.sizes, e.sizes);
-            append(meta.colors, e.colors);
-            append(meta.textures, e.textures);
-            return e.positions.size();
+        meta.streams(), meta.total,
+        [](const Key& key, BatchRange range) {
+            return ParticleBatch{key.first, range, key.second};
         });
-    std::vector<ParticleBatch> batches;
-    batches.reserve(ranges.size());
-    for (const auto& [key, range] : ranges) {
-        batches.push_back(ParticleBatch{key.first, range, key.second});
-    }
-    return batches;
 }
 
 void render_particles(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {
-    ParticleRenderState* state = render.resource_mut<ParticleRenderState>();
-    if (state == nullptr) {
-        state = &render.insert_resource(ParticleRenderState{});
-    }
-    extract_particles(main, state->extracted);
-    state->batches = prepare_particles(state->extracted, state->meta);
-    if (device == nullptr) {
-        return;
-    }
-    ensure_shader_module(*device, particle_module, "particle", shaders::particle_vs, shaders::particle_fs);
-    queue_particles(*state, main, render, *device);
+    render_batched_pass<ParticlePass>(main, render, device);
 }
 
 void ParticleMaterialPlugin::build(engine::App& app) {

@@ -10,8 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/plugin.hpp"
@@ -19,7 +19,6 @@
 #include "engine/core/math.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/render/cpu/image.hpp"
-#include "engine/render/material.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/render/effect_batches.hpp"
 #include "src/render/particle_material.hpp"
@@ -59,6 +58,8 @@ struct ExtractedParticleRenderData {
     std::vector<engine::Vec4> colors;
     std::vector<engine::Vec4> textures;
     std::uint32_t key = 0;
+
+    [[nodiscard]] auto streams() const { return std::tie(positions, sizes, colors, textures); }
 };
 
 struct ParticleBatch {
@@ -73,16 +74,12 @@ struct ParticleMeta {
     GrowableBuffer<engine::Vec4> colors;
     GrowableBuffer<engine::Vec4> textures;
     std::uint64_t total = 0;
+
+    [[nodiscard]] auto streams() { return std::tie(positions, sizes, colors, textures); }
 };
 
 // Everything the pass keeps in the render world between frames.
-struct ParticleRenderState {
-    std::vector<ExtractedParticleRenderData> extracted;
-    ParticleMeta meta;
-    std::vector<ParticleBatch> batches;
-    std::map<engine::AssetId, engine::GpuImageView> material_bind_groups;
-    PassPipelineCache pipelines;
-};
+using ParticleRenderState = BatchedPassState<ExtractedParticleRenderData, ParticleMeta, ParticleBatch>;
 
 // Post-update, in the bounds set: refreshes the box of every emitter that has particles (in
 // parallel on `pool` when it has two threads or more).

@@ -1,6 +1,7 @@
 #include "src/render/trail_effect.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/app/app.hpp"
@@ -8,21 +9,16 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/world.hpp"
-#include "engine/render/custom_draw.hpp"
-#include "engine/render/render_plugin.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
-#include "src/render/particle_render.hpp"
+#include "src/render/batched_pass.hpp"
 #include "src/render/render_configuration.hpp"
-#include "src/render/shader_modules.hpp"
 #include "src/render/shaders/trail_effect_glsl.hpp"
 #include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
 
 namespace {
-
-constexpr float effect_batch_sort_distance = 10.0f;
 
 // Appends the segment from p1 to p2 (control points p0 and p3), m points at t = i / m, stopping
 // when the history reaches its capacity.
@@ -60,54 +56,34 @@ void extend_trail(TrailEffectPositionHistory& h, const TrailEffectPoint& sample,
     h.provisional_count = static_cast<std::uint64_t>(std::max(m2, 0)) + 1;
 }
 
-void draw_trail_batch(TrailEffectRenderState& state, std::size_t batch, const PassPipelineCache::Entry& pipeline,
-                      engine::CustomDrawContext& ctx) {
-    const TrailEffectBatch& b = state.batches[batch];
-    auto it = state.material_bind_groups.find(b.texture);
-    if (it == state.material_bind_groups.end()) {
-        return; // the texture never reached the GPU: skipped
+struct TrailEffectPass {
+    using Extracted = ExtractedTrailEffect;
+    using Meta = TrailEffectMeta;
+    using Batch = TrailEffectBatch;
+    static constexpr auto extract = &extract_trail_effects;
+    static std::vector<Batch> prepare(std::vector<Extracted>& extracted, Meta& meta) {
+        return prepare_trail_effects(extracted, meta.vertices, meta.total);
     }
-    engine::gpu::StateCache& gl = ctx.device().state();
-    gl.set_pipeline(pipeline.program, pipeline.state);
-    ctx.bind_view(0, 0);
-    gl.bind_texture(engine::gpu::texture_unit(1, 0), it->second.texture, it->second.sampler);
-    gl.set_vertex_buffer(0, state.vertices.buffer.id());
-    gl.draw(b.range.start, b.range.end - b.range.start);
-}
+    static constexpr std::uint64_t module = trail_effect_module;
+    static constexpr const char* name = "trail_effect";
+    static constexpr const char* vertex = shaders::trail_effect_vs;
+    static constexpr const char* fragment = shaders::trail_effect_fs;
+    static constexpr auto specialize = &specialize_trail_effect_pipeline;
+    static constexpr std::uint32_t vertices_per_element = 1;
 
-void queue_trail_effects(TrailEffectRenderState& state, engine::World& main, engine::RenderWorld& render,
-                         engine::gpu::Device& device) {
-    if (render.views.empty() || state.total == 0) {
-        return;
+    static engine::AssetId image_key(const Batch& b) { return b.texture; }
+    static std::optional<engine::GpuImageView> image_view(const BatchedPassImages& images, const Batch& b) {
+        return images.of(b.texture);
     }
-    state.vertices.upload();
-    auto* rd = main.resource_mut<engine::RenderDevice>();
-    const auto* images = main.resource<engine::Assets<engine::Image>>();
-    for (const TrailEffectBatch& b : state.batches) {
-        if (rd == nullptr || !rd->renderer) {
-            break;
-        }
-        if (auto view = rd->renderer->image_view(engine::Handle<engine::Image>::weak_of(b.texture), images)) {
-            state.material_bind_groups.insert_or_assign(b.texture, *view);
-        }
+    // The mesh-pipeline form of the view key: HDR in bit 0, log2 of the samples in bits 29-31.
+    static std::uint64_t pipeline_key(const Batch&, bool hdr, std::uint32_t samples) {
+        return (hdr ? 1u : 0u) | static_cast<std::uint32_t>(std::countr_zero(std::max(samples, 1u)) & 7) << 29;
     }
-    for (std::uint32_t v = 0; v < render.views.size(); ++v) {
-        // The mesh-pipeline form of the view key: HDR in bit 0, log2 of the samples in bits 29-31.
-        const std::uint32_t samples = std::max(render.msaa_samples, 1u);
-        const std::uint32_t key =
-            (render.views[v].hdr ? 1u : 0u) | static_cast<std::uint32_t>(std::countr_zero(samples) & 7) << 29;
-        const auto* pipeline = state.pipelines.get(device, key, &specialize_trail_effect_pipeline);
-        if (pipeline == nullptr) {
-            continue;
-        }
-        for (std::size_t i = 0; i < state.batches.size(); ++i) {
-            render.custom_items.push_back(engine::CustomPhaseItem{
-                v, effect_batch_sort_distance, [s = &state, i, pipeline](engine::CustomDrawContext& ctx) {
-                    draw_trail_batch(*s, i, *pipeline, ctx);
-                }});
-        }
+    static void bind(engine::gpu::StateCache& gl, Meta& meta, const engine::GpuImageView& image) {
+        gl.bind_texture(engine::gpu::texture_unit(1, 0), image.texture, image.sampler);
+        gl.set_vertex_buffer(0, meta.vertices.buffer.id());
     }
-}
+};
 
 } // namespace
 
@@ -222,26 +198,11 @@ void extract_trail_effects(engine::World& main, std::vector<ExtractedTrailEffect
 
 std::vector<TrailEffectBatch> prepare_trail_effects(std::vector<ExtractedTrailEffect>& extracted,
                                                     GrowableBuffer<TrailEffectVertex>& vertices, std::uint64_t& total) {
-    total = 0;
-    for (const auto& e : extracted) {
-        total += e.vertices.size();
-    }
-    if (total == 0) {
-        return {};
-    }
-    vertices.staging.clear();
-    vertices.grow_to(total);
-    const auto ranges = build_batches<engine::AssetId>(
-        extracted, [](const ExtractedTrailEffect& e) { return e.texture; },
-        [&](const ExtractedTrailEffect& e) {
-            vertices.staging.insert(vertices.staging.end(), e.vertices.begin(), e.vertices.end());
-            return e.vertices.size();
+    return pack_batches<TrailEffectBatch>(
+        extracted, [](const ExtractedTrailEffect& e) { return e.texture; }, std::tie(vertices), total,
+        [](engine::AssetId texture, BatchRange range) {
+            return TrailEffectBatch{texture, range};
         });
-    std::vector<TrailEffectBatch> batches;
-    for (const auto& [texture, range] : ranges) {
-        batches.push_back(TrailEffectBatch{texture, range});
-    }
-    return batches;
 }
 
 PassPipelineDescriptor specialize_trail_effect_pipeline(std::uint64_t /*key*/) {
@@ -262,18 +223,7 @@ PassPipelineDescriptor specialize_trail_effect_pipeline(std::uint64_t /*key*/) {
 }
 
 void render_trail_effects(engine::World& main, engine::RenderWorld& render, engine::gpu::Device* device) {
-    TrailEffectRenderState* state = render.resource_mut<TrailEffectRenderState>();
-    if (state == nullptr) {
-        state = &render.insert_resource(TrailEffectRenderState{});
-    }
-    extract_trail_effects(main, state->extracted);
-    state->batches = prepare_trail_effects(state->extracted, state->vertices, state->total);
-    if (device == nullptr) {
-        return;
-    }
-    ensure_shader_module(*device, trail_effect_module, "trail_effect", shaders::trail_effect_vs,
-                         shaders::trail_effect_fs);
-    queue_trail_effects(*state, main, render, *device);
+    render_batched_pass<TrailEffectPass>(main, render, device);
 }
 
 void TrailEffectRenderPlugin::build(engine::App& app) {

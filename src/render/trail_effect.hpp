@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/plugin.hpp"
@@ -19,7 +19,6 @@
 #include "engine/ecs/reflect.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/render/cpu/image.hpp"
-#include "engine/render/material.hpp"
 #include "src/render/effect_batches.hpp"
 
 namespace engine {
@@ -126,6 +125,8 @@ void trail_vertices(const TrailPointQueue& history, std::uint32_t colour, std::v
 struct ExtractedTrailEffect {
     engine::AssetId texture;
     std::vector<TrailEffectVertex> vertices;
+
+    [[nodiscard]] auto streams() const { return std::tie(vertices); }
 };
 
 struct TrailEffectBatch {
@@ -133,14 +134,15 @@ struct TrailEffectBatch {
     BatchRange range;
 };
 
-struct TrailEffectRenderState {
-    std::vector<ExtractedTrailEffect> extracted; // slots persist so their storage is reused
+struct TrailEffectMeta {
     GrowableBuffer<TrailEffectVertex> vertices;
     std::uint64_t total = 0;
-    std::vector<TrailEffectBatch> batches;
-    std::map<engine::AssetId, engine::GpuImageView> material_bind_groups;
-    PassPipelineCache pipelines;
+
+    [[nodiscard]] auto streams() { return std::tie(vertices); }
 };
+
+// The extracted slots persist so their storage is reused.
+using TrailEffectRenderState = BatchedPassState<ExtractedTrailEffect, TrailEffectMeta, TrailEffectBatch>;
 
 // Visible trails with a loaded texture and at least two samples, into reused slots.
 void extract_trail_effects(engine::World& main, std::vector<ExtractedTrailEffect>& slots);

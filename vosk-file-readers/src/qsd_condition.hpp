@@ -232,6 +232,11 @@ using QsdCondition =
 [[nodiscard]] vosk_core::Result<void> read_qsd_condition(VoskFileReader& reader, std::uint16_t kind,
                                                          std::vector<QsdCondition>& out);
 
+// The whole record of a condition: u32 size, u32 opcode, payload, as the editor form writes it.
+// Fails, naming the variant, for a variant with no binary form (an object of `QuestOwner` where
+// the record has no code for it).
+[[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> encode_qsd_condition(const QsdCondition& condition);
+
 } // namespace vosk_file_readers
 
 // Debug text: the kind and its fields in declaration order.

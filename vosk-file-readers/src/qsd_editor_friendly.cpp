@@ -1,7 +1,7 @@
 #include "vosk-file-readers/src/qsd_editor_friendly.hpp"
 
 #include "vosk-file-readers/src/count_check.hpp"
-#include "vosk-file-readers/src/qsd_record_encoding.hpp"
+#include "vosk-file-readers/src/qsd_record_writing.hpp"
 
 namespace vosk_file_readers::qsd_editor_friendly {
 

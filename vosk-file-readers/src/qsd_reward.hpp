@@ -276,6 +276,11 @@ using QsdReward =
 [[nodiscard]] vosk_core::Result<void> read_qsd_reward(VoskFileReader& reader, std::uint16_t kind,
                                                       std::size_t record_end, std::vector<QsdReward>& out);
 
+// The whole record of a reward: u32 size, u32 opcode, payload, as the editor form writes it.
+// Fails, naming the variant, for a variant with no binary form (an object of `QuestOwner` where
+// the record has no code for it), and for a text too long for its u16 length.
+[[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> encode_qsd_reward(const QsdReward& reward);
+
 } // namespace vosk_file_readers
 
 // Debug text: the kind and its fields in declaration order.

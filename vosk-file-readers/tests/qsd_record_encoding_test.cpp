@@ -1,4 +1,5 @@
-#include "vosk-file-readers/src/qsd_record_encoding.hpp"
+#include "vosk-file-readers/src/qsd_condition.hpp"
+#include "vosk-file-readers/src/qsd_reward.hpp"
 
 #include <cmath>
 #include <limits>

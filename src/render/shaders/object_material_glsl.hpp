@@ -6,28 +6,21 @@ namespace vosk_client::shaders {
 
 inline constexpr const char* object_material_vs = R"(
 #include "engine/view"
-#include "engine/mesh"
+#include "engine/skinned_vertex"
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 uv;
 #ifdef VERTEX_UVS_LIGHTMAP
 layout(location = 3) in vec2 uv_lightmap;
 #endif
-#ifdef SKINNED
-layout(location = 4) in uvec4 joint_indices;
-layout(location = 5) in vec4 joint_weights;
-#endif
 layout(location = 0) out vec3 v_world_position;
 layout(location = 1) out vec3 v_world_normal;
 layout(location = 2) out vec2 v_uv;
 layout(location = 3) out vec2 v_uv_lightmap;
 void main() {
-    mat4 model = mesh.model;
-    mat3 normal_matrix = mat3(mesh.normal_matrix);
-#ifdef SKINNED
-    model = skin_model(joint_indices, joint_weights);
-    normal_matrix = transpose(inverse(mat3(model)));
-#endif
+    mat4 model;
+    mat3 normal_matrix;
+    skinned_vertex_model(model, normal_matrix);
     vec4 world = model * vec4(position, 1.0);
     v_world_position = world.xyz;
     v_world_normal = normal_matrix * normal;
