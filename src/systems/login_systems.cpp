@@ -8,6 +8,8 @@
 #include "src/systems/login_state_systems.hpp"
 #include "src/systems/login_system.hpp"
 #include "src/systems/world_connection_system.hpp"
+#include "src/ui/ui_login_system.hpp"
+#include "src/ui/ui_server_select_system.hpp"
 
 namespace vosk_client {
 
@@ -21,6 +23,16 @@ void register_login_systems(engine::App& app) {
     app.add_systems(engine::Update, system<&auto_login_system>());
     app.add_systems(engine::Update, system<&login_system>().run_if(on_login_screen));
     app.add_systems(engine::Update, system<&login_event_system>().run_if(on_login_screen));
+    app.add_systems(engine::Update, system<&ui_login_system>()
+                                        .in_set(UiSystemSets::Ui)
+                                        .after(&login_system)
+                                        .before(&login_event_system)
+                                        .run_if(on_login_screen));
+    app.add_systems(engine::Update, system<&ui_server_select_system>()
+                                        .in_set(UiSystemSets::Ui)
+                                        .after(&login_system)
+                                        .before(&login_event_system)
+                                        .run_if(on_login_screen));
 }
 
 } // namespace vosk_client

@@ -11,6 +11,12 @@
 // - "DLGCHAT.XML": 400 × 220; edit box 15 at (4, 184); radio box 50 with the mode buttons 51 … 56
 //   along the bottom; hidden image 6 and buttons 20 and 21.
 // - "DLGMENU.XML": 120 × 290 at ADJUST (880, 200); buttons 10 … 19 from top to bottom.
+// - "DLGLOGIN.XML": 300 × 200; edit boxes 2 (user name) at (106, 60) and 3 (password, masked) at
+//   (106, 90), 168 wide; check box 10 at (30, 124); login 4 at (60, 160) and exit 5 at (160, 160),
+//   80 × 24.
+// - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
+//   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
+//   (140, 260), 80 × 24.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -20,5 +26,7 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement number_input_layout();
 [[nodiscard]] LayoutElement chat_layout();
 [[nodiscard]] LayoutElement game_menu_layout();
+[[nodiscard]] LayoutElement login_layout();
+[[nodiscard]] LayoutElement server_select_layout();
 
 } // namespace vosk_testing_files

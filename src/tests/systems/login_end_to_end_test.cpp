@@ -19,7 +19,6 @@
 namespace vosk_client {
 namespace {
 
-namespace cm = vosk_game_common::client_message;
 namespace lsp = vosk_network_zarn::login_server_packets;
 using vosk_testing_servers::Expect;
 using vosk_testing_servers::FakeServer;
@@ -28,37 +27,22 @@ using vosk_testing_servers::Reply;
 using vosk_testing_servers::ScriptStep;
 using vosk_testing_servers::ServerThread;
 
-constexpr std::uint32_t world_seed = 0x5EED1234;
-const vosk_testing_servers::LoginAccount account{"alice", "correct-horse-battery"};
-const vosk_testing_servers::LoginOffer offer{{{7, "Aster"}, {9, "Brook"}},
-                                             {{{0, "Aster-1"}}, {{0, "Brook-1"}, {1, "Brook-2"}}}};
-
-// Stands in for the character-select screen, which asks for the list once the world server has
-// accepted the connection.
-void ask_for_character_list(engine::MaybeRead<WorldConnection> world_connection) {
-    if (world_connection) {
-        auto sender = world_connection->client_message_tx;
-        (void)sender.send({cm::GetCharacterList{}});
-    }
-}
+using test::account;
+using test::offer;
+using test::world_seed;
 
 std::string outcome(const std::expected<void, std::string>& played) {
     return played ? "played" : played.error();
 }
 
-std::vector<vosk_game_common::CharacterListItem> characters() {
-    std::vector<vosk_game_common::CharacterListItem> list(2);
-    list[0].info.name = "Hero";
-    list[1].info.name = "Sidekick";
-    return list;
-}
+using test::characters;
 
 struct LoginEndToEnd : ::testing::Test {
     LoginEndToEnd()
         : keys(testing::make_test_keys()), app(*thread.sender, keys), login(keys, std::nullopt),
           world(keys, world_seed) {
         test::add_login_screen(app, ServerConfiguration{"127.0.0.1", std::to_string(login.port()), "", ""});
-        app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, engine::system<&ask_for_character_list>());
+        test::add_character_list_request(app);
         frame();
     }
 

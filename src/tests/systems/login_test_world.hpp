@@ -16,19 +16,24 @@
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
 #include "engine/app/system_config.hpp"
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/gui/gui_context.hpp"
 #include "engine/tasks/channel.hpp"
 #include "src/events/character_select_event.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/login_event.hpp"
 #include "src/events/message_box_event.hpp"
 #include "src/events/network_event.hpp"
+#include "src/events/ui_sound_event.hpp"
 #include "src/events/world_connection_event.hpp"
 #include "src/lib/app_state.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/server_configuration.hpp"
 #include "src/resources/server_connection.hpp"
 #include "src/systems/login_systems.hpp"
+#include "src/ui/widgets/dialog.hpp"
 #include "testing/app/test_app.hpp"
+#include "testing/servers/fake_login_server.hpp"
 
 namespace vosk_client::test {
 
@@ -61,8 +66,15 @@ void add_seen_event(engine::App& app) {
     app.add_systems(engine::Last, engine::system<&see_events<E>>());
 }
 
-// The login screen's systems and what they read and write, on the login screen.
+// The login screen's systems and what they read and write, on the login screen. Without a GUI and
+// dialog assets of the app's own, the windows get an idle GUI and an empty dialog store.
 inline void add_login_screen(engine::App& app, ServerConfiguration server = {"10.0.0.5", "29000", "", ""}) {
+    if (!app.world().contains_resource<engine::Assets<Dialog>>()) {
+        app.add_plugin(engine::AssetPlugin{});
+        engine::init_asset<Dialog>(app);
+        app.init_resource<engine::GuiContext>();
+        app.add_event<UiSoundEvent>();
+    }
     app.add_state<AppState>(AppState::GameLogin);
     app.insert_resource(std::move(server));
     add_seen_event<LoginEvent>(app);
@@ -71,6 +83,8 @@ inline void add_login_screen(engine::App& app, ServerConfiguration server = {"10
     add_seen_event<LoadZoneEvent>(app);
     if (!app.world().contains_resource<engine::Events<NetworkEvent>>()) {
         add_seen_event<NetworkEvent>(app);
+    }
+    if (!app.world().contains_resource<engine::Events<MessageBoxEvent>>()) {
         app.add_event<MessageBoxEvent>();
     }
     app.init_resource<SeenMessageBoxes>();
@@ -105,6 +119,32 @@ ServerEnd connect(engine::App& app) {
     ServerEnd end{std::move(server_tx), std::move(client_rx)};
     (void)end.sent();
     return end;
+}
+
+// Stands in for the character-select screen, which asks for the list once the world server has
+// accepted the connection.
+inline void ask_for_character_list(engine::MaybeRead<WorldConnection> world_connection) {
+    if (world_connection) {
+        auto sender = world_connection->client_message_tx;
+        (void)sender.send({vosk_game_common::client_message::GetCharacterList{}});
+    }
+}
+
+inline void add_character_list_request(engine::App& app) {
+    app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, engine::system<&ask_for_character_list>());
+}
+
+// What the fake servers of the end-to-end tests offer.
+inline constexpr std::uint32_t world_seed = 0x5EED1234;
+inline const vosk_testing_servers::LoginAccount account{"alice", "correct-horse-battery"};
+inline const vosk_testing_servers::LoginOffer offer{{{7, "Aster"}, {9, "Brook"}},
+                                                    {{{0, "Aster-1"}}, {{0, "Brook-1"}, {1, "Brook-2"}}}};
+
+inline std::vector<vosk_game_common::CharacterListItem> characters() {
+    std::vector<vosk_game_common::CharacterListItem> list(2);
+    list[0].info.name = "Hero";
+    list[1].info.name = "Sidekick";
+    return list;
 }
 
 struct LoginWorld {

@@ -65,7 +65,7 @@ std::array<int, 3> WindowPixels::at(engine::Vec2 p) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
 }
 
-WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup) {
+WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup, AppState state) {
     vosk_testing_sample_data::SampleDataTree tree;
     vosk_testing_sample_data::add_ui_files(tree);
     vosk_testing_sample_data::add_dialog_files(tree);
@@ -79,7 +79,7 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
     add_event<ChatboxEvent>();
     add_event<MessageBoxEvent>();
     add_event<NumberInputDialogEvent>();
-    add_state<AppState>(AppState::Game);
+    add_state<AppState>(state);
     add_plugin(UiWindowsPlugin{});
     configure_client_sets(*this);
     if (setup) {
