@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "src/resources/auto_login.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "src/tests/systems/login_test_world.hpp"
@@ -208,6 +209,63 @@ TEST_F(LoginEndToEnd, a_world_server_that_closes_mid_frame_brings_the_login_form
     EXPECT_FALSE(app.world().contains_resource<CharacterList>());
     EXPECT_EQ(outcome(login_server.finish()), "played");
     EXPECT_EQ(outcome(world_server.finish()), "played");
+}
+
+} // namespace
+} // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+std::expected<void, std::string> serve_login_and_join(FakeSession& s, std::uint32_t server, std::uint8_t channel,
+                                                      const vosk_testing_servers::WorldHandover& world) {
+    return run_script(s, vosk_testing_servers::steps({vosk_testing_servers::login_steps(test::account),
+                                                      vosk_testing_servers::server_list_steps(test::offer),
+                                                      vosk_testing_servers::join_steps(server, channel, world)}));
+}
+
+TEST_F(LoginEndToEnd, automatic_login_reaches_the_character_list_without_input_and_again_after_a_return) {
+    app.world().insert_resource(AutoLogin{account.username, account.password, 9, 1, std::nullopt});
+    {
+        ServerThread login_server(login, [&](FakeSession& s) { return serve_login_and_join(s, 9, 1, handover()); });
+        ServerThread world_server(world, [&](FakeSession& s) -> std::expected<void, std::string> {
+            auto played = run_script(s, vosk_testing_servers::world_steps(handover(), account.password, characters()));
+            if (!played) {
+                return played;
+            }
+            // Once the player is in the game, the world server sends them back to character selection.
+            (void)s.receive(); // the test's stand-in for the game server's request
+            return s.send(vosk_testing_servers::return_to_character_select());
+        });
+        ASSERT_TRUE(until([&] { return app.world().contains_resource<CharacterList>(); }));
+        EXPECT_EQ(state(), AppState::GameCharacterSelect);
+        EXPECT_TRUE(app.world().contains_resource<AutoLogin>()) << "kept until character selection is left";
+
+        // Entering the game (the game server's part) ends this automatic login.
+        app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::Game);
+        ASSERT_TRUE(until([&] { return !app.world().contains_resource<AutoLogin>(); }));
+        auto sender = app.world().resource<WorldConnection>()->client_message_tx;
+        (void)sender.send({vosk_game_common::client_message::GetCharacterList{}});
+
+        // The return logs in again with the same account, server and channel, and stops at the list.
+        ServerThread login_again(login, [&](FakeSession& s) { return serve_login_and_join(s, 9, 1, handover()); });
+        ServerThread world_again(world, [&](FakeSession& s) {
+            return run_script(s, vosk_testing_servers::world_steps(handover(), account.password, characters()));
+        });
+        ASSERT_TRUE(until([&] { return state() == AppState::GameLogin; }));
+        ASSERT_TRUE(until([&] {
+            return state() == AppState::GameCharacterSelect && app.world().contains_resource<CharacterList>();
+        })) << outcome(login_again.finish()) << " / " << outcome(world_again.finish());
+        EXPECT_EQ(outcome(login_server.finish()), "played");
+        EXPECT_EQ(outcome(world_server.finish()), "played");
+        EXPECT_EQ(outcome(login_again.finish()), "played");
+        EXPECT_EQ(outcome(world_again.finish()), "played");
+    }
+    EXPECT_TRUE(boxes().empty());
+    const LoginEvent log_in{LoginEvent::Login{account.username, account.password}};
+    const LoginEvent join{LoginEvent::SelectServer{9, 1}};
+    EXPECT_EQ(app.world().resource<test::Seen<LoginEvent>>()->events,
+              (std::vector<LoginEvent>{log_in, join, log_in, join}));
 }
 
 } // namespace
