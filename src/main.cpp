@@ -25,9 +25,8 @@ int run_mode(vosk_client::StartupPlan& plan) {
     RunClientOptions options;
     // Windows that change a setting write the settings back through the storage of this run.
     options.extra_setup = [storage = plan.storage.get()](engine::App& app) {
-        app.insert_resource(ConfigSaver{[storage](const Config& config) {
-            save_config(config, config.filesystem.config_path, *storage);
-        }});
+        app.insert_resource(ConfigSaver{
+            [storage](const Config& config) { save_config(config, config.filesystem.config_path, *storage); }});
     };
     return run_game(std::move(plan.config), std::move(options));
 }

@@ -72,8 +72,8 @@ struct LoginMessageHandler {
         if (account == nullptr) {
             return connection_lost();
         }
-        network_events.send(NetworkEvent{NetworkEvent::ConnectWorld{
-            message.ip, message.port, message.packet_codec_seed, message.login_token, account->password}});
+        network_events.send(NetworkEvent{NetworkEvent::ConnectWorld{message.ip, message.port, message.packet_codec_seed,
+                                                                    message.login_token, account->password}});
         return std::nullopt;
     }
     std::optional<std::string> operator()(const sm::JoinServerError& message) {

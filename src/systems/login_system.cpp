@@ -97,8 +97,8 @@ void login_event_system(engine::Commands commands, engine::MaybeWrite<LoginState
         // let a server be joined before this login is answered.
         commands.remove_resource<ServerList>();
         commands.insert_resource(Account{login.username, login.password});
-        network_events.send(NetworkEvent{
-            NetworkEvent::ConnectLogin{server_configuration->ip, login_port(server_configuration->port)}});
+        network_events.send(
+            NetworkEvent{NetworkEvent::ConnectLogin{server_configuration->ip, login_port(server_configuration->port)}});
     }
 }
 

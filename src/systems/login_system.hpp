@@ -5,8 +5,8 @@
 //   lost or closed connection brings the form back), moves on to the server list once it has
 //   arrived, and shows the "Connecting..." status window while the client waits.
 // - `login_event_system`: a login from the form (only in `Input`) stores the account, drops the
-//   server list of an earlier session and asks for the login connection; a server choice is remembered, sent on the login connection and waits
-//   for the world server.
+//   server list of an earlier session and asks for the login connection; a server choice is
+//   remembered, sent on the login connection and waits for the world server.
 // `login_system` runs first: the connection a login asks for exists only from the next frame, and
 // the other order would send every fresh login straight back to the form. Main thread.
 

@@ -60,8 +60,8 @@ struct WorldMessageHandler {
         return false;
     }
     bool operator()(const sm::SelectCharacterSuccess& message) {
-        network_events.send(NetworkEvent{NetworkEvent::ConnectGame{
-            message.ip, message.port, message.packet_codec_seed, message.login_token, account.password}});
+        network_events.send(NetworkEvent{NetworkEvent::ConnectGame{message.ip, message.port, message.packet_codec_seed,
+                                                                   message.login_token, account.password}});
         return false;
     }
     bool operator()(const sm::ReturnToCharacterSelect&) {
@@ -124,8 +124,12 @@ void world_connection_system(engine::Commands commands, engine::MaybeWrite<World
     if (!world_connection || !account) {
         return;
     }
-    WorldMessageHandler handler{commands,       *account,       server_list ? &*server_list : nullptr,
-                                app_state->get(), next_app_state, network_events,
+    WorldMessageHandler handler{commands,
+                                *account,
+                                server_list ? &*server_list : nullptr,
+                                app_state->get(),
+                                next_app_state,
+                                network_events,
                                 world_connection_events};
     if (drain(handler, world_connection.write_silently())) {
         return;

@@ -18,7 +18,8 @@ bool clicked(const std::optional<engine::Response>& response) {
 }
 
 // Stores the user name to remember in the settings and saves them, when it changed.
-void remember(const UiStateLogin& state, engine::MaybeWrite<Config>& config, const engine::MaybeRead<ConfigSaver>& saver) {
+void remember(const UiStateLogin& state, engine::MaybeWrite<Config>& config,
+              const engine::MaybeRead<ConfigSaver>& saver) {
     if (!config || config.get().auto_login.enabled) {
         return;
     }

@@ -18,7 +18,7 @@ constexpr float top_margin = 100.0f;
 template <class T>
 const T* row(const std::vector<T>& rows, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < rows.size() ? &rows[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 std::string shown_server_name(std::string_view name) {
@@ -49,8 +49,8 @@ void ui_server_select_system(engine::Commands commands, engine::Persistent<UiSta
     if (dialog == nullptr || !gui->in_frame()) {
         return;
     }
-    state->window.placement = WindowPlacement::fixed(
-        engine::Vec2{gui->screen_size().x - dialog->width - right_margin, top_margin});
+    state->window.placement =
+        WindowPlacement::fixed(engine::Vec2{gui->screen_size().x - dialog->width - right_margin, top_margin});
     const ServerList& list = *server_list;
     UiStateServerSelect& s = *state;
 

@@ -100,12 +100,14 @@ LayoutElement login_layout() {
     image(layout, 1, 0, 0, 300, 200, 3);
     image(layout, 6, 100, 56, 180, 26, 12); // behind the user name
     image(layout, 7, 100, 86, 180, 26, 12); // behind the password
-    editbox(layout, 2, 106, 60, 168, false);
-    editbox(layout, 3, 106, 90, 168, false, true);
-    place(layout, "CHECKBOX", 10, 30, 124, 16, 16).set("MODULEID", "0").set("CHECKGID", sprite(14)).set(
-        "UNCHECKGID", sprite(15));
     button(layout, 4, 60, 160, 80, 24);
     button(layout, 5, 160, 160, 80, 24);
+    editbox(layout, 2, 106, 60, 168, false);
+    editbox(layout, 3, 106, 90, 168, false, true);
+    place(layout, "CHECKBOX", 10, 30, 124, 16, 16)
+        .set("MODULEID", "0")
+        .set("CHECKGID", sprite(14))
+        .set("UNCHECKGID", sprite(15));
     return layout;
 }
 
@@ -114,10 +116,10 @@ LayoutElement server_select_layout() {
     image(layout, 1, 0, 0, 260, 300, 4);
     image(layout, 6, 16, 36, 228, 98, 12);  // behind the world servers
     image(layout, 7, 16, 156, 228, 80, 12); // behind the channels
-    listbox(layout, 2, 20, 40, 220, 5);
-    listbox(layout, 3, 20, 160, 220, 4);
     button(layout, 10, 40, 260, 80, 24);
     button(layout, 11, 140, 260, 80, 24);
+    listbox(layout, 2, 20, 40, 220, 5);
+    listbox(layout, 3, 20, 160, 220, 4);
     return layout;
 }
 

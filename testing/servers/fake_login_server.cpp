@@ -29,17 +29,17 @@ std::vector<ScriptStep> login_steps(const LoginAccount& account) {
     std::vector<ScriptStep> s;
     s.emplace_back(Expect{lcp::PacketClientConnect::command});
     s.emplace_back(Reply{lsp::PacketConnectionReply{}.write()});
-    s.emplace_back(Expect{lcp::PacketClientLoginRequest::command,
-                          [account](const Packet& p) -> std::optional<std::string> {
-                              auto request = lcp::PacketClientLoginRequest::read(p);
-                              if (!request || request->username != account.username) {
-                                  return "login request for another account";
-                              }
-                              if (request->password_md5 != digest(account.password)) {
-                                  return "login request with another password";
-                              }
-                              return std::nullopt;
-                          }});
+    s.emplace_back(
+        Expect{lcp::PacketClientLoginRequest::command, [account](const Packet& p) -> std::optional<std::string> {
+                   auto request = lcp::PacketClientLoginRequest::read(p);
+                   if (!request || request->username != account.username) {
+                       return "login request for another account";
+                   }
+                   if (request->password_md5 != digest(account.password)) {
+                       return "login request with another password";
+                   }
+                   return std::nullopt;
+               }});
     return s;
 }
 
@@ -48,16 +48,16 @@ std::vector<ScriptStep> server_list_steps(const LoginOffer& offer) {
     s.emplace_back(Reply{lsp::PacketServerLoginReply{0, offer.servers}.write()});
     for (std::size_t i = 0; i < offer.servers.size(); ++i) {
         const std::uint32_t id = offer.servers[i].first;
-        s.emplace_back(Expect{lcp::PacketClientChannelList::command,
-                              [id](const Packet& p) -> std::optional<std::string> {
-                                  auto request = lcp::PacketClientChannelList::read(p);
-                                  if (!request || request->server_id != id) {
-                                      return "channel list request out of order";
-                                  }
-                                  return std::nullopt;
-                              }});
-        const auto channels = i < offer.channels.size() ? offer.channels[i]
-                                                        : std::vector<std::pair<std::uint8_t, std::string>>{};
+        s.emplace_back(
+            Expect{lcp::PacketClientChannelList::command, [id](const Packet& p) -> std::optional<std::string> {
+                       auto request = lcp::PacketClientChannelList::read(p);
+                       if (!request || request->server_id != id) {
+                           return "channel list request out of order";
+                       }
+                       return std::nullopt;
+                   }});
+        const auto channels =
+            i < offer.channels.size() ? offer.channels[i] : std::vector<std::pair<std::uint8_t, std::string>>{};
         s.emplace_back(Reply{lsp::PacketServerChannelList{id, channels}.write()});
     }
     return s;
@@ -89,15 +89,15 @@ Packet join_refusal(std::uint8_t result) {
 std::vector<ScriptStep> world_steps(const WorldHandover& world, const std::string& password,
                                     const std::vector<vosk_game_common::CharacterListItem>& characters) {
     std::vector<ScriptStep> s;
-    s.emplace_back(Expect{wcp::PacketClientConnectRequest::command,
-                          [token = world.login_token, md5 = digest(password)](const Packet& p)
-                              -> std::optional<std::string> {
-                              auto request = wcp::PacketClientConnectRequest::read(p);
-                              if (!request || request->login_token != token || request->password_md5 != md5) {
-                                  return "world connection request with another token or password";
-                              }
-                              return std::nullopt;
-                          }});
+    s.emplace_back(
+        Expect{wcp::PacketClientConnectRequest::command,
+               [token = world.login_token, md5 = digest(password)](const Packet& p) -> std::optional<std::string> {
+                   auto request = wcp::PacketClientConnectRequest::read(p);
+                   if (!request || request->login_token != token || request->password_md5 != md5) {
+                       return "world connection request with another token or password";
+                   }
+                   return std::nullopt;
+               }});
     s.emplace_back(Reply{wsp::PacketConnectionReply{0, 1}.write()});
     s.emplace_back(Expect{wcp::PacketClientCharacterList::command});
     s.emplace_back(Reply{wsp::PacketServerCharacterList{characters}.write()});

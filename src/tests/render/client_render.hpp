@@ -92,9 +92,9 @@ struct ClientRender {
         const auto* device = app.world().resource<engine::RenderDevice>();
         auto pixels = device->renderer->main_target().read_rgba8();
         const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(
-            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), frame_width, frame_height,
-            pixels);
+        (void)vosk_testing_render::write_png_file(std::filesystem::path(tmp ? tmp : "/tmp") /
+                                                      (std::string(name) + ".png"),
+                                                  frame_width, frame_height, pixels);
         return pixels;
     }
 

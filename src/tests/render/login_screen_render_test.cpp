@@ -36,8 +36,8 @@ TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
     ASSERT_TRUE(client.app.run_until(
         [&](engine::TestApp&) {
             const UiResources* ui = world.resource<UiResources>();
-            const Dialog* login = ui != nullptr ? world.resource<engine::Assets<Dialog>>()->get(ui->dialog_login)
-                                                : nullptr;
+            const Dialog* login =
+                ui != nullptr ? world.resource<engine::Assets<Dialog>>()->get(ui->dialog_login) : nullptr;
             return ui != nullptr && ui->loaded && login != nullptr && login->loaded;
         },
         600));

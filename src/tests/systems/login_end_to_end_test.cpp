@@ -195,8 +195,8 @@ TEST_F(LoginEndToEnd, a_world_server_that_closes_mid_frame_brings_the_login_form
         if (!played) {
             return played;
         }
-        return s.send_cut_and_close(vosk_network_zarn::world_server_packets::PacketServerCharacterList{characters()}.write(),
-                                    12);
+        return s.send_cut_and_close(
+            vosk_network_zarn::world_server_packets::PacketServerCharacterList{characters()}.write(), 12);
     });
     send({LoginEvent::Login{account.username, account.password}});
     ASSERT_TRUE(until([&] { return channels_listed(); }));
@@ -255,7 +255,8 @@ TEST_F(LoginEndToEnd, automatic_login_reaches_the_character_list_without_input_a
         ASSERT_TRUE(until([&] { return state() == AppState::GameLogin; }));
         ASSERT_TRUE(until([&] {
             return state() == AppState::GameCharacterSelect && app.world().contains_resource<CharacterList>();
-        })) << outcome(login_again.finish()) << " / " << outcome(world_again.finish());
+        })) << outcome(login_again.finish())
+            << " / " << outcome(world_again.finish());
         EXPECT_EQ(outcome(login_server.finish()), "played");
         EXPECT_EQ(outcome(world_server.finish()), "played");
         EXPECT_EQ(outcome(login_again.finish()), "played");

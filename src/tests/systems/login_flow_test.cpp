@@ -29,9 +29,9 @@ const Account account{"alice", "s3cret-pw"};
 
 TEST(LoginPort, reads_decimal_digits_with_an_optional_plus_and_falls_back_to_29000) {
     const std::pair<std::string_view, std::uint16_t> cases[] = {
-        {"29000", 29000}, {"+29001", 29001}, {"0", 0},         {"65535", 65535}, {"", 29000},
-        {"+", 29000},     {"-29001", 29000}, {"65536", 29000}, {"29001a", 29000}, {" 29001", 29000},
-        {"++1", 29000},   {"99999999999999999999", 29000},
+        {"29000", 29000},  {"+29001", 29001}, {"0", 0},          {"65535", 65535},
+        {"", 29000},       {"+", 29000},      {"-29001", 29000}, {"65536", 29000},
+        {"29001a", 29000}, {" 29001", 29000}, {"++1", 29000},    {"99999999999999999999", 29000},
     };
     for (const auto& [text, port] : cases) {
         EXPECT_EQ(login_port(text), port) << '"' << text << '"';
@@ -111,8 +111,8 @@ TEST(LoginConnectionSystem, logs_in_lists_the_servers_fills_their_channels_and_h
     ServerEnd end = test::connect<LoginConnection>(w.app);
     end.send({sm::ConnectionRequestSuccess{1}});
     w.frame();
-    EXPECT_EQ(end.sent(), (std::vector<ClientMessage>{
-                              {cm::LoginRequest{"alice", Password{Password::Plaintext{"s3cret-pw"}}}}}));
+    EXPECT_EQ(end.sent(),
+              (std::vector<ClientMessage>{{cm::LoginRequest{"alice", Password{Password::Plaintext{"s3cret-pw"}}}}}));
 
     // Three servers are asked for their channels in order; a channel list that comes in the same
     // frame as the server list is kept, one for an unknown server changes nothing.
@@ -120,14 +120,15 @@ TEST(LoginConnectionSystem, logs_in_lists_the_servers_fills_their_channels_and_h
     end.send({sm::ChannelList{9, {{0, "Nine-A"}, {1, "Nine-B"}}}});
     end.send({sm::ChannelList{42, {{0, "Nowhere"}}}});
     w.frame();
-    EXPECT_EQ(end.sent(), (std::vector<ClientMessage>{{cm::GetChannelList{7}}, {cm::GetChannelList{9}},
-                                                      {cm::GetChannelList{3}}}));
+    EXPECT_EQ(end.sent(),
+              (std::vector<ClientMessage>{{cm::GetChannelList{7}}, {cm::GetChannelList{9}}, {cm::GetChannelList{3}}}));
     end.send({sm::ChannelList{7, {{0, "Seven"}}}});
     w.frame();
-    EXPECT_EQ(*w.world().resource<ServerList>(),
-              (ServerList{{{"@Aster", {{"Seven", 0}}, 7}, {"Brook", {{"Nine-A", 0}, {"Nine-B", 1}}, 9}, {"Cove", {}, 3}},
-                          std::nullopt,
-                          std::nullopt}));
+    EXPECT_EQ(
+        *w.world().resource<ServerList>(),
+        (ServerList{{{"@Aster", {{"Seven", 0}}, 7}, {"Brook", {{"Nine-A", 0}, {"Nine-B", 1}}, 9}, {"Cove", {}, 3}},
+                    std::nullopt,
+                    std::nullopt}));
     EXPECT_EQ(w.login_state(), LoginState::ServerSelect);
 
     w.send({LoginEvent::SelectServer{9, 1}});
@@ -155,8 +156,7 @@ TEST(LoginConnectionSystem, every_error_shows_its_box_ends_the_connection_and_re
         {{sm::LoginError{vosk_game_common::LoginError::InvalidAccount}}, false, true, "Invalid account"},
         {{sm::LoginError{vosk_game_common::LoginError::AlreadyLoggedIn}}, false, true, "Already logged in"},
         {{sm::JoinServerError{vosk_game_common::JoinServerError::InvalidServerId}}, false, true, "Invalid server id"},
-        {{sm::JoinServerError{vosk_game_common::JoinServerError::InvalidChannelId}}, false, true,
-         "Invalid channel id"},
+        {{sm::JoinServerError{vosk_game_common::JoinServerError::InvalidChannelId}}, false, true, "Invalid channel id"},
         {{sm::ConnectionRequestError{}}, false, true, "connection lost"},
         {{}, true, true, "connection lost"},
         {{sm::ConnectionRequestSuccess{}}, false, false, "connection lost"},
