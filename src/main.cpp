@@ -6,9 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include "src/lib/config/config_file.hpp"
 #include "src/lib/credentials/credential_store.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/lib/startup/startup.hpp"
+#include "src/lib/config/config_saver.hpp"
 
 namespace {
 
@@ -20,7 +22,13 @@ int run_mode(vosk_client::StartupPlan& plan) {
     if (const auto* zone_viewer = std::get_if<RunZoneViewer>(&plan.mode)) {
         return run_zone_viewer(std::move(plan.config), zone_viewer->zone);
     }
-    return run_game(std::move(plan.config), RunClientOptions{});
+    RunClientOptions options;
+    // Windows that change a setting write the settings back through the storage of this run.
+    options.extra_setup = [storage = plan.storage.get()](engine::App& app) {
+        app.insert_resource(ConfigSaver{
+            [storage](const Config& config) { save_config(config, config.filesystem.config_path, *storage); }});
+    };
+    return run_game(std::move(plan.config), std::move(options));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
 #include "src/systems/game_state_systems.hpp"
+#include "src/systems/login_systems.hpp"
 #include "src/systems/model_systems.hpp"
 #include "src/systems/name_tag_systems.hpp"
 #include "src/systems/network_thread_system.hpp"
@@ -70,6 +71,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_combat_systems(app);
     register_time_of_day_systems(app);
     register_game_state_systems(app);
+    register_login_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<ClientEntityList>();

@@ -68,13 +68,13 @@ void button(LayoutElement& parent, int id, float x, float y, float width, float 
         .set("NOIMAGE", "0");
 }
 
-void editbox(LayoutElement& parent, int id, float x, float y, float width, bool digits) {
+void editbox(LayoutElement& parent, int id, float x, float y, float width, bool digits, bool password = false) {
     place(parent, "EDITBOX", id, x, y, width, 18)
         .set("CHARWIDTH", "7")
         .set("CHARHEIGHT", "14")
         .set("NUMBER", digits ? "1" : "0")
         .set("LIMITTEXT", "64")
-        .set("PASSWORD", "0")
+        .set("PASSWORD", password ? "1" : "0")
         .set("HIDECURSOR", "0")
         .set("TEXTALIGN", "0")
         .set("MULTILINE", "0")
@@ -92,7 +92,47 @@ LayoutElement& pane(LayoutElement& parent, int id, float width, float height) {
     return place(parent, "PANE", id, 0, 0, width, height);
 }
 
+void listbox(LayoutElement& parent, int id, float x, float y, float width, int rows) {
+    place(parent, "LISTBOX", id, x, y, width, static_cast<float>(rows) * 18)
+        .set("EXTENT", std::to_string(rows))
+        .set("LINESPACE", "4")
+        .set("SELECTABLE", "1")
+        .set("CHARWIDTH", "7")
+        .set("CHARHEIGHT", "14")
+        .set("MAXSIZE", "100")
+        .set("OWNERDRAW", "0")
+        .set("FONT", "0");
+}
+
 } // namespace
+
+LayoutElement login_layout() {
+    LayoutElement layout = root(300, 200);
+    image(layout, 1, 0, 0, 300, 200, 3);
+    image(layout, 6, 100, 56, 180, 26, 12); // behind the user name
+    image(layout, 7, 100, 86, 180, 26, 12); // behind the password
+    button(layout, 4, 60, 160, 80, 24);
+    button(layout, 5, 160, 160, 80, 24);
+    editbox(layout, 2, 106, 60, 168, false);
+    editbox(layout, 3, 106, 90, 168, false, true);
+    place(layout, "CHECKBOX", 10, 30, 124, 16, 16)
+        .set("MODULEID", "0")
+        .set("CHECKGID", sprite(14))
+        .set("UNCHECKGID", sprite(15));
+    return layout;
+}
+
+LayoutElement server_select_layout() {
+    LayoutElement layout = root(260, 300);
+    image(layout, 1, 0, 0, 260, 300, 4);
+    image(layout, 6, 16, 36, 228, 98, 12);  // behind the world servers
+    image(layout, 7, 16, 156, 228, 80, 12); // behind the channels
+    button(layout, 10, 40, 260, 80, 24);
+    button(layout, 11, 140, 260, 80, 24);
+    listbox(layout, 2, 20, 40, 220, 5);
+    listbox(layout, 3, 20, 160, 220, 4);
+    return layout;
+}
 
 LayoutElement message_box_layout() {
     LayoutElement layout = root(280, 107);

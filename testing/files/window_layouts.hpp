@@ -21,6 +21,12 @@
 // - "DLGDIALOG.XML": 350 × 24 (the height the conversation adds to its sprite column, which starts
 //   at 24); a title strip image 1 (350 × 22), three small images 2 … 4 on it and the close button
 //   10 (20 × 18) at the top right, (326, 2).
+// - "DLGLOGIN.XML": 300 × 200; edit boxes 2 (user name) at (106, 60) and 3 (password, masked) at
+//   (106, 90), 168 wide; check box 10 at (30, 124); login 4 at (60, 160) and exit 5 at (160, 160),
+//   80 × 24.
+// - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
+//   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
+//   (140, 260), 80 × 24.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -34,5 +40,7 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement respawn_layout();
 [[nodiscard]] LayoutElement minimap_layout();
 [[nodiscard]] LayoutElement conversation_layout();
+[[nodiscard]] LayoutElement login_layout();
+[[nodiscard]] LayoutElement server_select_layout();
 
 } // namespace vosk_testing_files

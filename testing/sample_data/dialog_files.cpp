@@ -59,6 +59,12 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGDIALOG.XML") {
         return vosk_testing_files::conversation_layout();
     }
+    if (name == "DLGLOGIN.XML") {
+        return vosk_testing_files::login_layout();
+    }
+    if (name == "DLGSELSVR.XML") {
+        return vosk_testing_files::server_select_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

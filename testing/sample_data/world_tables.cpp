@@ -1,5 +1,6 @@
 #include "testing/sample_data/world_tables.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "testing/files/ifo_writer.hpp"
 #include "testing/files/qsd_writer.hpp"
 #include "testing/files/stb_writer.hpp"
+#include "testing/files/zmo_writer.hpp"
 #include "testing/files/zon_writer.hpp"
 #include "testing/sample_data/event_files.hpp"
 #include "testing/sample_data/image_files.hpp"
@@ -151,27 +153,60 @@ void add_zone_files(SampleDataTree& tree, std::size_t zone) {
     tree.files[directory + "/31_32.IFO"] = vosk_testing_files::write_ifo(ifo);
 }
 
-void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
-    StbTable zones(counts.zones, 27);
-    for (std::size_t n = 1; n < counts.zones; ++n) {
-        const std::string directory = fmt::format("3DDATA/MAPS/SAMPLE/Z{:03}", n);
-        zones.set(n, 1, directory + "/ZONE.ZON");
-        zones.set(n, 2, "start");
-        zones.set(n, 3, "revive");
-        zones.set(n, 5, "3DDATA/MUSIC/DAY.OGG");
-        zones.set(n, 6, "3DDATA/MUSIC/NIGHT.OGG");
-        zones.set_int(n, 7, as_int(n % counts.skies));
-        zones.set(n, 8, directory + "/MINIMAP.DDS");
-        tree.files[directory + "/MINIMAP.DDS"] = sample_dds(64, {70, 110, 60, 255});
-        zones.set_int(n, 9, 30);
-        zones.set_int(n, 10, 30);
-        zones.set(n, 11, directory + "/DECO.ZSC");
-        zones.set(n, 12, directory + "/CNST.ZSC");
-        zones.set_int(n, 20, 1);
-        zones.set_int(n, 25, 6000);
-        zones.set(n, 26, "Z001");
-        add_zone_files(tree, n);
+void set_zone_row(SampleDataTree& tree, StbTable& zones, std::size_t n, const std::string& directory,
+                  const WorldCounts& counts) {
+    zones.set(n, 1, directory + "/ZONE.ZON");
+    zones.set(n, 2, "start");
+    zones.set(n, 3, "revive");
+    zones.set(n, 5, "3DDATA/MUSIC/DAY.OGG");
+    zones.set(n, 6, "3DDATA/MUSIC/NIGHT.OGG");
+    zones.set_int(n, 7, as_int(n % counts.skies));
+    zones.set(n, 8, directory + "/MINIMAP.DDS");
+    tree.files[directory + "/MINIMAP.DDS"] = sample_dds(64, {70, 110, 60, 255});
+    zones.set_int(n, 9, 30);
+    zones.set_int(n, 10, 30);
+    zones.set(n, 11, directory + "/DECO.ZSC");
+    zones.set(n, 12, directory + "/CNST.ZSC");
+    zones.set_int(n, 20, 1);
+    zones.set_int(n, 25, 6000);
+    zones.set(n, 26, "Z001");
+}
+
+// The title camera flies slowly over the title zone: bones 0 to 3 are the eye, the target, the up
+// direction and the lens (field of view in degrees, near and far planes), in game units around the
+// zone's middle.
+void add_title_camera_motion(SampleDataTree& tree) {
+    vosk_file_readers::ZmoFile motion;
+    motion.fps = 10;
+    motion.num_frames = 40;
+    vosk_file_readers::ZmoChannel::Position eye, target, up, lens;
+    for (std::size_t f = 0; f < motion.num_frames; ++f) {
+        const float t = static_cast<float>(f) / static_cast<float>(motion.num_frames);
+        eye.values.push_back({-4000.0f + 2000.0f * t, -6000.0f, 4500.0f});
+        target.values.push_back({2000.0f, 3000.0f, 0.0f});
+        up.values.push_back({0.0f, 0.0f, 100.0f});
+        lens.values.push_back({45.0f, 10.0f, 200000.0f});
     }
+    motion.channels.emplace_back(0, vosk_file_readers::ZmoChannel{eye});
+    motion.channels.emplace_back(1, vosk_file_readers::ZmoChannel{target});
+    motion.channels.emplace_back(2, vosk_file_readers::ZmoChannel{up});
+    motion.channels.emplace_back(3, vosk_file_readers::ZmoChannel{lens});
+    tree.files["3DDATA/TITLE/CAMERA01_INTRO01.ZMO"] = vosk_testing_files::write_zmo(motion);
+}
+
+// Zone 4, the login screen's title zone, shows zone 1's terrain.
+constexpr std::size_t title_zone = 4;
+
+void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
+    StbTable zones(std::max(counts.zones, title_zone + 1), 27);
+    for (std::size_t n = 1; n < counts.zones; ++n) {
+        if (n != title_zone) {
+            set_zone_row(tree, zones, n, fmt::format("3DDATA/MAPS/SAMPLE/Z{:03}", n), counts);
+            add_zone_files(tree, n);
+        }
+    }
+    set_zone_row(tree, zones, title_zone, "3DDATA/MAPS/SAMPLE/Z001", counts);
+    add_title_camera_motion(tree);
     put(tree, "3DDATA/STB/LIST_ZONE.STB", zones);
 
     StbTable skies(counts.skies, 18);

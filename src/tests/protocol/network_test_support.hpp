@@ -112,15 +112,25 @@ private:
     std::thread thread_;
 };
 
+// The network thread system over that thread's channel, with the keys given.
+inline void add_network_thread(engine::App& app, engine::Sender<NetworkThreadMessage> sender,
+                               vosk_core::Result<vosk_network_zarn::PacketCodecKeys> keys) {
+    if (!app.world().contains_resource<engine::Events<NetworkEvent>>()) {
+        app.add_event<NetworkEvent>();
+    }
+    if (!app.world().contains_resource<engine::Events<MessageBoxEvent>>()) {
+        app.add_event<MessageBoxEvent>();
+    }
+    app.insert_resource(NetworkThread{std::move(sender)});
+    app.insert_resource(PacketCodecKeysResource{std::move(keys)});
+    app.add_systems(engine::PostUpdate, engine::system<&network_thread_system>());
+}
+
 // A frame-stepped app with the network thread system; the thread's channel and the keys are given.
 struct NetworkApp : engine::TestApp {
     NetworkApp(engine::Sender<NetworkThreadMessage> sender,
                vosk_core::Result<vosk_network_zarn::PacketCodecKeys> keys) {
-        add_event<NetworkEvent>();
-        add_event<MessageBoxEvent>();
-        insert_resource(NetworkThread{std::move(sender)});
-        insert_resource(PacketCodecKeysResource{std::move(keys)});
-        add_systems(engine::PostUpdate, engine::system<&network_thread_system>());
+        add_network_thread(*this, std::move(sender), std::move(keys));
     }
 
     // Sends the events and runs one frame.

@@ -27,6 +27,7 @@
 #include "src/components/free_camera.hpp"
 #include "src/systems/model_viewer_state.hpp"
 #include "src/systems/orbit_camera_system.hpp"
+#include "src/tests/render/client_render.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "testing/game/game_messages.hpp"
 #include "testing/render/zone_render_app.hpp"
@@ -34,79 +35,9 @@
 namespace vosk_client {
 namespace {
 
-constexpr std::uint32_t width = 320;
-constexpr std::uint32_t height = 180;
-
-// The client as the program assembles it, drawing into an offscreen target through an EGL
-// surfaceless context instead of a window.
-struct ClientRender {
-    explicit ClientRender(RunModeStart start) {
-        app.insert_resource(
-            engine::RenderContextSource{[](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
-        auto built = build_client_app(app, testing::small_sample_tree(), nullptr, Config{}, start.first_state,
-                                      std::move(start.options), {.headless = true});
-        if (!built) {
-            error = built.error().message();
-            return;
-        }
-        network = std::make_unique<NetworkThreadHandle>(std::move(*built));
-        if (auto first = app.update(); !first) {
-            error = first.error().message();
-            return;
-        }
-        auto* device = app.world().resource_mut<engine::RenderDevice>();
-        if (device == nullptr || !device->renderer) {
-            error = "no GPU renderer";
-            return;
-        }
-        device->renderer->resize(width, height);
-    }
-
-    // Whether the test has to stop: skipped where no EGL is installed (outside CI), failed otherwise.
-    [[nodiscard]] bool unavailable() const { return !error.empty(); }
-    [[nodiscard]] bool may_skip() const { return std::getenv("CI") == nullptr && !testing::mesa_egl_installed(); }
-
-    void frames(int count, double seconds = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) {
-            ASSERT_TRUE(app.step(seconds));
-        }
-    }
-
-    // Every 3D camera at `position` looking at `target`, no longer driven by a camera system.
-    void place_camera(engine::Vec3 position, engine::Vec3 target) {
-        auto& world = app.world();
-        std::vector<engine::Entity> cameras;
-        world.query<engine::Data<engine::Entity>, engine::With<engine::Camera3DTag>>().for_each(
-            [&](engine::Entity e) { cameras.push_back(e); });
-        for (const engine::Entity camera : cameras) {
-            world.remove<FreeCamera>(camera);
-            world.remove<OrbitCamera>(camera);
-            world.remove<CameraAnimation>(camera);
-            const engine::Vec3 forward = glm::normalize(target - position);
-            *world.get_mut<engine::Transform>(camera) =
-                engine::Transform{position, glm::quatLookAtRH(forward, engine::Vec3(0, 1, 0)), engine::Vec3(1.0f)};
-            if (auto* projection = world.get_mut<engine::Projection>(camera)) {
-                if (auto* perspective = std::get_if<engine::PerspectiveProjection>(&projection->value)) {
-                    perspective->aspect = static_cast<float>(width) / static_cast<float>(height);
-                    perspective->fov_y = 0.6f;
-                }
-            }
-        }
-    }
-
-    std::vector<std::uint8_t> shot(const char* name) {
-        const auto* device = app.world().resource<engine::RenderDevice>();
-        auto pixels = device->renderer->main_target().read_rgba8();
-        const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(
-            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, pixels);
-        return pixels;
-    }
-
-    engine::TestApp app;
-    std::unique_ptr<NetworkThreadHandle> network;
-    std::string error;
-};
+using testing::ClientRender;
+using testing::height;
+using testing::width;
 
 // Pixels of `a` and `b` that differ by more than a small tolerance.
 std::size_t changed_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {

@@ -18,7 +18,9 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "src/components/model_support.hpp"
+#include "src/animation/animation_state.hpp"
 #include "src/components/zone_interactive_object.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "src/render/object_material.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
@@ -101,6 +103,12 @@ struct DebugApp {
     engine::TestApp app;
     std::unique_ptr<NetworkThreadHandle> network;
 };
+
+// The game state before a zone is joined: an empty scene with a still camera (the login screen
+// would fly its camera over the title zone).
+RunModeStart in_game() {
+    return RunModeStart{AppState::Game, RunClientOptions{}};
+}
 
 TEST(DebugMenu, left_control_and_a_new_d_press_toggle_the_debug_ui) {
     DebugApp d(game_start({}));
@@ -238,7 +246,7 @@ TEST(DebugMenu, app_entries_switch_the_state_only_when_enabled) {
 }
 
 TEST(DebugMenu, free_replaces_the_camera_controller_at_the_cameras_pose) {
-    DebugApp d(game_start({}));
+    DebugApp d(in_game());
     d.frames(2);
     const auto camera = d.camera();
     ASSERT_TRUE(camera.has_value());
@@ -308,7 +316,7 @@ TEST(DebugRenderWindow, show_event_objects_sets_and_clears_the_alpha_of_their_ma
 }
 
 TEST(DebugInspector, p_over_a_gui_window_picks_nothing) {
-    DebugApp d(game_start({}));
+    DebugApp d(in_game());
     d.frames(2);
     // A wall in front of the camera, under every pixel of the view.
     const engine::Transform at = engine::Transform::from_xyz(0.0f, 0.0f, -10.0f);
@@ -333,7 +341,12 @@ TEST(DebugInspector, p_over_a_gui_window_picks_nothing) {
 
 TEST(DebugInspector, p_picks_the_collider_under_the_cursor_only_while_picking_is_on) {
     DebugApp d(game_start({}));
-    d.frames(2);
+    // Once the login screen's title zone is in (its loading names its root in the inspector), the
+    // camera is held at the origin, looking down -z, with nothing chosen.
+    ASSERT_TRUE(d.app.run_until([](engine::TestApp& a) { return a.world().resource<CurrentZone>() != nullptr; }, 300));
+    d.app.world().remove<CameraAnimation>(*d.camera());
+    *d.app.world().get_mut<engine::Transform>(*d.camera()) = engine::Transform{};
+    d.inspector().entity.reset();
     const engine::Entity target = d.app.world().spawn(
         engine::Collider{engine::Cuboid{engine::Vec3(1.0f)}}, engine::Transform::from_xyz(0.0f, 0.0f, -10.0f),
         engine::GlobalTransform(engine::Transform::from_xyz(0.0f, 0.0f, -10.0f)));

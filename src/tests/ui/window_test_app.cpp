@@ -75,7 +75,7 @@ std::array<int, 3> WindowPixels::at(engine::Vec2 p) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
 }
 
-WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup) {
+WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup, AppState state) {
     vosk_testing_sample_data::SampleDataTree tree;
     vosk_testing_sample_data::add_ui_files(tree);
     vosk_testing_sample_data::add_dialog_files(tree);
@@ -100,7 +100,7 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup)
     insert_resource(GameData{});
     insert_resource(WorldTime(vosk_data::WorldTicks(0), std::chrono::nanoseconds{0}));
     add_plugin(VoskScriptingPlugin{});
-    add_state<AppState>(AppState::Game);
+    add_state<AppState>(state);
     add_plugin(UiWindowsPlugin{});
     configure_client_sets(*this);
     if (setup) {

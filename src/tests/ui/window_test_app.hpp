@@ -22,6 +22,7 @@
 
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/key_code.hpp"
+#include "src/core/app_state.hpp"
 #include "src/tests/ui/ui_test_app.hpp"
 #include "vosk-core/src/expected.hpp"
 
@@ -47,8 +48,8 @@ struct WindowPixels {
 
 class WindowTestApp : public testing::UiTestApp {
 public:
-    // `setup` runs before the first frame (resources, extra systems).
-    explicit WindowTestApp(const std::function<void(engine::TestApp&)>& setup = {});
+    // `setup` runs before the first frame (resources, extra systems); the app starts in `state`.
+    explicit WindowTestApp(const std::function<void(engine::TestApp&)>& setup = {}, AppState state = AppState::Game);
 
     // Runs frames until every dialog layout is loaded with its sprites.
     void load();

@@ -1,0 +1,21 @@
+#pragma once
+
+// Queues a message for a server when its connection exists; without one, or once the connection's
+// task has ended, it is dropped. The connection is shared read-only between systems; a copy of its
+// sender feeds the same channel.
+
+#include "engine/ecs/system_param.hpp"
+#include "src/resources/server_connection.hpp"
+
+namespace vosk_client {
+
+template <class Kind>
+void send_server_message(const engine::MaybeRead<ServerConnection<Kind>>& connection,
+                         vosk_game_common::ClientMessage message) {
+    if (connection) {
+        auto sender = connection->client_message_tx;
+        (void)sender.send(std::move(message));
+    }
+}
+
+} // namespace vosk_client

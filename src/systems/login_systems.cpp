@@ -1,0 +1,38 @@
+#include "src/systems/login_systems.hpp"
+
+#include "engine/app/condition.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/core/app_state.hpp"
+#include "src/systems/auto_login_system.hpp"
+#include "src/systems/login_connection_system.hpp"
+#include "src/systems/login_state_systems.hpp"
+#include "src/systems/login_system.hpp"
+#include "src/systems/world_connection_system.hpp"
+#include "src/ui/ui_login_system.hpp"
+#include "src/ui/ui_server_select_system.hpp"
+
+namespace vosk_client {
+
+void register_login_systems(engine::App& app) {
+    using engine::system;
+    app.add_systems(engine::PreUpdate, system<&login_connection_system>());
+    app.add_systems(engine::PreUpdate, system<&world_connection_system>());
+    app.add_systems(engine::OnEnter{AppState::GameLogin}, system<&login_state_enter_system>());
+    app.add_systems(engine::OnExit{AppState::GameLogin}, system<&login_state_exit_system>());
+    const engine::Condition on_login_screen = engine::in_state(AppState::GameLogin);
+    app.add_systems(engine::Update, system<&auto_login_system>());
+    app.add_systems(engine::Update, system<&login_system>().run_if(on_login_screen));
+    app.add_systems(engine::Update, system<&login_event_system>().run_if(on_login_screen));
+    app.add_systems(engine::Update, system<&ui_login_system>()
+                                        .in_set(UiSystemSets::Ui)
+                                        .after(&login_system)
+                                        .before(&login_event_system)
+                                        .run_if(on_login_screen));
+    app.add_systems(engine::Update, system<&ui_server_select_system>()
+                                        .in_set(UiSystemSets::Ui)
+                                        .after(&login_system)
+                                        .before(&login_event_system)
+                                        .run_if(on_login_screen));
+}
+
+} // namespace vosk_client

@@ -1,0 +1,70 @@
+// The login screen as the client draws it on llvmpipe from the generated data: the title zone under
+// its flying camera and the login form over it, written as a PNG to be looked at.
+
+#include <gtest/gtest.h>
+
+#include "src/zone_loader/current_zone.hpp"
+#include "src/resources/login_resources.hpp"
+#include "src/resources/ui_resources.hpp"
+#include "src/tests/render/client_render.hpp"
+#include "src/ui/widgets/dialog.hpp"
+
+namespace vosk_client {
+namespace {
+
+using testing::ClientRender;
+
+// The size of the headless window, so that the GUI's points are the shot's pixels.
+constexpr std::uint32_t screen_width = 1280;
+constexpr std::uint32_t screen_height = 720;
+
+TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
+    ClientRender client(game_start({}), screen_width, screen_height);
+    if (client.unavailable()) {
+        if (client.may_skip()) {
+            GTEST_SKIP() << "no EGL: " << client.error;
+        }
+        FAIL() << client.error;
+    }
+    auto& world = client.app.world();
+    ASSERT_TRUE(client.app.run_until(
+        [&](engine::TestApp&) {
+            const CurrentZone* zone = world.resource<CurrentZone>();
+            return zone != nullptr && zone->id == vosk_data::ZoneId(4);
+        },
+        600));
+    ASSERT_TRUE(client.app.run_until(
+        [&](engine::TestApp&) {
+            const UiResources* ui = world.resource<UiResources>();
+            const Dialog* login =
+                ui != nullptr ? world.resource<engine::Assets<Dialog>>()->get(ui->dialog_login) : nullptr;
+            return ui != nullptr && ui->loaded && login != nullptr && login->loaded;
+        },
+        600));
+    EXPECT_EQ(*world.resource<LoginState>(), LoginState::Input);
+    client.frames(10);
+    const auto first = client.shot("login_screen_1");
+    client.frames(20, 0.1);
+    const auto second = client.shot("login_screen_2");
+
+    // The form stands 100 points from the top and right edges; the terrain fills the lower screen.
+    const auto at = [&](const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
+        return testing::pixel_in(p, screen_width, x, y);
+    };
+    const testing::Rgba sky = at(first, 10, 10);
+    const testing::Rgba ground = at(first, 200, screen_height - 20);
+    EXPECT_GT(std::abs(testing::brightness(sky) - testing::brightness(ground)), 30) << "the terrain is drawn";
+    // The generated form's background sprite (the interface sheet's colour) at its top-left corner.
+    const testing::Rgba form = at(first, screen_width - 300 - 100 + 8, 100 + 8);
+    EXPECT_NEAR(form.r, 200, 40);
+    EXPECT_NEAR(form.g, 180, 40);
+    EXPECT_NEAR(form.b, 120, 40);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i + 3 < first.size(); i += 4) {
+        moved += (std::abs(first[i] - second[i]) + std::abs(first[i + 1] - second[i + 1]) > 24) ? 1 : 0;
+    }
+    EXPECT_GT(moved, 1000u) << "the title camera flies";
+}
+
+} // namespace
+} // namespace vosk_client
