@@ -31,9 +31,8 @@ struct Health {
 struct Tag {};
 
 void per_entity(benchmark::State& state, std::size_t count) {
-    state.counters["per_entity"] = benchmark::Counter(static_cast<double>(count),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_entity"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 std::vector<Entity> fill(World& world, std::size_t n) {
@@ -158,7 +157,6 @@ void create_with_two_commands(benchmark::State& state) {
     per_entity(state, N);
 }
 BENCHMARK(create_with_two_commands)->Unit(benchmark::kMillisecond);
-
 
 void destroy_with_two(benchmark::State& state) {
     for (auto _ : state) {
@@ -302,7 +300,8 @@ void iterate_three(benchmark::State& state) {
     }
     auto q = world.query<Data<Position&, const Velocity&, const Health&>>();
     for (auto _ : state) {
-        q.for_each([](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
+        q.for_each(
+            [](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
         benchmark::ClobberMemory();
     }
     per_entity(state, N);
@@ -320,7 +319,8 @@ void iterate_half_have_all(benchmark::State& state) {
     }
     auto q = world.query<Data<Position&, const Velocity&, const Health&>>();
     for (auto _ : state) {
-        q.for_each([](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
+        q.for_each(
+            [](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
         benchmark::ClobberMemory();
     }
     per_entity(state, N / 2);
@@ -338,11 +338,12 @@ void iterate_one_has_all(benchmark::State& state) {
     }
     auto q = world.query<Data<Position&, const Velocity&, const Health&>>();
     for (auto _ : state) {
-        q.for_each([](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
+        q.for_each(
+            [](Tracked<Position> p, const Velocity& v, const Health& h) { p->x += v.x * static_cast<float>(h.hp); });
         benchmark::ClobberMemory();
     }
-    state.counters["per_pass"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_pass"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(iterate_one_has_all);
 

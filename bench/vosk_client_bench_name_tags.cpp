@@ -51,13 +51,17 @@ struct TagWorld {
             const std::size_t id = i + 2;
             const float x = static_cast<float>(i % 40) * 2.0f;
             const float z = static_cast<float>(i / 40) * 2.0f;
-            testing::NameTagOwner o = i < 600   ? testing::NameTagOwner{"Monster " + std::to_string(i % 40),
-                                                                    ClientEntityType::Monster, id, 100,
-                                                                    static_cast<std::uint32_t>(i % 80), true}
-                                      : i < 900 ? testing::NameTagOwner{"Player" + std::to_string(i),
-                                                                        ClientEntityType::Character, id, 2 + i % 2}
-                                                : testing::NameTagOwner{"[Merchant] Trader " + std::to_string(i % 20),
-                                                                        ClientEntityType::Npc, id, 1, 30, true};
+            testing::NameTagOwner o =
+                i < 600 ? testing::NameTagOwner{"Monster " + std::to_string(i % 40),
+                                                ClientEntityType::Monster,
+                                                id,
+                                                100,
+                                                static_cast<std::uint32_t>(i % 80),
+                                                true}
+                : i < 900
+                    ? testing::NameTagOwner{"Player" + std::to_string(i), ClientEntityType::Character, id, 2 + i % 2}
+                    : testing::NameTagOwner{
+                          "[Merchant] Trader " + std::to_string(i % 20), ClientEntityType::Npc, id, 1, 30, true};
             o.position = engine::Vec3(x, 0.0f, z);
             o.hp = static_cast<std::int32_t>(i % 100);
             owners.push_back(testing::spawn_name_tag_owner(w, o));

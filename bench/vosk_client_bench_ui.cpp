@@ -45,9 +45,8 @@ void BM_get_sprite(benchmark::State& state) {
         benchmark::DoNotOptimize(ui.get_sprite(0, names[i]));
         i = i + 1 == names.size() ? 0 : i + 1;
     }
-    state.counters["allocations"] =
-        benchmark::Counter(static_cast<double>(vosk_client_bench::heap_allocation_count() - before),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(vosk_client_bench::heap_allocation_count() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_get_sprite);
 

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
             continue;
         }
         std::uint32_t cp = static_cast<std::uint8_t>(out[0]) | static_cast<std::uint8_t>(out[1]) << 8 |
-                           static_cast<std::uint8_t>(out[2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[3])) << 24;
+                           static_cast<std::uint8_t>(out[2]) << 16 |
+                           static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[3])) << 24;
         if (cp < 0x80 || cp > 0xFFFF) {
             continue;
         }

@@ -52,8 +52,17 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     using vosk_testing_files::ByteWriter;
     return {
         ByteWriter{}.variable_string("plain ascii").u16_string("\xC7\xD1\xB1\xDB").take(),
-        ByteWriter{}.bytes("\xEF\xBB\xBF" "a\xFF").u8(0).bytes("\xFF\xFE\x5C\xD5").take(),
+        ByteWriter{}
+            .bytes("\xEF\xBB\xBF"
+                   "a\xFF")
+            .u8(0)
+            .bytes("\xFF\xFE\x5C\xD5")
+            .take(),
         ByteWriter{}.u32_string("\xED\x95\x9C").null_terminated("\x8C\x63").take(),
-        ByteWriter{}.bytes(std::string_view("\x3D\xD8\x00\xDE\x00\xD8" "A\x00\x00\x00", 10)).take(),
+        ByteWriter{}
+            .bytes(std::string_view("\x3D\xD8\x00\xDE\x00\xD8"
+                                    "A\x00\x00\x00",
+                                    10))
+            .take(),
     };
 }

@@ -1,7 +1,6 @@
 // The game server's entity packet readers over arbitrary payloads. The first two bytes pick the
 // command (little-endian) and with it the reader; the rest is the payload.
 
-
 #include "fuzz/fuzz_target.hpp"
 #include "fuzz/packet_fuzz_input.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_entity.hpp"

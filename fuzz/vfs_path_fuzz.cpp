@@ -27,7 +27,8 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     return {
         bytes("  3ddata\\stb\\list_faceitem.stb "),
         bytes("a///b////c"),
-        bytes("stra\xC3\x9F" "e\xC2\xA0"),
+        bytes("stra\xC3\x9F"
+              "e\xC2\xA0"),
         bytes("\xE3\x80\x80/../x\xFF"),
     };
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "src/lib/config/config_file.hpp"
+#include "src/lib/config/config_saver.hpp"
 #include "src/lib/credentials/credential_store.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/lib/startup/startup.hpp"
-#include "src/lib/config/config_saver.hpp"
 
 namespace {
 

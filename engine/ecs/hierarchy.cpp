@@ -13,7 +13,9 @@ struct HierarchyAccess {
 
 namespace {
 
-spdlog::logger& log() { return vosk_core::logger("engine::ecs"); }
+spdlog::logger& log() {
+    return vosk_core::logger("engine::ecs");
+}
 
 // Removes `child` from `parent`'s Children (dropping the component when it becomes empty).
 void unlink_from_parent(World& world, Entity parent, Entity child) {

@@ -273,8 +273,7 @@ public:
         if (d != nullptr) {
             const Entity* entities = d->entities();
             for (std::size_t i = begin; i < end; ++i) {
-                visit(local, detail::IterCtx{entities[i], static_cast<std::uint32_t>(i), d, last_run_, this_run_},
-                      fn);
+                visit(local, detail::IterCtx{entities[i], static_cast<std::uint32_t>(i), d, last_run_, this_run_}, fn);
             }
         } else {
             for (std::size_t i = begin; i < end; ++i) {

@@ -23,8 +23,8 @@ namespace engine {
 // keeps a sequence cursor. Only recorded while some reader exists.
 struct RemovalLog {
     std::vector<Entity> entries;
-    std::uint64_t first_seq = 0;   // sequence number of entries[0]
-    std::size_t frame_start = 0;   // first entry of the current frame
+    std::uint64_t first_seq = 0; // sequence number of entries[0]
+    std::size_t frame_start = 0; // first entry of the current frame
     std::uint32_t readers = 0;
 
     [[nodiscard]] std::uint64_t end_seq() const noexcept { return first_seq + entries.size(); }
@@ -96,7 +96,7 @@ private:
 };
 
 template <class T>
-inline constexpr bool is_tag_v = std::is_empty_v<T> && std::is_default_constructible_v<T>;
+inline constexpr bool is_tag_v = std::is_empty_v<T>&& std::is_default_constructible_v<T>;
 
 template <class T>
 class Pool final : public PoolBase {

@@ -149,9 +149,7 @@ struct SystemParam<MaybeWrite<T>> {
         detail::declare_resource<T>(w, a, true);
         return {};
     }
-    static MaybeWrite<T> fetch(State&, SystemContext& ctx) {
-        return MaybeWrite<T>(detail::tracked_resource<T>(ctx));
-    }
+    static MaybeWrite<T> fetch(State&, SystemContext& ctx) { return MaybeWrite<T>(detail::tracked_resource<T>(ctx)); }
 };
 
 // ---- Queries ----
@@ -255,7 +253,9 @@ template <class... Ps>
 struct ParamList {};
 
 template <class G>
-concept ParamGroup = requires { typename G::system_params; };
+concept ParamGroup = requires {
+    typename G::system_params;
+};
 
 namespace detail {
 template <class G, class L>

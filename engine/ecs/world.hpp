@@ -28,7 +28,9 @@ class Query;
 // table, the GUI context): declare `static constexpr bool main_thread_only = true;` in the type, or
 // specialise this trait. A system that takes such a resource always runs on the main thread.
 template <class T>
-struct is_main_thread_only : std::bool_constant<requires { requires T::main_thread_only; }> {};
+    struct is_main_thread_only : std::bool_constant < requires {
+    requires T::main_thread_only;
+} > {};
 template <class T>
 inline constexpr bool is_main_thread_only_v = is_main_thread_only<T>::value;
 

@@ -100,8 +100,7 @@ bool edit_fields(const TypeRegistry& registry, const std::vector<FieldInfo>& fie
         const std::string label(field.name);
         ImGui::PushID(label.c_str());
         const TypeInfo* nested = registry.find(field.type_hash);
-        if (nested != nullptr && depth < 8 &&
-            (nested->kind == TypeKind::Struct || nested->kind == TypeKind::Enum)) {
+        if (nested != nullptr && depth < 8 && (nested->kind == TypeKind::Struct || nested->kind == TypeKind::Enum)) {
             if (ImGui::TreeNodeEx(label.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
                 changed |= edit_object(registry, *nested, value, depth + 1);
                 ImGui::TreePop();

@@ -46,9 +46,9 @@ vosk_core::Result<void> check_display() {
     if (!screenless || (asked != nullptr && *asked != '\0')) {
         return {};
     }
-    return std::unexpected(vosk_core::Error(fmt::format(
-        "Failed to open the window: no display could be reached (DISPLAY {}, WAYLAND_DISPLAY {})",
-        env_or_unset("DISPLAY"), env_or_unset("WAYLAND_DISPLAY"))));
+    return std::unexpected(vosk_core::Error(
+        fmt::format("Failed to open the window: no display could be reached (DISPLAY {}, WAYLAND_DISPLAY {})",
+                    env_or_unset("DISPLAY"), env_or_unset("WAYLAND_DISPLAY"))));
 }
 
 bool create_windows(World& world, SdlWindows& table) {

@@ -98,8 +98,7 @@ bool set_swap_interval(SDL_Window* window, PresentMode mode) {
         return false;
     }
     const int rate = refresh_rate_of(window);
-    log().info("No vsync on this display ({}): frames are paced to {} a second", SDL_GetError(),
-               rate > 0 ? rate : 60);
+    log().info("No vsync on this display ({}): frames are paced to {} a second", SDL_GetError(), rate > 0 ? rate : 60);
     return true;
 }
 

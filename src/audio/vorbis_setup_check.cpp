@@ -67,7 +67,7 @@ std::uint64_t lookup1_values(std::uint32_t entries, std::uint32_t dimensions) {
     if (dimensions == 1) {
         return entries;
     }
-    std::uint64_t low = 0;      // fits
+    std::uint64_t low = 0;     // fits
     std::uint64_t high = 4097; // does not: 4097^2 > 2^24
     while (high - low > 1) {
         const std::uint64_t middle = (low + high) / 2;
@@ -129,8 +129,8 @@ Verdict skip_codebook(BitReader& bits) {
     if (!value_bits || !bits.skip(1)) {
         return Verdict::unreadable;
     }
-    const std::uint64_t lookup_values = *lookup_type == 1 ? lookup1_values(*entries, *dimensions)
-                                                          : std::uint64_t{*entries} * *dimensions;
+    const std::uint64_t lookup_values =
+        *lookup_type == 1 ? lookup1_values(*entries, *dimensions) : std::uint64_t{*entries} * *dimensions;
     return bits.skip(lookup_values * (*value_bits + 1)) ? Verdict::sound : Verdict::unreadable;
 }
 

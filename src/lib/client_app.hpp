@@ -11,8 +11,8 @@
 #include "src/core/app_state.hpp"
 #include "src/lib/config/config.hpp"
 #include "src/lib/config/keys_file.hpp"
-#include "src/lib/startup/network_thread_start.hpp"
 #include "src/lib/run_client_options.hpp"
+#include "src/lib/startup/network_thread_start.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
 

@@ -5,11 +5,11 @@
 #include "engine/gui/gui_plugin.hpp"
 #include "src/core/app_state.hpp"
 #include "src/resources/debug_render.hpp"
-#include "src/ui/ui_debug_entity_inspector_system.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
 #include "src/systems/model_viewer_system.hpp"
 #include "src/systems/zone_viewer_system.hpp"
+#include "src/ui/ui_debug_entity_inspector_system.hpp"
 #include "src/ui/ui_debug_menu_system.hpp"
 #include "src/ui/ui_debug_render_system.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
@@ -22,13 +22,11 @@ void register_debug_systems(engine::App& app) {
     app.add_systems(engine::Update, engine::system<&ui_debug_menu_system>().in_set(UiSystemSets::UiDebugMenu));
     app.add_systems(engine::Update, engine::system<&free_camera_system>().in_set(GameSystemSets::UpdateCamera));
     app.add_systems(engine::Update, engine::system<&ui_debug_render_system>().in_set(UiSystemSets::UiDebug));
-    app.add_systems(engine::Update,
-                    engine::system<&ui_debug_entity_inspector_system>().in_set(UiSystemSets::UiDebug));
+    app.add_systems(engine::Update, engine::system<&ui_debug_entity_inspector_system>().in_set(UiSystemSets::UiDebug));
     // The drawing systems run after the UI of the frame and draw last frame's propagated transforms.
     app.add_systems(engine::Update, engine::system<&debug_render_collider_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::Update, engine::system<&debug_render_skeleton_system>().after(GameSystemSets::Ui));
-    app.add_systems(engine::Update,
-                    engine::system<&debug_render_directional_light_system>().after(GameSystemSets::Ui));
+    app.add_systems(engine::Update, engine::system<&debug_render_directional_light_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::OnEnter{AppState::ZoneViewer}, engine::system<&zone_viewer_enter_system>());
     app.add_systems(engine::OnEnter{AppState::ModelViewer}, engine::system<&model_viewer_enter_system>());
     app.add_systems(engine::OnExit{AppState::ModelViewer}, engine::system<&model_viewer_exit_system>());

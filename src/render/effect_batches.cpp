@@ -22,7 +22,8 @@ PassPipelineCache::get(engine::gpu::Device& device, std::uint64_t key,
         if (auto program = device.shaders().program(d.module, d.defines)) {
             entry = Entry{*program, std::move(d.state)};
         } else {
-            vosk_core::logger("vosk_offline_client::render").error("pipeline 0x{:X}: {}", key, program.error().message());
+            vosk_core::logger("vosk_offline_client::render")
+                .error("pipeline 0x{:X}: {}", key, program.error().message());
         }
         it = entries_.emplace(key, std::move(entry)).first;
     }

@@ -17,8 +17,8 @@
 #include "src/components/position.hpp"
 #include "src/components/zone_interactive_object.hpp"
 #include "src/events/quest_trigger_event.hpp"
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/server_connection.hpp"
+#include "src/zone_loader/current_zone.hpp"
 
 namespace vosk_client {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/systems/command_context.hpp"
 #include "src/resources/send_game_message.hpp"
+#include "src/systems/command_context.hpp"
 
 namespace vosk_client::command_detail {
 

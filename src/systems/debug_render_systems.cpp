@@ -19,15 +19,26 @@ engine::Vec4 index_colour(engine::Entity entity) {
 
 // Edges joining the corners of FrustumCorners: the near face, the far face, the four sides.
 constexpr std::array<std::array<int, 2>, 12> box_edges = {{
-    {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7},
+    {0, 1},
+    {1, 2},
+    {2, 3},
+    {3, 0},
+    {4, 5},
+    {5, 6},
+    {6, 7},
+    {7, 4},
+    {0, 4},
+    {1, 5},
+    {2, 6},
+    {3, 7},
 }};
 
 // The corners of the unit cube (±0.5) under `model`.
 FrustumCorners unit_box_corners(const engine::Mat4& model) {
     const std::array<engine::Vec3, 8> local = {
-        engine::Vec3(-0.5f, -0.5f, 0.5f),  engine::Vec3(0.5f, -0.5f, 0.5f),  engine::Vec3(0.5f, 0.5f, 0.5f),
-        engine::Vec3(-0.5f, 0.5f, 0.5f),   engine::Vec3(-0.5f, -0.5f, -0.5f), engine::Vec3(0.5f, -0.5f, -0.5f),
-        engine::Vec3(0.5f, 0.5f, -0.5f),   engine::Vec3(-0.5f, 0.5f, -0.5f),
+        engine::Vec3(-0.5f, -0.5f, 0.5f), engine::Vec3(0.5f, -0.5f, 0.5f),   engine::Vec3(0.5f, 0.5f, 0.5f),
+        engine::Vec3(-0.5f, 0.5f, 0.5f),  engine::Vec3(-0.5f, -0.5f, -0.5f), engine::Vec3(0.5f, -0.5f, -0.5f),
+        engine::Vec3(0.5f, 0.5f, -0.5f),  engine::Vec3(-0.5f, 0.5f, -0.5f),
     };
     FrustumCorners out;
     for (std::size_t i = 0; i < local.size(); ++i) {
@@ -113,9 +124,9 @@ void debug_render_directional_light_system(
         if (auto light = lights.single()) {
             const auto& [cascade, transform] = *light;
             const engine::ScaleRotationTranslation srt = transform.to_scale_rotation_translation();
-            const engine::Transform box{cascade.center, srt.rotation,
-                                        engine::Vec3(2.0f * cascade.half_size, 2.0f * cascade.half_size,
-                                                     cascade.depth_range)};
+            const engine::Transform box{
+                cascade.center, srt.rotation,
+                engine::Vec3(2.0f * cascade.half_size, 2.0f * cascade.half_size, cascade.depth_range)};
             store->frusta = {unit_box_corners(box.compute_matrix())};
         }
     }

@@ -75,7 +75,8 @@ void pan(FreeCamera& camera, engine::Vec2 motion, float scale) {
 void free_camera_system(engine::Persistent<CameraControlState> state, engine::Read<engine::Time> time,
                         engine::EventIn<engine::MouseMotion> motion, engine::EventIn<engine::MouseWheel> wheel,
                         engine::Read<engine::KeyState> keys, engine::Read<engine::MouseButtonState> buttons,
-                        engine::MaybeRead<engine::GuiContext> gui, FreeCameraQuery cameras, PrimaryWindowQuery windows) {
+                        engine::MaybeRead<engine::GuiContext> gui, FreeCameraQuery cameras,
+                        PrimaryWindowQuery windows) {
     auto window_item = windows.single();
     if (!window_item) {
         return;

@@ -2,9 +2,9 @@
 
 #include "src/animation/animation_state.hpp"
 #include "src/animation/zmo_asset.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/components/free_camera.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 
 namespace vosk_client {

@@ -19,8 +19,9 @@ using vosk_data::ItemClass;
 using vosk_data::ItemType;
 
 constexpr std::array<ItemType, vosk_data::equipment_index_count> slot_item_types = {
-    ItemType::Face,   ItemType::Head,      ItemType::Body,      ItemType::Back,      ItemType::Hands,    ItemType::Feet,
-    ItemType::Weapon, ItemType::SubWeapon, ItemType::Jewellery, ItemType::Jewellery, ItemType::Jewellery,
+    ItemType::Face,      ItemType::Head,      ItemType::Body,      ItemType::Back,
+    ItemType::Hands,     ItemType::Feet,      ItemType::Weapon,    ItemType::SubWeapon,
+    ItemType::Jewellery, ItemType::Jewellery, ItemType::Jewellery,
 };
 
 // Items of a kind whose base item exists and has a name, in database order.
@@ -35,7 +36,9 @@ std::vector<vosk_data::ItemReference> named_items(const vosk_data::ItemDatabase&
     return out;
 }
 
-std::vector<const vosk_data::NpcData*> defined_npcs(const vosk_data::NpcDatabase& npcs) { return npcs.iter(); }
+std::vector<const vosk_data::NpcData*> defined_npcs(const vosk_data::NpcDatabase& npcs) {
+    return npcs.iter();
+}
 
 template <class T>
 const T& pick(const std::vector<T>& list, std::mt19937& rng) {
@@ -125,8 +128,9 @@ namespace {
 template <class... Cs>
 engine::Entity spawn_at(engine::Commands& commands, engine::Vec3 position, Cs&&... components) {
     const engine::Transform transform = engine::Transform::from_translation(position);
-    return commands.spawn(std::forward<Cs>(components)..., engine::Visibility::Visible, engine::ComputedVisibility{},
-                          transform, engine::GlobalTransform(transform))
+    return commands
+        .spawn(std::forward<Cs>(components)..., engine::Visibility::Visible, engine::ComputedVisibility{}, transform,
+               engine::GlobalTransform(transform))
         .id();
 }
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <random>
 
-#include "engine/ecs/commands.hpp"
 #include "engine/core/math.hpp"
+#include "engine/ecs/commands.hpp"
 #include "src/systems/model_viewer_state.hpp"
 #include "vosk-data/src/item_database.hpp"
 #include "vosk-data/src/npc_database.hpp"

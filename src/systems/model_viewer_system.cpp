@@ -6,10 +6,10 @@
 #include <imgui.h>
 
 #include "src/animation/animation_state.hpp"
-#include "src/components/thread_rng.hpp"
 #include "src/components/free_camera.hpp"
-#include "src/systems/orbit_camera_system.hpp"
+#include "src/components/thread_rng.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
+#include "src/systems/orbit_camera_system.hpp"
 #include "src/ui/debug_window_placement.hpp"
 
 namespace vosk_client {
@@ -61,7 +61,8 @@ void play_motion(engine::Commands& commands, ViewerModelQuery& models, const Ani
             commands.entity(entity).insert(
                 SkeletalAnimation::repeat(character->action_motions[button.character_action], std::nullopt));
         } else if (npc != nullptr) {
-            commands.entity(entity).insert(SkeletalAnimation::repeat(npc->action_motions[button.npc_action], std::nullopt));
+            commands.entity(entity).insert(
+                SkeletalAnimation::repeat(npc->action_motions[button.npc_action], std::nullopt));
         }
     }
 }

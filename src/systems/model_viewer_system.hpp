@@ -19,8 +19,8 @@
 #include "src/components/character_model.hpp"
 #include "src/components/model_support.hpp"
 #include "src/components/npc_model.hpp"
-#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/game_data.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/systems/model_viewer_state.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 
@@ -36,8 +36,8 @@ using ViewerCharacterQuery =
 using ViewerNpcQuery =
     engine::Query<engine::Data<engine::Entity, const engine::GlobalTransform&, engine::Opt<const ModelHeight&>>,
                   engine::With<NpcModel>>;
-using ViewerModelQuery = engine::Query<engine::Data<engine::Entity, engine::Opt<const CharacterModel&>,
-                                                    engine::Opt<const NpcModel&>>>;
+using ViewerModelQuery =
+    engine::Query<engine::Data<engine::Entity, engine::Opt<const CharacterModel&>, engine::Opt<const NpcModel&>>>;
 
 void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiContext> gui,
                          engine::MaybeWrite<ModelViewerState> state, engine::Read<GameData> game_data,

@@ -66,7 +66,8 @@ std::optional<Mark> target_mark_sprite(const UiResources* ui, const vosk_data::N
                 const auto [w, h] = *texture.size;
                 const engine::Vec2 min(static_cast<float>(s.left), static_cast<float>(s.top));
                 const engine::Vec2 max(static_cast<float>(s.right), static_cast<float>(s.bottom));
-                return Mark{texture.handle, {(min + 0.5f) / engine::Vec2(w, h), (max + 0.5f) / engine::Vec2(w, h)},
+                return Mark{texture.handle,
+                            {(min + 0.5f) / engine::Vec2(w, h), (max + 0.5f) / engine::Vec2(w, h)},
                             max - min + 1.0f};
             }
         }
@@ -98,9 +99,9 @@ struct SpawnContext {
 void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& client_entity, float model_height,
                     NameTagType type, bool has_npc, const vosk_data::NpcData* npc_data, const NameTagData& data) {
     const bool is_player = c.player && c.player->entity == owner;
-    const engine::Visibility root_visibility =
-        name_tag_shown_by_default(type, is_player, c.interface.name_tag_settings) ? engine::Visibility::Inherited
-                                                                                   : engine::Visibility::Hidden;
+    const engine::Visibility root_visibility = name_tag_shown_by_default(type, is_player, c.interface.name_tag_settings)
+                                                   ? engine::Visibility::Inherited
+                                                   : engine::Visibility::Hidden;
     const engine::Entity root =
         c.commands
             .spawn(NameTag{type}, engine::Transform::from_xyz(0.0f, model_height, 0.0f), engine::GlobalTransform{},
@@ -119,8 +120,13 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
     if (const std::optional<Mark> mark = target_mark_sprite(c.ui, npc_data)) {
         const engine::Vec2 m = mark->size * c.ppp;
         const float y = line0.screen_offset.y + line0.screen_size.y / 2.0f - m.y / 2.0f;
-        WorldUiRect left{mark->image, {std::min(line0.screen_offset.x, -bar_size.x / 2.0f) - m.x, y}, m,
-                         mark->uv.min, mark->uv.max, engine::Vec4(1.0f), 2};
+        WorldUiRect left{mark->image,
+                         {std::min(line0.screen_offset.x, -bar_size.x / 2.0f) - m.x, y},
+                         m,
+                         mark->uv.min,
+                         mark->uv.max,
+                         engine::Vec4(1.0f),
+                         2};
         WorldUiRect right = left;
         right.screen_offset.x = std::max(line0.screen_offset.x + line0.screen_size.x, bar_size.x / 2.0f);
         right.uv_min.x = mark->uv.max.x;
@@ -129,24 +135,20 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
         spawn_part(c.commands, root, right, engine::Visibility::Hidden).insert(NameTagTargetMark{});
     }
     if (bar) {
-        const NameTagBarQuestion question{true,
-                                          is_player,
-                                          type,
-                                          c.player ? c.player->party : nullptr,
-                                          client_entity.id,
-                                          c.interface.party_hp_gauge};
+        const NameTagBarQuestion question{
+            true, is_player, type, c.player ? c.player->party : nullptr, client_entity.id, c.interface.party_hp_gauge};
         const engine::Visibility shown =
             can_show_full_name_tag(question, false) ? engine::Visibility::Inherited : engine::Visibility::Hidden;
         const engine::Vec2 offset(-bar_size.x / 2.0f, bar_y);
         spawn_part(c.commands, root,
-                   WorldUiRect{bar->background_image, offset, bar_size, bar->background.uv.min,
-                               bar->background.uv.max, engine::Vec4(1.0f), 0},
+                   WorldUiRect{bar->background_image, offset, bar_size, bar->background.uv.min, bar->background.uv.max,
+                               engine::Vec4(1.0f), 0},
                    shown)
             .insert(NameTagHealthbarBackground{});
-        spawn_part(c.commands, root,
-                   WorldUiRect{bar->fill_image, offset, bar_size, bar->fill.uv.min, bar->fill.uv.max,
-                               engine::Vec4(1.0f), 1},
-                   shown)
+        spawn_part(
+            c.commands, root,
+            WorldUiRect{bar->fill_image, offset, bar_size, bar->fill.uv.min, bar->fill.uv.max, engine::Vec4(1.0f), 1},
+            shown)
             .insert(NameTagHealthbarForeground{bar->fill.uv.min.x, bar->fill.uv.max.x, bar_size.x});
     }
     c.commands.entity(owner).insert(NameTagEntity{root}).add_child(root);
@@ -182,9 +184,8 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     std::optional<Player> player;
     if (auto p = players.single()) {
         auto& [entity, level, team, party] = *p;
-        player = Player{entity,
-                        {team ? std::optional(*team) : std::nullopt, level ? std::optional(*level) : std::nullopt},
-                        party};
+        player = Player{
+            entity, {team ? std::optional(*team) : std::nullopt, level ? std::optional(*level) : std::nullopt}, party};
     }
     if (!gui || !windows.single()) {
         return;

@@ -16,9 +16,8 @@ void register_name_tag_systems(engine::App& app) {
     app.insert_resource(NameTagCache{});
     app.add_systems(engine::Update, system<&name_tag_system>());
     app.add_systems(engine::Update, system<&name_tag_update_color_system>());
-    app.add_systems(engine::Update, system<&name_tag_update_healthbar_system>()
-                                        .after(&pending_damage_system)
-                                        .after(&hit_event_system));
+    app.add_systems(engine::Update,
+                    system<&name_tag_update_healthbar_system>().after(&pending_damage_system).after(&hit_event_system));
     app.add_systems(engine::Update, system<&name_tag_visibility_system>().after(&game_mouse_input_system));
 }
 

@@ -78,8 +78,7 @@ void outline(engine::Image& image, std::int64_t content_w, std::int64_t content_
             std::uint32_t sum = a(x, y - 1) + a(x, y + 1) + a(x - 1, y) + a(x + 1, y);
             sum += a(x, y - 2) / 2 + a(x, y + 2) / 2 + a(x - 2, y) / 2 + a(x + 2, y) / 2;
             sum += a(x - 1, y - 1) / 2 + a(x + 1, y - 1) / 2 + a(x - 1, y + 1) / 2 + a(x + 1, y + 1) / 2;
-            image.mips[0][at(x, y)] =
-                static_cast<std::uint8_t>(std::min<std::uint32_t>(sum, 255));
+            image.mips[0][at(x, y)] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sum, 255));
         }
     }
 }
@@ -116,7 +115,8 @@ NameTagBitmap build_name_tag_bitmap(std::span<const std::vector<NameTagGlyph>> r
         for (const NameTagGlyph& g : rows[i]) {
             const engine::Vec2 p = g.position * ppp;
             copy_glyph(atlas, g, ppp, rounded_position(p.x) + margin,
-                       rounded_position(p.y) + margin + static_cast<std::int64_t>(row_gap) * static_cast<std::int64_t>(i),
+                       rounded_position(p.y) + margin +
+                           static_cast<std::int64_t>(row_gap) * static_cast<std::int64_t>(i),
                        image);
         }
     }

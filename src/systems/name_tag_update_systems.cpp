@@ -32,25 +32,25 @@ void name_tag_update_color_system(NameTagChangedPlayerQuery player, NameTagRootQ
 }
 
 void name_tag_update_healthbar_system(NameTagBarQuery bars, NameTagParentQuery parents, NameTagHealthQuery health) {
-    bars.for_each([&](const engine::Parent& parent, const NameTagHealthbarForeground& bar,
-                      engine::Tracked<WorldUiRect> rect) {
-        auto root = parents.get(parent.get());
-        if (!root) {
-            return;
-        }
-        auto owner = health.get(root->get().get());
-        if (!owner) {
-            return;
-        }
-        auto& [hp, values] = *owner;
-        const float ratio = name_tag_healthbar_ratio(hp.hp, values);
-        const float uv_max_x = bar.uv_min_x + (bar.uv_max_x - bar.uv_min_x) * ratio;
-        const float width = ratio * bar.full_width;
-        if (rect->uv_max.x != uv_max_x || rect->screen_size.x != width) {
-            rect->uv_max.x = uv_max_x;
-            rect->screen_size.x = width;
-        }
-    });
+    bars.for_each(
+        [&](const engine::Parent& parent, const NameTagHealthbarForeground& bar, engine::Tracked<WorldUiRect> rect) {
+            auto root = parents.get(parent.get());
+            if (!root) {
+                return;
+            }
+            auto owner = health.get(root->get().get());
+            if (!owner) {
+                return;
+            }
+            auto& [hp, values] = *owner;
+            const float ratio = name_tag_healthbar_ratio(hp.hp, values);
+            const float uv_max_x = bar.uv_min_x + (bar.uv_max_x - bar.uv_min_x) * ratio;
+            const float width = ratio * bar.full_width;
+            if (rect->uv_max.x != uv_max_x || rect->screen_size.x != width) {
+                rect->uv_max.x = uv_max_x;
+                rect->screen_size.x = width;
+            }
+        });
 }
 
 } // namespace vosk_client

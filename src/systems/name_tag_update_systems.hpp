@@ -22,8 +22,8 @@ using NameTagChangedPlayerQuery =
                   engine::With<PlayerCharacter>,
                   engine::Or<engine::Changed<vosk_game_common::Level>, engine::Changed<vosk_game_common::Team>>>;
 using NameTagRootQuery = engine::Query<engine::Data<const engine::Parent&, const NameTag&, const engine::Children&>>;
-using NameTagLevelTeamQuery =
-    engine::Query<engine::Data<engine::Opt<const vosk_game_common::Level&>, engine::Opt<const vosk_game_common::Team&>>>;
+using NameTagLevelTeamQuery = engine::Query<
+    engine::Data<engine::Opt<const vosk_game_common::Level&>, engine::Opt<const vosk_game_common::Team&>>>;
 using NameTagNameRectQuery = engine::Query<engine::Data<WorldUiRect&>, engine::With<NameTagName>>;
 
 void name_tag_update_color_system(NameTagChangedPlayerQuery player, NameTagRootQuery roots,

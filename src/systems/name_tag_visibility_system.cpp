@@ -38,8 +38,8 @@ void reset_root(Context& c, engine::Entity root) {
     }
     auto& [owner, tag, children] = *item;
     const bool is_player = c.player == owner.get();
-    set_visibility(c, root, shown_if(name_tag_shown_by_default(tag.name_tag_type, is_player,
-                                                                c.interface.name_tag_settings)));
+    set_visibility(c, root,
+                   shown_if(name_tag_shown_by_default(tag.name_tag_type, is_player, c.interface.name_tag_settings)));
 }
 
 // Each target mark and health-bar part of the tag (or every part with a visibility, when
@@ -88,8 +88,9 @@ void name_tag_visibility_system(engine::Persistent<NameTagVisibility> state, eng
                                 NameTagDeadNpcQuery dead_npcs, NameTagVisibilityPlayerQuery player,
                                 NameTagClientEntityQuery client_entities, engine::MaybeRead<Config> config) {
     static const InterfaceConfig default_interface{};
-    Context c{visibility, roots, marks,        backgrounds,      foregrounds,
-              client_entities, std::nullopt, nullptr, config ? config->interface : default_interface};
+    Context c{visibility,   roots,       marks,
+              backgrounds,  foregrounds, client_entities,
+              std::nullopt, nullptr,     config ? config->interface : default_interface};
     if (auto p = player.single()) {
         auto& [entity, party] = *p;
         c.player = entity;

@@ -98,8 +98,8 @@ void orbit_camera_system(engine::Persistent<CameraControlState> state,
     const auto follow = global_transforms.get(orbit.follow_entity);
     if (!orbit.is_initialised) {
         if (follow) {
-            orbit.rig =
-                CameraRig::build(follow->get().translation(), orbit_camera_start_yaw, orbit_camera_start_pitch, 1.0f, orbit.follow_distance);
+            orbit.rig = CameraRig::build(follow->get().translation(), orbit_camera_start_yaw, orbit_camera_start_pitch,
+                                         1.0f, orbit.follow_distance);
             orbit.is_initialised = true;
         }
         return;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "src/systems/player_command_system.hpp"
 #include "src/resources/send_game_message.hpp"
+#include "src/systems/player_command_system.hpp"
 
 namespace vosk_client::player_command_detail {
 

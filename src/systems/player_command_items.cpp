@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "src/systems/player_command_context.hpp"
-#include "vosk-game-common/src/equipment.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-game-common/src/equipment.hpp"
 
 namespace vosk_client::player_command_detail {
 

@@ -14,10 +14,10 @@
 #include "engine/app/state.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
+#include "src/core/app_state.hpp"
 #include "src/events/message_box_event.hpp"
 #include "src/events/network_event.hpp"
 #include "src/events/world_connection_event.hpp"
-#include "src/core/app_state.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/server_connection.hpp"
 

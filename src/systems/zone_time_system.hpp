@@ -16,10 +16,10 @@
 #include "engine/transform/visibility.hpp"
 #include "src/components/effect.hpp"
 #include "src/render/zone_lighting.hpp"
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
+#include "src/zone_loader/current_zone.hpp"
 
 namespace vosk_client {
 

@@ -24,6 +24,7 @@
 #include "src/components/position.hpp"
 #include "src/events/conversation_dialog_event.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/resources/ui_sprite.hpp"
 #include "src/resources/vfs_resource.hpp"
 #include "src/scripting/lua_game_constants.hpp"
 #include "src/scripting/lua_game_functions.hpp"
@@ -31,7 +32,6 @@
 #include "src/scripting/script_function_context.hpp"
 #include "src/ui/conversation_page.hpp"
 #include "src/ui/dialog_instance.hpp"
-#include "src/resources/ui_sprite.hpp"
 
 namespace vosk_client {
 

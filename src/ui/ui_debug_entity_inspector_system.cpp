@@ -7,8 +7,8 @@
 #include "engine/gui/entity_inspector.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/render/components.hpp"
-#include "src/resources/debug_inspector.hpp"
 #include "src/components/client_entity.hpp"
+#include "src/resources/debug_inspector.hpp"
 #include "src/ui/debug_window_placement.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 

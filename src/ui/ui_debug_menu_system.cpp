@@ -55,8 +55,8 @@ void draw_camera_menu(const MenuContext& context, DebugCameraType& camera_type) 
     if (!ImGui::BeginMenu("Camera")) {
         return;
     }
-    if (context.player && ImGui::Selectable("Orbit", camera_type == DebugCameraType::Orbit,
-                                            ImGuiSelectableFlags_DontClosePopups)) {
+    if (context.player &&
+        ImGui::Selectable("Orbit", camera_type == DebugCameraType::Orbit, ImGuiSelectableFlags_DontClosePopups)) {
         camera_type = DebugCameraType::Orbit;
     }
     if (ImGui::Selectable("Free", camera_type == DebugCameraType::Free, ImGuiSelectableFlags_DontClosePopups)) {
@@ -130,14 +130,17 @@ void ui_debug_menu_system(engine::Commands commands, engine::Write<engine::GuiCo
                           engine::Persistent<UiStateDebugMenu> state, DebugMenuCameraQuery cameras,
                           DebugMenuPlayerQuery players, engine::MaybeWrite<GameConnection> game_connection,
                           engine::MaybeRead<WorldConnection> world_connection, engine::Read<engine::KeyState> keys,
-                          engine::Write<DebugInspector> inspector, engine::Write<engine::Pending<AppState>> next_state) {
+                          engine::Write<DebugInspector> inspector,
+                          engine::Write<engine::Pending<AppState>> next_state) {
     if (keys->pressed(engine::KeyCode::LeftCtrl) && keys->just_pressed(engine::KeyCode::D)) {
         debug_windows->debug_ui_open = !debug_windows->debug_ui_open;
     }
     if (!debug_windows->debug_ui_open || !gui->in_frame()) {
         return;
     }
-    MenuContext context{.has_world = static_cast<bool>(world_connection), .has_game = static_cast<bool>(game_connection), .player = std::nullopt};
+    MenuContext context{.has_world = static_cast<bool>(world_connection),
+                        .has_game = static_cast<bool>(game_connection),
+                        .player = std::nullopt};
     if (auto player = players.single()) {
         context.player = *player;
     }

@@ -25,15 +25,15 @@ struct UiStateDebugRender {
     bool show_warp_objects = false;
 };
 
-using SeeThroughQuery = engine::Query<engine::Data<const engine::Children&, engine::Opt<const EventObject&>,
-                                                   engine::Opt<const WarpObject&>>>;
+using SeeThroughQuery = engine::Query<
+    engine::Data<const engine::Children&, engine::Opt<const EventObject&>, engine::Opt<const WarpObject&>>>;
 using ObjectMaterialHandleQuery = engine::Query<engine::Data<const engine::Handle<ObjectMaterial>&>>;
 
 void ui_debug_render_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDebugWindows> windows,
                             engine::Write<DebugRenderConfig> config, engine::Persistent<UiStateDebugRender> state,
                             engine::Write<engine::DebugLines> lines,
-                            engine::MaybeWrite<engine::PhysicsDebugRenderContext> physics_debug, SeeThroughQuery objects,
-                            ObjectMaterialHandleQuery material_handles,
+                            engine::MaybeWrite<engine::PhysicsDebugRenderContext> physics_debug,
+                            SeeThroughQuery objects, ObjectMaterialHandleQuery material_handles,
                             engine::Write<engine::Assets<ObjectMaterial>> materials);
 
 } // namespace vosk_client

@@ -27,12 +27,12 @@
 #include "src/components/position.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/lib/config/config.hpp"
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/resources/world_rates.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_window.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/character_state.hpp"
 

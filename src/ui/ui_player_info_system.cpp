@@ -67,8 +67,8 @@ void add_equipped_weapon_slot(engine::GuiContext& gui, engine::Vec2 position,
     if (shown && response.hovered) {
         TooltipUi tooltip;
         ui_add_item_tooltip(tooltip, *game_data, player, *shown);
-        draw_tooltip(gui, "__tooltip",
-                     gui.pointer_position().value_or(response.rect.max) + engine::Vec2{16.0f, 16.0f}, tooltip);
+        draw_tooltip(gui, "__tooltip", gui.pointer_position().value_or(response.rect.max) + engine::Vec2{16.0f, 16.0f},
+                     tooltip);
     }
 }
 
@@ -151,7 +151,8 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
                          name_font(), name_font_size);
             hud_label_in(g, engine::Rect::from_min_size({180.0f, 8.0f}, {50.0f, 17.0f}), fmt::format("{}", level.level),
                          level_color, name_font(), name_font_size);
-            add_equipped_weapon_slot(g, weapon_slot_at, equipment, tooltip_player ? &*tooltip_player : nullptr, data, *ui);
+            add_equipped_weapon_slot(g, weapon_slot_at, equipment, tooltip_player ? &*tooltip_player : nullptr, data,
+                                     *ui);
             // Last, so that the buttons and the slot keep the pointer: what is left is the frame.
             const Dialog* shown_dialog = state->window.dialog.dialog ? &*state->window.dialog.dialog : nullptr;
             const engine::Vec2 size =

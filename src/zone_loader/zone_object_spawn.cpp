@@ -29,9 +29,9 @@ struct ObjectCaches {
 ObjectMaterial object_material(const vfr::ZscMaterial& material, ZoneObjectSpawner& spawner,
                                const ZoneObjectLightmap& lightmap, std::string_view lightmap_path) {
     const engine::AssetServer& server = *spawner.params.asset_server;
-    ObjectMaterial out = zsc_object_material(
-        material, server.load<engine::Image>(material.path.text()),
-        spawner.params.specular_texture ? &spawner.params.specular_texture->texture : nullptr);
+    ObjectMaterial out =
+        zsc_object_material(material, server.load<engine::Image>(material.path.text()),
+                            spawner.params.specular_texture ? &spawner.params.specular_texture->texture : nullptr);
     if (lightmap.file_name) {
         out.lightmap_texture = server.load<engine::Image>(fmt::format("{}{}", lightmap_path, *lightmap.file_name));
     }

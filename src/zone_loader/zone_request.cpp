@@ -4,7 +4,9 @@
 
 namespace vosk_client {
 
-std::string zone_request_path(std::uint16_t number) { return fmt::format("{}{}", number, zone_request_suffix); }
+std::string zone_request_path(std::uint16_t number) {
+    return fmt::format("{}{}", number, zone_request_suffix);
+}
 
 std::optional<std::uint16_t> zone_request_number(std::string_view path) noexcept {
     if (!path.ends_with(zone_request_suffix)) {

@@ -13,8 +13,8 @@ namespace vosk_core {
 
 // A typed error that can travel inside an `Error`: anything with a text form.
 template <class E>
-concept TypedError = std::copy_constructible<E> && fmt::is_formattable<E>::value &&
-                     !std::is_convertible_v<E, std::string_view>;
+concept TypedError =
+    std::copy_constructible<E> && fmt::is_formattable<E>::value && !std::is_convertible_v<E, std::string_view>;
 
 // An error value: a message, an optional cause, and optionally the typed error it was made from.
 // Context is added by wrapping: `err.context("Failed to read {}")` gives a new error whose cause is
@@ -26,8 +26,8 @@ public:
     // Wraps a typed error (for example `ReadError` or `VfsError`) so that callers can recover it
     // with `as<E>()`; the message is the typed error's text.
     template <TypedError E>
-        requires(!std::same_as<std::remove_cvref_t<E>, Error>)
-    Error(E typed) // NOLINT(google-explicit-constructor): typed errors convert where an Error is expected
+    requires(!std::same_as<std::remove_cvref_t<E>, Error>)
+        Error(E typed) // NOLINT(google-explicit-constructor): typed errors convert where an Error is expected
         : message_(fmt::format("{}", typed)), typed_(std::move(typed)) {}
 
     // A new error with `message` on top and this error as its cause.

@@ -80,16 +80,16 @@ Result<T> with_context(std::expected<T, E> r, std::string message) {
 // VOSK_TRY(auto value, expr): evaluates expr (a std::expected); on error returns it from the
 // enclosing function (converted to its error type), else declares `value` from the result.
 #define VOSK_TRY(decl, expr) VOSK_TRY_IMPL(VOSK_CONCAT(vosk_try_result_, __LINE__), decl, expr)
-#define VOSK_TRY_IMPL(tmp, decl, expr)                                                             \
-    auto tmp = (expr);                                                                             \
-    if (!tmp) [[unlikely]] {                                                                       \
-        return std::unexpected(std::move(tmp).error());                                            \
-    }                                                                                              \
+#define VOSK_TRY_IMPL(tmp, decl, expr)                                                                                 \
+    auto tmp = (expr);                                                                                                 \
+    if (!tmp) [[unlikely]] {                                                                                           \
+        return std::unexpected(std::move(tmp).error());                                                                \
+    }                                                                                                                  \
     decl = std::move(*tmp)
 
 // VOSK_CHECK(expr): evaluates expr (a std::expected, possibly of void) and returns its error.
 #define VOSK_CHECK(expr) VOSK_CHECK_IMPL(VOSK_CONCAT(vosk_check_result_, __LINE__), expr)
-#define VOSK_CHECK_IMPL(tmp, expr)                                                                 \
-    if (auto tmp = (expr); !tmp) [[unlikely]] {                                                    \
-        return std::unexpected(std::move(tmp).error());                                            \
+#define VOSK_CHECK_IMPL(tmp, expr)                                                                                     \
+    if (auto tmp = (expr); !tmp) [[unlikely]] {                                                                        \
+        return std::unexpected(std::move(tmp).error());                                                                \
     }

@@ -90,17 +90,22 @@ private:
     std::vector<CapturedLine> lines_;
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { registry().fan_out->add_sink(sink_); }
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    registry().fan_out->add_sink(sink_);
+}
 
-LogCapture::~LogCapture() { registry().fan_out->remove_sink(sink_); }
+LogCapture::~LogCapture() {
+    registry().fan_out->remove_sink(sink_);
+}
 
-std::vector<CapturedLine> LogCapture::lines() const { return sink_->snapshot(); }
+std::vector<CapturedLine> LogCapture::lines() const {
+    return sink_->snapshot();
+}
 
 std::size_t LogCapture::count(std::string_view text) const {
     auto all = lines();
-    return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const CapturedLine& line) {
-        return line.text.find(text) != std::string::npos;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        all.begin(), all.end(), [&](const CapturedLine& line) { return line.text.find(text) != std::string::npos; }));
 }
 
 std::size_t LogCapture::count(std::string_view text, spdlog::level::level_enum level) const {
@@ -110,6 +115,8 @@ std::size_t LogCapture::count(std::string_view text, spdlog::level::level_enum l
     }));
 }
 
-void LogCapture::clear() { sink_->clear(); }
+void LogCapture::clear() {
+    sink_->clear();
+}
 
 } // namespace vosk_core

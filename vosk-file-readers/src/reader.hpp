@@ -67,7 +67,7 @@ namespace reader {
 // A little-endian value at `offset` of `bytes`, for formats that are read by offsets rather than in
 // order (executable headers, icon directories); none when it does not fit.
 template <class T>
-    requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 [[nodiscard]] std::optional<T> read_at(ByteView bytes, std::uint64_t offset) {
     if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
         return std::nullopt;
@@ -88,9 +88,7 @@ public:
     VoskFileReader() = default;
     explicit VoskFileReader(ByteView bytes) : data(bytes) {}
 
-    [[nodiscard]] std::size_t remaining() const noexcept {
-        return position < data.size() ? data.size() - position : 0;
-    }
+    [[nodiscard]] std::size_t remaining() const noexcept { return position < data.size() ? data.size() - position : 0; }
     // Moves past `n` bytes (padding, unused fields); fails when fewer remain.
     ReadResult<void> skip(std::size_t n) {
         if (n > remaining()) {
@@ -122,9 +120,9 @@ public:
     // n elements copied at once (std::array<float, 2|3|4> or std::uint16_t), or UnexpectedEof
     // without moving. The size is checked before anything is allocated.
     template <class E>
-        requires std::same_as<E, std::array<float, 2>> || std::same_as<E, std::array<float, 3>> ||
-                 std::same_as<E, std::array<float, 4>> || std::same_as<E, std::uint16_t>
-    ReadResult<std::vector<E>> read_vec(std::size_t n) {
+    requires std::same_as<E, std::array<float, 2>> || std::same_as<E, std::array<float, 3>> ||
+        std::same_as<E, std::array<float, 4>> || std::same_as<E, std::uint16_t>
+            ReadResult<std::vector<E>> read_vec(std::size_t n) {
         if (n > remaining() / sizeof(E)) {
             return std::unexpected(ReadError{});
         }
@@ -215,9 +213,9 @@ private:
 // format's options, and gives the whole record or an error, never a partial record.
 template <class T>
 concept VoskFile = std::default_initializable<typename T::ReadOptions> &&
-                   requires(VoskFileReader& reader, const typename T::ReadOptions& options) {
-                       { T::read(reader, options) } -> std::same_as<vosk_core::Result<T>>;
-                   };
+    requires(VoskFileReader& reader, const typename T::ReadOptions& options) {
+    { T::read(reader, options) } -> std::same_as<vosk_core::Result<T>>;
+};
 
 // Formats that can also be written.
 template <class T>

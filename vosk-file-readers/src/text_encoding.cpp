@@ -79,7 +79,8 @@ std::string decode_utf16(ByteView bytes) {
     char32_t lead_surrogate = 0;
     std::size_t i = 0;
     for (; i + 1 < bytes.size(); i += 2) {
-        const char32_t unit = BigEndian ? (char32_t{bytes[i]} << 8 | bytes[i + 1]) : (char32_t{bytes[i + 1]} << 8 | bytes[i]);
+        const char32_t unit =
+            BigEndian ? (char32_t{bytes[i]} << 8 | bytes[i + 1]) : (char32_t{bytes[i + 1]} << 8 | bytes[i]);
         if (lead_surrogate != 0) {
             const char32_t lead = lead_surrogate;
             lead_surrogate = 0;
@@ -145,9 +146,13 @@ std::string decode_utf8(ByteView bytes) {
     return out;
 }
 
-std::string decode_utf16le(ByteView bytes) { return decode_utf16<false>(bytes); }
+std::string decode_utf16le(ByteView bytes) {
+    return decode_utf16<false>(bytes);
+}
 
-std::string decode_utf16be(ByteView bytes) { return decode_utf16<true>(bytes); }
+std::string decode_utf16be(ByteView bytes) {
+    return decode_utf16<true>(bytes);
+}
 
 std::string decode_euc_kr(ByteView bytes) {
     std::string out;

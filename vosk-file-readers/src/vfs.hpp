@@ -23,7 +23,7 @@ public:
     using View = ByteView;
     using Owned = std::vector<std::uint8_t>;
 
-    VfsFile(View view) : storage_(view) {}           // NOLINT: either variant converts
+    VfsFile(View view) : storage_(view) {}               // NOLINT: either variant converts
     VfsFile(Owned owned) : storage_(std::move(owned)) {} // NOLINT
 
     [[nodiscard]] ByteView bytes() const noexcept {
@@ -84,7 +84,8 @@ public:
     }
 
     template <VoskFile T>
-    [[nodiscard]] vosk_core::Result<T> read_file_with(const VfsPath& path, const typename T::ReadOptions& options) const {
+    [[nodiscard]] vosk_core::Result<T> read_file_with(const VfsPath& path,
+                                                      const typename T::ReadOptions& options) const {
         VOSK_TRY(const VfsFile file, open_file(path));
         VoskFileReader reader(file.bytes());
         auto result = T::read(reader, options);

@@ -35,7 +35,9 @@ bool is_ascii(std::string_view text) {
     return true;
 }
 
-bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_ascii_white_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string upper_and_trim_ascii(std::string text) {
     for (char& c : text) {

@@ -43,9 +43,9 @@ private:
 // normalised. Conversions from text and host paths normalise; from a `VfsPathBuf` they do not.
 class VfsPath {
 public:
-    VfsPath(const VfsPathBuf& path) noexcept : borrowed_(&path) {} // NOLINT: borrowed, not normalised again
-    VfsPath(std::string_view text) : owned_(normalise_path(text)) {} // NOLINT: text normalises
-    VfsPath(const char* text) : VfsPath(std::string_view(text)) {}   // NOLINT
+    VfsPath(const VfsPathBuf& path) noexcept : borrowed_(&path) {}        // NOLINT: borrowed, not normalised again
+    VfsPath(std::string_view text) : owned_(normalise_path(text)) {}      // NOLINT: text normalises
+    VfsPath(const char* text) : VfsPath(std::string_view(text)) {}        // NOLINT
     VfsPath(const std::string& text) : VfsPath(std::string_view(text)) {} // NOLINT
     // A host path is taken as text first, with U+FFFD for anything that is not valid UTF-8.
     VfsPath(const std::filesystem::path& host_path); // NOLINT

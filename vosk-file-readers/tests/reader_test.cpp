@@ -10,18 +10,12 @@ using vosk_file_readers::ByteView;
 using vosk_file_readers::ReadError;
 using vosk_file_readers::VoskFileReader;
 using vosk_file_readers::VoskFileWriter;
-using vosk_testing_files::ByteWriter;
 using vosk_testing_files::Bytes;
+using vosk_testing_files::ByteWriter;
 
 TEST(VoskFileReader, scalars_are_little_endian_and_advance_by_their_width) {
-    const Bytes bytes = ByteWriter{}
-                            .i8(-2)
-                            .u16(0xBEEF)
-                            .i32(-123456)
-                            .u64(0x0102030405060708ull)
-                            .f32(1.5f)
-                            .f64(-0.25)
-                            .take();
+    const Bytes bytes =
+        ByteWriter{}.i8(-2).u16(0xBEEF).i32(-123456).u64(0x0102030405060708ull).f32(1.5f).f64(-0.25).take();
     VoskFileReader r(bytes);
     EXPECT_EQ(r.read_i8().value(), -2);
     EXPECT_EQ(r.read_u16().value(), 0xBEEF);
@@ -92,8 +86,8 @@ TEST(VoskFileReader, variable_length_prefix) {
     Bytes short_field = {0x7F};
     short_field.resize(1 + 127, 'y');
     const Case cases[] = {
-        {long_field, 133},  // 5 + 128
-        {short_field, 127}, //
+        {long_field, 133},      // 5 + 128
+        {short_field, 127},     //
         {{0x80}, std::nullopt}, // second length byte missing
         {{0x03, 'a'}, std::nullopt},
     };
@@ -155,13 +149,7 @@ TEST(VoskFileWriter, writes_little_endian_and_euc_kr_strings) {
     w.write_f32(1.0f);
     w.write_padding(2);
     w.write_u16_length_string("A\xED\x95\x9C\xF0\x9F\x98\x80"); // "A", U+D55C, U+1F600
-    const Bytes expected = ByteWriter{}
-                               .i16(-2)
-                               .f32(1.0f)
-                               .zeros(2)
-                               .u16(3 + 9)
-                               .bytes("A\xC7\xD1&#128512;")
-                               .take();
+    const Bytes expected = ByteWriter{}.i16(-2).f32(1.0f).zeros(2).u16(3 + 9).bytes("A\xC7\xD1&#128512;").take();
     EXPECT_EQ(w.bytes(), expected);
 
     VoskFileReader r(w.bytes());

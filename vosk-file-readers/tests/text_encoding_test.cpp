@@ -9,10 +9,16 @@ namespace {
 using vosk_file_readers::ByteView;
 using vosk_file_readers::reader::decode_string;
 
-ByteView bytes_of(std::string_view s) { return ByteView(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
+ByteView bytes_of(std::string_view s) {
+    return ByteView(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+}
 
-std::string narrow(std::string_view s) { return decode_string(bytes_of(s), false); }
-std::string wide(std::string_view s) { return decode_string(bytes_of(s), true); }
+std::string narrow(std::string_view s) {
+    return decode_string(bytes_of(s), false);
+}
+std::string wide(std::string_view s) {
+    return decode_string(bytes_of(s), true);
+}
 
 constexpr std::string_view fffd = "\xEF\xBF\xBD";
 
@@ -31,15 +37,26 @@ TEST(DecodeString, narrow_mode_cases) {
         // The CP949 extension that plain EUC-KR tables lack: 8C 63 = U+B620.
         {"\x8C\x63", "\xEB\x98\xA0"},
         // A valid UTF-8 string keeps its byte-order mark as U+FEFF.
-        {"\xEF\xBB\xBF" "abc", "\xEF\xBB\xBF" "abc"},
+        {"\xEF\xBB\xBF"
+         "abc",
+         "\xEF\xBB\xBF"
+         "abc"},
         // An invalid one loses the mark and is decoded as UTF-8 with replacements.
-        {"\xEF\xBB\xBF" "a\xFF" "b", "a" + std::string(fffd) + "b"},
+        {"\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         "a" + std::string(fffd) + "b"},
         // UTF-16 by mark (after the cut at the first NUL, so only units without a zero byte survive).
         {"\xFF\xFE\x5C\xD5", "\xED\x95\x9C"},
         {"\xFE\xFF\xD5\x5C", "\xED\x95\x9C"},
-        {std::string_view("\xFF\xFE" "A\x00", 4), "\xEF\xBF\xBD"},
+        {std::string_view("\xFF\xFE"
+                          "A\x00",
+                          4),
+         "\xEF\xBF\xBD"},
         // Bad EUC-KR: a lead byte before ASCII gives U+FFFD and the ASCII byte survives; a lone lead at the end too.
-        {"\xC7" "A\xC7", std::string(fffd) + "A" + std::string(fffd)},
+        {"\xC7"
+         "A\xC7",
+         std::string(fffd) + "A" + std::string(fffd)},
         {"\x80\xFF", std::string(fffd) + std::string(fffd)},
     };
     for (const auto& c : cases) {
@@ -53,17 +70,30 @@ TEST(DecodeString, wide_mode_cases) {
         std::string expected;
     };
     const Case cases[] = {
-        {std::string_view("A\x00" "B\x00\x00\x00" "C\x00", 8), "AB"},
+        {std::string_view("A\x00"
+                          "B\x00\x00\x00"
+                          "C\x00",
+                          8),
+         "AB"},
         // A zero pair at an odd offset does not end the text: 'A' 00 | 00 'B'... decodes all units.
         {std::string_view("A\x00\x00\x42", 4), std::string("A") + "\xE4\x88\x80"},
         // Three bytes, no zero pair: the odd byte is U+FFFD.
-        {std::string_view("A\x00" "B", 3), "A" + std::string(fffd)},
+        {std::string_view("A\x00"
+                          "B",
+                          3),
+         "A" + std::string(fffd)},
         // An unpaired surrogate.
-        {std::string_view("\x00\xD8" "A\x00", 4), std::string(fffd) + "A"},
+        {std::string_view("\x00\xD8"
+                          "A\x00",
+                          4),
+         std::string(fffd) + "A"},
         // A surrogate pair: U+1F600.
         {std::string_view("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
         // Big-endian by mark; no UTF-8 attempt first.
-        {std::string_view("\xFE\xFF\x00" "A", 4), "A"},
+        {std::string_view("\xFE\xFF\x00"
+                          "A",
+                          4),
+         "A"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(wide(c.bytes), c.expected) << "input of " << c.bytes.size() << " bytes";
@@ -77,7 +107,8 @@ TEST(TextEncoding, utf8_validity_follows_the_strict_rules) {
     EXPECT_FALSE(vosk_file_readers::is_valid_utf8(bytes_of("\xF4\x90\x80\x80"))); // past U+10FFFF
     EXPECT_FALSE(vosk_file_readers::is_valid_utf8(bytes_of("ab\xE0\xA0")));       // cut short
     // Maximal subparts: each bad sequence gives one U+FFFD.
-    EXPECT_EQ(vosk_file_readers::decode_utf8(bytes_of("\xE0\xA0" "A\xF0\x80")),
+    EXPECT_EQ(vosk_file_readers::decode_utf8(bytes_of("\xE0\xA0"
+                                                      "A\xF0\x80")),
               std::string(fffd) + "A" + std::string(fffd) + std::string(fffd));
 }
 

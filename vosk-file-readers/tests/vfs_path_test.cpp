@@ -17,13 +17,17 @@ TEST(VfsPath, normalisation_cases) {
         {"3DDATA/STB/LIST_FACEITEM.STB", "3DDATA/STB/LIST_FACEITEM.STB"},
         {"  3ddata\\stb\\list_faceitem.stb \t", "3DDATA/STB/LIST_FACEITEM.STB"},
         {"a//b", "A/B"},
-        {"a///b", "A//B"},   // one pass: a run of three keeps two
-        {"a////b", "A//B"},  // four become two as well
-        {"a\\\\\\b", "A//B"}, // backslashes are slashes first
-        {"a/ b /c", "A/ B /C"}, // inner blanks stay
+        {"a///b", "A//B"},          // one pass: a run of three keeps two
+        {"a////b", "A//B"},         // four become two as well
+        {"a\\\\\\b", "A//B"},       // backslashes are slashes first
+        {"a/ b /c", "A/ B /C"},     // inner blanks stay
         {"/a/./../b", "/A/./../B"}, // nothing else changes
-        {"stra\xC3\x9F" "e", "STRASSE"}, // full mapping: ß becomes SS
-        {"\xC2\xA0" "x\xE3\x80\x80", "X"}, // non-ASCII white space is trimmed (U+00A0, U+3000)
+        {"stra\xC3\x9F"
+         "e",
+         "STRASSE"}, // full mapping: ß becomes SS
+        {"\xC2\xA0"
+         "x\xE3\x80\x80",
+         "X"},                                      // non-ASCII white space is trimmed (U+00A0, U+3000)
         {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"}, // é → É
         {"", ""},
     };
@@ -42,8 +46,10 @@ TEST(VfsPath, conversions_normalise_text_once) {
 }
 
 TEST(VfsPath, host_path_with_invalid_utf8_becomes_replacement_characters) {
-    const std::filesystem::path host(std::string("data/\xFF" "a.stb"));
-    EXPECT_EQ(VfsPath(host).text(), "DATA/\xEF\xBF\xBD" "A.STB");
+    const std::filesystem::path host(std::string("data/\xFF"
+                                                 "a.stb"));
+    EXPECT_EQ(VfsPath(host).text(), "DATA/\xEF\xBF\xBD"
+                                    "A.STB");
 }
 
 } // namespace

@@ -47,7 +47,8 @@ TEST(Commands, apply_in_queue_order_and_buffers_in_system_order) {
     const Entity e = world.spawn();
     a.entity(e).insert(Level{1});
     a.add([](World& w) { w.resource_mut<Trace>()->lines.push_back(fmt::format("a1 level {}", 1)); });
-    b.add([e](World& w) { w.resource_mut<Trace>()->lines.push_back(fmt::format("b1 sees {}", w.get<Level>(e)->value)); });
+    b.add(
+        [e](World& w) { w.resource_mut<Trace>()->lines.push_back(fmt::format("b1 sees {}", w.get<Level>(e)->value)); });
     a.entity(e).insert(Level{2}); // replaces within one buffer
     a.entity(e).remove<Level>().insert(Level{5});
     first.apply(world);
@@ -65,12 +66,8 @@ TEST(Commands, commands_on_despawned_entities_are_noops) {
     Commands commands(world, buffer);
     commands.entity(gone).despawn();
     int closures = 0;
-    commands.entity(gone)
-        .insert(Level{2})
-        .remove<Level>()
-        .add_child(other)
-        .set_parent(other)
-        .add([&](EntityWorld&) { ++closures; });
+    commands.entity(gone).insert(Level{2}).remove<Level>().add_child(other).set_parent(other).add(
+        [&](EntityWorld&) { ++closures; });
     commands.entity(gone).despawn(); // second despawn: one warning
     buffer.apply(world);
     EXPECT_FALSE(world.contains(gone));

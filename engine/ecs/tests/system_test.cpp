@@ -190,7 +190,9 @@ TEST(Systems, an_error_drops_the_queued_commands_and_frees_reserved_ids) {
     EXPECT_EQ(next.index(), 0U);
 }
 
-bool is_positive(Read<Counter> c) { return c->value > 0; }
+bool is_positive(Read<Counter> c) {
+    return c->value > 0;
+}
 
 TEST(Systems, bool_systems_serve_as_run_conditions) {
     World world;
@@ -216,7 +218,9 @@ void grouped_system(Ctx ctx, Write<Seen> seen) {
     seen->entities = {static_cast<std::uint32_t>(ctx.counter->value), static_cast<std::uint32_t>(ctx.healths.count())};
 }
 
-void writer_system(Query<Data<Health&, const Mana&>> q, Write<Counter>) { (void)q; }
+void writer_system(Query<Data<Health&, const Mana&>> q, Write<Counter>) {
+    (void)q;
+}
 
 TEST(Systems, exclusive_grouped_and_declared_access) {
     World world;

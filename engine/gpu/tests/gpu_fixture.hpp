@@ -27,7 +27,6 @@ void main() {
 }
 )";
 
-
 struct GpuEnv {
     std::unique_ptr<GlContext> context;
     std::unique_ptr<Device> device;

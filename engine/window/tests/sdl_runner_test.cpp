@@ -138,8 +138,7 @@ TEST(SdlOffscreen, no_reachable_display_stops_with_one_line_and_code_1) {
     }
     const char* unreachable = "127.0.0.1:97"; // a display number no X server here listens on
     for (const char* display : {static_cast<const char*>(nullptr), unreachable}) {
-        const ScopedEnvironment env{
-            {"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}};
+        const ScopedEnvironment env{{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", display}, {"WAYLAND_DISPLAY", nullptr}};
         vosk_core::LogCapture logs;
         Observed seen;
         EXPECT_EQ(run_probe_app(seen), 1) << (display ? display : "unset");

@@ -9,8 +9,8 @@
 #include "engine/gui/fonts.hpp"
 #include "engine/render/camera_3d.hpp"
 #include "src/model_loader.hpp"
-#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/specular_texture.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 
 namespace vosk_client {
 

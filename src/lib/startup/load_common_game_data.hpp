@@ -2,11 +2,11 @@
 
 // The post-start-up system every data version runs. Queues `SpecularTexture`, `ModelLoader` and
 // `DamageDigitsSpawner` (in that order) and the client's one 3D camera, and replaces the GUI fonts
-// at once (Hangul unless `GuiFontSettings` says otherwise). A `ModelLoader` that cannot read its files stops the app with "Failed to create model
-// loader: …". Without `GameData` (a data version that installs no loader, "custom", and no loader
-// supplied by the caller) it stops the app naming the configured data version. On a stop the
-// queued commands are dropped. Texture and motion requests never stop start-up: a missing file
-// only leaves its asset unloaded. Runs once, in PostStartup, on the main thread (GUI context).
+// at once (Hangul unless `GuiFontSettings` says otherwise). A `ModelLoader` that cannot read its files stops the app
+// with "Failed to create model loader: …". Without `GameData` (a data version that installs no loader, "custom", and no
+// loader supplied by the caller) it stops the app naming the configured data version. On a stop the queued commands are
+// dropped. Texture and motion requests never stop start-up: a missing file only leaves its asset unloaded. Runs once,
+// in PostStartup, on the main thread (GUI context).
 
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/assets.hpp"

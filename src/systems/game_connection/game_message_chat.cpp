@@ -12,8 +12,7 @@ void handle(GameMessageContext& context, sm::ShoutChat message) {
 }
 
 void handle(GameMessageContext& context, sm::AnnounceChat message) {
-    context.chatbox_events.send(
-        ChatboxEvent{ChatboxEvent::Announce{std::move(message.name), std::move(message.text)}});
+    context.chatbox_events.send(ChatboxEvent{ChatboxEvent::Announce{std::move(message.name), std::move(message.text)}});
 }
 
 void handle(GameMessageContext& context, sm::Whisper message) {

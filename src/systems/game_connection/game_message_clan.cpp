@@ -24,8 +24,8 @@ void clan_step(GameMessageContext& context, F step) {
 }
 
 ClanMember roster_entry(gc::ClanMemberInfo info) {
-    return ClanMember{std::move(info.name),   info.position,    info.contribution, info.channel_id.value_or(0),
-                      info.level.level,       std::uint32_t{info.job}};
+    return ClanMember{std::move(info.name),        info.position,    info.contribution,
+                      info.channel_id.value_or(0), info.level.level, std::uint32_t{info.job}};
 }
 
 std::string_view create_error_text(const vosk_data::ClientStrings& strings, gc::ClanCreateError error) {
@@ -50,11 +50,17 @@ void handle(GameMessageContext& context, sm::ClanInfo message) {
     if (!player) {
         return;
     }
-    ClanMembership membership{message.id, message.name, message.mark, message.level, message.position,
-                              message.contribution};
-    Clan clan{message.id,     std::move(message.name), std::move(message.description),
-              message.mark,   message.level,           message.points,
-              message.money,  {},                      std::move(message.skills)};
+    ClanMembership membership{message.id,    message.name,     message.mark,
+                              message.level, message.position, message.contribution};
+    Clan clan{message.id,
+              std::move(message.name),
+              std::move(message.description),
+              message.mark,
+              message.level,
+              message.points,
+              message.money,
+              {},
+              std::move(message.skills)};
     context.commands.entity(*player).insert(std::move(clan), std::move(membership));
 }
 

@@ -50,7 +50,8 @@ DrainStep dispatch(GameMessageContext& context, M&& message) {
     } else if constexpr (std::is_same_v<M, sm::StartCastingSkill>) {
         // The cast's start shows nothing of its own; the cast command came with the cast message.
     } else {
-        static_assert(requires { handle(context, std::move(message)); }, "every message kind has its handler");
+        static_assert(
+            requires { handle(context, std::move(message)); }, "every message kind has its handler");
         handle(context, std::move(message));
     }
     return DrainStep::Continue;

@@ -91,7 +91,8 @@ void set_item_life(engine::EntityWorld& world, const gc::ItemSlot& slot, std::ui
 } // namespace
 
 std::optional<std::string_view> item_name(const GameData& game_data, const gc::Item& item) {
-    const auto* base = game_data.item_database ? game_data.item_database->get_base_item(item.item_reference()) : nullptr;
+    const auto* base =
+        game_data.item_database ? game_data.item_database->get_base_item(item.item_reference()) : nullptr;
     return base != nullptr ? std::optional(base->name) : std::nullopt;
 }
 
@@ -115,8 +116,8 @@ void update_inventory_and_money(engine::EntityWorld& world, ItemSlotUpdates item
 
 void handle(GameMessageContext& context, sm::PickupDropItem message) {
     if (const auto player = context.player()) {
-        context.player_command_events.send(PlayerCommandEvent{
-            PlayerCommandEvent::PickedUpItem{message.item_slot, *player, std::move(message.item)}});
+        context.player_command_events.send(
+            PlayerCommandEvent{PlayerCommandEvent::PickedUpItem{message.item_slot, *player, std::move(message.item)}});
     }
 }
 
@@ -155,8 +156,9 @@ void handle(GameMessageContext& context, sm::UpdateMoney message) {
 }
 
 void handle(GameMessageContext& context, sm::UpdateItemLife message) {
-    context.player_step(
-        [slot = message.item_slot, life = message.life](engine::EntityWorld& world) { set_item_life(world, slot, life); });
+    context.player_step([slot = message.item_slot, life = message.life](engine::EntityWorld& world) {
+        set_item_life(world, slot, life);
+    });
 }
 
 void handle(GameMessageContext& context, sm::RewardItems message) {

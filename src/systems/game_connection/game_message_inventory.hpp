@@ -24,7 +24,6 @@ void update_inventory_and_money(engine::EntityWorld& world, ItemSlotUpdates item
                                 std::optional<vosk_game_common::Money> money);
 
 // The item's base name, or none when the item database does not know it.
-[[nodiscard]] std::optional<std::string_view> item_name(const GameData& game_data,
-                                                        const vosk_game_common::Item& item);
+[[nodiscard]] std::optional<std::string_view> item_name(const GameData& game_data, const vosk_game_common::Item& item);
 
 } // namespace vosk_client

@@ -62,9 +62,8 @@ void party_step(GameMessageContext& context, F step) {
 }
 
 void insert_new_party(GameMessageContext& context, engine::Entity player, PartyOwner owner) {
-    context.commands.entity(player).insert(PartyInfo{std::move(owner), {},
-                                                     gc::PartyItemSharing::EqualLootDistribution,
-                                                     gc::PartyXpSharing::EqualShare});
+    context.commands.entity(player).insert(
+        PartyInfo{std::move(owner), {}, gc::PartyItemSharing::EqualLootDistribution, gc::PartyXpSharing::EqualShare});
     context.party_events.send(PartyEvent{PartyEvent::JoinedParty{}});
 }
 
@@ -218,8 +217,8 @@ void handle(GameMessageContext& context, sm::PartyMemberLeave message) {
 void handle(GameMessageContext& context, sm::PartyMemberDisconnect message) {
     party_step(context, [id = message.character_id](PartyInfo& party, engine::EntityWorld& world) {
         const auto member = find_member(party, id);
-        const auto* online = member != party.members.end() ? std::get_if<gc::PartyMemberInfoOnline>(&member->value)
-                                                           : nullptr;
+        const auto* online =
+            member != party.members.end() ? std::get_if<gc::PartyMemberInfoOnline>(&member->value) : nullptr;
         if (online != nullptr) {
             std::string name = online->name;
             member->value = gc::PartyMemberInfoOffline{id, name};

@@ -135,8 +135,8 @@ void handle(GameMessageContext& context, sm::SetHotbarSlot message) {
 void handle(GameMessageContext& context, sm::RunNpcDeathTrigger message) {
     const auto& npcs = context.game_data.npc_database;
     if (const auto* npc = npcs ? npcs->get_npc(message.npc_id) : nullptr) {
-        context.quest_trigger_events.send(
-            QuestTriggerEvent{QuestTriggerEvent::DoTrigger{vosk_data::QuestTriggerHash::from(npc->quest_trigger_name)}});
+        context.quest_trigger_events.send(QuestTriggerEvent{
+            QuestTriggerEvent::DoTrigger{vosk_data::QuestTriggerHash::from(npc->quest_trigger_name)}});
     }
 }
 

@@ -156,8 +156,8 @@ void handle(GameMessageContext& context, sm::ApplySkillEffect message) {
     const auto caster = context.resolve(message.caster_entity_id);
     context.commands.entity(*target).add([caster, message](engine::EntityWorld& world) {
         if (auto* effects = world.get_mut<PendingSkillEffectList>()) {
-            effects->entries.push_back(
-                PendingSkillEffect{caster, 0.0f, message.caster_intelligence, message.effect_success, message.skill_id});
+            effects->entries.push_back(PendingSkillEffect{caster, 0.0f, message.caster_intelligence,
+                                                          message.effect_success, message.skill_id});
         }
         auto* targets = caster ? world.world().get_mut<PendingSkillTargetList>(*caster) : nullptr;
         if (targets != nullptr) {
@@ -191,22 +191,21 @@ void handle(GameMessageContext& context, sm::UpdateAbilityValueSet message) {
 
 // A rise of exactly one point costs stat points; any other new value is free.
 void handle(GameMessageContext& context, sm::UpdateBasicStat message) {
-    context.player_step(
-        [message, calculator = context.game_data.ability_value_calculator](engine::EntityWorld& world) {
-            auto* stats = world.get_mut<gc::BasicStats>();
-            if (stats == nullptr) {
-                return;
-            }
-            std::int32_t& stat = basic_stat(*stats, message.basic_stat_type);
-            std::optional<std::uint32_t> cost;
-            if (calculator && std::int64_t{message.value} == std::int64_t{stat} + 1) {
-                cost = calculator->calculate_basic_stat_increase_cost(*stats, message.basic_stat_type);
-            }
-            stat = message.value;
-            if (auto* points = cost ? world.get_mut<gc::StatPoints>() : nullptr) {
-                points->points -= std::min(points->points, *cost);
-            }
-        });
+    context.player_step([message, calculator = context.game_data.ability_value_calculator](engine::EntityWorld& world) {
+        auto* stats = world.get_mut<gc::BasicStats>();
+        if (stats == nullptr) {
+            return;
+        }
+        std::int32_t& stat = basic_stat(*stats, message.basic_stat_type);
+        std::optional<std::uint32_t> cost;
+        if (calculator && std::int64_t{message.value} == std::int64_t{stat} + 1) {
+            cost = calculator->calculate_basic_stat_increase_cost(*stats, message.basic_stat_type);
+        }
+        stat = message.value;
+        if (auto* points = cost ? world.get_mut<gc::StatPoints>() : nullptr) {
+            points->points -= std::min(points->points, *cost);
+        }
+    });
 }
 
 void handle(GameMessageContext& context, sm::UpdateAmmo message) {

@@ -119,7 +119,8 @@ TEST(AudioLoaders, an_ogg_file_with_a_codebook_of_no_dimensions_is_refused_befor
             damaged[at / 8] &= static_cast<std::uint8_t>(~(1u << (at % 8)));
         }
         EXPECT_GE(vosk_testing_files::repair_ogg_page_checksums(damaged), 3u);
-        const std::string expected = fmt::format("Invalid Ogg Vorbis setup header: codebook {} has no dimensions", book);
+        const std::string expected =
+            fmt::format("Invalid Ogg Vorbis setup header: codebook {} has no dimensions", book);
         const auto checked = check_ogg_vorbis_headers(damaged);
         ASSERT_FALSE(checked.has_value());
         EXPECT_EQ(checked.error().message(), expected);

@@ -45,7 +45,8 @@ TEST(SoundMixerPlugin, without_a_device_it_runs_muted_and_says_nothing) {
     EXPECT_TRUE(app.logs().lines().empty()) << app.logs().lines().front().text;
 
     const auto tone = vosk_testing_files::sine_tone(1, 22050, 0.05, 440.0, 0.5f);
-    app.asset_files().insert("A.WAV", vosk_testing_files::write_wav(vosk_testing_files::wav_from_samples(tone, 1, 22050, 1, 16)));
+    app.asset_files().insert(
+        "A.WAV", vosk_testing_files::write_wav(vosk_testing_files::wav_from_samples(tone, 1, 22050, 1, 16)));
     const engine::Entity e = app.world().spawn(
         GlobalSound::make(app.world().resource<engine::AssetServer>()->load<AudioSource>("A.WAV"), false));
     // Not a timing check: the sound only has to end at all; the bound only guards against a hang.

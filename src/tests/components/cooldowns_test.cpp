@@ -117,7 +117,8 @@ TEST(ConsumableCooldownGroup, from_item_sorts_consumables_by_class_and_status_ef
     for (const auto& c : cases) {
         EXPECT_EQ(consumable_cooldown_group_from_item(c.item, *game_data.item_database, *game_data.data_decoder,
                                                       *game_data.status_effect_database),
-                  c.expected) << c.item.item_number;
+                  c.expected)
+            << c.item.item_number;
     }
 }
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/tests/render/client_render.hpp"
 #include "src/ui/widgets/dialog.hpp"
+#include "src/zone_loader/current_zone.hpp"
 
 namespace vosk_client {
 namespace {

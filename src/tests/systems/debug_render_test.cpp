@@ -83,8 +83,8 @@ TEST(DebugRender, bones_join_joints_to_their_parents_and_bone_up_draws_the_short
 
 TEST(DebugRender, a_frozen_light_box_stays_as_it_was_and_freezing_first_draws_nothing) {
     DebugRenderApp app;
-    const engine::Entity light = app.world().spawn(engine::DirectionalLight{}, engine::ShadowCascade{},
-                                                   engine::GlobalTransform());
+    const engine::Entity light =
+        app.world().spawn(engine::DirectionalLight{}, engine::ShadowCascade{}, engine::GlobalTransform());
     app.config().directional_light_frustum_freeze = true;
     app.config().directional_light_frustum = true;
     EXPECT_TRUE(app.frame().empty()) << "nothing stored before the freeze";

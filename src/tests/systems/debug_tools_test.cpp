@@ -10,25 +10,25 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "engine/asset/assets.hpp"
+#include "engine/ecs/hierarchy.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/input_injector.hpp"
 #include "engine/physics/components.hpp"
-#include "engine/window/window.hpp"
 #include "engine/render/camera_3d.hpp"
-#include "engine/asset/assets.hpp"
-#include "engine/ecs/hierarchy.hpp"
-#include "src/components/model_support.hpp"
+#include "engine/window/window.hpp"
 #include "src/animation/animation_state.hpp"
+#include "src/components/free_camera.hpp"
+#include "src/components/model_support.hpp"
 #include "src/components/zone_interactive_object.hpp"
-#include "src/zone_loader/current_zone.hpp"
-#include "src/render/object_material.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
+#include "src/render/object_material.hpp"
 #include "src/resources/debug_inspector.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/components/free_camera.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/memory_device.hpp"
 #include "testing/sample_data/sample_data.hpp"
@@ -124,8 +124,12 @@ TEST(DebugMenu, left_control_and_a_new_d_press_toggle_the_debug_ui) {
         {"D again, control still held", [](engine::InputInjector& in) { in.tap_key(KeyCode::D); }, false},
         {"D pressed and held", [](engine::InputInjector& in) { in.press_key(KeyCode::D); }, true},
         {"D held does not repeat", [](engine::InputInjector& in) { in.press_key(KeyCode::D, true); }, true},
-        {"right control + D", [](engine::InputInjector& in) {
-             in.release_key(KeyCode::D).release_key(KeyCode::LeftCtrl).press_key(KeyCode::RightCtrl).tap_key(KeyCode::D);
+        {"right control + D",
+         [](engine::InputInjector& in) {
+             in.release_key(KeyCode::D)
+                 .release_key(KeyCode::LeftCtrl)
+                 .press_key(KeyCode::RightCtrl)
+                 .tap_key(KeyCode::D);
          },
          true},
         {"D first", [](engine::InputInjector& in) { in.release_key(KeyCode::RightCtrl).press_key(KeyCode::D); }, true},
@@ -182,20 +186,21 @@ TEST(DebugMenu, each_view_entry_opens_its_window) {
     const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
     using Flag = bool UiStateDebugWindows::*;
     const Flag flags[] = {
-        &UiStateDebugWindows::command_viewer_open, &UiStateDebugWindows::debug_render_open,
-        &UiStateDebugWindows::dialog_list_open,    &UiStateDebugWindows::effect_list_open,
-        &UiStateDebugWindows::item_list_open,      &UiStateDebugWindows::npc_list_open,
-        &UiStateDebugWindows::skill_list_open,     &UiStateDebugWindows::zone_list_open,
-        &UiStateDebugWindows::zone_lighting_open,  &UiStateDebugWindows::zone_time_open,
+        &UiStateDebugWindows::command_viewer_open,     &UiStateDebugWindows::debug_render_open,
+        &UiStateDebugWindows::dialog_list_open,        &UiStateDebugWindows::effect_list_open,
+        &UiStateDebugWindows::item_list_open,          &UiStateDebugWindows::npc_list_open,
+        &UiStateDebugWindows::skill_list_open,         &UiStateDebugWindows::zone_list_open,
+        &UiStateDebugWindows::zone_lighting_open,      &UiStateDebugWindows::zone_time_open,
         &UiStateDebugWindows::client_entity_list_open, &UiStateDebugWindows::object_inspector_open,
-        &UiStateDebugWindows::camera_info_open,    &UiStateDebugWindows::physics_open,
+        &UiStateDebugWindows::camera_info_open,        &UiStateDebugWindows::physics_open,
     };
     for (std::size_t i = 0; i < std::size(flags); ++i) {
         popup = open_view();
         ASSERT_TRUE(popup != nullptr && popup->Active) << "entry " << i;
         const UiStateDebugWindows before = d.windows();
         const Vec2 at(popup->Pos.x + style.WindowPadding.x + ImGui::GetFrameHeight() * 0.5f,
-                      popup->Pos.y + style.WindowPadding.y + row * static_cast<float>(i) + ImGui::GetFrameHeight() * 0.5f);
+                      popup->Pos.y + style.WindowPadding.y + row * static_cast<float>(i) +
+                          ImGui::GetFrameHeight() * 0.5f);
         d.click(at);
         UiStateDebugWindows expected = before;
         expected.*flags[i] = true;
@@ -226,8 +231,9 @@ void click_entry(DebugApp& d, const char* menu, int row = 0) {
     ASSERT_TRUE(popup != nullptr && popup->Active) << menu;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float step = ImGui::GetFrameHeight() + style.ItemSpacing.y;
-    d.click(Vec2(popup->Pos.x + style.WindowPadding.x + 20.0f,
-                 popup->Pos.y + style.WindowPadding.y + step * static_cast<float>(row) + ImGui::GetFrameHeight() * 0.5f));
+    d.click(
+        Vec2(popup->Pos.x + style.WindowPadding.x + 20.0f,
+             popup->Pos.y + style.WindowPadding.y + step * static_cast<float>(row) + ImGui::GetFrameHeight() * 0.5f));
 }
 
 TEST(DebugMenu, app_entries_switch_the_state_only_when_enabled) {
@@ -253,7 +259,8 @@ TEST(DebugMenu, free_replaces_the_camera_controller_at_the_cameras_pose) {
     const engine::Quat rotation = glm::angleAxis(glm::radians(30.0f), engine::Vec3(0, 1, 0)) *
                                   glm::angleAxis(glm::radians(-10.0f), engine::Vec3(1, 0, 0)) *
                                   glm::angleAxis(glm::radians(5.0f), engine::Vec3(0, 0, 1));
-    *d.app.world().get_mut<engine::Transform>(*camera) = engine::Transform{engine::Vec3(1, 2, 3), rotation, engine::Vec3(1)};
+    *d.app.world().get_mut<engine::Transform>(*camera) =
+        engine::Transform{engine::Vec3(1, 2, 3), rotation, engine::Vec3(1)};
     d.windows().debug_ui_open = true;
     d.frames(1);
     // Without a player the Camera menu shows only "Free".
@@ -320,8 +327,8 @@ TEST(DebugInspector, p_over_a_gui_window_picks_nothing) {
     d.frames(2);
     // A wall in front of the camera, under every pixel of the view.
     const engine::Transform at = engine::Transform::from_xyz(0.0f, 0.0f, -10.0f);
-    const engine::Entity wall = d.app.world().spawn(engine::Collider{engine::Cuboid{engine::Vec3(1000.0f, 1000.0f, 1.0f)}},
-                                                    at, engine::GlobalTransform(at));
+    const engine::Entity wall = d.app.world().spawn(
+        engine::Collider{engine::Cuboid{engine::Vec3(1000.0f, 1000.0f, 1.0f)}}, at, engine::GlobalTransform(at));
     d.inspector().enable = true;
     d.windows().object_inspector_open = true;
     d.frames(2);

@@ -261,8 +261,9 @@ TEST(EntityModelsEndToEnd, spawned_entities_get_models_and_colliders_that_follow
     // A monster that comes and goes leaves the world as it was (once every name tag is built).
     const auto tags_settled = [&] {
         bool settled = true;
-        world.query<engine::Data<engine::Entity>, engine::With<ClientEntityName>, engine::With<ModelHeight>,
-                    engine::Without<NameTagEntity>>()
+        world
+            .query<engine::Data<engine::Entity>, engine::With<ClientEntityName>, engine::With<ModelHeight>,
+                   engine::Without<NameTagEntity>>()
             .for_each([&](engine::Entity) { settled = false; });
         return settled;
     };

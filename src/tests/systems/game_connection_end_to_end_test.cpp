@@ -14,9 +14,9 @@
 #include "src/components/party.hpp"
 #include "src/components/pending_combat.hpp"
 #include "src/events/chatbox_event.hpp"
+#include "src/events/game_connection_event.hpp"
 #include "src/events/party_event.hpp"
 #include "src/events/player_command_event.hpp"
-#include "src/events/game_connection_event.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/servers/fake_game_server.hpp"
@@ -135,8 +135,7 @@ struct Session {
     vosk_testing_servers::FakeServer server;
     std::optional<vosk_testing_servers::FakeSession> session;
 
-    explicit Session(const zarn::PacketCodecKeys& keys)
-        : app(*thread.sender, keys), server(keys, game_seed) {}
+    explicit Session(const zarn::PacketCodecKeys& keys) : app(*thread.sender, keys), server(keys, game_seed) {}
 
     const ClientEntityList& list() { return *app.world().resource<ClientEntityList>(); }
     engine::Entity entity(std::size_t id) { return *list().get({id}); }
@@ -169,10 +168,11 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
     // The fight: the player hits the monster, takes a blow, kills it and earns experience.
     const gc::ClientEntityId player_server_id{player_id};
     const gc::ClientEntityId monster_server_id{player_id + 2};
-    send_all(session, {zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {30, false, true}}.write(),
-                       zarn::PacketServerDamageEntity{monster_server_id, player_server_id, {12, false, false}}.write(),
-                       zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {45, true, true}, true}.write(),
-                       zarn::PacketServerUpdateXpStamina{50, 900, monster_server_id}.write()});
+    send_all(session,
+             {zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {30, false, true}}.write(),
+              zarn::PacketServerDamageEntity{monster_server_id, player_server_id, {12, false, false}}.write(),
+              zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {45, true, true}, true}.write(),
+              zarn::PacketServerUpdateXpStamina{50, 900, monster_server_id}.write()});
     ASSERT_TRUE(s.until([&] { return world.get<gc::ExperiencePoints>(player)->xp == 50; }));
     const auto& hits = world.get<PendingDamageList>(monster)->entries;
     ASSERT_EQ(hits.size(), 2u);
@@ -189,8 +189,8 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
     const gc::ItemSlot slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 0}};
     const vosk_data::ItemReference potion{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number};
     const gc::Item potions{gc::StackableItem{potion, 3}};
-    send_all(session, {zarn::PacketServerPickupItemDropResult{{player_id + 3},
-                                                              zarn::PacketServerPickupItemDropResult::PickedUpItem{slot, potions}}
+    send_all(session, {zarn::PacketServerPickupItemDropResult{
+                           {player_id + 3}, zarn::PacketServerPickupItemDropResult::PickedUpItem{slot, potions}}
                            .write(),
                        zarn::PacketServerRemoveEntities{{gc::ClientEntityId{player_id + 3}}}.write(),
                        zarn::PacketServerUpdateInventory{{{slot, potions}}, std::nullopt}.write(),
@@ -218,31 +218,34 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
                        zarn::PacketServerLocalChat{visitor_id, "Hello there"}.write(),
                        zarn::PacketServerPartyRequest{zarn::PartyRequestKind::Create, visitor_id}.write(),
                        zarn::PacketServerPartyReply{zarn::PacketServerPartyReply::AcceptInvite{visitor_id}}.write(),
-                       zarn::PacketServerPartyMembers{zarn::PacketServerPartyMembers::List{
-                                                          gc::PartyItemSharing::AcquisitionOrder,
-                                                          gc::PartyXpSharing::EqualShare, 77, {gc::PartyMemberInfo{member}}}}
+                       zarn::PacketServerPartyMembers{
+                           zarn::PacketServerPartyMembers::List{gc::PartyItemSharing::AcquisitionOrder,
+                                                                gc::PartyXpSharing::EqualShare,
+                                                                77,
+                                                                {gc::PartyMemberInfo{member}}}}
                            .write()});
-    ASSERT_TRUE(s.until([&] { return world.get<PartyInfo>(player) && !world.get<PartyInfo>(player)->members.empty(); }));
+    ASSERT_TRUE(
+        s.until([&] { return world.get<PartyInfo>(player) && !world.get<PartyInfo>(player)->members.empty(); }));
     EXPECT_EQ(world.get<PartyInfo>(player)->owner, PartyOwner{PartyOwner::Character{77}});
     const engine::Entity visitor = s.entity(visitor_id.value);
     send_all(session, {zarn::PacketServerPartyReply{zarn::PacketServerPartyReply::Delete{}}.write()});
     ASSERT_TRUE(s.until([&] { return !world.get<PartyInfo>(player); }));
 
-    EXPECT_EQ(s.events<PartyEvent>(), (std::vector<PartyEvent>{{PartyEvent::InvitedCreate{visitor}},
-                                                               {PartyEvent::JoinedParty{}},
-                                                               {PartyEvent::LeftParty{}}}));
+    EXPECT_EQ(s.events<PartyEvent>(),
+              (std::vector<PartyEvent>{
+                  {PartyEvent::InvitedCreate{visitor}}, {PartyEvent::JoinedParty{}}, {PartyEvent::LeftParty{}}}));
     // The chat log of the whole session, in order: local talk follows the direct lines sent before
     // it, however the packets fall into frames.
     EXPECT_EQ(s.events<ChatboxEvent>(), (std::vector<ChatboxEvent>{
-                       {ChatboxEvent::System{"You have succeeded in hunting Goblin"}},
-                       {ChatboxEvent::System{"You have earned 50 experience points."}},
-                       {ChatboxEvent::Shout{"Crier", "Market opens"}},
-                       {ChatboxEvent::Whisper{"Visitor", "Join me?"}},
-                       {ChatboxEvent::Say{"Visitor", "Hello there"}},
-                       {ChatboxEvent::System{"Tester has joined the party."}},
-                       {ChatboxEvent::System{"Visitor has joined the party."}},
-                       {ChatboxEvent::System{"You have left the party."}},
-                   }));
+                                            {ChatboxEvent::System{"You have succeeded in hunting Goblin"}},
+                                            {ChatboxEvent::System{"You have earned 50 experience points."}},
+                                            {ChatboxEvent::Shout{"Crier", "Market opens"}},
+                                            {ChatboxEvent::Whisper{"Visitor", "Join me?"}},
+                                            {ChatboxEvent::Say{"Visitor", "Hello there"}},
+                                            {ChatboxEvent::System{"Tester has joined the party."}},
+                                            {ChatboxEvent::System{"Visitor has joined the party."}},
+                                            {ChatboxEvent::System{"You have left the party."}},
+                                        }));
     EXPECT_EQ(world.get<gc::Stamina>(player)->stamina, 900u);
     EXPECT_EQ(s.list().get(monster_server_id), std::nullopt);
     EXPECT_TRUE(world.get<ClientEntityName>(visitor));

@@ -8,9 +8,9 @@
 
 #include "engine/render/components.hpp"
 #include "src/animation/animation_state.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/resources/auto_login.hpp"
 #include "src/resources/character_list.hpp"
-#include "src/components/free_camera.hpp"
 #include "src/systems/login_system.hpp"
 #include "src/tests/systems/login_test_world.hpp"
 

@@ -10,12 +10,12 @@
 #include "engine/app/state.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/client_entity.hpp"
+#include "src/components/free_camera.hpp"
 #include "src/components/game_common_reflect.hpp"
 #include "src/components/thread_rng.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/game_data.hpp"
-#include "src/components/free_camera.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
 #include "src/ui/ui_state_debug_windows.hpp"
 #include "testing/app/test_app.hpp"
@@ -88,7 +88,8 @@ TEST(ModelViewer, entering_sets_up_the_camera_the_windows_and_one_npc_and_one_ch
     bool free_camera = false;
     v.app.world().for_each_entity([&](engine::Entity e) {
         if (const auto* camera = v.app.world().get<FreeCamera>(e)) {
-            free_camera = camera->rig.position == engine::Vec3(0.0f, 10.0f, 15.0f) && camera->rig.pitch_degrees == -20.0f;
+            free_camera =
+                camera->rig.position == engine::Vec3(0.0f, 10.0f, 15.0f) && camera->rig.pitch_degrees == -20.0f;
         }
     });
     EXPECT_TRUE(free_camera);

@@ -121,10 +121,10 @@ inline engine::Entity spawn_name_tag_owner(engine::World& w, const NameTagOwner&
     namespace vgc = vosk_game_common;
     vgc::AbilityValues values;
     values.max_health = o.max_hp;
-    const engine::Entity e = w.spawn(ClientEntity{vgc::ClientEntityId{o.id}, o.type}, ClientEntityName{o.name},
-                                     ModelHeight{1.8f}, vgc::HealthPoints{o.hp}, values,
-                                     engine::Transform::from_translation(o.position), engine::GlobalTransform{},
-                                     engine::Visibility::Inherited, engine::ComputedVisibility{});
+    const engine::Entity e =
+        w.spawn(ClientEntity{vgc::ClientEntityId{o.id}, o.type}, ClientEntityName{o.name}, ModelHeight{1.8f},
+                vgc::HealthPoints{o.hp}, values, engine::Transform::from_translation(o.position),
+                engine::GlobalTransform{}, engine::Visibility::Inherited, engine::ComputedVisibility{});
     if (o.team) {
         w.insert(e, vgc::Team{*o.team});
     }

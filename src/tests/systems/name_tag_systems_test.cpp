@@ -83,8 +83,8 @@ TEST(NameTagRules, tag_type_from_npc_team_and_townsfolk_record) {
 }
 
 TEST(NameTagRules, npc_names_split_at_the_first_bracket_and_line_breaks_become_spaces) {
-    const auto titled = name_tag_sections(NameTagType::Npc, "  [Village Chief ]  Odrin ] the Old ", nullptr, nullptr,
-                                          std::nullopt);
+    const auto titled =
+        name_tag_sections(NameTagType::Npc, "  [Village Chief ]  Odrin ] the Old ", nullptr, nullptr, std::nullopt);
     ASSERT_EQ(titled.size(), 2u);
     EXPECT_EQ(titled[0].text, "[Village Chief]\n");
     EXPECT_EQ(hex(titled[0].color), "FFCEAE");
@@ -116,12 +116,18 @@ TEST(NameTagRules, health_bar_shown_by_owner_type_party_and_gauge_setting) {
         bool shown;
     };
     const auto bar = [&](bool player, NameTagType type, std::optional<std::size_t> id, bool gauge, bool with_party) {
-        return NameTagBarQuestion{true,  player, type, with_party ? &party : nullptr,
-                                  id ? std::optional(vgc::ClientEntityId{*id}) : std::nullopt, gauge};
+        return NameTagBarQuestion{true,
+                                  player,
+                                  type,
+                                  with_party ? &party : nullptr,
+                                  id ? std::optional(vgc::ClientEntityId{*id}) : std::nullopt,
+                                  gauge};
     };
     const Case cases[] = {
         {"a target mark takes the default", {false, false, NameTagType::Character, &party, {}, true}, true, true},
-        {"a target mark takes the default (hidden)", {false, false, NameTagType::Monster, nullptr, {}, true}, false,
+        {"a target mark takes the default (hidden)",
+         {false, false, NameTagType::Monster, nullptr, {}, true},
+         false,
          false},
         {"the player's bar, default hidden", bar(true, NameTagType::Character, 1, false, false), false, true},
         {"a monster's bar, selected", bar(false, NameTagType::Monster, 3, true, false), true, true},
@@ -291,7 +297,8 @@ TEST(NameTagSystem, new_name_takes_two_frames_and_a_second_owner_of_it_one_with_
     EXPECT_GT(name.screen_size.x, 20.0f);
     EXPECT_EQ(name.color, name_tag_rect_color({255, 228, 122, 255})) << "no player: both level 1";
     // A second monster of that name gets the cached texture in its first frame, colours included.
-    const engine::Entity second = testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 6, 100, 50, true});
+    const engine::Entity second =
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 6, 100, 50, true});
     f.step();
     ASSERT_TRUE(f.root(second));
     EXPECT_EQ(f.w.get<WorldUiRect>(f.parts<NameTagName>(second)[0])->image, name.image);
@@ -370,8 +377,10 @@ TEST(NameTagUpdate, monster_names_recolour_when_the_player_levels_and_npcs_keep_
     NameTagWorld f;
     const engine::Entity player = testing::spawn_name_tag_owner(f.w, {"Hero", ClientEntityType::Character, 1, 2, 18});
     f.w.insert(player, PlayerCharacter{});
-    const engine::Entity near = testing::spawn_name_tag_owner(f.w, {"Wolf", ClientEntityType::Monster, 2, 100, 10, true});
-    const engine::Entity close = testing::spawn_name_tag_owner(f.w, {"Rat", ClientEntityType::Monster, 3, 100, 15, true});
+    const engine::Entity near =
+        testing::spawn_name_tag_owner(f.w, {"Wolf", ClientEntityType::Monster, 2, 100, 10, true});
+    const engine::Entity close =
+        testing::spawn_name_tag_owner(f.w, {"Rat", ClientEntityType::Monster, 3, 100, 15, true});
     const engine::Entity other = testing::spawn_name_tag_owner(f.w, {"Zed", ClientEntityType::Character, 4, 5});
     const engine::Entity npc = testing::spawn_name_tag_owner(f.w, {"Guard", ClientEntityType::Npc, 5, 1, 1, true});
     f.step(2);
@@ -381,7 +390,7 @@ TEST(NameTagUpdate, monster_names_recolour_when_the_player_levels_and_npcs_keep_
     f.w.get_mut<vgc::Level>(player)->level = 19;
     f.w.get_mut<vgc::Team>(player)->id = 5;
     f.step();
-    EXPECT_EQ(colour(near), name_tag_rect_color({137, 243, 255, 255})); // now 9 below
+    EXPECT_EQ(colour(near), name_tag_rect_color({137, 243, 255, 255}));  // now 9 below
     EXPECT_EQ(colour(close), name_tag_rect_color({150, 255, 122, 255})); // now 4 below
     EXPECT_EQ(colour(other), engine::Vec4(1.0f)) << "now in the player's team";
     EXPECT_EQ(colour(npc), name_tag_rect_color({0, 255, 0, 255}));
@@ -400,8 +409,8 @@ TEST(NameTagUpdate, health_bar_fill_follows_health_from_the_right) {
         std::int32_t max;
         float ratio;
     };
-    for (const Case c : {Case{0, 100, 0.0f}, Case{50, 100, 0.5f}, Case{100, 100, 1.0f}, Case{250, 100, 1.0f},
-                         Case{40, 0, 0.0f}}) {
+    for (const Case c :
+         {Case{0, 100, 0.0f}, Case{50, 100, 0.5f}, Case{100, 100, 1.0f}, Case{250, 100, 1.0f}, Case{40, 0, 0.0f}}) {
         f.w.get_mut<vgc::HealthPoints>(e)->hp = c.hp;
         f.w.get_mut<vgc::AbilityValues>(e)->max_health = c.max;
         f.step();

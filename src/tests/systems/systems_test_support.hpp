@@ -16,8 +16,8 @@
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/tasks/channel.hpp"
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/server_connection.hpp"
+#include "src/zone_loader/current_zone.hpp"
 
 namespace vosk_client::testing {
 

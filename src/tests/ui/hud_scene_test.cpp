@@ -10,12 +10,12 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/item_drop.hpp"
-#include "src/zone_loader/current_zone.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/resources/vfs_resource.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/tests/ui/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
+#include "src/zone_loader/current_zone.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "vosk-game-common/src/status_effects.hpp"
 

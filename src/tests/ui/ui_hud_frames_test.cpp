@@ -184,8 +184,9 @@ TEST(UiPlayerInfo, the_weapon_cell_shows_the_full_item_tooltip_while_hovered_and
     app.frames(2);
     EXPECT_EQ(app.window_rect("__tooltip").size(), (engine::Vec2{0.0f})) << "an empty cell shows no tooltip";
 
-    app.world().get_mut<vosk_game_common::Equipment>(player)->equipped_items[static_cast<std::size_t>(
-        vosk_data::EquipmentIndex::Weapon)] =
+    app.world()
+        .get_mut<vosk_game_common::Equipment>(player)
+        ->equipped_items[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)] =
         vosk_game_common::EquipmentItem{vosk_data::ItemReference{vosk_data::ItemType::Weapon, 1}}; // Sabre
     app.frames(2);
     const engine::Rect tooltip = app.window_rect("__tooltip");

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "src/lib/config/config.hpp"
-#include "src/resources/character_list.hpp"
 #include "src/lib/config/config_saver.hpp"
+#include "src/resources/character_list.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "src/tests/systems/login_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"

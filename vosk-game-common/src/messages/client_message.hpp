@@ -43,9 +43,9 @@ struct ClientMessage {
 
     // Built from any alternative: `ClientMessage{client_message::X{…}}`.
     template <typename Alternative>
-        requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ClientMessage> &&
-                 std::is_constructible_v<decltype(value), Alternative &&>)
-    ClientMessage(Alternative&& alternative) : value(std::forward<Alternative>(alternative)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ClientMessage> &&
+             std::is_constructible_v<decltype(value), Alternative&&>) ClientMessage(Alternative&& alternative)
+        : value(std::forward<Alternative>(alternative)) {}
 
     // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
     // costly to compile: they are defined once, in client_message.cpp, client_message_copy.cpp and

@@ -64,9 +64,9 @@ struct ServerMessage {
 
     // Built from any alternative: `ServerMessage{server_message::X{…}}`.
     template <typename Alternative>
-        requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ServerMessage> &&
-                 std::is_constructible_v<decltype(value), Alternative &&>)
-    ServerMessage(Alternative&& alternative) : value(std::forward<Alternative>(alternative)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<Alternative>, ServerMessage> &&
+             std::is_constructible_v<decltype(value), Alternative&&>) ServerMessage(Alternative&& alternative)
+        : value(std::forward<Alternative>(alternative)) {}
 
     // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
     // costly to compile: they are defined once, in server_message.cpp, server_message_copy.cpp and

@@ -143,13 +143,11 @@ void write_option_entity_id(PacketWriter& writer, std::optional<ClientEntityId> 
 
 PacketResult<DamageWordFields> read_damage_u16(PacketReader& reader) {
     VOSK_TRY(const auto word, reader.read_u16());
-    const vosk_game_common::Damage damage{.amount = word & 0x7FFu,
-                                          .is_critical = (word >> 14 & 1) != 0,
-                                          .apply_hit_stun = (word >> 13 & 1) != 0};
+    const vosk_game_common::Damage damage{
+        .amount = word & 0x7FFu, .is_critical = (word >> 14 & 1) != 0, .apply_hit_stun = (word >> 13 & 1) != 0};
     return DamageWordFields{damage, (word >> 15 & 1) != 0, (word >> 12 & 1) != 0};
 }
-void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed,
-                      bool is_immediate) {
+void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed, bool is_immediate) {
     const std::uint32_t word = std::min(damage.amount, max_damage_amount) | std::uint32_t{is_immediate} << 12 |
                                std::uint32_t{damage.apply_hit_stun} << 13 | std::uint32_t{damage.is_critical} << 14 |
                                std::uint32_t{is_killed} << 15;

@@ -52,8 +52,7 @@ void write_option_entity_id(PacketWriter& writer, std::optional<vosk_game_common
 using DamageWordFields = std::tuple<vosk_game_common::Damage, bool, bool>;
 PacketResult<DamageWordFields> read_damage_u16(PacketReader& reader);
 // Amounts above 2047 are written as 2047.
-void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed,
-                      bool is_immediate);
+void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed, bool is_immediate);
 
 // Positions read with z = 0; Emote is written as Stop.
 PacketResult<vosk_game_common::SpawnCommandState> read_spawn_command_state(PacketReader& reader);

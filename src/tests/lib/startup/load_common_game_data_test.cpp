@@ -7,8 +7,8 @@
 #include "engine/render/camera_3d.hpp"
 #include "src/lib/startup/game_data_loader.hpp"
 #include "src/model_loader.hpp"
-#include "src/systems/damage_digits_spawner.hpp"
 #include "src/resources/specular_texture.hpp"
+#include "src/systems/damage_digits_spawner.hpp"
 #include "src/tests/lib/start_up_app.hpp"
 
 namespace vosk_client {

@@ -65,12 +65,12 @@ TEST(ServerInventory, update_inventory_writes_page_slots_equipment_and_money) {
     const Carried before = carried();
     const engine::Entity player = w.place_player(player_id, before.inventory, before.equipment);
     w.apply({ServerMessage{sm::UpdateInventory{
-        {{page_slot(gc::InventoryPageType::Materials, 4), gc::Item{sword}},      // any item into any page
-         {page_slot(gc::InventoryPageType::Equipment, 0), std::nullopt},         // emptied
-         {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{potion}},    // past the page: skipped
-         {worn(EquipmentIndex::Weapon), std::nullopt},                            // emptied
-         {worn(EquipmentIndex::Head), gc::Item{potion}},                          // wrong kind: emptied
-         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Arrow}}, gc::Item{sword}},  // wrong kind: emptied
+        {{page_slot(gc::InventoryPageType::Materials, 4), gc::Item{sword}},     // any item into any page
+         {page_slot(gc::InventoryPageType::Equipment, 0), std::nullopt},        // emptied
+         {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{potion}},   // past the page: skipped
+         {worn(EquipmentIndex::Weapon), std::nullopt},                          // emptied
+         {worn(EquipmentIndex::Head), gc::Item{potion}},                        // wrong kind: emptied
+         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Arrow}}, gc::Item{sword}}, // wrong kind: emptied
          {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Bullet}}, gc::Item{potion}},
          {gc::ItemSlot{gc::ItemSlot::Vehicle{VehiclePartIndex::Engine}}, gc::Item{sword}}},
         gc::Money{250}}}});
@@ -188,7 +188,8 @@ TEST(ServerInventory, pick_up_results_and_errors) {
 TEST(ServerInventory, player_messages_without_a_player_are_dropped) {
     GameMessageWorld w;
     w.apply({ServerMessage{sm::PickupDropItem{{5}, page_slot(gc::InventoryPageType::Consumables, 1), gc::Item{potion}}},
-             ServerMessage{sm::PickupDropMoney{{5}, {75}}}, ServerMessage{sm::RewardItems{{{worn(EquipmentIndex::Weapon), gc::Item{sword}}}}},
+             ServerMessage{sm::PickupDropMoney{{5}, {75}}},
+             ServerMessage{sm::RewardItems{{{worn(EquipmentIndex::Weapon), gc::Item{sword}}}}},
              ServerMessage{sm::RewardMoney{{3}}}, ServerMessage{sm::UpdateMoney{{3}}},
              ServerMessage{sm::PickupDropError{{5}, gc::PickupItemDropError::InventoryFull}}});
     EXPECT_TRUE(w.events<PlayerCommandEvent>().empty());

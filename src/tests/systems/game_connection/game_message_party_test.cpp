@@ -60,14 +60,17 @@ struct PartyWorld {
 TEST(ServerParty, invitations_acceptance_and_leaving) {
     PartyWorld p;
     p.w.apply({ServerMessage{sm::PartyCreate{{friend_id}}}, ServerMessage{sm::PartyInvite{{friend_id}}},
-               ServerMessage{sm::PartyCreate{{9}}}, ServerMessage{sm::PartyRejectInvite{gc::PartyRejectInviteReason::Busy, {friend_id}}},
+               ServerMessage{sm::PartyCreate{{9}}},
+               ServerMessage{sm::PartyRejectInvite{gc::PartyRejectInviteReason::Busy, {friend_id}}},
                ServerMessage{sm::PartyRejectInvite{gc::PartyRejectInviteReason::Reject, {friend_id}}},
                ServerMessage{sm::PartyAcceptCreate{{friend_id}}}});
     EXPECT_EQ(p.w.events<PartyEvent>(), (std::vector<PartyEvent>{{PartyEvent::InvitedCreate{p.buddy}},
-                                                                {PartyEvent::InvitedJoin{p.buddy}},
-                                                                {PartyEvent::JoinedParty{}}}));
+                                                                 {PartyEvent::InvitedJoin{p.buddy}},
+                                                                 {PartyEvent::JoinedParty{}}}));
     ASSERT_TRUE(p.party());
-    EXPECT_EQ(*p.party(), (PartyInfo{PartyOwner{PartyOwner::Player{}}, {}, PartyItemSharing::EqualLootDistribution,
+    EXPECT_EQ(*p.party(), (PartyInfo{PartyOwner{PartyOwner::Player{}},
+                                     {},
+                                     PartyItemSharing::EqualLootDistribution,
                                      PartyXpSharing::EqualShare}));
 
     p.w.apply({ServerMessage{sm::PartyDelete{}}});
@@ -80,14 +83,17 @@ TEST(ServerParty, invitations_acceptance_and_leaving) {
     // Accepting an invitation starts a fresh party whose leader is not known yet.
     p.with_party(PartyOwner{PartyOwner::Player{}}, {online(7, "Old", 9)});
     p.w.apply({ServerMessage{sm::PartyAcceptInvite{{friend_id}}}});
-    EXPECT_EQ(*p.party(), (PartyInfo{PartyOwner{}, {}, PartyItemSharing::EqualLootDistribution, PartyXpSharing::EqualShare}));
+    EXPECT_EQ(*p.party(),
+              (PartyInfo{PartyOwner{}, {}, PartyItemSharing::EqualLootDistribution, PartyXpSharing::EqualShare}));
     EXPECT_EQ(p.w.system_lines().back(), "Hero has joined the party.");
 }
 
 TEST(ServerParty, member_lists_set_the_owner_and_merge_repeated_members) {
     PartyWorld p;
-    p.w.apply({ServerMessage{sm::PartyMemberList{PartyItemSharing::AcquisitionOrder, PartyXpSharing::DistributedByLevel,
-                                                 0, {online(7, "Ann", friend_id), offline(8, "Bob")}}}});
+    p.w.apply({ServerMessage{sm::PartyMemberList{PartyItemSharing::AcquisitionOrder,
+                                                 PartyXpSharing::DistributedByLevel,
+                                                 0,
+                                                 {online(7, "Ann", friend_id), offline(8, "Bob")}}}});
     ASSERT_TRUE(p.party());
     EXPECT_EQ(p.party()->owner, PartyOwner{PartyOwner::Character{7}});
     EXPECT_EQ(p.party()->item_sharing, PartyItemSharing::AcquisitionOrder);
@@ -95,7 +101,9 @@ TEST(ServerParty, member_lists_set_the_owner_and_merge_repeated_members) {
     EXPECT_EQ(p.w.events<PartyEvent>(), std::vector<PartyEvent>{PartyEvent{PartyEvent::UpdatedMembers{}}});
 
     // The list again, with Bob online now and a new member: no duplicates, the owner and rules stay.
-    p.w.apply({ServerMessage{sm::PartyMemberList{PartyItemSharing::EqualLootDistribution, PartyXpSharing::EqualShare, 0,
+    p.w.apply({ServerMessage{sm::PartyMemberList{PartyItemSharing::EqualLootDistribution,
+                                                 PartyXpSharing::EqualShare,
+                                                 0,
                                                  {online(9, "Cid", 4), online(8, "Bob", 3)}}}});
     EXPECT_EQ(p.party()->members, (std::vector<gc::PartyMemberInfo>{online(7, "Ann", friend_id), online(8, "Bob", 3),
                                                                     online(9, "Cid", 4)}));
@@ -103,7 +111,7 @@ TEST(ServerParty, member_lists_set_the_owner_and_merge_repeated_members) {
     EXPECT_EQ(p.party()->item_sharing, PartyItemSharing::AcquisitionOrder);
     EXPECT_EQ(p.w.events<PartyEvent>().size(), 1u);
     EXPECT_EQ(p.w.system_lines(), (std::vector<std::string>{"Ann has joined the party.", "Bob has joined the party.",
-                                                          "Cid has joined the party.", "Bob has joined the party."}));
+                                                            "Cid has joined the party.", "Bob has joined the party."}));
 }
 
 // Every member gets its line, however many the list holds.
@@ -129,7 +137,10 @@ TEST(ServerParty, leader_changes) {
     };
     for (const Case& c : {
              Case{"the player", player_id, PartyOwner{PartyOwner::Player{}}, {"Hero is now leader of the party."}},
-             Case{"an online member", friend_id, PartyOwner{PartyOwner::Character{7}}, {"Ann is now leader of the party."}},
+             Case{"an online member",
+                  friend_id,
+                  PartyOwner{PartyOwner::Character{7}},
+                  {"Ann is now leader of the party."}},
              Case{"an offline member's entity", 3, PartyOwner{}, {}},
              Case{"nobody listed", 9, PartyOwner{}, {}},
          }) {
@@ -143,8 +154,10 @@ TEST(ServerParty, leader_changes) {
 
 TEST(ServerParty, rules_leaving_kicking_and_disconnecting) {
     PartyWorld p;
-    p.with_party(PartyOwner{PartyOwner::Character{7}}, {online(7, "Ann", friend_id), online(8, "Bob", 3), offline(9, "Cid")});
-    p.w.apply({ServerMessage{sm::PartyUpdateRules{PartyItemSharing::EqualLootDistribution, PartyXpSharing::DistributedByLevel}},
+    p.with_party(PartyOwner{PartyOwner::Character{7}},
+                 {online(7, "Ann", friend_id), online(8, "Bob", 3), offline(9, "Cid")});
+    p.w.apply({ServerMessage{
+                   sm::PartyUpdateRules{PartyItemSharing::EqualLootDistribution, PartyXpSharing::DistributedByLevel}},
                ServerMessage{sm::PartyMemberDisconnect{8}}, ServerMessage{sm::PartyMemberDisconnect{9}},
                ServerMessage{sm::PartyMemberLeave{7, player_character}}, ServerMessage{sm::PartyMemberLeave{70, 9}},
                ServerMessage{sm::PartyMemberKicked{9}}, ServerMessage{sm::PartyMemberKicked{99}}});
@@ -152,8 +165,10 @@ TEST(ServerParty, rules_leaving_kicking_and_disconnecting) {
               (std::vector<std::string>{"Party rules have changed.", "Experience points sharing: Distributed by Level.",
                                         "Item sharing: Equal Loot Distribution.", "Bob has disconnected.",
                                         "Ann has left the party.", "Cid has been kicked from the party."}));
-    EXPECT_EQ(*p.party(), (PartyInfo{PartyOwner{PartyOwner::Character{9}}, {offline(8, "Bob")},
-                                     PartyItemSharing::EqualLootDistribution, PartyXpSharing::DistributedByLevel}));
+    EXPECT_EQ(*p.party(), (PartyInfo{PartyOwner{PartyOwner::Character{9}},
+                                     {offline(8, "Bob")},
+                                     PartyItemSharing::EqualLootDistribution,
+                                     PartyXpSharing::DistributedByLevel}));
 
     p.w.apply({ServerMessage{sm::PartyMemberLeave{8, player_character}}});
     EXPECT_EQ(p.party()->owner, PartyOwner{PartyOwner::Player{}});
@@ -182,8 +197,9 @@ TEST(ServerParty, party_messages_without_a_party_or_player_change_nothing) {
 
     GameMessageWorld no_player;
     no_player.place(friend_id, ClientEntityName{"Buddy"});
-    no_player.apply({ServerMessage{sm::PartyAcceptCreate{{friend_id}}}, ServerMessage{sm::PartyAcceptInvite{{friend_id}}},
-                     ServerMessage{sm::PartyDelete{}}, ServerMessage{sm::PartyMemberList{{}, {}, 0, {offline(1, "A")}}}});
+    no_player.apply({ServerMessage{sm::PartyAcceptCreate{{friend_id}}},
+                     ServerMessage{sm::PartyAcceptInvite{{friend_id}}}, ServerMessage{sm::PartyDelete{}},
+                     ServerMessage{sm::PartyMemberList{{}, {}, 0, {offline(1, "A")}}}});
     EXPECT_TRUE(no_player.events<PartyEvent>().empty());
     EXPECT_EQ(no_player.system_lines(), std::vector<std::string>{"Buddy accepted your party invite."});
 }
@@ -207,15 +223,26 @@ TEST(ServerClan, clan_info_updates_and_the_roster) {
     const engine::Entity player = w.place_player(player_id);
     const engine::Entity other = w.place(friend_id);
     const gc::ClanMark mark{gc::ClanMark::Premade{2, 3}};
-    w.apply({ServerMessage{sm::ClanInfo{{4}, mark, {2}, {300}, {9000}, "Wolves", "We howl",
-                                        vosk_data::ClanMemberPosition::Master, {77}, {vosk_data::SkillId(5)}}},
-             ServerMessage{sm::ClanMemberList{{{"Ann", vosk_data::ClanMemberPosition::Junior, {5}, 2, {20}, 111},
-                                               {"Bob", vosk_data::ClanMemberPosition::Junior, {5}, std::nullopt, {20}, 111}}}},
+    w.apply({ServerMessage{sm::ClanInfo{{4},
+                                        mark,
+                                        {2},
+                                        {300},
+                                        {9000},
+                                        "Wolves",
+                                        "We howl",
+                                        vosk_data::ClanMemberPosition::Master,
+                                        {77},
+                                        {vosk_data::SkillId(5)}}},
+             ServerMessage{
+                 sm::ClanMemberList{{{"Ann", vosk_data::ClanMemberPosition::Junior, {5}, 2, {20}, 111},
+                                     {"Bob", vosk_data::ClanMemberPosition::Junior, {5}, std::nullopt, {20}, 111}}}},
              ServerMessage{sm::ClanUpdateInfo{{5}, mark, {3}, {400}, {8000}, {vosk_data::SkillId(6)}}},
              ServerMessage{sm::ClanMemberConnected{"Bob", 4}}, ServerMessage{sm::ClanMemberConnected{"ann", 9}},
              ServerMessage{sm::ClanMemberDisconnected{"Ann"}},
-             ServerMessage{sm::CharacterUpdateClan{{player_id}, {4}, "Wolves", mark, {3}, vosk_data::ClanMemberPosition::Master}},
-             ServerMessage{sm::CharacterUpdateClan{{friend_id}, {4}, "Wolves", mark, {3}, vosk_data::ClanMemberPosition::Junior}}});
+             ServerMessage{
+                 sm::CharacterUpdateClan{{player_id}, {4}, "Wolves", mark, {3}, vosk_data::ClanMemberPosition::Master}},
+             ServerMessage{sm::CharacterUpdateClan{
+                 {friend_id}, {4}, "Wolves", mark, {3}, vosk_data::ClanMemberPosition::Junior}}});
     const Clan& clan = *w.get<Clan>(player);
     EXPECT_EQ(clan.unique_id, ClanUniqueId{5});
     EXPECT_EQ(clan.name, "Wolves");
@@ -246,15 +273,16 @@ TEST(ServerClan, clan_messages_before_clan_info_change_nothing_and_errors_show_a
     data.client_strings = strings;
     GameMessageWorld w(std::move(data));
     const engine::Entity player = w.place_player(player_id);
-    w.apply({ServerMessage{sm::ClanUpdateInfo{}}, ServerMessage{sm::ClanMemberList{{{"Ann", {}, {}, std::nullopt, {}, 0}}}},
+    w.apply({ServerMessage{sm::ClanUpdateInfo{}},
+             ServerMessage{sm::ClanMemberList{{{"Ann", {}, {}, std::nullopt, {}, 0}}}},
              ServerMessage{sm::ClanMemberConnected{"Ann", 1}},
              ServerMessage{sm::ClanCreateError{gc::ClanCreateError::Failed}},
              ServerMessage{sm::ClanCreateError{gc::ClanCreateError::NameExists}},
              ServerMessage{sm::ClanCreateError{gc::ClanCreateError::NoPermission}},
              ServerMessage{sm::ClanCreateError{gc::ClanCreateError::UnmetCondition}}});
     EXPECT_FALSE(w.get<Clan>(player));
-    EXPECT_EQ(w.message_boxes(), (std::vector<std::string>{"Clan creation failed", "That name is taken", "No permission",
-                                                           "Conditions not met"}));
+    EXPECT_EQ(w.message_boxes(), (std::vector<std::string>{"Clan creation failed", "That name is taken",
+                                                           "No permission", "Conditions not met"}));
 }
 
 } // namespace

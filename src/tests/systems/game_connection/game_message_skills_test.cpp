@@ -46,20 +46,33 @@ TEST(ServerSkills, results_and_lists_write_skill_slots_and_points) {
     };
     const std::optional<SkillId> none;
     std::vector<Case> cases;
-    cases.push_back({"learnt", ServerMessage{sm::LearnSkillSuccess{first, SkillId(7), {3}}},
-                     {SkillId(7), SkillId(5), none, none}, 3});
-    cases.push_back({"learnt nothing", ServerMessage{sm::LearnSkillSuccess{second, none, {2}}},
-                     {none, none, none, none}, 2});
-    cases.push_back({"learnt into a missing page", ServerMessage{sm::LearnSkillSuccess{{3, 0}, SkillId(7), {2}}},
-                     {none, SkillId(5), none, none}, 2});
-    cases.push_back({"learnt past the page", ServerMessage{sm::LearnSkillSuccess{{0, 4}, SkillId(7), {2}}},
-                     {none, SkillId(5), none, none}, 2});
-    cases.push_back({"levelled up", ServerMessage{sm::LevelUpSkillSuccess{second, SkillId(6), {1}}},
-                     {none, SkillId(6), none, none}, 1});
-    cases.push_back({"refused level-up", ServerMessage{sm::LevelUpSkillError{gc::LevelUpSkillError::Failed, {4}}},
-                     {none, SkillId(5), none, none}, 4});
-    cases.push_back({"list", ServerMessage{sm::UpdateSkillList{{{first, SkillId(8), {}}, {second, none, {}}, {{0, 9}, SkillId(9), {}}}}},
-                     {SkillId(8), none, none, none}, 10});
+    cases.push_back({"learnt",
+                     ServerMessage{sm::LearnSkillSuccess{first, SkillId(7), {3}}},
+                     {SkillId(7), SkillId(5), none, none},
+                     3});
+    cases.push_back(
+        {"learnt nothing", ServerMessage{sm::LearnSkillSuccess{second, none, {2}}}, {none, none, none, none}, 2});
+    cases.push_back({"learnt into a missing page",
+                     ServerMessage{sm::LearnSkillSuccess{{3, 0}, SkillId(7), {2}}},
+                     {none, SkillId(5), none, none},
+                     2});
+    cases.push_back({"learnt past the page",
+                     ServerMessage{sm::LearnSkillSuccess{{0, 4}, SkillId(7), {2}}},
+                     {none, SkillId(5), none, none},
+                     2});
+    cases.push_back({"levelled up",
+                     ServerMessage{sm::LevelUpSkillSuccess{second, SkillId(6), {1}}},
+                     {none, SkillId(6), none, none},
+                     1});
+    cases.push_back({"refused level-up",
+                     ServerMessage{sm::LevelUpSkillError{gc::LevelUpSkillError::Failed, {4}}},
+                     {none, SkillId(5), none, none},
+                     4});
+    cases.push_back(
+        {"list",
+         ServerMessage{sm::UpdateSkillList{{{first, SkillId(8), {}}, {second, none, {}}, {{0, 9}, SkillId(9), {}}}}},
+         {SkillId(8), none, none, none},
+         10});
     for (Case& c : cases) {
         GameMessageWorld w;
         const engine::Entity player = w.place_player(player_id, skill_list(), gc::SkillPoints{10});
@@ -77,7 +90,9 @@ TEST(ServerSkills, refusals_show_their_line_with_or_without_a_player) {
     using Learn = gc::LearnSkillError;
     using LevelUp = gc::LevelUpSkillError;
     std::vector<Case> cases;
-    const auto learn = [&](Learn error, const char* line) { cases.push_back({ServerMessage{sm::LearnSkillError{error}}, line}); };
+    const auto learn = [&](Learn error, const char* line) {
+        cases.push_back({ServerMessage{sm::LearnSkillError{error}}, line});
+    };
     const auto level = [&](LevelUp error, const char* line) {
         cases.push_back({ServerMessage{sm::LevelUpSkillError{error, {}}}, line});
     };

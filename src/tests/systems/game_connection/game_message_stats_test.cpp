@@ -34,7 +34,8 @@ constexpr std::size_t other_id = 3;
 constexpr std::size_t unknown_id = 9;
 
 gc::Item potions(std::uint32_t quantity) {
-    return gc::Item{gc::StackableItem{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, quantity}};
+    return gc::Item{
+        gc::StackableItem{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, quantity}};
 }
 
 TEST(ServerDamage, pending_damage_and_the_hunting_line) {
@@ -51,7 +52,11 @@ TEST(ServerDamage, pending_damage_and_the_hunting_line) {
              Case{"killed by the player", player_id, true, true, true, {"You have succeeded in hunting Goblin"}},
              Case{"killed by another character", other_id, true, true, true, {}},
              Case{"hit by the player", player_id, false, true, true, {}},
-             Case{"killed by the player, no pending list", player_id, true, false, false,
+             Case{"killed by the player, no pending list",
+                  player_id,
+                  true,
+                  false,
+                  false,
                   {"You have succeeded in hunting Goblin"}},
              Case{"unknown attacker", unknown_id, true, true, true, {}},
          }) {
@@ -62,17 +67,17 @@ TEST(ServerDamage, pending_damage_and_the_hunting_line) {
         if (c.defender_has_list) {
             w.world().insert(goblin, PendingDamageList{});
         }
-        w.apply({ServerMessage{sm::DamageEntity{{c.attacker}, {monster_id}, hit, c.killed, true, std::pair{
-                                                                                                   vosk_data::SkillId(5), 3}}},
+        w.apply({ServerMessage{sm::DamageEntity{
+                     {c.attacker}, {monster_id}, hit, c.killed, true, std::pair{vosk_data::SkillId(5), 3}}},
                  ServerMessage{sm::DamageEntity{{player_id}, {unknown_id}, hit, true, false, std::nullopt}}});
         const auto* list = w.get<PendingDamageList>(goblin);
         ASSERT_EQ(list != nullptr, c.defender_has_list) << c.name;
         if (c.expect_entry) {
             ASSERT_EQ(list->entries.size(), 1u) << c.name;
             const PendingDamage& entry = list->entries[0];
-            const std::optional<engine::Entity> attacker =
-                c.attacker == player_id ? std::optional(player) : c.attacker == other_id ? std::optional(other)
-                                                                                         : std::nullopt;
+            const std::optional<engine::Entity> attacker = c.attacker == player_id  ? std::optional(player)
+                                                           : c.attacker == other_id ? std::optional(other)
+                                                                                    : std::nullopt;
             EXPECT_EQ(entry.attacker, attacker) << c.name;
             EXPECT_EQ(entry.damage, hit) << c.name;
             EXPECT_EQ(entry.age, 0.0f) << c.name;
@@ -118,9 +123,10 @@ TEST(ServerStats, ability_value_add_and_set_lines_and_values) {
                      "Ability Strength has decreased by 15.", 5});
     cases.push_back({"zero", ServerMessage{sm::UpdateAbilityValueAdd{AbilityType::Strength, 0}},
                      "Ability Strength has increased by 0.", 20});
-    cases.push_back({"smallest", ServerMessage{sm::UpdateAbilityValueAdd{AbilityType::Strength,
-                                                                         std::numeric_limits<std::int32_t>::min()}},
-                     "Ability Strength has decreased by 2147483648.", 20 + std::numeric_limits<std::int32_t>::min()});
+    cases.push_back(
+        {"smallest",
+         ServerMessage{sm::UpdateAbilityValueAdd{AbilityType::Strength, std::numeric_limits<std::int32_t>::min()}},
+         "Ability Strength has decreased by 2147483648.", 20 + std::numeric_limits<std::int32_t>::min()});
     cases.push_back({"set", ServerMessage{sm::UpdateAbilityValueSet{AbilityType::Strength, 44}},
                      "Ability Strength has been changed to 44.", 44});
     for (Case& c : cases) {
@@ -137,8 +143,9 @@ TEST(ServerStats, ability_value_add_and_set_lines_and_values) {
 
 TEST(ServerStats, a_stat_raised_by_one_costs_stat_points) {
     const gc::BasicStats before{20, 15, 15, 15, 15, 15};
-    const std::uint32_t cost = *vosk_testing_game::sample_game_data().ability_value_calculator->calculate_basic_stat_increase_cost(
-        before, gc::BasicStatType::Strength);
+    const std::uint32_t cost =
+        *vosk_testing_game::sample_game_data().ability_value_calculator->calculate_basic_stat_increase_cost(
+            before, gc::BasicStatType::Strength);
     ASSERT_GT(cost, 1u);
     struct Case {
         const char* name;
@@ -146,9 +153,9 @@ TEST(ServerStats, a_stat_raised_by_one_costs_stat_points) {
         std::uint32_t points;
         std::uint32_t expected_points;
     };
-    for (const Case& c : {Case{"one point, enough points", 21, cost + 5, 5},
-                          Case{"one point, too few points", 21, cost - 1, 0},
-                          Case{"five points at once", 25, 7, 7}, Case{"lowered", 19, 7, 7}}) {
+    for (const Case& c :
+         {Case{"one point, enough points", 21, cost + 5, 5}, Case{"one point, too few points", 21, cost - 1, 0},
+          Case{"five points at once", 25, 7, 7}, Case{"lowered", 19, 7, 7}}) {
         GameMessageWorld w;
         const engine::Entity player = w.place_player(player_id, before, gc::StatPoints{c.points});
         w.apply({ServerMessage{sm::UpdateBasicStat{gc::BasicStatType::Strength, c.value}}});
@@ -216,7 +223,9 @@ TEST(ServerStats, a_level_update_refills_the_player_and_a_level_up_notice_raises
 }
 
 TEST(ServerStats, ended_status_effects_and_their_last_potion_values) {
-    const auto on = [](std::int32_t value) { return std::optional(gc::ActiveStatusEffect{vosk_data::StatusEffectId(1), value}); };
+    const auto on = [](std::int32_t value) {
+        return std::optional(gc::ActiveStatusEffect{vosk_data::StatusEffectId(1), value});
+    };
     const auto index = [](StatusEffectType type) { return static_cast<std::size_t>(type); };
     struct Case {
         const char* name;
@@ -225,11 +234,11 @@ TEST(ServerStats, ended_status_effects_and_their_last_potion_values) {
         std::int32_t health;
         std::int32_t mana;
     };
-    for (const Case& c : {Case{"both potions end", {}, {350, 80}, 350, 80},
-                          Case{"the mana potion ends", {StatusEffectType::IncreaseHp}, {80}, 100, 80},
-                          Case{"no values", {}, {}, 100, 50},
-                          Case{"nothing ends", {StatusEffectType::IncreaseHp, StatusEffectType::IncreaseMp}, {1, 2}, 100,
-                               50}}) {
+    for (const Case& c :
+         {Case{"both potions end", {}, {350, 80}, 350, 80},
+          Case{"the mana potion ends", {StatusEffectType::IncreaseHp}, {80}, 100, 80},
+          Case{"no values", {}, {}, 100, 50},
+          Case{"nothing ends", {StatusEffectType::IncreaseHp, StatusEffectType::IncreaseMp}, {1, 2}, 100, 50}}) {
         GameMessageWorld w;
         gc::StatusEffects effects;
         gc::StatusEffectsRegen regen;
@@ -238,8 +247,7 @@ TEST(ServerStats, ended_status_effects_and_their_last_potion_values) {
             effects.expire_times[index(type)] = std::chrono::steady_clock::time_point{};
             regen.regens[index(type)] = gc::ActiveStatusEffectRegen{};
         }
-        const engine::Entity e =
-            w.place(other_id, effects, regen, gc::HealthPoints{100}, gc::ManaPoints{50});
+        const engine::Entity e = w.place(other_id, effects, regen, gc::HealthPoints{100}, gc::ManaPoints{50});
         sm::UpdateStatusEffects message{{other_id}, {}, c.updated_values};
         for (const StatusEffectType type : c.still_listed) {
             message.status_effects[index(type)] = on(10);
@@ -290,8 +298,9 @@ TEST(ServerStats, using_an_inventory_item_takes_one_unit) {
              Case{"an empty stack", first, potions(0), potions(0)},
              Case{"an equipment item", first, gc::Item{sword}, std::nullopt},
              Case{"an empty slot", first, std::nullopt, std::nullopt},
-             Case{"an index past the page", gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 30}},
-                  potions(5), potions(5)},
+             Case{"an index past the page",
+                  gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 30}}, potions(5),
+                  potions(5)},
              Case{"an equipment slot", gc::ItemSlot{gc::ItemSlot::Equipment{vosk_data::EquipmentIndex::Weapon}},
                   potions(5), potions(5)},
          }) {

@@ -54,10 +54,14 @@ TEST(ServerStores, item_lists_and_transaction_results) {
     const engine::Entity owner = probe.place(owner_id);
     const std::vector<Case> cases{
         {Status::Cancelled, true, std::nullopt, {"Transaction failed."}},
-        {Status::SoldOut, true, PersonalStoreEvent{PersonalStoreEvent::UpdateSellList{owner, changes}},
+        {Status::SoldOut,
+         true,
+         PersonalStoreEvent{PersonalStoreEvent::UpdateSellList{owner, changes}},
          {"Transaction failed. Item has sold out."}},
         {Status::SoldOut, false, std::nullopt, {"Transaction failed. Item has sold out."}},
-        {Status::NoMoreNeed, true, PersonalStoreEvent{PersonalStoreEvent::UpdateBuyList{owner, changes}},
+        {Status::NoMoreNeed,
+         true,
+         PersonalStoreEvent{PersonalStoreEvent::UpdateBuyList{owner, changes}},
          {"Transaction failed. Item is no longer wanted."}},
         {Status::BoughtFromStore, true, PersonalStoreEvent{PersonalStoreEvent::UpdateSellList{owner, changes}}, {}},
         {Status::SoldToStore, true, PersonalStoreEvent{PersonalStoreEvent::UpdateBuyList{owner, changes}}, {}},
@@ -65,8 +69,8 @@ TEST(ServerStores, item_lists_and_transaction_results) {
     for (const Case& c : cases) {
         GameMessageWorld w;
         ASSERT_EQ(w.place(owner_id), owner); // the same first entity in every fresh world
-        w.apply({ServerMessage{sm::PersonalStoreTransaction{c.status, {owner_id}, c.with_changes ? changes
-                                                                                                  : decltype(changes){}}},
+        w.apply({ServerMessage{sm::PersonalStoreTransaction{
+                     c.status, {owner_id}, c.with_changes ? changes : decltype(changes){}}},
                  ServerMessage{sm::PersonalStoreTransaction{c.status, {9}, changes}}});
         std::vector<PersonalStoreEvent> expected;
         if (c.event) {
@@ -100,13 +104,14 @@ TEST(ServerStores, a_trade_describes_its_first_item_and_updates_the_inventory) {
     for (const Case& c : {
              Case{"sold 5 of 10", potions(10), potions(5), 250, "You have sold Potion for 150 Dada."},
              Case{"bought 5 onto 10", potions(10), potions(15), 50, "You have purchased 5x Potion for 50 Dada."},
-             Case{"bought 3 into an empty slot", std::nullopt, potions(3), 10, "You have purchased 3x Potion for 90 Dada."},
+             Case{"bought 3 into an empty slot", std::nullopt, potions(3), 10,
+                  "You have purchased 3x Potion for 90 Dada."},
              Case{"sold a whole stack", potions(4), std::nullopt, 180, "You have sold 4x Potion for 80 Dada."},
              Case{"sold a sword", sword, std::nullopt, 1100, "You have sold Short Sword for 1000 Dada."},
              Case{"money unchanged", potions(2), potions(1), 100, "You have sold Potion for 0 Dada."},
              Case{"nothing there, nothing received", std::nullopt, std::nullopt, 100, std::nullopt},
-             Case{"an item the database does not know", gc::Item{gc::StackableItem{{vosk_data::ItemType::Material, 77}, 1}},
-                  std::nullopt, 120, std::nullopt},
+             Case{"an item the database does not know",
+                  gc::Item{gc::StackableItem{{vosk_data::ItemType::Material, 77}, 1}}, std::nullopt, 120, std::nullopt},
          }) {
         GameMessageWorld w;
         gc::Inventory inventory;
@@ -114,7 +119,9 @@ TEST(ServerStores, a_trade_describes_its_first_item_and_updates_the_inventory) {
         inventory.consumables.slots[0] = c.held;
         const engine::Entity player = w.place_player(player_id, inventory);
         w.apply({ServerMessage{sm::PersonalStoreTransactionUpdateInventory{
-            {c.money_after}, {{potion_slot, c.received}, {gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Materials, 1}}, sword}}}}});
+            {c.money_after},
+            {{potion_slot, c.received},
+             {gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Materials, 1}}, sword}}}}});
         EXPECT_EQ(w.system_lines(), c.line ? std::vector<std::string>{*c.line} : std::vector<std::string>{}) << c.name;
         const gc::Inventory& after = *w.get<gc::Inventory>(player);
         EXPECT_EQ(after.money.value, c.money_after) << c.name;
