@@ -113,8 +113,8 @@ std::vector<Batch> pack_batches(std::vector<Entry>& entries, KeyOf key_of, std::
         return {};
     }
     each([&](auto& buffer) { buffer.grow_to(count); });
-    using Key = std::invoke_result_t<KeyOf, const Entry&>;
-    const auto ranges = build_batches<Key>(entries, key_of, [&](const Entry& e) {
+    using BatchKey = std::invoke_result_t<KeyOf, const Entry&>;
+    const auto ranges = build_batches<BatchKey>(entries, key_of, [&](const Entry& e) {
         const auto lists = e.streams();
         [&]<std::size_t... I>(std::index_sequence<I...>) {
             ((std::get<I>(streams).staging.insert(std::get<I>(streams).staging.end(), std::get<I>(lists).begin(),
