@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -281,13 +282,20 @@ TEST(DebugMenu, the_speed_cheat_sends_one_chat_line_per_click_on_the_game_connec
     d.frames(2);
     d.windows().debug_ui_open = true;
     d.frames(1);
+    // The game's own systems may talk to the server meanwhile (a loaded zone is reported); only the
+    // chat lines count.
+    const auto chat_lines = [&] {
+        std::vector<std::string> lines;
+        while (auto sent = client_rx.try_recv()) {
+            if (const auto* chat = std::get_if<vosk_game_common::client_message::Chat>(&sent->value)) {
+                lines.push_back(chat->text);
+            }
+        }
+        return lines;
+    };
+    EXPECT_TRUE(chat_lines().empty());
     click_entry(d, "Cheats");
-    auto sent = client_rx.try_recv();
-    ASSERT_TRUE(sent.has_value());
-    const auto* chat = std::get_if<vosk_game_common::client_message::Chat>(&sent->value);
-    ASSERT_NE(chat, nullptr);
-    EXPECT_EQ(chat->text, "/speed 4000");
-    EXPECT_FALSE(client_rx.try_recv().has_value());
+    EXPECT_EQ(chat_lines(), std::vector<std::string>{"/speed 4000"});
 }
 
 TEST(DebugRenderWindow, show_event_objects_sets_and_clears_the_alpha_of_their_materials) {
