@@ -1,5 +1,9 @@
 #include "src/systems/network_thread_system.hpp"
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "src/protocol/zarn/game_client.hpp"
@@ -16,27 +20,6 @@ using vosk_game_common::ServerMessage;
 
 constexpr std::string_view log_target = "vosk_offline_client::systems::network_thread_system";
 
-struct Request {
-    std::string_view failure_text;
-    const std::string* ip;
-    std::uint16_t port;
-};
-
-Request describe(const NetworkEvent& event) {
-    return std::visit(
-        [](const auto& e) {
-            using E = std::decay_t<decltype(e)>;
-            std::string_view text = "Unable to connect to server: {}";
-            if constexpr (std::is_same_v<E, NetworkEvent::ConnectWorld>) {
-                text = "Unable to connect to world server: {}";
-            } else if constexpr (std::is_same_v<E, NetworkEvent::ConnectGame>) {
-                text = "Unable to connect to game server: {}";
-            }
-            return Request{text, &e.ip, e.port};
-        },
-        event.value);
-}
-
 std::expected<vosk_network_zarn::PacketCodecKeys, std::string>
 codec_keys(const engine::MaybeRead<PacketCodecKeysResource>& keys) {
     if (!keys) {
@@ -48,6 +31,98 @@ codec_keys(const engine::MaybeRead<PacketCodecKeysResource>& keys) {
     return *keys->keys;
 }
 
+// What every connection kind needs of the system's parameters.
+struct ConnectContext {
+    engine::Commands& commands;
+    const NetworkThread& network_thread;
+    engine::EventOut<MessageBoxEvent>& message_box_events;
+    const engine::MaybeRead<PacketCodecKeysResource>& keys;
+    const engine::MaybeRead<SocketAddrResolver>& resolver;
+};
+
+// The game side's ends of a new connection's two channels, and the client's ends.
+struct Channels {
+    engine::Sender<ClientMessage> client_tx;
+    engine::Receiver<ServerMessage> server_rx;
+    engine::Sender<ServerMessage> server_tx;
+    engine::Receiver<ClientMessage> client_rx;
+};
+
+Channels open_channels() {
+    auto [server_tx, server_rx] = engine::channel<ServerMessage>();
+    auto [client_tx, client_rx] = engine::channel<ClientMessage>();
+    return Channels{std::move(client_tx), std::move(server_rx), std::move(server_tx), std::move(client_rx)};
+}
+
+struct Target {
+    asio::ip::tcp::endpoint address;
+    vosk_network_zarn::PacketCodecKeys codec;
+};
+
+// The codec keys and the server's address; on failure the error is logged and shown in a modal
+// message box under `failure_text`, and nothing is returned.
+std::optional<Target> find_target(ConnectContext& c, std::string_view failure_text, const std::string& ip,
+                                  std::uint16_t port) {
+    auto codec = codec_keys(c.keys);
+    std::expected<asio::ip::tcp::endpoint, std::string> address = std::unexpected(codec ? "" : codec.error());
+    if (codec) {
+        address = c.resolver ? resolve_socket_addr(ip, port, c.resolver->resolve) : resolve_socket_addr(ip, port);
+    }
+    if (!address) {
+        vosk_core::logger(log_target).error("{}", address.error());
+        c.message_box_events.send(
+            MessageBoxEvent{.message = fmt::format(fmt::runtime(failure_text), address.error()), .modal = true});
+        return std::nullopt;
+    }
+    return Target{*address, *codec};
+}
+
+void run(ConnectContext& c, std::unique_ptr<ProtocolClient> client) {
+    // A closed control channel drops the client, and its channels close with it.
+    (void)c.network_thread.sender.send(
+        NetworkThreadMessage{NetworkThreadMessage::RunProtocolClient{std::move(client)}});
+}
+
+void connect(ConnectContext& c, const NetworkEvent::ConnectLogin& e) {
+    const auto target = find_target(c, "Unable to connect to server: {}", e.ip, e.port);
+    if (!target) {
+        return;
+    }
+    Channels ch = open_channels();
+    run(c, std::make_unique<LoginClient>(target->address, target->codec, std::move(ch.server_tx),
+                                         std::move(ch.client_rx)));
+    c.commands.insert_resource(
+        LoginConnection(std::move(ch.client_tx), std::move(ch.server_rx), login_connection_request()));
+}
+
+// A failed world connection also ends the login connection that led to it.
+void connect(ConnectContext& c, const NetworkEvent::ConnectWorld& e) {
+    const auto target = find_target(c, "Unable to connect to world server: {}", e.ip, e.port);
+    if (!target) {
+        c.commands.remove_resource<LoginConnection>();
+        return;
+    }
+    Channels ch = open_channels();
+    run(c, std::make_unique<WorldClient>(target->address, target->codec, e.packet_codec_seed, std::move(ch.server_tx),
+                                         std::move(ch.client_rx)));
+    c.commands.insert_resource(WorldConnection(std::move(ch.client_tx), std::move(ch.server_rx),
+                                               connection_request(e.login_token, e.password)));
+}
+
+// A failed game connection also ends the world connection that led to it.
+void connect(ConnectContext& c, const NetworkEvent::ConnectGame& e) {
+    const auto target = find_target(c, "Unable to connect to game server: {}", e.ip, e.port);
+    if (!target) {
+        c.commands.remove_resource<WorldConnection>();
+        return;
+    }
+    Channels ch = open_channels();
+    run(c, std::make_unique<GameClient>(target->address, target->codec, e.packet_codec_seed, std::move(ch.server_tx),
+                                        std::move(ch.client_rx)));
+    c.commands.insert_resource(GameConnection(std::move(ch.client_tx), std::move(ch.server_rx),
+                                              connection_request(e.login_token, e.password)));
+}
+
 } // namespace
 
 void network_thread_system(engine::Commands commands, engine::Read<NetworkThread> network_thread,
@@ -55,58 +130,9 @@ void network_thread_system(engine::Commands commands, engine::Read<NetworkThread
                            engine::EventOut<MessageBoxEvent> message_box_events,
                            engine::MaybeRead<PacketCodecKeysResource> keys,
                            engine::MaybeRead<SocketAddrResolver> resolver) {
+    ConnectContext context{commands, *network_thread, message_box_events, keys, resolver};
     for (const NetworkEvent& event : network_events.read()) {
-        const Request request = describe(event);
-        auto codec = codec_keys(keys);
-        std::expected<asio::ip::tcp::endpoint, std::string> address = std::unexpected(codec ? "" : codec.error());
-        if (codec) {
-            address = resolver ? resolve_socket_addr(*request.ip, request.port, resolver->resolve)
-                               : resolve_socket_addr(*request.ip, request.port);
-        }
-        if (!address) {
-            vosk_core::logger(log_target).error("{}", address.error());
-            message_box_events.send(MessageBoxEvent{
-                .message = fmt::format(fmt::runtime(request.failure_text), address.error()), .modal = true});
-            if (std::holds_alternative<NetworkEvent::ConnectWorld>(event.value)) {
-                commands.remove_resource<LoginConnection>();
-            } else if (std::holds_alternative<NetworkEvent::ConnectGame>(event.value)) {
-                commands.remove_resource<WorldConnection>();
-            }
-            continue;
-        }
-
-        auto [server_tx, server_rx] = engine::channel<ServerMessage>();
-        auto [client_tx, client_rx] = engine::channel<ClientMessage>();
-        std::visit(
-            [&](const auto& e) {
-                using E = std::decay_t<decltype(e)>;
-                std::unique_ptr<ProtocolClient> client;
-                if constexpr (std::is_same_v<E, NetworkEvent::ConnectLogin>) {
-                    client =
-                        std::make_unique<LoginClient>(*address, *codec, std::move(server_tx), std::move(client_rx));
-                } else if constexpr (std::is_same_v<E, NetworkEvent::ConnectWorld>) {
-                    client = std::make_unique<WorldClient>(*address, *codec, e.packet_codec_seed, std::move(server_tx),
-                                                           std::move(client_rx));
-                } else {
-                    client = std::make_unique<GameClient>(*address, *codec, e.packet_codec_seed, std::move(server_tx),
-                                                          std::move(client_rx));
-                }
-                // A closed control channel drops the client, and its channels close with it.
-                (void)network_thread->sender.send(
-                    NetworkThreadMessage{NetworkThreadMessage::RunProtocolClient{std::move(client)}});
-
-                if constexpr (std::is_same_v<E, NetworkEvent::ConnectLogin>) {
-                    commands.insert_resource(
-                        LoginConnection(std::move(client_tx), std::move(server_rx), login_connection_request()));
-                } else if constexpr (std::is_same_v<E, NetworkEvent::ConnectWorld>) {
-                    commands.insert_resource(WorldConnection(std::move(client_tx), std::move(server_rx),
-                                                             connection_request(e.login_token, e.password)));
-                } else {
-                    commands.insert_resource(GameConnection(std::move(client_tx), std::move(server_rx),
-                                                            connection_request(e.login_token, e.password)));
-                }
-            },
-            event.value);
+        std::visit([&](const auto& e) { connect(context, e); }, event.value);
     }
 }
 
