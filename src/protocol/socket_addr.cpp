@@ -43,14 +43,15 @@ std::expected<std::vector<asio::ip::tcp::endpoint>, std::string> system_resolve(
     return endpoints;
 }
 
-std::expected<asio::ip::tcp::endpoint, std::string> resolve_socket_addr(std::string_view ip, std::uint16_t port,
-                                                                        const HostResolver& resolver) {
+std::expected<asio::ip::tcp::endpoint, vosk_core::Error> resolve_socket_addr(std::string_view ip, std::uint16_t port,
+                                                                             const HostResolver& resolver) {
     if (auto address = numeric_address(ip)) {
         return asio::ip::tcp::endpoint(*address, port);
     }
     auto resolved = resolver(std::string(ip), port);
     if (!resolved) {
-        return std::unexpected(fmt::format("DNS resolution failed for {}:{}: {}", ip, port, resolved.error()));
+        return std::unexpected(
+            vosk_core::Error(resolved.error()).context(fmt::format("DNS resolution failed for {}:{}", ip, port)));
     }
     const auto& endpoints = *resolved;
     const auto v4 = std::find_if(endpoints.begin(), endpoints.end(), [](const auto& e) { return e.address().is_v4(); });
@@ -60,7 +61,7 @@ std::expected<asio::ip::tcp::endpoint, std::string> resolve_socket_addr(std::str
     if (!endpoints.empty()) {
         return endpoints.front();
     }
-    return std::unexpected(fmt::format("No socket addresses resolved for {}:{}", ip, port));
+    return std::unexpected(vosk_core::Error(fmt::format("No socket addresses resolved for {}:{}", ip, port)));
 }
 
 } // namespace vosk_client

@@ -13,9 +13,12 @@
 
 #include <asio/ip/tcp.hpp>
 
+#include "vosk-core/src/error.hpp"
+
 namespace vosk_client {
 
-// Every address the name service gives for a host, in its order, or its error message.
+// Every address the name service gives for a host, in its order, or the name service's own
+// message, which `resolve_socket_addr` carries as the cause of its error.
 using HostResolver =
     std::function<std::expected<std::vector<asio::ip::tcp::endpoint>, std::string>(const std::string&, std::uint16_t)>;
 
@@ -24,9 +27,9 @@ using HostResolver =
                                                                                               std::uint16_t port);
 
 // A numeric IPv4 or bracketed IPv6 address is taken as it is; otherwise the host name is resolved
-// and its first IPv4 address wins, else its first address of any kind. The error is the text
-// shown to the player.
-[[nodiscard]] std::expected<asio::ip::tcp::endpoint, std::string>
+// and its first IPv4 address wins, else its first address of any kind. The error's full text is
+// what the player is shown.
+[[nodiscard]] std::expected<asio::ip::tcp::endpoint, vosk_core::Error>
 resolve_socket_addr(std::string_view ip, std::uint16_t port, const HostResolver& resolver = system_resolve);
 
 // Resource: replaces the system resolver for `network_thread_system` (tests).

@@ -20,13 +20,13 @@ using vosk_game_common::ServerMessage;
 
 constexpr std::string_view log_target = "vosk_offline_client::systems::network_thread_system";
 
-std::expected<vosk_network_zarn::PacketCodecKeys, std::string>
+std::expected<vosk_network_zarn::PacketCodecKeys, vosk_core::Error>
 codec_keys(const engine::MaybeRead<PacketCodecKeysResource>& keys) {
     if (!keys) {
-        return std::unexpected(std::string("no packet codec keys are loaded"));
+        return std::unexpected(vosk_core::Error("no packet codec keys are loaded"));
     }
     if (!keys->keys) {
-        return std::unexpected(keys->keys.error().full_text());
+        return std::unexpected(keys->keys.error());
     }
     return *keys->keys;
 }
@@ -63,16 +63,20 @@ struct Target {
 // message box under `failure_text`, and nothing is returned.
 std::optional<Target> find_target(ConnectContext& c, std::string_view failure_text, const std::string& ip,
                                   std::uint16_t port) {
-    auto codec = codec_keys(c.keys);
-    std::expected<asio::ip::tcp::endpoint, std::string> address = std::unexpected(codec ? "" : codec.error());
-    if (codec) {
-        address = c.resolver ? resolve_socket_addr(ip, port, c.resolver->resolve) : resolve_socket_addr(ip, port);
-    }
-    if (!address) {
-        vosk_core::logger(log_target).error("{}", address.error());
+    const auto fail = [&](const vosk_core::Error& error) {
+        vosk_core::logger(log_target).error("{}", error);
         c.message_box_events.send(
-            MessageBoxEvent{.message = fmt::format(fmt::runtime(failure_text), address.error()), .modal = true});
+            MessageBoxEvent{.message = fmt::format(fmt::runtime(failure_text), error.full_text()), .modal = true});
         return std::nullopt;
+    };
+    auto codec = codec_keys(c.keys);
+    if (!codec) {
+        return fail(codec.error());
+    }
+    const auto address =
+        c.resolver ? resolve_socket_addr(ip, port, c.resolver->resolve) : resolve_socket_addr(ip, port);
+    if (!address) {
+        return fail(address.error());
     }
     return Target{*address, *codec};
 }

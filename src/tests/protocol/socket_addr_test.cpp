@@ -67,12 +67,12 @@ TEST(ResolveSocketAddr, resolver_failures_and_empty_answers_name_host_and_port) 
     FakeResolver failing{std::unexpected(std::string("Host not found"))};
     auto failed = resolve_socket_addr("nowhere.example.invalid", 29000, failing.resolver());
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), "DNS resolution failed for nowhere.example.invalid:29000: Host not found");
+    EXPECT_EQ(failed.error().full_text(), "DNS resolution failed for nowhere.example.invalid:29000: Host not found");
 
     FakeResolver empty{std::vector<tcp::endpoint>{}};
     auto none = resolve_socket_addr("empty.example.invalid", 4000, empty.resolver());
     ASSERT_FALSE(none);
-    EXPECT_EQ(none.error(), "No socket addresses resolved for empty.example.invalid:4000");
+    EXPECT_EQ(none.error().full_text(), "No socket addresses resolved for empty.example.invalid:4000");
 }
 
 TEST(ResolveSocketAddr, an_unbracketed_ipv6_text_goes_to_the_resolver) {
