@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "src/resources/send_server_message.hpp"
 #include "src/scripting/quest_condition_functions.hpp"
 #include "src/scripting/quest_function_context.hpp"
 #include "src/scripting/quest_reward_functions.hpp"
@@ -64,11 +65,8 @@ bool quest_request_trigger(const ScriptFunctionResources& resources, ScriptFunct
     if (quest_check_conditions(resources, context, hash) != QuestTriggerOutcome::Passed) {
         return false;
     }
-    if (resources.game_connection) {
-        // The connection resource is read-only here; a copy of its sender feeds the same channel.
-        auto sender = resources.game_connection->client_message_tx;
-        (void)sender.send(vosk_game_common::ClientMessage{vosk_game_common::client_message::QuestTrigger{hash}});
-    }
+    send_server_message(resources.game_connection,
+                        vosk_game_common::ClientMessage{vosk_game_common::client_message::QuestTrigger{hash}});
     return true;
 }
 

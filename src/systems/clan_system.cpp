@@ -1,17 +1,8 @@
 #include "src/systems/clan_system.hpp"
 
+#include "src/resources/send_server_message.hpp"
+
 namespace vosk_client {
-
-namespace {
-
-void send_world_message(const engine::MaybeRead<WorldConnection>& connection, vosk_game_common::ClientMessage message) {
-    if (connection) {
-        auto sender = connection->client_message_tx;
-        (void)sender.send(std::move(message)); // a closed connection drops it
-    }
-}
-
-} // namespace
 
 void clan_system(
     engine::Query<engine::Data<engine::Entity>, engine::With<PlayerCharacter>, engine::Added<Clan>> added_clan,
@@ -23,12 +14,12 @@ void clan_system(
     engine::MaybeRead<WorldConnection> world_connection) {
     namespace cm = vosk_game_common::client_message;
     if (added_clan.single()) {
-        send_world_message(world_connection, vosk_game_common::ClientMessage{cm::ClanGetMemberList{}});
+        send_server_message(world_connection, vosk_game_common::ClientMessage{cm::ClanGetMemberList{}});
     }
     if (auto character = changed_character.single()) {
         const auto& [info, level] = *character;
-        send_world_message(world_connection,
-                           vosk_game_common::ClientMessage{cm::ClanUpdateCharacterInfo{level, info.job}});
+        send_server_message(world_connection,
+                            vosk_game_common::ClientMessage{cm::ClanUpdateCharacterInfo{level, info.job}});
     }
 }
 

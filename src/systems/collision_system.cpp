@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "src/components/command.hpp"
-#include "src/resources/send_game_message.hpp"
+#include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
 
@@ -87,9 +87,9 @@ void touch_object(TriggerContext& c, engine::Entity collider) {
     } else if (auto warp = c.warp_objects.get(owner)) {
         engine::Tracked<WarpObject> object = *warp;
         if (c.now - object.get().last_collision > trigger_interval) {
-            send_game_message(c.game_connection,
-                              vosk_game_common::ClientMessage{
-                                  vosk_game_common::client_message::WarpGateRequest{object.get().warp_id}});
+            send_server_message(c.game_connection,
+                                vosk_game_common::ClientMessage{
+                                    vosk_game_common::client_message::WarpGateRequest{object.get().warp_id}});
             object->last_collision = c.now;
         }
     }
@@ -116,9 +116,9 @@ void collision_player_system(
         if (const auto stop = obstacle_stop(*physics, t, game_to_world(position.get().position))) {
             position->position = world_to_game(*stop);
             commands.entity(entity).insert(NextCommand{Command{Command::Stop{}}});
-            send_game_message(game_connection,
-                              vosk_game_common::ClientMessage{vosk_game_common::client_message::MoveCollision{
-                                  {position->position.x, position->position.y, position->position.z}}});
+            send_server_message(game_connection,
+                                vosk_game_common::ClientMessage{vosk_game_common::client_message::MoveCollision{
+                                    {position->position.x, position->position.y, position->position.z}}});
         }
         const engine::Vec3 at = game_to_world(position.get().position);
         float h = ground_height(*physics, *zone, engine::Vec3(at.x, at.y + ground_ray_lift, at.z),

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/resources/send_game_message.hpp"
+#include "src/resources/send_server_message.hpp"
 #include "src/systems/command_context.hpp"
 
 namespace vosk_client::command_detail {
@@ -75,8 +75,8 @@ void arrive(Frame& frame, Commanded& c, const CommandMove& move) {
     switch (client_entity.entity_type) {
     case ClientEntityType::ItemDrop:
         if (frame.lookups.game_connection) {
-            send_game_message(frame.lookups.game_connection,
-                              vosk_game_common::ClientMessage{msg::PickupItemDrop{client_entity.id}});
+            send_server_message(frame.lookups.game_connection,
+                                vosk_game_common::ClientMessage{msg::PickupItemDrop{client_entity.id}});
             c.next->command = Command{Command::PickupItem{*move.target}};
         }
         break;

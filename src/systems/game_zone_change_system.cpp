@@ -1,13 +1,13 @@
 #include "src/systems/game_zone_change_system.hpp"
 
-#include "src/resources/send_game_message.hpp"
+#include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
 
 void game_zone_change_system(engine::EventIn<ZoneEvent> zone_events, engine::MaybeRead<GameConnection> connection) {
     for ([[maybe_unused]] const ZoneEvent& loaded : zone_events.read()) {
-        send_game_message(connection,
-                          vosk_game_common::ClientMessage{vosk_game_common::client_message::JoinZoneRequest{}});
+        send_server_message(connection,
+                            vosk_game_common::ClientMessage{vosk_game_common::client_message::JoinZoneRequest{}});
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "src/resources/send_game_message.hpp"
+#include "src/resources/send_server_message.hpp"
 #include "src/systems/player_command_system.hpp"
 
 namespace vosk_client::player_command_detail {
@@ -33,7 +33,9 @@ struct Context {
     const SelectedTarget& selected_target;
     engine::Commands& commands;
 
-    void send(vosk_game_common::ClientMessage message) const { send_game_message(game_connection, std::move(message)); }
+    void send(vosk_game_common::ClientMessage message) const {
+        send_server_message(game_connection, std::move(message));
+    }
     void chat(std::string text) const { chatbox_events.send(ChatboxEvent{ChatboxEvent::System{std::move(text)}}); }
 };
 

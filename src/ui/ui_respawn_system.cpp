@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "src/resources/send_game_message.hpp"
+#include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
 
@@ -36,12 +36,12 @@ void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent
     bindings.response.emplace_back(current_zone_button, &current_zone);
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [](engine::GuiContext&, DataBindings&) {});
     if (save_zone && save_zone->clicked) {
-        send_game_message(game_connection,
-                          vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
+        send_server_message(game_connection,
+                            vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
     }
     if (current_zone && current_zone->clicked) {
-        send_game_message(game_connection,
-                          vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveCurrentZone{}});
+        send_server_message(game_connection,
+                            vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveCurrentZone{}});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "testing/files/layout_writer.hpp"
 
+#include <fmt/format.h>
+
 namespace vosk_testing_files {
 
 namespace {
@@ -51,6 +53,23 @@ std::string write_layout(const LayoutElement& root, bool declaration) {
     std::string out = declaration ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" : "";
     write_element(out, root, 0);
     return out;
+}
+
+std::string layout_number(float value) {
+    return fmt::format("{}", value);
+}
+
+LayoutElement& add_widget(LayoutElement& parent, const char* kind, std::int32_t id, float x, float y, float width,
+                          float height) {
+    return parent.add(kind)
+        .set("ID", std::to_string(id))
+        .set("NAME", fmt::format("{}_{}", kind, id))
+        .set("X", layout_number(x))
+        .set("Y", layout_number(y))
+        .set("OFFSETX", "0")
+        .set("OFFSETY", "0")
+        .set("WIDTH", layout_number(width))
+        .set("HEIGHT", layout_number(height));
 }
 
 } // namespace vosk_testing_files

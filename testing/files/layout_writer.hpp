@@ -4,6 +4,7 @@
 // given order with their values escaped, an empty element as "<NAME .../>", two spaces of
 // indentation per level and CRLF line ends.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,14 @@ struct LayoutElement {
         return children.back();
     }
 };
+
+// A number as layouts write it (the shortest form that reads back the same).
+[[nodiscard]] std::string layout_number(float value);
+
+// Appends a widget of `kind` to `parent`: its id, the name "<kind>_<id>", its position with zero
+// offsets and its size. Further attributes are set on the returned element.
+LayoutElement& add_widget(LayoutElement& parent, const char* kind, std::int32_t id, float x, float y, float width,
+                          float height);
 
 // With `declaration`, an XML declaration naming UTF-8 comes first.
 [[nodiscard]] std::string write_layout(const LayoutElement& root, bool declaration = true);

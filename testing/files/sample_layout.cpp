@@ -12,10 +12,6 @@ constexpr std::size_t interface_sprites = 48; // "UI_0" … "UI_47" in module 0
 constexpr std::size_t extra_sprites = 16;     // "EXUI_0" … "EXUI_15" in module 3
 constexpr std::size_t sample_sounds = 10;     // rows 1 to 9 of the small sound table
 
-std::string number(float value) {
-    return fmt::format("{}", value);
-}
-
 struct LayoutBuilder {
     std::size_t seed;
     std::size_t count = 0;
@@ -29,15 +25,7 @@ struct LayoutBuilder {
     LayoutElement& place(LayoutElement& parent, const char* kind, float x, float y, float width, float height) {
         ++count;
         const std::int32_t id = next_id++;
-        return parent.add(kind)
-            .set("ID", std::to_string(id))
-            .set("NAME", fmt::format("{}_{}", kind, id))
-            .set("X", number(x))
-            .set("Y", number(y))
-            .set("OFFSETX", "0")
-            .set("OFFSETY", "0")
-            .set("WIDTH", number(width))
-            .set("HEIGHT", number(height));
+        return add_widget(parent, kind, id, x, y, width, height);
     }
 
     LayoutElement& button(LayoutElement& parent, const char* kind, float x, float y) {
@@ -117,8 +105,8 @@ struct LayoutBuilder {
         LayoutElement& pane = parent.add("TABBEDPANE")
                                   .set("ID", std::to_string(next_id++))
                                   .set("NAME", "TABBEDPANE")
-                                  .set("X", number(x))
-                                  .set("Y", number(y))
+                                  .set("X", layout_number(x))
+                                  .set("Y", layout_number(y))
                                   .set("OFFSETX", "0")
                                   .set("OFFSETY", "0");
         for (int t = 0; t < 2; ++t) {
@@ -140,8 +128,8 @@ struct LayoutBuilder {
         const auto n = static_cast<std::size_t>(next_id++);
         LayoutElement& node = parent.add("SKILL")
                                   .set("INDEX", std::to_string(n))
-                                  .set("OFFSETX", number(x))
-                                  .set("OFFSETY", number(y))
+                                  .set("OFFSETX", layout_number(x))
+                                  .set("OFFSETY", layout_number(y))
                                   .set("LEVEL", std::to_string(n % 5))
                                   .set("LIMITLEVEL", "5")
                                   .set("IMAGE", "SKILLICON01.DDS"); // a texture of the generated skill-icon sheet
@@ -223,8 +211,8 @@ LayoutElement sample_layout(std::size_t widgets, std::size_t seed) {
     const auto height = static_cast<float>(300 + (seed % 7) * 20);
     root.set("X", "0")
         .set("Y", "0")
-        .set("WIDTH", number(width))
-        .set("HEIGHT", number(height))
+        .set("WIDTH", layout_number(width))
+        .set("HEIGHT", layout_number(height))
         .set("MODAL", "0")
         .set("SHOWSID", builder.sound(0))
         .set("HIDESID", builder.sound(1))

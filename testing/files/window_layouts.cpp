@@ -8,10 +8,6 @@ namespace vosk_testing_files {
 
 namespace {
 
-std::string number(float value) {
-    return fmt::format("{}", value);
-}
-
 std::string sprite(int n) {
     return fmt::format("UI_{}", n % 48);
 }
@@ -20,8 +16,8 @@ LayoutElement root(float width, float height, float adjust_x = 0.0f, float adjus
     LayoutElement element{"Root_Element", {}, {}};
     element.set("X", "0")
         .set("Y", "0")
-        .set("WIDTH", number(width))
-        .set("HEIGHT", number(height))
+        .set("WIDTH", layout_number(width))
+        .set("HEIGHT", layout_number(height))
         .set("MODAL", "0")
         .set("SHOWSID", "1")
         .set("HIDESID", "2")
@@ -29,25 +25,13 @@ LayoutElement root(float width, float height, float adjust_x = 0.0f, float adjus
         .set("DEFAULT_X", "100")
         .set("DEFAULT_Y", "100")
         .set("DEFAULT_VISIBLE", "0")
-        .set("ADJUST_X", number(adjust_x))
-        .set("ADJUST_Y", number(adjust_y));
+        .set("ADJUST_X", layout_number(adjust_x))
+        .set("ADJUST_Y", layout_number(adjust_y));
     return element;
 }
 
-LayoutElement& place(LayoutElement& parent, const char* kind, int id, float x, float y, float width, float height) {
-    return parent.add(kind)
-        .set("ID", std::to_string(id))
-        .set("NAME", fmt::format("{}_{}", kind, id))
-        .set("X", number(x))
-        .set("Y", number(y))
-        .set("OFFSETX", "0")
-        .set("OFFSETY", "0")
-        .set("WIDTH", number(width))
-        .set("HEIGHT", number(height));
-}
-
 void image(LayoutElement& parent, int id, float x, float y, float width, float height, int gid) {
-    place(parent, "IMAGE", id, x, y, width, height)
+    add_widget(parent, "IMAGE", id, x, y, width, height)
         .set("MODULEID", "0")
         .set("GID", sprite(gid))
         .set("ALPHAVALUE", "255")
@@ -56,7 +40,7 @@ void image(LayoutElement& parent, int id, float x, float y, float width, float h
 }
 
 void button(LayoutElement& parent, int id, float x, float y, float width, float height) {
-    place(parent, "BUTTON", id, x, y, width, height)
+    add_widget(parent, "BUTTON", id, x, y, width, height)
         .set("MODULEID", "0")
         .set("NORMALGID", sprite(id))
         .set("OVERGID", sprite(id + 1))
@@ -69,7 +53,7 @@ void button(LayoutElement& parent, int id, float x, float y, float width, float 
 }
 
 void editbox(LayoutElement& parent, int id, float x, float y, float width, bool digits, bool password = false) {
-    place(parent, "EDITBOX", id, x, y, width, 18)
+    add_widget(parent, "EDITBOX", id, x, y, width, 18)
         .set("CHARWIDTH", "7")
         .set("CHARHEIGHT", "14")
         .set("NUMBER", digits ? "1" : "0")
@@ -82,18 +66,18 @@ void editbox(LayoutElement& parent, int id, float x, float y, float width, bool 
 }
 
 void gauge(LayoutElement& parent, int id, float x, float y, const char* fill) {
-    place(parent, "GUAGE", id, x, y, 160, 14)
+    add_widget(parent, "GUAGE", id, x, y, 160, 14)
         .set("MODULEID", "0")
         .set("GID", fill)
         .set("BGID", "UI00_GUAGE_BACKGROUND");
 }
 
 LayoutElement& pane(LayoutElement& parent, int id, float width, float height) {
-    return place(parent, "PANE", id, 0, 0, width, height);
+    return add_widget(parent, "PANE", id, 0, 0, width, height);
 }
 
 void listbox(LayoutElement& parent, int id, float x, float y, float width, int rows) {
-    place(parent, "LISTBOX", id, x, y, width, static_cast<float>(rows) * 18)
+    add_widget(parent, "LISTBOX", id, x, y, width, static_cast<float>(rows) * 18)
         .set("EXTENT", std::to_string(rows))
         .set("LINESPACE", "4")
         .set("SELECTABLE", "1")
@@ -115,7 +99,7 @@ LayoutElement login_layout() {
     button(layout, 5, 160, 160, 80, 24);
     editbox(layout, 2, 106, 60, 168, false);
     editbox(layout, 3, 106, 90, 168, false, true);
-    place(layout, "CHECKBOX", 10, 30, 124, 16, 16)
+    add_widget(layout, "CHECKBOX", 10, 30, 124, 16, 16)
         .set("MODULEID", "0")
         .set("CHECKGID", sprite(14))
         .set("UNCHECKGID", sprite(15));
@@ -168,7 +152,7 @@ LayoutElement chat_layout() {
     button(layout, 21, 370, 0, 24, 24); // hidden by the chat box
     layout.add("RADIOBOX").set("ID", "50").set("NAME", "RADIOBOX_50");
     for (int i = 0; i < 6; ++i) {
-        place(layout, "RADIOBUTTON", 51 + i, 4 + static_cast<float>(i) * 50, 202, 46, 16)
+        add_widget(layout, "RADIOBUTTON", 51 + i, 4 + static_cast<float>(i) * 50, 202, 46, 16)
             .set("RADIOBOXID", "50")
             .set("MODULEID", "0")
             .set("NORMALGID", sprite(20 + i))

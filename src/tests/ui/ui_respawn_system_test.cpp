@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 
@@ -10,32 +11,18 @@ namespace {
 
 namespace cm = vosk_game_common::client_message;
 
-// The game connection's client end, read by the test.
-struct SentMessages {
-    std::optional<engine::Receiver<vosk_game_common::ClientMessage>> client_rx;
-    std::optional<engine::Sender<vosk_game_common::ServerMessage>> server_tx;
-
-    void connect(engine::App& app) {
-        auto [server_tx_, server_rx] = engine::channel<vosk_game_common::ServerMessage>();
-        auto [client_tx, client_rx_] = engine::channel<vosk_game_common::ClientMessage>();
-        server_tx.emplace(std::move(server_tx_));
-        client_rx.emplace(std::move(client_rx_));
-        app.insert_resource(GameConnection(std::move(client_tx), std::move(server_rx), login_connection_request()));
-        (void)revives(); // the connection request
-    }
-    // The revive requests since the last call, in order: 's' save point, 'c' current zone.
-    std::string revives() {
-        std::string sent;
-        while (auto m = client_rx->try_recv()) {
-            if (std::holds_alternative<cm::ReviveSaveZone>(m->value)) {
-                sent += 's';
-            } else if (std::holds_alternative<cm::ReviveCurrentZone>(m->value)) {
-                sent += 'c';
-            }
+// The revive requests among `sent`, in order: 's' save point, 'c' current zone.
+std::string revives(const std::vector<vosk_game_common::ClientMessage>& sent) {
+    std::string out;
+    for (const auto& m : sent) {
+        if (std::holds_alternative<cm::ReviveSaveZone>(m.value)) {
+            out += 's';
+        } else if (std::holds_alternative<cm::ReviveCurrentZone>(m.value)) {
+            out += 'c';
         }
-        return sent;
     }
-};
+    return out;
+}
 
 constexpr engine::Vec2 centred_at{(1024.0f - 240.0f) * 0.5f, (768.0f - 120.0f) * 0.5f};
 constexpr engine::Vec2 save_point_button = centred_at + engine::Vec2{65.0f, 92.0f};
@@ -43,8 +30,7 @@ constexpr engine::Vec2 here_button = centred_at + engine::Vec2{175.0f, 92.0f};
 
 TEST(UiRespawn, shown_centred_while_the_player_is_dead_and_each_click_sends_its_request) {
     test::WindowTestApp app;
-    SentMessages sent;
-    sent.connect(app);
+    testing::SentMessages sent(app);
     app.load();
     const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
     app.frame();
@@ -56,10 +42,10 @@ TEST(UiRespawn, shown_centred_while_the_player_is_dead_and_each_click_sends_its_
         << "from the first frame the player carries Dead";
 
     app.click(here_button);
-    EXPECT_EQ(sent.revives(), "c");
+    EXPECT_EQ(revives(sent.take()), "c");
     app.click(here_button);
     app.click(save_point_button);
-    EXPECT_EQ(sent.revives(), "cs") << "one request per click; the window waits for the revive";
+    EXPECT_EQ(revives(sent.take()), "cs") << "one request per click; the window waits for the revive";
 
     app.world().remove<Dead>(player);
     app.frame();
