@@ -79,7 +79,7 @@ void show_no_clan_window(engine::GuiContext& gui, bool& open) {
                             ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(no_clan_size.x, 0.0f), ImGuiCond_FirstUseEver);
     bool close = false;
-    if (ImGui::Begin("Clan", &open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    if (ImGui::Begin("Clan###no_clan", &open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted("You are not currently a member of a clan.");
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
