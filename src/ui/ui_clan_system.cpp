@@ -31,8 +31,9 @@ std::string_view position_name(const GameData* data, vosk_data::ClanMemberPositi
 }
 
 engine::Response draw_member_row(engine::GuiContext& gui, std::int32_t row, const Clan& clan, const GameData* data) {
-    const ImVec2 cursor = ImGui::GetCursorScreenPos();
-    const engine::Rect rect = engine::Rect::from_min_size(engine::Vec2{cursor.x, cursor.y}, member_row_size);
+    // Rows stack down the list's own area, from its left edge.
+    const engine::Rect rect = engine::Rect::from_min_size(
+        engine::Vec2{engine::area_origin(gui).x, ImGui::GetCursorScreenPos().y}, member_row_size);
     ImGui::Dummy(ImVec2(member_row_size.x, member_row_size.y));
     const engine::Response response = engine::reserve(gui, "member", rect, engine::Sense::Click);
     if (row >= 0 && static_cast<std::size_t>(row) < clan.members.size()) {

@@ -339,5 +339,25 @@ TEST(UiPartyOption, a_member_who_does_not_lead_cannot_change_the_rules) {
     EXPECT_FALSE(app.world().resource<UiStateWindows>()->party_options_open);
 }
 
+TEST(SocialWindowPixels, party_window_with_three_members_and_the_options_beside_it) {
+    test::WindowTestApp app;
+    app.load();
+    const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
+    (void)spawn_character(app, 7, "Ann", 35, 40);
+    (void)spawn_character(app, 8, "Bob", 10, 40);
+    app.world().insert(player,
+                       party_of(PartyOwner{PartyOwner::Player{}}, {{107, "Ann", 7}, {108, "Bob", 8}, {300, "Dan", 0}}));
+    app.frame();
+    app.click(member_row(app, 1));
+    app.click(options_button);
+    app.frames(2);
+    const auto pixels = app.draw_png("party");
+    ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
+    // Ann's gauge (87.5 %) is red at its left end and dark at its right end; Bob's is mostly dark.
+    const engine::Vec2 ann_gauge = member_row(app, 0) + engine::Vec2{101.0f - 60.0f, 25.0f - 20.0f + 4.0f};
+    EXPECT_GT(pixels->at(ann_gauge + engine::Vec2{5.0f, 0.0f})[0], 150);
+    EXPECT_LT(pixels->at(ann_gauge + engine::Vec2{115.0f, 0.0f})[0], 80);
+}
+
 } // namespace
 } // namespace vosk_client
