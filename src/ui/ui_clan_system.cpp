@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string_view>
-#include <tuple>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -121,11 +120,10 @@ void ui_clan_system(engine::Write<engine::GuiContext> gui, ClanPlayerQuery playe
         return;
     }
     auto player = players.single();
-    const Clan* clan = nullptr;
-    const ClanMembership* membership = nullptr;
-    if (player) {
-        std::tie(clan, membership) = *player;
+    if (!player) {
+        return;
     }
+    const auto [clan, membership] = *player;
     bool open = true;
     if (clan == nullptr || membership == nullptr) {
         show_no_clan_window(*gui, open);

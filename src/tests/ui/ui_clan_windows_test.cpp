@@ -237,6 +237,7 @@ TEST(SocialWindowPixels, create_clan_opens_on_the_event_checks_the_input_in_orde
     // One row down, the background picker's first cell is picture 7 (7 columns).
     app.click(w.background_bar_bottom());
     app.click(w.first_background_cell());
+    app.click(w.first_background_cell() + engine::Vec2{21.0f, 0.0f}); // picture 8: past the sheet, chooses nothing
     app.click(w.first_foreground_cell() + engine::Vec2{21.0f, 0.0f});
     app.frames(2);
     ASSERT_TRUE(app.draw_png("create_clan").has_value());
