@@ -17,4 +17,13 @@ void hud_label_in(engine::GuiContext& gui, const engine::Rect& rect, std::string
     (void)DrawText::add_label_in(gui, rect, std::move(job));
 }
 
+engine::Response hud_label_at(engine::GuiContext& gui, engine::Vec2 position, std::string_view text,
+                              engine::Color32 color) {
+    gui.activate();
+    ImGui::PushStyleColor(ImGuiCol_Text, color.packed());
+    const engine::Response response = DrawText::add_label_at(gui, position, text);
+    ImGui::PopStyleColor();
+    return response;
+}
+
 } // namespace vosk_client

@@ -5,11 +5,15 @@
 #include "src/core/app_state.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
+#include "src/ui/ui_clan_system.hpp"
+#include "src/ui/ui_create_clan_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_minimap_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
+#include "src/ui/ui_party_option_system.hpp"
+#include "src/ui/ui_party_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
@@ -31,6 +35,10 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(
         engine::Update,
         system<&ui_player_info_system>().in_set(UiSystemSets::Ui).after(&ui_game_menu_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_party_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_party_option_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_clan_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_create_clan_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));

@@ -27,6 +27,19 @@
 // - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
 //   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
 //   (140, 260), 80 × 24.
+// The social windows (social_window_layouts.cpp):
+// - "DLGPARTY.XML": 220 × 200; a header pane 2 (220 × 60) with buttons 11 … 14 (20 × 12) at
+//   (120, 46) and every 25 along; the member rows follow the pane.
+// - "DLGPARTYOPTION.XML": 200 × 230; close 10 (20 × 16) at (176, 4); radio boxes 37 (38 at (18, 55),
+//   39 at (18, 77)) and 34 (35 at (18, 122), 36 at (18, 144)), 16 × 16; check box 40 at (18, 182);
+//   confirm 11 (80 × 22) at (60, 202).
+// - "DLGCLAN.XML": 230 × 340; close 10 (20 × 16) at (206, 4); tabbed pane 20 with the pages 21,
+//   31 and 61 and their tab buttons (60 × 20) at (10, 40), (80, 40) and (150, 40); page 31 holds
+//   z-list 36 (200 × 180, 10 rows) at (10, 75) and its scroll bar.
+// - "DLGORGANIZECLAN.XML": 260 × 260; edit boxes 20 at (80, 40) and 21 at (80, 66), 160 wide;
+//   tables 30 at (15, 100) and 40 at (15, 160), 20 × 20 cells a point apart, 2 rows of `columns`
+//   (7 in the sample data), each with a scroll bar at x 165; create 10 at (40, 230) and close 11
+//   at (140, 230), 80 × 22; close 12 (20 × 16) at (236, 4).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -42,5 +55,9 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement conversation_layout();
 [[nodiscard]] LayoutElement login_layout();
 [[nodiscard]] LayoutElement server_select_layout();
+[[nodiscard]] LayoutElement party_layout();
+[[nodiscard]] LayoutElement party_option_layout();
+[[nodiscard]] LayoutElement clan_layout();
+[[nodiscard]] LayoutElement create_clan_layout(int columns = 7);
 
 } // namespace vosk_testing_files

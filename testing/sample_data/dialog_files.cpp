@@ -62,6 +62,18 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGLOGIN.XML") {
         return vosk_testing_files::login_layout();
     }
+    if (name == "DLGPARTY.XML") {
+        return vosk_testing_files::party_layout();
+    }
+    if (name == "DLGPARTYOPTION.XML") {
+        return vosk_testing_files::party_option_layout();
+    }
+    if (name == "DLGCLAN.XML") {
+        return vosk_testing_files::clan_layout();
+    }
+    if (name == "DLGORGANIZECLAN.XML") {
+        return vosk_testing_files::create_clan_layout();
+    }
     if (name == "DLGSELSVR.XML") {
         return vosk_testing_files::server_select_layout();
     }

@@ -145,6 +145,11 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
         {"HUD05.DDS", {230, 200, 40, 255}, {{"UI00_GUAGE_YELLOW", 0, 0, 160, 14}}},
         {"HUD06.DDS", {60, 220, 90, 255}, {{"ID_MINIMAP_PARTYMEMBER", 0, 0, 8, 8}}},
         {"HUD07.DDS", {245, 245, 245, 255}, {{"ID_OTHER_AVATAR", 0, 0, 8, 8}}},
+        {"HUD08.DDS",
+         {30, 30, 30, 255},
+         {{"UI18_GUAGE_HP_BASE", 0, 0, 119, 9}, {"UI18_GUAGE_PARTYLEVEL_BASE", 0, 9, 111, 9}}},
+        {"HUD09.DDS", {220, 50, 50, 255}, {{"UI18_GUAGE_HP", 0, 0, 119, 9}}},
+        {"HUD10.DDS", {80, 200, 230, 255}, {{"UI18_GUAGE_PARTYLEVEL", 0, 0, 111, 9}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());

@@ -85,6 +85,9 @@ std::shared_ptr<const vosk_data::StringDatabase> strings() {
              "Enemy");
     put_name(db->skill_target, &vosk_data_zarn::encode_skill_target_filter,
              vosk_data::SkillTargetFilter::DeadAllyCharacter, "Fallen Ally");
+    db->encode_clan_member_position = &vosk_data_zarn::encode_clan_member_position;
+    put_name(db->clan, &vosk_data_zarn::encode_clan_member_position, vosk_data::ClanMemberPosition::Junior, "Junior");
+    put_name(db->clan, &vosk_data_zarn::encode_clan_member_position, vosk_data::ClanMemberPosition::Master, "Master");
     return db;
 }
 
@@ -99,6 +102,10 @@ std::shared_ptr<const vosk_data::ClientStrings> client_texts() {
     t->text_515 = "Passive Effect", t->text_318 = "Rate", t->text_314 = "Duration", t->text_315 = "sec";
     t->text_514 = "Steal", t->text_272 = "Revive", t->text_34 = "Summon", t->text_316 = "Next Level";
     t->text_317 = "Power", t->text_307 = "Target";
+    // The clan windows.
+    t->text_44 = "Name", t->text_45 = "Level", t->text_46 = "Points", t->text_47 = "About", t->text_48 = "Funds";
+    t->text_53 = "Members", t->text_49 = "My Rank", t->text_348 = "Name the clan.", t->text_78 = "Describe the clan.";
+    t->text_58 = "Choose a mark.";
     return t;
 }
 

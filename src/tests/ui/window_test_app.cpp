@@ -26,9 +26,12 @@
 #include "src/events/message_box_event.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
+#include "src/events/party_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
+#include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
+#include "src/resources/name_tag_cache.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/scripting/vosk_scripting_plugin.hpp"
@@ -97,6 +100,10 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup,
     add_event<NpcStoreEvent>();
     add_event<ClanDialogEvent>();
     add_event<SystemFuncEvent>();
+    // What the party windows read and change.
+    add_event<PartyEvent>();
+    init_resource<ClientEntityList>();
+    init_resource<NameTagCache>();
     insert_resource(GameData{});
     insert_resource(WorldTime(vosk_data::WorldTicks(0), std::chrono::nanoseconds{0}));
     add_plugin(VoskScriptingPlugin{});
