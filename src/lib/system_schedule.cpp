@@ -16,6 +16,7 @@
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
 #include "src/systems/effect_systems.hpp"
+#include "src/systems/entity_sound_systems.hpp"
 #include "src/systems/facing_direction_system.hpp"
 #include "src/systems/game_connection_system.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
@@ -67,6 +68,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_ui_resource_systems(app);
     register_model_systems(app);
     register_effect_systems(app);
+    register_entity_sound_systems(app);
     register_command_systems(app, options);
     register_combat_systems(app);
     register_time_of_day_systems(app);

@@ -1,6 +1,7 @@
 #include "src/systems/animation_effect_system.hpp"
 
 #include "src/systems/combat_item_roles.hpp"
+#include "src/systems/command_target.hpp"
 #include "src/systems/effect_requests.hpp"
 #include "src/systems/effect_row_files.hpp"
 #include "vosk-core/src/log.hpp"
@@ -38,29 +39,6 @@ std::uint8_t projectile_move_type(std::optional<vosk_data::EffectBulletMoveType>
                   static_cast<std::uint8_t>(vosk_data::EffectBulletMoveType::Arc) == projectile_move_arc &&
                   static_cast<std::uint8_t>(vosk_data::EffectBulletMoveType::Immediate) == projectile_move_immediate);
     return type ? static_cast<std::uint8_t>(*type) : projectile_move_straight;
-}
-
-std::optional<engine::Entity> command_target(const Command& command) {
-    if (const auto* move = std::get_if<CommandMove>(&command.value)) {
-        return move->target;
-    }
-    if (const auto* attack = std::get_if<CommandAttack>(&command.value)) {
-        return attack->target;
-    }
-    if (const auto* pickup = std::get_if<Command::PickupItem>(&command.value)) {
-        return pickup->item;
-    }
-    if (const auto* cast = std::get_if<CommandCastSkill>(&command.value); cast && cast->skill_target) {
-        if (const auto* entity = std::get_if<engine::Entity>(&cast->skill_target->value)) {
-            return *entity;
-        }
-    }
-    return std::nullopt;
-}
-
-const vosk_data::SkillData* casting_skill(const Command& command, const GameData& data) {
-    const auto* cast = std::get_if<CommandCastSkill>(&command.value);
-    return cast != nullptr && data.skill_database ? data.skill_database->get_skill(cast->skill_id) : nullptr;
 }
 
 std::optional<vosk_data::EffectId> npc_hit_effect(const FrameContext& c) {

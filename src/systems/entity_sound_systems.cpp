@@ -1,0 +1,26 @@
+#include "src/systems/entity_sound_systems.hpp"
+
+#include "engine/app/app.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/core/app_state.hpp"
+#include "src/core/system_sets.hpp"
+#include "src/systems/animation_sound_system.hpp"
+#include "src/systems/background_music_system.hpp"
+#include "src/systems/npc_idle_sound_system.hpp"
+#include "src/systems/sound_trigger_system.hpp"
+#include "src/systems/vehicle_model_system.hpp"
+#include "src/systems/vehicle_sound_system.hpp"
+
+namespace vosk_client {
+
+void register_entity_sound_systems(engine::App& app) {
+    using engine::system;
+    app.add_systems(engine::Update, system<&animation_sound_system>());
+    app.add_systems(engine::Update, system<&npc_idle_sound_system>());
+    app.add_systems(engine::Update, system<&background_music_system>());
+    app.add_systems(engine::Update, system<&sound_trigger_system>().run_if(engine::in_state(AppState::Game)));
+    app.add_systems(engine::PostUpdate,
+                    system<&vehicle_sound_system>().in_set(GameStages::AfterUpdate).after(&vehicle_model_system));
+}
+
+} // namespace vosk_client
