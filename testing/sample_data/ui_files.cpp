@@ -145,6 +145,12 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
         {"HUD05.DDS", {230, 200, 40, 255}, {{"UI00_GUAGE_YELLOW", 0, 0, 160, 14}}},
         {"HUD06.DDS", {60, 220, 90, 255}, {{"ID_MINIMAP_PARTYMEMBER", 0, 0, 8, 8}}},
         {"HUD07.DDS", {245, 245, 245, 255}, {{"ID_OTHER_AVATAR", 0, 0, 8, 8}}},
+        {"HUD08.DDS",
+         {70, 200, 70, 255},
+         {{"UI09_BTN_PLUS_NORMAL", 0, 0, 17, 17},
+          {"UI09_BTN_PLUS_OVER", 17, 0, 17, 17},
+          {"UI09_BTN_PLUS_DOWN", 34, 0, 17, 17}}},
+        {"HUD09.DDS", {120, 120, 120, 255}, {{"UI09_BTN_PLUS_DISABLE", 0, 0, 17, 17}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());
