@@ -55,8 +55,8 @@ engine::Response draw_row(engine::GuiContext& gui, const QuestState& quests, con
     const engine::Vec2 origin = engine::area_origin(gui);
     const engine::Rect rect = engine::Rect::from_min_size(
         origin + engine::Vec2{0.0f, row_size.y * static_cast<float>(index - first_row)}, row_size);
-    const engine::Response response = engine::reserve(gui, widget_gui_id("quest_row", index), rect,
-                                                      engine::Sense::Click);
+    const engine::Response response =
+        engine::reserve(gui, widget_gui_id("quest_row", index), rect, engine::Sense::Click);
     const ActiveQuest* quest = nth_active_quest(quests, index);
     const vosk_data::QuestData* record = quest != nullptr ? quest_record(game_data, *quest) : nullptr;
     if (record != nullptr) {
@@ -81,8 +81,7 @@ engine::Rect detail_rect(engine::GuiContext& gui, const Dialog& dialog) {
     return engine::Rect{origin, engine::Vec2{window->DC.CursorMaxPos.x, window->DC.CursorMaxPos.y}};
 }
 
-void draw_description(const Dialog& dialog, engine::Vec2 top_left,
-                      std::string_view description) {
+void draw_description(const Dialog& dialog, engine::Vec2 top_left, std::string_view description) {
     const Widget* widget = dialog.get_widget(30);
     const Listbox* list = widget != nullptr ? widget->as<Listbox>() : nullptr;
     if (list == nullptr) {
@@ -214,8 +213,8 @@ void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Wr
     const Widget* list = dialog->get_widget(20);
     const ZListbox* rows = list != nullptr ? list->as<ZListbox>() : nullptr;
     const std::int32_t page_size = rows != nullptr ? rows->extent : 1;
-    const auto quest_count = static_cast<std::int32_t>(std::ranges::count_if(
-        quests.active_quests, [](const auto& slot) { return slot.has_value(); }));
+    const auto quest_count = static_cast<std::int32_t>(
+        std::ranges::count_if(quests.active_quests, [](const auto& slot) { return slot.has_value(); }));
 
     // Read without marking the flags changed; only a click writes them.
     UiStateWindows flags = windows.get();
@@ -239,12 +238,8 @@ void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Wr
     bindings.response.emplace_back(113, &collapse);
     bindings.response.emplace_back(114, &expand);
 
-    const DetailSources sources{quests,
-                                0,
-                                tooltip_row ? &*tooltip_row : nullptr,
-                                *game_data,
-                                *ui,
-                                world_time ? &*world_time : nullptr};
+    const DetailSources sources{quests,     0,   tooltip_row ? &*tooltip_row : nullptr,
+                                *game_data, *ui, world_time ? &*world_time : nullptr};
     (void)state->window.show(*gui, *dialogs, *ui, &flags.quest_list_open, bindings,
                              [&](engine::GuiContext& g, DataBindings& b) {
                                  DetailSources s = sources;

@@ -83,9 +83,8 @@ const char* plus_sprite_name(bool learnable, const engine::Response& response) {
 }
 
 // The plus button of a row; true when it asks for the next level this frame.
-bool plus_button(engine::GuiContext& gui, engine::Vec2 top_left, std::size_t row, const SkillData& next,
-                 bool learnable, const GameData& game_data, const PlayerTooltipRow* tooltip_player,
-                 const UiResources& ui) {
+bool plus_button(engine::GuiContext& gui, engine::Vec2 top_left, std::size_t row, const SkillData& next, bool learnable,
+                 const GameData& game_data, const PlayerTooltipRow* tooltip_player, const UiResources& ui) {
     const engine::Rect rect = engine::Rect::from_min_size(top_left, plus_button_size);
     const engine::Response response = engine::reserve(gui, widget_gui_id("skill_plus", static_cast<std::int32_t>(row)),
                                                       rect, learnable ? engine::Sense::Click : engine::Sense::Hover);
@@ -100,23 +99,21 @@ bool plus_button(engine::GuiContext& gui, engine::Vec2 top_left, std::size_t row
 
 void cost_labels(engine::GuiContext& gui, engine::Vec2 top_left, std::size_t row, const SkillData& skill,
                  const GameData& game_data, const PlayerTooltipRow* tooltip_player) {
-    (void)child_area(gui, widget_gui_id("skill_costs", static_cast<std::int32_t>(row)),
-                     engine::Rect::from_min_size(top_left, engine::Vec2{100.0f, 18.0f}), [&] {
-                         bool first = true;
-                         for (const auto& [type, cost] : skill.use_abilities) {
-                             if (!first) {
-                                 ImGui::SameLine();
-                             }
-                             first = false;
-                             const std::int32_t shown = skill_list_cost(type, cost, tooltip_player);
-                             const engine::Color32 c =
-                                 meets_ability(tooltip_player, type, shown) ? payable : unpayable;
-                             const std::string text =
-                                 fmt::format("{} {}", tooltip_ability_name(game_data, type), shown);
-                             ImGui::TextColored(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f),
-                                                "%s", text.c_str());
-                         }
-                     });
+    (void)child_area(
+        gui, widget_gui_id("skill_costs", static_cast<std::int32_t>(row)),
+        engine::Rect::from_min_size(top_left, engine::Vec2{100.0f, 18.0f}), [&] {
+            bool first = true;
+            for (const auto& [type, cost] : skill.use_abilities) {
+                if (!first) {
+                    ImGui::SameLine();
+                }
+                first = false;
+                const std::int32_t shown = skill_list_cost(type, cost, tooltip_player);
+                const engine::Color32 c = meets_ability(tooltip_player, type, shown) ? payable : unpayable;
+                const std::string text = fmt::format("{} {}", tooltip_ability_name(game_data, type), shown);
+                ImGui::TextColored(ImVec4(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f), "%s", text.c_str());
+            }
+        });
 }
 
 struct RowContext {
@@ -141,16 +138,16 @@ std::optional<SkillSlot> draw_rows(engine::GuiContext& gui, const RowContext& c,
         const std::optional<SkillId> id = c.player.skill_list.get_skill(slot);
         const SkillData* skill = id && db != nullptr ? db->get_skill(*id) : nullptr;
         if (skill != nullptr) {
-            const std::string name = skill->level != 0 ? fmt::format("{} (Lv: {})", skill->name, skill->level)
-                                                       : std::string(skill->name);
+            const std::string name =
+                skill->level != 0 ? fmt::format("{} (Lv: {})", skill->name, skill->level) : std::string(skill->name);
             (void)DrawText::add_label_at(gui, engine::Vec2{62.0f, y + 5.0f}, name);
             if (!skill->use_abilities.empty()) {
                 cost_labels(gui, origin + engine::Vec2{62.0f, y + 25.0f}, slot_index, *skill, c.game_data,
                             c.tooltip_player);
             }
             if (const auto next = find_next_skill_level(*skill, c.player, c.tooltip_player, c.game_data)) {
-                if (plus_button(gui, origin + engine::Vec2{173.0f, y + 13.0f}, slot_index, *next->first,
-                                next->second, c.game_data, c.tooltip_player, c.ui)) {
+                if (plus_button(gui, origin + engine::Vec2{173.0f, y + 13.0f}, slot_index, *next->first, next->second,
+                                c.game_data, c.tooltip_player, c.ui)) {
                     level_up = slot;
                 }
             }
@@ -289,8 +286,7 @@ void ui_skill_list_system(engine::Write<engine::GuiContext> gui, engine::Persist
     (void)state->window.show(*gui, *dialogs, *ui, &flags.skill_list_open, bindings,
                              [&](engine::GuiContext& g, DataBindings&) {
                                  const SkillListPage page = skill_list_page(state->current_tab);
-                                 const std::int32_t first =
-                                     page.scroll_id ? state->scroll_index[page.page_type] : 0;
+                                 const std::int32_t first = page.scroll_id ? state->scroll_index[page.page_type] : 0;
                                  level_up = draw_rows(g, context, page.page_type, first, row_count);
                                  (void)DrawText::add_label_at(g, engine::Vec2{40.0f, dialog->height - 25.0f},
                                                               fmt::format("{}", skill_points.points));

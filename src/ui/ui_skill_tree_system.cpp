@@ -136,16 +136,15 @@ engine::Response ui_add_skill_tree_slot(engine::GuiContext& gui, float x, float 
     if (!shown) {
         return engine::reserve(gui, gui_id, rect, engine::Sense::Hover);
     }
-    const vosk_data::SkillData* record = shown->skill_id && game_data.skill_database
-                                             ? game_data.skill_database->get_skill(*shown->skill_id)
-                                             : nullptr;
+    const vosk_data::SkillData* record =
+        shown->skill_id && game_data.skill_database ? game_data.skill_database->get_skill(*shown->skill_id) : nullptr;
     std::optional<DragAndDropId> dragged; // private to the node: nothing is dragged to or from it
     std::optional<DragAndDropId> dropped;
     engine::Response response;
     (void)child_area(gui, gui_id, rect, [&] {
         DragAndDropSlot cell = DragAndDropSlot::with_skill(
-            DragAndDropId{DragAndDropId::NotDraggable{}}, record != nullptr ? shown->skill_id : std::nullopt,
-            nullptr, game_data, ui, [](const DragAndDropId&) { return false; }, dragged, dropped, node_size);
+            DragAndDropId{DragAndDropId::NotDraggable{}}, record != nullptr ? shown->skill_id : std::nullopt, nullptr,
+            game_data, ui, [](const DragAndDropId&) { return false; }, dragged, dropped, node_size);
         if (shown->locked) {
             cell.cooldown_percent = 1.0f;
         }
@@ -193,10 +192,9 @@ void ui_skill_tree_system(engine::Write<engine::GuiContext> gui, engine::Persist
     }
     bindings.response.emplace_back(11, &close);
     std::optional<std::size_t> selection;
-    (void)state->window.show(*gui, *dialogs, *ui, &flags.skill_tree_open, bindings,
-                             [&](engine::GuiContext& g, DataBindings& b) {
-                                 selection = draw_tree(g, b, *state->dialog, context);
-                             });
+    (void)state->window.show(
+        *gui, *dialogs, *ui, &flags.skill_tree_open, bindings,
+        [&](engine::GuiContext& g, DataBindings& b) { selection = draw_tree(g, b, *state->dialog, context); });
     if (selection) {
         select_skill_tree_node(*state->dialog, *selection);
     }

@@ -55,9 +55,8 @@ struct SkillTreeNode {
     std::optional<vosk_data::SkillId> skill_id;
     bool locked = true;
 };
-[[nodiscard]] std::optional<SkillTreeNode> skill_tree_node(const Skill& node,
-                                                           const vosk_game_common::SkillList& skill_list,
-                                                           const GameData& game_data);
+[[nodiscard]] std::optional<SkillTreeNode>
+skill_tree_node(const Skill& node, const vosk_game_common::SkillList& skill_list, const GameData& game_data);
 
 // Exchanges top-level nodes 0 and `i` with their places kept (each keeps the offsets of its list
 // position); nothing when either is not a node.

@@ -97,8 +97,8 @@ bool settle_skill_trees(const UiResources& ui, engine::Assets<Dialog>& dialogs,
 void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
                          engine::Read<engine::Assets<engine::Image>> images,
                          engine::Read<engine::Assets<ExeResourceCursor>> cursors,
-                         engine::Read<engine::AssetServer> asset_server,
-                         engine::Write<engine::Assets<Dialog>> dialogs, engine::Write<engine::GuiContext> gui) {
+                         engine::Read<engine::AssetServer> asset_server, engine::Write<engine::Assets<Dialog>> dialogs,
+                         engine::Write<engine::GuiContext> gui) {
     if (!ui_resources || ui_resources.get().loaded) {
         return;
     }
