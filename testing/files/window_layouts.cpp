@@ -251,7 +251,6 @@ LayoutElement conversation_layout() {
 LayoutElement skill_list_layout() {
     LayoutElement layout = root(230, 380);
     image(layout, 1, 0, 0, 230, 380, 16);
-    button(layout, 10, 206, 4, 20, 18);
     LayoutElement& pane = layout.add("TABBEDPANE")
                               .set("ID", "20")
                               .set("NAME", "TABBEDPANE_20")
@@ -272,6 +271,8 @@ LayoutElement skill_list_layout() {
         scrollbar(tab, tab_id + 6, tab_id + 5, 208, 62, 264);
     }
     button(layout, 12, 120, 348, 96, 22);
+    image(layout, 2, 30, 350, 40, 20, 17); // behind the skill points
+    button(layout, 10, 206, 4, 20, 18);
     return layout;
 }
 
@@ -293,6 +294,7 @@ LayoutElement job_skill_tree_layout(int first_skill) {
     skill_node(layout, first_skill + 4, 1, 40, 300);
     image(layout, 5, 100, 300, 40, 40, 9); // not a node: skipped
     skill_node(layout, first_skill + 5, 1, 160, 300);
+    button(layout, 99, 0, 0, 0, 0); // a spare that the window never draws
     return layout;
 }
 

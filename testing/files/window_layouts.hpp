@@ -30,13 +30,13 @@
 // - "DLGSKILL.XML": 230 × 380; close 10 (20 × 18) at (206, 4); tabbed pane 20 with the tabs 21, 31
 //   and 41 (tab buttons 22, 32, 42 along y 30), each with a z-list 26, 36, 46 of six rows at
 //   (10, 62), 196 × 264, and its scroll bar 27, 37, 47; the skill-tree button 12 (96 × 22) at
-//   (120, 348).
+//   (120, 348); an image 2 behind the skill points.
 // - "DLGSKILLTREE.XML": 300 × 360; the four job backgrounds 21 … 24 over the whole window, each its
 //   own sprite; close 11 (20 × 18) at (276, 4).
 // - "SKILLTREE_SOLDIER.XML" … : skill nodes of level 1 (INDEX n … n + 5, n = 1, 4, 7, 10 for
 //   soldier, muse, hawker, dealer): n at (130, 40) with the sub-tree n + 1 at (60, 130) over
 //   n + 2 at (60, 210) and n + 3 at (200, 130); top-level nodes n + 4 at (40, 300) and n + 5 at
-//   (160, 300), with an image between them.
+//   (160, 300), with an image between them, and a spare button 99.
 // - "DLGQUEST.XML": 260 × 430; close 10 at (236, 4); pane 21 at (10, 30) holding the z-list 20
 //   (174 × 120, five rows) and its scroll bar; collapse 113 and expand 114 at (214, 30); the detail
 //   pane 200 (260 × 250) at y 171 holding the list box 30 (220 wide, five rows) at (20, 64).
