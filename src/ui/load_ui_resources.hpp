@@ -32,7 +32,8 @@ void load_ui_resources(engine::Commands commands, engine::Read<VfsResource> vfs,
 void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
                          engine::Read<engine::Assets<engine::Image>> images,
                          engine::Read<engine::Assets<ExeResourceCursor>> cursors,
-                         engine::Read<engine::AssetServer> asset_server, engine::Write<engine::Assets<Dialog>> dialogs);
+                         engine::Read<engine::AssetServer> asset_server, engine::Write<engine::Assets<Dialog>> dialogs,
+                         engine::Write<engine::GuiContext> gui);
 
 // Sets the GUI's look for the whole client.
 void apply_ui_style(engine::GuiContext& gui);

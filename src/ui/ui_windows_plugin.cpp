@@ -15,8 +15,11 @@
 #include "src/ui/ui_party_option_system.hpp"
 #include "src/ui/ui_party_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
+#include "src/ui/ui_quest_list_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
+#include "src/ui/ui_skill_list_system.hpp"
+#include "src/ui/ui_skill_tree_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_status_effects_system.hpp"
 
@@ -32,6 +35,9 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_status_effects_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_skill_list_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_skill_tree_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_quest_list_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(
         engine::Update,
         system<&ui_player_info_system>().in_set(UiSystemSets::Ui).after(&ui_game_menu_system).run_if(in_game));

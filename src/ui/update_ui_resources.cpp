@@ -1,5 +1,7 @@
 #include "src/ui/load_ui_resources.hpp"
 
+#include <fmt/format.h>
+
 #include "src/ui/widgets/dialog.hpp"
 
 namespace vosk_client {
@@ -50,15 +52,41 @@ bool settle_cursors(UiResources& ui, const engine::Assets<ExeResourceCursor>& cu
     return settled;
 }
 
-// The per-job skill trees are waited for (a failed one counts as settled). Their skill widgets'
-// images are loaded and measured here once dialog layouts carry widgets.
+// The picture of a top-level node of a per-job skill tree: the load is started on the first
+// visit, then its size is taken once the image is in (a failed one is 0 × 0 and settled).
+bool settle_skill_tree_image(Skill& node, const engine::Assets<engine::Image>& images,
+                             const engine::AssetServer& asset_server, engine::GuiContext& gui) {
+    if (!node.icon) {
+        auto handle = asset_server.load<engine::Image>(fmt::format("3DDATA/CONTROL/RES/{}", node.image));
+        const engine::TextureId texture_id = gui.register_texture(handle);
+        node.icon = SkillIcon{std::move(handle), texture_id, false, engine::Vec2{0.0f}};
+        return false;
+    }
+    if (const engine::Image* image = images.get(node.icon->image)) {
+        node.icon->size = engine::Vec2{static_cast<float>(image->width), static_cast<float>(image->height)};
+        return true;
+    }
+    node.icon->size = engine::Vec2{0.0f};
+    return asset_server.load_state(node.icon->image) == LoadState::Failed;
+}
+
+// The per-job skill trees are waited for (a failed one counts as settled), and so are their
+// top-level nodes' pictures.
 bool settle_skill_trees(const UiResources& ui, engine::Assets<Dialog>& dialogs,
-                        const engine::AssetServer& asset_server) {
+                        const engine::Assets<engine::Image>& images, const engine::AssetServer& asset_server,
+                        engine::GuiContext& gui) {
     bool settled = true;
     for (const auto* handle : {&ui.dialog_skill_tree_soldier, &ui.dialog_skill_tree_muse, &ui.dialog_skill_tree_hawker,
                                &ui.dialog_skill_tree_dealer}) {
-        if (dialogs.get_mut_silent(*handle) == nullptr && asset_server.load_state(*handle) != LoadState::Failed) {
-            settled = false;
+        Dialog* dialog = dialogs.get_mut_silent(*handle);
+        if (dialog == nullptr) {
+            settled = settled && asset_server.load_state(*handle) == LoadState::Failed;
+            continue;
+        }
+        for (Widget& widget : dialog->widgets) {
+            if (Skill* node = widget.as<Skill>()) {
+                settled = settle_skill_tree_image(*node, images, asset_server, gui) && settled;
+            }
         }
     }
     return settled;
@@ -69,15 +97,15 @@ bool settle_skill_trees(const UiResources& ui, engine::Assets<Dialog>& dialogs,
 void update_ui_resources(engine::MaybeWrite<UiResources> ui_resources,
                          engine::Read<engine::Assets<engine::Image>> images,
                          engine::Read<engine::Assets<ExeResourceCursor>> cursors,
-                         engine::Read<engine::AssetServer> asset_server,
-                         engine::Write<engine::Assets<Dialog>> dialogs) {
+                         engine::Read<engine::AssetServer> asset_server, engine::Write<engine::Assets<Dialog>> dialogs,
+                         engine::Write<engine::GuiContext> gui) {
     if (!ui_resources || ui_resources.get().loaded) {
         return;
     }
     UiResources& ui = *ui_resources;
     bool all_settled = settle_textures(ui, *images, *asset_server);
     all_settled = settle_cursors(ui, *cursors, *asset_server) && all_settled;
-    all_settled = settle_skill_trees(ui, *dialogs, *asset_server) && all_settled;
+    all_settled = settle_skill_trees(ui, *dialogs, *images, *asset_server, *gui) && all_settled;
     ui.loaded = all_settled;
 }
 

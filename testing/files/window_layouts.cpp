@@ -88,6 +88,37 @@ void listbox(LayoutElement& parent, int id, float x, float y, float width, int r
         .set("FONT", "0");
 }
 
+LayoutElement& zlistbox(LayoutElement& parent, int id, float x, float y, float width, float height, int rows) {
+    return add_widget(parent, "ZLISTBOX", id, x, y, width, height).set("EXTENT", std::to_string(rows));
+}
+
+void scrollbar(LayoutElement& parent, int id, int list_id, float x, float y, float height) {
+    add_widget(parent, "SCROLLBAR", id, x, y, 16, height)
+        .set("LISTBOXID", std::to_string(list_id))
+        .set("TYPE", "0")
+        .add("SCROLLBOX")
+        .set("ID", std::to_string(id + 1))
+        .set("WIDTH", "16")
+        .set("HEIGHT", "16")
+        .set("MODULEID", "0")
+        .set("TICKMOVE", "1")
+        .set("GID", sprite(id))
+        .set("BLINKGID", sprite(id + 1))
+        .set("BLINK", "0")
+        .set("BLINKMID", "0")
+        .set("BLINKSWAPTIME", "0");
+}
+
+LayoutElement& skill_node(LayoutElement& parent, int index, int level, float x, float y) {
+    return parent.add("SKILL")
+        .set("INDEX", std::to_string(index))
+        .set("OFFSETX", layout_number(x))
+        .set("OFFSETY", layout_number(y))
+        .set("LEVEL", std::to_string(level))
+        .set("LIMITLEVEL", "0")
+        .set("IMAGE", "SKILLICON01.DDS");
+}
+
 } // namespace
 
 LayoutElement login_layout() {
@@ -214,6 +245,72 @@ LayoutElement conversation_layout() {
         image(layout, 2 + corner, 4 + static_cast<float>(corner) * 8, 8, 6, 6, 9 + corner);
     }
     button(layout, 10, 326, 2, 20, 18);
+    return layout;
+}
+
+LayoutElement skill_list_layout() {
+    LayoutElement layout = root(230, 380);
+    image(layout, 1, 0, 0, 230, 380, 16);
+    LayoutElement& pane = layout.add("TABBEDPANE")
+                              .set("ID", "20")
+                              .set("NAME", "TABBEDPANE_20")
+                              .set("X", "0")
+                              .set("Y", "0")
+                              .set("OFFSETX", "0")
+                              .set("OFFSETY", "0");
+    for (int t = 0; t < 3; ++t) {
+        const int tab_id = 21 + 10 * t;
+        LayoutElement& tab = pane.add("TAB").set("ID", std::to_string(tab_id));
+        add_widget(tab, "TABBUTTON", tab_id + 1, 10 + static_cast<float>(t) * 70, 30, 66, 22)
+            .set("MODULEID", "0")
+            .set("NORMALGID", sprite(30 + t))
+            .set("OVERGID", sprite(33 + t))
+            .set("DOWNGID", sprite(36 + t))
+            .set("DISABLESID", "3");
+        zlistbox(tab, tab_id + 5, 10, 62, 196, 264, 6);
+        scrollbar(tab, tab_id + 6, tab_id + 5, 208, 62, 264);
+    }
+    button(layout, 12, 120, 348, 96, 22);
+    image(layout, 2, 30, 350, 40, 20, 17); // behind the skill points
+    button(layout, 10, 206, 4, 20, 18);
+    return layout;
+}
+
+LayoutElement skill_tree_layout() {
+    LayoutElement layout = root(300, 360);
+    for (int c = 0; c < 4; ++c) {
+        image(layout, 21 + c, 0, 0, 300, 360, 17 + c);
+    }
+    button(layout, 11, 276, 4, 20, 18);
+    return layout;
+}
+
+LayoutElement job_skill_tree_layout(int first_skill) {
+    LayoutElement layout = root(300, 360);
+    LayoutElement& selected = skill_node(layout, first_skill, 1, 130, 40);
+    LayoutElement& left = skill_node(selected, first_skill + 1, 1, 60, 130);
+    skill_node(left, first_skill + 2, 1, 60, 210);
+    skill_node(selected, first_skill + 3, 1, 200, 130);
+    skill_node(layout, first_skill + 4, 1, 40, 300);
+    image(layout, 5, 100, 300, 40, 40, 9); // not a node: skipped
+    skill_node(layout, first_skill + 5, 1, 160, 300);
+    button(layout, 99, 0, 0, 0, 0); // a spare that the window never draws
+    return layout;
+}
+
+LayoutElement quest_list_layout() {
+    LayoutElement layout = root(260, 430);
+    image(layout, 1, 0, 0, 260, 430, 21);
+    button(layout, 10, 236, 4, 20, 18);
+    LayoutElement& list = add_widget(layout, "PANE", 21, 10, 30, 200, 130);
+    image(list, 2, 0, 0, 174, 120, 22);
+    zlistbox(list, 20, 0, 0, 174, 120, 5);
+    scrollbar(list, 24, 20, 176, 0, 120);
+    button(layout, 113, 214, 30, 20, 18);
+    button(layout, 114, 214, 30, 20, 18);
+    LayoutElement& detail = add_widget(layout, "PANE", 200, 0, 171, 260, 250);
+    image(detail, 201, 6, 30, 248, 210, 23);
+    listbox(detail, 30, 20, 64, 220, 5);
     return layout;
 }
 

@@ -40,6 +40,19 @@
 //   tables 30 at (15, 100) and 40 at (15, 160), 20 × 20 cells a point apart, 2 rows of `columns`
 //   (7 in the sample data), each with a scroll bar at x 165; create 10 at (40, 230) and close 11
 //   at (140, 230), 80 × 22; close 12 (20 × 16) at (236, 4).
+// - "DLGSKILL.XML": 230 × 380; close 10 (20 × 18) at (206, 4); tabbed pane 20 with the tabs 21, 31
+//   and 41 (tab buttons 22, 32, 42 along y 30), each with a z-list 26, 36, 46 of six rows at
+//   (10, 62), 196 × 264, and its scroll bar 27, 37, 47; the skill-tree button 12 (96 × 22) at
+//   (120, 348); an image 2 behind the skill points.
+// - "DLGSKILLTREE.XML": 300 × 360; the four job backgrounds 21 … 24 over the whole window, each its
+//   own sprite; close 11 (20 × 18) at (276, 4).
+// - "SKILLTREE_SOLDIER.XML" … : skill nodes of level 1 (INDEX n … n + 5, n = 1, 4, 7, 10 for
+//   soldier, muse, hawker, dealer): n at (130, 40) with the sub-tree n + 1 at (60, 130) over
+//   n + 2 at (60, 210) and n + 3 at (200, 130); top-level nodes n + 4 at (40, 300) and n + 5 at
+//   (160, 300), with an image between them, and a spare button 99.
+// - "DLGQUEST.XML": 260 × 430; close 10 at (236, 4); pane 21 at (10, 30) holding the z-list 20
+//   (174 × 120, five rows) and its scroll bar; collapse 113 and expand 114 at (214, 30); the detail
+//   pane 200 (260 × 250) at y 171 holding the list box 30 (220 wide, five rows) at (20, 64).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -59,5 +72,9 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement party_option_layout();
 [[nodiscard]] LayoutElement clan_layout();
 [[nodiscard]] LayoutElement create_clan_layout(int columns = 7);
+[[nodiscard]] LayoutElement skill_list_layout();
+[[nodiscard]] LayoutElement skill_tree_layout();
+[[nodiscard]] LayoutElement job_skill_tree_layout(int first_skill);
+[[nodiscard]] LayoutElement quest_list_layout();
 
 } // namespace vosk_testing_files

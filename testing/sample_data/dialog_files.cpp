@@ -1,5 +1,6 @@
 #include "testing/sample_data/dialog_files.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -76,6 +77,21 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     }
     if (name == "DLGSELSVR.XML") {
         return vosk_testing_files::server_select_layout();
+    }
+    if (name == "DLGSKILL.XML") {
+        return vosk_testing_files::skill_list_layout();
+    }
+    if (name == "DLGSKILLTREE.XML") {
+        return vosk_testing_files::skill_tree_layout();
+    }
+    if (name == "DLGQUEST.XML") {
+        return vosk_testing_files::quest_list_layout();
+    }
+    if (const std::array<std::string_view, 4> trees = {"SKILLTREE_SOLDIER.XML", "SKILLTREE_MUSE.XML",
+                                                       "SKILLTREE_HOWKER.XML", "SKILLTREE_DEALER.XML"};
+        std::ranges::find(trees, name) != trees.end()) {
+        return vosk_testing_files::job_skill_tree_layout(
+            1 + 3 * static_cast<int>(std::ranges::find(trees, name) - trees.begin()));
     }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }

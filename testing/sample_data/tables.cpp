@@ -179,6 +179,11 @@ void add_skills(SampleDataTree& tree, const Counts& counts) {
         table.set_int(n, 74, 2);
         table.set_int(n, 76, 3);
         table.set(n, 86, key);
+        if (n == 5) { // the second level of skill 4, on its page
+            table.set_int(n, 1, 4);
+            table.set_int(n, 2, 2);
+            table.set_int(n, 4, 0);
+        }
         add_text(strings, key, {fmt::format("Sample Skill {}", n), "Does something useful.", "", ""});
     }
     add_stb(tree, "LIST_SKILL", table);

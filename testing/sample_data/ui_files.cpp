@@ -150,6 +150,12 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
          {{"UI18_GUAGE_HP_BASE", 0, 0, 119, 9}, {"UI18_GUAGE_PARTYLEVEL_BASE", 0, 9, 111, 9}}},
         {"HUD09.DDS", {220, 50, 50, 255}, {{"UI18_GUAGE_HP", 0, 0, 119, 9}}},
         {"HUD10.DDS", {80, 200, 230, 255}, {{"UI18_GUAGE_PARTYLEVEL", 0, 0, 111, 9}}},
+        {"HUD11.DDS",
+         {70, 200, 70, 255},
+         {{"UI09_BTN_PLUS_NORMAL", 0, 0, 17, 17},
+          {"UI09_BTN_PLUS_OVER", 17, 0, 17, 17},
+          {"UI09_BTN_PLUS_DOWN", 34, 0, 17, 17}}},
+        {"HUD12.DDS", {120, 120, 120, 255}, {{"UI09_BTN_PLUS_DISABLE", 0, 0, 17, 17}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());

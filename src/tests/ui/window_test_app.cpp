@@ -27,6 +27,7 @@
 #include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/events/party_event.hpp"
+#include "src/events/player_command_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/client_entity_list.hpp"
@@ -36,6 +37,7 @@
 #include "src/resources/world_time.hpp"
 #include "src/scripting/vosk_scripting_plugin.hpp"
 #include "src/ui/load_dialog_sprites_system.hpp"
+#include "src/ui/ui_drag_and_drop_system.hpp"
 #include "src/ui/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/sample_data/dialog_files.hpp"
@@ -94,6 +96,9 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup,
     add_event<ChatboxEvent>();
     add_event<MessageBoxEvent>();
     add_event<NumberInputDialogEvent>();
+    // What the item and skill windows reach.
+    add_event<PlayerCommandEvent>();
+    init_resource<UiStateDragAndDrop>();
     // What the conversation window's scripts reach.
     add_event<ConversationDialogEvent>();
     add_event<BankEvent>();
