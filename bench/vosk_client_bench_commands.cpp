@@ -37,7 +37,7 @@ void BM_CommandSystem2000Idle(benchmark::State& state) {
     engine::World world;
     world.insert_resource(engine::AssetServer(std::make_shared<engine::MemoryReader>()));
     world.insert_resource(vosk_testing_game::sample_game_data());
-    world.insert_resource(vosk_client::CommandRandomSource{std::mt19937(1)});
+    world.insert_resource(vosk_client::RandomSource(1));
     world.init_resource<engine::Events<vosk_client::ConversationDialogEvent>>();
     world.init_resource<engine::Events<vosk_client::ClientEntityEvent>>();
     world.init_resource<engine::Events<vosk_client::PersonalStoreEvent>>();

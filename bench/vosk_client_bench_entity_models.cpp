@@ -17,7 +17,7 @@
 #include "src/components/collider.hpp"
 #include "src/model_loader.hpp"
 #include "src/resources/game_data.hpp"
-#include "src/systems/model_systems.hpp"
+#include "src/systems/model_plugin.hpp"
 #include "src/vfs_asset_io.hpp"
 #include "src/zms_asset_loader.hpp"
 #include "src/zms_material_num_faces.hpp"
@@ -76,7 +76,7 @@ struct ModelWorld {
         app.insert_resource(std::move(data));
         app.insert_resource(*ModelLoader::create(vfs, std::move(motions), *vosk_data_zarn::get_effect_database(*vfs),
                                                  std::move(items), std::move(npcs), {}, {}));
-        register_model_systems(app);
+        app.add_plugin(ModelPlugin{});
         app.add_systems(engine::PostUpdate, engine::system<&engine::calculate_bounds_system>());
     }
 

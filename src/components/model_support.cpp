@@ -5,6 +5,7 @@
 namespace vosk_client {
 
 CharacterBlinkTimer::CharacterBlinkTimer()
-    : closed_duration(draw_half_open(0.01f, 0.11f)), open_duration(draw_half_open(0.1f, 3.0f)) {}
+    : closed_duration(draw_half_open(thread_rng(), 0.01f, 0.11f)),
+      open_duration(draw_half_open(thread_rng(), 0.1f, 3.0f)) {}
 
 } // namespace vosk_client

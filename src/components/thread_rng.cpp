@@ -7,10 +7,10 @@ std::mt19937& thread_rng() {
     return rng;
 }
 
-float draw_half_open(float low, float high) {
+float draw_half_open(std::mt19937& rng, float low, float high) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     for (;;) {
-        const float value = low + unit(thread_rng()) * (high - low);
+        const float value = low + unit(rng) * (high - low);
         if (value < high) {
             return value;
         }

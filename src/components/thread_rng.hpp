@@ -1,7 +1,9 @@
 #pragma once
 
-// The calling thread's own random generator for the client's components, seeded once per thread
-// from the operating system. Not shared between threads, so it needs no lock.
+// The calling thread's own random generator, seeded once per thread from the operating system, for
+// work off the main schedule (component construction, task-pool jobs, the network thread). Not
+// shared between threads, so it needs no lock. Systems of the main schedule draw from
+// `RandomSource` (src/core/random_source.hpp), which tests can seed.
 
 #include <random>
 
@@ -11,6 +13,6 @@ namespace vosk_client {
 
 // Uniform in [low, high): low + u × (high − low) for a uniform u in [0, 1), drawn again while
 // rounding reaches `high`. Needs low < high.
-[[nodiscard]] float draw_half_open(float low, float high);
+[[nodiscard]] float draw_half_open(std::mt19937& rng, float low, float high);
 
 } // namespace vosk_client

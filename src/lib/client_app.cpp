@@ -17,60 +17,19 @@
 #include "engine/standard/standard_material_plugin.hpp"
 #include "engine/standard/standard_plugins.hpp"
 #include "engine/window/window_plugin.hpp"
-#include "src/animation/vosk_animation_plugin.hpp"
-#include "src/audio/sound_mixer_plugin.hpp"
 #include "src/core/system_sets.hpp"
-#include "src/events/bank_event.hpp"
-#include "src/events/character_select_event.hpp"
-#include "src/events/chatbox_event.hpp"
-#include "src/events/clan_dialog_event.hpp"
-#include "src/events/client_entity_event.hpp"
-#include "src/events/conversation_dialog_event.hpp"
-#include "src/events/game_connection_event.hpp"
-#include "src/events/hit_event.hpp"
-#include "src/events/load_zone_event.hpp"
-#include "src/events/login_event.hpp"
-#include "src/events/message_box_event.hpp"
-#include "src/events/move_destination_effect_event.hpp"
-#include "src/events/network_event.hpp"
-#include "src/events/npc_store_event.hpp"
-#include "src/events/number_input_dialog_event.hpp"
-#include "src/events/party_event.hpp"
-#include "src/events/personal_store_event.hpp"
-#include "src/events/player_command_event.hpp"
-#include "src/events/quest_trigger_event.hpp"
-#include "src/events/spawn_effect_event.hpp"
-#include "src/events/spawn_projectile_event.hpp"
-#include "src/events/system_func_event.hpp"
-#include "src/events/ui_sound_event.hpp"
-#include "src/events/use_item_event.hpp"
-#include "src/events/world_connection_event.hpp"
-#include "src/events/zone_event.hpp"
+#include "src/lib/client_plugins.hpp"
 #include "src/lib/config/keys_file.hpp"
 #include "src/lib/game_window.hpp"
 #include "src/lib/startup/data_sources.hpp"
 #include "src/lib/startup/network_thread_start.hpp"
-#include "src/lib/system_schedule.hpp"
-#include "src/render/effect_mesh_material.hpp"
 #include "src/render/render_configuration.hpp"
-#include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/auto_login.hpp"
-#include "src/resources/exe_resource_cursor.hpp"
 #include "src/resources/gui_font_settings.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_configuration.hpp"
 #include "src/resources/vfs_resource.hpp"
-#include "src/scripting/vosk_scripting_plugin.hpp"
-#include "src/systems/debug_inspector_plugin.hpp"
-#include "src/ui/dialog_loader.hpp"
-#include "src/ui/exe_resource_loader.hpp"
-#include "src/ui/ui_windows_plugin.hpp"
-#include "src/ui/widgets/dialog.hpp"
 #include "src/vfs_asset_io.hpp"
-#include "src/zms_asset_loader.hpp"
-#include "src/zms_material_num_faces.hpp"
-#include "src/zms_no_skin_asset_loader.hpp"
-#include "src/zone_loader/zone_loader_asset.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {
@@ -103,19 +62,6 @@ engine::PluginGroup default_plugins(const Config& config, const ClientAppSetting
     return std::move(group).add(engine::EntityCountDiagnosticsPlugin{}).add(engine::FrameTimeDiagnosticsPlugin{});
 }
 
-void register_asset_loaders(engine::App& app) {
-    const auto& server = *app.world().resource<engine::AssetServer>();
-    server.add_loader(std::make_shared<ZmsAssetLoader>());
-    server.add_loader(std::make_shared<ZmsNoSkinAssetLoader>());
-    engine::init_asset<ZmsMaterialNumFaces>(app);
-    engine::init_asset<ZoneLoaderAsset>(app);
-    engine::init_asset<EffectMeshMaterial>(app);
-    server.add_loader(std::make_shared<ExeResourceLoader>());
-    engine::init_asset<ExeResourceCursor>(app);
-    server.add_loader(std::make_shared<DialogLoader>());
-    engine::init_asset<Dialog>(app);
-}
-
 void insert_settings_resources(engine::App& app, const Config& config) {
     app.insert_resource(RenderConfiguration{
         .passthrough_terrain_textures = config.graphics.passthrough_terrain_textures,
@@ -141,35 +87,6 @@ void insert_auto_login(engine::App& app, const Config& config) {
         .channel_id = config.auto_login.channel_id,
         .character_name = config.auto_login.character_name,
     });
-}
-
-void register_events(engine::App& app) {
-    app.add_event<BankEvent>();
-    app.add_event<ChatboxEvent>();
-    app.add_event<CharacterSelectEvent>();
-    app.add_event<ClanDialogEvent>();
-    app.add_event<ClientEntityEvent>();
-    app.add_event<ConversationDialogEvent>();
-    app.add_event<GameConnectionEvent>();
-    app.add_event<HitEvent>();
-    app.add_event<LoginEvent>();
-    app.add_event<LoadZoneEvent>();
-    app.add_event<MessageBoxEvent>();
-    app.add_event<MoveDestinationEffectEvent>();
-    app.add_event<NetworkEvent>();
-    app.add_event<NumberInputDialogEvent>();
-    app.add_event<NpcStoreEvent>();
-    app.add_event<PartyEvent>();
-    app.add_event<PersonalStoreEvent>();
-    app.add_event<PlayerCommandEvent>();
-    app.add_event<QuestTriggerEvent>();
-    app.add_event<SystemFuncEvent>();
-    app.add_event<SpawnEffectEvent>();
-    app.add_event<SpawnProjectileEvent>();
-    app.add_event<UseItemEvent>();
-    app.add_event<WorldConnectionEvent>();
-    app.add_event<ZoneEvent>();
-    app.add_event<UiSoundEvent>();
 }
 
 } // namespace
@@ -208,26 +125,14 @@ vosk_core::Result<NetworkThreadHandle> build_client_app(engine::App& app, Shared
     engine::PhysicsDebugRenderPlugin physics_debug;
     physics_debug.enabled = false; // the debug tools switch it on
     app.add_plugin(std::move(physics_debug));
-    app.add_plugin(SoundMixerPlugin(config.sound.enabled));
-
-    register_asset_loaders(app);
     insert_settings_resources(app, config);
     app.insert_resource(GuiFontSettings{.hangul = !settings.headless});
-
-    app.add_plugin(VoskAnimationPlugin{});
-    app.add_plugin(VoskRenderPlugin{});
-    app.add_plugin(VoskScriptingPlugin{});
-    app.add_plugin(DebugInspectorPlugin{});
-    app.add_plugin(UiWindowsPlugin{});
-
     insert_auto_login(app, config);
     app.add_state<AppState>(first_state);
-    register_events(app);
+    add_client_plugins(app, config, options);
 
-    register_client_systems(app, options);
     VOSK_TRY(auto network_thread, start_network_thread(app));
     app.insert_resource(PacketCodecKeysResource{packet_codec_keys(keys != nullptr ? *keys : KeysFile{})});
-    register_startup_systems(app);
 
     if (options.extra_setup) {
         auto setup = std::move(options.extra_setup);

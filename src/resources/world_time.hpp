@@ -5,6 +5,7 @@
 // sends its own.
 
 #include <chrono>
+#include <random>
 
 #include "vosk-data/src/ids.hpp"
 
@@ -14,8 +15,8 @@ struct WorldTime {
     vosk_data::WorldTicks ticks;
     std::chrono::nanoseconds since_last_tick{0};
 
-    // `ticks` uniformly from 0 to 9,999, drawn from this thread's generator.
-    WorldTime();
+    // `ticks` uniformly from 0 to 9,999.
+    explicit WorldTime(std::mt19937& rng);
     WorldTime(vosk_data::WorldTicks start_ticks, std::chrono::nanoseconds since) noexcept
         : ticks(start_ticks), since_last_tick(since) {}
 };

@@ -30,7 +30,9 @@ void character_model_blink_system(
     engine::Commands commands,
     engine::Query<engine::Data<const CharacterModel&, CharacterBlinkTimer&, engine::Opt<const Dead&>>> characters,
     engine::Query<engine::Data<const engine::Handle<ZmsMaterialNumFaces>&>> face_meshes,
-    engine::Read<engine::Assets<ZmsMaterialNumFaces>> face_counts, engine::Read<engine::Time> time) {
+    engine::Read<engine::Assets<ZmsMaterialNumFaces>> face_counts, engine::Read<engine::Time> time,
+    engine::Write<RandomSource> random) {
+    std::mt19937& rng = random.write_silently().engine;
     const float delta = time->delta();
     characters.for_each([&](const CharacterModel& model, engine::Tracked<CharacterBlinkTimer> timer, const Dead* dead) {
         if (dead != nullptr) {
@@ -47,11 +49,11 @@ void character_model_blink_system(
         if (t.is_open && t.timer >= t.open_duration) {
             t.is_open = false;
             t.timer -= t.open_duration;
-            t.closed_duration = draw_half_open(0.01f, 0.11f);
+            t.closed_duration = draw_half_open(rng, 0.01f, 0.11f);
         } else if (!t.is_open && t.timer >= t.closed_duration) {
             t.is_open = true;
             t.timer -= t.closed_duration;
-            t.open_duration = draw_half_open(0.1f, 3.0f);
+            t.open_duration = draw_half_open(rng, 0.1f, 3.0f);
         } else {
             return;
         }

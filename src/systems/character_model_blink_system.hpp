@@ -13,6 +13,7 @@
 #include "src/components/character_model.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/components/model_support.hpp"
+#include "src/core/random_source.hpp"
 #include "src/zms_material_num_faces.hpp"
 
 namespace vosk_client {
@@ -21,6 +22,7 @@ void character_model_blink_system(
     engine::Commands commands,
     engine::Query<engine::Data<const CharacterModel&, CharacterBlinkTimer&, engine::Opt<const Dead&>>> characters,
     engine::Query<engine::Data<const engine::Handle<ZmsMaterialNumFaces>&>> face_meshes,
-    engine::Read<engine::Assets<ZmsMaterialNumFaces>> face_counts, engine::Read<engine::Time> time);
+    engine::Read<engine::Assets<ZmsMaterialNumFaces>> face_counts, engine::Read<engine::Time> time,
+    engine::Write<RandomSource> random);
 
 } // namespace vosk_client

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "src/components/thread_rng.hpp"
 #include "src/systems/command_context.hpp"
 
 namespace vosk_client {
@@ -218,7 +217,7 @@ void command_system(engine::Commands commands, CommandEntityQuery entities,
                     engine::EventOut<ConversationDialogEvent> conversation_dialog_events,
                     engine::EventOut<ClientEntityEvent> client_entity_events,
                     engine::EventOut<PersonalStoreEvent> personal_store_events) {
-    std::mt19937& rng = lookups.random ? lookups.random.write_silently().engine : thread_rng();
+    std::mt19937& rng = lookups.random.write_silently().engine;
     Frame frame{commands, animations, lookups, conversation_dialog_events, client_entity_events, personal_store_events,
                 rng};
     entities.for_each([&](engine::Entity entity, engine::Tracked<Command> command, engine::Tracked<NextCommand> next,

@@ -9,6 +9,8 @@
 #include <optional>
 #include <random>
 
+#include "src/core/random_source.hpp"
+
 #include "engine/app/events.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/ecs/commands.hpp"
@@ -32,12 +34,6 @@
 #include "vosk-game-common/src/equipment.hpp"
 
 namespace vosk_client {
-
-// A seeded generator for the attack-motion choice. Without this resource each run draws from the
-// thread's own generator; tests insert one to make the choice repeatable.
-struct CommandRandomSource {
-    std::mt19937 engine;
-};
 
 // The move motion for a move mode: with a vehicle the driver's riding motion whatever the mode; a
 // character walks or runs (no Drive motion); an NPC walks or runs, and for Drive it runs.
@@ -68,8 +64,7 @@ struct CommandLookups {
                           engine::Query<engine::Data<const Position&, const ClientEntity&>>, QueryAttackTarget,
                           engine::Query<engine::Data<const vosk_game_common::Npc&>>,
                           engine::Query<engine::Data<const PersonalStore&>>, engine::Read<engine::AssetServer>,
-                          engine::MaybeRead<GameConnection>, engine::Read<GameData>,
-                          engine::MaybeWrite<CommandRandomSource>>;
+                          engine::MaybeRead<GameConnection>, engine::Read<GameData>, engine::Write<RandomSource>>;
     engine::Query<engine::Data<const VehicleModel&>> vehicle_models;
     engine::Query<engine::Data<const Position&, const ClientEntity&>> targets;
     QueryAttackTarget attack_targets;
@@ -78,7 +73,7 @@ struct CommandLookups {
     engine::Read<engine::AssetServer> asset_server;
     engine::MaybeRead<GameConnection> game_connection;
     engine::Read<GameData> game_data;
-    engine::MaybeWrite<CommandRandomSource> random;
+    engine::Write<RandomSource> random;
 };
 
 void command_system(engine::Commands commands, CommandEntityQuery entities,

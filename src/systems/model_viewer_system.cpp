@@ -7,7 +7,6 @@
 
 #include "src/animation/animation_state.hpp"
 #include "src/components/free_camera.hpp"
-#include "src/components/thread_rng.hpp"
 #include "src/systems/model_viewer_spawn.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/ui/debug_window_placement.hpp"
@@ -41,16 +40,16 @@ bool size_slider(const char* label, const char* format, std::size_t& value, std:
 }
 
 void spawn_damage(engine::Commands& commands, const DamageDigitsSpawner& spawner, ViewerCharacterQuery& characters,
-                  ViewerNpcQuery& npcs) {
+                  ViewerNpcQuery& npcs, std::mt19937& rng) {
     std::uniform_int_distribution<std::uint32_t> amount(0, 2046);
     for (auto [entity, transform, height] : characters) {
         if (height != nullptr) {
-            spawner.spawn(commands, transform, height->height, amount(thread_rng()), true);
+            spawner.spawn(commands, transform, height->height, amount(rng), true);
         }
     }
     for (auto [entity, transform, height] : npcs) {
         if (height != nullptr) {
-            spawner.spawn(commands, transform, height->height, amount(thread_rng()), false);
+            spawner.spawn(commands, transform, height->height, amount(rng), false);
         }
     }
 }
@@ -87,7 +86,7 @@ void model_viewer_enter_system(engine::Commands commands,
 void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiContext> gui,
                          engine::MaybeWrite<ModelViewerState> state, engine::Read<GameData> game_data,
                          ViewerCharacterQuery characters, ViewerNpcQuery npcs, ViewerModelQuery models,
-                         engine::MaybeRead<DamageDigitsSpawner> damage_digits) {
+                         engine::MaybeRead<DamageDigitsSpawner> damage_digits, engine::Write<RandomSource> random) {
     if (!state) {
         return;
     }
@@ -97,7 +96,7 @@ void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiCon
             size_slider("##npcs", "%d NPCs", state->num_npcs, state->max_num_npcs);
             size_slider("##characters", "%d Characters", state->num_characters, state->max_num_characters);
             if (ImGui::Button("Spawn Damage") && damage_digits) {
-                spawn_damage(commands, *damage_digits, characters, npcs);
+                spawn_damage(commands, *damage_digits, characters, npcs, random.write_silently().engine);
             }
         }
         ImGui::End();
@@ -112,7 +111,7 @@ void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiCon
         ImGui::End();
     }
     update_model_viewer_npcs(commands, *state, *game_data->npc_database);
-    update_model_viewer_characters(commands, *state, *game_data->item_database, thread_rng());
+    update_model_viewer_characters(commands, *state, *game_data->item_database, random.write_silently().engine);
 }
 
 void model_viewer_exit_system(engine::Commands commands, engine::MaybeRead<ModelViewerState> state) {

@@ -19,6 +19,7 @@
 #include "src/components/character_model.hpp"
 #include "src/components/model_support.hpp"
 #include "src/components/npc_model.hpp"
+#include "src/core/random_source.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/systems/damage_digits_spawner.hpp"
 #include "src/systems/model_viewer_state.hpp"
@@ -42,7 +43,7 @@ using ViewerModelQuery =
 void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiContext> gui,
                          engine::MaybeWrite<ModelViewerState> state, engine::Read<GameData> game_data,
                          ViewerCharacterQuery characters, ViewerNpcQuery npcs, ViewerModelQuery models,
-                         engine::MaybeRead<DamageDigitsSpawner> damage_digits);
+                         engine::MaybeRead<DamageDigitsSpawner> damage_digits, engine::Write<RandomSource> random);
 
 void model_viewer_exit_system(engine::Commands commands, engine::MaybeRead<ModelViewerState> state);
 

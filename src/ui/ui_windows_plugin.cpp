@@ -3,6 +3,15 @@
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/events/bank_event.hpp"
+#include "src/events/chatbox_event.hpp"
+#include "src/events/clan_dialog_event.hpp"
+#include "src/events/conversation_dialog_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/events/npc_store_event.hpp"
+#include "src/events/number_input_dialog_event.hpp"
+#include "src/events/system_func_event.hpp"
+#include "src/events/ui_sound_event.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_clan_system.hpp"
@@ -28,6 +37,15 @@ namespace vosk_client {
 void UiWindowsPlugin::build(engine::App& app) {
     using engine::system;
     app.init_resource<UiStateWindows>();
+    app.add_event<MessageBoxEvent>();
+    app.add_event<NumberInputDialogEvent>();
+    app.add_event<ChatboxEvent>();
+    app.add_event<UiSoundEvent>();
+    app.add_event<ConversationDialogEvent>();
+    app.add_event<BankEvent>();
+    app.add_event<NpcStoreEvent>();
+    app.add_event<ClanDialogEvent>();
+    app.add_event<SystemFuncEvent>();
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));

@@ -28,7 +28,7 @@ public:
         app.add_plugin(engine::AssetPlugin{});
         engine::init_asset<ZmoAsset>(app);
         app.insert_resource(tables.build());
-        app.insert_resource(CommandRandomSource{std::mt19937(7)});
+        app.insert_resource(RandomSource(7));
         add_collector<ConversationDialogEvent>(app);
         add_collector<ClientEntityEvent>(app);
         add_collector<PersonalStoreEvent>(app);

@@ -16,7 +16,7 @@
 #include "src/events/system_func_event.hpp"
 #include "src/events/zone_event.hpp"
 #include "src/resources/client_entity_list.hpp"
-#include "src/systems/game_state_systems.hpp"
+#include "src/systems/game_state_plugin.hpp"
 #include "src/systems/orbit_camera_system.hpp"
 #include "src/systems/quest_trigger_system.hpp"
 #include "src/systems/system_func_event_system.hpp"
@@ -45,7 +45,7 @@ struct GameStateApp {
         app.add_event<NpcStoreEvent>();
         app.add_event<ChatboxEvent>();
         app.add_event<ClanDialogEvent>();
-        register_game_state_systems(app);
+        app.add_plugin(GameStatePlugin{});
         camera = app.world().spawn(engine::Camera3DTag{}, FreeCamera::create(engine::Vec3(0.0f), 0.0f, 0.0f));
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A frame-stepped world for the login screen's systems: the app state, the login systems
-// (`register_login_systems`), the login settings, and login and world connections whose far ends
+// (`LoginPlugin`), the login settings, and login and world connections whose far ends
 // the test holds (it sends the servers' messages and reads what the client sent). Every login,
 // network, world-connection and character-select event and every message box text is collected
 // frame after frame. Not thread-safe: one test drives it.
@@ -30,7 +30,7 @@
 #include "src/resources/login_resources.hpp"
 #include "src/resources/server_configuration.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/systems/login_systems.hpp"
+#include "src/systems/login_plugin.hpp"
 #include "src/ui/widgets/dialog.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/servers/fake_login_server.hpp"
@@ -89,7 +89,7 @@ inline void add_login_screen(engine::App& app, ServerConfiguration server = {"10
     }
     app.init_resource<SeenMessageBoxes>();
     app.add_systems(engine::Last, engine::system<&see_message_boxes>());
-    register_login_systems(app);
+    app.add_plugin(LoginPlugin{});
 }
 
 // The far end of one connection: the server's sender and the client's receiver.

@@ -14,13 +14,13 @@
 #include "engine/transform/visibility.hpp"
 #include "src/components/collider.hpp"
 #include "src/resources/game_data.hpp"
-#include "src/systems/model_systems.hpp"
+#include "src/systems/model_plugin.hpp"
 #include "src/tests/model_test_fixture.hpp"
 
 namespace vosk_client::testing {
 
 struct ModelSystemsApp : ModelTestApp {
-    ModelSystemsApp() { register_model_systems(*this); }
+    ModelSystemsApp() { add_plugin(ModelPlugin{}); }
 
     // Hands the builder over as configured so far; call before the first frame.
     void start() {

@@ -12,7 +12,6 @@
 #include "src/components/client_entity.hpp"
 #include "src/components/free_camera.hpp"
 #include "src/components/game_common_reflect.hpp"
-#include "src/components/thread_rng.hpp"
 #include "src/lib/client_app.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/game_data.hpp"

@@ -1,9 +1,14 @@
-#include "src/systems/entity_sound_systems.hpp"
+#include "src/systems/entity_sound_plugin.hpp"
 
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
 #include "src/core/system_sets.hpp"
+#include "src/events/client_entity_event.hpp"
+#include "src/events/hit_event.hpp"
+#include "src/events/player_command_event.hpp"
+#include "src/events/ui_sound_event.hpp"
+#include "src/events/use_item_event.hpp"
 #include "src/systems/animation_sound_system.hpp"
 #include "src/systems/background_music_system.hpp"
 #include "src/systems/npc_idle_sound_system.hpp"
@@ -13,8 +18,13 @@
 
 namespace vosk_client {
 
-void register_entity_sound_systems(engine::App& app) {
+void EntitySoundPlugin::build(engine::App& app) {
     using engine::system;
+    app.add_event<ClientEntityEvent>();
+    app.add_event<HitEvent>();
+    app.add_event<PlayerCommandEvent>();
+    app.add_event<UseItemEvent>();
+    app.add_event<UiSoundEvent>();
     app.add_systems(engine::Update, system<&animation_sound_system>());
     app.add_systems(engine::Update, system<&npc_idle_sound_system>());
     app.add_systems(engine::Update, system<&background_music_system>());

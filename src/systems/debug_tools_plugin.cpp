@@ -1,9 +1,11 @@
-#include "src/lib/debug_systems.hpp"
+#include "src/systems/debug_tools_plugin.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
 #include "src/core/app_state.hpp"
+#include "src/core/random_source.hpp"
 #include "src/resources/debug_render.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
@@ -16,9 +18,11 @@
 
 namespace vosk_client {
 
-void register_debug_systems(engine::App& app) {
+void DebugToolsPlugin::build(engine::App& app) {
     app.init_resource<UiStateDebugWindows>();
+    app.init_resource<RandomSource>();
     app.init_resource<DebugRenderConfig>();
+    app.add_systems(engine::PostUpdate, engine::deferred_flush().in_set(GameStages::DebugRenderPreFlush));
     app.add_systems(engine::Update, engine::system<&ui_debug_menu_system>().in_set(UiSystemSets::UiDebugMenu));
     app.add_systems(engine::Update, engine::system<&free_camera_system>().in_set(GameSystemSets::UpdateCamera));
     app.add_systems(engine::Update, engine::system<&ui_debug_render_system>().in_set(UiSystemSets::UiDebug));

@@ -1,8 +1,16 @@
-#include "src/systems/combat_systems.hpp"
+#include "src/systems/combat_plugin.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/state.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/events/chatbox_event.hpp"
+#include "src/events/client_entity_event.hpp"
+#include "src/events/hit_event.hpp"
+#include "src/events/move_destination_effect_event.hpp"
+#include "src/events/spawn_effect_event.hpp"
+#include "src/events/spawn_projectile_event.hpp"
+#include "src/events/use_item_event.hpp"
 #include "src/systems/ability_values_system.hpp"
 #include "src/systems/animation_effect_system.hpp"
 #include "src/systems/client_entity_event_system.hpp"
@@ -66,7 +74,14 @@ void register_game_stat_systems(engine::App& app) {
 
 } // namespace
 
-void register_combat_systems(engine::App& app) {
+void CombatPlugin::build(engine::App& app) {
+    app.add_event<HitEvent>();
+    app.add_event<SpawnEffectEvent>();
+    app.add_event<SpawnProjectileEvent>();
+    app.add_event<ClientEntityEvent>();
+    app.add_event<UseItemEvent>();
+    app.add_event<ChatboxEvent>();
+    app.add_event<MoveDestinationEffectEvent>();
     register_combat_chain(app);
     register_game_stat_systems(app);
 }

@@ -1,8 +1,16 @@
-#include "src/systems/login_systems.hpp"
+#include "src/systems/login_plugin.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/condition.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/events/character_select_event.hpp"
+#include "src/events/load_zone_event.hpp"
+#include "src/events/login_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/events/network_event.hpp"
+#include "src/events/ui_sound_event.hpp"
+#include "src/events/world_connection_event.hpp"
 #include "src/systems/auto_login_system.hpp"
 #include "src/systems/login_connection_system.hpp"
 #include "src/systems/login_state_systems.hpp"
@@ -13,7 +21,14 @@
 
 namespace vosk_client {
 
-void register_login_systems(engine::App& app) {
+void LoginPlugin::build(engine::App& app) {
+    app.add_event<LoginEvent>();
+    app.add_event<NetworkEvent>();
+    app.add_event<MessageBoxEvent>();
+    app.add_event<CharacterSelectEvent>();
+    app.add_event<WorldConnectionEvent>();
+    app.add_event<LoadZoneEvent>();
+    app.add_event<UiSoundEvent>();
     using engine::system;
     app.add_systems(engine::PreUpdate, system<&login_connection_system>());
     app.add_systems(engine::PreUpdate, system<&world_connection_system>());

@@ -1,7 +1,10 @@
-#include "src/systems/time_of_day_systems.hpp"
+#include "src/systems/time_of_day_plugin.hpp"
+
+#include <utility>
 
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/core/random_source.hpp"
 #include "src/resources/world_time.hpp"
 #include "src/resources/zone_time.hpp"
 #include "src/systems/directional_light_system.hpp"
@@ -11,8 +14,12 @@
 
 namespace vosk_client {
 
-void register_time_of_day_systems(engine::App& app) {
-    app.init_resource<WorldTime>();
+void TimeOfDayPlugin::build(engine::App& app) {
+    // The clock starts at a random tick unless a test or the assembly set it.
+    if (!app.world().contains_resource<WorldTime>()) {
+        WorldTime start(app.world().init_resource<RandomSource>().engine);
+        app.insert_resource(std::move(start));
+    }
     app.init_resource<ZoneTime>();
     app.add_systems(engine::Update, engine::system<&world_time_system>());
     app.add_systems(engine::Update, engine::system<&zone_time_system>().after(&world_time_system));

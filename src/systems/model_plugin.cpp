@@ -1,6 +1,12 @@
-#include "src/systems/model_systems.hpp"
+#include "src/systems/model_plugin.hpp"
+#include "src/core/random_source.hpp"
 
+#include <memory>
+
+#include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/asset/asset_server.hpp"
 #include "src/core/app_state.hpp"
 #include "src/systems/character_model_add_collider_system.hpp"
 #include "src/systems/character_model_blink_system.hpp"
@@ -10,10 +16,19 @@
 #include "src/systems/npc_model_system.hpp"
 #include "src/systems/personal_store_model_system.hpp"
 #include "src/systems/vehicle_model_system.hpp"
+#include "src/zms_asset_loader.hpp"
+#include "src/zms_material_num_faces.hpp"
+#include "src/zms_no_skin_asset_loader.hpp"
 
 namespace vosk_client {
 
-void register_model_systems(engine::App& app) {
+void ModelPlugin::build(engine::App& app) {
+    app.init_resource<RandomSource>();
+    engine::init_asset<ZmsMaterialNumFaces>(app);
+    if (const auto* server = app.world().resource<engine::AssetServer>()) {
+        server->add_loader(std::make_shared<ZmsAssetLoader>());
+        server->add_loader(std::make_shared<ZmsNoSkinAssetLoader>());
+    }
     using engine::system;
     app.add_systems(engine::Update, system<&character_model_update_system>());
     app.add_systems(engine::Update,

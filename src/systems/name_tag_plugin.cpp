@@ -1,6 +1,9 @@
-#include "src/systems/name_tag_systems.hpp"
+#include "src/systems/name_tag_plugin.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/events/load_zone_event.hpp"
+#include "src/events/party_event.hpp"
 #include "src/resources/name_tag_cache.hpp"
 #include "src/systems/game_mouse_input_system.hpp"
 #include "src/systems/hit_event_system.hpp"
@@ -11,7 +14,9 @@
 
 namespace vosk_client {
 
-void register_name_tag_systems(engine::App& app) {
+void NameTagPlugin::build(engine::App& app) {
+    app.add_event<LoadZoneEvent>();
+    app.add_event<PartyEvent>();
     using engine::system;
     app.insert_resource(NameTagCache{});
     app.add_systems(engine::Update, system<&name_tag_system>());

@@ -1,8 +1,16 @@
-#include "src/systems/game_state_systems.hpp"
+#include "src/systems/game_state_plugin.hpp"
 
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/events/bank_event.hpp"
+#include "src/events/chatbox_event.hpp"
+#include "src/events/clan_dialog_event.hpp"
+#include "src/events/conversation_dialog_event.hpp"
+#include "src/events/npc_store_event.hpp"
+#include "src/events/quest_trigger_event.hpp"
+#include "src/events/system_func_event.hpp"
+#include "src/events/zone_event.hpp"
 #include "src/systems/clan_system.hpp"
 #include "src/systems/game_state_system.hpp"
 #include "src/systems/game_zone_change_system.hpp"
@@ -11,7 +19,16 @@
 
 namespace vosk_client {
 
-void register_game_state_systems(engine::App& app) {
+void GameStatePlugin::build(engine::App& app) {
+    app.add_event<ZoneEvent>();
+    app.add_event<QuestTriggerEvent>();
+    app.add_event<SystemFuncEvent>();
+    app.add_event<ConversationDialogEvent>();
+    // What the quest triggers' scripts send.
+    app.add_event<BankEvent>();
+    app.add_event<NpcStoreEvent>();
+    app.add_event<ChatboxEvent>();
+    app.add_event<ClanDialogEvent>();
     using engine::system;
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::OnEnter{AppState::Game}, system<&game_state_enter_system>());

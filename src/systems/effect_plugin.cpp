@@ -1,6 +1,8 @@
-#include "src/systems/effect_systems.hpp"
+#include "src/systems/effect_plugin.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/events/spawn_effect_event.hpp"
 #include "src/systems/effect_system.hpp"
 #include "src/systems/particle_sequence_system.hpp"
 #include "src/systems/spawn_effect_system.hpp"
@@ -8,7 +10,8 @@
 
 namespace vosk_client {
 
-void register_effect_systems(engine::App& app) {
+void EffectPlugin::build(engine::App& app) {
+    app.add_event<SpawnEffectEvent>();
     using engine::system;
     app.add_systems(engine::Update, system<&particle_sequence_system>());
     app.add_systems(engine::Update, system<&effect_system>());
