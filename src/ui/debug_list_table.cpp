@@ -7,6 +7,7 @@ namespace vosk_client {
 namespace {
 
 constexpr float header_height = 20.0f;
+constexpr float shown_rows_at_least = 4.0f;
 
 } // namespace
 
@@ -17,10 +18,12 @@ void place_debug_browser_window() {
     ImGui::SetNextWindowSize(ImVec2(520.0f, 300.0f), ImGuiCond_FirstUseEver);
 }
 
-bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns) {
+bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns, float row_height) {
     const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit |
                                   ImGuiTableFlags_BordersInnerV;
-    if (!ImGui::BeginTable(id, static_cast<int>(columns.size()), flags)) {
+    const float least = header_height + shown_rows_at_least * (row_height + 2.0f * ImGui::GetStyle().CellPadding.y);
+    const ImVec2 size(0.0f, std::max(ImGui::GetContentRegionAvail().y, least));
+    if (!ImGui::BeginTable(id, static_cast<int>(columns.size()), flags, size)) {
         return false;
     }
     ImGui::TableSetupScrollFreeze(0, 1);
@@ -40,6 +43,18 @@ bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns
         ImGui::TableHeader(columns[i].heading);
     }
     return true;
+}
+
+bool begin_debug_controls(const char* id) {
+    return ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+}
+
+void debug_control_label(const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    ImGui::TableSetColumnIndex(1);
 }
 
 void centre_in_debug_row(float row_height, float content_height) {

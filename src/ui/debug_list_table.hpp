@@ -20,8 +20,15 @@ struct DebugTableColumn {
 // Sets the first-use size of the next browser window (default height 300).
 void place_debug_browser_window();
 
-// Begins the table with its header row; false when it is not shown (then do not end it).
-[[nodiscard]] bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns);
+// Begins the table with its header row; false when it is not shown (then do not end it). The
+// table fills the rest of the window, but shows at least a few rows of `row_height` (the window
+// scrolls when the controls leave less room).
+[[nodiscard]] bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns, float row_height);
+
+// Begins a two-column grid of labels and controls; false when it is not shown.
+[[nodiscard]] bool begin_debug_controls(const char* id);
+// A new grid row: the label in the first column; the control follows in the second.
+void debug_control_label(const char* label);
 
 // Moves the cursor down so that content `content_height` high sits in the middle of a row.
 void centre_in_debug_row(float row_height, float content_height);

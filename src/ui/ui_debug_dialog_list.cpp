@@ -61,7 +61,7 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
         place_debug_browser_window();
         if (ImGui::Begin("Dialog List", &windows->dialog_list_open)) {
             bool changed = false;
-            if (ImGui::BeginTable("dialog_list_controls_grid", 2)) {
+            if (begin_debug_controls("dialog_list_controls_grid")) {
                 ImGui::TableNextRow();
                 ImGui::TableSetColumnIndex(0);
                 ImGui::AlignTextToFramePadding();
@@ -75,7 +75,7 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
                 state->dialogs = debug_dialog_entries(*dialogs, state->path_filter);
             }
             const std::array<DebugTableColumn, 2> columns{{{"Name", 0.0f}, {"Action", 60.0f}}};
-            if (begin_debug_table("dialog_list_table", columns)) {
+            if (begin_debug_table("dialog_list_table", columns, row_height)) {
                 draw_debug_table_rows(state->dialogs.size(), row_height, [&](std::size_t row) {
                     const auto& [name, id] = state->dialogs[row];
                     ImGui::TableSetColumnIndex(0);

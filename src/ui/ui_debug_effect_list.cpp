@@ -17,14 +17,6 @@ namespace {
 
 constexpr float row_height = 20.0f;
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-}
-
 // The path as the filter sees it: a path that is not valid UTF-8 counts as empty.
 std::string_view filter_text(std::string_view path) {
     return valid_utf8(path) == path ? path : std::string_view();
@@ -65,11 +57,11 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
     place_debug_browser_window();
     if (ImGui::Begin("Effect List", &windows->effect_list_open)) {
         bool refresh = false;
-        if (ImGui::BeginTable("effect_list_controls_grid", 2)) {
+        if (begin_debug_controls("effect_list_controls_grid")) {
             ImGui::PushItemWidth(200.0f);
-            label_cell("Effect Path Filter:");
+            debug_control_label("Effect Path Filter:");
             refresh = ImGui::InputText("##effect_path_filter", &state->path_filter);
-            label_cell("Despawn:");
+            debug_control_label("Despawn:");
             const bool alive = state->preview_effect && live.contains(*state->preview_effect);
             if (debug_button("Despawn", alive)) {
                 despawn_preview();
@@ -82,7 +74,7 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
             state->effect_file_ids = debug_effect_file_ids(*effects, state->path_filter);
         }
         const std::array<DebugTableColumn, 3> columns{{{"ID", 50.0f}, {"Path", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("effect_list_table", columns)) {
+        if (begin_debug_table("effect_list_table", columns, row_height)) {
             draw_debug_table_rows(state->effect_file_ids.size(), row_height, [&](std::size_t row) {
                 const vosk_data::EffectFileId id = state->effect_file_ids[row];
                 const vosk_file_readers::VfsPathBuf* path = effects != nullptr ? effects->get_effect_file(id) : nullptr;

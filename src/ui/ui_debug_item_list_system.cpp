@@ -106,14 +106,6 @@ bool kind_selectables(std::span<const KindLabel> row, ItemType& current) {
     return changed;
 }
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-}
-
 void gem_combo(UiStateDebugItemList& state, const vosk_data::ItemDatabase& items) {
     const vosk_data::BaseItemData* chosen =
         state.gem <= UINT16_MAX && state.gem != 0 ? items.get_base_item(state.gem, ItemType::Gem) : nullptr;
@@ -141,26 +133,26 @@ void gem_combo(UiStateDebugItemList& state, const vosk_data::ItemDatabase& items
 // The controls grid; true when the filter changed.
 bool draw_controls(UiStateDebugItemList& state, AppState app_state, const vosk_data::ItemDatabase* items) {
     bool refresh = false;
-    if (!ImGui::BeginTable("item_list_controls_grid", 2)) {
+    if (!begin_debug_controls("item_list_controls_grid")) {
         return false;
     }
     ImGui::PushItemWidth(200.0f);
-    label_cell("Item Name Filter:");
+    debug_control_label("Item Name Filter:");
     refresh |= ImGui::InputText("##item_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
-        label_cell("Spawn Quantity:");
+        debug_control_label("Spawn Quantity:");
         ImGui::DragScalar("##spawn_quantity", ImGuiDataType_U64, &state.spawn_quantity, 1.0f);
         state.spawn_quantity = std::clamp<std::uint64_t>(state.spawn_quantity, 1, 999);
-        label_cell("Socket:");
+        debug_control_label("Socket:");
         ImGui::Checkbox("Has socket", &state.has_socket);
-        label_cell("Gem:");
+        debug_control_label("Gem:");
         if (items != nullptr) {
             gem_combo(state, *items);
         }
-        label_cell("Grade:");
+        debug_control_label("Grade:");
         ImGui::DragScalar("##grade", ImGuiDataType_U8, &state.grade, 1.0f);
         state.grade = std::min<std::uint8_t>(state.grade, 9);
-        label_cell("Spawn item drop:");
+        debug_control_label("Spawn item drop:");
         ImGui::Checkbox("As item drop", &state.spawn_as_item_drop);
     }
     ImGui::PopItemWidth();
@@ -264,7 +256,7 @@ void ui_debug_item_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
         }
         const std::array<DebugTableColumn, 4> columns{
             {{"Icon", icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("item_list_table", columns)) {
+        if (begin_debug_table("item_list_table", columns, icon_row_height)) {
             const ItemType type = state->item_type;
             const bool none_row = has_none_row(type);
             const std::optional<PlayerTooltipRow> player = player_tooltip_row(tooltip_players);

@@ -32,28 +32,20 @@ const char* team_name(UiStateSpawnNpcTeam team) {
     return "";
 }
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-}
-
 bool draw_controls(UiStateDebugNpcList& state, AppState app_state) {
-    if (!ImGui::BeginTable("npc_list_controls_grid", 2)) {
+    if (!begin_debug_controls("npc_list_controls_grid")) {
         return false;
     }
     ImGui::PushItemWidth(200.0f);
-    label_cell("NPC Name Filter:");
+    debug_control_label("NPC Name Filter:");
     const bool refresh = ImGui::InputText("##npc_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
-        label_cell("Spawn Count:");
+        debug_control_label("Spawn Count:");
         ImGui::DragScalar("##spawn_count", ImGuiDataType_U64, &state.spawn_count, 1.0f);
         state.spawn_count = std::clamp<std::uint64_t>(state.spawn_count, 1, 1000);
-        label_cell("Spawn Distance:");
+        debug_control_label("Spawn Distance:");
         ImGui::DragScalar("##spawn_distance", ImGuiDataType_U64, &state.spawn_distance, 1.0f);
-        label_cell("Spawn Team:");
+        debug_control_label("Spawn Team:");
         if (ImGui::BeginCombo("##npc_list_controls_team", team_name(state.spawn_team))) {
             for (const UiStateSpawnNpcTeam team :
                  {UiStateSpawnNpcTeam::Monster, UiStateSpawnNpcTeam::Character, UiStateSpawnNpcTeam::Random}) {
@@ -112,7 +104,7 @@ void ui_debug_npc_list_system(engine::Write<engine::GuiContext> gui, engine::Per
         }
         const std::array<DebugTableColumn, 4> columns{
             {{"ID", 50.0f}, {"Name", 0.0f}, {"Level", 50.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("npc_list_table", columns)) {
+        if (begin_debug_table("npc_list_table", columns, row_height)) {
             draw_debug_table_rows(state->npc_ids.size(), row_height, [&](std::size_t row) {
                 const vosk_data::NpcId id = state->npc_ids[row];
                 const vosk_data::NpcData* npc = database != nullptr ? database->get_npc(id) : nullptr;

@@ -21,22 +21,14 @@ namespace {
 constexpr float icon_row_height = 45.0f;
 constexpr float icon_size = 40.0f;
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-}
-
 bool draw_controls(UiStateDebugSkillList& state) {
-    if (!ImGui::BeginTable("skill_list_controls_grid", 2)) {
+    if (!begin_debug_controls("skill_list_controls_grid")) {
         return false;
     }
     ImGui::PushItemWidth(200.0f);
-    label_cell("Skill Name Filter:");
+    debug_control_label("Skill Name Filter:");
     bool changed = ImGui::InputText("##skill_name_filter", &state.name_filter);
-    label_cell("Only Castable:");
+    debug_control_label("Only Castable:");
     changed |= ImGui::Checkbox("Castable", &state.castable_only);
     ImGui::PopItemWidth();
     ImGui::EndTable();
@@ -132,7 +124,7 @@ void ui_debug_skill_list_system(
         }
         const std::array<DebugTableColumn, 5> columns{
             {{"Icon", icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Type", 100.0f}, {"Action", 100.0f}}};
-        if (begin_debug_table("skill_list_table", columns)) {
+        if (begin_debug_table("skill_list_table", columns, icon_row_height)) {
             const auto text_cell = [](int column, const std::string& text) {
                 ImGui::TableSetColumnIndex(column);
                 centre_in_debug_row(icon_row_height, ImGui::GetFrameHeight());

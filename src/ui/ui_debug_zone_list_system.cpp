@@ -16,23 +16,15 @@ namespace {
 
 constexpr float row_height = 20.0f;
 
-void label_cell(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-}
-
 bool draw_controls(UiDebugZoneListState& state, AppState app_state) {
-    if (!ImGui::BeginTable("zone_list_controls_grid", 2)) {
+    if (!begin_debug_controls("zone_list_controls_grid")) {
         return false;
     }
     ImGui::PushItemWidth(200.0f);
-    label_cell("Zone Name Filter:");
+    debug_control_label("Zone Name Filter:");
     const bool refresh = ImGui::InputText("##zone_name_filter", &state.name_filter);
     if (app_state == AppState::ZoneViewer) {
-        label_cell("Despawn other zones:");
+        debug_control_label("Despawn other zones:");
         ImGui::Checkbox("Despawn", &state.despawn_other_zones);
     }
     ImGui::PopItemWidth();
@@ -69,7 +61,7 @@ void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
             state->zone_ids = debug_zone_ids(*zones, state->name_filter);
         }
         const std::array<DebugTableColumn, 3> columns{{{"ID", 50.0f}, {"Name", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("zone_list_table", columns)) {
+        if (begin_debug_table("zone_list_table", columns, row_height)) {
             draw_debug_table_rows(state->zone_ids.size(), row_height, [&](std::size_t row) {
                 const vosk_data::ZoneId id = state->zone_ids[row];
                 const vosk_data::ZoneListEntry* zone = zones != nullptr ? zones->get_zone(id) : nullptr;
