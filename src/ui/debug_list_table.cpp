@@ -8,6 +8,7 @@ namespace {
 
 constexpr float header_height = 20.0f;
 constexpr float shown_rows_at_least = 4.0f;
+constexpr float control_width = 200.0f;
 
 } // namespace
 
@@ -46,7 +47,12 @@ bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns
 }
 
 bool begin_debug_controls(const char* id) {
-    return ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+    if (!ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit)) {
+        return false;
+    }
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+    ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthStretch);
+    return true;
 }
 
 void debug_control_label(const char* label) {
@@ -55,6 +61,8 @@ void debug_control_label(const char* label) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(label);
     ImGui::TableSetColumnIndex(1);
+    // Tables size items to their column; a fitted column would squeeze the fields to nothing.
+    ImGui::SetNextItemWidth(control_width);
 }
 
 void centre_in_debug_row(float row_height, float content_height) {

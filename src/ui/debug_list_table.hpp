@@ -27,7 +27,7 @@ void place_debug_browser_window();
 
 // Begins a two-column grid of labels and controls; false when it is not shown.
 [[nodiscard]] bool begin_debug_controls(const char* id);
-// A new grid row: the label in the first column; the control follows in the second.
+// A new grid row: the label in the first column; the control that follows in the second is 200 wide.
 void debug_control_label(const char* label);
 
 // Moves the cursor down so that content `content_height` high sits in the middle of a row.

@@ -67,7 +67,6 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextUnformatted("Dialog Path Filter:");
                 ImGui::TableSetColumnIndex(1);
-                ImGui::SetNextItemWidth(200.0f);
                 changed = ImGui::InputText("##dialog_path_filter", &state->path_filter);
                 ImGui::EndTable();
             }

@@ -58,7 +58,6 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
     if (ImGui::Begin("Effect List", &windows->effect_list_open)) {
         bool refresh = false;
         if (begin_debug_controls("effect_list_controls_grid")) {
-            ImGui::PushItemWidth(200.0f);
             debug_control_label("Effect Path Filter:");
             refresh = ImGui::InputText("##effect_path_filter", &state->path_filter);
             debug_control_label("Despawn:");
@@ -66,7 +65,6 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
             if (debug_button("Despawn", alive)) {
                 despawn_preview();
             }
-            ImGui::PopItemWidth();
             ImGui::EndTable();
         }
         if (effects != nullptr &&

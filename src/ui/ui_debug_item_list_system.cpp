@@ -136,7 +136,6 @@ bool draw_controls(UiStateDebugItemList& state, AppState app_state, const vosk_d
     if (!begin_debug_controls("item_list_controls_grid")) {
         return false;
     }
-    ImGui::PushItemWidth(200.0f);
     debug_control_label("Item Name Filter:");
     refresh |= ImGui::InputText("##item_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
@@ -155,7 +154,6 @@ bool draw_controls(UiStateDebugItemList& state, AppState app_state, const vosk_d
         debug_control_label("Spawn item drop:");
         ImGui::Checkbox("As item drop", &state.spawn_as_item_drop);
     }
-    ImGui::PopItemWidth();
     ImGui::EndTable();
     return refresh;
 }

@@ -36,7 +36,6 @@ bool draw_controls(UiStateDebugNpcList& state, AppState app_state) {
     if (!begin_debug_controls("npc_list_controls_grid")) {
         return false;
     }
-    ImGui::PushItemWidth(200.0f);
     debug_control_label("NPC Name Filter:");
     const bool refresh = ImGui::InputText("##npc_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
@@ -56,7 +55,6 @@ bool draw_controls(UiStateDebugNpcList& state, AppState app_state) {
             ImGui::EndCombo();
         }
     }
-    ImGui::PopItemWidth();
     ImGui::EndTable();
     return refresh;
 }

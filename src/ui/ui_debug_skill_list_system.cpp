@@ -25,12 +25,10 @@ bool draw_controls(UiStateDebugSkillList& state) {
     if (!begin_debug_controls("skill_list_controls_grid")) {
         return false;
     }
-    ImGui::PushItemWidth(200.0f);
     debug_control_label("Skill Name Filter:");
     bool changed = ImGui::InputText("##skill_name_filter", &state.name_filter);
     debug_control_label("Only Castable:");
     changed |= ImGui::Checkbox("Castable", &state.castable_only);
-    ImGui::PopItemWidth();
     ImGui::EndTable();
     return changed;
 }

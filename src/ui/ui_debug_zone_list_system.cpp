@@ -20,14 +20,12 @@ bool draw_controls(UiDebugZoneListState& state, AppState app_state) {
     if (!begin_debug_controls("zone_list_controls_grid")) {
         return false;
     }
-    ImGui::PushItemWidth(200.0f);
     debug_control_label("Zone Name Filter:");
     const bool refresh = ImGui::InputText("##zone_name_filter", &state.name_filter);
     if (app_state == AppState::ZoneViewer) {
         debug_control_label("Despawn other zones:");
         ImGui::Checkbox("Despawn", &state.despawn_other_zones);
     }
-    ImGui::PopItemWidth();
     ImGui::EndTable();
     return refresh;
 }

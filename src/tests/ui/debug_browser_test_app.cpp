@@ -35,31 +35,38 @@ DebugBrowserApp::DebugBrowserApp(AppState state) : WindowTestApp(&with_generated
     load();
 }
 
-void DebugBrowserApp::enlarge(std::string_view window) {
+void DebugBrowserApp::enlarge(std::string_view window, engine::Vec2 position, engine::Vec2 size) {
     frame();
     gui().activate();
     const std::string name(window);
-    ImGui::SetWindowPos(name.c_str(), ImVec2(250.0f, 60.0f));
-    ImGui::SetWindowSize(name.c_str(), ImVec2(520.0f, 640.0f));
+    ImGui::SetWindowPos(name.c_str(), ImVec2(position.x, position.y));
+    ImGui::SetWindowSize(name.c_str(), ImVec2(size.x, size.y));
     frames(2);
 }
 
 std::vector<engine::Vec2> DebugBrowserApp::widgets_along(float x, float top, float bottom) {
+    return widgets_between(engine::Vec2(x, top), engine::Vec2(x, bottom));
+}
+
+std::vector<engine::Vec2> DebugBrowserApp::widgets_between(engine::Vec2 from, engine::Vec2 to) {
     std::vector<engine::Vec2> found;
     constexpr float step = 2.0f;
+    const float length = glm::distance(from, to);
+    const engine::Vec2 direction = length > 0.0f ? (to - from) / length : engine::Vec2(0.0f);
     ImGuiID current = 0;
-    float start = top;
-    for (float y = top; y <= bottom + step; y += step) {
-        move(engine::Vec2(x, y));
+    float start = 0.0f;
+    for (float t = 0.0f; t <= length + step; t += step) {
+        move(from + direction * std::min(t, length));
         frame();
         gui().activate();
-        const ImGuiID hovered = y <= bottom ? ImGui::GetCurrentContext()->HoveredId : 0;
+        const ImGuiContext& context = *ImGui::GetCurrentContext();
+        const ImGuiID hovered = t <= length && !context.HoveredIdDisabled ? context.HoveredId : 0;
         if (hovered != current) {
             if (current != 0) {
-                found.emplace_back(x, (start + y - step) * 0.5f);
+                found.push_back(from + direction * ((start + t - step) * 0.5f));
             }
             current = hovered;
-            start = y;
+            start = t;
         }
     }
     return found;
@@ -83,7 +90,17 @@ void DebugBrowserApp::type_filter(std::string_view window, const std::string& te
         widgets_along(rect.min.x + 200.0f, rect.min.y + 20.0f, rect.min.y + 60.0f);
     ASSERT_FALSE(controls.empty()) << window;
     click(controls.front());
-    WindowTestApp::type(text);
+    // Replace what the field holds.
+    engine::GuiModifiers ctrl;
+    ctrl.ctrl = true;
+    ctrl.command = true;
+    key(engine::KeyCode::A, ctrl);
+    frame();
+    key(engine::KeyCode::Backspace);
+    frame();
+    if (!text.empty()) {
+        WindowTestApp::type(text);
+    }
     frames(2);
 }
 
