@@ -71,6 +71,12 @@ void centre_in_debug_row(float row_height, float content_height) {
     ImGui::SetCursorPosY(ImGui::GetCursorPosY() + offset);
 }
 
+void debug_cell_text(int column, const std::string& text) {
+    ImGui::TableSetColumnIndex(column);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(text.c_str());
+}
+
 bool debug_button(const char* label, bool enabled) {
     ImGui::BeginDisabled(!enabled);
     const bool clicked = ImGui::Button(label);

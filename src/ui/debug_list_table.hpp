@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include <imgui.h>
 
@@ -49,6 +50,9 @@ void draw_debug_table_rows(std::size_t count, float row_height, DrawRow&& draw_r
     }
     ImGui::EndTable();
 }
+
+// A text cell of the current row, level with the buttons of the row.
+void debug_cell_text(int column, const std::string& text);
 
 // A button greyed out and not clickable while `enabled` is false.
 [[nodiscard]] bool debug_button(const char* label, bool enabled = true);

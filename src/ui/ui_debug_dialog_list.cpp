@@ -62,11 +62,7 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
         if (ImGui::Begin("Dialog List", &windows->dialog_list_open)) {
             bool changed = false;
             if (begin_debug_controls("dialog_list_controls_grid")) {
-                ImGui::TableNextRow();
-                ImGui::TableSetColumnIndex(0);
-                ImGui::AlignTextToFramePadding();
-                ImGui::TextUnformatted("Dialog Path Filter:");
-                ImGui::TableSetColumnIndex(1);
+                debug_control_label("Dialog Path Filter:");
                 changed = ImGui::InputText("##dialog_path_filter", &state->path_filter);
                 ImGui::EndTable();
             }
@@ -77,8 +73,7 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
             if (begin_debug_table("dialog_list_table", columns, row_height)) {
                 draw_debug_table_rows(state->dialogs.size(), row_height, [&](std::size_t row) {
                     const auto& [name, id] = state->dialogs[row];
-                    ImGui::TableSetColumnIndex(0);
-                    ImGui::TextUnformatted(name.c_str());
+                    debug_cell_text(0, name);
                     ImGui::TableSetColumnIndex(1);
                     if (ImGui::Button("View")) {
                         state->viewed_dialog = engine::Handle<Dialog>::weak_of(id);

@@ -79,10 +79,8 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
                 if (path == nullptr) {
                     return;
                 }
-                ImGui::TableSetColumnIndex(0);
-                ImGui::TextUnformatted(fmt::format("{}", id.get()).c_str());
-                ImGui::TableSetColumnIndex(1);
-                ImGui::TextUnformatted(valid_utf8(path->text()).c_str());
+                debug_cell_text(0, fmt::format("{}", id.get()));
+                debug_cell_text(1, valid_utf8(path->text()));
                 ImGui::TableSetColumnIndex(2);
                 if (!ImGui::Button("View")) {
                     return;

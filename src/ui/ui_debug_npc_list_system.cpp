@@ -109,12 +109,9 @@ void ui_debug_npc_list_system(engine::Write<engine::GuiContext> gui, engine::Per
                 if (npc == nullptr) {
                     return;
                 }
-                ImGui::TableSetColumnIndex(0);
-                ImGui::TextUnformatted(fmt::format("{}", id.get()).c_str());
-                ImGui::TableSetColumnIndex(1);
-                ImGui::TextUnformatted(std::string(npc->name).c_str());
-                ImGui::TableSetColumnIndex(2);
-                ImGui::TextUnformatted(fmt::format("{}", npc->level).c_str());
+                debug_cell_text(0, fmt::format("{}", id.get()));
+                debug_cell_text(1, std::string(npc->name));
+                debug_cell_text(2, fmt::format("{}", npc->level));
                 ImGui::TableSetColumnIndex(3);
                 if (current == AppState::Game) {
                     if (debug_button("Spawn", npc->marker < unspawnable_marker) && game_connection) {

@@ -66,10 +66,8 @@ void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
                 if (zone == nullptr) {
                     return;
                 }
-                ImGui::TableSetColumnIndex(0);
-                ImGui::TextUnformatted(fmt::format("{}", id.get()).c_str());
-                ImGui::TableSetColumnIndex(1);
-                ImGui::TextUnformatted(std::string(zone->name).c_str());
+                debug_cell_text(0, fmt::format("{}", id.get()));
+                debug_cell_text(1, std::string(zone->name));
                 ImGui::TableSetColumnIndex(2);
                 if (current == AppState::ZoneViewer) {
                     if (ImGui::Button("Load")) {
