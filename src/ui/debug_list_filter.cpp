@@ -5,7 +5,6 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace vosk_client {
 
@@ -43,13 +42,32 @@ std::u16string fold(std::string_view text) {
     return folded;
 }
 
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 } // namespace
 
-DebugListFilter::DebugListFilter(std::string_view text) : folded_(fold(text)) {}
+DebugListFilter::DebugListFilter(std::string_view text) : folded_(fold(text)) {
+    if (is_ascii(text)) {
+        std::string lower(text);
+        std::ranges::transform(lower, lower.begin(), ascii_lower);
+        ascii_lower_ = std::move(lower);
+    }
+}
 
 bool DebugListFilter::matches(std::string_view name) const {
     if (folded_.empty()) {
         return true;
+    }
+    // Some non-ASCII letters fold to ASCII ones (the Kelvin sign to k), so only an ASCII filter
+    // may take the short way.
+    if (ascii_lower_ && is_ascii(name)) {
+        return !std::ranges::search(name, *ascii_lower_, [](char a, char b) { return ascii_lower(a) == b; }).empty();
     }
     return fold(name).find(folded_) != std::u16string::npos;
 }

@@ -4,6 +4,7 @@
 // without regard to case (Unicode full case folding), so no text the user types can fail or act as
 // a pattern. Invalid UTF-8 on either side is read with the replacement character.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ public:
 
 private:
     std::u16string folded_;
+    // The text in lower case when it is plain ASCII: names in ASCII are then searched without
+    // converting them (an ASCII name only folds to ASCII, so nothing else could match).
+    std::optional<std::string> ascii_lower_;
 };
 
 // Whether a browser rebuilds its cached list this frame: with a filter only when a control changed,

@@ -73,6 +73,8 @@ TEST(DebugListFilter, takes_the_text_literally_and_ignores_case) {
         {"[a-z]+", "abc", false},
         {"STRASSE", "Straße", true}, // full case folding
         {"é", "CAFÉ", true},
+        {"k", "\u212A", true}, // the Kelvin sign folds to k
+        {"\u212A", "kilo", true},
         {"abc",
          "\xff\xfe"
          "ABC",
