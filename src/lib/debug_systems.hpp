@@ -1,7 +1,7 @@
 #pragma once
 
 // Registers the debug tools: the debug menu, the free camera, the entity inspector window, the
-// debug drawing window and systems, and the two viewer modes.
+// debug drawing window and systems, the two viewer modes and the browsers.
 
 #include "engine/app/app.hpp"
 
