@@ -6,7 +6,10 @@
 #include "engine/gui/gui_plugin.hpp"
 #include "src/core/app_state.hpp"
 #include "src/core/random_source.hpp"
+#include "src/events/load_zone_event.hpp"
+#include "src/events/spawn_effect_event.hpp"
 #include "src/resources/debug_render.hpp"
+#include "src/systems/debug_browser_systems.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
 #include "src/systems/model_viewer_system.hpp"
@@ -27,6 +30,9 @@ void DebugToolsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, engine::system<&free_camera_system>().in_set(GameSystemSets::UpdateCamera));
     app.add_systems(engine::Update, engine::system<&ui_debug_render_system>().in_set(UiSystemSets::UiDebug));
     app.add_systems(engine::Update, engine::system<&ui_debug_entity_inspector_system>().in_set(UiSystemSets::UiDebug));
+    app.add_event<LoadZoneEvent>();
+    app.add_event<SpawnEffectEvent>();
+    register_debug_browser_systems(app);
     // The drawing systems run after the UI of the frame and draw last frame's propagated transforms.
     app.add_systems(engine::Update, engine::system<&debug_render_collider_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::Update, engine::system<&debug_render_skeleton_system>().after(GameSystemSets::Ui));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The debug tools (a subsystem plugin of the client assembly): the debug menu, the free camera, the
-// entity inspector window, the debug drawing window and systems, and the two viewer modes.
+// entity inspector window, the debug drawing window and systems, the two viewer modes and the browsers.
 
 #include "engine/app/plugin.hpp"
 
