@@ -4,7 +4,9 @@
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
+#include "src/ui/ui_character_info_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
+#include "src/ui/ui_exit_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
@@ -13,8 +15,10 @@
 #include "src/ui/ui_player_info_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
+#include "src/ui/ui_settings_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_status_effects_system.hpp"
+#include "src/ui/ui_window_system.hpp"
 
 namespace vosk_client {
 
@@ -23,7 +27,15 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.init_resource<UiStateWindows>();
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
-    app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_character_info_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(
+        engine::Update,
+        system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).after(&ui_character_info_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_settings_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_settings_system>().run_if(engine::in_state(AppState::ModelViewer)));
+    app.add_systems(engine::Update, system<&ui_exit_system>().after(UiSystemSets::UiLast));
+    app.add_systems(engine::Startup, system<&init_window_system>());
+    app.add_systems(engine::Update, system<&ui_window_system>());
     app.add_systems(engine::Update, system<&ui_selected_target_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));
