@@ -1,5 +1,6 @@
 #include "src/ui/ui_exit_system.hpp"
 
+#include <cfloat>
 #include <chrono>
 
 #include <imgui.h>
@@ -17,12 +18,18 @@ constexpr std::int32_t quit_button = 10;
 constexpr std::int32_t cancel_button = 11;
 constexpr std::int32_t character_select_button = 12;
 constexpr std::int32_t close_button = 13;
+constexpr const char* disconnecting_title = "Disconnecting...";
 
 void show_disconnecting(engine::GuiContext& gui) {
     gui.activate();
     const engine::Vec2 screen = gui.screen_size();
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Disconnecting...", nullptr,
+    // Wide enough for the whole title, which is longer than the line inside.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float title_width =
+        ImGui::CalcTextSize(disconnecting_title).x + (style.FramePadding.x + style.WindowPadding.x) * 2.0f;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(title_width, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
+    if (ImGui::Begin(disconnecting_title, nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
                          ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::TextUnformatted("Logging out");

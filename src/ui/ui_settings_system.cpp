@@ -267,17 +267,26 @@ void ui_settings_system(engine::Write<engine::GuiContext> gui, engine::Write<UiS
     ImGui::SetNextWindowSize(size, ImGuiCond_Always);
     ImGui::SetNextWindowSizeConstraints(size, size);
     if (ImGui::Begin("Settings", &open, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        bool first = true;
+        // Side by side, continued on a second line when the narrow window has no room left.
+        const float room = ImGui::GetContentRegionAvail().x;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        float used = -1.0f;
         for (const auto& [page, label] : pages) {
-            if (!first) {
+            const ImVec2 text = ImGui::CalcTextSize(label);
+            if (used >= 0.0f && used + spacing + text.x <= room) {
                 ImGui::SameLine();
+                used += spacing + text.x;
+            } else {
+                used = text.x;
             }
-            first = false;
-            if (ImGui::Selectable(label, state->page == page, 0, ImGui::CalcTextSize(label))) {
+            if (ImGui::Selectable(label, state->page == page, 0, text)) {
                 state->page = page;
             }
         }
         if (ImGui::BeginTable("settings_grid", 2)) {
+            // The labels keep their full width; the controls take the rest.
+            ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed);
+            ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthStretch);
             switch (state->page) {
             case SettingsPage::Video:
                 video_page(settings.graphics, result);
