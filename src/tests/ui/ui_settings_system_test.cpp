@@ -18,6 +18,11 @@ constexpr engine::Vec2 key_bindings_page{112.0f, 118.0f};
 constexpr float global_volume_row = 168.0f;
 constexpr engine::Vec2 enabled_box{212.0f, 143.0f};
 constexpr engine::Vec2 inventory_field{200.0f, 143.0f};
+constexpr engine::Vec2 screen_mode_list{208.0f, 143.0f};
+constexpr engine::Vec2 windowed_entry{208.0f, 170.0f};
+constexpr engine::Vec2 fullscreen_entry{208.0f, 190.0f};
+constexpr engine::Vec2 resolution_list{208.0f, 169.0f};
+constexpr float first_resolution_entry = 196.0f;     // then 20 apart
 constexpr engine::Vec2 npc_name_box{136.0f, 252.0f}; // the lowest row still inside
 
 constexpr std::string_view hand_written_file = "[sound]\n"
@@ -141,6 +146,44 @@ TEST(UiSettings, the_sound_switch_and_a_name_tag_box_save_at_once) {
     EXPECT_NE(config_of(app).interface.name_tag_settings.show_all[npc], shown);
     EXPECT_TRUE(app.world().resource<NameTagCache>()->clear_all) << "the name tags are rebuilt";
     EXPECT_EQ(*file.saves, 2);
+}
+
+TEST(UiSettings, screen_modes_and_resolutions) {
+    const SettingsOnFile file;
+    test::WindowTestApp app([&](engine::TestApp& a) {
+        file.install(a);
+        a.world().resource_mut<Config>()->graphics.monitor_resolutions = {{800, 600}, {1280, 720}, {1920, 1080}};
+    });
+    app.load();
+    app.world().resource_mut<UiStateWindows>()->settings_open = true;
+    app.frame();
+    const auto mode = [&] { return config_of(app).graphics.mode; };
+    const auto window = [](float w, float h) { return GraphicsModeConfig{GraphicsModeConfig::Window{w, h}}; };
+    const auto resolution_entry = [](int i) {
+        return engine::Vec2{resolution_list.x, first_resolution_entry + 20.0f * static_cast<float>(i)};
+    };
+    ASSERT_EQ(mode(), window(1280.0f, 720.0f));
+
+    app.click(screen_mode_list);
+    app.click(fullscreen_entry);
+    EXPECT_EQ(mode(), GraphicsModeConfig{GraphicsModeConfig::Fullscreen{}});
+    EXPECT_EQ(*file.saves, 1);
+    EXPECT_EQ(file.saved().graphics.mode, mode());
+
+    app.click(screen_mode_list);
+    app.click(windowed_entry);
+    EXPECT_EQ(mode(), window(1920.0f, 1080.0f)) << "the largest listed size, not the one before";
+    EXPECT_EQ(*file.saves, 2);
+
+    app.click(resolution_list);
+    app.click(resolution_entry(2));
+    EXPECT_EQ(*file.saves, 2) << "the size shown already: nothing changes";
+    app.click(resolution_list);
+    app.click(resolution_entry(0));
+    EXPECT_EQ(mode(), window(800.0f, 600.0f));
+    EXPECT_EQ(*file.saves, 3);
+    EXPECT_EQ(file.saved().graphics.mode, mode());
+    EXPECT_TRUE(file.saved().graphics.monitor_resolutions.empty()) << "the list is never saved";
 }
 
 TEST(UiSettings, shortcut_texts) {
