@@ -220,6 +220,9 @@ LayoutElement conversation_layout() {
 LayoutElement character_info_layout() {
     LayoutElement layout = root(260, 250);
     image(layout, 1, 0, 0, 260, 250, 3);
+    image(layout, 2, 0, 0, 260, 24, 5);     // the title strip
+    image(layout, 3, 0, 56, 150, 180, 6);   // behind the left column
+    image(layout, 4, 150, 56, 110, 180, 7); // behind the right column
     button(layout, 10, 236, 4, 20, 20);
     LayoutElement& pages = layout.add("TABBEDPANE")
                                .set("ID", "20")

@@ -27,9 +27,9 @@
 // - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
 //   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
 //   (140, 260), 80 × 24.
-// - "DLGAVATA.XML": 260 × 250; close 10 (20 × 20) at (236, 4); tabbed pane 20 with the pages 21
-//   (tab button 22 at (10, 30); the stamina gauge 24 at (59, 132)) and 31 (tab button 32 at
-//   (80, 30); the six stat buttons 34 … 39, 18 × 18, at (110, 66 + 21 × i)).
+// - "DLGAVATA.XML": 260 × 250; background images 1 … 4; close 10 (20 × 20) at (236, 4); tabbed
+//   pane 20 with the pages 21 (tab button 22 at (10, 30); the stamina gauge 24 at (59, 132)) and
+//   31 (tab button 32 at (80, 30); the six stat buttons 34 … 39, 18 × 18, at (110, 66 + 21 × i)).
 // - "DLGSYSTEM.XML": 200 × 150; close 13 (20 × 20) at (176, 4); quit 10 at (20, 34), character
 //   selection 12 at (20, 70) and cancel 11 at (20, 106), 160 × 24.
 
