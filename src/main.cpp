@@ -16,18 +16,19 @@ namespace {
 
 int run_mode(vosk_client::StartupPlan& plan) {
     using namespace vosk_client;
-    if (std::holds_alternative<RunModelViewer>(plan.mode)) {
-        return run_model_viewer(std::move(plan.config));
-    }
-    if (const auto* zone_viewer = std::get_if<RunZoneViewer>(&plan.mode)) {
-        return run_zone_viewer(std::move(plan.config), zone_viewer->zone);
-    }
+    // Windows that change a setting (the login and settings windows, also in the model viewer)
+    // write the settings back through the storage of this run.
     RunClientOptions options;
-    // Windows that change a setting write the settings back through the storage of this run.
     options.extra_setup = [storage = plan.storage.get()](engine::App& app) {
         app.insert_resource(ConfigSaver{
             [storage](const Config& config) { save_config(config, config.filesystem.config_path, *storage); }});
     };
+    if (std::holds_alternative<RunModelViewer>(plan.mode)) {
+        return run_model_viewer(std::move(plan.config), std::move(options));
+    }
+    if (const auto* zone_viewer = std::get_if<RunZoneViewer>(&plan.mode)) {
+        return run_zone_viewer(std::move(plan.config), zone_viewer->zone);
+    }
     return run_game(std::move(plan.config), std::move(options));
 }
 

@@ -47,8 +47,8 @@ int run_game(Config config, RunClientOptions options) {
     return run_client(std::move(config), start.first_state, std::move(start.options));
 }
 
-int run_model_viewer(Config config) {
-    auto start = model_viewer_start();
+int run_model_viewer(Config config, RunClientOptions options) {
+    auto start = model_viewer_start(std::move(options));
     return run_client(std::move(config), start.first_state, std::move(start.options));
 }
 
@@ -61,8 +61,8 @@ RunModeStart game_start(RunClientOptions options) {
     return RunModeStart{AppState::GameLogin, std::move(options)};
 }
 
-RunModeStart model_viewer_start() {
-    return RunModeStart{AppState::ModelViewer, RunClientOptions{}};
+RunModeStart model_viewer_start(RunClientOptions options) {
+    return RunModeStart{AppState::ModelViewer, std::move(options)};
 }
 
 RunModeStart zone_viewer_start(std::uint16_t zone) {

@@ -17,7 +17,7 @@ namespace vosk_client {
 [[nodiscard]] int run_client(Config config, AppState first_state, RunClientOptions options);
 
 [[nodiscard]] int run_game(Config config, RunClientOptions options);
-[[nodiscard]] int run_model_viewer(Config config);
+[[nodiscard]] int run_model_viewer(Config config, RunClientOptions options = {});
 [[nodiscard]] int run_zone_viewer(Config config, std::uint16_t zone);
 
 // How each run mode starts the assembly: its first state and its options. The zone viewer's set-up
@@ -28,7 +28,7 @@ struct RunModeStart {
     RunClientOptions options;
 };
 [[nodiscard]] RunModeStart game_start(RunClientOptions options);
-[[nodiscard]] RunModeStart model_viewer_start();
+[[nodiscard]] RunModeStart model_viewer_start(RunClientOptions options = {});
 [[nodiscard]] RunModeStart zone_viewer_start(std::uint16_t zone);
 
 // Flushes the logs and ends the process at once with `code`: no static destructor runs while the

@@ -10,12 +10,16 @@
 #include "src/events/message_box_event.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
+#include "src/events/party_event.hpp"
+#include "src/events/player_command_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
+#include "src/ui/ui_character_info_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_clan_system.hpp"
 #include "src/ui/ui_create_clan_system.hpp"
+#include "src/ui/ui_exit_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
@@ -27,10 +31,12 @@
 #include "src/ui/ui_quest_list_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
 #include "src/ui/ui_selected_target_system.hpp"
+#include "src/ui/ui_settings_system.hpp"
 #include "src/ui/ui_skill_list_system.hpp"
 #include "src/ui/ui_skill_tree_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "src/ui/ui_status_effects_system.hpp"
+#include "src/ui/ui_window_system.hpp"
 
 namespace vosk_client {
 
@@ -46,9 +52,19 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_event<NpcStoreEvent>();
     app.add_event<ClanDialogEvent>();
     app.add_event<SystemFuncEvent>();
+    app.add_event<PartyEvent>();
+    app.add_event<PlayerCommandEvent>();
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
-    app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_character_info_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(
+        engine::Update,
+        system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).after(&ui_character_info_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_settings_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_settings_system>().run_if(engine::in_state(AppState::ModelViewer)));
+    app.add_systems(engine::Update, system<&ui_exit_system>().after(UiSystemSets::UiLast));
+    app.add_systems(engine::Startup, system<&init_window_system>());
+    app.add_systems(engine::Update, system<&ui_window_system>());
     app.add_systems(engine::Update, system<&ui_selected_target_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_minimap_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_respawn_system>().in_set(UiSystemSets::Ui).run_if(in_game));

@@ -314,4 +314,49 @@ LayoutElement quest_list_layout() {
     return layout;
 }
 
+LayoutElement character_info_layout() {
+    LayoutElement layout = root(260, 250);
+    image(layout, 1, 0, 0, 260, 250, 3);
+    image(layout, 2, 0, 0, 260, 24, 5);     // the title strip
+    image(layout, 3, 0, 56, 150, 180, 6);   // behind the left column
+    image(layout, 4, 150, 56, 110, 180, 7); // behind the right column
+    button(layout, 10, 236, 4, 20, 20);
+    LayoutElement& pages = layout.add("TABBEDPANE")
+                               .set("ID", "20")
+                               .set("NAME", "TABBEDPANE_20")
+                               .set("X", "0")
+                               .set("Y", "0")
+                               .set("OFFSETX", "0")
+                               .set("OFFSETY", "0");
+    LayoutElement& information = pages.add("TAB").set("ID", "21");
+    add_widget(information, "TABBUTTON", 22, 10, 30, 60, 20)
+        .set("MODULEID", "0")
+        .set("NORMALGID", sprite(22))
+        .set("OVERGID", sprite(23))
+        .set("DOWNGID", sprite(24))
+        .set("DISABLESID", "0");
+    gauge(information, 24, 59, 132, "UI00_GUAGE_YELLOW");
+    LayoutElement& stats = pages.add("TAB").set("ID", "31");
+    add_widget(stats, "TABBUTTON", 32, 80, 30, 60, 20)
+        .set("MODULEID", "0")
+        .set("NORMALGID", sprite(32))
+        .set("OVERGID", sprite(33))
+        .set("DOWNGID", sprite(34))
+        .set("DISABLESID", "0");
+    for (int i = 0; i < 6; ++i) {
+        button(stats, 34 + i, 110, 66 + static_cast<float>(i) * 21, 18, 18);
+    }
+    return layout;
+}
+
+LayoutElement exit_layout() {
+    LayoutElement layout = root(200, 150);
+    image(layout, 1, 0, 0, 200, 150, 5);
+    button(layout, 13, 176, 4, 20, 20);
+    button(layout, 10, 20, 34, 160, 24);
+    button(layout, 12, 20, 70, 160, 24);
+    button(layout, 11, 20, 106, 160, 24);
+    return layout;
+}
+
 } // namespace vosk_testing_files

@@ -53,6 +53,11 @@
 // - "DLGQUEST.XML": 260 × 430; close 10 at (236, 4); pane 21 at (10, 30) holding the z-list 20
 //   (174 × 120, five rows) and its scroll bar; collapse 113 and expand 114 at (214, 30); the detail
 //   pane 200 (260 × 250) at y 171 holding the list box 30 (220 wide, five rows) at (20, 64).
+// - "DLGAVATA.XML": 260 × 250; background images 1 … 4; close 10 (20 × 20) at (236, 4); tabbed
+//   pane 20 with the pages 21 (tab button 22 at (10, 30); the stamina gauge 24 at (59, 132)) and
+//   31 (tab button 32 at (80, 30); the six stat buttons 34 … 39, 18 × 18, at (110, 66 + 21 × i)).
+// - "DLGSYSTEM.XML": 200 × 150; close 13 (20 × 20) at (176, 4); quit 10 at (20, 34), character
+//   selection 12 at (20, 70) and cancel 11 at (20, 106), 160 × 24.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -76,5 +81,7 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement skill_tree_layout();
 [[nodiscard]] LayoutElement job_skill_tree_layout(int first_skill);
 [[nodiscard]] LayoutElement quest_list_layout();
+[[nodiscard]] LayoutElement character_info_layout();
+[[nodiscard]] LayoutElement exit_layout();
 
 } // namespace vosk_testing_files

@@ -75,6 +75,12 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGORGANIZECLAN.XML") {
         return vosk_testing_files::create_clan_layout();
     }
+    if (name == "DLGAVATA.XML") {
+        return vosk_testing_files::character_info_layout();
+    }
+    if (name == "DLGSYSTEM.XML") {
+        return vosk_testing_files::exit_layout();
+    }
     if (name == "DLGSELSVR.XML") {
         return vosk_testing_files::server_select_layout();
     }

@@ -42,6 +42,9 @@ public:
         return out;
     }
 
+    // Queues a message from the server; the connection's reader takes it in its next frame.
+    void reply(vosk_game_common::ServerMessage message) { (void)server_tx_->send(std::move(message)); }
+
 private:
     std::optional<engine::Sender<vosk_game_common::ServerMessage>> server_tx_;
     std::optional<engine::Receiver<vosk_game_common::ClientMessage>> client_rx_;

@@ -9,13 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "src/components/client_entity.hpp"
 #include "src/events/chatbox_event.hpp"
 #include "src/events/message_box_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/lib/startup/load_common_game_data.hpp"
 #include "src/resources/world_rates.hpp"
+#include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/ui_state_windows.hpp"
+#include "testing/game/synthetic_game_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -122,6 +125,71 @@ TEST(WindowPixels, a_modal_message_box_over_the_dimmed_screen_and_the_number_inp
     const engine::Rect dialog = app.window_rect("num_input_dlg");
     EXPECT_EQ(dialog.size(), (engine::Vec2{200.0f, 240.0f}));
     EXPECT_GT(painted(*second, dialog), 15 * 32 * 20) << "the sprites of its fifteen buttons";
+}
+
+// The character window on its stats page with a cost tooltip, the settings window on its sound page,
+// and the exit window over "Disconnecting...".
+TEST(WindowPixels, character_settings_and_exit_windows) {
+    test::WindowTestApp app([](engine::TestApp& a) {
+        a.insert_resource(vosk_testing_game::sample_game_data());
+        a.insert_resource(Config{});
+    });
+    testing::SentMessages sent(app);
+    app.load();
+    namespace gc = vosk_game_common;
+    gc::AbilityValues values;
+    values.strength = 25;
+    values.dexterity = 18;
+    values.attack_power = 140;
+    values.defence = 60;
+    gc::CharacterInfo info;
+    info.name = "Aria";
+    (void)app.world().spawn(PlayerCharacter{}, values, gc::BasicStats{20, 15, 15, 15, 15, 15}, std::move(info),
+                            gc::ExperiencePoints{1200}, gc::Level{12}, gc::MoveSpeed{425.0f}, gc::Stamina{2500},
+                            gc::StatPoints{14});
+    UiStateWindows& windows = *app.world().resource_mut<UiStateWindows>();
+    windows.character_info_open = true;
+    app.frame();
+    const engine::Rect character = app.window_rect("Character Info");
+    app.click(character.min + engine::Vec2{110.0f, 40.0f}); // the stats tab
+    app.move(character.min + engine::Vec2{119.0f, 75.0f});  // over the Strength button
+    app.frames(2);
+    auto pixels = app.draw_png("windows_character_info");
+    if (!pixels && no_gpu_here()) {
+        GTEST_SKIP() << pixels.error().message();
+    }
+    ASSERT_TRUE(pixels) << pixels.error().message();
+    EXPECT_GT(painted(*pixels, character), 6 * 32 * 20) << "the sprites of its tab and stat buttons";
+    EXPECT_GT(
+        bright(*pixels, engine::Rect::from_min_size(character.min + engine::Vec2{160.0f, 60.0f}, {60.0f, 170.0f})), 40)
+        << "the combat values";
+    EXPECT_GT(app.window_rect("__tooltip").width(), 0.0f);
+
+    app.world().resource_mut<UiStateWindows>()->character_info_open = false;
+    app.world().resource_mut<UiStateWindows>()->settings_open = true;
+    app.frame();
+    app.click({136.0f, 98.0f}); // the sound page
+    app.frame();
+    auto settings_pixels = app.draw_png("windows_settings");
+    ASSERT_TRUE(settings_pixels) << settings_pixels.error().message();
+    const engine::Rect settings = app.window_rect("Settings");
+    EXPECT_EQ(settings.size(), (engine::Vec2{200.0f, 200.0f}));
+    EXPECT_GT(bright(*settings_pixels, settings), 300) << "its labels";
+
+    app.world().resource_mut<UiStateWindows>()->settings_open = false;
+    app.world().resource_mut<UiStateWindows>()->exit_open = true;
+    app.frame();
+    const engine::Rect exit = app.window_rect("System Exit");
+    app.click(exit.min + engine::Vec2{100.0f, 82.0f}); // back to character selection
+    app.world().resource_mut<UiStateWindows>()->exit_open = true;
+    app.frames(2);
+    auto exit_pixels = app.draw_png("windows_exit");
+    ASSERT_TRUE(exit_pixels) << exit_pixels.error().message();
+    EXPECT_GT(painted(*exit_pixels, exit), 4 * 32 * 20) << "the sprites of its buttons";
+    const engine::Rect disconnecting = app.window_rect("Disconnecting...");
+    EXPECT_NEAR(disconnecting.center().x, 512.0f, 1.0f) << "centred";
+    EXPECT_GT(bright(*exit_pixels, disconnecting), 50) << "its title and line";
+    EXPECT_GT(disconnecting.width(), 100.0f) << "the whole title fits";
 }
 
 } // namespace
