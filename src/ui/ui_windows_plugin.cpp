@@ -4,8 +4,11 @@
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
+#include "src/ui/ui_bank_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
+#include "src/ui/ui_hotbar_system.hpp"
+#include "src/ui/ui_inventory_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_minimap_system.hpp"
@@ -21,6 +24,7 @@ namespace vosk_client {
 void UiWindowsPlugin::build(engine::App& app) {
     using engine::system;
     app.init_resource<UiStateWindows>();
+    app.init_resource<UiStateDragAndDrop>();
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_game_menu_system>().in_set(UiSystemSets::Ui).run_if(in_game));
@@ -31,6 +35,9 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(
         engine::Update,
         system<&ui_player_info_system>().in_set(UiSystemSets::Ui).after(&ui_game_menu_system).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_inventory_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_hotbar_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_bank_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));

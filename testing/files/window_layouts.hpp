@@ -27,6 +27,17 @@
 // - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
 //   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
 //   (140, 260), 80 × 24.
+// Tabbed panes hold one tab per id, each with its tab button (the tab's id + 100, 20 high) in a row,
+// and come after a strip image under their buttons, so that their area ends there.
+// - "DLGITEM.XML": 230 × 560; close 10 at (206, 4); tabbed pane 20 (tabs 31 items and 21 vehicle,
+//   buttons 60 wide) at (10, 30); fold 213 and unfold 214 on one spot, (190, 30); pane 300 at
+//   Y 254 holding the page tabs 50 (51, 61, 71) and the vehicle tabs 100 (101), buttons 50 wide, at
+//   (12, 2) of the pane; drop money 12 (60 × 20) at (150, 533).
+// - "DLGQUICKBAR.XML": 420 × 64; horizontal and vertical backgrounds 6 and 5; the page number image
+//   20 (16 × 16) at (19, 24); the layout button 10 at (377, 27); page buttons 11, 12 (horizontal)
+//   and 13, 14 (vertical).
+// - "DLGBANK.XML": 350 × 290; close 20 at (326, 2); tabbed pane 30 (tabs 31 … 34, buttons 78 wide)
+//   at (10, 24); the captions, buttons 31 … 34 (78 × 20), along the bottom from (10, 262).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -42,5 +53,8 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement conversation_layout();
 [[nodiscard]] LayoutElement login_layout();
 [[nodiscard]] LayoutElement server_select_layout();
+[[nodiscard]] LayoutElement inventory_layout();
+[[nodiscard]] LayoutElement hotbar_layout();
+[[nodiscard]] LayoutElement bank_layout();
 
 } // namespace vosk_testing_files

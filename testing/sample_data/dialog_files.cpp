@@ -65,6 +65,15 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGSELSVR.XML") {
         return vosk_testing_files::server_select_layout();
     }
+    if (name == "DLGITEM.XML") {
+        return vosk_testing_files::inventory_layout();
+    }
+    if (name == "DLGQUICKBAR.XML") {
+        return vosk_testing_files::hotbar_layout();
+    }
+    if (name == "DLGBANK.XML") {
+        return vosk_testing_files::bank_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

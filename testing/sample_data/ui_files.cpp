@@ -145,6 +145,12 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
         {"HUD05.DDS", {230, 200, 40, 255}, {{"UI00_GUAGE_YELLOW", 0, 0, 160, 14}}},
         {"HUD06.DDS", {60, 220, 90, 255}, {{"ID_MINIMAP_PARTYMEMBER", 0, 0, 8, 8}}},
         {"HUD07.DDS", {245, 245, 245, 255}, {{"ID_OTHER_AVATAR", 0, 0, 8, 8}}},
+        {"HUD08.DDS",
+         {250, 250, 250, 255},
+         {{"UI21_NUMBER_1", 0, 0, 16, 16},
+          {"UI21_NUMBER_2", 16, 0, 16, 16},
+          {"UI21_NUMBER_3", 32, 0, 16, 16},
+          {"UI21_NUMBER_4", 48, 0, 16, 16}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());
