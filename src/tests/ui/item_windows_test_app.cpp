@@ -15,6 +15,7 @@
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data/src/client_strings.hpp"
 #include "vosk-game-common/src/ability_values.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/character_state.hpp"
@@ -52,6 +53,10 @@ GameData item_windows_game_data() {
     add_item<ItemType::Vehicle>(tables.items, 1, "Engine");
     add_item<ItemType::Jewellery>(tables.items, 1, "Ring");
     GameData data = tables.build();
+    auto texts = std::make_shared<vosk_data::ClientStrings>();
+    texts->text_344 = "Storage";
+    texts->text_590 = "Premium";
+    data.client_strings = std::move(texts);
     // What using a potion reads.
     data.data_decoder = vosk_data_zarn::get_data_decoder();
     std::unordered_map<std::uint16_t, vosk_data::StatusEffectData> effects;
@@ -92,10 +97,13 @@ gc::Item engine_part() {
     return equipment_item(ItemType::Vehicle, 1);
 }
 
-ItemWindowsApp::ItemWindowsApp()
-    : app([](engine::TestApp& a) {
+ItemWindowsApp::ItemWindowsApp(const std::function<void(engine::TestApp&)>& setup)
+    : app([&setup](engine::TestApp& a) {
           vosk_testing_game::add_game_message_handling(a, item_windows_game_data(), AppState::Game);
           a.add_systems(engine::Update, engine::system<&player_command_system>());
+          if (setup) {
+              setup(a);
+          }
       }) {
     app.load();
     gc::Inventory inventory;

@@ -22,7 +22,7 @@
 namespace vosk_client::test {
 
 // Items of the data: weapon 1 "Short Sword", consumable 2 "Potion", body 1 "Plate Mail", material 1
-// "Arrow", vehicle 1 "Engine", jewellery 1 "Ring".
+// "Arrow", vehicle 1 "Engine", jewellery 1 "Ring". Client texts 344 "Storage" and 590 "Premium".
 [[nodiscard]] vosk_game_common::Item sword();
 [[nodiscard]] vosk_game_common::Item potion(std::uint32_t quantity);
 [[nodiscard]] vosk_game_common::Item plate_mail();
@@ -36,7 +36,8 @@ public:
     // The player "Aria" (server id 7) carries the sword in Equipment slot 0, plate mail in slot 1,
     // 5 potions in Consumables slot 0, 50 arrows in Materials slot 0, the engine in Vehicles slot 0
     // and 1234 money, and wears nothing; the banker NPC has server id 9 and stands 500 units away.
-    ItemWindowsApp();
+    // `setup` runs before the first frame, as in `WindowTestApp`.
+    explicit ItemWindowsApp(const std::function<void(engine::TestApp&)>& setup = {});
 
     WindowTestApp app;
     testing::SentMessages server{app};
