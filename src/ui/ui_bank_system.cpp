@@ -37,7 +37,7 @@ struct BankFrame {
     engine::EventOut<PlayerCommandEvent>& commands;
 };
 
-void add_bank_slot(engine::GuiContext& gui, std::size_t bank_slot, engine::Vec2 position, BankFrame& f) {
+void ui_add_bank_slot(engine::GuiContext& gui, std::size_t bank_slot, engine::Vec2 position, BankFrame& f) {
     const vosk_game_common::Item* item =
         bank_slot < f.bank.slots.size() && f.bank.slots[bank_slot] ? &*f.bank.slots[bank_slot] : nullptr;
     std::optional<DragAndDropId> dropped;
@@ -156,7 +156,7 @@ void ui_bank_system(engine::Write<engine::GuiContext> gui, engine::Persistent<Ui
                          engine::FontFamily::named("Ubuntu-M"), title_font_size);
             const std::size_t offset = bank_tab_offset(state->current_tab);
             for (std::size_t u = 0; u < bank_tab_size; ++u) {
-                add_bank_slot(g, offset + u, bank_cell_position(u), frame);
+                ui_add_bank_slot(g, offset + u, bank_cell_position(u), frame);
             }
         });
     store_flags();

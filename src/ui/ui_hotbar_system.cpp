@@ -84,8 +84,8 @@ struct HotbarFrame {
     std::vector<Event>& commands;
 };
 
-void add_hotbar_slot(engine::GuiContext& gui, engine::Vec2 at, std::size_t page, std::size_t index, HotbarFrame& f,
-                     bool hotkey_pressed) {
+void ui_add_hotbar_slot(engine::GuiContext& gui, engine::Vec2 at, std::size_t page, std::size_t index, HotbarFrame& f,
+                        bool hotkey_pressed) {
     const std::optional<HotbarSlot> entry = f.hotbar.pages[page][index];
     const DragAndDropId id{DragAndDropId::Hotbar{page, index}};
     std::optional<DragAndDropId> dropped;
@@ -199,7 +199,7 @@ void ui_hotbar_system(engine::Write<engine::GuiContext> gui, engine::Persistent<
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {
         const engine::Vec2 origin = engine::area_origin(g);
         for (std::size_t i = 0; i < vosk_game_common::hotbar_page_size; ++i) {
-            add_hotbar_slot(g, origin + hotbar_slot_position(i, vertical), page, i, frame, hotkey == i);
+            ui_add_hotbar_slot(g, origin + hotbar_slot_position(i, vertical), page, i, frame, hotkey == i);
         }
     });
     if (entries != hotbar.get()) {

@@ -136,8 +136,8 @@ struct InventoryFrame {
 };
 
 // One cell; returns the page slot dropped on it for a move within its page.
-std::optional<std::size_t> add_inventory_slot(engine::GuiContext& gui, const ItemSlot& cell, engine::Vec2 position,
-                                              InventoryFrame& f) {
+std::optional<std::size_t> ui_add_inventory_slot(engine::GuiContext& gui, const ItemSlot& cell, engine::Vec2 position,
+                                                 InventoryFrame& f) {
     const std::optional<vosk_game_common::Item> item = get_item(f.equipment, f.inventory, cell);
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
@@ -359,11 +359,11 @@ void ui_inventory_system(engine::Write<engine::GuiContext> gui, engine::Persiste
             if (!minimised) {
                 if (items_tab) {
                     for (const PlacedCell& c : worn_cells) {
-                        (void)add_inventory_slot(g, c.slot, c.position, frame);
+                        (void)ui_add_inventory_slot(g, c.slot, c.position, frame);
                     }
                 } else if (state->main_tab == inventory_vehicle_tab) {
                     for (const PlacedCell& c : vehicle_cells) {
-                        (void)add_inventory_slot(g, c.slot, c.position, frame);
+                        (void)ui_add_inventory_slot(g, c.slot, c.position, frame);
                     }
                 }
             }
@@ -372,7 +372,7 @@ void ui_inventory_system(engine::Write<engine::GuiContext> gui, engine::Persiste
             for (std::size_t p = 0; p < page_size; ++p) {
                 const auto [entry_page, index] = layout[p];
                 const ItemSlot cell{ItemSlot::Inventory{entry_page, index}};
-                const auto move_from = add_inventory_slot(g, cell, inventory_grid_position(p, minimised), frame);
+                const auto move_from = ui_add_inventory_slot(g, cell, inventory_grid_position(p, minimised), frame);
                 if (move_from) {
                     (void)move_in_inventory_layout(layout, page, index, *move_from);
                     // A drop back on its own cell also counts: the next close saves.

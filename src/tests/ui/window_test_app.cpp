@@ -26,6 +26,7 @@
 #include "src/events/message_box_event.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
+#include "src/events/player_command_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/game_data.hpp"
@@ -91,6 +92,8 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup,
     add_event<ChatboxEvent>();
     add_event<MessageBoxEvent>();
     add_event<NumberInputDialogEvent>();
+    // What the item windows ask for.
+    add_event<PlayerCommandEvent>();
     // What the conversation window's scripts reach.
     add_event<ConversationDialogEvent>();
     add_event<BankEvent>();
