@@ -28,8 +28,8 @@ engine::AreaOptions DialogWindow::area(engine::Vec2 size, engine::Vec2 screen) c
     case WindowPlacement::Kind::Fixed:
         options.fixed_pos = placement.offset;
         break;
-    case WindowPlacement::Kind::Centred:
-        options.default_pos = (screen - size) * 0.5f;
+    case WindowPlacement::Kind::Initial:
+        options.default_pos = (screen - size) * placement.anchor + placement.offset;
         options.movable = true;
         break;
     }

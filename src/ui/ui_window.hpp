@@ -34,12 +34,16 @@ namespace vosk_client {
 void drag_area_by_free_points(engine::GuiContext& gui, engine::Vec2 size);
 
 // Where a window stands. The HUD is anchored and not movable; the game menu stands at a fixed
-// point; dialogs and pop-ups are centred when first shown and may be dragged afterwards.
+// point; dialogs and pop-ups are placed when first shown (most of them centred) and may be dragged
+// afterwards.
 struct WindowPlacement {
-    enum class Kind : std::uint8_t { Toolkit, Anchored, Fixed, Centred };
+    enum class Kind : std::uint8_t { Toolkit, Anchored, Fixed, Initial };
     Kind kind = Kind::Toolkit;
-    engine::Vec2 anchor{0.0f}; // Anchored: the point of the screen and of the window that meet, 0 … 1 each
-    engine::Vec2 offset{0.0f}; // Anchored: added to that screen point; Fixed: the top-left corner
+    // Anchored: the point of the screen and of the window that meet, 0 … 1 each; Initial: the share
+    // of the free room (screen minus window) left of and above the window.
+    engine::Vec2 anchor{0.0f};
+    // Anchored and Initial: added to that point; Fixed: the top-left corner.
+    engine::Vec2 offset{0.0f};
 
     // Wherever the GUI toolkit puts a new window; movable.
     [[nodiscard]] static WindowPlacement toolkit() { return {}; }
@@ -48,7 +52,11 @@ struct WindowPlacement {
         return {Kind::Anchored, anchor, offset};
     }
     [[nodiscard]] static WindowPlacement fixed(engine::Vec2 top_left) { return {Kind::Fixed, {}, top_left}; }
-    [[nodiscard]] static WindowPlacement centred() { return {Kind::Centred, {}, {}}; }
+    // First shown at (screen − window) × anchor + offset, then movable.
+    [[nodiscard]] static WindowPlacement initial(engine::Vec2 anchor, engine::Vec2 offset) {
+        return {Kind::Initial, anchor, offset};
+    }
+    [[nodiscard]] static WindowPlacement centred() { return initial(engine::Vec2{0.5f}, engine::Vec2{0.0f}); }
 };
 
 struct DialogWindow {
@@ -91,7 +99,7 @@ struct DialogWindow {
 private:
     void begin(engine::GuiContext& gui, const Dialog& shown) const;
     [[nodiscard]] bool movable() const noexcept {
-        return placement.kind == WindowPlacement::Kind::Toolkit || placement.kind == WindowPlacement::Kind::Centred;
+        return placement.kind == WindowPlacement::Kind::Toolkit || placement.kind == WindowPlacement::Kind::Initial;
     }
 };
 

@@ -15,12 +15,15 @@
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
+#include "src/ui/ui_bank_system.hpp"
 #include "src/ui/ui_character_info_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_clan_system.hpp"
 #include "src/ui/ui_create_clan_system.hpp"
 #include "src/ui/ui_exit_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
+#include "src/ui/ui_hotbar_system.hpp"
+#include "src/ui/ui_inventory_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_minimap_system.hpp"
@@ -54,6 +57,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_event<SystemFuncEvent>();
     app.add_event<PartyEvent>();
     app.add_event<PlayerCommandEvent>();
+    app.init_resource<UiStateDragAndDrop>();
     const engine::Condition in_game = engine::in_state(AppState::Game);
     app.add_systems(engine::Update, system<&ui_chatbox_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_character_info_system>().in_set(UiSystemSets::Ui).run_if(in_game));
@@ -79,6 +83,9 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_party_option_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_clan_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_create_clan_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_inventory_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_hotbar_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_bank_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));

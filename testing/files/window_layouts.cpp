@@ -1,5 +1,6 @@
 #include "testing/files/window_layouts.hpp"
 
+#include <initializer_list>
 #include <string>
 
 #include <fmt/format.h>
@@ -72,8 +73,33 @@ void gauge(LayoutElement& parent, int id, float x, float y, const char* fill) {
         .set("BGID", "UI00_GUAGE_BACKGROUND");
 }
 
-LayoutElement& pane(LayoutElement& parent, int id, float width, float height) {
-    return add_widget(parent, "PANE", id, 0, 0, width, height);
+LayoutElement& pane(LayoutElement& parent, int id, float width, float height, float y = 0.0f) {
+    return add_widget(parent, "PANE", id, 0, y, width, height);
+}
+
+// A tabbed pane with one tab per id, each with its tab button (id + 100) in a row from (x, y) of
+// the pane, `button_width` wide and 20 high.
+LayoutElement& tabbed_pane(LayoutElement& parent, int id, float x, float y, std::initializer_list<int> tab_ids,
+                           float button_width) {
+    LayoutElement& tabs = parent.add("TABBEDPANE")
+                              .set("ID", std::to_string(id))
+                              .set("NAME", fmt::format("TABBEDPANE_{}", id))
+                              .set("X", layout_number(x))
+                              .set("Y", layout_number(y))
+                              .set("OFFSETX", "0")
+                              .set("OFFSETY", "0");
+    float left = 0.0f;
+    for (const int tab_id : tab_ids) {
+        LayoutElement& tab = tabs.add("TAB").set("ID", std::to_string(tab_id));
+        add_widget(tab, "TABBUTTON", tab_id + 100, left, 0, button_width, 20)
+            .set("MODULEID", "0")
+            .set("NORMALGID", sprite(tab_id))
+            .set("OVERGID", sprite(tab_id + 1))
+            .set("DOWNGID", sprite(tab_id + 2))
+            .set("DISABLESID", "0");
+        left += button_width + 2.0f;
+    }
+    return tabs;
 }
 
 void listbox(LayoutElement& parent, int id, float x, float y, float width, int rows) {
@@ -345,6 +371,50 @@ LayoutElement character_info_layout() {
         .set("DISABLESID", "0");
     for (int i = 0; i < 6; ++i) {
         button(stats, 34 + i, 110, 66 + static_cast<float>(i) * 21, 18, 18);
+    }
+    return layout;
+}
+
+LayoutElement inventory_layout() {
+    LayoutElement layout = root(230, 560);
+    // A tabbed pane's area reaches to what was drawn before it: a strip under each row of tab
+    // buttons keeps the pane from covering the cells.
+    image(layout, 2, 10, 30, 122, 20, 4);
+    tabbed_pane(layout, 20, 10, 30, {31, 21}, 60);
+    image(layout, 1, 0, 0, 230, 560, 2);
+    button(layout, 10, 206, 4, 20, 20);
+    button(layout, 213, 190, 30, 16, 16);
+    button(layout, 214, 190, 30, 16, 16);
+    LayoutElement& folding = pane(layout, 300, 230, 24, 254);
+    image(folding, 3, 12, 2, 154, 20, 4);
+    tabbed_pane(folding, 50, 12, 2, {51, 61, 71}, 50);
+    tabbed_pane(folding, 100, 12, 2, {101}, 50);
+    button(layout, 12, 150, 533, 60, 20);
+    return layout;
+}
+
+LayoutElement hotbar_layout() {
+    LayoutElement layout = root(420, 64);
+    image(layout, 6, 0, 0, 420, 64, 16);
+    image(layout, 5, 0, 0, 44, 420, 16);
+    image(layout, 20, 19, 24, 16, 16, 17);
+    button(layout, 10, 377, 27, 16, 16);
+    button(layout, 11, 2, 6, 16, 12);
+    button(layout, 12, 2, 46, 16, 12);
+    button(layout, 13, 2, 2, 16, 12);
+    button(layout, 14, 24, 2, 16, 12);
+    return layout;
+}
+
+LayoutElement bank_layout() {
+    LayoutElement layout = root(350, 290);
+    image(layout, 2, 10, 24, 318, 20, 4);
+    tabbed_pane(layout, 30, 10, 24, {31, 32, 33, 34}, 78);
+    image(layout, 1, 0, 0, 350, 290, 3);
+    button(layout, 20, 326, 2, 20, 18);
+    // The tabs' captions along the bottom.
+    for (int tab = 0; tab < 4; ++tab) {
+        button(layout, 31 + tab, 10 + static_cast<float>(tab) * 80, 262, 78, 20);
     }
     return layout;
 }

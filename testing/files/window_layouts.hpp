@@ -58,6 +58,17 @@
 //   31 (tab button 32 at (80, 30); the six stat buttons 34 … 39, 18 × 18, at (110, 66 + 21 × i)).
 // - "DLGSYSTEM.XML": 200 × 150; close 13 (20 × 20) at (176, 4); quit 10 at (20, 34), character
 //   selection 12 at (20, 70) and cancel 11 at (20, 106), 160 × 24.
+// Tabbed panes hold one tab per id, each with its tab button (the tab's id + 100, 20 high) in a row,
+// and come after a strip image under their buttons, so that their area ends there.
+// - "DLGITEM.XML": 230 × 560; close 10 at (206, 4); tabbed pane 20 (tabs 31 items and 21 vehicle,
+//   buttons 60 wide) at (10, 30); fold 213 and unfold 214 on one spot, (190, 30); pane 300 at
+//   Y 254 holding the page tabs 50 (51, 61, 71) and the vehicle tabs 100 (101), buttons 50 wide, at
+//   (12, 2) of the pane; drop money 12 (60 × 20) at (150, 533).
+// - "DLGQUICKBAR.XML": 420 × 64; horizontal and vertical backgrounds 6 and 5; the page number image
+//   20 (16 × 16) at (19, 24); the layout button 10 at (377, 27); page buttons 11, 12 (horizontal)
+//   and 13, 14 (vertical).
+// - "DLGBANK.XML": 350 × 290; close 20 at (326, 2); tabbed pane 30 (tabs 31 … 34, buttons 78 wide)
+//   at (10, 24); the captions, buttons 31 … 34 (78 × 20), along the bottom from (10, 262).
 
 #include "testing/files/layout_writer.hpp"
 
@@ -83,5 +94,8 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement quest_list_layout();
 [[nodiscard]] LayoutElement character_info_layout();
 [[nodiscard]] LayoutElement exit_layout();
+[[nodiscard]] LayoutElement inventory_layout();
+[[nodiscard]] LayoutElement hotbar_layout();
+[[nodiscard]] LayoutElement bank_layout();
 
 } // namespace vosk_testing_files

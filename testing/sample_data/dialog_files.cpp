@@ -99,6 +99,15 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
         return vosk_testing_files::job_skill_tree_layout(
             1 + 3 * static_cast<int>(std::ranges::find(trees, name) - trees.begin()));
     }
+    if (name == "DLGITEM.XML") {
+        return vosk_testing_files::inventory_layout();
+    }
+    if (name == "DLGQUICKBAR.XML") {
+        return vosk_testing_files::hotbar_layout();
+    }
+    if (name == "DLGBANK.XML") {
+        return vosk_testing_files::bank_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

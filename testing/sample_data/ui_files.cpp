@@ -156,6 +156,12 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
           {"UI09_BTN_PLUS_OVER", 17, 0, 17, 17},
           {"UI09_BTN_PLUS_DOWN", 34, 0, 17, 17}}},
         {"HUD12.DDS", {120, 120, 120, 255}, {{"UI09_BTN_PLUS_DISABLE", 0, 0, 17, 17}}},
+        {"HUD13.DDS",
+         {250, 250, 250, 255},
+         {{"UI21_NUMBER_1", 0, 0, 16, 16},
+          {"UI21_NUMBER_2", 16, 0, 16, 16},
+          {"UI21_NUMBER_3", 32, 0, 16, 16},
+          {"UI21_NUMBER_4", 48, 0, 16, 16}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared pieces of the command, movement and collision tests: a game connection whose client side
-// the test reads, a collector of one event type, and a zone asset with no terrain (height 0).
+// the test reads (and whose server side it may write), a collector of one event type, and a zone
+// asset with no terrain (height 0).
 
 #include <optional>
 #include <utility>
@@ -42,7 +43,8 @@ public:
         return out;
     }
 
-    // Queues a message from the server; the connection's reader takes it in its next frame.
+    // Queues a message from the server; the game connection system, where the test runs it, reads
+    // it in the next frame.
     void reply(vosk_game_common::ServerMessage message) { (void)server_tx_->send(std::move(message)); }
 
 private:
