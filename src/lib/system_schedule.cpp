@@ -12,6 +12,7 @@
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/selected_target.hpp"
+#include "src/systems/character_select_systems.hpp"
 #include "src/systems/collision_system.hpp"
 #include "src/systems/combat_systems.hpp"
 #include "src/systems/command_system.hpp"
@@ -72,6 +73,7 @@ void register_client_systems(engine::App& app, const RunClientOptions& options) 
     register_time_of_day_systems(app);
     register_game_state_systems(app);
     register_login_systems(app);
+    register_character_select_systems(app);
 
     app.init_resource<UiStateDragAndDrop>();
     app.init_resource<ClientEntityList>();

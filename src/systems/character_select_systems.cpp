@@ -1,0 +1,26 @@
+#include "src/systems/character_select_systems.hpp"
+
+#include "engine/app/condition.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/core/app_state.hpp"
+#include "src/systems/character_select_scene.hpp"
+#include "src/systems/character_select_system.hpp"
+
+namespace vosk_client {
+
+void register_character_select_systems(engine::App& app) {
+    using engine::system;
+    app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, system<&character_select_enter_system>());
+    app.add_systems(engine::OnExit{AppState::GameCharacterSelect}, system<&character_select_exit_system>());
+    const engine::Condition on_screen = engine::in_state(AppState::GameCharacterSelect);
+    app.add_systems(engine::Update, system<&character_select_system>().run_if(on_screen));
+    app.add_systems(engine::Update, system<&character_select_input_system>().after(UiSystemSets::Ui).run_if(on_screen));
+    app.add_systems(engine::Update,
+                    system<&character_select_models_system>().after(&character_select_event_system).run_if(on_screen));
+    app.add_systems(engine::Update, system<&character_select_event_system>()
+                                        .after(UiSystemSets::Ui)
+                                        .after(&character_select_input_system)
+                                        .run_if(on_screen));
+}
+
+} // namespace vosk_client
