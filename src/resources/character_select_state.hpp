@@ -15,6 +15,10 @@
 
 namespace vosk_client {
 
+// The camera motions into and out of the creation window.
+inline constexpr const char* character_create_camera_motion = "3DDATA/TITLE/CAMERA01_CREATE01.ZMO";
+inline constexpr const char* character_create_leave_camera_motion = "3DDATA/TITLE/CAMERA01_OUTCREATE01.ZMO";
+
 struct CharacterSelectState {
     enum class Step : std::uint8_t {
         SelectingCharacter,   // the list is shown; `selected` is the picked list index, if any

@@ -46,8 +46,6 @@
 namespace vosk_client {
 
 inline constexpr const char* character_select_game_camera_motion = "3DDATA/TITLE/CAMERA01_INGAME01.ZMO";
-inline constexpr const char* character_create_camera_motion = "3DDATA/TITLE/CAMERA01_CREATE01.ZMO";
-inline constexpr const char* character_create_leave_camera_motion = "3DDATA/TITLE/CAMERA01_OUTCREATE01.ZMO";
 // A second click on the selected character within this time plays it.
 inline constexpr std::chrono::nanoseconds character_select_double_click{250'000'000};
 // Picking rays meet only character colliders.

@@ -4,6 +4,8 @@
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
+#include "src/ui/ui_character_create_system.hpp"
+#include "src/ui/ui_character_select_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_game_menu_system.hpp"
 #include "src/ui/ui_item_drop_name_system.hpp"
@@ -34,6 +36,14 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    const engine::Condition on_character_select = engine::in_state(AppState::GameCharacterSelect);
+    app.add_systems(engine::Update,
+                    system<&ui_character_select_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
+    app.add_systems(engine::Update,
+                    system<&ui_character_create_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
+    app.add_systems(
+        engine::Update,
+        system<&ui_character_select_name_tag_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(
         engine::Update,

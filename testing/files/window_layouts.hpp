@@ -27,6 +27,12 @@
 // - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
 //   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
 //   (140, 260), 80 × 24.
+// - "DLGSELAVATAR.XML": 800 × 40; create 10, delete 11, play 12 and back 13 (120 × 32) at (0, 4),
+//   placed along the screen by their window.
+// - "DLGCREATEAVATAR.XML": 300 × 360; name edit box 7 at (76, 100), 168 wide; the previous buttons
+//   20 … 24 (gender, face, hair, start point, birth stone) at (146, 155 + 30·row) and the next
+//   buttons 30 … 34 at (240, 155 + 30·row), 22 × 19, around the value labels; confirm 10 at
+//   (40, 316) and cancel 11 at (160, 316), 100 × 28.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -42,5 +48,7 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement conversation_layout();
 [[nodiscard]] LayoutElement login_layout();
 [[nodiscard]] LayoutElement server_select_layout();
+[[nodiscard]] LayoutElement character_select_layout();
+[[nodiscard]] LayoutElement character_create_layout();
 
 } // namespace vosk_testing_files
