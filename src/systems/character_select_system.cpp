@@ -43,8 +43,9 @@ bool camera_motion_done(CharacterSelectCameraAnimationQuery& cameras, const Char
     if (auto_login && local.initial_auto_login) {
         return true;
     }
+    // Without a camera there is no motion to wait for.
     const auto camera = single_camera(cameras);
-    return camera && (camera->animation == nullptr || camera->animation->state.completed);
+    return !camera || camera->animation == nullptr || camera->animation->state.completed;
 }
 
 vosk_game_common::CharacterListItem* find_character(CharacterList& list, const std::string& name) {
