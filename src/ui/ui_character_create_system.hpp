@@ -5,8 +5,8 @@
 // (each value stepped by its previous and next buttons, wrapping round), confirm and cancel. A
 // name longer than three bytes is sent as a creation request; cancel flies the camera back to the
 // row. A preview model (its own entity, apart from the slots) shows the chosen look; it exists
-// exactly while the creation step is open. The choices and the name survive leaving the window.
-// Update, `UiSystemSets::Ui`. Main thread.
+// exactly while the creation step is open, so it also goes when the screen is left. The choices and
+// the name survive leaving the window. Update, `UiSystemSets::Ui`, in every state. Main thread.
 
 #include <array>
 #include <optional>

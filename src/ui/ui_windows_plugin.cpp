@@ -39,8 +39,9 @@ void UiWindowsPlugin::build(engine::App& app) {
     const engine::Condition on_character_select = engine::in_state(AppState::GameCharacterSelect);
     app.add_systems(engine::Update,
                     system<&ui_character_select_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
-    app.add_systems(engine::Update,
-                    system<&ui_character_create_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
+    // In every state: leaving the screen while the creation window is open must take its preview
+    // model along, and off the screen the window has nothing else to do.
+    app.add_systems(engine::Update, system<&ui_character_create_system>().in_set(UiSystemSets::Ui));
     app.add_systems(
         engine::Update,
         system<&ui_character_select_name_tag_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));

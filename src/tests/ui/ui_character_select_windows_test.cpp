@@ -213,6 +213,12 @@ TEST(UiCharacterSelectWindows, the_preview_lives_while_the_window_is_open_and_sh
     w.open_create();
     ASSERT_TRUE(w.preview());
     EXPECT_EQ(w.app.world().get<vosk_game_common::CharacterInfo>(*w.preview())->face, 8);
+
+    // Leaving the screen while the window is open (a lost connection) takes the preview along.
+    w.app.world().remove_resource<CharacterSelectState>();
+    w.app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameLogin);
+    w.app.frames(2);
+    EXPECT_FALSE(w.preview());
 }
 
 TEST(UiCharacterSelectWindows, without_the_world_connection_the_creation_window_is_not_shown) {
