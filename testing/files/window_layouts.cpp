@@ -219,6 +219,7 @@ LayoutElement conversation_layout() {
 
 LayoutElement character_select_layout() {
     LayoutElement layout = root(800, 40);
+    image(layout, 1, 0, 0, 800, 40, 12);
     button(layout, 10, 0, 4, 120, 32);
     button(layout, 11, 0, 4, 120, 32);
     button(layout, 12, 0, 4, 120, 32);

@@ -27,8 +27,8 @@
 // - "DLGSELSVR.XML": 260 × 300; list boxes 2 (world servers, 5 rows) at (20, 40) and 3 (channels,
 //   4 rows) at (20, 160), 220 wide with rows 18 apart; confirm 10 at (40, 260) and cancel 11 at
 //   (140, 260), 80 × 24.
-// - "DLGSELAVATAR.XML": 800 × 40; create 10, delete 11, play 12 and back 13 (120 × 32) at (0, 4),
-//   placed along the screen by their window.
+// - "DLGSELAVATAR.XML": 800 × 40; a background image 1, then create 10, delete 11, play 12 and back
+//   13 (120 × 32) at (0, 4), placed along the screen by their window.
 // - "DLGCREATEAVATAR.XML": 300 × 360; name edit box 7 at (76, 100), 168 wide; the previous buttons
 //   20 … 24 (gender, face, hair, start point, birth stone) at (146, 155 + 30·row) and the next
 //   buttons 30 … 34 at (240, 155 + 30·row), 22 × 19, around the value labels; confirm 10 at
