@@ -31,10 +31,13 @@
 #include "src/zone_loader/current_zone.hpp"
 #include "testing/servers/fake_game_server.hpp"
 #include "testing/servers/fake_login_server.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_session.hpp"
+#include "vosk-network-zarn/src/packets/world_client_packets.hpp"
 
 namespace vosk_client {
 namespace {
 
+namespace wcp = vosk_network_zarn::world_client_packets;
 using testing::ClientRender;
 using vosk_testing_servers::FakeServer;
 using vosk_testing_servers::FakeSession;
@@ -48,9 +51,18 @@ std::string outcome(const std::expected<void, std::string>& played) {
     return played ? "played" : played.error();
 }
 
+// The server waits long for that request: it comes after steps that draw the whole client.
+void patient(std::vector<vosk_testing_servers::ScriptStep>& steps, std::uint16_t command) {
+    for (auto& step : steps) {
+        if (auto* expect = std::get_if<vosk_testing_servers::Expect>(&step); expect && expect->command == command) {
+            expect->wait = std::chrono::minutes(2);
+        }
+    }
+}
+
 // Frames until `done` holds, waiting for the servers between them.
 bool until(ClientRender& client, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (std::chrono::steady_clock::now() < deadline) {
         if (!client.app.step(1.0 / 60.0)) {
             return false;
@@ -130,19 +142,21 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
                                                           vosk_testing_servers::server_list_steps(test::offer),
                                                           vosk_testing_servers::join_steps(9, 1, to_world)}));
     });
-    ServerThread world_server(world_server_socket, [&](FakeSession& s) {
-        return run_script(s,
-                          vosk_testing_servers::steps(
-                              {vosk_testing_servers::world_steps(to_world, test::account.password, test::characters()),
-                               vosk_testing_servers::select_character_steps(1, "Sidekick", to_game)}));
-    });
-    ServerThread game_server(game, [&](FakeSession& s) {
-        return vosk_testing_servers::play_join(s, vosk_testing_servers::sample_game_join(0x20));
-    });
+    // Each server waits for its client a bounded time, so it starts listening only once the client
+    // is about to come (drawing the whole client on a busy machine is slow).
+    std::optional<ServerThread> world_server;
+    std::optional<ServerThread> game_server;
 
     world.resource_mut<engine::Events<LoginEvent>>()->send(
         {LoginEvent::Login{test::account.username, test::account.password}});
     ASSERT_TRUE(until(client, [&] { return world.contains_resource<ServerList>(); })) << outcome(login_server.finish());
+    world_server.emplace(world_server_socket, [&](FakeSession& s) {
+        auto steps = vosk_testing_servers::steps(
+            {vosk_testing_servers::world_steps(to_world, test::account.password, test::characters()),
+             vosk_testing_servers::select_character_steps(1, "Sidekick", to_game)});
+        patient(steps, wcp::PacketClientSelectCharacter::command);
+        return run_script(s, steps);
+    });
     world.resource_mut<engine::Events<LoginEvent>>()->send({LoginEvent::SelectServer{9, 1}});
     const auto models_ready = [&] {
         const auto* models = world.resource<CharacterSelectModelList>();
@@ -157,7 +171,7 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
         }
         return true;
     };
-    ASSERT_TRUE(until(client, models_ready)) << outcome(world_server.finish());
+    ASSERT_TRUE(until(client, models_ready)) << outcome(world_server->finish());
     const auto& models = world.resource<CharacterSelectModelList>()->models;
     const GameData& data = *world.resource<GameData>();
 
@@ -192,6 +206,11 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
         << "the selected character's name in yellow";
 
     // A second click at once plays it: the world server hands over to the game server, whose zone loads.
+    game_server.emplace(game, [&](FakeSession& s) {
+        auto steps = vosk_testing_servers::join_script(vosk_testing_servers::sample_game_join(0x20));
+        patient(steps, vosk_network_zarn::PacketClientJoinZone::command);
+        return run_script(s, steps);
+    });
     click_at(client, *second);
     ASSERT_TRUE(until(client,
                       [&] {
@@ -201,14 +220,14 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
                                  zone != nullptr && list != nullptr && list->current_zone_id &&
                                  zone->id == *list->current_zone_id;
                       }))
-        << outcome(world_server.finish()) << " / " << outcome(game_server.finish());
+        << outcome(world_server->finish()) << " / " << outcome(game_server->finish());
     EXPECT_FALSE(world.contains_resource<CharacterSelectState>());
     EXPECT_FALSE(world.contains_resource<CharacterSelectModelList>());
     client.frames(5);
     (void)client.shot("character_select_in_game");
     EXPECT_EQ(outcome(login_server.finish()), "played");
-    EXPECT_EQ(outcome(world_server.finish()), "played");
-    EXPECT_EQ(outcome(game_server.finish()), "played");
+    EXPECT_EQ(outcome(world_server->finish()), "played");
+    EXPECT_EQ(outcome(game_server->finish()), "played");
 }
 
 } // namespace
