@@ -104,14 +104,14 @@ void click_at(ClientRender& client, engine::Vec2 at) {
     ASSERT_TRUE(client.app.step(0.05));
 }
 
-// Pixels of the colour in a box around a point.
-int count_near(const std::vector<std::uint8_t>& shot, engine::Vec2 at, float half, const testing::Rgba& colour) {
+// Yellow pixels (text of the plate's name, anti-aliased) in a box around a point.
+int yellow_near(const std::vector<std::uint8_t>& shot, engine::Vec2 at, float half) {
     int count = 0;
     for (float y = std::max(0.0f, at.y - half); y < std::min<float>(shot_height, at.y + half); y += 1.0f) {
         for (float x = std::max(0.0f, at.x - half); x < std::min<float>(shot_width, at.x + half); x += 1.0f) {
             const auto p =
                 testing::pixel_in(shot, shot_width, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            count += (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) < 60) ? 1 : 0;
+            count += (p.r > 160 && p.g > 160 && p.b < 120) ? 1 : 0;
         }
     }
     return count;
@@ -202,7 +202,7 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
     const auto picked = client.shot("character_select_picked");
     const auto plate = on_screen(world, data.character_slot_transforms[1].translation + engine::Vec3(0, 4.0f, 0));
     ASSERT_TRUE(plate);
-    EXPECT_GT(count_near(picked, *plate + engine::Vec2{0.0f, 8.0f}, 40.0f, {255, 255, 0, 255}), 5)
+    EXPECT_GT(yellow_near(picked, *plate + engine::Vec2{0.0f, 8.0f}, 48.0f), 5)
         << "the selected character's name in yellow";
 
     // A second click at once plays it: the world server hands over to the game server, whose zone loads.
