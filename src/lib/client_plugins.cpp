@@ -12,6 +12,7 @@
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/scripting/vosk_scripting_plugin.hpp"
+#include "src/systems/character_select_plugin.hpp"
 #include "src/systems/combat_plugin.hpp"
 #include "src/systems/command_plugin.hpp"
 #include "src/systems/debug_inspector_plugin.hpp"
@@ -65,6 +66,7 @@ void add_client_plugins(engine::App& app, const Config& config, const RunClientO
     app.add_plugin(CommandPlugin(!options.skip_player_command_system));
     app.add_plugin(CombatPlugin{});
     app.add_plugin(LoginPlugin{});
+    app.add_plugin(CharacterSelectPlugin{});
     app.add_plugin(UiResourcesPlugin{});
     app.add_plugin(UiWindowsPlugin{});
     app.add_plugin(DebugInspectorPlugin{});

@@ -1,30 +1,13 @@
 #include "src/systems/login_system.hpp"
 
-#include <imgui.h>
-
 #include "src/resources/send_server_message.hpp"
+#include "src/systems/status_window.hpp"
 
 namespace vosk_client {
 
 namespace {
 
 namespace cm = vosk_game_common::client_message;
-
-// A small window in the middle of the screen that cannot be moved or collapsed.
-void show_status_window(engine::GuiContext& gui, const char* label) {
-    if (!gui.in_frame()) {
-        return;
-    }
-    gui.activate();
-    const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    if (ImGui::Begin("Connecting...", nullptr,
-                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize |
-                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        ImGui::TextUnformatted(label);
-    }
-    ImGui::End();
-}
 
 } // namespace
 
@@ -66,9 +49,9 @@ void login_system(engine::MaybeWrite<engine::GuiContext> gui, engine::MaybeRead<
         return;
     }
     if (state == LoginState::WaitServerList) {
-        show_status_window(*gui, "Logging in");
+        show_status_window(*gui, "Connecting...", "Logging in");
     } else if (state == LoginState::JoiningServer) {
-        show_status_window(*gui, "Connecting to channel");
+        show_status_window(*gui, "Connecting...", "Connecting to channel");
     }
 }
 

@@ -16,7 +16,9 @@
 #include "src/events/ui_sound_event.hpp"
 #include "src/ui/conversation_dialog_system.hpp"
 #include "src/ui/ui_bank_system.hpp"
+#include "src/ui/ui_character_create_system.hpp"
 #include "src/ui/ui_character_info_system.hpp"
+#include "src/ui/ui_character_select_system.hpp"
 #include "src/ui/ui_chatbox_system.hpp"
 #include "src/ui/ui_clan_system.hpp"
 #include "src/ui/ui_create_clan_system.hpp"
@@ -89,6 +91,15 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    const engine::Condition on_character_select = engine::in_state(AppState::GameCharacterSelect);
+    app.add_systems(engine::Update,
+                    system<&ui_character_select_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
+    // In every state: leaving the screen while the creation window is open must take its preview
+    // model along, and off the screen the window has nothing else to do.
+    app.add_systems(engine::Update, system<&ui_character_create_system>().in_set(UiSystemSets::Ui));
+    app.add_systems(
+        engine::Update,
+        system<&ui_character_select_name_tag_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
     app.add_systems(
         engine::Update,

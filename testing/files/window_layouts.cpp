@@ -429,4 +429,29 @@ LayoutElement exit_layout() {
     return layout;
 }
 
+LayoutElement character_select_layout() {
+    LayoutElement layout = root(800, 40);
+    image(layout, 1, 0, 0, 800, 40, 12);
+    button(layout, 10, 0, 4, 120, 32);
+    button(layout, 11, 0, 4, 120, 32);
+    button(layout, 12, 0, 4, 120, 32);
+    button(layout, 13, 0, 4, 120, 32);
+    return layout;
+}
+
+LayoutElement character_create_layout() {
+    LayoutElement layout = root(300, 360);
+    image(layout, 1, 0, 0, 300, 360, 4);
+    image(layout, 6, 70, 96, 180, 26, 12); // behind the name
+    editbox(layout, 7, 76, 100, 168, false);
+    for (int row = 0; row < 5; ++row) {
+        const float y = 155.0f + 30.0f * static_cast<float>(row);
+        button(layout, 20 + row, 146, y, 22, 19);
+        button(layout, 30 + row, 240, y, 22, 19);
+    }
+    button(layout, 10, 40, 316, 100, 28);
+    button(layout, 11, 160, 316, 100, 28);
+    return layout;
+}
+
 } // namespace vosk_testing_files

@@ -69,6 +69,12 @@
 //   and 13, 14 (vertical).
 // - "DLGBANK.XML": 350 × 290; close 20 at (326, 2); tabbed pane 30 (tabs 31 … 34, buttons 78 wide)
 //   at (10, 24); the captions, buttons 31 … 34 (78 × 20), along the bottom from (10, 262).
+// - "DLGSELAVATAR.XML": 800 × 40; a background image 1, then create 10, delete 11, play 12 and back
+//   13 (120 × 32) at (0, 4), placed along the screen by their window.
+// - "DLGCREATEAVATAR.XML": 300 × 360; name edit box 7 at (76, 100), 168 wide; the previous buttons
+//   20 … 24 (gender, face, hair, start point, birth stone) at (146, 155 + 30·row) and the next
+//   buttons 30 … 34 at (240, 155 + 30·row), 22 × 19, around the value labels; confirm 10 at
+//   (40, 316) and cancel 11 at (160, 316), 100 × 28.
 
 #include "testing/files/layout_writer.hpp"
 
@@ -97,5 +103,7 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement inventory_layout();
 [[nodiscard]] LayoutElement hotbar_layout();
 [[nodiscard]] LayoutElement bank_layout();
+[[nodiscard]] LayoutElement character_select_layout();
+[[nodiscard]] LayoutElement character_create_layout();
 
 } // namespace vosk_testing_files

@@ -108,6 +108,12 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGBANK.XML") {
         return vosk_testing_files::bank_layout();
     }
+    if (name == "DLGSELAVATAR.XML") {
+        return vosk_testing_files::character_select_layout();
+    }
+    if (name == "DLGCREATEAVATAR.XML") {
+        return vosk_testing_files::character_create_layout();
+    }
     return vosk_testing_files::sample_layout(12 + (i * 7) % 24, i);
 }
 

@@ -104,6 +104,60 @@ std::vector<ScriptStep> world_steps(const WorldHandover& world, const std::strin
     return s;
 }
 
+std::vector<ScriptStep> create_character_steps(const std::string& name,
+                                               const std::vector<vosk_game_common::CharacterListItem>& characters) {
+    std::vector<ScriptStep> s;
+    s.emplace_back(
+        Expect{wcp::PacketClientCreateCharacter::command, [name](const Packet& p) -> std::optional<std::string> {
+                   auto request = wcp::PacketClientCreateCharacter::read(p);
+                   if (!request || request->name != name) {
+                       return "creation of another character than " + name;
+                   }
+                   return std::nullopt;
+               }});
+    s.emplace_back(Reply{wsp::PacketServerCreateCharacterReply{0, false}.write()});
+    s.emplace_back(Expect{wcp::PacketClientCharacterList::command});
+    s.emplace_back(Reply{wsp::PacketServerCharacterList{characters}.write()});
+    return s;
+}
+
+std::vector<ScriptStep> delete_character_steps(std::uint8_t slot, const std::string& name, bool is_delete) {
+    std::vector<ScriptStep> s;
+    s.emplace_back(Expect{wcp::PacketClientDeleteCharacter::command,
+                          [slot, name, is_delete](const Packet& p) -> std::optional<std::string> {
+                              auto request = wcp::PacketClientDeleteCharacter::read(p);
+                              if (!request || request->slot != slot || request->name != name ||
+                                  request->is_delete != is_delete) {
+                                  return "another deletion request than slot " + std::to_string(slot) + " " + name;
+                              }
+                              return std::nullopt;
+                          }});
+    wsp::PacketServerDeleteCharacterReply reply;
+    reply.name = name;
+    if (is_delete) {
+        reply.result = wsp::PacketServerDeleteCharacterReply::Started{vosk_game_common::CharacterDeleteTime{}};
+    } else {
+        reply.result = wsp::PacketServerDeleteCharacterReply::Cancelled{};
+    }
+    s.emplace_back(Reply{reply.write()});
+    return s;
+}
+
+std::vector<ScriptStep> select_character_steps(std::uint8_t slot, const std::string& name, const GameHandover& game) {
+    std::vector<ScriptStep> s;
+    s.emplace_back(
+        Expect{wcp::PacketClientSelectCharacter::command, [slot, name](const Packet& p) -> std::optional<std::string> {
+                   auto request = wcp::PacketClientSelectCharacter::read(p);
+                   if (!request || request->slot != slot || request->name != name) {
+                       return "selection of another character than slot " + std::to_string(slot) + " " + name;
+                   }
+                   return std::nullopt;
+               }});
+    s.emplace_back(
+        Reply{wsp::PacketServerMoveServer{game.port, game.login_token, game.packet_codec_seed, "127.0.0.1"}.write()});
+    return s;
+}
+
 Packet return_to_character_select() {
     return Packet::with_data(wsp::return_to_character_select_command, {});
 }

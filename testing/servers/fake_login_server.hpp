@@ -1,9 +1,10 @@
 #pragma once
 
-// Scripts of a fake login server and a fake world server for the login screen's tests, over the
-// fake server core: an account's login with its server and channel lists, the join of a channel
-// that hands the client over to the world server, the world server's acceptance and character
-// list, and every refusal the two servers can send. `ServerThread` plays a session on a thread of
+// Scripts of a fake login server and a fake world server for the login and character-select
+// screens' tests, over the fake server core: an account's login with its server and channel lists,
+// the join of a channel that hands the client over to the world server, the world server's
+// acceptance and character list, its answers to creating, deleting and selecting characters, and
+// every refusal the two servers can send. `ServerThread` plays a session on a thread of
 // its own, so that a test can run the client's frames meanwhile.
 
 #include <cstdint>
@@ -57,6 +58,18 @@ struct WorldHandover {
 // digest, accepts it, then expects the character-list request and answers with `characters`.
 [[nodiscard]] std::vector<ScriptStep> world_steps(const WorldHandover& world, const std::string& password,
                                                   const std::vector<vosk_game_common::CharacterListItem>& characters);
+// The character-select screen's requests, each expected with its values and answered as a world
+// server that agrees: a creation of `name` (then the list request, answered with `characters`); a
+// deletion (started) or an undeletion (cancelled) of that slot and name; the selection of that slot
+// and name, which hands the client over to the game server.
+[[nodiscard]] std::vector<ScriptStep>
+create_character_steps(const std::string& name, const std::vector<vosk_game_common::CharacterListItem>& characters);
+[[nodiscard]] std::vector<ScriptStep> delete_character_steps(std::uint8_t slot, const std::string& name,
+                                                             bool is_delete);
+// Where a selected character goes: the game server on 127.0.0.1.
+using GameHandover = WorldHandover;
+[[nodiscard]] std::vector<ScriptStep> select_character_steps(std::uint8_t slot, const std::string& name,
+                                                             const GameHandover& game);
 // The world server's packet that sends the player back to character selection.
 [[nodiscard]] vosk_network_common::Packet return_to_character_select();
 

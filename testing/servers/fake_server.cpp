@@ -225,7 +225,7 @@ std::expected<void, std::string> run_script(FakeSession& session, std::span<cons
             continue;
         }
         const auto& expect = std::get<Expect>(steps[i]);
-        auto packet = session.receive();
+        auto packet = session.receive(expect.wait);
         if (!packet) {
             return std::unexpected(
                 fmt::format("step {}: expected [{:03X}], got none: {}", i, expect.command, packet.error()));

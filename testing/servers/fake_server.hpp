@@ -78,6 +78,7 @@ private:
 struct Expect {
     std::uint16_t command = 0;
     std::function<std::optional<std::string>(const vosk_network_common::Packet&)> check = {};
+    std::chrono::milliseconds wait = default_wait; // for the packet to come
 };
 struct Reply {
     vosk_network_common::Packet packet;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/gpu/context.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/render_plugin.hpp"
+#include "engine/transform/transform.hpp"
 #include "src/animation/animation_state.hpp"
 #include "src/components/free_camera.hpp"
 #include "src/lib/client_app.hpp"
@@ -104,5 +106,23 @@ struct ClientRender {
     std::unique_ptr<NetworkThreadHandle> network;
     std::string error;
 };
+
+// The lowest point of the entity's mesh boxes in the world, from this frame's transforms.
+inline std::optional<float> lowest_point(engine::World& world, const std::vector<engine::Entity>& parts) {
+    std::optional<float> low;
+    for (const engine::Entity part : parts) {
+        const auto* box = world.get<engine::Aabb>(part);
+        const auto* global = world.get<engine::GlobalTransform>(part);
+        if (box == nullptr || global == nullptr) {
+            continue;
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vec3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            const float y = global->affine().transform_point(box->center + sign * box->half_extents).y;
+            low = low ? std::min(*low, y) : y;
+        }
+    }
+    return low;
+}
 
 } // namespace vosk_client::testing

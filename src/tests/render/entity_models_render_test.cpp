@@ -37,6 +37,7 @@ namespace {
 
 using testing::ClientRender;
 using testing::height;
+using testing::lowest_point;
 using testing::width;
 
 // Pixels of `a` and `b` that differ by more than a small tolerance.
@@ -47,24 +48,6 @@ std::size_t changed_pixels(const std::vector<std::uint8_t>& a, const std::vector
         changed += d > 24 ? 1 : 0;
     }
     return changed;
-}
-
-// The lowest point of the entity's mesh boxes in the world, from this frame's transforms.
-std::optional<float> lowest_point(engine::World& world, const std::vector<engine::Entity>& parts) {
-    std::optional<float> low;
-    for (const engine::Entity part : parts) {
-        const auto* box = world.get<engine::Aabb>(part);
-        const auto* global = world.get<engine::GlobalTransform>(part);
-        if (box == nullptr || global == nullptr) {
-            continue;
-        }
-        for (int corner = 0; corner < 8; ++corner) {
-            const engine::Vec3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
-            const float y = global->affine().transform_point(box->center + sign * box->half_extents).y;
-            low = low ? std::min(*low, y) : y;
-        }
-    }
-    return low;
 }
 
 TEST(EntityModelsRender, the_model_viewer_shows_its_character_and_npc_moving) {
