@@ -1,6 +1,6 @@
 // The skill list: the rule that finds a skill's next level and whether it may be learned, the costs
 // as shown, and the window over the generated data driven by the pointer (level-up requests, the
-// skill-tree and close buttons, using and dragging a skill); then a level raised over the fake game
+// skill-tree and close buttons, using a skill, dragging it onto the hotbar); then a level raised over the fake game
 // server and the window drawn on llvmpipe before and after the server's answer.
 
 #include "src/ui/ui_skill_list_system.hpp"
@@ -23,6 +23,7 @@
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/skill_quest_test_world.hpp"
 #include "src/tests/ui/tooltip_test_data.hpp"
+#include "src/ui/ui_hotbar_system.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 #include "testing/servers/fake_server.hpp"
 #include "vosk-network-zarn/src/packets/game_client_packets.hpp"
@@ -283,6 +284,40 @@ TEST(SkillListWindow, a_double_click_uses_the_slot_even_when_empty_and_a_drag_ca
     const auto& dragged = s.app->world().resource<UiStateDragAndDrop>()->dragged_item;
     ASSERT_TRUE(dragged);
     EXPECT_EQ(*dragged, (DragAndDropId{DragAndDropId::Skill{gc::SkillSlot{0, 1}}}));
+}
+
+TEST(SkillListWindow, a_skill_dragged_onto_the_hotbar_fills_that_slot) {
+    SkillListApp s;
+    s.app->world().insert(s.player, gc::Hotbar{});
+    s.app->frames(2);
+    const engine::Vec2 target =
+        s.app->window_rect("Hot Bar").min + hotbar_slot_position(6, false) + engine::Vec2{20.0f, 20.0f};
+
+    auto& input = s.app->world().resource_mut<test::ScriptedGuiInput>()->next;
+    s.app->move(s.origin + row_slot(1));
+    s.app->frame();
+    input.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
+    s.app->frame();
+    s.app->move(s.origin + row_slot(1) + engine::Vec2{12.0f, 12.0f});
+    s.app->frame();
+    s.app->move(target);
+    s.app->frame();
+    s.app->world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, false});
+    s.app->frames(2);
+
+    const gc::HotbarSlot skill_entry{gc::HotbarSlot::Skill{gc::SkillSlot{0, 1}}};
+    using Set = PlayerCommandEvent::SetHotbar;
+    std::vector<Set> sets;
+    for (const PlayerCommandEvent& e : s.commands()) {
+        if (const auto* set = std::get_if<Set>(&e.value)) {
+            sets.push_back(*set);
+        }
+    }
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].page, 0u);
+    EXPECT_EQ(sets[0].index, 6u);
+    EXPECT_EQ(sets[0].slot, std::optional<gc::HotbarSlot>(skill_entry));
 }
 
 TEST(SkillListWindow, tabs_show_their_pages_and_the_window_needs_exactly_one_player) {
