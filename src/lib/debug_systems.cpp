@@ -4,6 +4,7 @@
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_plugin.hpp"
 #include "src/core/app_state.hpp"
+#include "src/lib/debug_state_windows.hpp"
 #include "src/resources/debug_render.hpp"
 #include "src/systems/debug_render_systems.hpp"
 #include "src/systems/free_camera_system.hpp"
@@ -23,6 +24,7 @@ void register_debug_systems(engine::App& app) {
     app.add_systems(engine::Update, engine::system<&free_camera_system>().in_set(GameSystemSets::UpdateCamera));
     app.add_systems(engine::Update, engine::system<&ui_debug_render_system>().in_set(UiSystemSets::UiDebug));
     app.add_systems(engine::Update, engine::system<&ui_debug_entity_inspector_system>().in_set(UiSystemSets::UiDebug));
+    register_debug_state_windows(app);
     // The drawing systems run after the UI of the frame and draw last frame's propagated transforms.
     app.add_systems(engine::Update, engine::system<&debug_render_collider_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::Update, engine::system<&debug_render_skeleton_system>().after(GameSystemSets::Ui));

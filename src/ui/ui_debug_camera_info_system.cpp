@@ -1,0 +1,103 @@
+#include "src/ui/ui_debug_camera_info_system.hpp"
+
+#include <fmt/format.h>
+#include <imgui.h>
+
+namespace vosk_client {
+
+namespace {
+
+void row(const char* label, const std::string& value) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(label);
+    ImGui::TableNextColumn();
+    ImGui::TextUnformatted(value.c_str());
+}
+
+} // namespace
+
+std::optional<DiagnosticCells> diagnostic_cells(const engine::Diagnostic& diagnostic) {
+    const std::optional<double> value = diagnostic.value();
+    const std::optional<double> average = diagnostic.average();
+    if (!value || !average) {
+        return std::nullopt;
+    }
+    return DiagnosticCells{fmt::format("{:>11.6f}{:<1}", *value, diagnostic.suffix()),
+                           fmt::format("{:.6f}{}", *average, diagnostic.suffix())};
+}
+
+void ui_debug_camera_info_system(engine::Write<engine::GuiContext> gui, CameraInfoQuery cameras,
+                                 engine::Write<UiStateDebugWindows> windows) {
+    if (!windows.get().camera_info_open || !gui->in_frame()) {
+        return;
+    }
+    if (ImGui::Begin("Camera", &windows->camera_info_open)) {
+        // With no camera, or several, the window stays empty.
+        if (auto camera = cameras.single()) {
+            auto [transform, free_camera, orbit_camera] = *camera;
+            if (ImGui::BeginTable("camera_info_grid", 2)) {
+                const engine::Vec3 t = transform.translation;
+                row("Translation:", fmt::format("[{}, {}, {}]", t.x, t.y, t.z));
+                if (free_camera != nullptr) {
+                    row("Type:", "Free Camera");
+                    row("Yaw:", fmt::format("{}", free_camera->rig.yaw_degrees));
+                    row("Pitch:", fmt::format("{}", free_camera->rig.pitch_degrees));
+                }
+                if (orbit_camera != nullptr) {
+                    row("Type:", "Orbit Camera");
+                    row("Yaw:", fmt::format("{}", orbit_camera->rig.yaw_degrees));
+                    row("Pitch:", fmt::format("{}", orbit_camera->rig.pitch_degrees));
+                    row("Arm Offset Z:", fmt::format("{}", orbit_camera->rig.arm_length));
+                }
+                ImGui::EndTable();
+            }
+        }
+    }
+    ImGui::End();
+}
+
+void ui_debug_diagnostics_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDebugWindows> windows,
+                                 engine::MaybeRead<engine::DiagnosticsStore> diagnostics) {
+    if (!windows.get().debug_ui_open || !gui->in_frame()) {
+        return;
+    }
+    // Anchored to the bottom-right corner, 10 points in: pinned there every frame.
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(
+        ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - 10.0f, viewport->WorkPos.y + viewport->WorkSize.y - 10.0f),
+        ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    if (ImGui::Begin("Diagnostics", nullptr,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_AlwaysAutoResize)) {
+        if (ImGui::BeginTable("diagnostics_grid", 3)) {
+            ImGui::TableNextRow();
+            for (const char* header : {"Name", "Value", "Average"}) {
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(header);
+            }
+            if (diagnostics) {
+                for (const engine::Diagnostic& diagnostic : diagnostics->all()) {
+                    const std::optional<DiagnosticCells> cells = diagnostic_cells(diagnostic);
+                    if (!cells) {
+                        continue;
+                    }
+                    ImGui::TableNextRow();
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(diagnostic.name().c_str());
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(cells->value.c_str());
+                    ImGui::TableNextColumn();
+                    ImGui::TextUnformatted(cells->average.c_str());
+                }
+            }
+            ImGui::EndTable();
+        }
+    }
+    ImGui::End();
+}
+
+} // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_debug_camera_info_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_debug_diagnostics_system)
