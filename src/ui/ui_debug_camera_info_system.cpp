@@ -3,19 +3,9 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "src/ui/debug_grid.hpp"
+
 namespace vosk_client {
-
-namespace {
-
-void row(const char* label, const std::string& value) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(value.c_str());
-}
-
-} // namespace
 
 std::optional<DiagnosticCells> diagnostic_cells(const engine::Diagnostic& diagnostic) {
     const std::optional<double> value = diagnostic.value();
@@ -36,19 +26,19 @@ void ui_debug_camera_info_system(engine::Write<engine::GuiContext> gui, CameraIn
         // With no camera, or several, the window stays empty.
         if (auto camera = cameras.single()) {
             auto [transform, free_camera, orbit_camera] = *camera;
-            if (ImGui::BeginTable("camera_info_grid", 2)) {
+            if (begin_debug_grid("camera_info_grid", 2)) {
                 const engine::Vec3 t = transform.translation;
-                row("Translation:", fmt::format("[{}, {}, {}]", t.x, t.y, t.z));
+                debug_grid_row("Translation:", fmt::format("[{}, {}, {}]", t.x, t.y, t.z));
                 if (free_camera != nullptr) {
-                    row("Type:", "Free Camera");
-                    row("Yaw:", fmt::format("{}", free_camera->rig.yaw_degrees));
-                    row("Pitch:", fmt::format("{}", free_camera->rig.pitch_degrees));
+                    debug_grid_row("Type:", "Free Camera");
+                    debug_grid_row("Yaw:", fmt::format("{}", free_camera->rig.yaw_degrees));
+                    debug_grid_row("Pitch:", fmt::format("{}", free_camera->rig.pitch_degrees));
                 }
                 if (orbit_camera != nullptr) {
-                    row("Type:", "Orbit Camera");
-                    row("Yaw:", fmt::format("{}", orbit_camera->rig.yaw_degrees));
-                    row("Pitch:", fmt::format("{}", orbit_camera->rig.pitch_degrees));
-                    row("Arm Offset Z:", fmt::format("{}", orbit_camera->rig.arm_length));
+                    debug_grid_row("Type:", "Orbit Camera");
+                    debug_grid_row("Yaw:", fmt::format("{}", orbit_camera->rig.yaw_degrees));
+                    debug_grid_row("Pitch:", fmt::format("{}", orbit_camera->rig.pitch_degrees));
+                    debug_grid_row("Arm Offset Z:", fmt::format("{}", orbit_camera->rig.arm_length));
                 }
                 ImGui::EndTable();
             }
@@ -70,25 +60,15 @@ void ui_debug_diagnostics_system(engine::Write<engine::GuiContext> gui, engine::
     if (ImGui::Begin("Diagnostics", nullptr,
                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_AlwaysVerticalScrollbar | ImGuiWindowFlags_NoMove |
                          ImGuiWindowFlags_AlwaysAutoResize)) {
-        if (ImGui::BeginTable("diagnostics_grid", 3)) {
-            ImGui::TableNextRow();
-            for (const char* header : {"Name", "Value", "Average"}) {
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(header);
-            }
+        if (begin_debug_grid("diagnostics_grid", 3)) {
+            debug_grid_row("Name", "Value", "Average");
             if (diagnostics) {
                 for (const engine::Diagnostic& diagnostic : diagnostics->all()) {
                     const std::optional<DiagnosticCells> cells = diagnostic_cells(diagnostic);
                     if (!cells) {
                         continue;
                     }
-                    ImGui::TableNextRow();
-                    ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(diagnostic.name().c_str());
-                    ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(cells->value.c_str());
-                    ImGui::TableNextColumn();
-                    ImGui::TextUnformatted(cells->average.c_str());
+                    debug_grid_row(diagnostic.name(), cells->value, cells->average);
                 }
             }
             ImGui::EndTable();

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "src/ui/debug_grid.hpp"
+
 #include "vosk-data/src/enum_names.hpp"
 #include "vosk-data/src/npc_database.hpp"
 
@@ -62,14 +64,10 @@ bool listed(const UiStateDebugClientEntityList& state, ClientEntityType type) no
 }
 
 void filter_grid(UiStateDebugClientEntityList& state) {
-    if (!ImGui::BeginTable("client_entity_list_filter", 2, ImGuiTableFlags_RowBg)) {
+    if (!begin_debug_grid("client_entity_list_filter", 2, true)) {
         return;
     }
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted("Filter");
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted("Count");
+    debug_grid_row("Filter", "Count");
     const struct {
         const char* label;
         bool* shown;
@@ -128,13 +126,13 @@ void ui_debug_client_entity_list_system(engine::Write<engine::GuiContext> gui,
     if (!windows.get().debug_ui_open || !windows.get().client_entity_list_open || !gui->in_frame()) {
         return;
     }
-    ImGui::SetNextWindowSize(ImVec2(0.0f, 400.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(380.0f, 400.0f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Client Entity List", &windows->client_entity_list_open)) {
         filter_grid(*state);
         ImGui::Separator();
         state->num_characters = state->num_npcs = state->num_monsters = state->num_item_drops = 0;
         ImGui::BeginChild("client_entity_list_scroll", ImVec2(0.0f, 0.0f));
-        if (ImGui::BeginTable("client_entity_list_grid", 4, ImGuiTableFlags_RowBg)) {
+        if (begin_debug_grid("client_entity_list_grid", 4, true)) {
             const std::size_t slots = client_entity_list ? client_entity_list->entities.size() : 0;
             for (std::size_t index = 0; index < slots; ++index) {
                 const std::optional<engine::Entity> slot = client_entity_list->entities[index];
@@ -153,15 +151,8 @@ void ui_debug_client_entity_list_system(engine::Write<engine::GuiContext> gui,
                 const ClientEntityListCells cells =
                     client_entity_list_cells(client_entity, character, item_drop, npc, player != nullptr,
                                              game_data ? game_data->npc_database.get() : nullptr);
-                ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(fmt::format("{}", index).c_str());
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(cells.kind.c_str());
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(cells.name.c_str());
-                ImGui::TableNextColumn();
-                ImGui::TextUnformatted(client_entity_activity(command));
+                debug_grid_row(fmt::format("{}", index), cells.kind, cells.name,
+                               std::string_view(client_entity_activity(command)));
             }
             ImGui::EndTable();
         }

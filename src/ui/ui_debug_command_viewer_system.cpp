@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "src/ui/debug_grid.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -65,11 +67,7 @@ std::string cast_skill_label(const CommandCastSkill& cast) {
 }
 
 void command_row(const Command& command, float duration) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(format_command(command).c_str());
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(fmt::format("{:>2.3f}s", duration).c_str());
+    debug_grid_row(format_command(command), fmt::format("{:>2.3f}s", duration));
 }
 
 } // namespace
@@ -130,7 +128,7 @@ void ui_debug_command_viewer_system(engine::Write<engine::GuiContext> gui, engin
         if (auto player = players.single()) {
             const Command& command = *player;
             state->track(command, time->delta());
-            if (ImGui::BeginTable("command_view_grid", 2, ImGuiTableFlags_RowBg)) {
+            if (begin_debug_grid("command_view_grid", 2, true)) {
                 for (const auto& [earlier, duration] : state->history) {
                     command_row(earlier, duration);
                 }

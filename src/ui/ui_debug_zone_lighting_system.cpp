@@ -2,34 +2,42 @@
 
 #include <imgui.h>
 
+#include "src/ui/debug_grid.hpp"
+
 namespace vosk_client {
 
 namespace {
 
-void row_label(const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
-}
-
 // Writes through `value` only when the picker changed it, so an untouched window does not mark the
 // lighting changed.
 void colour_row(const char* label, const char* id, engine::Vec3& value) {
-    row_label(label);
+    debug_grid_label(label);
     float rgb[3] = {value.x, value.y, value.z};
+    ImGui::SetNextItemWidth(debug_control_width);
     if (ImGui::ColorEdit3(id, rgb)) {
         value = engine::Vec3(rgb[0], rgb[1], rgb[2]);
     }
 }
 
+// The grids one under another share the width of their label column, so that the controls line up.
+bool begin_lighting_grid(const char* id) {
+    if (!begin_debug_grid(id, 2)) {
+        return false;
+    }
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed,
+                            ImGui::CalcTextSize("Character Ambient Color:").x);
+    ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthFixed, debug_control_width);
+    return true;
+}
+
 void checkbox_row(const char* label, const char* id, bool& value) {
-    row_label(label);
+    debug_grid_label(label);
     ImGui::Checkbox(id, &value);
 }
 
 void slider_row(const char* label, const char* id, float& value, float min, float max, const char* format = "%.3f") {
-    row_label(label);
+    debug_grid_label(label);
+    ImGui::SetNextItemWidth(debug_control_width);
     ImGui::SliderFloat(id, &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -42,14 +50,14 @@ void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine
     }
     if (ImGui::Begin("Zone Lighting", &windows->zone_lighting_open)) {
         ZoneLighting& l = *lighting;
-        if (ImGui::BeginTable("zone_ambient_lighting", 2)) {
+        if (begin_lighting_grid("zone_ambient_lighting")) {
             colour_row("Map Ambient Color:", "##map_ambient_color", l.map_ambient_color);
             colour_row("Character Ambient Color:", "##character_ambient_color", l.character_ambient_color);
             colour_row("Character Diffuse Color:", "##character_diffuse_color", l.character_diffuse_color);
             ImGui::EndTable();
         }
         ImGui::Separator();
-        if (ImGui::BeginTable("zone_fog", 2)) {
+        if (begin_lighting_grid("zone_fog")) {
             checkbox_row("Color Fog Enabled:", "Enabled##color_fog", l.color_fog_enabled);
             colour_row("Fog Color:", "##fog_color", l.fog_color);
             slider_row("Fog Density:", "##fog_density", l.fog_density, 0.0f, 0.01f, "%.5f");
@@ -58,7 +66,7 @@ void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine
             ImGui::EndTable();
         }
         ImGui::Separator();
-        if (ImGui::BeginTable("zone_alpha_fog", 2)) {
+        if (begin_lighting_grid("zone_alpha_fog")) {
             checkbox_row("Alpha Fog Enabled:", "Enabled##alpha_fog", l.alpha_fog_enabled);
             slider_row("Alpha Fog Start:", "##fog_alpha_weight_start", l.fog_alpha_weight_start, 0.0f, 1.0f);
             slider_row("Alpha Fog End:", "##fog_alpha_weight_end", l.fog_alpha_weight_end, 0.0f, 1.0f);
@@ -68,7 +76,7 @@ void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine
             ImGui::Separator();
             // One grid per camera, told apart by the ID stack.
             ImGui::PushID(static_cast<const void*>(&bloom.get()));
-            if (ImGui::BeginTable("bloom_settings", 2)) {
+            if (begin_lighting_grid("bloom_settings")) {
                 checkbox_row("HDR Enabled:", "Enabled##hdr", camera->hdr);
                 slider_row("Intensity:", "##bloom_intensity", bloom->intensity, 0.0f, 1.0f);
                 ImGui::EndTable();

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "src/ui/debug_grid.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -22,23 +24,15 @@ std::uint32_t saturating_u32(float value) noexcept {
     return static_cast<std::uint32_t>(value);
 }
 
-void label_row(const char* label, const std::string& value) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(label);
-    ImGui::TableNextColumn();
-    ImGui::TextUnformatted(value.c_str());
-}
-
 void draw_cycle_grid(const vosk_data::ZoneListEntry& zone) {
-    if (!ImGui::BeginTable("zone_time_cycle_grid", 2)) {
+    if (!begin_debug_grid("zone_time_cycle_grid", 2)) {
         return;
     }
-    label_row("Day Cycle:", fmt::format("{}", zone.day_cycle));
-    label_row("Morning Time:", fmt::format("{}", zone.morning_time));
-    label_row("Day Time:", fmt::format("{}", zone.day_time));
-    label_row("Evening Time:", fmt::format("{}", zone.evening_time));
-    label_row("Night Time:", fmt::format("{}", zone.night_time));
+    debug_grid_row("Day Cycle:", fmt::format("{}", zone.day_cycle));
+    debug_grid_row("Morning Time:", fmt::format("{}", zone.morning_time));
+    debug_grid_row("Day Time:", fmt::format("{}", zone.day_time));
+    debug_grid_row("Evening Time:", fmt::format("{}", zone.evening_time));
+    debug_grid_row("Night Time:", fmt::format("{}", zone.night_time));
     ImGui::EndTable();
 }
 
@@ -76,15 +70,16 @@ void ui_debug_zone_time_system(engine::Write<engine::GuiContext> gui, engine::Wr
         return;
     }
     if (ImGui::Begin("Zone Time", &windows->zone_time_open)) {
-        if (ImGui::BeginTable("zone_time_grid", 2)) {
-            label_row("World Time:", format_world_time(*world_time));
-            label_row("Zone Time:", fmt::format("{}", zone_time.get().time));
+        if (begin_debug_grid("zone_time_grid", 2)) {
+            debug_grid_row("World Time:", format_world_time(*world_time));
+            debug_grid_row("Zone Time:", fmt::format("{}", zone_time.get().time));
             ImGui::TableNextRow();
             ImGui::TableNextColumn();
             ImGui::Checkbox("Overwrite Time", &state->overwrite_enabled);
             ImGui::TableNextColumn();
             const std::uint32_t min = 0;
             const std::uint32_t max = zone->day_cycle;
+            ImGui::SetNextItemWidth(debug_control_width);
             ImGui::SliderScalar("##overwrite_time", ImGuiDataType_U32, &state->overwrite_time, &min, &max, "%u");
             ImGui::EndTable();
         }
@@ -94,9 +89,9 @@ void ui_debug_zone_time_system(engine::Write<engine::GuiContext> gui, engine::Wr
             zone_time->overwrite_time = state->overwrite_time;
         }
         ImGui::Separator();
-        if (ImGui::BeginTable("zone_time_state_grid", 2)) {
-            label_row("State:", zone_time_state_name(zone_time.get().state));
-            label_row("State blend weight:", fmt::format("{:.3f}", zone_time.get().state_percent_complete));
+        if (begin_debug_grid("zone_time_state_grid", 2)) {
+            debug_grid_row("State:", zone_time_state_name(zone_time.get().state));
+            debug_grid_row("State blend weight:", fmt::format("{:.3f}", zone_time.get().state_percent_complete));
             ImGui::EndTable();
         }
         ImGui::Separator();
