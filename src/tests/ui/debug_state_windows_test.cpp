@@ -28,6 +28,7 @@
 #include "src/ui/ui_debug_camera_info_system.hpp"
 #include "src/ui/ui_debug_client_entity_list_system.hpp"
 #include "src/ui/ui_debug_command_viewer_system.hpp"
+#include "src/ui/ui_debug_diagnostics_system.hpp"
 #include "src/ui/ui_debug_zone_lighting_system.hpp"
 #include "src/ui/ui_debug_zone_time_system.hpp"
 #include "vosk-data/src/npc_database.hpp"
