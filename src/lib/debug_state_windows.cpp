@@ -6,6 +6,7 @@
 #include "src/ui/ui_debug_client_entity_list_system.hpp"
 #include "src/ui/ui_debug_command_viewer_system.hpp"
 #include "src/ui/ui_debug_diagnostics_system.hpp"
+#include "src/ui/ui_debug_physics_system.hpp"
 #include "src/ui/ui_debug_zone_lighting_system.hpp"
 #include "src/ui/ui_debug_zone_time_system.hpp"
 
@@ -19,6 +20,7 @@ void register_debug_state_windows(engine::App& app) {
                     engine::system<&ui_debug_client_entity_list_system>().in_set(UiSystemSets::UiDebug));
     app.add_systems(engine::Update, engine::system<&ui_debug_camera_info_system>().in_set(UiSystemSets::UiDebug));
     app.add_systems(engine::Update, engine::system<&ui_debug_diagnostics_system>().in_set(UiSystemSets::UiDebug));
+    app.add_systems(engine::Update, engine::system<&ui_debug_physics_system>().in_set(UiSystemSets::UiDebug));
 }
 
 } // namespace vosk_client

@@ -1,7 +1,7 @@
 #pragma once
 
 // Registers the debug windows that show and edit the running state: zone time, zone lighting, the
-// command viewer, the client entity list, the camera and the diagnostics.
+// command viewer, the client entity list, the camera, the diagnostics, and the physics test.
 
 #include "engine/app/app.hpp"
 

@@ -16,6 +16,17 @@ inline bool begin_debug_grid(const char* id, int columns, bool striped = false) 
     return ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit | (striped ? ImGuiTableFlags_RowBg : 0));
 }
 
+// A label-and-control grid whose label column is as wide as `widest_label`, so that grids one
+// under another line their controls up.
+inline bool begin_debug_control_grid(const char* id, const char* widest_label) {
+    if (!begin_debug_grid(id, 2)) {
+        return false;
+    }
+    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed, ImGui::CalcTextSize(widest_label).x);
+    ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthFixed, debug_control_width);
+    return true;
+}
+
 // A new row whose cells are the given texts.
 template <class... Cells>
 void debug_grid_row(const Cells&... cells) {

@@ -19,15 +19,8 @@ void colour_row(const char* label, const char* id, engine::Vec3& value) {
     }
 }
 
-// The grids one under another share the width of their label column, so that the controls line up.
 bool begin_lighting_grid(const char* id) {
-    if (!begin_debug_grid(id, 2)) {
-        return false;
-    }
-    ImGui::TableSetupColumn("label", ImGuiTableColumnFlags_WidthFixed,
-                            ImGui::CalcTextSize("Character Ambient Color:").x);
-    ImGui::TableSetupColumn("control", ImGuiTableColumnFlags_WidthFixed, debug_control_width);
-    return true;
+    return begin_debug_control_grid(id, "Character Ambient Color:");
 }
 
 void checkbox_row(const char* label, const char* id, bool& value) {

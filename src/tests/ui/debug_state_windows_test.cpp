@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -19,7 +20,11 @@
 
 #include "engine/app/diagnostics.hpp"
 #include "engine/app/system_config.hpp"
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/physics/physics_plugin.hpp"
 #include "engine/render/camera_3d.hpp"
+#include "engine/transform/propagate.hpp"
+#include "src/components/collider.hpp"
 #include "src/core/app_state.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/systems/zone_time_system.hpp"
@@ -29,6 +34,7 @@
 #include "src/ui/ui_debug_client_entity_list_system.hpp"
 #include "src/ui/ui_debug_command_viewer_system.hpp"
 #include "src/ui/ui_debug_diagnostics_system.hpp"
+#include "src/ui/ui_debug_physics_system.hpp"
 #include "src/ui/ui_debug_zone_lighting_system.hpp"
 #include "src/ui/ui_debug_zone_time_system.hpp"
 #include "vosk-data/src/npc_database.hpp"
@@ -272,8 +278,11 @@ vosk_data::SkyboxData test_sky() {
 // The window fixture with the debug UI shown, zone 1 current, the zone time system running after
 // the windows, and a text capture around the debug windows.
 struct DebugWindowsApp : test::WindowTestApp {
-    DebugWindowsApp()
-        : test::WindowTestApp([](engine::TestApp& app) {
+    explicit DebugWindowsApp(const std::function<void(engine::TestApp&)>& more = {})
+        : test::WindowTestApp([&](engine::TestApp& app) {
+              if (more) {
+                  more(app);
+              }
               auto zones = std::make_shared<vosk_data::ZoneList>();
               zones->zones.resize(2);
               zones->zones[1] = test_zone();
@@ -300,7 +309,8 @@ struct DebugWindowsApp : test::WindowTestApp {
               app.add_systems(engine::Update, engine::system<&end_text_capture<0>>().in_set(UiSystemSets::UiDebug));
               add_captured_windows<1, &ui_debug_zone_time_system, &ui_debug_zone_lighting_system,
                                    &ui_debug_command_viewer_system, &ui_debug_client_entity_list_system,
-                                   &ui_debug_camera_info_system, &ui_debug_diagnostics_system>(app);
+                                   &ui_debug_camera_info_system, &ui_debug_diagnostics_system,
+                                   &ui_debug_physics_system>(app);
               app.add_systems(engine::Update, engine::system<&zone_time_system>().after(GameSystemSets::Ui));
               app.add_systems(engine::Update, engine::system<&read_text_capture>().after(GameSystemSets::Ui));
           }) {}
@@ -588,11 +598,113 @@ TEST(DebugStateWindows, diagnostics_sit_in_the_bottom_right_corner_in_the_store_
     EXPECT_NEAR(rect.max.y, test::window_test_screen.y - 10.0f, 1.0f);
 }
 
+// A ground plate under a camera that looks straight down from 50 m, the cursor in the middle of
+// the window.
+struct PhysicsTestApp : DebugWindowsApp {
+    PhysicsTestApp()
+        : DebugWindowsApp([](engine::TestApp& app) {
+              engine::init_asset<engine::Mesh>(app);
+              engine::init_asset<engine::StandardMaterial>(app);
+              app.add_plugin(engine::TransformPlugin{});
+              app.add_plugin(engine::PhysicsPlugin{});
+              app.init_resource<engine::KeyState>();
+          }) {
+        engine::Window window;
+        window.resolution.set(800.0f, 600.0f);
+        window.physical_cursor_position = Vec2(400.0f, 300.0f);
+        window_entity = world().spawn(window, engine::PrimaryWindow{});
+        engine::Transform eye = engine::Transform::from_xyz(0.0f, 50.0f, 0.0f);
+        eye.rotation = glm::angleAxis(-glm::half_pi<float>(), Vec3(1.0f, 0.0f, 0.0f));
+        world().spawn(engine::Camera{}, engine::Camera3DTag{}, engine::Projection{}, eye, engine::GlobalTransform(eye));
+        const engine::Transform ground = engine::Transform::from_xyz(0.0f, -0.5f, 0.0f);
+        world().spawn(ground, engine::GlobalTransform(ground),
+                      engine::Collider{engine::Cuboid{Vec3(50.0f, 0.5f, 50.0f)}});
+    }
+
+    void hold_b(bool held) {
+        auto& keys = *world().resource_mut<engine::KeyState>();
+        held ? keys.press(engine::KeyCode::B) : keys.release(engine::KeyCode::B);
+    }
+    void cursor(std::optional<Vec2> at) {
+        world().get_mut<engine::Window>(window_entity)->physical_cursor_position = at;
+    }
+
+    // The launched balls' heights.
+    std::vector<float> balls() {
+        std::vector<float> heights;
+        world().for_each_entity([&](engine::Entity e) {
+            const auto* groups = world().get<engine::CollisionGroups>(e);
+            if (groups != nullptr && groups->memberships == debug_ball_collision_group) {
+                heights.push_back(world().get<engine::Transform>(e)->translation.y);
+            }
+        });
+        return heights;
+    }
+
+    engine::Entity window_entity;
+};
+
+TEST(DebugStateWindows, physics_launcher_drops_balls_under_the_cursor_while_b_is_held) {
+    PhysicsTestApp app;
+    app.windows().physics_open = true;
+    app.frames(3);
+    const engine::Rect rect = app.window_rect("Physics");
+    ASSERT_GT(rect.width(), 0.0f);
+    const auto controls = app.items_down("Physics", rect.width() - 8.0f - debug_control_width + 6.0f);
+    ASSERT_EQ(controls.size(), 6u) << "two check boxes and four sliders";
+    app.click(controls[0]);
+    EXPECT_TRUE(app.world().resource<engine::PhysicsConfig>()->simulation_active);
+    app.click(controls[0]);
+    app.click(controls[1]); // arm the launcher
+    // Closed window: the launcher still works while the debug UI is shown.
+    app.windows().physics_open = false;
+    app.move(Vec2(600.0f, 400.0f)); // the GUI pointer away from any window
+    app.frame();
+
+    app.hold_b(true);
+    app.frame();
+    ASSERT_EQ(app.balls().size(), 1u) << "the first ball in the first frame";
+    EXPECT_NEAR(app.balls()[0], 10.0f, 0.01f) << "spawn height above the ground";
+    app.frames(59);
+    const std::size_t after_a_second = app.balls().size();
+    EXPECT_GE(after_a_second, 10u);
+    EXPECT_LE(after_a_second, 11u);
+    EXPECT_EQ(app.world().resource<engine::Assets<engine::StandardMaterial>>()->size(), 38u);
+    EXPECT_EQ(app.world().resource<engine::Assets<engine::Mesh>>()->size(), 1u) << "one mesh for one radius";
+    // Each ball carries NPC 1 on a child half a radius down, naming the ball as its collider.
+    std::size_t riders = 0;
+    app.world().for_each_entity([&](engine::Entity e) {
+        const auto* npc = app.world().get<vosk_game_common::Npc>(e);
+        const auto* collider = app.world().get<ColliderEntity>(e);
+        if (npc != nullptr && collider != nullptr) {
+            ++riders;
+            EXPECT_EQ(npc->id, vosk_data::NpcId(1));
+            EXPECT_EQ(app.world().get<engine::Parent>(e)->get(), collider->entity);
+            EXPECT_FLOAT_EQ(app.world().get<engine::Transform>(e)->translation.y, -0.25f);
+        }
+    });
+    EXPECT_EQ(riders, after_a_second);
+
+    // B released: nothing more.
+    app.hold_b(false);
+    app.frames(10);
+    EXPECT_EQ(app.balls().size(), after_a_second);
+    // Held over nothing: time gathers, and all of it is launched once the cursor hits again.
+    app.cursor(std::nullopt);
+    app.hold_b(true);
+    app.frames(30);
+    EXPECT_EQ(app.balls().size(), after_a_second);
+    app.cursor(Vec2(400.0f, 300.0f));
+    app.frame();
+    EXPECT_GE(app.balls().size(), after_a_second + 5);
+}
+
 // ---- pictures ----
 
 TEST(DebugStateWindowPixels, each_window_drawn) {
     DebugWindowsApp app;
     app.world().init_resource<engine::DiagnosticsStore>().add("frame_time", "ms").add(16.7);
+    app.world().spawn(engine::Window{}, engine::PrimaryWindow{});
     app.world().spawn(engine::Camera{}, engine::BloomSettings{}, engine::Transform::from_xyz(10.0f, 2.5f, -3.0f),
                       FreeCamera::create(Vec3(0.0f), 90.0f, 45.0f));
     vosk_game_common::CharacterInfo hero;
@@ -615,6 +727,7 @@ TEST(DebugStateWindowPixels, each_window_drawn) {
         {&UiStateDebugWindows::command_viewer_open, "Command Viewer", "debug_command_viewer"},
         {&UiStateDebugWindows::client_entity_list_open, "Client Entity List", "debug_client_entity_list"},
         {&UiStateDebugWindows::camera_info_open, "Camera", "debug_camera_info"},
+        {&UiStateDebugWindows::physics_open, "Physics", "debug_physics"},
     };
     for (const auto& w : windows) {
         *app.world().get_mut<Command>(player) = Command{Command::Stop{}};
