@@ -11,6 +11,7 @@
 #include "src/resources/debug_render.hpp"
 #include "src/systems/debug_browser_systems.hpp"
 #include "src/systems/debug_render_systems.hpp"
+#include "src/systems/debug_state_windows.hpp"
 #include "src/systems/free_camera_system.hpp"
 #include "src/systems/model_viewer_system.hpp"
 #include "src/systems/zone_viewer_system.hpp"
@@ -33,6 +34,7 @@ void DebugToolsPlugin::build(engine::App& app) {
     app.add_event<LoadZoneEvent>();
     app.add_event<SpawnEffectEvent>();
     register_debug_browser_systems(app);
+    register_debug_state_windows(app);
     // The drawing systems run after the UI of the frame and draw last frame's propagated transforms.
     app.add_systems(engine::Update, engine::system<&debug_render_collider_system>().after(GameSystemSets::Ui));
     app.add_systems(engine::Update, engine::system<&debug_render_skeleton_system>().after(GameSystemSets::Ui));

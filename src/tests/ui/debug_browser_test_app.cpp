@@ -8,8 +8,8 @@
 #include "engine/app/system_config.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/spawn_effect_event.hpp"
-#include "src/systems/debug_browser_systems.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
+#include "src/systems/debug_browser_systems.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client::test {
