@@ -4,6 +4,7 @@
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
 #include "src/events/bank_event.hpp"
+#include "src/events/character_select_event.hpp"
 #include "src/events/chatbox_event.hpp"
 #include "src/events/clan_dialog_event.hpp"
 #include "src/events/conversation_dialog_event.hpp"
@@ -58,6 +59,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_event<ClanDialogEvent>();
     app.add_event<SystemFuncEvent>();
     app.add_event<PartyEvent>();
+    app.add_event<CharacterSelectEvent>();
     app.add_event<PlayerCommandEvent>();
     app.init_resource<UiStateDragAndDrop>();
     const engine::Condition in_game = engine::in_state(AppState::Game);

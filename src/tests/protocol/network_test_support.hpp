@@ -138,7 +138,8 @@ struct NetworkApp : engine::TestApp {
         for (const auto& event : events) {
             world().resource_mut<engine::Events<NetworkEvent>>()->send(event);
         }
-        EXPECT_TRUE(update());
+        const auto updated = update();
+        EXPECT_TRUE(updated) << updated.error().full_text();
     }
 
     std::vector<MessageBoxEvent> message_boxes() {

@@ -17,6 +17,7 @@
 #include "src/components/character_model.hpp"
 #include "src/components/collider.hpp"
 #include "src/events/login_event.hpp"
+#include "src/lib/config/config.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/resources/character_select_state.hpp"
@@ -132,8 +133,12 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
     FakeServer world_server_socket(keys, test::world_seed);
     FakeServer game(keys, game_seed);
     world.insert_resource(ServerConfiguration{"127.0.0.1", std::to_string(login.port()), "", ""});
+    // The window as big as the shots, in the settings too: the client keeps its window at the
+    // configured size.
     world.query<engine::Data<engine::Window&>, engine::With<engine::PrimaryWindow>>().for_each(
         [&](engine::Tracked<engine::Window> window) { window->resolution.set_physical(shot_width, shot_height); });
+    world.resource_mut<Config>()->graphics.mode.value =
+        GraphicsModeConfig::Window{static_cast<float>(shot_width), static_cast<float>(shot_height)};
 
     const vosk_testing_servers::WorldHandover to_world{world_server_socket.port(), 0xC0FFEE, test::world_seed};
     const vosk_testing_servers::GameHandover to_game{game.port(), 0xBEEF, game_seed};

@@ -15,6 +15,7 @@
 #include "src/components/command.hpp"
 #include "src/components/npc_model.hpp"
 #include "src/components/pending_combat.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/conversation_dialog_event.hpp"
 #include "src/events/personal_store_event.hpp"
 #include "src/systems/animation_effect_system.hpp"
@@ -78,6 +79,7 @@ void add_fight_systems(engine::App& app) {
     app.add_plugin(engine::AssetPlugin{});
     engine::init_asset<ZmoAsset>(app);
     app.init_resource<AttackMotionStandIn>();
+    app.init_resource<RandomSource>();
     app.add_systems(engine::Update, engine::systems<&command_system, &attack_motion_stand_in, &animation_effect_system,
                                                     &hit_event_system, &pending_damage_system>()
                                         .chain());

@@ -130,7 +130,8 @@ void WindowTestApp::load() {
                    return dialog != nullptr && dialog->loaded;
                });
     };
-    ASSERT_TRUE(run_until(all_loaded, 30)) << "the generated layouts load";
+    const auto loaded = run_until(all_loaded, 30);
+    ASSERT_TRUE(loaded) << "the generated layouts load: " << loaded.error().full_text();
 }
 
 void WindowTestApp::key(engine::KeyCode physical, engine::GuiModifiers modifiers) {
@@ -149,7 +150,8 @@ void WindowTestApp::move(engine::Vec2 position) {
 }
 
 void WindowTestApp::frame() {
-    ASSERT_TRUE(step(1.0 / 60.0));
+    const auto stepped = step(1.0 / 60.0);
+    ASSERT_TRUE(stepped) << stepped.error().full_text();
 }
 
 void WindowTestApp::frames(int n) {
