@@ -1,6 +1,7 @@
-// The inventory over a real game connection: the network thread, the protocol client and a scripted
-// game server on 127.0.0.1. Equipping by double click sends the change-equipment packet, and the
-// window shows the sword worn only once the server's inventory update has come back.
+// The item windows over a real game connection: the network thread, the protocol client and a
+// scripted game server on 127.0.0.1. Equipping by double click sends the change-equipment packet,
+// and the window shows the sword worn only once the server's inventory update has come back; the
+// potion on the hotbar is drunk by its key.
 
 #include <chrono>
 #include <thread>
@@ -25,7 +26,7 @@ namespace gc = vosk_game_common;
 namespace zarn = vosk_network_zarn;
 using vosk_data::EquipmentIndex;
 
-TEST(UiInventoryEndToEnd, equipping_the_sword_over_the_game_server_shows_it_worn_after_the_answer) {
+TEST(UiInventoryEndToEnd, the_sword_is_worn_after_the_servers_answer_and_the_potion_is_drunk_by_its_hotkey) {
     testing::NetworkThreadRunner thread;
     const auto keys = testing::make_test_keys();
     auto sender = *thread.sender;
@@ -80,6 +81,19 @@ TEST(UiInventoryEndToEnd, equipping_the_sword_over_the_game_server_shows_it_worn
     t.app.frames(2);
     EXPECT_TRUE(t.tooltip_at(weapon_cell)) << "the weapon position shows the sword";
     EXPECT_FALSE(t.tooltip_at(t.cell("Inventory", inventory_grid_position(0, false))));
+
+    // The potion on the hotbar's third cell, used by its key.
+    const gc::ItemSlot potion_slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 0}};
+    t.app.world().get_mut<gc::Hotbar>(t.player)->pages[0][2] = gc::HotbarSlot{gc::HotbarSlot::Inventory{potion_slot}};
+    t.app.frames(2);
+    t.app.key(engine::KeyCode::F3);
+    t.app.frames(2);
+    auto use = session->receive();
+    ASSERT_TRUE(use) << use.error();
+    ASSERT_EQ(use->command, zarn::PacketClientUseItem::command);
+    const auto used = zarn::PacketClientUseItem::read(*use);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->item_slot, potion_slot);
 }
 
 } // namespace
