@@ -75,7 +75,7 @@ LocalGame::LocalGame(LocalCharacter character) : character_(std::move(character)
     };
     std::size_t entity = 10;
     for (const auto& [npc, at] : spawns) {
-        monsters_[entity++] = Monster{npc, at, at, 120, 120, true, false, std::nullopt};
+        monsters_[entity++] = Monster{npc, at, at, 120, 120, true, false, false, std::nullopt};
     }
 }
 
@@ -202,7 +202,7 @@ void LocalGame::meet_player(Point from, Point to, LocalAnswer& answer) {
     float best = 0.0f;
     for (const auto& [entity, monster] : monsters_) {
         const float d = distance(monster.at.x, monster.at.y, to.x, to.y);
-        if (monster.alive && !monster.engaged && (!nearest || d < best)) {
+        if (monster.alive && !monster.engaged && !monster.came && (!nearest || d < best)) {
             nearest = entity;
             best = d;
         }
@@ -212,6 +212,7 @@ void LocalGame::meet_player(Point from, Point to, LocalAnswer& answer) {
     }
     const float reach = std::min(walked, meeting_reach) / walked;
     Monster& m = monsters_[*nearest];
+    m.came = true;
     const Point meet{to.x + (to.x - from.x) * reach, to.y + (to.y - from.y) * reach};
     answer.packets.push_back(zarn::PacketServerMoveEntity{id(*nearest), std::nullopt,
                                                           wire_distance(distance(m.at.x, m.at.y, meet.x, meet.y)),
@@ -319,8 +320,8 @@ std::vector<LocalAnswer> LocalGame::tick(Clock::time_point now) {
     }
     for (auto& [entity, monster] : monsters_) {
         if (!monster.alive && monster.respawn_at && now >= *monster.respawn_at) {
-            monster = Monster{monster.npc_id, monster.home, monster.home, monster.max_hp,
-                              monster.max_hp, true,         false,        std::nullopt};
+            monster = Monster{monster.npc_id, monster.home, monster.home, monster.max_hp, monster.max_hp, true, false,
+                              false, std::nullopt};
             events.push_back({fmt::format("monster {} comes back", entity), {spawn_monster(entity)}});
         }
     }

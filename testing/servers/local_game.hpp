@@ -4,8 +4,9 @@
 // monsters around the start. Each client packet is answered with the packets a game server sends
 // back (`handle`), and time-driven events (blows landing, monsters coming back) come from `tick`.
 // The rules are small and fixed: every blow hits, a monster falls after a few and drops a potion,
-// and the nearest idle monster walks towards where the player goes, ahead of it, so that a player
-// who walks meets a monster. No sockets here, so the rules are tested without a client. Not
+// and each walk of the player brings the nearest monster that has not come yet to a point ahead of
+// where the walk ends, as far beyond it as the walk was long, so that a player who walks meets a
+// monster. No sockets here, so the rules are tested without a client. Not
 // thread-safe: one session thread drives it.
 
 #include <chrono>
@@ -64,6 +65,7 @@ private:
         std::int32_t max_hp = 0;
         bool alive = true;
         bool engaged = false;
+        bool came = false; // has come to meet the player
         std::optional<Clock::time_point> respawn_at;
     };
     struct Drop {
