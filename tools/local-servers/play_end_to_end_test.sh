@@ -49,15 +49,18 @@ fail() {
   tail -n 30 "$out/client.log" || true
   exit 1
 }
-# Waits up to $2 seconds for a line of the request log matching $1.
-wait_for() {
+# Waits up to $2 seconds for a line of the request log matching $1; false when none came.
+came() {
   i=0
   while ! grep -q -- "$1" "$log" 2>/dev/null; do
     i=$((i + 1))
-    [ "$i" -le $(($2 * 5)) ] || fail "no request matching '$1' within $2 s"
+    [ "$i" -le $(($2 * 5)) ] || return 1
     kill -0 "$client_pid" 2>/dev/null || fail "the client ended while waiting for '$1'"
     sleep 0.2
   done
+}
+wait_for() {
+  came "$1" "$2" || fail "no request matching '$1' within $2 s"
 }
 stage=0
 screenshot() {
@@ -66,10 +69,14 @@ screenshot() {
   "$shot" "$window" "$name" || fail "no screenshot of stage $1"
   echo "screenshot: $name"
 }
+# The button is held for a moment: a loaded machine draws few frames a second, and a press and
+# release within one frame could pass unseen.
 click() {
   xdotool mousemove --window "$window" "$1" "$2"
   sleep 0.3
-  xdotool click 1
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
 }
 
 window=$(timeout 120 xdotool search --sync --name '^vosk-offline-client$' | head -n 1) || true
@@ -107,16 +114,23 @@ screenshot in-game
 # A walk up and to the right of the player; a monster comes to meet it beyond where it stops.
 walk_x=$((width / 2 + width / 8))
 walk_y=$((height * 2 / 5))
-click "$walk_x" "$walk_y"
-wait_for "game: move to" 20
+# Clicks on the ground may come before its colliders are in place: tried three times.
+for _ in 1 2 3; do
+  click "$walk_x" "$walk_y"
+  came "game: move to" 10 && break
+done
+wait_for "game: move to" 1
 sleep 6
 screenshot walked
 # The monster stands where the walk's click was (its feet there, so a little above them hits its
 # body): a first click selects it, a second attacks.
-click "$walk_x" $((walk_y - 45))
-sleep 1
-click "$walk_x" $((walk_y - 45))
-wait_for "game: attack entity" 20
+for _ in 1 2 3; do
+  click "$walk_x" $((walk_y - 45))
+  sleep 1
+  click "$walk_x" $((walk_y - 45))
+  came "game: attack entity" 10 && break
+done
+wait_for "game: attack entity" 1
 sleep 2
 screenshot attacking
 wait_for "killed" 60
