@@ -1,9 +1,10 @@
 #!/bin/sh
 # The client played end to end against vosk-local-servers, in a virtual X server, by xdotool:
 # log in, pick a character, enter the game, walk, attack a monster until it dies, pick up its drop,
-# open the inventory, open the exit window and quit. Each stage waits for the servers' request log to show what it asked
-# for (bounded), and takes a screenshot into the output folder. Arguments: the client, the data
-# generator, the servers, the screenshot program, the output folder.
+# open the inventory, open the exit window and quit. Each stage waits for the servers' request log
+# to show what it asked for (bounded), and takes a screenshot into the output folder. Arguments:
+# the client, the data generator, the servers, the screenshot program, the output folder. The
+# servers stop with this script at the latest.
 set -eu
 client=$1
 generator=$2
@@ -18,7 +19,7 @@ mkdir -p "$work"
 
 log="$out/requests.log"
 "$servers" --port 0 --port-file "$work/port" --keys-out "$work/keys.toml" --log "$log" \
-  --time-limit 600 --idle-limit 15 >/dev/null 2>&1 &
+  --time-limit 840 --idle-limit 15 --client-pid $$ >/dev/null 2>&1 &
 servers_pid=$!
 client_pid=
 finish() {
@@ -85,29 +86,45 @@ geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 width=${geometry%x*}
 height=${geometry#*x}
 
+# Every step is tried again until the servers see its request: on a loaded machine the client
+# may not yet take input when a step starts (the interface and the scenes load in the background),
+# and any account and password are accepted, so typing twice does no harm.
 # The login form takes the keyboard once the interface has loaded; it shows no frame of its own
-# in the generated data, so the shot is taken after a settling time.
-sleep 15
+# in the generated data.
+sleep 10
 screenshot login
-xdotool type --delay 60 "tester"
-xdotool key Return
-sleep 1
-xdotool type --delay 60 "any-password"
-xdotool key Return
-wait_for "login: channel list" 60
+for _ in 1 2 3 4 5 6; do
+  xdotool type --delay 60 "tester"
+  xdotool key Return
+  sleep 1
+  xdotool type --delay 60 "any-password"
+  xdotool key Return
+  came "login: channel list" 20 && break
+done
+wait_for "login: channel list" 1
 sleep 2
 screenshot server-list
-xdotool key Return
-wait_for "world: character list" 60
+for _ in 1 2 3 4 5 6; do
+  xdotool key Return
+  came "world: character list" 15 && break
+done
+wait_for "world: character list" 1
 # The camera comes down to the characters.
 sleep 6
 screenshot character-select
 # The middle slot, then the play button (fourth of the bar's buttons).
-click $((width / 2)) $((height * 11 / 20))
-sleep 1
-screenshot character-picked
-click $((width * 4 / 5)) $((height - 70))
-wait_for "game: join zone" 90
+picked=false
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  click $((width / 2)) $((height * 11 / 20))
+  sleep 1
+  if [ "$picked" = false ]; then
+    screenshot character-picked
+    picked=true
+  fi
+  click $((width * 4 / 5)) $((height - 70))
+  came "world: select character" 10 && break
+done
+wait_for "game: join zone" 120
 sleep 10
 screenshot in-game
 
@@ -115,7 +132,7 @@ screenshot in-game
 walk_x=$((width / 2 + width / 8))
 walk_y=$((height * 2 / 5))
 # Clicks on the ground may come before its colliders are in place: tried three times.
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5 6; do
   click "$walk_x" "$walk_y"
   came "game: move to" 10 && break
 done
@@ -133,12 +150,15 @@ done
 wait_for "game: attack entity" 1
 sleep 2
 screenshot attacking
-wait_for "killed" 60
+wait_for "killed" 90
 sleep 3
 screenshot monster-dead
 # F1 holds the pick-up action: the player walks to the drop and picks it up.
-xdotool key F1
-wait_for "game: pick up entity" 30
+for _ in 1 2 3; do
+  xdotool key F1
+  came "game: pick up entity" 15 && break
+done
+wait_for "game: pick up entity" 1
 sleep 2
 screenshot picked-up
 xdotool key alt+i
