@@ -31,6 +31,8 @@ constexpr auto respawn_delay = std::chrono::seconds(12);
 constexpr float run_speed = 450.0f;
 // How far beyond the end of a walk a monster comes to meet the player, at most.
 constexpr float meeting_reach = 1500.0f;
+// How far from a fallen monster its drop lands, towards where the player came from.
+constexpr float drop_offset = 60.0f;
 
 // The rules only write records that fit their wire fields.
 Packet must(vosk_core::Result<Packet> packet) {
@@ -270,7 +272,7 @@ LocalAnswer LocalGame::attack(const Packet& packet, Clock::time_point now) {
     answer.packets.push_back(
         zarn::PacketServerAttackEntity{id(player_entity), id(target), wire_distance(d), m.at.x, m.at.y, 0}.write());
     const auto walk = std::chrono::milliseconds(static_cast<int>(d / run_speed * 1000.0f));
-    fight_ = Fight{target, now + walk + first_blow_delay, 0};
+    fight_ = Fight{target, now + walk + first_blow_delay, 0, player_};
     player_ = m.at;
     return answer;
 }
@@ -300,7 +302,13 @@ LocalAnswer LocalGame::blow(Clock::time_point now) {
     answer.packets.push_back(must(
         zarn::PacketServerUpdateXpStamina{xp_, 5000, std::optional<gc::ClientEntityId>(id(fight.monster))}.write()));
     const std::size_t drop = next_drop_++;
-    drops_[drop] = Drop{{m.at.x + 60.0f, m.at.y + 40.0f}, potion(drop_potion_number, 1)};
+    // The drop falls on the player's side of the monster, within the reach of a pick-up from where
+    // the player fought, so that picking it up needs no walk around the fallen monster.
+    const float away = distance(fight.player_from.x, fight.player_from.y, m.at.x, m.at.y);
+    const float toward = away > 1.0f ? drop_offset / away : 0.0f;
+    drops_[drop] =
+        Drop{{m.at.x + (fight.player_from.x - m.at.x) * toward, m.at.y + (fight.player_from.y - m.at.y) * toward},
+             potion(drop_potion_number, 1)};
     zarn::PacketServerSpawnEntityItemDrop spawn;
     spawn.entity_id = id(drop);
     spawn.dropped_item = gc::DroppedItem{drops_[drop].item};
@@ -320,8 +328,8 @@ std::vector<LocalAnswer> LocalGame::tick(Clock::time_point now) {
     }
     for (auto& [entity, monster] : monsters_) {
         if (!monster.alive && monster.respawn_at && now >= *monster.respawn_at) {
-            monster = Monster{monster.npc_id, monster.home, monster.home, monster.max_hp, monster.max_hp, true, false,
-                              false, std::nullopt};
+            monster = Monster{monster.npc_id, monster.home, monster.home, monster.max_hp, monster.max_hp,
+                              true,           false,        false,        std::nullopt};
             events.push_back({fmt::format("monster {} comes back", entity), {spawn_monster(entity)}});
         }
     }
@@ -396,7 +404,7 @@ LocalAnswer LocalGame::store(const Packet& packet) {
                                    request->buy_items.size(), request->sell_items.size()),
                        {}};
     // The server does not read the store tables: every buy is a potion of the item number after
-    // the list index, at 10 a piece; every sale pays 5 a piece.
+    // the list index, at 10 each; every sale pays 5 each.
     constexpr std::int64_t buy_price = 10;
     constexpr std::int64_t sell_price = 5;
     std::int64_t cost = 0;

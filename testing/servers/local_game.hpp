@@ -76,6 +76,7 @@ private:
         std::size_t monster = 0;
         Clock::time_point next_blow;
         std::uint32_t blows = 0;
+        Point player_from; // where the player came from to fight
     };
 
     LocalAnswer connect();

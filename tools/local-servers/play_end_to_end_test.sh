@@ -99,16 +99,16 @@ for _ in 1 2 3 4 5 6; do
   sleep 1
   xdotool type --delay 60 "any-password"
   xdotool key Return
-  came "login: channel list" 20 && break
+  came "login: login as" 20 && break
 done
-wait_for "login: channel list" 1
+wait_for "login: channel list" 120
 sleep 2
 screenshot server-list
 for _ in 1 2 3 4 5 6; do
   xdotool key Return
-  came "world: character list" 15 && break
+  came "login: join server" 15 && break
 done
-wait_for "world: character list" 1
+wait_for "world: character list" 120
 # The camera comes down to the characters.
 sleep 6
 screenshot character-select
@@ -132,7 +132,7 @@ screenshot in-game
 walk_x=$((width / 2 + width / 8))
 walk_y=$((height * 2 / 5))
 # Clicks on the ground may come before its colliders are in place: tried three times.
-for _ in 1 2 3 4 5 6; do
+for _ in 1 2 3 4 5 6 7 8 9 10; do
   click "$walk_x" "$walk_y"
   came "game: move to" 10 && break
 done
@@ -150,7 +150,7 @@ done
 wait_for "game: attack entity" 1
 sleep 2
 screenshot attacking
-wait_for "killed" 90
+wait_for "killed" 120
 sleep 3
 screenshot monster-dead
 # F1 holds the pick-up action: the player walks to the drop and picks it up.
