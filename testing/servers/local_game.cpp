@@ -301,7 +301,7 @@ LocalAnswer LocalGame::blow(Clock::time_point now) {
     xp_ += reward;
     answer.packets.push_back(must(
         zarn::PacketServerUpdateXpStamina{xp_, 5000, std::optional<gc::ClientEntityId>(id(fight.monster))}.write()));
-    const std::size_t drop = next_drop_++;
+    const std::size_t drop = next_entity_++;
     // The drop falls on the player's side of the monster, within the reach of a pick-up from where
     // the player fought, so that picking it up needs no walk around the fallen monster.
     const float away = distance(fight.player_from.x, fight.player_from.y, m.at.x, m.at.y);
@@ -326,12 +326,20 @@ std::vector<LocalAnswer> LocalGame::tick(Clock::time_point now) {
     if (fight_ && now >= fight_->next_blow) {
         events.push_back(blow(now));
     }
-    for (auto& [entity, monster] : monsters_) {
+    // A monster comes back as a new entity: its old id may still name the fallen one on the client.
+    std::vector<std::size_t> back;
+    for (const auto& [entity, monster] : monsters_) {
         if (!monster.alive && monster.respawn_at && now >= *monster.respawn_at) {
-            monster = Monster{monster.npc_id, monster.home, monster.home, monster.max_hp, monster.max_hp,
-                              true,           false,        false,        std::nullopt};
-            events.push_back({fmt::format("monster {} comes back", entity), {spawn_monster(entity)}});
+            back.push_back(entity);
         }
+    }
+    for (const std::size_t old : back) {
+        const Monster fallen = monsters_.at(old);
+        monsters_.erase(old);
+        const std::size_t entity = next_entity_++;
+        monsters_[entity] = Monster{fallen.npc_id, fallen.home, fallen.home, fallen.max_hp, fallen.max_hp,
+                                    true,          false,       false,       std::nullopt};
+        events.push_back({fmt::format("monster {} comes back as entity {}", old, entity), {spawn_monster(entity)}});
     }
     return events;
 }

@@ -97,11 +97,12 @@ private:
     Point player_;
     std::uint64_t xp_ = 0;
     vosk_game_common::Inventory inventory_;
-    // By entity id; the player is entity 1, NPCs and monsters follow, drops count up from 100.
+    // By entity id; the player is entity 1, NPCs and monsters follow, drops and monsters that come
+    // back count up from 100.
     std::map<std::size_t, Monster> monsters_;
     std::map<std::size_t, Drop> drops_;
     std::optional<Fight> fight_;
-    std::size_t next_drop_ = 100;
+    std::size_t next_entity_ = 100;
 };
 
 } // namespace vosk_testing_servers

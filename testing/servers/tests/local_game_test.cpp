@@ -1,6 +1,6 @@
 // The local game server's rules without sockets: a walk brings a monster, an attack lands blows
-// until it falls, its drop is picked up into the inventory, and requests about entities that are
-// not there are answered without a crash or a change.
+// until it falls, its drop is picked up into the inventory, it comes back as a new entity, and requests about entities
+// that are not there are answered without a crash or a change.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,14 @@ TEST(LocalGame, a_walk_brings_a_monster_that_falls_to_blows_and_its_drop_is_pick
     ASSERT_TRUE(drop) << "the monster never fell";
     EXPECT_GE(blows, 2u);
     EXPECT_TRUE(game.handle(zarn::PacketClientAttack{monster}.write(), t0).packets.empty()) << "it is dead";
+    // It comes back later under an id of its own, not the fallen one's nor the drop's.
+    std::optional<zarn::PacketServerSpawnEntityMonster> back;
+    for (const auto& event : game.tick(t0 + std::chrono::minutes(2))) {
+        back = back ? back : find<zarn::PacketServerSpawnEntityMonster>(event.packets);
+    }
+    ASSERT_TRUE(back);
+    EXPECT_NE(back->entity_id, monster);
+    EXPECT_NE(back->entity_id, drop->entity_id);
 
     const auto picked = game.handle(zarn::PacketClientPickupItemDrop{drop->entity_id}.write(), t0);
     const auto result = find<zarn::PacketServerPickupItemDropResult>(picked.packets);
