@@ -79,10 +79,9 @@ struct StoreFrame {
         }
         const gc::AbilityValues* values = ability_values();
         return game_data.ability_value_calculator
-            ->calculate_npc_store_item_buy_price(*game_data.item_database, good,
-                                                 values ? values->npc_store_buy_rate : 0,
-                                                 world_rates ? world_rates->item_price_rate : 100,
-                                                 world_rates ? world_rates->town_price_rate : 100)
+            ->calculate_npc_store_item_buy_price(
+                *game_data.item_database, good, values ? values->npc_store_buy_rate : 0,
+                world_rates ? world_rates->item_price_rate : 100, world_rates ? world_rates->town_price_rate : 100)
             .value_or(0);
     }
     // The unit sell value of an item; 0 when the formula has none.
@@ -158,7 +157,8 @@ std::int64_t ui_add_buy_item_slot(engine::GuiContext& gui, engine::Vec2 position
     std::optional<gc::Item> item;
     std::int64_t value = 0;
     if (entry && entry->store_tab_index <= 3) {
-        if (const auto good = store_good(store_tab(f.game_data, f.npc, entry->store_tab_index), entry->store_tab_slot)) {
+        if (const auto good =
+                store_good(store_tab(f.game_data, f.npc, entry->store_tab_index), entry->store_tab_slot)) {
             item = f.display_item(*good);
             if (item) {
                 std::int64_t multiplier = 1;
@@ -171,10 +171,9 @@ std::int64_t ui_add_buy_item_slot(engine::GuiContext& gui, engine::Vec2 position
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot =
-        DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreBuyList{index}}, item ? &*item : nullptr,
-                                   nullptr, f.game_data, f.ui, buy_slot_drag_accepts, f.drag.dragged_item, dropped,
-                                   cell_size);
+    DragAndDropSlot slot = DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreBuyList{index}},
+                                                      item ? &*item : nullptr, nullptr, f.game_data, f.ui,
+                                                      buy_slot_drag_accepts, f.drag.dragged_item, dropped, cell_size);
     slot.overlay.reset();
     slot.broken = false;
     const engine::Response response = add_slot(gui, slot, position);
@@ -182,8 +181,8 @@ std::int64_t ui_add_buy_item_slot(engine::GuiContext& gui, engine::Vec2 position
         entry.reset();
     }
     if (item) {
-        show_item_cell_tooltip(gui, response, f.game_data, f.tooltip_player, *item,
-                               fmt::format("Buy Price: {}", value), price_colour);
+        show_item_cell_tooltip(gui, response, f.game_data, f.tooltip_player, *item, fmt::format("Buy Price: {}", value),
+                               price_colour);
     }
     if (dropped) {
         if (const auto* good = std::get_if<DragAndDropId::NpcStore>(&dropped->value)) {
@@ -198,8 +197,8 @@ std::optional<gc::Item> inventory_item(const gc::Inventory& inventory, const gc:
     if (page_slot == nullptr || page_slot->index >= gc::inventory_page_size) {
         return std::nullopt;
     }
-    return inventory.iter()[static_cast<std::size_t>(page_slot->page_type) * gc::inventory_page_size +
-                            page_slot->index];
+    return inventory
+        .iter()[static_cast<std::size_t>(page_slot->page_type) * gc::inventory_page_size + page_slot->index];
 }
 
 // The item a sell entry shows: what its inventory slot holds now, counted up to the entry's quantity.
@@ -216,8 +215,7 @@ std::optional<gc::Item> sell_entry_item(const PendingSellItem& entry, const gc::
     return item;
 }
 
-std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 position, std::size_t index,
-                                   StoreFrame& f) {
+std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 position, std::size_t index, StoreFrame& f) {
     std::optional<PendingSellItem>& entry = f.state.sell_list[index];
     const std::optional<gc::Item> item = entry ? sell_entry_item(*entry, f.inventory()) : std::nullopt;
     std::int64_t value = 0;
@@ -228,10 +226,9 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot =
-        DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreSellList{index}}, item ? &*item : nullptr,
-                                   nullptr, f.game_data, f.ui, sell_slot_drag_accepts, f.drag.dragged_item, dropped,
-                                   cell_size);
+    DragAndDropSlot slot = DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreSellList{index}},
+                                                      item ? &*item : nullptr, nullptr, f.game_data, f.ui,
+                                                      sell_slot_drag_accepts, f.drag.dragged_item, dropped, cell_size);
     const engine::Response response = add_slot(gui, slot, position);
     if (response.double_clicked) {
         entry.reset();
@@ -243,7 +240,8 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
     if (dropped) {
         if (const gc::ItemSlot* from = dragged_item_slot(*dropped)) {
             // The whole stack as it is now; selling less takes a smaller stack.
-            const std::optional<gc::Item> offered = f.inventory() ? inventory_item(*f.inventory(), *from) : std::nullopt;
+            const std::optional<gc::Item> offered =
+                f.inventory() ? inventory_item(*f.inventory(), *from) : std::nullopt;
             entry = PendingSellItem{*from, offered ? offered->quantity() : 1};
         }
     }
@@ -444,18 +442,17 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
         store_bindings.label.emplace_back(id, tab_names[i]);
     }
     bool store_open = true;
-    (void)state->store_window.show(*gui, *dialogs, *ui, &store_open, store_bindings,
-                                   [&](engine::GuiContext& g, DataBindings&) {
-                                       const std::size_t tab_index = npc_store_tab_index(state->current_tab);
-                                       const vosk_data::NpcStoreTabData* tab = store_tab(*game_data, *npc, tab_index);
-                                       if (tab == nullptr) {
-                                           return;
-                                       }
-                                       for (std::size_t n = 0; n < npc_store_tab_size; ++n) {
-                                           ui_add_store_item_slot(g, npc_store_cell_position(n), tab, tab_index, n,
-                                                                  frame);
-                                       }
-                                   });
+    (void)state->store_window.show(
+        *gui, *dialogs, *ui, &store_open, store_bindings, [&](engine::GuiContext& g, DataBindings&) {
+            const std::size_t tab_index = npc_store_tab_index(state->current_tab);
+            const vosk_data::NpcStoreTabData* tab = store_tab(*game_data, *npc, tab_index);
+            if (tab == nullptr) {
+                return;
+            }
+            for (std::size_t n = 0; n < npc_store_tab_size; ++n) {
+                ui_add_store_item_slot(g, npc_store_cell_position(n), tab, tab_index, n, frame);
+            }
+        });
 
     std::optional<engine::Response> transaction;
     DataBindings deal_bindings;

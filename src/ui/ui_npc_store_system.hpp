@@ -81,10 +81,9 @@ struct UiNpcStoreState {
     [[nodiscard]] static DialogWindow npc_deal_window();
 };
 
-using NpcStorePlayerWorldQuery =
-    engine::Query<engine::Data<const vosk_game_common::AbilityValues&, const vosk_game_common::Inventory&,
-                               const Position&>,
-                  engine::With<PlayerCharacter>>;
+using NpcStorePlayerWorldQuery = engine::Query<
+    engine::Data<const vosk_game_common::AbilityValues&, const vosk_game_common::Inventory&, const Position&>,
+    engine::With<PlayerCharacter>>;
 using NpcStoreNpcWorldQuery = engine::Query<engine::Data<const vosk_game_common::Npc&, const Position&>>;
 
 // The tab (0 … 3) whose goods the store shows; any unknown tab id shows the first.

@@ -75,8 +75,8 @@ void apply_store_event(const PersonalStoreEvent& event, UiPersonalStoreState& st
             return;
         }
         if (const auto owner = owners.get(*state.owner)) {
-            send_server_message(game_connection, gc::ClientMessage{cm::PersonalStoreBuyItem{
-                                                     std::get<0>(*owner).id, buy->slot, buy->item}});
+            send_server_message(game_connection, gc::ClientMessage{cm::PersonalStoreBuyItem{std::get<0>(*owner).id,
+                                                                                            buy->slot, buy->item}});
         }
     } else if (const auto* update = std::get_if<E::UpdateBuyList>(&event.value)) {
         if (state.owner == update->entity) {
@@ -97,15 +97,14 @@ struct StoreFrame {
     engine::EventOut<MessageBoxEvent>& message_boxes;
 };
 
-void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engine::Vec2 position,
-                            const gc::Item& item, gc::Money price, bool buyable, std::size_t slot_number,
-                            StoreFrame& f) {
+void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engine::Vec2 position, const gc::Item& item,
+                            gc::Money price, bool buyable, std::size_t slot_number, StoreFrame& f) {
     const vosk_data::BaseItemData* base =
         f.game_data.item_database ? f.game_data.item_database->get_base_item(item.item_reference()) : nullptr;
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot = DragAndDropSlot::with_item(std::move(drag_id), &item, nullptr, f.game_data, f.ui,
-                                                      [](const DragAndDropId&) { return false; }, f.drag.dragged_item,
-                                                      dropped, cell_size);
+    DragAndDropSlot slot = DragAndDropSlot::with_item(
+        std::move(drag_id), &item, nullptr, f.game_data, f.ui, [](const DragAndDropId&) { return false; },
+        f.drag.dragged_item, dropped, cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
@@ -200,8 +199,8 @@ void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Per
             if (!entries[n]) {
                 continue;
             }
-            const DragAndDropId id = selling ? DragAndDropId{DragAndDropId::PersonalStore{n}}
-                                             : DragAndDropId{DragAndDropId::NotDraggable{}};
+            const DragAndDropId id =
+                selling ? DragAndDropId{DragAndDropId::PersonalStore{n}} : DragAndDropId{DragAndDropId::NotDraggable{}};
             ui_add_store_item_slot(g, id, personal_store_cell_position(n), entries[n]->first, entries[n]->second,
                                    selling, n, frame);
         }
