@@ -78,8 +78,8 @@ TEST(StoreWindowPixels, npc_store_with_goods_to_buy_and_a_stack_to_sell) {
     EXPECT_LT(icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(2)), 10);
     EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 272.0f}, {60.0f, 16.0f})), 10)
         << "the buy total";
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(store.min + engine::Vec2{10.0f, 302.0f}, {160.0f, 20.0f})), 0)
-        << "tab names";
+    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 139.0f}, {60.0f, 16.0f})), 5)
+        << "the sell total";
 }
 
 TEST(StoreWindowPixels, a_stalls_store_with_its_title_and_goods) {
