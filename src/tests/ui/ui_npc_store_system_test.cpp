@@ -63,7 +63,12 @@ TEST(NpcStoreCells, tabs_cells_distance_goods_and_what_a_list_cell_takes) {
 struct StoreApp : test::ItemWindowsApp {
     engine::Entity merchant;
 
-    StoreApp() : test::ItemWindowsApp([](engine::TestApp& a) { a.insert_resource(rates); }) {
+    explicit StoreApp(std::optional<WorldRates> world_rates = rates)
+        : test::ItemWindowsApp([world_rates](engine::TestApp& a) {
+              if (world_rates) {
+                  a.insert_resource(*world_rates);
+              }
+          }) {
         engine::World& world = app.world();
         const engine::Vec3 at = world.get<Position>(player)->position + engine::Vec3{300.0f, 400.0f, 0.0f};
         merchant = world.spawn(gc::Npc{vosk_data::NpcId(test::merchant_npc), 0}, Position{at});
@@ -96,15 +101,28 @@ struct StoreApp : test::ItemWindowsApp {
         app.frame();
     }
     [[nodiscard]] std::vector<std::string> message_boxes() { return take_store_message_boxes(); }
+    // The formulas with the player's rates and the world's (100 for buying and 0 for selling
+    // before the server has given any).
     [[nodiscard]] std::int64_t unit_buy_price(const ItemReference& good) {
         const GameData& data = *app.world().resource<GameData>();
+        const WorldRates* world = app.world().resource<WorldRates>();
         return *data.ability_value_calculator->calculate_npc_store_item_buy_price(
-            *data.item_database, good, 0, rates.item_price_rate, rates.town_price_rate);
+            *data.item_database, good, app.world().get<gc::AbilityValues>(player)->npc_store_buy_rate,
+            world ? world->item_price_rate : 100, world ? world->town_price_rate : 100);
     }
     [[nodiscard]] std::int64_t unit_sell_price(const gc::Item& item) {
         const GameData& data = *app.world().resource<GameData>();
+        const WorldRates* world = app.world().resource<WorldRates>();
         return *data.ability_value_calculator->calculate_npc_store_item_sell_price(
-            *data.item_database, item, 0, rates.world_price_rate, rates.item_price_rate, rates.town_price_rate);
+            *data.item_database, item, app.world().get<gc::AbilityValues>(player)->npc_store_sell_rate,
+            world ? world->world_price_rate : 0, world ? world->item_price_rate : 0,
+            world ? world->town_price_rate : 0);
+    }
+    void set_player_rates(std::int32_t buy_rate, std::int32_t sell_rate) {
+        auto& values = *app.world().get_mut<gc::AbilityValues>(player);
+        values.npc_store_buy_rate = buy_rate;
+        values.npc_store_sell_rate = sell_rate;
+        app.frame();
     }
 };
 
@@ -143,6 +161,7 @@ TEST(UiNpcStore, opens_for_a_live_npc_beside_the_middle_and_shows_the_tabs_goods
 
 TEST(UiNpcStore, buys_two_goods_and_sells_a_stack_for_the_totals_of_the_price_formulas) {
     StoreApp t;
+    t.set_player_rates(10, 20);
     t.open();
     t.open_inventory(engine::Vec2{40.0f, 100.0f}); // clear of both store windows
     (void)t.take_sent();
@@ -192,6 +211,35 @@ TEST(UiNpcStore, buys_two_goods_and_sells_a_stack_for_the_totals_of_the_price_fo
     EXPECT_EQ(t.take_sent(),
               (Sent{gc::ClientMessage{cm::NpcStoreTransaction{gc::ClientEntityId{merchant_server_id}, {}, {}}}}))
         << "empty lists are sent too";
+}
+
+TEST(UiNpcStore, before_the_server_gives_world_rates_buying_counts_100_and_selling_0) {
+    StoreApp t(std::nullopt);
+    t.open();
+    t.open_inventory(engine::Vec2{40.0f, 100.0f});
+    t.double_click(t.good(1)); // the plate mail
+    t.click_tab(1);
+    t.app.frames(2);
+    t.double_click(t.good(0)); // two potions, priced by the town rate
+    t.enter_quantity("2");
+    const engine::Rect inventory = t.app.window_rect("Inventory");
+    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
+    t.app.frames(2);
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
+    const std::int64_t net =
+        t.unit_buy_price(plate_ref) + 2 * t.unit_buy_price(potion_ref) - 5 * t.unit_sell_price(test::potion(5));
+    EXPECT_EQ(t.unit_buy_price(potion_ref), 75) << "a town rate of 100";
+    t.set_money(net - 1);
+    t.click_transaction();
+    EXPECT_EQ(t.message_boxes(), std::vector<std::string>{"You do not have enough Dada for this transaction."});
+    const engine::Rect box = t.app.window_rect("msgbox_0");
+    t.app.click(engine::Vec2{box.min.x + box.width() * 0.5f, box.max.y - 59.0f * 0.5f});
+    t.app.frames(2);
+    t.set_money(net);
+    (void)t.take_sent();
+    t.click_transaction();
+    EXPECT_TRUE(t.message_boxes().empty());
+    EXPECT_EQ(t.take_sent().size(), 1u);
 }
 
 TEST(UiNpcStore, list_entries_come_and_go_by_double_click_drop_and_events) {
