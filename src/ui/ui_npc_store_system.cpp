@@ -21,7 +21,6 @@ namespace vosk_client {
 namespace {
 
 namespace gc = vosk_game_common;
-using vosk_data::ItemType;
 
 constexpr std::int32_t store_close_button = 20;
 constexpr std::int32_t store_tabs = 30;
@@ -34,11 +33,6 @@ constexpr engine::Vec2 buy_total_at{39.0f, 272.0f};
 constexpr engine::Color32 price_colour{255, 255, 0, 255};
 constexpr std::uint32_t store_stack_quantity = 999;
 constexpr std::string_view not_enough_money = "You do not have enough Dada for this transaction.";
-
-bool is_stackable(ItemType type) noexcept {
-    return type == ItemType::Consumable || type == ItemType::Gem || type == ItemType::Material ||
-           type == ItemType::Quest;
-}
 
 const vosk_data::NpcStoreTabData* store_tab(const GameData& game_data, const vosk_data::NpcData& npc,
                                             std::size_t tab_index) {
@@ -353,7 +347,7 @@ std::optional<gc::Item> npc_store_display_item(const vosk_data::ItemDatabase& it
     if (base == nullptr || base->id.item_number == 0) {
         return std::nullopt;
     }
-    if (is_stackable(base->id.item_type)) {
+    if (is_stackable_item_type(base->id.item_type)) {
         return gc::Item{gc::StackableItem{base->id, store_stack_quantity}};
     }
     return gc::Item{gc::EquipmentItem{.item = base->id, .durability = base->durability, .life = 1000}};
