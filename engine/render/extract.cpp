@@ -9,8 +9,12 @@
 namespace engine {
 
 void extract_views(World& world, RenderWorld& out) {
-    world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
-        [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
+    world
+        .query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&, Opt<const Tonemapping&>,
+                    Opt<const DebandDither&>, Opt<const BloomSettings&>>,
+               With<Camera3DTag>>()
+        .for_each([&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection,
+                      const Tonemapping* tonemapping, const DebandDither* dither, const BloomSettings* bloom) {
             if (!camera.active) {
                 return;
             }
@@ -21,6 +25,11 @@ void extract_views(World& world, RenderWorld& out) {
             v.projection = projection.matrix();
             v.position = transform.translation();
             v.hdr = camera.hdr;
+            v.tonemapping = tonemapping != nullptr ? *tonemapping : Tonemapping::None;
+            v.deband_dither = dither != nullptr ? *dither : DebandDither::Disabled;
+            if (bloom != nullptr) {
+                v.bloom = *bloom;
+            }
             v.frustum = Frustum::from_view_projection(v.projection * v.view);
             out.views.push_back(v);
         });

@@ -16,6 +16,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/type_id.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/render/camera_3d.hpp"
 #include "engine/render/frustum.hpp"
 
 namespace engine {
@@ -27,6 +28,10 @@ struct ExtractedView {
     Mat4 projection{1.0f}; // reversed depth
     Vec3 position{0.0f};
     bool hdr = false;
+    // What an HDR view does to reach the 8-bit output; cameras without these components get none.
+    Tonemapping tonemapping = Tonemapping::None;
+    DebandDither deband_dither = DebandDither::Disabled;
+    std::optional<BloomSettings> bloom;
     Frustum frustum;
 };
 
