@@ -208,10 +208,13 @@ const Renderer::CachedPipeline* Renderer::pipeline(const ExtractedMesh& mesh, co
     return it->second ? &*it->second : nullptr;
 }
 
-std::vector<std::size_t> Renderer::upload_joints(const RenderWorld& world) {
+void Renderer::upload_joints(const RenderWorld& world) {
     staging_.clear();
     joint_offsets_.assign(world.meshes.size(), 0);
-    std::vector<std::size_t> offsets;
+    // The parts of one skeleton share one range of the render world (one offset, one count), and so
+    // one upload.
+    constexpr std::size_t not_uploaded = SIZE_MAX;
+    uploaded_joints_.assign(world.joints.size(), not_uploaded);
     std::size_t offset = 0;
     for (std::size_t i = 0; i < world.meshes.size(); ++i) {
         const ExtractedMesh& m = world.meshes[i];
@@ -219,17 +222,21 @@ std::vector<std::size_t> Renderer::upload_joints(const RenderWorld& world) {
             continue;
         }
         const std::size_t count = std::min<std::size_t>(m.joint_count, max_joints);
+        std::size_t& uploaded = uploaded_joints_[m.joint_offset];
+        if (uploaded != not_uploaded) {
+            joint_offsets_[i] = uploaded;
+            continue;
+        }
         staging_.resize(offset + count * sizeof(Mat4));
         std::memcpy(staging_.data() + offset, world.joints.data() + m.joint_offset, count * sizeof(Mat4));
         joint_offsets_[i] = offset;
-        offsets.push_back(offset);
+        uploaded = offset;
         offset = align_up(offset + count * sizeof(Mat4), uniform_align_);
     }
     if (!staging_.empty()) {
         // The shader block is always 256 matrices long, so the last skin needs that much room.
         write_staging(joint_buffer_, staging_, joints_uniform_size);
     }
-    return offsets;
 }
 
 void Renderer::write_frame_uniforms(const RenderWorld& world) {

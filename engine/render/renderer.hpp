@@ -89,9 +89,9 @@ public:
     [[nodiscard]] const QueuedPhases& phases() const noexcept { return phases_; }
     [[nodiscard]] std::size_t prepared_material_count() const noexcept { return materials_.size(); }
 
-    // The joint matrices of a frame, written into the joint buffer with each skin at an aligned
-    // offset (exposed for the skinning benchmark). Returns the offsets, in skin order.
-    std::vector<std::size_t> upload_joints(const RenderWorld& world);
+    // The joint matrices of a frame, written into the joint buffer with each skin's range at an
+    // aligned offset, once however many meshes share it (exposed for the skinning benchmark).
+    void upload_joints(const RenderWorld& world);
 
 private:
     struct PreparedEntry {
@@ -143,7 +143,8 @@ private:
     gpu::Buffer joint_buffer_;
     gpu::Buffer line_buffer_;
     std::vector<std::uint8_t> staging_;
-    std::vector<std::size_t> joint_offsets_; // per RenderWorld mesh
+    std::vector<std::size_t> joint_offsets_;   // per RenderWorld mesh
+    std::vector<std::size_t> uploaded_joints_; // by offset into RenderWorld::joints
     RendererStats stats_;
 };
 
