@@ -34,6 +34,18 @@ void store_u16(std::string& data, std::size_t at, std::uint16_t value) {
     std::memcpy(data.data() + at, &value, 2);
 }
 
+// Whether a cell's bytes are text as they stand with nothing to cut: ASCII without NUL. Most
+// cells are short numbers, so a byte loop beats a library call here.
+bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
+    std::uint8_t seen_high = 0;
+    bool seen_nul = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        seen_high |= bytes[i];
+        seen_nul |= bytes[i] == 0;
+    }
+    return (seen_high & 0x80u) == 0 && !seen_nul;
+}
+
 // Copies the bytes from `data_offset` on into `file.cell_data` and points every cell at its own
 // record there; a cell that is not UTF-8 as it stands is decoded and its record appended at the end.
 Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
@@ -45,34 +57,49 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     file.cells.resize(cell_count);
     std::string decoded;
     std::vector<std::size_t> decoded_cells;
-    reader.position = data_offset;
+    const std::uint8_t* const start = region.data();
+    const std::size_t size = region.size();
+    std::size_t record = 0;
     for (std::size_t i = 0; i < cell_count; ++i) {
-        const std::size_t record = reader.position - data_offset;
-        VOSK_TRY(const ByteView bytes, reader.read_u16_length_bytes());
+        if (size - record < 2) {
+            return end_of_file();
+        }
+        std::uint16_t length = 0;
+        std::memcpy(&length, start + record, 2); // little-endian
+        if (size - record - 2 < length) {
+            return end_of_file();
+        }
+        const ByteView bytes(start + record + 2, length);
         file.cells[i] = static_cast<StbCell>(record);
+        const std::size_t at = record;
+        record += 2u + length;
         if (!reader.use_wide_strings) {
-            const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
-            const std::size_t length =
+            if (plain_ascii(bytes.data(), bytes.size())) {
+                continue;
+            }
+            const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+            const std::size_t text_length =
                 nul == nullptr ? bytes.size()
                                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
-            if (is_valid_utf8(bytes.first(length))) {
-                if (length != bytes.size()) {
-                    store_u16(file.cell_data, record, static_cast<std::uint16_t>(length));
+            if (is_valid_utf8(bytes.first(text_length))) {
+                if (text_length != bytes.size()) {
+                    store_u16(file.cell_data, at, static_cast<std::uint16_t>(text_length));
                 }
                 continue;
             }
         }
         const std::string text = reader::decode_string(bytes, reader.use_wide_strings);
         if (text.empty()) {
-            store_u16(file.cell_data, record, 0);
+            store_u16(file.cell_data, at, 0);
             continue;
         }
-        const auto length = static_cast<std::uint32_t>(text.size());
+        const auto text_size = static_cast<std::uint32_t>(text.size());
         file.cells[i] = static_cast<StbCell>(decoded.size());
         decoded_cells.push_back(i);
-        decoded.append(reinterpret_cast<const char*>(&length), 4);
+        decoded.append(reinterpret_cast<const char*>(&text_size), 4);
         decoded += text;
     }
+    reader.position = data_offset + record;
     if (decoded.size() >= stb_decoded_cell - file.cell_data.size()) {
         return std::unexpected(Error("STB table too large"));
     }
@@ -140,45 +167,6 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
         }
     }
     return file;
-}
-
-std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t column) const noexcept {
-    if (column >= columns || row >= rows) {
-        return std::nullopt;
-    }
-    const std::size_t index = row * columns + column;
-    if (index >= cells.size()) {
-        return std::nullopt;
-    }
-    const StbCell cell = cells[index];
-    const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t head = (cell & stb_decoded_cell) != 0 ? 4u : 2u;
-    if (record > cell_data.size() || cell_data.size() - record < head) {
-        return std::nullopt;
-    }
-    std::uint32_t length = 0;
-    std::memcpy(&length, cell_data.data() + record, head); // little-endian
-    if (length == 0 || length > cell_data.size() - record - head) {
-        return std::nullopt;
-    }
-    return std::string_view(cell_data.data() + record + head, length);
-}
-
-std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
-    return try_get(row, column).value_or(std::string_view{});
-}
-
-std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::size_t column) const noexcept {
-    const auto text = try_get(row, column);
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto value = parse_decimal<std::int32_t>(*text);
-    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
-}
-
-std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
-    return try_get_int(row, column).value_or(0);
 }
 
 std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-file-readers/src/number_text.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 #include "vosk-file-readers/src/stb_text_hash.hpp"
 
@@ -68,5 +70,53 @@ struct StbFile {
 
     friend bool operator==(const StbFile&, const StbFile&) = default;
 };
+
+// The getters are read for every cell a builder looks at, so they live here where the builders can
+// inline them.
+inline std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t column) const noexcept {
+    if (column >= columns || row >= rows) {
+        return std::nullopt;
+    }
+    const std::size_t index = row * columns + column;
+    if (index >= cells.size()) {
+        return std::nullopt;
+    }
+    const StbCell cell = cells[index];
+    const std::size_t record = cell & ~stb_decoded_cell;
+    const std::size_t head = (cell & stb_decoded_cell) != 0 ? 4u : 2u;
+    if (record > cell_data.size() || cell_data.size() - record < head) {
+        return std::nullopt;
+    }
+    // Fixed-size copies: a copy of either size into one word is a byte loop the load then stalls on.
+    std::uint32_t length = 0;
+    if (head == 4u) {
+        std::memcpy(&length, cell_data.data() + record, 4); // little-endian
+    } else {
+        std::uint16_t short_length = 0;
+        std::memcpy(&short_length, cell_data.data() + record, 2);
+        length = short_length;
+    }
+    if (length == 0 || length > cell_data.size() - record - head) {
+        return std::nullopt;
+    }
+    return std::string_view(cell_data.data() + record + head, length);
+}
+
+inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
+    return try_get(row, column).value_or(std::string_view{});
+}
+
+inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::size_t column) const noexcept {
+    const auto text = try_get(row, column);
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto value = parse_decimal<std::int32_t>(*text);
+    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
+}
+
+inline std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
+    return try_get_int(row, column).value_or(0);
+}
 
 } // namespace vosk_file_readers
