@@ -30,7 +30,7 @@ Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t 
     return names;
 }
 
-void store_u16(std::string& data, std::size_t at, std::uint16_t value) {
+void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value) {
     std::memcpy(data.data() + at, &value, 2);
 }
 
@@ -46,30 +46,28 @@ bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
     return (seen_high & 0x80u) == 0 && !seen_nul;
 }
 
-// Copies the bytes from `data_offset` on into `file.cell_data` and points every cell at its own
-// record there; a cell that is not UTF-8 as it stands is decoded and its record appended at the end.
+// Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
+// cell that is not UTF-8 as it stands is decoded and its record appended after the file's bytes.
 Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
-    const ByteView region = data_offset < reader.data.size() ? reader.data.subspan(data_offset) : ByteView();
-    if (region.size() >= stb_decoded_cell) {
+    std::vector<std::uint8_t>& data = file.cell_data;
+    if (data.size() >= stb_decoded_cell) {
         return std::unexpected(Error("STB table too large"));
     }
-    file.cell_data.assign(reinterpret_cast<const char*>(region.data()), region.size());
     file.cells.resize(cell_count);
     std::string decoded;
     std::vector<std::size_t> decoded_cells;
-    const std::uint8_t* const start = region.data();
-    const std::size_t size = region.size();
-    std::size_t record = 0;
+    const std::size_t size = data.size();
+    std::size_t record = data_offset;
     for (std::size_t i = 0; i < cell_count; ++i) {
-        if (size - record < 2) {
+        if (record > size || size - record < 2) {
             return end_of_file();
         }
         std::uint16_t length = 0;
-        std::memcpy(&length, start + record, 2); // little-endian
+        std::memcpy(&length, data.data() + record, 2); // little-endian
         if (size - record - 2 < length) {
             return end_of_file();
         }
-        const ByteView bytes(start + record + 2, length);
+        const ByteView bytes(data.data() + record + 2, length);
         file.cells[i] = static_cast<StbCell>(record);
         const std::size_t at = record;
         record += 2u + length;
@@ -83,14 +81,14 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
                                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
             if (is_valid_utf8(bytes.first(text_length))) {
                 if (text_length != bytes.size()) {
-                    store_u16(file.cell_data, at, static_cast<std::uint16_t>(text_length));
+                    store_u16(data, at, static_cast<std::uint16_t>(text_length));
                 }
                 continue;
             }
         }
         const std::string text = reader::decode_string(bytes, reader.use_wide_strings);
         if (text.empty()) {
-            store_u16(file.cell_data, at, 0);
+            store_u16(data, at, 0);
             continue;
         }
         const auto text_size = static_cast<std::uint32_t>(text.size());
@@ -99,12 +97,12 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
         decoded.append(reinterpret_cast<const char*>(&text_size), 4);
         decoded += text;
     }
-    reader.position = data_offset + record;
-    if (decoded.size() >= stb_decoded_cell - file.cell_data.size()) {
+    reader.position = record;
+    if (decoded.size() >= stb_decoded_cell - data.size()) {
         return std::unexpected(Error("STB table too large"));
     }
-    const auto base = static_cast<StbCell>(file.cell_data.size());
-    file.cell_data += decoded;
+    const auto base = static_cast<StbCell>(data.size());
+    data.insert(data.end(), decoded.begin(), decoded.end()); // the views into `data` are not used after this
     for (const std::size_t i : decoded_cells) {
         file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
     }
@@ -114,6 +112,23 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
 } // namespace
 
 Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& options) {
+    std::vector<std::uint8_t> bytes(reader.data.begin(), reader.data.end());
+    VoskFileReader own(bytes);
+    own.position = reader.position;
+    own.use_wide_strings = reader.use_wide_strings;
+    auto file = read_owned(std::move(bytes), own, options); // moving keeps the bytes where `own` sees them
+    reader.position = own.position;
+    reader.use_wide_strings = own.use_wide_strings;
+    return file;
+}
+
+Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t> bytes, const StbReadOptions& options) {
+    VoskFileReader reader(bytes);
+    return read_owned(std::move(bytes), reader, options);
+}
+
+Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileReader& reader,
+                                    const StbReadOptions& options) {
     VOSK_TRY(const ByteView magic_bytes, reader.read_fixed_length_bytes(3));
     const std::string magic = reader::decode_string(magic_bytes, false);
     if (magic != "STB") {
@@ -146,6 +161,7 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
     }
 
     StbFile file;
+    file.cell_data = std::move(bytes); // the same buffer: `reader` still sees it
     file.rows = data_rows;
     file.columns = data_columns;
     VOSK_TRY(file.column_names, read_names(reader, column_count));
@@ -172,6 +188,21 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
 std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {
     const auto found = row_name_index.find(name);
     return found == row_name_index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+bool operator==(const StbFile& a, const StbFile& b) noexcept {
+    if (a.rows != b.rows || a.columns != b.columns || a.row_names != b.row_names || a.column_names != b.column_names ||
+        a.row_name_index != b.row_name_index) {
+        return false;
+    }
+    for (std::size_t row = 0; row < a.rows; ++row) {
+        for (std::size_t column = 0; column < a.columns; ++column) {
+            if (a.try_get(row, column) != b.try_get(row, column)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace vosk_file_readers
