@@ -113,8 +113,7 @@ struct Fetch<T&> {
         return slot != PoolBase::npos;
     }
     Item fetch(const IterCtx& c) const noexcept {
-        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
-                    c.this_run);
+        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
     }
 };
 
@@ -149,8 +148,7 @@ struct Fetch<Opt<T&>> {
         if (slot == PoolBase::npos) {
             return Item{};
         }
-        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
-                    c.this_run);
+        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
     }
 };
 
@@ -181,7 +179,7 @@ struct Filter<Added<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
     bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->added_ticks()[slot] > c.last_run;
+        return slot != PoolBase::npos && this->pool->added_tick(slot) > c.last_run;
     }
 };
 
@@ -190,7 +188,7 @@ struct Filter<Changed<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
     bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->changed_ticks()[slot] > c.last_run;
+        return slot != PoolBase::npos && this->pool->changed_tick(slot) > c.last_run;
     }
 };
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to a dense slot, and packed arrays hold the entities, the values and the added/changed
-// ticks. Removal swaps the last element into the hole, so the dense order is NOT insertion order; it
+// index to its dense slot and the generation that holds it (so that a lookup by id reads one entry,
+// not the dense entity too), and packed columns (`Column`) hold the entities, the added/changed
+// ticks and the values. Removal swaps the last element into the hole, so the dense order is NOT insertion order; it
 // is deterministic for a given sequence of operations. Tag types (empty structs) store no values.
 // Pools are not thread-safe; the world serialises structural changes.
 
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ecs/column.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/tick.hpp"
 
@@ -52,23 +54,22 @@ public:
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
     [[nodiscard]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
-        const std::uint32_t page = index >> page_bits;
-        if (page >= sparse_.size() || !sparse_[page]) {
-            return npos;
-        }
-        return sparse_[page][index & (page_size - 1)];
+        const SparseEntry* entry = find_entry(index);
+        return entry == nullptr ? npos : entry->slot;
     }
     // Dense slot of `e`, or npos when absent or stale.
     [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
-        const std::uint32_t slot = slot_of_index(e.index());
-        return slot != npos && dense_[slot] == e ? slot : npos;
+        const SparseEntry* entry = find_entry(e.index());
+        return entry != nullptr && entry->generation == e.generation() ? entry->slot : npos;
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
 
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
-    [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
-    [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
+    [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
+    [[nodiscard]] Tick& changed_tick(std::uint32_t slot) noexcept { return changed_[slot]; }
+    [[nodiscard]] Tick added_tick(std::uint32_t slot) const noexcept { return added_[slot]; }
+    [[nodiscard]] Tick changed_tick(std::uint32_t slot) const noexcept { return changed_[slot]; }
 
     // Removes `e` when present; true when it was.
     bool remove(Entity e);
@@ -78,8 +79,33 @@ public:
     RemovalLog removals;
 
 protected:
-    // Pushes the bookkeeping of a new element; the subclass pushes its value first.
-    void push_entity(Entity e, Tick tick);
+    // A slot of npos marks an index without the component; the generation then means nothing.
+    struct SparseEntry {
+        std::uint32_t slot = npos;
+        std::uint32_t generation = 0;
+    };
+
+    // The entry of `index`, its page made when missing.
+    SparseEntry& sparse_ref(std::uint32_t index) {
+        const std::uint32_t page = index >> page_bits;
+        if (page < sparse_.size() && sparse_[page]) [[likely]] {
+            return sparse_[page][index & (page_size - 1)];
+        }
+        return sparse_ref_new_page(index);
+    }
+    // The dense slot of `entry` when it holds `e`, else npos.
+    [[nodiscard]] static std::uint32_t held_slot(const SparseEntry& entry, Entity e) noexcept {
+        return entry.generation == e.generation() ? entry.slot : npos;
+    }
+
+    // Pushes the bookkeeping of a new element at `entry` (the entry of `e`); the subclass pushes its
+    // value first.
+    void push_entity(SparseEntry& entry, Entity e, Tick tick) {
+        dense_.emplace_back(e);
+        added_.emplace_back(tick);
+        changed_.emplace_back(tick);
+        entry = SparseEntry{dense_.size() - 1, e.generation()};
+    }
     void erase_slot(std::uint32_t slot);
     void clear_base();
 
@@ -87,12 +113,19 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    std::uint32_t& sparse_ref(std::uint32_t index);
+    [[nodiscard]] const SparseEntry* find_entry(std::uint32_t index) const noexcept {
+        const std::uint32_t page = index >> page_bits;
+        if (page >= sparse_.size() || !sparse_[page]) {
+            return nullptr;
+        }
+        return &sparse_[page][index & (page_size - 1)];
+    }
+    SparseEntry& sparse_ref_new_page(std::uint32_t index);
 
-    std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
-    std::vector<Entity> dense_;
-    std::vector<Tick> added_;
-    std::vector<Tick> changed_;
+    std::vector<std::unique_ptr<SparseEntry[]>> sparse_;
+    Column<Entity> dense_;
+    Column<Tick> added_;
+    Column<Tick> changed_;
 };
 
 template <class T>
@@ -104,8 +137,9 @@ public:
     // Inserts or replaces. A replacement counts as changed, not added. Returns the value.
     template <class U>
     T& insert(Entity e, U&& value, Tick tick) {
-        if (const std::uint32_t slot = slot_of(e); slot != npos) {
-            changed_ticks()[slot] = tick;
+        SparseEntry& entry = sparse_ref(e.index());
+        if (const std::uint32_t slot = held_slot(entry, e); slot != npos) {
+            changed_tick(slot) = tick;
             if constexpr (is_tag_v<T>) {
                 return tag_;
             } else {
@@ -114,12 +148,12 @@ public:
             }
         }
         if constexpr (is_tag_v<T>) {
-            push_entity(e, tick);
+            push_entity(entry, e, tick);
             return tag_;
         } else {
-            values_.push_back(std::forward<U>(value));
-            push_entity(e, tick);
-            return values_.back();
+            T& stored = values_.emplace_back(std::forward<U>(value));
+            push_entity(entry, e, tick);
+            return stored;
         }
     }
 
@@ -128,7 +162,7 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return values_.data() + slot;
+            return &values_[slot];
         }
     }
     [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
@@ -136,14 +170,7 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return values_.data() + slot;
-        }
-    }
-    [[nodiscard]] T* values() noexcept {
-        if constexpr (is_tag_v<T>) {
-            return &tag_;
-        } else {
-            return values_.data();
+            return &values_[slot];
         }
     }
 
@@ -184,8 +211,8 @@ private:
         }
     }
 
-    std::vector<T> values_;
     struct NoTag {};
+    [[no_unique_address]] std::conditional_t<is_tag_v<T>, NoTag, Column<T>> values_;
     [[no_unique_address]] std::conditional_t<is_tag_v<T>, T, NoTag> tag_{};
 };
 

@@ -1,0 +1,129 @@
+#pragma once
+
+// The growable array behind the pools' packed columns. It grows like std::vector, except that a
+// large array of a trivially copyable type lives in a memory mapping of its own, grown by the
+// kernel (mremap): growth then copies no element and faults in no page a second time, where a
+// doubling vector copies the whole array into a fresh buffer at every step and touches every page
+// of it again (page faults are most of the cost of filling a new pool). Small arrays and other
+// types grow as in a vector. Transparent huge pages are not asked for: where the kernel compacts
+// memory for them on a fault, filling a mapping is several times slower.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+namespace detail {
+
+// Out of line (column.cpp). A mapping of `bytes` (a size from `mapped_column_bytes`) that holds the
+// first `used` bytes of `old`: moved when `old_mapped` is the size of the mapping `old` is, else
+// copied from a heap block (or from nothing), which the caller frees. Throws std::bad_alloc.
+void* map_column(void* old, std::size_t old_mapped, std::size_t used, std::size_t bytes);
+void unmap_column(void* data, std::size_t bytes) noexcept;
+// The size of a mapping that holds at least `bytes`.
+std::size_t mapped_column_bytes(std::size_t bytes) noexcept;
+
+} // namespace detail
+
+template <class T>
+class Column {
+public:
+    Column() = default;
+    Column(const Column&) = delete;
+    Column& operator=(const Column&) = delete;
+    ~Column() {
+        clear();
+        release();
+    }
+
+    [[nodiscard]] std::uint32_t size() const noexcept { return size_; }
+    [[nodiscard]] bool empty() const noexcept { return size_ == 0; }
+    [[nodiscard]] T* data() noexcept { return data_; }
+    [[nodiscard]] const T* data() const noexcept { return data_; }
+    [[nodiscard]] T& operator[](std::uint32_t i) noexcept { return data_[i]; }
+    [[nodiscard]] const T& operator[](std::uint32_t i) const noexcept { return data_[i]; }
+    [[nodiscard]] T& back() noexcept { return data_[size_ - 1]; }
+
+    template <class... A>
+    T& emplace_back(A&&... args) {
+        if (size_ == capacity_) {
+            grow();
+        }
+        T* at = std::construct_at(data_ + size_, std::forward<A>(args)...);
+        ++size_;
+        return *at;
+    }
+
+    void pop_back() noexcept {
+        --size_;
+        std::destroy_at(data_ + size_);
+    }
+
+    // Destroys every element and keeps the memory.
+    void clear() noexcept {
+        std::destroy(data_, data_ + size_);
+        size_ = 0;
+    }
+
+private:
+    static constexpr bool mappable = std::is_trivially_copyable_v<T>;
+    // Below this a heap block costs less than a mapping of its own.
+    static constexpr std::size_t smallest_mapping = std::size_t{256} << 10;
+
+    void grow() {
+        if (capacity_ == UINT32_MAX) {
+            throw std::bad_alloc();
+        }
+        const std::size_t wanted = capacity_ == 0 ? 4 : std::min<std::size_t>(std::size_t{capacity_} * 2, UINT32_MAX);
+        if constexpr (mappable) {
+            if (wanted * sizeof(T) >= smallest_mapping) {
+                const std::size_t bytes = detail::mapped_column_bytes(wanted * sizeof(T));
+                void* moved = detail::map_column(data_, mapped_bytes_, std::size_t{size_} * sizeof(T), bytes);
+                if (mapped_bytes_ == 0 && data_ != nullptr) {
+                    std::allocator<T>{}.deallocate(data_, capacity_);
+                }
+                data_ = static_cast<T*>(moved);
+                capacity_ = static_cast<std::uint32_t>(std::min<std::size_t>(bytes / sizeof(T), UINT32_MAX));
+                mapped_bytes_ = bytes;
+                return;
+            }
+        }
+        T* block = std::allocator<T>{}.allocate(wanted);
+        try {
+            std::uninitialized_move(data_, data_ + size_, block);
+        } catch (...) {
+            std::allocator<T>{}.deallocate(block, wanted);
+            throw;
+        }
+        std::destroy(data_, data_ + size_);
+        release();
+        data_ = block;
+        capacity_ = static_cast<std::uint32_t>(wanted);
+    }
+
+    void release() noexcept {
+        if (data_ == nullptr) {
+            return;
+        }
+        if (mapped_bytes_ != 0) {
+            detail::unmap_column(data_, mapped_bytes_);
+        } else {
+            std::allocator<T>{}.deallocate(data_, capacity_);
+        }
+        data_ = nullptr;
+        capacity_ = 0;
+        mapped_bytes_ = 0;
+    }
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::size_t mapped_bytes_ = 0; // zero for a heap block
+};
+
+} // namespace engine
