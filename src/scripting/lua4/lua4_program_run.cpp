@@ -41,37 +41,13 @@ constexpr std::size_t string_kind = 3;
 constexpr std::size_t closure_kind = 5;
 constexpr std::size_t host_kind = 6;
 
-// A copy that skips the variant's generic assignment when both hold the same kind, or when the slot
-// holds nil or a number (nothing to release: a call's callee slot takes its result, and the next
-// call the callee again); a slot given the string, prototype or host function it already holds
-// changes no count.
-[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
-    const std::size_t kind = from.value.index();
+// A copy into a slot of another kind. A slot holding nil or a number has nothing to release, so it
+// takes the new kind without the variant's generic assignment (a call's callee slot takes its
+// result, and the next call the callee again). Out of line, to keep the same-kind copies short.
+[[gnu::noinline]] void assign_new_kind(Lua4Value& to, const Lua4Value& from) {
     const std::size_t to_kind = to.value.index();
-    if (kind == to_kind) {
-        // Numbers and strings first, without a jump table.
-        if (kind == number_kind) {
-            unchecked<Number>(to).value = unchecked<Number>(from).value;
-            return;
-        }
-        if (kind == string_kind) {
-            unchecked<String>(to).value = unchecked<String>(from).value;
-            return;
-        }
-        switch (kind) {
-        case nil_kind:
-            return;
-        case closure_kind:
-            unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
-            return;
-        case host_kind:
-            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
-            return;
-        default:
-            break;
-        }
-    } else if (to_kind == number_kind || to_kind == nil_kind) {
-        switch (kind) {
+    if (to_kind == number_kind || to_kind == nil_kind) {
+        switch (from.value.index()) {
         case nil_kind:
             to.value.emplace<nil_kind>();
             return;
@@ -92,6 +68,38 @@ constexpr std::size_t host_kind = 6;
         }
     }
     to.value = from.value;
+}
+
+// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
+// the string, prototype or host function it already holds changes no count.
+[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t kind = from.value.index();
+    if (kind != to.value.index()) {
+        assign_new_kind(to, from);
+        return;
+    }
+    // Numbers and strings first, without a jump table.
+    if (kind == number_kind) {
+        unchecked<Number>(to).value = unchecked<Number>(from).value;
+        return;
+    }
+    if (kind == string_kind) {
+        unchecked<String>(to).value = unchecked<String>(from).value;
+        return;
+    }
+    switch (kind) {
+    case nil_kind:
+        return;
+    case closure_kind:
+        unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+        return;
+    case host_kind:
+        unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        return;
+    default:
+        to.value = from.value;
+        return;
+    }
 }
 
 // As `assign`, leaving `from` valid but unspecified.
@@ -161,7 +169,8 @@ private:
 
     // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
     // one to R[into] for a call whose result goes to a local.
-    void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from, std::size_t count) {
+    [[gnu::always_inline]] void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from,
+                                      std::size_t count) {
         Lua4Value* stack = c_.stack.data() + base;
         if (in.op == Op::CallInto) {
             move_or_nil(stack[in.c], from, count, 0);
