@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -20,13 +21,18 @@ namespace engine {
 
 namespace detail {
 
-// Out of line (column.cpp). A mapping of `bytes` (a size from `mapped_column_bytes`) that holds the
-// first `used` bytes of `old`: moved when `old_mapped` is the size of the mapping `old` is, else
-// copied from a heap block (or from nothing), which the caller frees. Throws std::bad_alloc.
-void* map_column(void* old, std::size_t old_mapped, std::size_t used, std::size_t bytes);
-void unmap_column(void* data, std::size_t bytes) noexcept;
+// Out of line (column.cpp). A new mapping of `bytes` (a size from `mapped_column_bytes`), or the
+// mapping at `base` of `old_bytes` grown to `bytes`, its contents kept. Throw std::bad_alloc.
+void* map_column(std::size_t bytes);
+void* remap_column(void* base, std::size_t old_bytes, std::size_t bytes);
+void unmap_column(void* base, std::size_t bytes) noexcept;
 // The size of a mapping that holds at least `bytes`.
 std::size_t mapped_column_bytes(std::size_t bytes) noexcept;
+// Where the next mapped column starts in its mapping: a multiple of 64 below 4096 that changes from
+// one column to the next. Columns read side by side at the same index (a query's components) would
+// otherwise all start on a page boundary, and a store to one then stalls the load from another at
+// the same page offset (4K aliasing), which halves the speed of a query that writes.
+std::size_t next_column_offset() noexcept;
 
 } // namespace detail
 
@@ -82,14 +88,7 @@ private:
         const std::size_t wanted = capacity_ == 0 ? 4 : std::min<std::size_t>(std::size_t{capacity_} * 2, UINT32_MAX);
         if constexpr (mappable) {
             if (wanted * sizeof(T) >= smallest_mapping) {
-                const std::size_t bytes = detail::mapped_column_bytes(wanted * sizeof(T));
-                void* moved = detail::map_column(data_, mapped_bytes_, std::size_t{size_} * sizeof(T), bytes);
-                if (mapped_bytes_ == 0 && data_ != nullptr) {
-                    std::allocator<T>{}.deallocate(data_, capacity_);
-                }
-                data_ = static_cast<T*>(moved);
-                capacity_ = static_cast<std::uint32_t>(std::min<std::size_t>(bytes / sizeof(T), UINT32_MAX));
-                mapped_bytes_ = bytes;
+                grow_mapped(wanted);
                 return;
             }
         }
@@ -106,24 +105,53 @@ private:
         capacity_ = static_cast<std::uint32_t>(wanted);
     }
 
+    void grow_mapped(std::size_t wanted) {
+        if (mapped_bytes_ == 0) {
+            const std::size_t offset = alignof(T) <= 64 ? detail::next_column_offset() : 0;
+            const std::size_t bytes = detail::mapped_column_bytes(offset + wanted * sizeof(T));
+            char* base = static_cast<char*>(detail::map_column(bytes));
+            T* moved = reinterpret_cast<T*>(base + offset);
+            if (size_ != 0) {
+                std::memcpy(static_cast<void*>(moved), static_cast<const void*>(data_), std::size_t{size_} * sizeof(T));
+            }
+            if (data_ != nullptr) {
+                std::allocator<T>{}.deallocate(data_, capacity_);
+            }
+            data_ = moved;
+            offset_ = offset;
+            mapped_bytes_ = bytes;
+        } else {
+            const std::size_t bytes = detail::mapped_column_bytes(offset_ + wanted * sizeof(T));
+            char* base = static_cast<char*>(detail::remap_column(mapped_base(), mapped_bytes_, bytes));
+            data_ = reinterpret_cast<T*>(base + offset_);
+            mapped_bytes_ = bytes;
+        }
+        capacity_ =
+            static_cast<std::uint32_t>(std::min<std::size_t>((mapped_bytes_ - offset_) / sizeof(T), UINT32_MAX));
+    }
+
+    [[nodiscard]] void* mapped_base() const noexcept { return reinterpret_cast<char*>(data_) - offset_; }
+
     void release() noexcept {
         if (data_ == nullptr) {
             return;
         }
         if (mapped_bytes_ != 0) {
-            detail::unmap_column(data_, mapped_bytes_);
+            detail::unmap_column(mapped_base(), mapped_bytes_);
         } else {
             std::allocator<T>{}.deallocate(data_, capacity_);
         }
         data_ = nullptr;
         capacity_ = 0;
         mapped_bytes_ = 0;
+        offset_ = 0;
     }
 
     T* data_ = nullptr;
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = 0;
     std::size_t mapped_bytes_ = 0; // zero for a heap block
+    std::size_t offset_ = 0;       // of data_ in its mapping
 };
 
 } // namespace engine

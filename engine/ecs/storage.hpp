@@ -53,7 +53,7 @@ public:
 
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
-    [[nodiscard]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
+    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
         const SparseEntry* entry = find_entry(index);
         return entry == nullptr ? npos : entry->slot;
     }
@@ -93,13 +93,11 @@ protected:
         }
         return sparse_ref_new_page(index);
     }
-    // The dense slot of `entry` when it holds `e`, else npos.
-    [[nodiscard]] static std::uint32_t held_slot(const SparseEntry& entry, Entity e) noexcept {
-        return entry.generation == e.generation() ? entry.slot : npos;
-    }
 
     // Pushes the bookkeeping of a new element at `entry` (the entry of `e`); the subclass pushes its
-    // value first.
+    // value first. The entry is looked up after the value's push: a sparse page made before the
+    // columns grow lands between their heap blocks and slows every later query over them (measured
+    // twice as slow on a query that writes).
     void push_entity(SparseEntry& entry, Entity e, Tick tick) {
         dense_.emplace_back(e);
         added_.emplace_back(tick);
@@ -113,7 +111,7 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    [[nodiscard]] const SparseEntry* find_entry(std::uint32_t index) const noexcept {
+    [[nodiscard, gnu::always_inline]] const SparseEntry* find_entry(std::uint32_t index) const noexcept {
         const std::uint32_t page = index >> page_bits;
         if (page >= sparse_.size() || !sparse_[page]) {
             return nullptr;
@@ -137,8 +135,7 @@ public:
     // Inserts or replaces. A replacement counts as changed, not added. Returns the value.
     template <class U>
     T& insert(Entity e, U&& value, Tick tick) {
-        SparseEntry& entry = sparse_ref(e.index());
-        if (const std::uint32_t slot = held_slot(entry, e); slot != npos) {
+        if (const std::uint32_t slot = slot_of(e); slot != npos) {
             changed_tick(slot) = tick;
             if constexpr (is_tag_v<T>) {
                 return tag_;
@@ -148,11 +145,11 @@ public:
             }
         }
         if constexpr (is_tag_v<T>) {
-            push_entity(entry, e, tick);
+            push_entity(sparse_ref(e.index()), e, tick);
             return tag_;
         } else {
             T& stored = values_.emplace_back(std::forward<U>(value));
-            push_entity(entry, e, tick);
+            push_entity(sparse_ref(e.index()), e, tick);
             return stored;
         }
     }
