@@ -68,9 +68,7 @@ struct IterCtx {
     Tick this_run;
 };
 
-// The per-entity steps of a query are forced inline: they run for every entity and pool, each call
-// would cost more than its body, and the compiler's own choice varies with the size of the caller.
-[[gnu::always_inline]] inline std::uint32_t slot_in(const PoolBase* pool, const IterCtx& c) noexcept {
+inline std::uint32_t slot_in(const PoolBase* pool, const IterCtx& c) noexcept {
     return pool == c.driver ? c.slot : pool->slot_of_index(c.entity.index());
 }
 
@@ -83,8 +81,8 @@ struct Fetch<Entity> {
     void init(World&) {}
     static void declare(World&, SystemAccess&) {}
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] bool prepare(const IterCtx&) noexcept { return true; }
-    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept { return c.entity; }
+    bool prepare(const IterCtx&) noexcept { return true; }
+    Item fetch(const IterCtx& c) const noexcept { return c.entity; }
 };
 
 template <class T>
@@ -95,11 +93,11 @@ struct Fetch<const T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
-    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
+    bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
+    Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
 };
 
 template <class T>
@@ -110,12 +108,13 @@ struct Fetch<T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
-    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
+    bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
-        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
+    Item fetch(const IterCtx& c) const noexcept {
+        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
+                    c.this_run);
     }
 };
 
@@ -127,13 +126,11 @@ struct Fetch<Opt<const T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
+    bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept {
-        return slot == PoolBase::npos ? nullptr : pool->value_at(slot);
-    }
+    Item fetch(const IterCtx&) const noexcept { return slot == PoolBase::npos ? nullptr : pool->value_at(slot); }
 };
 
 template <class T>
@@ -144,15 +141,16 @@ struct Fetch<Opt<T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
+    bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
+    Item fetch(const IterCtx& c) const noexcept {
         if (slot == PoolBase::npos) {
             return Item{};
         }
-        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
+        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
+                    c.this_run);
     }
 };
 
@@ -169,34 +167,30 @@ struct PoolFilter {
 template <class T>
 struct Filter<With<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
-        return slot_in(this->pool, c) != PoolBase::npos;
-    }
+    bool test(const IterCtx& c) const noexcept { return slot_in(this->pool, c) != PoolBase::npos; }
 };
 
 template <class T>
 struct Filter<Without<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
-        return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos;
-    }
+    bool test(const IterCtx& c) const noexcept { return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos; }
 };
 
 template <class T>
 struct Filter<Added<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+    bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->added_tick(slot) > c.last_run;
+        return slot != PoolBase::npos && this->pool->added_ticks()[slot] > c.last_run;
     }
 };
 
 template <class T>
 struct Filter<Changed<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+    bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->changed_tick(slot) > c.last_run;
+        return slot != PoolBase::npos && this->pool->changed_ticks()[slot] > c.last_run;
     }
 };
 
@@ -208,7 +202,7 @@ struct Filter<Or<Fs...>> {
     }
     static void declare(World& w, SystemAccess& a) { (Filter<Fs>::declare(w, a), ...); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+    bool test(const IterCtx& c) const noexcept {
         return std::apply([&](const auto&... f) { return (f.test(c) || ...); }, inner);
     }
 };
@@ -422,7 +416,7 @@ private:
         return best;
     }
 
-    [[gnu::always_inline]] static bool matches(State& s, const detail::IterCtx& c) noexcept {
+    static bool matches(State& s, const detail::IterCtx& c) noexcept {
         return std::apply([&](auto&... f) { return (f.prepare(c) && ...); }, s.fetches) &&
                std::apply([&](const auto&... f) { return (f.test(c) && ...); }, s.filters);
     }
@@ -432,7 +426,7 @@ private:
     }
 
     template <class Fn>
-    [[gnu::always_inline]] static void visit(State& s, const detail::IterCtx& c, Fn& fn) {
+    static void visit(State& s, const detail::IterCtx& c, Fn& fn) {
         if (matches(s, c)) {
             std::apply([&](const auto&... f) { fn(f.fetch(c)...); }, s.fetches);
         }

@@ -1,11 +1,10 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to its dense slot and the generation that holds it (so that a lookup by id reads one entry,
-// not the dense entity too), and packed columns (`Column`) hold the entities, the added/changed
-// ticks and the values. Removal swaps the last element into the hole, so the dense order is NOT
-// insertion order; it is deterministic for a given sequence of operations. Tag types (empty
-// structs) store no values. Pools are not thread-safe; the world serialises structural changes.
+// index to a dense slot, and packed arrays hold the entities, the values and the added/changed
+// ticks. Removal swaps the last element into the hole, so the dense order is NOT insertion order; it
+// is deterministic for a given sequence of operations. Tag types (empty structs) store no values.
+// Pools are not thread-safe; the world serialises structural changes.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/ecs/column.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/tick.hpp"
 
@@ -53,23 +51,24 @@ public:
 
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
-    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
-        const SparseEntry* entry = find_entry(index);
-        return entry == nullptr ? npos : entry->slot;
+    [[nodiscard]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
+        const std::uint32_t page = index >> page_bits;
+        if (page >= sparse_.size() || !sparse_[page]) {
+            return npos;
+        }
+        return sparse_[page][index & (page_size - 1)];
     }
     // Dense slot of `e`, or npos when absent or stale.
     [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
-        const SparseEntry* entry = find_entry(e.index());
-        return entry != nullptr && entry->generation == e.generation() ? entry->slot : npos;
+        const std::uint32_t slot = slot_of_index(e.index());
+        return slot != npos && dense_[slot] == e ? slot : npos;
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
 
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
-    [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
-    [[nodiscard]] Tick& changed_tick(std::uint32_t slot) noexcept { return changed_[slot]; }
-    [[nodiscard]] Tick added_tick(std::uint32_t slot) const noexcept { return added_[slot]; }
-    [[nodiscard]] Tick changed_tick(std::uint32_t slot) const noexcept { return changed_[slot]; }
+    [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
+    [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
 
     // Removes `e` when present; true when it was.
     bool remove(Entity e);
@@ -79,31 +78,8 @@ public:
     RemovalLog removals;
 
 protected:
-    // A slot of npos marks an index without the component; the generation then means nothing.
-    struct SparseEntry {
-        std::uint32_t slot = npos;
-        std::uint32_t generation = 0;
-    };
-
-    // The entry of `index`, its page made when missing.
-    SparseEntry& sparse_ref(std::uint32_t index) {
-        const std::uint32_t page = index >> page_bits;
-        if (page < sparse_.size() && sparse_[page]) [[likely]] {
-            return sparse_[page][index & (page_size - 1)];
-        }
-        return sparse_ref_new_page(index);
-    }
-
-    // Pushes the bookkeeping of a new element at `entry` (the entry of `e`); the subclass pushes its
-    // value first. The entry is looked up after the value's push: a sparse page made before the
-    // columns grow lands between their heap blocks and slows every later query over them (measured
-    // twice as slow on a query that writes).
-    void push_entity(SparseEntry& entry, Entity e, Tick tick) {
-        dense_.emplace_back(e);
-        added_.emplace_back(tick);
-        changed_.emplace_back(tick);
-        entry = SparseEntry{dense_.size() - 1, e.generation()};
-    }
+    // Pushes the bookkeeping of a new element; the subclass pushes its value first.
+    void push_entity(Entity e, Tick tick);
     void erase_slot(std::uint32_t slot);
     void clear_base();
 
@@ -111,19 +87,12 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    [[nodiscard, gnu::always_inline]] const SparseEntry* find_entry(std::uint32_t index) const noexcept {
-        const std::uint32_t page = index >> page_bits;
-        if (page >= sparse_.size() || !sparse_[page]) {
-            return nullptr;
-        }
-        return &sparse_[page][index & (page_size - 1)];
-    }
-    SparseEntry& sparse_ref_new_page(std::uint32_t index);
+    std::uint32_t& sparse_ref(std::uint32_t index);
 
-    std::vector<std::unique_ptr<SparseEntry[]>> sparse_;
-    Column<Entity> dense_;
-    Column<Tick> added_;
-    Column<Tick> changed_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
+    std::vector<Entity> dense_;
+    std::vector<Tick> added_;
+    std::vector<Tick> changed_;
 };
 
 template <class T>
@@ -136,7 +105,7 @@ public:
     template <class U>
     T& insert(Entity e, U&& value, Tick tick) {
         if (const std::uint32_t slot = slot_of(e); slot != npos) {
-            changed_tick(slot) = tick;
+            changed_ticks()[slot] = tick;
             if constexpr (is_tag_v<T>) {
                 return tag_;
             } else {
@@ -145,12 +114,12 @@ public:
             }
         }
         if constexpr (is_tag_v<T>) {
-            push_entity(sparse_ref(e.index()), e, tick);
+            push_entity(e, tick);
             return tag_;
         } else {
-            T& stored = values_.emplace_back(std::forward<U>(value));
-            push_entity(sparse_ref(e.index()), e, tick);
-            return stored;
+            values_.push_back(std::forward<U>(value));
+            push_entity(e, tick);
+            return values_.back();
         }
     }
 
@@ -159,7 +128,7 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return &values_[slot];
+            return values_.data() + slot;
         }
     }
     [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
@@ -167,7 +136,14 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return &values_[slot];
+            return values_.data() + slot;
+        }
+    }
+    [[nodiscard]] T* values() noexcept {
+        if constexpr (is_tag_v<T>) {
+            return &tag_;
+        } else {
+            return values_.data();
         }
     }
 
@@ -208,8 +184,8 @@ private:
         }
     }
 
+    std::vector<T> values_;
     struct NoTag {};
-    [[no_unique_address]] std::conditional_t<is_tag_v<T>, NoTag, Column<T>> values_;
     [[no_unique_address]] std::conditional_t<is_tag_v<T>, T, NoTag> tag_{};
 };
 

@@ -160,7 +160,7 @@ public:
         if (slot == PoolBase::npos) {
             return nullptr;
         }
-        p->changed_tick(slot) = change_tick_;
+        p->changed_ticks()[slot] = change_tick_;
         return p->value_at(slot);
     }
 
@@ -172,17 +172,15 @@ public:
         if (slot == PoolBase::npos) {
             return {};
         }
-        return Tracked<T>(p->value_at(slot), &p->added_tick(slot), &p->changed_tick(slot), last_run, this_run);
+        return Tracked<T>(p->value_at(slot), p->added_ticks() + slot, p->changed_ticks() + slot, last_run, this_run);
     }
 
     template <class T>
     Pool<T>& pool() {
-        const std::uint32_t id = types_.get_or_insert<T>();
-        if (id < pools_.size() && pools_[id]) [[likely]] {
-            return static_cast<Pool<T>&>(*pools_[id]);
+        std::unique_ptr<PoolBase>& slot = pool_slot(types_.get_or_insert<T>());
+        if (!slot) {
+            slot = std::make_unique<Pool<T>>();
         }
-        std::unique_ptr<PoolBase>& slot = pool_slot(id);
-        slot = std::make_unique<Pool<T>>();
         return static_cast<Pool<T>&>(*slot);
     }
     // Null when no component of the type was ever stored.
