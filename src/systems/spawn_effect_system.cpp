@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "src/effect_loader.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -56,32 +57,32 @@ engine::Entity dummy_bone_target(EffectSkeletonQuery& skeletons, engine::Entity 
 
 void serve(const EffectSpawner& spawner, const std::string& path, const SpawnEffectEvent& request,
            engine::Query<engine::Data<const engine::GlobalTransform&>>& transforms, EffectSkeletonQuery& skeletons) {
-    std::visit(
-        [&](const auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, SpawnEffectEvent::AtEntity>) {
-                auto global = transforms.get(r.entity);
-                if (!global) {
-                    return;
-                }
-                const engine::Vec3 at = global->get().translation();
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(*root).insert(engine::Transform::from_translation(at));
-                }
-            } else if constexpr (std::is_same_v<R, SpawnEffectEvent::InEntity>) {
-                (void)spawner.spawn(path, r.manual_despawn, r.entity);
-            } else if constexpr (std::is_same_v<R, SpawnEffectEvent::OnDummyBone>) {
-                const engine::Entity target = dummy_bone_target(skeletons, r.entity, r.dummy_bone);
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(target).add_child(*root);
-                }
-            } else {
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(*root).insert(r.transform);
-                }
-            }
-        },
-        request.value);
+    using E = SpawnEffectEvent;
+    std::visit(vosk_core::Overloaded{
+                   [&](const E::AtEntity& r) {
+                       auto global = transforms.get(r.entity);
+                       if (!global) {
+                           return;
+                       }
+                       const engine::Vec3 at = global->get().translation();
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(*root).insert(engine::Transform::from_translation(at));
+                       }
+                   },
+                   [&](const E::InEntity& r) { (void)spawner.spawn(path, r.manual_despawn, r.entity); },
+                   [&](const E::OnDummyBone& r) {
+                       const engine::Entity target = dummy_bone_target(skeletons, r.entity, r.dummy_bone);
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(target).add_child(*root);
+                       }
+                   },
+                   [&](const E::WithTransform& r) {
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(*root).insert(r.transform);
+                       }
+                   },
+               },
+               request.value);
 }
 
 const SpawnEffectData& data_of(const SpawnEffectEvent& request) {
