@@ -4,11 +4,11 @@
 
 #include "src/audio/sound_radius.hpp"
 #include "src/audio/spatial_sound.hpp"
-#include "src/components/thread_rng.hpp"
 
 namespace vosk_client {
 
-void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resources, NpcIdleSoundQuery npcs) {
+void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resources, NpcIdleSoundQuery npcs,
+                           engine::Write<RandomSource> random) {
     if (!resources.ready()) {
         return;
     }
@@ -30,7 +30,7 @@ void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resou
             return;
         }
         state->current_loop_count = loop;
-        if (std::uniform_int_distribution<int>(0, 99)(thread_rng()) >= npc_idle_sound_percent) {
+        if (std::uniform_int_distribution<int>(0, 99)(random.write_silently().engine) >= npc_idle_sound_percent) {
             return;
         }
         const vosk_data::NpcData* record = data.npc_database ? data.npc_database->get_npc(npc.id) : nullptr;

@@ -10,6 +10,7 @@
 #include "src/animation/animation_state.hpp"
 #include "src/components/command.hpp"
 #include "src/components/npc_idle_sound_state.hpp"
+#include "src/core/random_source.hpp"
 #include "src/systems/sound_spawn.hpp"
 #include "vosk-game-common/src/character_state.hpp"
 
@@ -22,7 +23,8 @@ using NpcIdleSoundQuery =
 // The chance of an idle sound per roll, in percent.
 inline constexpr int npc_idle_sound_percent = 20;
 
-void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resources, NpcIdleSoundQuery npcs);
+void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resources, NpcIdleSoundQuery npcs,
+                           engine::Write<RandomSource> random);
 
 } // namespace vosk_client
 
