@@ -14,7 +14,6 @@
 #include "src/components/model_support.hpp"
 #include "src/components/personal_store.hpp"
 #include "src/components/vehicle_model.hpp"
-#include "src/core/random_source.hpp"
 #include "src/systems/model_spawn_params.hpp"
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-game-common/src/equipment.hpp"
@@ -33,7 +32,6 @@ using SeatedSkeletonQuery = engine::Query<engine::Data<const engine::SkinnedMesh
                                           engine::Without<vosk_game_common::CharacterInfo>>;
 
 void character_model_update_system(engine::Commands commands, CharacterModelQuery characters,
-                                   SeatedSkeletonQuery seated, ModelSpawnParams models,
-                                   engine::Write<RandomSource> random);
+                                   SeatedSkeletonQuery seated, ModelSpawnParams models);
 
 } // namespace vosk_client

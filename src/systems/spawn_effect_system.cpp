@@ -18,10 +18,11 @@ struct EffectSpawner {
     const engine::AssetServer& asset_server;
     engine::Assets<ParticleMaterial>& particle_materials;
     engine::Assets<EffectMeshMaterial>& effect_mesh_materials;
+    std::mt19937& rng;
 
     std::optional<engine::Entity> spawn(const std::string& path, bool manual_despawn,
                                         std::optional<engine::Entity> root = std::nullopt) const {
-        return spawn_effect(vfs, commands, asset_server, particle_materials, effect_mesh_materials, path,
+        return spawn_effect(vfs, commands, asset_server, particle_materials, effect_mesh_materials, rng, path,
                             manual_despawn, root);
     }
 };
@@ -96,12 +97,18 @@ void spawn_effect_system(engine::Commands commands, engine::EventIn<SpawnEffectE
                          EffectSkeletonQuery skeletons, engine::MaybeRead<GameData> game_data,
                          engine::MaybeRead<engine::AssetServer> asset_server, engine::MaybeRead<VfsResource> vfs,
                          engine::MaybeWrite<engine::Assets<EffectMeshMaterial>> effect_mesh_materials,
-                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials) {
+                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials,
+                         engine::Write<RandomSource> random) {
     const auto pending = requests.read();
     if (!asset_server || !vfs || !vfs->vfs || !effect_mesh_materials || !particle_materials) {
         return; // nothing can be drawn in this app: the requests are dropped
     }
-    const EffectSpawner spawner{commands, *vfs->vfs, *asset_server, *particle_materials, *effect_mesh_materials};
+    const EffectSpawner spawner{commands,
+                                *vfs->vfs,
+                                *asset_server,
+                                *particle_materials,
+                                *effect_mesh_materials,
+                                random.write_silently().engine};
     for (const SpawnEffectEvent& request : pending) {
         if (const auto path = effect_path(data_of(request), game_data ? &*game_data : nullptr)) {
             serve(spawner, *path, request, transforms, skeletons);
