@@ -1,8 +1,9 @@
 // The character-select screen in the whole client, drawn on llvmpipe from the generated data, end to
 // end against scripted fake login, world and game servers on 127.0.0.1: the listed characters stand
-// on their slots with their models, a click selects the second one and marks it with its name
-// plate, a second click within a quarter second plays it, and the client arrives in the game with
-// the character's zone loaded. Each shot is written as a PNG to be looked at.
+// on their slots with their models, the creation window shows its preview model on its own spot, a
+// click selects the second character and marks it with its name plate, a second click within a
+// quarter second plays it, and the client arrives in the game with the character's zone loaded.
+// Each shot is written as a PNG to be looked at.
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,39 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
         EXPECT_NEAR(*low, data.character_slot_transforms[i].translation.y, 0.15f);
     }
     EXPECT_FALSE(world.get<vosk_game_common::CharacterInfo>(models[2].entity)) << "the third slot is empty";
+
+    // The creation window with its preview model, apart from the row, and back to the row.
+    *world.resource_mut<CharacterSelectState>() = CharacterSelectState::at(CharacterSelectState::Step::CharacterCreate);
+    const auto preview = [&]() -> std::optional<engine::Entity> {
+        std::optional<engine::Entity> found;
+        world.query<engine::Data<engine::Entity, const vosk_game_common::CharacterInfo&>>().for_each(
+            [&](engine::Entity e, const vosk_game_common::CharacterInfo& info) {
+                if (info.name == "CreateCharacter") {
+                    found = e;
+                }
+            });
+        return found;
+    };
+    ASSERT_TRUE(until(client, [&] {
+        const auto shown = preview();
+        const auto* model = shown ? world.get<CharacterModel>(*shown) : nullptr;
+        return model != nullptr && !model->part_entities(CharacterModelPart::Feet).empty();
+    }));
+    const engine::Vec3 preview_at{5200.05f, 7.47f, -5200.18f};
+    client.place_camera(preview_at + engine::Vec3(0.0f, 1.4f, 5.0f), preview_at + engine::Vec3(0.0f, 1.0f, 0.0f));
+    client.frames(5);
+    (void)client.shot("character_select_create");
+    {
+        const auto* model = world.get<CharacterModel>(*preview());
+        const auto low = testing::lowest_point(world, model->part_entities(CharacterModelPart::Feet));
+        ASSERT_TRUE(low);
+        EXPECT_NEAR(*low, preview_at.y, 0.15f) << "the preview stands on its own spot";
+    }
+    *world.resource_mut<CharacterSelectState>() = CharacterSelectState::selecting();
+    client.frames(2);
+    EXPECT_FALSE(preview()) << "the preview goes with the window";
+    client.place_camera({5200.0f, 2.4f, -5195.0f}, {5200.0f, 1.8f, -5206.0f});
+    client.frames(2);
 
     // A click on the second character selects it and its plate shows above it in yellow.
     const auto second = on_screen(world, data.character_slot_transforms[1].translation + engine::Vec3(0, 1.2f, 0));

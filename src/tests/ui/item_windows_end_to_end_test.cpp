@@ -1,8 +1,10 @@
 // The item windows over a real game connection: the network thread, the protocol client and a
 // scripted game server on 127.0.0.1. Equipping by double click sends the change-equipment packet,
 // and the window shows the sword worn only once the server's inventory update has come back; the
-// potion on the hotbar is drunk by its key; the bank opens at the server's answer, takes a potion
-// dropped on it once the server agrees and asks for the sword back from its menu.
+// last potion on the hotbar is drunk by its key and leaves its cell when the server says so; the
+// bank opens at the server's answer, takes a potion dropped on it and gives the sword back, asked
+// for from its menu, each once the server agrees; a skill dragged from the skill list onto the
+// hotbar is stored there and sent to the server.
 
 #include <chrono>
 #include <optional>
@@ -18,7 +20,9 @@
 #include "src/tests/protocol/network_test_support.hpp"
 #include "src/tests/ui/item_windows_test_app.hpp"
 #include "src/ui/ui_bank_system.hpp"
+#include "src/ui/ui_hotbar_system.hpp"
 #include "src/ui/ui_inventory_system.hpp"
+#include "testing/game/synthetic_game_data.hpp"
 #include "testing/servers/fake_server.hpp"
 #include "vosk-network-zarn/src/packets/game_client_packets.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets.hpp"
@@ -121,14 +125,20 @@ TEST(UiItemWindowsEndToEnd, the_sword_is_worn_after_the_servers_answer_and_the_p
     EXPECT_TRUE(t.tooltip_at(weapon_cell)) << "the weapon position shows the sword";
     EXPECT_FALSE(t.tooltip_at(t.cell("Inventory", inventory_grid_position(0, false))));
 
-    // The potion on the hotbar's third cell, used by its key.
+    // The last potion on the hotbar's third cell, used by its key: the cell empties when the server
+    // says it is gone.
+    *t.app.world().get_mut<gc::Inventory>(t.player)->slot_at(potion_slot) = test::potion(1);
     t.app.world().get_mut<gc::Hotbar>(t.player)->pages[0][2] = gc::HotbarSlot{gc::HotbarSlot::Inventory{potion_slot}};
     t.app.frames(2);
+    const engine::Vec2 hotbar_cell = t.cell("Hot Bar", hotbar_slot_position(2, false));
     t.app.key(engine::KeyCode::F3);
     t.app.frames(2);
     const auto used = c.expect<zarn::PacketClientUseItem>();
     ASSERT_TRUE(used);
     EXPECT_EQ(used->item_slot, potion_slot);
+    EXPECT_TRUE(t.tooltip_at(hotbar_cell)) << "the potion stays until the server answers";
+    c.answer(zarn::PacketServerUpdateInventory{{{potion_slot, std::nullopt}}, std::nullopt});
+    EXPECT_TRUE(c.frames_until([&] { return !t.tooltip_at(hotbar_cell); }));
 }
 
 TEST(UiItemWindowsEndToEnd, the_bank_opens_takes_a_dropped_potion_and_returns_the_sword_as_the_server_answers) {
@@ -173,6 +183,43 @@ TEST(UiItemWindowsEndToEnd, the_bank_opens_takes_a_dropped_potion_and_returns_th
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->bank_slot, 0u);
     EXPECT_EQ(take->item, test::sword());
+    EXPECT_TRUE(t.tooltip_at(bank_cell(0))) << "the sword stays in the bank until the server answers";
+    const gc::ItemSlot free_slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Equipment, 2}};
+    c.answer(zarn::PacketServerBankTransaction{free_slot, test::sword(), std::nullopt, 0, std::nullopt});
+    ASSERT_TRUE(c.frames_until([&] { return !t.tooltip_at(bank_cell(0)); }));
+    t.app.click(t.app.window_rect("Inventory").min + engine::Vec2{12.0f + 25.0f, 266.0f}); // Equipment
+    t.app.frames(2);
+    EXPECT_TRUE(t.tooltip_at(t.cell("Inventory", inventory_grid_position(2, false)))) << "where the server put it";
+}
+
+TEST(UiItemWindowsEndToEnd, a_skill_dragged_from_the_skill_list_onto_the_hotbar_is_sent_and_shown_there) {
+    ConnectedItemWindows c;
+    ASSERT_TRUE(c.session);
+    auto& t = c.t;
+    auto& world = t.app.world();
+    gc::SkillList skills;
+    skills.pages.emplace_back(0, 30);
+    const vosk_data::SkillData* skill = world.resource<GameData>()->skill_database->get_skill(
+        vosk_data::SkillId(vosk_testing_game::own_cooldown_skill));
+    ASSERT_NE(skill, nullptr);
+    ASSERT_TRUE(skills.add_skill(*skill));
+    world.insert(t.player, std::move(skills), gc::SkillPoints{0});
+    world.resource_mut<UiStateWindows>()->skill_list_open = true;
+    t.app.frames(2);
+    // The first row's cell of the skill list, and the hotbar's seventh cell.
+    const engine::Vec2 skill_cell = t.app.window_rect("Skills").min + engine::Vec2{36.0f, 88.0f};
+    const engine::Vec2 hotbar_cell = t.cell("Hot Bar", hotbar_slot_position(6, false));
+    EXPECT_FALSE(t.tooltip_at(hotbar_cell));
+
+    t.drag(skill_cell, hotbar_cell);
+    t.app.frame();
+    const auto set = c.expect<zarn::PacketClientSetHotbarSlot>();
+    ASSERT_TRUE(set);
+    EXPECT_EQ(set->slot_index, 6u);
+    const gc::HotbarSlot entry{gc::HotbarSlot::Skill{gc::SkillSlot{0, 0}}};
+    EXPECT_EQ(set->slot, std::optional<gc::HotbarSlot>(entry));
+    EXPECT_EQ(world.get<gc::Hotbar>(t.player)->pages[0][6], std::optional<gc::HotbarSlot>(entry));
+    EXPECT_TRUE(t.tooltip_at(hotbar_cell)) << "the hotbar shows the skill";
 }
 
 } // namespace

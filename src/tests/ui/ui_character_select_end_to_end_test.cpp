@@ -107,6 +107,11 @@ TEST(UiCharacterSelectEndToEnd, a_created_character_shows_in_the_list_and_anothe
     ASSERT_TRUE(until([&] { return list() != nullptr && list()->size() == 3; })) << outcome(world_server.finish());
     EXPECT_EQ((*list())[2].info.name, "Newbie");
     EXPECT_EQ(state(), CharacterSelectState::selecting()) << "nothing selected after a creation";
+    app.frame();
+    const auto& slots = app.world().resource<CharacterSelectModelList>()->models;
+    ASSERT_EQ(slots.size(), 5u);
+    EXPECT_EQ(slots[2].name, std::optional<std::string>("Newbie")) << "the new character takes the third slot";
+    EXPECT_EQ(app.world().get<vosk_game_common::CharacterInfo>(slots[2].entity)->name, "Newbie");
 
     app.world().resource_mut<engine::Events<CharacterSelectEvent>>()->send({CharacterSelectEvent::SelectCharacter{1}});
     app.frames(2);
