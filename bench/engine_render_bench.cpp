@@ -161,7 +161,8 @@ void BM_SkinningUpload200x70(benchmark::State& state) {
         for (ExtractedMesh& m : rw.meshes) {
             m.joint_count = 70;
         }
-        benchmark::DoNotOptimize(gpu->renderer->upload_joints(rw).data());
+        gpu->renderer->upload_joints(rw);
+        benchmark::ClobberMemory();
     }
     gpu->device->finish();
     state.SetItemsProcessed(state.iterations() * 200 * 70);

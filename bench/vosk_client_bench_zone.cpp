@@ -1,13 +1,11 @@
-// Zone loading: `load_zone` over an in-memory data tree for a zone without blocks, with 5 × 5 and
-// with 20 × 20 blocks of 65 × 65 heights and 16 × 16 tiles, on one core (the calling thread runs
-// every block task), beside the application's I/O pool of 2 threads, and on all cores (one pool
-// thread per core besides it); the terrain height query; and the meshes and collider built for
-// one block.
+// Zone loading: `load_zone` over an in-memory data tree for a zone without blocks, with 16 × 16 and
+// with 20 × 20 blocks of 65 × 65 heights and 16 × 16 tiles, on 1, 2 and 4 threads against 1 in the
+// same run; the terrain height query; and the meshes and collider built for one block.
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -104,23 +102,48 @@ struct ZoneTree {
     vosk_data::ZoneList zones;
 };
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double timed_load(ZoneTree& tree) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(tree.load());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// state.range(0): blocks per side; state.range(1): threads that load, the calling thread (which
+// runs block tasks while it waits) and range(1) - 1 pool threads. Each iteration loads the zone
+// on one thread and then on range(1) threads; the iteration time is the second load's, and
+// `vs_one_thread` the ratio of their medians. Pin the run to as many cores as threads.
 void load_zone_benchmark(benchmark::State& state) {
-    ZoneTree tree(static_cast<std::size_t>(state.range(0)));
-    tree.use_pool(static_cast<std::size_t>(state.range(1)));
+    const auto side = static_cast<std::size_t>(state.range(0));
+    const auto threads = static_cast<std::size_t>(state.range(1));
+    ZoneTree one(side);
+    one.use_pool(0);
+    ZoneTree many(side);
+    many.use_pool(threads - 1);
+    std::vector<double> one_times;
+    std::vector<double> many_times;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tree.load());
+        one_times.push_back(timed_load(one));
+        many_times.push_back(timed_load(many));
+        state.SetIterationTime(many_times.back());
     }
-    state.counters["blocks"] = static_cast<double>(state.range(0) * state.range(0));
+    state.counters["blocks"] = static_cast<double>(side * side);
+    state.counters["median_ms"] = median(many_times) * 1e3;
+    state.counters["one_thread_ms"] = median(one_times) * 1e3;
+    state.counters["vs_one_thread"] = median(many_times) / median(one_times);
 }
 
 void load_zone_arguments(benchmark::internal::Benchmark* b) {
-    const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
-    for (std::int64_t side : {0, 5, 20}) {
-        for (std::int64_t threads : {std::int64_t{0}, std::int64_t{2}, cores - 1}) {
+    for (std::int64_t side : {0, 16, 20}) {
+        for (std::int64_t threads : {1, 2, 4}) {
             b->Args({side, threads});
         }
     }
-    b->ArgNames({"side", "pool_threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"side", "threads"})->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 BENCHMARK(load_zone_benchmark)->Name("load_zone")->Apply(load_zone_arguments);
 

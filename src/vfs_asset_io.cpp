@@ -47,7 +47,17 @@ bool VfsAssetIo::is_dir(std::string_view) const {
     return false;
 }
 
-bool VfsAssetIo::is_file(std::string_view) const {
+bool VfsAssetIo::is_file(std::string_view path) const {
+    const std::string_view stripped = vfs_asset_io::strip_pseudo_extensions(path);
+    if (stripped.ends_with(zone_request_suffix)) {
+        return zone_request_number(stripped).has_value();
+    }
+    const vosk_file_readers::VfsPath data_path(stripped);
+    for (const auto& device : vfs_->devices()) {
+        if (device->exists(data_path)) {
+            return true;
+        }
+    }
     return false;
 }
 

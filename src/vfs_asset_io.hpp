@@ -21,7 +21,8 @@ public:
     explicit VfsAssetIo(std::shared_ptr<const vosk_file_readers::VirtualFilesystem> vfs) : vfs_(std::move(vfs)) {}
 
     // A missing file and a device that fails to read it both give `NotFound` with the path less
-    // its pseudo-extensions.
+    // its pseudo-extensions. `is_file` asks the devices whether they have the path, without opening
+    // it: a cheap probe for files that are mostly absent.
     [[nodiscard]] std::expected<engine::Bytes, engine::NotFound> read(std::string_view path) const override;
     [[nodiscard]] std::expected<engine::AssetMetadata, engine::NotFound> metadata(std::string_view path) const override;
     [[nodiscard]] bool is_dir(std::string_view path) const override;

@@ -24,8 +24,16 @@ public:
 
     // Another file through the reader, synchronously.
     [[nodiscard]] vosk_core::Result<Bytes> read(std::string_view path) const {
-        return vosk_core::with_context(server_->reader->read(path), fmt::format("Failed to read {}", path));
+        auto bytes = server_->reader->read(path);
+        if (!bytes) {
+            return std::unexpected(
+                vosk_core::Error(std::move(bytes).error()).context(fmt::format("Failed to read {}", path)));
+        }
+        return std::move(*bytes);
     }
+    // Whether the reader has a file at `path`: a probe that builds no error when it has none. A file
+    // that is there may still fail to read.
+    [[nodiscard]] bool is_file(std::string_view path) const { return server_->reader->is_file(path); }
 
     // The asset of the path itself.
     template <class T>

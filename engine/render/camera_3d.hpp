@@ -2,9 +2,10 @@
 
 // The standard 3D camera: the components a 3D camera entity carries, at their defaults (active,
 // order 0, HDR off, MSAA write-back on, perspective π/4 with aspect 1, near 0.1, far 1000, identity
-// transform), plus the tone-mapping, dithering and bloom settings. The render core applies no tone
-// mapping, dithering or bloom (it draws HDR only for the lighting tools): these three are plain
-// settings components that it does not read. Plain data.
+// transform), plus the tone-mapping, dithering and bloom settings. Those three act only while the
+// camera is HDR: the renderer then draws the scene in linear RGBA16F and brings it onto the 8-bit
+// output through bloom (when the camera has `BloomSettings`), tone mapping and dithering. Plain
+// data.
 
 #include <cstdint>
 #include <tuple>

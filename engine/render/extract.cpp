@@ -9,8 +9,12 @@
 namespace engine {
 
 void extract_views(World& world, RenderWorld& out) {
-    world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
-        [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
+    world
+        .query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&, Opt<const Tonemapping&>,
+                    Opt<const DebandDither&>, Opt<const BloomSettings&>>,
+               With<Camera3DTag>>()
+        .for_each([&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection,
+                      const Tonemapping* tonemapping, const DebandDither* dither, const BloomSettings* bloom) {
             if (!camera.active) {
                 return;
             }
@@ -21,6 +25,11 @@ void extract_views(World& world, RenderWorld& out) {
             v.projection = projection.matrix();
             v.position = transform.translation();
             v.hdr = camera.hdr;
+            v.tonemapping = tonemapping != nullptr ? *tonemapping : Tonemapping::None;
+            v.deband_dither = dither != nullptr ? *dither : DebandDither::Disabled;
+            if (bloom != nullptr) {
+                v.bloom = *bloom;
+            }
             v.frustum = Frustum::from_view_projection(v.projection * v.view);
             out.views.push_back(v);
         });
@@ -76,6 +85,29 @@ void extract_debug_lines(World& world, RenderWorld& out) {
 }
 
 bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item) {
+    ExtractedSkinRanges& ranges = out.skin_ranges;
+    if (out.joints.empty()) {
+        ++ranges.frame;
+    }
+    const AssetId poses_id = skin.inverse_bindposes.id();
+    ExtractedSkinRanges::Range* range = nullptr;
+    if (!skin.joints.empty()) {
+        const std::uint32_t key = skin.joints.front().index();
+        if (key >= ranges.by_first_joint.size()) {
+            ranges.by_first_joint.resize(std::size_t{key} + 1);
+        }
+        range = &ranges.by_first_joint[key];
+        // A range of this frame was made from the same inverse bind poses, which were loaded: with a
+        // joint list as long and the same in the joints used, it is this skin's.
+        if (range->frame == ranges.frame && range->inverse_bindposes == poses_id &&
+            range->joints->size() == skin.joints.size() &&
+            (range->joints == &skin.joints ||
+             std::equal(range->joints->begin(), range->joints->begin() + range->count, skin.joints.begin()))) {
+            item.joint_offset = range->offset;
+            item.joint_count = range->count;
+            return true;
+        }
+    }
     const auto* store = world.resource<Assets<SkinnedMeshInverseBindposes>>();
     const SkinnedMeshInverseBindposes* poses = store != nullptr ? store->get(skin.inverse_bindposes) : nullptr;
     if (poses == nullptr) {
@@ -84,10 +116,14 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     const std::size_t count = std::min({skin.joints.size(), poses->matrices.size(), max_joints});
     item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
     item.joint_count = static_cast<std::uint32_t>(count);
+    const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
     for (std::size_t k = 0; k < count; ++k) {
-        const GlobalTransform* joint = world.get<GlobalTransform>(skin.joints[k]);
+        const GlobalTransform* joint = globals != nullptr ? globals->find(skin.joints[k]) : nullptr;
         const Mat4 global = joint != nullptr ? joint->compute_matrix() : Mat4(1.0f);
         out.joints.push_back(global * poses->matrices[k]);
+    }
+    if (range != nullptr && range->frame != ranges.frame) {
+        *range = {ranges.frame, item.joint_offset, item.joint_count, poses_id, &skin.joints};
     }
     return true;
 }
@@ -132,6 +168,14 @@ void check_visibility_system(World& world) {
                     {e, Frustum::from_view_projection(projection.matrix() * transform.inverse().compute_matrix()), {}});
             }
         });
+    // Each camera's list is refilled in the storage of its last one: it is as long as what the camera
+    // sees, every frame.
+    for (CameraFrustum& c : cameras) {
+        if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
+            c.visible.swap(last->entities);
+            c.visible.clear();
+        }
+    }
     world
         .query<Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>,
                     Opt<const SkipFrustumCulling&>>>()
@@ -139,11 +183,18 @@ void check_visibility_system(World& world) {
                       const Aabb* aabb, const SkipFrustumCulling* skip) {
             bool in_view = false;
             if (computed.get().visible_in_hierarchy) {
-                const Mat4 model = transform.compute_matrix();
-                for (CameraFrustum& c : cameras) {
-                    if (aabb == nullptr || skip != nullptr || c.frustum.intersects_obb(*aabb, model)) {
+                if (aabb == nullptr || skip != nullptr) {
+                    for (CameraFrustum& c : cameras) {
                         c.visible.push_back(e);
-                        in_view = true;
+                    }
+                    in_view = !cameras.empty();
+                } else {
+                    const Mat4 model = transform.compute_matrix();
+                    for (CameraFrustum& c : cameras) {
+                        if (c.frustum.intersects_obb(*aabb, model)) {
+                            c.visible.push_back(e);
+                            in_view = true;
+                        }
                     }
                 }
             }
@@ -152,7 +203,11 @@ void check_visibility_system(World& world) {
             }
         });
     for (CameraFrustum& c : cameras) {
-        world.insert(c.camera, VisibleEntities{std::move(c.visible)});
+        if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
+            last->entities.swap(c.visible);
+        } else {
+            world.insert(c.camera, VisibleEntities{std::move(c.visible)});
+        }
     }
 }
 

@@ -19,8 +19,9 @@ void extract_views(World& world, RenderWorld& out);
 void extract_lights(World& world, RenderWorld& out);
 void extract_debug_lines(World& world, RenderWorld& out);
 
-// Appends the joint matrices of a skin (joint global × inverse bind pose) to `out.joints`; false
-// when the inverse bind poses are not loaded.
+// Points `item` at the joint matrices of a skin (joint global × inverse bind pose) in `out.joints`,
+// appending them unless a skin with the same joints and inverse bind poses was extracted this frame
+// (see ExtractedSkinRanges); false when the inverse bind poses are not loaded.
 bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item);
 
 // Every visible entity with a mesh handle, a material handle of type M and a global transform.

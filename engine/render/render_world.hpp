@@ -16,6 +16,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/type_id.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/render/camera_3d.hpp"
 #include "engine/render/frustum.hpp"
 
 namespace engine {
@@ -27,6 +28,10 @@ struct ExtractedView {
     Mat4 projection{1.0f}; // reversed depth
     Vec3 position{0.0f};
     bool hdr = false;
+    // What an HDR view does to reach the 8-bit output; cameras without these components get none.
+    Tonemapping tonemapping = Tonemapping::None;
+    DebandDither deband_dither = DebandDither::Disabled;
+    std::optional<BloomSettings> bloom;
     Frustum frustum;
 };
 
@@ -68,10 +73,28 @@ struct CustomPhaseItem {
     std::function<void(CustomDrawContext&)> draw;
 };
 
+// The joint ranges extracted in the current frame, by the entity index of a skin's first joint.
+// The skinned parts of one skeleton carry copies of one joint list, so the first part computes the
+// matrices and the others share its range. A frame starts whenever a skin is extracted into an
+// empty `RenderWorld::joints`; `joints` points into the main world's skin component and is only read
+// in the frame it was stored in.
+struct ExtractedSkinRanges {
+    struct Range {
+        std::uint32_t frame = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t count = 0;
+        AssetId inverse_bindposes;
+        const std::vector<Entity>* joints = nullptr;
+    };
+    std::vector<Range> by_first_joint;
+    std::uint32_t frame = 1;
+};
+
 struct RenderWorld {
     std::vector<ExtractedView> views;
     std::vector<ExtractedMesh> meshes;
-    std::vector<Mat4> joints;
+    std::vector<Mat4> joints; // shared by the meshes of one skeleton
+    ExtractedSkinRanges skin_ranges;
     std::optional<ExtractedDirectionalLight> light;
     Vec3 ambient{0.05f};
     Vec4 clear_color{0.0f, 0.0f, 0.0f, 1.0f};

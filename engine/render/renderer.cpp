@@ -56,6 +56,7 @@ private:
 
 Renderer::Renderer(gpu::Device& device, Settings settings) : device_(device), settings_(settings), images_(device) {
     register_engine_shaders(device_.shaders());
+    register_post_process_shaders(device_.shaders());
     uniform_align_ = static_cast<std::size_t>(std::max(device_.info().uniform_offset_alignment, 16));
     ensure_target(settings.samples, false);
     shadow_map_ = gpu::RenderTarget::create(
@@ -96,22 +97,31 @@ void Renderer::created(AssetId id) {
 }
 
 void Renderer::ensure_target(std::uint32_t samples, bool hdr) {
-    const gpu::TextureFormat format = hdr ? gpu::TextureFormat::Rgba16F : gpu::TextureFormat::Rgba8Srgb;
     samples =
         samples > 1 ? std::min<std::uint32_t>(samples, static_cast<std::uint32_t>(device_.info().max_samples)) : 1;
-    if (target_ && target_->desc().samples == samples && target_->desc().width == settings_.width &&
-        target_->desc().height == settings_.height && target_->desc().color == format) {
-        return;
+    const auto fits = [&](const std::optional<gpu::RenderTarget>& t, gpu::TextureFormat format, std::uint32_t n) {
+        return t && t->desc().samples == n && t->desc().width == settings_.width &&
+               t->desc().height == settings_.height && t->desc().color == format;
+    };
+    // With HDR the scene is multisampled and the main target only takes the tone-mapped picture
+    // (and what is drawn over it, such as the GUI).
+    const std::uint32_t main_samples = hdr ? 1 : samples;
+    if (!fits(target_, gpu::TextureFormat::Rgba8Srgb, main_samples)) {
+        target_ = gpu::RenderTarget::create(gpu::RenderTargetDesc{settings_.width, settings_.height,
+                                                                  gpu::TextureFormat::Rgba8Srgb, true, main_samples});
     }
-    target_ =
-        gpu::RenderTarget::create(gpu::RenderTargetDesc{settings_.width, settings_.height, format, true, samples});
+    if (!hdr) {
+        scene_target_.reset();
+    } else if (!fits(scene_target_, gpu::TextureFormat::Rgba16F, samples)) {
+        scene_target_ = gpu::RenderTarget::create(
+            gpu::RenderTargetDesc{settings_.width, settings_.height, gpu::TextureFormat::Rgba16F, true, samples});
+    }
 }
 
 void Renderer::resize(std::uint32_t width, std::uint32_t height) {
     settings_.width = std::max(1u, width);
     settings_.height = std::max(1u, height);
-    ensure_target(target_ ? target_->desc().samples : 1,
-                  target_ && static_cast<bool>(target_->desc().color == gpu::TextureFormat::Rgba16F));
+    ensure_target(scene_target().desc().samples, scene_target_.has_value());
 }
 
 void Renderer::prepare(const RenderWorld& world, const Sources& sources) {
@@ -157,7 +167,7 @@ const Renderer::CachedPipeline* Renderer::pipeline(const ExtractedMesh& mesh, co
                     pass,
                     material.info.alpha_mode,
                     pass == PassKind::Main && mesh.receive_shadows,
-                    pass == PassKind::Main ? target_->desc().samples : 1};
+                    pass == PassKind::Main ? scene_target().desc().samples : 1};
     auto it = pipeline_cache_.find(key);
     if (it == pipeline_cache_.end()) {
         auto build = [&]() -> vosk_core::Result<CachedPipeline> {
@@ -198,10 +208,13 @@ const Renderer::CachedPipeline* Renderer::pipeline(const ExtractedMesh& mesh, co
     return it->second ? &*it->second : nullptr;
 }
 
-std::vector<std::size_t> Renderer::upload_joints(const RenderWorld& world) {
+void Renderer::upload_joints(const RenderWorld& world) {
     staging_.clear();
     joint_offsets_.assign(world.meshes.size(), 0);
-    std::vector<std::size_t> offsets;
+    // The parts of one skeleton share one range of the render world (one offset, one count), and so
+    // one upload.
+    constexpr std::size_t not_uploaded = SIZE_MAX;
+    uploaded_joints_.assign(world.joints.size(), not_uploaded);
     std::size_t offset = 0;
     for (std::size_t i = 0; i < world.meshes.size(); ++i) {
         const ExtractedMesh& m = world.meshes[i];
@@ -209,17 +222,21 @@ std::vector<std::size_t> Renderer::upload_joints(const RenderWorld& world) {
             continue;
         }
         const std::size_t count = std::min<std::size_t>(m.joint_count, max_joints);
+        std::size_t& uploaded = uploaded_joints_[m.joint_offset];
+        if (uploaded != not_uploaded) {
+            joint_offsets_[i] = uploaded;
+            continue;
+        }
         staging_.resize(offset + count * sizeof(Mat4));
         std::memcpy(staging_.data() + offset, world.joints.data() + m.joint_offset, count * sizeof(Mat4));
         joint_offsets_[i] = offset;
-        offsets.push_back(offset);
+        uploaded = offset;
         offset = align_up(offset + count * sizeof(Mat4), uniform_align_);
     }
     if (!staging_.empty()) {
         // The shader block is always 256 matrices long, so the last skin needs that much room.
         write_staging(joint_buffer_, staging_, joints_uniform_size);
     }
-    return offsets;
 }
 
 void Renderer::write_frame_uniforms(const RenderWorld& world) {
@@ -393,9 +410,10 @@ void Renderer::render(const RenderWorld& world, const Sources& sources) {
             draw_item(world, item, PassKind::Shadow, world.views.size());
         }
     }
-    target_->bind(state);
+    const gpu::RenderTarget& scene = scene_target();
+    scene.bind(state);
     const Vec4 c = world.clear_color;
-    target_->clear(state, c.r, c.g, c.b, c.a, 0.0f);
+    scene.clear(state, c.r, c.g, c.b, c.a, 0.0f);
     for (std::size_t v = 0; v < world.views.size(); ++v) {
         const ViewPhases& phases = phases_.views[v];
         for (const auto* list : {&phases.opaque, &phases.mask, &phases.transparent}) {
@@ -403,8 +421,7 @@ void Renderer::render(const RenderWorld& world, const Sources& sources) {
                 if (item.custom != no_custom_item) {
                     CustomDrawContext ctx(device_, world.views[v], view_buffer_.id(),
                                           v * align_up(view_uniform_size, uniform_align_), view_uniform_size,
-                                          target_->desc().samples,
-                                          static_cast<bool>(target_->desc().color == gpu::TextureFormat::Rgba16F));
+                                          scene.desc().samples, scene_target_.has_value());
                     world.custom_items[item.custom].draw(ctx);
                     ++stats_.draws;
                 } else {
@@ -414,7 +431,13 @@ void Renderer::render(const RenderWorld& world, const Sources& sources) {
         }
         draw_lines(world, v);
     }
-    target_->resolve();
+    scene.resolve();
+    if (scene_target_) {
+        const auto hdr_view =
+            std::find_if(world.views.begin(), world.views.end(), [](const ExtractedView& v) { return v.hdr; });
+        post_process_.run(device_, scene.color_texture(), *target_,
+                          PostProcessSettings{hdr_view->tonemapping, hdr_view->deband_dither, hdr_view->bloom});
+    }
 }
 
 } // namespace engine

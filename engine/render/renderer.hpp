@@ -4,7 +4,7 @@
 // per-frame uniform buffers, the shadow map and the main target, and the frame itself:
 //   prepare (upload what the frame needs; a material may ask to be retried next frame)
 //   → queue and sort the phases → shadow pass → per view: clear, opaque, alpha mask, transparent,
-//   debug lines → resolve.
+//   debug lines → resolve → (HDR only) bloom and tone mapping onto the 8-bit main target.
 // One renderer per device; every call needs the device's context current (main thread).
 
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "engine/render/gpu_mesh.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/phases.hpp"
+#include "engine/render/post_process.hpp"
 #include "engine/render/render_world.hpp"
 
 namespace engine {
@@ -67,8 +68,10 @@ public:
     // A new asset: an image that was answered with the white fallback drops the prepared materials.
     void created(AssetId id);
 
-    // Draws one frame into the main target. The target follows the render world's MSAA setting,
-    // `resize`, and the views' HDR flag (RGBA16F linear when any view is HDR, else sRGB RGBA8).
+    // Draws one frame into the main target (sRGB RGBA8), which follows `resize`. The scene is
+    // drawn with the render world's MSAA setting into the main target itself, or, when any view is
+    // HDR, into a linear RGBA16F scene target, which the first HDR view's bloom and tone mapping
+    // then bring onto the main target.
     void render(const RenderWorld& world, const Sources& sources);
     void resize(std::uint32_t width, std::uint32_t height);
     // A loaded image on the GPU for passes outside the phases (the GUI), uploaded on first use and
@@ -77,14 +80,18 @@ public:
                                            ColorSpace space = ColorSpace::Srgb);
 
     [[nodiscard]] const gpu::RenderTarget& main_target() const noexcept { return *target_; }
+    // What the phases draw into: the HDR scene target while a view is HDR, else the main target.
+    [[nodiscard]] const gpu::RenderTarget& scene_target() const noexcept {
+        return scene_target_ ? *scene_target_ : *target_;
+    }
     [[nodiscard]] gpu::Device& device() noexcept { return device_; }
     [[nodiscard]] const RendererStats& stats() const noexcept { return stats_; }
     [[nodiscard]] const QueuedPhases& phases() const noexcept { return phases_; }
     [[nodiscard]] std::size_t prepared_material_count() const noexcept { return materials_.size(); }
 
-    // The joint matrices of a frame, written into the joint buffer with each skin at an aligned
-    // offset (exposed for the skinning benchmark). Returns the offsets, in skin order.
-    std::vector<std::size_t> upload_joints(const RenderWorld& world);
+    // The joint matrices of a frame, written into the joint buffer with each skin's range at an
+    // aligned offset, once however many meshes share it (exposed for the skinning benchmark).
+    void upload_joints(const RenderWorld& world);
 
 private:
     struct PreparedEntry {
@@ -119,6 +126,8 @@ private:
     gpu::Device& device_;
     Settings settings_;
     std::optional<gpu::RenderTarget> target_;
+    std::optional<gpu::RenderTarget> scene_target_; // HDR only
+    PostProcess post_process_;
     std::optional<gpu::RenderTarget> shadow_map_;
     std::map<std::uint64_t, std::unique_ptr<MaterialPipeline>> pipelines_;
     std::map<AssetId, GpuMesh> meshes_;
@@ -134,7 +143,8 @@ private:
     gpu::Buffer joint_buffer_;
     gpu::Buffer line_buffer_;
     std::vector<std::uint8_t> staging_;
-    std::vector<std::size_t> joint_offsets_; // per RenderWorld mesh
+    std::vector<std::size_t> joint_offsets_;   // per RenderWorld mesh
+    std::vector<std::size_t> uploaded_joints_; // by offset into RenderWorld::joints
     RendererStats stats_;
 };
 

@@ -30,6 +30,18 @@ void TaskPool::enqueue(std::move_only_function<void()> job) {
     progress_.notify_all();
 }
 
+namespace {
+
+// A waiter tests its condition under the pool's lock and then sleeps: taking the lock once after a
+// task means the waiter has either seen the task's result or is asleep and gets the notification,
+// never in between (where it would sleep out its whole timeout).
+void notify_finished(std::mutex& mutex, std::condition_variable& progress) {
+    { std::lock_guard lock(mutex); }
+    progress.notify_all();
+}
+
+} // namespace
+
 bool TaskPool::run_one() {
     std::move_only_function<void()> job;
     {
@@ -41,7 +53,7 @@ bool TaskPool::run_one() {
         queue_.pop_front();
     }
     job();
-    progress_.notify_all();
+    notify_finished(mutex_, progress_);
     return true;
 }
 
@@ -63,7 +75,7 @@ void TaskPool::worker_loop() {
             queue_.pop_front();
         }
         job();
-        progress_.notify_all();
+        notify_finished(mutex_, progress_);
     }
 }
 

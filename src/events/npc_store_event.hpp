@@ -26,7 +26,15 @@ struct NpcStoreEvent {
         friend bool operator==(const RemoveFromSellList&, const RemoveFromSellList&) = default;
     };
 
-    std::variant<Open, RemoveFromBuyList, RemoveFromSellList> value;
+    // Put this many of a store tab's good on the list of things to buy.
+    struct AddToBuyList {
+        std::size_t store_tab_index = 0;
+        std::size_t store_tab_slot = 0;
+        std::size_t quantity = 0;
+        friend bool operator==(const AddToBuyList&, const AddToBuyList&) = default;
+    };
+
+    std::variant<Open, RemoveFromBuyList, RemoveFromSellList, AddToBuyList> value;
     friend bool operator==(const NpcStoreEvent&, const NpcStoreEvent&) = default;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/core/random_source.hpp"
 #include "src/core/system_sets.hpp"
 #include "src/events/client_entity_event.hpp"
 #include "src/events/hit_event.hpp"
@@ -26,6 +27,7 @@ void EntitySoundPlugin::build(engine::App& app) {
     app.add_event<PlayerCommandEvent>();
     app.add_event<UseItemEvent>();
     app.add_event<UiSoundEvent>();
+    app.init_resource<RandomSource>();
     app.add_systems(engine::Update, system<&animation_sound_system>());
     app.add_systems(engine::Update, system<&npc_idle_sound_system>());
     app.add_systems(engine::Update, system<&background_music_system>());

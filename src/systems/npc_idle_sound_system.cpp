@@ -14,6 +14,7 @@ void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resou
     }
     const GameData& data = *resources.game_data;
     const SoundGain gain = resources.config->sound.gain(SoundCategory::NpcSounds);
+    std::mt19937& rng = random.write_silently().engine;
     npcs.for_each([&](engine::Entity entity, const vosk_game_common::Npc& npc, const SkeletalAnimation& animation,
                       const Command& command, const engine::GlobalTransform& transform,
                       engine::Tracked<NpcIdleSoundState> state) {
@@ -30,7 +31,7 @@ void npc_idle_sound_system(engine::Commands commands, EntitySoundResources resou
             return;
         }
         state->current_loop_count = loop;
-        if (std::uniform_int_distribution<int>(0, 99)(random.write_silently().engine) >= npc_idle_sound_percent) {
+        if (std::uniform_int_distribution<int>(0, 99)(rng) >= npc_idle_sound_percent) {
             return;
         }
         const vosk_data::NpcData* record = data.npc_database ? data.npc_database->get_npc(npc.id) : nullptr;

@@ -88,12 +88,22 @@ TEST_F(VfsAssetIoTest, has_no_metadata_directories_or_watching) {
     EXPECT_FALSE(io_->metadata("A"));
     EXPECT_EQ(io_->metadata("A").error().path, "A");
     EXPECT_FALSE(io_->is_dir("3DDATA"));
-    EXPECT_FALSE(io_->is_file("A"));
     const auto listing = io_->read_dir("3DDATA");
     ASSERT_TRUE(listing);
     EXPECT_TRUE(listing->empty());
     EXPECT_TRUE(io_->watch("A", std::string("B")));
     EXPECT_TRUE(io_->watch_for_changes());
+}
+
+// The probe the zone loader makes for every block slot: any device's file counts, pseudo-extensions
+// and zone requests are answered as a read would be, a file that fails to read is still there.
+TEST_F(VfsAssetIoTest, is_file_asks_every_device_for_the_path_a_read_would_open) {
+    EXPECT_TRUE(io_->is_file("A"));
+    EXPECT_TRUE(io_->is_file("3dData/stb/List_Zone.stb.no_skin"));
+    EXPECT_TRUE(io_->is_file("BROKEN.BIN"));
+    EXPECT_FALSE(io_->is_file("3DDATA/NONE.ZMS"));
+    EXPECT_TRUE(io_->is_file("300.zone_loader"));
+    EXPECT_FALSE(io_->is_file("70000.zone_loader"));
 }
 
 TEST(VfsAssetIo, passes_host_files_through) {

@@ -32,6 +32,18 @@ void show_item_cell_tooltip(engine::GuiContext& gui, const engine::Response& cel
     draw_cell_tooltip(gui, cell, tooltip);
 }
 
+void show_item_cell_tooltip(engine::GuiContext& gui, const engine::Response& cell, const GameData& game_data,
+                            const PlayerTooltipRow* player, const vosk_game_common::Item& item,
+                            std::string_view last_line, engine::Color32 last_line_colour) {
+    if (!cell.hovered) {
+        return;
+    }
+    TooltipUi tooltip;
+    ui_add_item_tooltip(tooltip, game_data, player, item);
+    tooltip.label(std::string(last_line), last_line_colour);
+    draw_cell_tooltip(gui, cell, tooltip);
+}
+
 void show_skill_cell_tooltip(engine::GuiContext& gui, const engine::Response& cell, const GameData& game_data,
                              const PlayerTooltipRow* player, vosk_data::SkillId skill, SkillTooltipType detail) {
     if (!cell.hovered) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/gui/gui_context.hpp"
+#include "engine/gui/gui_types.hpp"
 #include "engine/gui/response.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/ui/tooltips/player_tooltip_query.hpp"
@@ -20,6 +21,10 @@ namespace vosk_client {
 // While the cell is hovered: the item's tooltip.
 void show_item_cell_tooltip(engine::GuiContext& gui, const engine::Response& cell, const GameData& game_data,
                             const PlayerTooltipRow* player, const vosk_game_common::Item& item);
+// The same followed by one line of its own (a store's price).
+void show_item_cell_tooltip(engine::GuiContext& gui, const engine::Response& cell, const GameData& game_data,
+                            const PlayerTooltipRow* player, const vosk_game_common::Item& item,
+                            std::string_view last_line, engine::Color32 last_line_colour);
 // While the cell is hovered: the skill's tooltip in the given detail.
 void show_skill_cell_tooltip(engine::GuiContext& gui, const engine::Response& cell, const GameData& game_data,
                              const PlayerTooltipRow* player, vosk_data::SkillId skill, SkillTooltipType detail);

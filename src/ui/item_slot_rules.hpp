@@ -6,12 +6,19 @@
 #include <optional>
 
 #include "src/ui/drag_and_drop_id.hpp"
+#include "vosk-data/src/item_type.hpp"
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/inventory.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
 
 namespace vosk_client {
+
+// The kinds that come in stacks: consumables, gems, materials and quest items.
+[[nodiscard]] constexpr bool is_stackable_item_type(vosk_data::ItemType type) noexcept {
+    return type == vosk_data::ItemType::Consumable || type == vosk_data::ItemType::Gem ||
+           type == vosk_data::ItemType::Material || type == vosk_data::ItemType::Quest;
+}
 
 // A copy of the item in `slot`: a worn item, a loaded ammunition stack, a fitted vehicle part or
 // the item of an inventory slot (none past index 29 or in an empty slot).

@@ -11,6 +11,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/item_slot_rules.hpp"
 #include "src/ui/tooltips/item_tooltip.hpp"
 #include "src/ui/tooltips/tooltip_rows.hpp"
 
@@ -45,14 +46,9 @@ constexpr std::array<KindLabel, 6> second_kind_row{{{ItemType::Jewellery, "Jewel
                                                     {ItemType::Quest, "Quest"},
                                                     {ItemType::Vehicle, "Vehicle"}}};
 
-bool is_stackable_kind(ItemType type) {
-    return type == ItemType::Consumable || type == ItemType::Gem || type == ItemType::Material ||
-           type == ItemType::Quest;
-}
-
 // Every kind that can be worn, jewellery and vehicle parts included, starts with an empty choice.
 bool has_none_row(ItemType type) {
-    return !is_stackable_kind(type);
+    return !is_stackable_item_type(type);
 }
 
 bool is_two_handed(ItemClass item_class) {
@@ -83,7 +79,7 @@ vosk_game_common::EquipmentItem fresh_equipment_item(ItemType type, std::size_t 
 }
 
 vosk_game_common::Item tooltip_item(ItemType type, std::size_t number, const vosk_data::BaseItemData& base) {
-    if (is_stackable_kind(type)) {
+    if (is_stackable_item_type(type)) {
         return vosk_game_common::Item{
             vosk_game_common::StackableItem{vosk_data::ItemReference{type, static_cast<std::uint16_t>(number)}, 1}};
     }

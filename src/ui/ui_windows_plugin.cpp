@@ -12,6 +12,7 @@
 #include "src/events/npc_store_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/events/party_event.hpp"
+#include "src/events/personal_store_event.hpp"
 #include "src/events/player_command_event.hpp"
 #include "src/events/system_func_event.hpp"
 #include "src/events/ui_sound_event.hpp"
@@ -30,9 +31,11 @@
 #include "src/ui/ui_item_drop_name_system.hpp"
 #include "src/ui/ui_message_box_system.hpp"
 #include "src/ui/ui_minimap_system.hpp"
+#include "src/ui/ui_npc_store_system.hpp"
 #include "src/ui/ui_number_input_dialog_system.hpp"
 #include "src/ui/ui_party_option_system.hpp"
 #include "src/ui/ui_party_system.hpp"
+#include "src/ui/ui_personal_store_system.hpp"
 #include "src/ui/ui_player_info_system.hpp"
 #include "src/ui/ui_quest_list_system.hpp"
 #include "src/ui/ui_respawn_system.hpp"
@@ -59,6 +62,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_event<ClanDialogEvent>();
     app.add_event<SystemFuncEvent>();
     app.add_event<PartyEvent>();
+    app.add_event<PersonalStoreEvent>();
     app.add_event<CharacterSelectEvent>();
     app.add_event<PlayerCommandEvent>();
     app.init_resource<UiStateDragAndDrop>();
@@ -90,6 +94,8 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_inventory_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_hotbar_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_bank_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_npc_store_system>().in_set(UiSystemSets::Ui).run_if(in_game));
+    app.add_systems(engine::Update, system<&ui_personal_store_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
     app.init_resource<UiConversationDialogState>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));

@@ -1,5 +1,7 @@
 #include "src/zone_loader/zone_loader.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -31,28 +33,70 @@ vosk_core::Result<T> read_zone_file(const engine::LoadContext& context, std::str
     return parse_zone_file<T>(bytes, path);
 }
 
+// The paths of one block's files beneath the zone's folder, built in buffers kept for all the
+// slots of a task.
+class BlockPaths {
+public:
+    explicit BlockPaths(std::string_view zone_path) : zone_path_(zone_path) {
+        if (!zone_path_.empty()) {
+            prefix_ = zone_path_ + "/";
+        }
+    }
+
+    void set_block(std::size_t block_x, std::size_t block_y) {
+        block_x_ = block_x;
+        block_y_ = block_y;
+        block_.assign(prefix_);
+        fmt::format_to(std::back_inserter(block_), "{}_{}", block_x, block_y);
+    }
+    // "{zone_path}/{x}_{y}{suffix}"; valid until the next call.
+    const std::string& file(std::string_view suffix) {
+        file_.assign(block_);
+        file_ += suffix;
+        return file_;
+    }
+
+    [[nodiscard]] std::size_t block_x() const noexcept { return block_x_; }
+    [[nodiscard]] std::size_t block_y() const noexcept { return block_y_; }
+    [[nodiscard]] const std::string& zone_path() const noexcept { return zone_path_; }
+
+private:
+    std::string zone_path_;
+    std::string prefix_;
+    std::string block_;
+    std::string file_;
+    std::size_t block_x_ = 0;
+    std::size_t block_y_ = 0;
+};
+
 // The block's height map. Most of the 64 × 64 slots hold no block, so a missing height map is
 // silent, unless the block's tile map says the block exists: then, as for a damaged height map,
-// the terrain gets a hole there, and the log says why.
-std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& context, std::string_view zone_path,
-                                                  std::size_t block_x, std::size_t block_y) {
-    const std::string him_path = zone_file_path(zone_path, fmt::format("{}_{}.HIM", block_x, block_y));
-    auto bytes = context.read(him_path);
-    if (!bytes && !context.read(zone_file_path(zone_path, fmt::format("{}_{}.TIL", block_x, block_y)))) {
+// the terrain gets a hole there, and the log says why. Absent files are found by a probe, which
+// costs no error text.
+std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& context, BlockPaths& paths) {
+    if (!context.is_file(paths.file(".HIM")) && !context.is_file(paths.file(".TIL"))) {
         return std::nullopt;
     }
-    auto him = bytes ? parse_zone_file<vfr::HimFile>(*bytes, him_path)
+    auto bytes = context.read(paths.file(".HIM"));
+    if (!bytes && !context.read(paths.file(".TIL"))) {
+        return std::nullopt;
+    }
+    auto him = bytes ? parse_zone_file<vfr::HimFile>(*bytes, paths.file(".HIM"))
                      : vosk_core::Result<vfr::HimFile>(std::unexpected(std::move(bytes).error()));
     if (!him) {
         vosk_core::logger("vosk_offline_client::zone_loader")
-            .warn("Zone block {}_{} of {} left out: {}", block_x, block_y, zone_path, him.error());
+            .warn("Zone block {}_{} of {} left out: {}", paths.block_x(), paths.block_y(), paths.zone_path(),
+                  him.error());
         return std::nullopt;
     }
     return std::move(*him);
 }
 
 template <vfr::VoskFile T>
-std::optional<T> read_optional_zone_file(const engine::LoadContext& context, std::string_view path) {
+std::optional<T> read_optional_zone_file(const engine::LoadContext& context, const std::string& path) {
+    if (!context.is_file(path)) {
+        return std::nullopt;
+    }
     auto file = read_zone_file<T>(context, path);
     return file ? std::optional<T>(std::move(*file)) : std::nullopt;
 }
@@ -62,17 +106,62 @@ std::string parent_directory(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-// Every block slot in spawn order (y outer, x inner); each task reads one block.
+// One block's files; null when its height map is missing or unreadable (the other files are
+// optional). Thread-safe: reads only through the context's reader.
+std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& context, BlockPaths& paths) {
+    auto him = read_block_height_map(context, paths);
+    if (!him) {
+        return nullptr;
+    }
+    auto block = std::make_unique<ZoneLoaderBlock>();
+    block->block_x = paths.block_x();
+    block->block_y = paths.block_y();
+    block->him = std::move(*him);
+    block->til = read_optional_zone_file<vfr::TilFile>(context, paths.file(".TIL"));
+    block->ifo = read_optional_zone_file<vfr::IfoFile>(context, paths.file(".IFO"));
+    block->lit_cnst = read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/BUILDINGLIGHTMAPDATA.LIT"));
+    block->lit_deco = read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/OBJECTLIGHTMAPDATA.LIT"));
+    return block;
+}
+
+// Block tasks take every `stride`-th row of the grid: one slot costs a probe or two and one block
+// some tens of microseconds, so a task per slot cost more to hand over than to run. Interleaved
+// rows spread a zone's band of blocks evenly over the tasks, and a few tasks per thread let the
+// faster threads take more.
+std::size_t block_task_count(const engine::TaskPool& pool) {
+    return std::min<std::size_t>(zone_block_columns, 4 * (pool.thread_count() + 1));
+}
+
+// Every block slot, read by batches of rows on the I/O pool, in slot order.
 std::vector<std::unique_ptr<ZoneLoaderBlock>> load_all_blocks(engine::LoadContext& context,
                                                               const std::string& zone_path) {
-    return context.io_pool().scope<std::unique_ptr<ZoneLoaderBlock>>(
-        [&](engine::Scope<std::unique_ptr<ZoneLoaderBlock>>& scope) {
-            for (std::size_t y = 0; y < zone_block_columns; ++y) {
-                for (std::size_t x = 0; x < zone_block_columns; ++x) {
-                    scope.spawn([&context, &zone_path, x, y] { return load_block_files(context, zone_path, x, y); });
+    using Rows = std::vector<std::unique_ptr<ZoneLoaderBlock>>;
+    const std::size_t stride = block_task_count(context.io_pool());
+    std::vector<Rows> batches = context.io_pool().scope<Rows>([&](engine::Scope<Rows>& scope) {
+        for (std::size_t first = 0; first < stride; ++first) {
+            scope.spawn([&context, &zone_path, first, stride] {
+                Rows found;
+                BlockPaths paths(zone_path);
+                for (std::size_t y = first; y < zone_block_columns; y += stride) {
+                    for (std::size_t x = 0; x < zone_block_columns; ++x) {
+                        paths.set_block(x, y);
+                        if (auto block = load_block_files(context, paths)) {
+                            found.push_back(std::move(block));
+                        }
+                    }
                 }
-            }
-        });
+                return found;
+            });
+        }
+    });
+    std::vector<std::unique_ptr<ZoneLoaderBlock>> slots(zone_block_slots);
+    for (Rows& rows : batches) {
+        for (std::unique_ptr<ZoneLoaderBlock>& block : rows) {
+            const std::size_t slot = block->block_y * zone_block_columns + block->block_x;
+            slots[slot] = std::move(block);
+        }
+    }
+    return slots;
 }
 
 // The NPCs of one block with a non-zero id, shifted from block-relative to absolute positions.
@@ -96,26 +185,6 @@ void append_npcs(const ZoneLoaderBlock& block, float block_size, std::vector<Zon
 
 } // namespace
 
-std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& context, std::string_view zone_path,
-                                                  std::size_t block_x, std::size_t block_y) {
-    const auto path = [&](std::string_view suffix) {
-        return zone_file_path(zone_path, fmt::format("{}_{}{}", block_x, block_y, suffix));
-    };
-    auto him = read_block_height_map(context, zone_path, block_x, block_y);
-    if (!him) {
-        return nullptr;
-    }
-    auto block = std::make_unique<ZoneLoaderBlock>();
-    block->block_x = block_x;
-    block->block_y = block_y;
-    block->him = std::move(*him);
-    block->til = read_optional_zone_file<vfr::TilFile>(context, path(".TIL"));
-    block->ifo = read_optional_zone_file<vfr::IfoFile>(context, path(".IFO"));
-    block->lit_cnst = read_optional_zone_file<vfr::LitFile>(context, path("/LIGHTMAP/BUILDINGLIGHTMAPDATA.LIT"));
-    block->lit_deco = read_optional_zone_file<vfr::LitFile>(context, path("/LIGHTMAP/OBJECTLIGHTMAPDATA.LIT"));
-    return block;
-}
-
 vosk_core::Result<ZoneLoaderAsset> load_zone(const vosk_data::ZoneList& zone_list,
                                              std::span<const std::uint8_t> request, engine::LoadContext& context) {
     const std::optional<vosk_data::ZoneId> id = requested_zone(request);
@@ -130,14 +199,11 @@ vosk_core::Result<ZoneLoaderAsset> load_zone(const vosk_data::ZoneList& zone_lis
     VOSK_TRY(zone.zsc_deco, read_zone_file<vfr::ZscFile>(context, entry->zsc_deco.text()));
     zone.zone_path = parent_directory(entry->zon_file.text());
 
-    std::vector<std::unique_ptr<ZoneLoaderBlock>> loaded = load_all_blocks(context, zone.zone_path);
-    zone.blocks.resize(zone_block_slots);
+    zone.blocks = load_all_blocks(context, zone.zone_path);
     const float block_size = zone.block_size();
-    for (std::unique_ptr<ZoneLoaderBlock>& block : loaded) {
+    for (const std::unique_ptr<ZoneLoaderBlock>& block : zone.blocks) {
         if (block) {
             append_npcs(*block, block_size, zone.npcs);
-            const std::size_t slot = block->block_y * zone_block_columns + block->block_x;
-            zone.blocks[slot] = std::move(block);
         }
     }
     return zone;

@@ -2,8 +2,8 @@
 
 // The asset loader of zones (extension "zone_loader"). The request's content is the zone id as two
 // little-endian bytes, which the asset reader answers for "{}.zone_loader" paths. The loader reads
-// the zone's ZON and model lists, then every one of the 64 × 64 possible terrain blocks as its own
-// task on the I/O pool, and yields one `ZoneLoaderAsset`. Loads may run on several I/O workers at
+// the zone's ZON and model lists, then every one of the 64 × 64 possible terrain blocks, in tasks of
+// several rows each on the I/O pool, and yields one `ZoneLoaderAsset`. Loads may run on several I/O workers at
 // once: the loader only reads its immutable zone list.
 
 #include <cstddef>
@@ -38,11 +38,5 @@ private:
 // the read error when the ZON or a model list cannot be read.
 [[nodiscard]] vosk_core::Result<ZoneLoaderAsset>
 load_zone(const vosk_data::ZoneList& zone_list, std::span<const std::uint8_t> request, engine::LoadContext& context);
-
-// One block's files beneath `zone_path`; null when its height map is missing or unreadable (the
-// other files are optional). Thread-safe: reads only through the context's reader.
-[[nodiscard]] std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& context,
-                                                                std::string_view zone_path, std::size_t block_x,
-                                                                std::size_t block_y);
 
 } // namespace vosk_client

@@ -419,6 +419,38 @@ LayoutElement bank_layout() {
     return layout;
 }
 
+LayoutElement npc_store_layout() {
+    LayoutElement layout = root(350, 330);
+    image(layout, 2, 10, 24, 326, 20, 4);
+    tabbed_pane(layout, 30, 10, 24, {31, 32, 33, 34}, 80);
+    image(layout, 1, 0, 0, 350, 330, 3);
+    button(layout, 20, 326, 2, 20, 18);
+    // The tabs' names along the bottom.
+    for (int tab = 0; tab < 4; ++tab) {
+        button(layout, 31 + tab, 10 + static_cast<float>(tab) * 82, 302, 80, 20);
+    }
+    return layout;
+}
+
+LayoutElement deal_layout() {
+    LayoutElement layout = root(220, 330);
+    image(layout, 1, 0, 0, 220, 330, 5);
+    image(layout, 2, 10, 136, 200, 20, 4); // behind the sell total
+    image(layout, 3, 10, 269, 200, 20, 4); // behind the buy total
+    button(layout, 10, 196, 4, 20, 18);
+    button(layout, 11, 60, 300, 100, 22);
+    return layout;
+}
+
+LayoutElement personal_store_layout() {
+    LayoutElement layout = root(230, 310);
+    image(layout, 2, 10, 28, 124, 20, 4);
+    tabbed_pane(layout, 30, 10, 28, {31, 32}, 60);
+    image(layout, 1, 0, 0, 230, 310, 6);
+    button(layout, 20, 206, 4, 20, 18);
+    return layout;
+}
+
 LayoutElement exit_layout() {
     LayoutElement layout = root(200, 150);
     image(layout, 1, 0, 0, 200, 150, 5);

@@ -69,6 +69,12 @@
 //   and 13, 14 (vertical).
 // - "DLGBANK.XML": 350 × 290; close 20 at (326, 2); tabbed pane 30 (tabs 31 … 34, buttons 78 wide)
 //   at (10, 24); the captions, buttons 31 … 34 (78 × 20), along the bottom from (10, 262).
+// - "DLGSTORE.XML": 350 × 330; close 20 at (326, 2); tabbed pane 30 (tabs 31 … 34, buttons 80 wide)
+//   at (10, 24); the tab names, buttons 31 … 34 (80 × 20), along the bottom from (10, 302).
+// - "DLGDEAL.XML": 220 × 330; close 10 (20 × 18) at (196, 4); transaction 11 (100 × 22) at
+//   (60, 300); strips behind the totals at y 136 and 269.
+// - "DLGAVATARSTORE.XML": 230 × 310; close 20 (20 × 18) at (206, 4); tabbed pane 30 (tabs 31 and 32,
+//   buttons 60 wide) at (10, 28).
 // - "DLGSELAVATAR.XML": 800 × 40; a background image 1, then create 10, delete 11, play 12 and back
 //   13 (120 × 32) at (0, 4), placed along the screen by their window.
 // - "DLGCREATEAVATAR.XML": 300 × 360; name edit box 7 at (76, 100), 168 wide; the previous buttons
@@ -103,6 +109,9 @@ namespace vosk_testing_files {
 [[nodiscard]] LayoutElement inventory_layout();
 [[nodiscard]] LayoutElement hotbar_layout();
 [[nodiscard]] LayoutElement bank_layout();
+[[nodiscard]] LayoutElement npc_store_layout();
+[[nodiscard]] LayoutElement deal_layout();
+[[nodiscard]] LayoutElement personal_store_layout();
 [[nodiscard]] LayoutElement character_select_layout();
 [[nodiscard]] LayoutElement character_create_layout();
 

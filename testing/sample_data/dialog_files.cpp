@@ -108,6 +108,15 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
     if (name == "DLGBANK.XML") {
         return vosk_testing_files::bank_layout();
     }
+    if (name == "DLGSTORE.XML") {
+        return vosk_testing_files::npc_store_layout();
+    }
+    if (name == "DLGDEAL.XML") {
+        return vosk_testing_files::deal_layout();
+    }
+    if (name == "DLGAVATARSTORE.XML") {
+        return vosk_testing_files::personal_store_layout();
+    }
     if (name == "DLGSELAVATAR.XML") {
         return vosk_testing_files::character_select_layout();
     }

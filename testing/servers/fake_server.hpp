@@ -85,6 +85,22 @@ struct Reply {
 };
 using ScriptStep = std::variant<Expect, Reply>;
 
+// Expects the client's packet of record type `P` (one with `command` and `read`) to read back as
+// `expected`.
+template <class P>
+[[nodiscard]] Expect expect_record(P expected, std::chrono::milliseconds wait = default_wait) {
+    return Expect{P::command,
+                  [expected = std::move(expected)](const vosk_network_common::Packet& packet) {
+                      const auto read = P::read(packet);
+                      if (!read) {
+                          return std::optional<std::string>("the packet does not read as its record");
+                      }
+                      return *read == expected ? std::nullopt
+                                               : std::optional<std::string>("the record differs from the expected one");
+                  },
+                  wait};
+}
+
 // Runs the steps in order; the first mismatch or failure ends it with a text saying which step.
 std::expected<void, std::string> run_script(FakeSession& session, std::span<const ScriptStep> steps);
 

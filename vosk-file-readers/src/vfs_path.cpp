@@ -53,7 +53,9 @@ std::string upper_and_trim_ascii(std::string text) {
     while (end > begin && is_ascii_white_space(text[end - 1])) {
         --end;
     }
-    return text.substr(begin, end - begin);
+    text.erase(end);
+    text.erase(0, begin);
+    return text;
 }
 
 // Full upper-case mapping in the root locale (ß becomes SS), through ICU.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "engine/render/tests/render_fixture.hpp"
 
 namespace engine {
@@ -61,6 +64,51 @@ TEST(Extraction, CullsHiddenAndOutOfViewMeshesAndComputesJointMatrices) {
     const auto* visible = w.get<VisibleEntities>(w.query<Data<Entity>, With<Camera>>().single().value());
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(std::find(visible->entities.begin(), visible->entities.end(), behind), visible->entities.end());
+}
+
+// The parts of one skeleton carry copies of one skin: its matrices are computed once per frame and
+// every part points at them. A skin that only starts with the same joint, or pairs the joints with
+// other inverse bind poses, gets its own.
+TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
+    auto owner = testing::make_render_app(false);
+    TestApp& app = *owner;
+    World& w = app.world();
+    spawn_camera(w, Vec3(0, 0, 5));
+    const auto quad = add_asset(app, quad_mesh(1.0f));
+    const auto material = add_asset(app, StandardMaterial{});
+    const Entity hip = w.spawn(Transform::from_xyz(0, 1, 0), GlobalTransform{});
+    const Entity knee = w.spawn(Transform::from_xyz(0, 2, 0), GlobalTransform{});
+    const Entity foot = w.spawn(Transform::from_xyz(0, 3, 0), GlobalTransform{});
+    const Mat4 one(1.0f);
+    const auto poses = add_asset(app, SkinnedMeshInverseBindposes{{one, one}});
+    const auto shifted = add_asset(app, SkinnedMeshInverseBindposes{{glm::translate(one, Vec3(5, 0, 0)), one}});
+    const SkinnedMesh skin{poses, {hip, knee}};
+    std::vector<Entity> parts;
+    for (const SkinnedMesh& s :
+         {skin, skin, skin, SkinnedMesh{poses, {hip, foot}}, SkinnedMesh{shifted, {hip, knee}}}) {
+        parts.push_back(spawn_mesh(w, quad, material, Transform{}));
+        w.insert(parts.back(), s);
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(app.step(0.016).has_value());
+    }
+    const RenderWorld& rw = *w.resource<RenderWorld>();
+    std::map<Entity, const ExtractedMesh*> items;
+    for (const ExtractedMesh& m : rw.meshes) {
+        items[m.entity] = &m;
+    }
+    ASSERT_EQ(items.size(), parts.size());
+    EXPECT_EQ(rw.joints.size(), 6u) << "three ranges of two";
+    const auto joint_y = [&](Entity part, std::size_t k) {
+        const ExtractedMesh& m = *items.at(part);
+        EXPECT_EQ(m.joint_count, 2u);
+        return Vec3(rw.joints.at(m.joint_offset + k)[3]);
+    };
+    EXPECT_EQ(items.at(parts[1])->joint_offset, items.at(parts[0])->joint_offset);
+    EXPECT_EQ(items.at(parts[2])->joint_offset, items.at(parts[0])->joint_offset);
+    EXPECT_EQ(joint_y(parts[0], 1), Vec3(0, 2, 0));
+    EXPECT_EQ(joint_y(parts[3], 1), Vec3(0, 3, 0)) << "another second joint";
+    EXPECT_EQ(joint_y(parts[4], 0), Vec3(5, 1, 0)) << "other inverse bind poses";
 }
 
 } // namespace

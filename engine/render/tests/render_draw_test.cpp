@@ -314,20 +314,108 @@ TEST(RenderMsaa, FourSamplesResolveToPartialCoverageOnEdges) {
 namespace engine {
 namespace {
 
-TEST(RenderHdr, AnHdrCameraKeepsLinearValuesAboveOne) {
-    RENDER_APP_OR_RETURN(app);
+// A bright quad (linear 3.0 under the light) filling the middle eighth of the view of a camera
+// that draws in HDR.
+struct HdrScene {
+    Entity camera;
+};
+
+HdrScene spawn_hdr_scene(TestApp& app, float quad_size) {
     World& w = app.world();
     w.resource_mut<AmbientLight>()->brightness = 0.0f;
     const Entity camera = spawn_camera(w, Vec3(0, 0, 5));
     w.get_mut<Camera>(camera)->hdr = true;
     spawn_light(w, Vec3(0, 0, -1), 300000.0f, false);
-    spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(4.0f)), testing::add_asset(app, StandardMaterial{}),
+    spawn_mesh(w, testing::add_asset(app, testing::quad_mesh(quad_size)), testing::add_asset(app, StandardMaterial{}),
                Transform{});
-    ASSERT_TRUE(app.step(0.016).has_value());
-    const gpu::RenderTarget& target = w.resource<RenderDevice>()->renderer->main_target();
-    EXPECT_EQ(target.desc().color, gpu::TextureFormat::Rgba16F);
-    const std::vector<float> p = target.read_rgba_float();
-    EXPECT_NEAR(p[(32 * testing::target_size + 32) * 4], 3.0f, 0.01f);
+    return {camera};
+}
+
+TEST(RenderHdr, AnHdrCameraDrawsLinearValuesAboveOneAndToneMapsThemOntoTheMainTarget) {
+    struct Case {
+        std::optional<Tonemapping> tonemapping;
+        float expected_linear; // of 3.0
+    };
+    for (const Case c : {Case{std::nullopt, 1.0f}, Case{Tonemapping::Reinhard, 0.75f},
+                         Case{Tonemapping::ReinhardLuminance, 0.75f}, Case{Tonemapping::AcesFitted, 0.0f}}) {
+        RENDER_APP_OR_RETURN(app);
+        const HdrScene scene = spawn_hdr_scene(app, 4.0f);
+        if (c.tonemapping) {
+            app.world().insert(scene.camera, *c.tonemapping);
+        }
+        ASSERT_TRUE(app.step(0.016).has_value());
+        const Renderer& renderer = *app.world().resource<RenderDevice>()->renderer;
+        ASSERT_EQ(renderer.scene_target().desc().color, gpu::TextureFormat::Rgba16F);
+        const std::vector<float> linear = renderer.scene_target().read_rgba_float();
+        EXPECT_NEAR(linear[(32 * testing::target_size + 32) * 4], 3.0f, 0.01f);
+        EXPECT_EQ(renderer.main_target().desc().color, gpu::TextureFormat::Rgba8Srgb);
+        const Rgba centre = pixel_at(frame_pixels(app), 32, 32);
+        if (c.tonemapping == Tonemapping::AcesFitted) {
+            // The fitted curve bends 3.0 to just below white, and keeps grey grey.
+            EXPECT_GT(centre.r, 235);
+            EXPECT_LT(centre.r, 255);
+        } else {
+            EXPECT_NEAR(centre.r, srgb_byte(c.expected_linear), 2);
+        }
+        EXPECT_NEAR(centre.g, centre.r, 1);
+        EXPECT_NEAR(centre.b, centre.r, 1);
+        EXPECT_EQ(pixel_at(frame_pixels(app), 1, 1).r, 0) << "the black background stays black";
+    }
+}
+
+TEST(RenderHdr, BloomSpreadsABrightQuadIntoItsSurroundingsAndGrowsWithItsIntensity) {
+    // The red channel of the pixel 4 pixels left of the quad's edge, and of the quad's centre.
+    struct Shot {
+        int beside;
+        int centre;
+    };
+    const auto shot = [](std::optional<float> intensity, bool hdr) -> std::optional<Shot> {
+        auto app = testing::make_render_app();
+        if (app->failure()) {
+            return std::nullopt;
+        }
+        const HdrScene scene = spawn_hdr_scene(*app, 1.0f); // 6.4 pixels wide
+        app->world().get_mut<Camera>(scene.camera)->hdr = hdr;
+        if (intensity) {
+            BloomSettings bloom;
+            bloom.intensity = *intensity;
+            app->world().insert(scene.camera, bloom);
+        }
+        EXPECT_TRUE(app->step(0.016).has_value());
+        const auto p = frame_pixels(*app);
+        return Shot{pixel_at(p, 24, 32).r, pixel_at(p, 32, 32).r};
+    };
+    const auto plain = shot(std::nullopt, true);
+    if (!plain) {
+        GTEST_SKIP() << "no OpenGL 4.5 device";
+    }
+    const auto faint = shot(0.15f, true);
+    const auto strong = shot(0.6f, true);
+    const auto off = shot(0.6f, false);
+    EXPECT_EQ(plain->beside, 0) << "no bloom settings: no glow";
+    EXPECT_EQ(off->beside, 0) << "bloom acts only in HDR";
+    EXPECT_GT(faint->beside, 10) << "the glow reaches past the quad";
+    EXPECT_GT(strong->beside, faint->beside + 10);
+    EXPECT_GT(plain->centre, 240);
+    EXPECT_GT(strong->centre, 100) << "energy conserving: the quad dims as its light spreads, but stays bright";
+}
+
+TEST(RenderHdr, BloomBlendFactorsFadeTowardsTheSmallestLevels) {
+    BloomSettings bloom;
+    EXPECT_NEAR(bloom_blend_factor(bloom, 0.0f, 4.0f), bloom.intensity, 1e-6f) << "no boost on the largest level";
+    EXPECT_GT(bloom_blend_factor(bloom, 2.0f, 4.0f), bloom.intensity) << "wide glows are boosted";
+    bloom.high_pass_frequency = 0.5f;
+    EXPECT_EQ(bloom_blend_factor(bloom, 4.0f, 4.0f), 0.0f) << "past twice the high-pass frequency nothing is left";
+    bloom.high_pass_frequency = 0.0f;
+    bloom.low_frequency_boost_curvature = 1.0f;
+    for (const float level : {0.0f, 1.0f, 4.0f}) {
+        const float factor = bloom_blend_factor(bloom, level, 4.0f);
+        EXPECT_TRUE(factor >= 0.0f && factor <= 1.0f) << level << ": " << factor;
+    }
+    EXPECT_EQ(bloom_blend_factor(bloom, 0.0f, 0.0f), bloom.intensity) << "a chain of one level";
+    EXPECT_EQ(bloom_level_count(64, 64), 5u);
+    EXPECT_EQ(bloom_level_count(3, 3), 0u);
+    EXPECT_EQ(bloom_level_count(4096, 4096), max_bloom_levels);
 }
 
 } // namespace

@@ -55,6 +55,27 @@ TEST(TransformPropagation, a_changed_transform_updates_its_subtree_only) {
     }
 }
 
+// Only the changed entity's branch is walked: its parent's global transform, computed in an earlier
+// frame, is what the change builds on, and nothing else is written.
+TEST(TransformPropagation, a_change_below_unchanged_ancestors_builds_on_their_global_transforms) {
+    Hierarchy h;
+    h.frame();
+    h.frame();
+    const Tick quiet = h.app.world().change_tick();
+    h.frame();
+    auto globals = h.app.world().query<Data<Entity, GlobalTransform&>>();
+    for (auto [e, g] : globals) {
+        EXPECT_LE(g.last_changed(), quiet) << "a frame without changes writes nothing: " << fmt::format("{}", e);
+    }
+    const Tick before = h.app.world().change_tick();
+    h.app.world().get_mut<Transform>(h.grandchild)->translation = Vec3(0.0f, 0.0f, 3.0f);
+    h.frame();
+    EXPECT_EQ(h.at(h.grandchild), Vec3(1.0f, 1.0f, 6.0f)) << "the child's scale of 2 applies";
+    for (auto [e, g] : globals) {
+        EXPECT_EQ(g.last_changed() > before, e == h.grandchild) << fmt::format("{}", e);
+    }
+}
+
 TEST(TransformPropagation, reparenting_and_losing_a_parent_recompute_the_moved_subtree) {
     Hierarchy h;
     h.frame();

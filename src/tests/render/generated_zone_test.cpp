@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/ecs/query.hpp"
+#include "engine/render/camera_3d.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/components/zone_object.hpp"
 #include "src/render/zone_lighting.hpp"
@@ -142,6 +143,39 @@ TEST_F(GeneratedZoneRender, noon_and_night_from_the_zone_clock) {
     EXPECT_LT(pixel(night_view, 48, 1).b, 60);
     for (std::uint32_t x : {5u, 48u, 90u}) {
         EXPECT_GT(brightness(pixel(day_view, x, height - 2)), brightness(pixel(night_view, x, height - 2)) + 20) << x;
+    }
+}
+
+// The lighting window's HDR switch with the client camera's tone mapping and dithering: the same
+// view with bloom off (intensity 0) and on. Bloom spreads the bright sky over the terrain below
+// the horizon, so the sharpest step between two rows of a column softens.
+TEST_F(GeneratedZoneRender, bloom_softens_the_horizon_once_the_camera_draws_in_hdr) {
+    ASSERT_TRUE(zone->load_zone(1).has_value());
+    const vosk_testing_render::ZoneCamera over{{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f};
+    const auto sharpest_step = [](const std::vector<std::uint8_t>& view, std::uint32_t x) {
+        int step = 0;
+        for (std::uint32_t y = 1; y < height; ++y) {
+            step = std::max(step, std::abs(brightness(pixel(view, x, y)) - brightness(pixel(view, x, y - 1))));
+        }
+        return step;
+    };
+    const auto ldr = shot(over, "zone_hdr_off");
+    engine::World& world = zone->app().world();
+    const auto camera = world.query<engine::Data<engine::Entity>, engine::With<engine::Camera>>().single();
+    ASSERT_TRUE(camera.has_value());
+    const engine::Entity entity = *camera;
+    world.get_mut<engine::Camera>(entity)->hdr = true;
+    engine::BloomSettings bloom;
+    bloom.intensity = 0.0f;
+    world.insert(entity, engine::Tonemapping::ReinhardLuminance, engine::DebandDither::Enabled, bloom);
+    const auto bloom_off = shot(over, "zone_bloom_off");
+    world.get_mut<engine::BloomSettings>(entity)->intensity = 0.5f;
+    const auto bloom_on = shot(over, "zone_bloom_on");
+
+    for (std::uint32_t x : {5u, 48u, 90u}) {
+        EXPECT_LT(brightness(pixel(bloom_off, x, 1)), brightness(pixel(ldr, x, 1))) << "tone mapping bends the sky";
+        EXPECT_GT(sharpest_step(bloom_off, x), 20) << x;
+        EXPECT_LT(sharpest_step(bloom_on, x), sharpest_step(bloom_off, x) * 3 / 4) << x;
     }
 }
 

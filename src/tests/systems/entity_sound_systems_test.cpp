@@ -500,7 +500,7 @@ TEST(SoundTriggerSystem, nothing_sounds_without_exactly_one_player) {
 
 struct IdleApp : SoundApp {
     IdleApp() {
-        insert_resource(RandomSource(3));
+        insert_resource(RandomSource(20));
         add_systems(engine::Update, engine::system<&npc_idle_sound_system>());
         npc = world().spawn(Npc{vosk_data::NpcId(monster)}, Command{Command::Stop{}}, at(3),
                             SkeletalAnimation::repeat({}, std::nullopt));

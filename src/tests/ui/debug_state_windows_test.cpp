@@ -704,6 +704,7 @@ TEST(DebugStateWindows, physics_launcher_drops_balls_under_the_cursor_while_b_is
 TEST(DebugStateWindowPixels, each_window_drawn) {
     DebugWindowsApp app;
     app.world().init_resource<engine::DiagnosticsStore>().add("frame_time", "ms").add(16.7);
+    app.world().init_resource<engine::PhysicsConfig>(); // the physics window's first check box
     app.world().spawn(engine::Window{}, engine::PrimaryWindow{});
     app.world().spawn(engine::Camera{}, engine::BloomSettings{}, engine::Transform::from_xyz(10.0f, 2.5f, -3.0f),
                       FreeCamera::create(Vec3(0.0f), 90.0f, 45.0f));

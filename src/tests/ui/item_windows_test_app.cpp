@@ -9,8 +9,12 @@
 #include "src/components/client_entity.hpp"
 #include "src/components/cooldowns.hpp"
 #include "src/components/position.hpp"
+#include "src/core/app_state.hpp"
+#include "src/events/message_box_event.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/systems/player_command_system.hpp"
+#include "src/ui/ui_npc_store_system.hpp"
+#include "src/ui/ui_personal_store_system.hpp"
 #include "src/ui/ui_state_windows.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/synthetic_game_data.hpp"
@@ -46,12 +50,46 @@ void add_item(vosk_data::ItemDatabase::Lists& items, std::size_t number, std::st
     record.item_data.name = name;
 }
 
+template <ItemType K>
+void set_price(vosk_data::ItemDatabase::Lists& items, std::size_t number, std::uint32_t base_price,
+               std::uint32_t price_rate, std::uint32_t quality) {
+    auto& data = std::get<static_cast<std::size_t>(K)>(items)[number]->item_data;
+    data.base_price = base_price;
+    data.price_rate = price_rate;
+    data.quality = quality;
+}
+
+void add_merchant(vosk_data::NpcDatabase& npcs) {
+    using vosk_data::ItemReference;
+    using vosk_data::NpcStoreTabId;
+    npcs.store_tabs[NpcStoreTabId(1)] = {"Weapons",
+                                         {{0, ItemReference{ItemType::Weapon, vosk_testing_game::named_weapon_number}},
+                                          {1, ItemReference{ItemType::Body, 1}},
+                                          {2, ItemReference{ItemType::Weapon, 77}}}};
+    npcs.store_tabs[NpcStoreTabId(2)] = {
+        "Potions",
+        {{0, ItemReference{ItemType::Consumable, vosk_testing_game::named_potion_number}},
+         {5, ItemReference{ItemType::Material, 1}}}};
+    if (npcs.npcs.size() <= merchant_npc) {
+        npcs.npcs.resize(merchant_npc + 1u);
+    }
+    auto& merchant = npcs.npcs[merchant_npc].emplace();
+    merchant.id = vosk_data::NpcId(merchant_npc);
+    merchant.name = "Merchant";
+    merchant.store_tabs = {NpcStoreTabId(1), NpcStoreTabId(2), std::nullopt, NpcStoreTabId(99)};
+}
+
 GameData item_windows_game_data() {
     auto tables = vosk_testing_game::sample_tables();
     add_item<ItemType::Body>(tables.items, 1, "Plate Mail");
     add_item<ItemType::Material>(tables.items, 1, "Arrow");
     add_item<ItemType::Vehicle>(tables.items, 1, "Engine");
     add_item<ItemType::Jewellery>(tables.items, 1, "Ring");
+    set_price<ItemType::Weapon>(tables.items, vosk_testing_game::named_weapon_number, 1000, 0, 50);
+    set_price<ItemType::Body>(tables.items, 1, 2000, 0, 30);
+    set_price<ItemType::Consumable>(tables.items, vosk_testing_game::named_potion_number, 50, 10, 0);
+    set_price<ItemType::Material>(tables.items, 1, 4, 0, 0);
+    add_merchant(tables.npcs);
     GameData data = tables.build();
     auto texts = std::make_shared<vosk_data::ClientStrings>();
     texts->text_344 = "Storage";
@@ -72,6 +110,18 @@ gc::Item equipment_item(ItemType type, std::size_t number) {
 
 gc::Item stack(ItemType type, std::size_t number, std::uint32_t quantity) {
     return gc::Item{gc::StackableItem{{type, number}, quantity}};
+}
+
+// The message box system takes the boxes' actions out of their events, so the texts are read
+// between the store windows and it.
+struct StoreMessageBoxes {
+    std::vector<std::string> texts;
+};
+
+void record_store_message_boxes(engine::EventIn<MessageBoxEvent> events, engine::Write<StoreMessageBoxes> seen) {
+    for (const MessageBoxEvent& event : events.read()) {
+        seen->texts.push_back(event.message);
+    }
 }
 
 const ImGuiWindow* open_popup() {
@@ -101,6 +151,11 @@ ItemWindowsApp::ItemWindowsApp(const std::function<void(engine::TestApp&)>& setu
     : app([&setup](engine::TestApp& a) {
           vosk_testing_game::add_game_message_handling(a, item_windows_game_data(), AppState::Game);
           a.add_systems(engine::Update, engine::system<&player_command_system>());
+          a.init_resource<StoreMessageBoxes>();
+          a.add_systems(engine::Update, engine::system<&record_store_message_boxes>()
+                                            .in_set(UiSystemSets::Ui)
+                                            .after(&ui_npc_store_system)
+                                            .after(&ui_personal_store_system));
           if (setup) {
               setup(a);
           }
@@ -130,7 +185,11 @@ ItemWindowsApp::ItemWindowsApp(const std::function<void(engine::TestApp&)>& setu
     app.frames(2);
 }
 
-void ItemWindowsApp::open_inventory() {
+GameData ItemWindowsApp::game_data() {
+    return item_windows_game_data();
+}
+
+void ItemWindowsApp::open_inventory(engine::Vec2 top_left) {
     app.world().resource_mut<UiStateWindows>()->inventory_open = true;
     app.frame();
     app.gui().activate();
@@ -139,7 +198,7 @@ void ItemWindowsApp::open_inventory() {
         window = ImGui::FindWindowByName("Inventory");
     }
     ASSERT_NE(window, nullptr) << "the inventory is drawn";
-    ImGui::SetWindowPos(window, ImVec2(600.0f, 100.0f), ImGuiCond_Always);
+    ImGui::SetWindowPos(window, ImVec2(top_left.x, top_left.y), ImGuiCond_Always);
     app.frames(2);
 }
 
@@ -204,6 +263,10 @@ bool ItemWindowsApp::tooltip_at(engine::Vec2 at) {
     app.move(at);
     app.frames(2);
     return app.window_rect("__tooltip").width() > 0.0f;
+}
+
+std::vector<std::string> ItemWindowsApp::take_store_message_boxes() {
+    return std::exchange(app.world().resource_mut<StoreMessageBoxes>()->texts, {});
 }
 
 std::vector<PlayerCommandEvent> ItemWindowsApp::take_commands() {

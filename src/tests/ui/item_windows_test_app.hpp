@@ -6,13 +6,16 @@
 // position in it. Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "src/events/player_command_event.hpp"
+#include "src/resources/game_data.hpp"
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "vosk-game-common/src/item.hpp"
@@ -30,6 +33,11 @@ namespace vosk_client::test {
 [[nodiscard]] vosk_game_common::Item engine_part();
 
 inline constexpr std::string_view item_windows_player_name = "Aria";
+// The merchant NPC: store tab 1 "Weapons" holds the sword (slot 0), plate mail (1) and a weapon the
+// item data lacks (2); tab 2 "Potions" potions (0) and arrows (5); its third tab is absent and its
+// fourth names a tab the data lacks. Base prices: sword 1000 (quality 50), plate mail 2000
+// (quality 30), potion 50 (price rate 10), arrow 4.
+inline constexpr std::uint16_t merchant_npc = 3;
 
 class ItemWindowsApp {
 public:
@@ -39,13 +47,17 @@ public:
     // `setup` runs before the first frame, as in `WindowTestApp`.
     explicit ItemWindowsApp(const std::function<void(engine::TestApp&)>& setup = {});
 
+    // The game data the app runs on.
+    [[nodiscard]] static GameData game_data();
+
     WindowTestApp app;
     testing::SentMessages server{app};
     engine::Entity player;
     engine::Entity banker;
 
-    // Shows the inventory (at (600, 100), clear of the other windows) and waits a frame.
-    void open_inventory();
+    // Shows the inventory (at (600, 100), clear of the other windows, unless told where) and waits a
+    // frame.
+    void open_inventory(engine::Vec2 top_left = engine::Vec2{600.0f, 100.0f});
     // The screen centre of a cell at `cell` (its top-left from the window's content origin).
     [[nodiscard]] engine::Vec2 cell(std::string_view window, engine::Vec2 cell_top_left);
     void drag(engine::Vec2 from, engine::Vec2 to);
@@ -60,6 +72,8 @@ public:
 
     // The player commands of every frame so far, and forgets them.
     [[nodiscard]] std::vector<PlayerCommandEvent> take_commands();
+    // The texts of the message boxes the store windows asked for since the last call.
+    [[nodiscard]] std::vector<std::string> take_store_message_boxes();
     // The messages the client sent since the last call.
     [[nodiscard]] std::vector<vosk_game_common::ClientMessage> take_sent() { return server.take(); }
 };

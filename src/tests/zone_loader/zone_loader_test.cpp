@@ -155,6 +155,61 @@ TEST_F(LoaderTest, a_zone_without_any_block_loads_with_empty_slots) {
     EXPECT_EQ(asset()->get_terrain_height(0.0f, 0.0f), 0.0f);
 }
 
+// Blocks are read in batches of rows on however many threads the pool has; the slots and the NPC
+// order (by slot: rows, then columns) come out as on one thread.
+TEST(ZoneLoader, loads_the_same_zone_on_one_thread_and_on_several) {
+    auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
+    device->add("ZONES/Z/ZONE.ZON", vosk_testing_files::write_zon({}));
+    device->add("ZONES/Z/CNST.ZSC", vosk_testing_files::write_zsc({}));
+    device->add("ZONES/Z/DECO.ZSC", vosk_testing_files::write_zsc({}));
+    std::int32_t npc_id = 1;
+    for (std::size_t y = 10; y < 50; y += 3) {
+        for (std::size_t x = 5; x < 60; x += 7) {
+            device->add(fmt::format("ZONES/Z/{}_{}.HIM", x, y),
+                        vosk_testing_files::write_him(flat_him(static_cast<float>(x * 100 + y))));
+            vfr::IfoFile ifo;
+            ifo.npcs = {npc(npc_id++, 0.0f, 0.0f)};
+            device->add(fmt::format("ZONES/Z/{}_{}.IFO", x, y), vosk_testing_files::write_ifo(ifo));
+        }
+    }
+    std::vector<std::unique_ptr<vfr::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(device));
+    const auto io = std::make_shared<VfsAssetIo>(std::make_shared<const vfr::VirtualFilesystem>(std::move(devices)));
+    vosk_data::ZoneList zones;
+    zones.zones.resize(2);
+    zones.zones[1] = zone_entry(1, "ZONES/Z");
+    const auto load_on = [&](std::size_t pool_threads) {
+        const auto state = std::make_shared<engine::detail::ServerState>(io);
+        state->io = std::make_shared<engine::IoTaskPool>(pool_threads);
+        engine::LoadContext context(*state, "1.zone_loader");
+        const std::uint8_t request[] = {1, 0};
+        auto zone = load_zone(zones, request, context);
+        EXPECT_TRUE(zone) << zone.error().full_text();
+        return zone ? std::move(*zone) : ZoneLoaderAsset{};
+    };
+    const ZoneLoaderAsset one = load_on(0);
+    const std::size_t blocks = 14 * 8;
+    ASSERT_EQ(one.npcs.size(), blocks);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        EXPECT_EQ(one.npcs[k].npc_id.get(), k + 1) << "NPCs in slot order";
+    }
+    for (const std::size_t threads : {1, 3}) {
+        const ZoneLoaderAsset many = load_on(threads);
+        ASSERT_EQ(many.blocks.size(), zone_block_slots);
+        for (std::size_t slot = 0; slot < zone_block_slots; ++slot) {
+            ASSERT_EQ(many.blocks[slot] != nullptr, one.blocks[slot] != nullptr) << slot;
+            if (many.blocks[slot]) {
+                EXPECT_EQ(many.blocks[slot]->him, one.blocks[slot]->him) << slot;
+                EXPECT_EQ(slot, many.blocks[slot]->block_y * 64 + many.blocks[slot]->block_x);
+            }
+        }
+        ASSERT_EQ(many.npcs.size(), one.npcs.size());
+        for (std::size_t k = 0; k < one.npcs.size(); ++k) {
+            EXPECT_EQ(many.npcs[k].npc_id, one.npcs[k].npc_id) << threads << " threads";
+        }
+    }
+}
+
 TEST(ZoneLoader, fails_for_unknown_zones_and_unreadable_zone_files) {
     struct Case {
         const char* path;

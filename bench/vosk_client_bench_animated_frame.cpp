@@ -1,0 +1,163 @@
+// The animated frame: one headless frame (no GPU) of the animation, transform, visibility and
+// render plugins with the client's materials, over 1,000 character models in view, each a skeleton
+// of 25 joints playing a looping motion and three skinned parts that share it. The frame includes
+// the skeletal animation, transform and visibility propagation, bounds and frustum checks and the
+// extraction into the render world. The counters give the frame's median over the 16.7 ms frame
+// budget (`vs_frame_budget`) and over the goal of 2 ms (`vs_goal`).
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/asset/asset_plugin.hpp"
+#include "engine/render/cpu/mesh.hpp"
+#include "engine/render/render_plugin.hpp"
+#include "engine/transform/propagate.hpp"
+#include "engine/transform/visibility.hpp"
+#include "src/animation/animation_state.hpp"
+#include "src/animation/vosk_animation_plugin.hpp"
+#include "src/model_loader.hpp"
+#include "src/render/object_material.hpp"
+#include "src/render/vosk_render_plugin.hpp"
+#include "testing/app/test_app.hpp"
+
+namespace {
+
+namespace vfr = vosk_file_readers;
+using namespace vosk_client;
+
+constexpr std::size_t models = 1000;
+constexpr std::size_t joints = 25;
+constexpr std::size_t parts = 3;
+constexpr double frame_budget_ms = 1000.0 / 60.0;
+constexpr double goal_ms = 2.0;
+
+// A spine of five bones, with two arms on the top of the spine and two legs on its root, five
+// bones each.
+vfr::ZmdFile skeleton() {
+    vfr::ZmdFile zmd;
+    for (std::size_t j = 0; j < joints; ++j) {
+        vfr::ZmdBone bone;
+        if (j < 5) {
+            bone.parent = static_cast<std::uint16_t>(j == 0 ? 0 : j - 1);
+        } else {
+            const std::size_t limb = (j - 5) / 5;
+            const bool first = (j - 5) % 5 == 0;
+            bone.parent = static_cast<std::uint16_t>(first ? (limb < 2 ? 4 : 0) : j - 1);
+        }
+        bone.position = {j == 0 ? 0.0f : 10.0f, 0.0f, j < 5 ? 20.0f : -15.0f};
+        zmd.bones.push_back(bone);
+    }
+    return zmd;
+}
+
+ZmoAsset motion() {
+    ZmoAsset motion;
+    motion.num_frames = 30;
+    motion.fps = 30;
+    motion.interpolation_interval = 0.0001f;
+    motion.bones.resize(joints);
+    for (std::size_t b = 0; b < joints; ++b) {
+        for (std::size_t f = 0; f < motion.num_frames; ++f) {
+            const float t = static_cast<float>(f + b);
+            motion.bones[b].translation.emplace_back(0.1f, 0.0f, 0.2f + 0.01f * t);
+            motion.bones[b].rotation.push_back(glm::angleAxis(0.1f * t, glm::normalize(engine::Vec3(1, 0.5f, 0))));
+        }
+    }
+    return motion;
+}
+
+engine::Mesh part_mesh(float z) {
+    engine::Mesh m;
+    m.insert_attribute(engine::mesh_attribute::Position,
+                       std::vector<engine::Vec3>{{-0.3f, 0.0f, z}, {0.3f, 0.0f, z}, {0.3f, 0.6f, z}, {-0.3f, 0.6f, z}});
+    m.insert_attribute(engine::mesh_attribute::Normal, std::vector<engine::Vec3>(4, engine::Vec3(0, 0, 1)));
+    m.insert_attribute(engine::mesh_attribute::Uv0, std::vector<engine::Vec2>{{0, 1}, {1, 1}, {1, 0}, {0, 0}});
+    m.indices = std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3};
+    return m;
+}
+
+struct AnimatedScene {
+    engine::TestApp app;
+
+    AnimatedScene() {
+        app.add_plugin(engine::AssetPlugin{});
+        app.add_plugin(engine::TransformPlugin{});
+        app.add_plugin(engine::VisibilityPlugin{});
+        app.add_plugin(engine::RenderPlugin{});
+        app.add_plugin(VoskRenderPlugin{});
+        app.add_plugin(VoskAnimationPlugin{});
+        app.finish();
+        engine::World& world = app.world();
+        engine::Projection projection;
+        projection.value = engine::PerspectiveProjection{1.6f, 16.0f / 9.0f, 0.1f, 500.0f};
+        world.spawn(engine::Camera{}, engine::Camera3DTag{}, projection,
+                    engine::Transform::from_xyz(20.0f, 8.0f, 15.0f), engine::GlobalTransform{});
+
+        const auto played = world.resource_mut<engine::Assets<ZmoAsset>>()->add(motion());
+        std::vector<engine::Handle<engine::Mesh>> meshes;
+        for (std::size_t p = 0; p < parts; ++p) {
+            meshes.push_back(world.resource_mut<engine::Assets<engine::Mesh>>()->add(part_mesh(0.1f * p)));
+        }
+        const auto material = world.resource_mut<engine::Assets<ObjectMaterial>>()->add(ObjectMaterial{});
+        const vfr::ZmdFile zmd = skeleton();
+        engine::CommandBuffer buffer;
+        engine::Commands commands(world, buffer);
+        auto& poses = *world.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>();
+        for (std::size_t m = 0; m < models; ++m) {
+            const engine::Entity model =
+                commands
+                    .spawn(engine::Transform::from_xyz(static_cast<float>(m % 40), 0.0f, -static_cast<float>(m / 40)),
+                           engine::GlobalTransform(), engine::Visibility::Inherited, engine::ComputedVisibility{})
+                    .id();
+            engine::SkinnedMesh skin = spawn_skeleton(commands, model, zmd, poses);
+            for (std::size_t p = 0; p < parts; ++p) {
+                const engine::Entity part =
+                    commands
+                        .spawn(meshes[p], material, skin, engine::Transform(), engine::GlobalTransform(),
+                               engine::Visibility::Inherited, engine::ComputedVisibility{})
+                        .id();
+                commands.entity(model).add_child(part);
+            }
+            commands.entity(model).insert(std::move(skin), SkeletalAnimation::repeat(played, std::nullopt));
+        }
+        buffer.apply(world);
+        // Bounds, then the blend-in of the motion.
+        for (int warm_up = 0; warm_up < 3; ++warm_up) {
+            (void)app.step(1.0 / 60.0);
+        }
+    }
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void animated_frame_1000_models(benchmark::State& state) {
+    AnimatedScene scene;
+    std::vector<double> frames_ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = scene.app.step(1.0 / 60.0);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!result) {
+            state.SkipWithError(result.error().message().c_str());
+            return;
+        }
+        state.SetIterationTime(took.count());
+        frames_ms.push_back(took.count() * 1e3);
+    }
+    const auto* rw = scene.app.world().resource<engine::RenderWorld>();
+    const double frame_ms = median(frames_ms);
+    state.counters["median_ms"] = frame_ms;
+    state.counters["vs_frame_budget"] = frame_ms / frame_budget_ms;
+    state.counters["vs_goal"] = frame_ms / goal_ms;
+    state.counters["extracted"] = static_cast<double>(rw->meshes.size());
+    state.counters["joint_matrices"] = static_cast<double>(rw->joints.size());
+}
+BENCHMARK(animated_frame_1000_models)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
