@@ -21,7 +21,6 @@ namespace vosk_client {
 
 void EntitySoundPlugin::build(engine::App& app) {
     using engine::system;
-    app.init_resource<RandomSource>();
     app.add_event<ClientEntityEvent>();
     app.add_event<HitEvent>();
     app.add_event<PlayerCommandEvent>();
