@@ -194,6 +194,35 @@ void add_title_camera_motion(SampleDataTree& tree) {
     tree.files["3DDATA/TITLE/CAMERA01_INTRO01.ZMO"] = vosk_testing_files::write_zmo(motion);
 }
 
+// The character-select camera: it comes down from the title flight to stand before the five
+// character slots (in front of the zone's middle, looking towards the zone's south), and leaves
+// them rising when a character enters the game. Same bones and units as the title camera.
+void add_character_select_camera_motions(SampleDataTree& tree) {
+    const auto write = [&](std::string_view path, vosk_file_readers::Vec3<float> eye_from,
+                           vosk_file_readers::Vec3<float> eye_to) {
+        vosk_file_readers::ZmoFile motion;
+        motion.fps = 10;
+        motion.num_frames = 12;
+        vosk_file_readers::ZmoChannel::Position eye, target, up, lens;
+        for (std::size_t f = 0; f < motion.num_frames; ++f) {
+            const float t = static_cast<float>(f) / static_cast<float>(motion.num_frames - 1);
+            eye.values.push_back({eye_from.x + (eye_to.x - eye_from.x) * t, eye_from.y + (eye_to.y - eye_from.y) * t,
+                                  eye_from.z + (eye_to.z - eye_from.z) * t});
+            target.values.push_back({0.0f, 600.0f, 170.0f});
+            up.values.push_back({0.0f, 0.0f, 100.0f});
+            lens.values.push_back({45.0f, 10.0f, 200000.0f});
+        }
+        motion.channels.emplace_back(0, vosk_file_readers::ZmoChannel{eye});
+        motion.channels.emplace_back(1, vosk_file_readers::ZmoChannel{target});
+        motion.channels.emplace_back(2, vosk_file_readers::ZmoChannel{up});
+        motion.channels.emplace_back(3, vosk_file_readers::ZmoChannel{lens});
+        tree.files[std::string(path)] = vosk_testing_files::write_zmo(motion);
+    };
+    const vosk_file_readers::Vec3<float> before_slots{0.0f, -250.0f, 230.0f};
+    write("3DDATA/TITLE/CAMERA01_INSELECT01.ZMO", {0.0f, -1500.0f, 1500.0f}, before_slots);
+    write("3DDATA/TITLE/CAMERA01_INGAME01.ZMO", before_slots, {0.0f, -250.0f, 1500.0f});
+}
+
 // Zone 4, the login screen's title zone, shows zone 1's terrain.
 constexpr std::size_t title_zone = 4;
 
@@ -207,6 +236,7 @@ void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
     }
     set_zone_row(tree, zones, title_zone, "3DDATA/MAPS/SAMPLE/Z001", counts);
     add_title_camera_motion(tree);
+    add_character_select_camera_motions(tree);
     put(tree, "3DDATA/STB/LIST_ZONE.STB", zones);
 
     StbTable skies(counts.skies, 18);

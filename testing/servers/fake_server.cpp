@@ -14,8 +14,11 @@ namespace vosk_testing_servers {
 namespace detail {
 
 struct ServerContext {
+    explicit ServerContext(std::uint16_t port)
+        : acceptor(io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port)) {}
+
     asio::io_context io{1};
-    asio::ip::tcp::acceptor acceptor{io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0)};
+    asio::ip::tcp::acceptor acceptor;
 
     // Runs `operation` on the server's runtime until it finishes or `wait` passes; on a time-out
     // the sockets' pending operations are cancelled (`cancel`) and the result is an error.
@@ -182,8 +185,9 @@ bool FakeSession::wait_for_close(std::chrono::milliseconds wait) {
     }
 }
 
-FakeServer::FakeServer(const vosk_network_zarn::PacketCodecKeys& keys, std::optional<std::uint32_t> seed)
-    : context_(std::make_shared<detail::ServerContext>()), keys_(keys), seed_(seed) {}
+FakeServer::FakeServer(const vosk_network_zarn::PacketCodecKeys& keys, std::optional<std::uint32_t> seed,
+                       std::uint16_t port)
+    : context_(std::make_shared<detail::ServerContext>(port)), keys_(keys), seed_(seed) {}
 
 FakeServer::~FakeServer() = default;
 

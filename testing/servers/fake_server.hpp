@@ -58,8 +58,10 @@ private:
 
 class FakeServer {
 public:
-    // `seed`: the codec of a world or game connection; none: the login codec.
-    FakeServer(const vosk_network_zarn::PacketCodecKeys& keys, std::optional<std::uint32_t> seed);
+    // `seed`: the codec of a world or game connection; none: the login codec. Port 0 takes a free
+    // one; a port in use throws `std::system_error`.
+    FakeServer(const vosk_network_zarn::PacketCodecKeys& keys, std::optional<std::uint32_t> seed,
+               std::uint16_t port = 0);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;

@@ -48,6 +48,10 @@ LuaConversion<double> numeric(const Lua4Value& v, bool& from_text) {
 
 } // namespace
 
+Lua4Value::Closure::Closure(std::shared_ptr<const Lua4Function> function, std::vector<Lua4Value> upvalues,
+                            std::uint32_t nesting)
+    : record_(std::make_shared<const Record>(Record{std::move(function), std::move(upvalues), nesting})) {}
+
 LuaConversion<double> parse_lua4_number(std::string_view text) {
     std::string_view body = text;
     bool negative = false;
@@ -253,8 +257,8 @@ void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
         void operator()(const Lua4Value::Table&) const { fmt::format_to(std::back_inserter(out), "Table"); }
         void operator()(const Lua4Value::Closure& c) const {
             fmt::format_to(std::back_inserter(out), "Closure(");
-            if (c.function != nullptr) {
-                const auto& f = *c.function;
+            if (c.function() != nullptr) {
+                const auto& f = *c.function();
                 fmt::format_to(std::back_inserter(out),
                                "Lua4Function {{ source: {:?}, line: {}, num_parameters: {}, is_var_arg: {}, "
                                "max_stack_size: {}, local_vars: {}, line_infos: {}, constant_strings: {}, "
@@ -264,13 +268,11 @@ void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
                                f.constant_functions.size(), f.instructions.size());
             }
             fmt::format_to(std::back_inserter(out), ", [");
-            if (c.upvalues != nullptr) {
-                bool first = true;
-                for (const Lua4Value& upvalue : *c.upvalues) {
-                    fmt::format_to(std::back_inserter(out), "{}", first ? "" : ", ");
-                    first = false;
-                    append_value(out, upvalue);
-                }
+            bool first = true;
+            for (const Lua4Value& upvalue : c.upvalues()) {
+                fmt::format_to(std::back_inserter(out), "{}", first ? "" : ", ");
+                first = false;
+                append_value(out, upvalue);
             }
             fmt::format_to(std::back_inserter(out), "])");
         }

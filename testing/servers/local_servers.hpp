@@ -1,0 +1,50 @@
+#pragma once
+
+// A login, a world and a game server on 127.0.0.1 for a real client to play against, each on a
+// thread of its own over the fake server core: any account logs in, one world server offers two
+// channels and three characters, and the game server plays `LocalGame`. Every request is written
+// to the log, one line each (passwords and their digests never are). `run` returns when the
+// client has gone: its process has ended, or no connection has been open for the idle limit
+// after one was, or the time limit has passed.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vosk-network-zarn/src/packet_codec_keys.hpp"
+
+namespace vosk_testing_servers {
+
+struct LocalServersOptions {
+    vosk_network_zarn::PacketCodecKeys keys;
+    std::uint16_t login_port = 29000; // 0 takes a free port
+    std::chrono::seconds time_limit{3600};
+    std::chrono::seconds idle_limit{30};
+    // The client's process; the servers stop once it has ended.
+    std::optional<int> client_pid;
+    std::function<void(std::string_view)> log;
+};
+
+class LocalServers {
+public:
+    // Throws `std::system_error` when a port cannot be taken.
+    explicit LocalServers(LocalServersOptions options);
+    ~LocalServers();
+    LocalServers(const LocalServers&) = delete;
+    LocalServers& operator=(const LocalServers&) = delete;
+
+    [[nodiscard]] std::uint16_t login_port() const;
+    // Serves until the client has gone or the time limit passed; why it stopped.
+    std::string run();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace vosk_testing_servers
