@@ -18,7 +18,7 @@ namespace cond = vosk_file_readers::qsd_condition;
 namespace gc = vosk_game_common;
 using vosk_file_readers::QsdConditionOperator;
 
-constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_condition_functions";
+constexpr std::string_view condition_log_target = "vosk_offline_client::scripting::quest_condition_functions";
 
 template <class T>
 bool compare_as(QsdConditionOperator op, T current, T required) noexcept {
@@ -126,7 +126,7 @@ struct ConditionCheck {
     // Every kind the client cannot judge.
     template <class Condition>
     bool check(const Condition& c) const {
-        vosk_core::logger(unimplemented_target).warn("Unimplemented quest condition: {}", c);
+        vosk_core::logger(condition_log_target).warn("Unimplemented quest condition: {}", c);
         return false;
     }
 

@@ -23,7 +23,7 @@ namespace rew = vosk_file_readers::qsd_reward;
 namespace gc = vosk_game_common;
 using vosk_file_readers::QsdRewardOperator;
 
-constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_reward_functions";
+constexpr std::string_view reward_log_target = "vosk_offline_client::scripting::quest_reward_functions";
 
 std::int64_t reward_value(QsdRewardOperator op, std::int64_t current, std::int64_t value) noexcept {
     switch (op) {
@@ -180,7 +180,7 @@ struct RewardApply {
     // Every kind the client does not apply.
     template <class Reward>
     bool apply(const Reward& r) const {
-        vosk_core::logger(unimplemented_target).warn("Unimplemented quest reward: {}", r);
+        vosk_core::logger(reward_log_target).warn("Unimplemented quest reward: {}", r);
         return true;
     }
 };

@@ -25,10 +25,6 @@ float vehicle_animation_speed(const Commanded& c) {
     return (c.move_speed + 500.0f) / 1000.0f;
 }
 
-std::optional<MotionHandle> present(const MotionHandle& handle) {
-    return handle.is_empty() ? std::nullopt : std::optional<MotionHandle>(handle);
-}
-
 void finish(Commanded& c, Command command) {
     *c.command = std::move(command);
     c.next->command.reset();

@@ -13,10 +13,6 @@ namespace {
 using namespace command_detail;
 using vosk_game_common::MoveMode;
 
-std::optional<MotionHandle> present(const MotionHandle& handle) {
-    return handle.is_empty() ? std::nullopt : std::optional<MotionHandle>(handle);
-}
-
 template <class T>
 const T* command_as(const Command& command) {
     return std::get_if<T>(&command.value);
