@@ -1,7 +1,9 @@
 // ECS performance figures: spawning and despawning, recycling ids, adding and removing components,
 // lookups, queries over one to three components, change scans and a system-like pass. Timed by
 // hand on a Release build; CI only builds this. Every benchmark reports `per_entity`, the time per
-// entity (or per scanned entity).
+// entity (or per scanned entity). Creation is timed into a fresh world (`create_with_two`, its page
+// faults included) beside a grown one (`create_with_two_warm`), the pair to put beside another ECS
+// library measured on the same machine.
 
 #include <algorithm>
 #include <cstdint>

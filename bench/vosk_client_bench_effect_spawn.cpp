@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -65,6 +66,7 @@ struct BenchApp {
         app.insert_resource(engine::AssetServer(std::make_shared<VfsAssetIo>(vfs)));
         app.insert_resource(VfsResource{vfs});
         app.insert_resource(GameData{});
+        app.insert_resource(RandomSource(1));
         app.add_plugin(engine::AssetPlugin{});
         engine::init_asset<engine::Image>(app);
         engine::init_asset<engine::Mesh>(app);
@@ -102,13 +104,14 @@ struct BenchApp {
 void spawn_effect_call(benchmark::State& state) {
     BenchApp bench;
     auto& world = bench.app.world();
+    std::mt19937 rng(1);
     for (auto _ : state) {
         engine::CommandBuffer buffer;
         engine::Commands commands(world, buffer);
-        const auto root =
-            spawn_effect(*bench.vfs, commands, *world.resource<engine::AssetServer>(),
-                         *world.resource_mut<engine::Assets<ParticleMaterial>>(),
-                         *world.resource_mut<engine::Assets<EffectMeshMaterial>>(), "FX/HIT.EFT", false, std::nullopt);
+        const auto root = spawn_effect(*bench.vfs, commands, *world.resource<engine::AssetServer>(),
+                                       *world.resource_mut<engine::Assets<ParticleMaterial>>(),
+                                       *world.resource_mut<engine::Assets<EffectMeshMaterial>>(), rng, "FX/HIT.EFT",
+                                       false, std::nullopt);
         buffer.apply(world);
         benchmark::DoNotOptimize(root);
         state.PauseTiming();

@@ -1,7 +1,7 @@
 // Script interpreter against PUC Lua 5.1 on the same small programs: each benchmark runs its
 // program as a Lua 4.0 chunk on our interpreter (the timed loop, one call from the host per
 // iteration) and as Lua 5.1 source as many times, in alternating blocks. The counter `lua51_ns` is Lua 5.1's time for
-// one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.5), both in CPU time of
+// one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.0), both in CPU time of
 // the benchmark thread.
 
 #include <benchmark/benchmark.h>
@@ -23,21 +23,115 @@ using namespace vosk_client::lua4;
 using namespace vosk_testing_files;
 using namespace vosk_testing_files::lua4_op;
 
-// Inc(n) returns n + 1, through the interpreter's in-place path like a Lua C function.
-struct IncrementHost : Lua4VMHostClosures {
+// The host functions both interpreters call, doing the same work on each side: Inc(n) = n + 1,
+// Add(a, b), Sub(a, b), Mul(a, b), Concat(a, b) of two strings, and a host table of 100 numbers
+// written by Put(i, v) and read by Get(i) (0 outside it).
+std::vector<double>& host_table() {
+    static std::vector<double> table(100);
+    return table;
+}
+
+double* host_table_at(double i) {
+    return i >= 0 && i < static_cast<double>(host_table().size()) ? &host_table()[static_cast<std::size_t>(i)]
+                                                                  : nullptr;
+}
+
+// Through the interpreter's in-place path like a Lua C function; the function is picked by the
+// first letter of its name, as cheap as Lua's direct C pointer.
+struct BenchHost : Lua4VMHostClosures {
     std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string& name,
                                                                          std::vector<Lua4Value> arguments) override {
         std::vector<Lua4Value> results;
         VOSK_CHECK(call_host_closure_into(name, arguments, results));
         return results;
     }
-    std::expected<void, Lua4VMError> call_host_closure_into(const std::string&, std::span<const Lua4Value> arguments,
+    std::expected<void, Lua4VMError> call_host_closure_into(const std::string& name,
+                                                            std::span<const Lua4Value> arguments,
                                                             std::vector<Lua4Value>& results) override {
-        const double n = arguments.empty() ? 0 : arguments[0].to_f64().value_or(0);
-        results.push_back(Lua4Value::number(n + 1));
+        const auto number = [&](std::size_t i) {
+            return i < arguments.size() ? arguments[i].to_f64().value_or(0) : 0.0;
+        };
+        const auto text = [&](std::size_t i) -> std::string_view {
+            const auto* s = i < arguments.size() ? std::get_if<Lua4Value::String>(&arguments[i].value) : nullptr;
+            return s != nullptr ? s->value.view() : std::string_view{};
+        };
+        switch (name[0]) {
+        case 'I':
+            results.push_back(Lua4Value::number(number(0) + 1));
+            break;
+        case 'A':
+            results.push_back(Lua4Value::number(number(0) + number(1)));
+            break;
+        case 'S':
+            results.push_back(Lua4Value::number(number(0) - number(1)));
+            break;
+        case 'M':
+            results.push_back(Lua4Value::number(number(0) * number(1)));
+            break;
+        case 'C': {
+            std::string joined;
+            joined.reserve(text(0).size() + text(1).size());
+            joined.append(text(0)).append(text(1));
+            results.push_back(Lua4Value::string(joined));
+            break;
+        }
+        case 'P':
+            if (double* at = host_table_at(number(0))) {
+                *at = number(1);
+            }
+            break;
+        case 'G': {
+            const double* at = host_table_at(number(0));
+            results.push_back(Lua4Value::number(at != nullptr ? *at : 0));
+            break;
+        }
+        default:
+            return std::unexpected(Lua4VMError::global_not_found(name));
+        }
         return {};
     }
 };
+
+constexpr const char* host_names[] = {"Inc", "Add", "Sub", "Mul", "Concat", "Put", "Get"};
+
+void register_lua51_hosts(lua_State* l) {
+    const auto def = [&](const char* name, lua_CFunction f) {
+        lua_pushcfunction(l, f);
+        lua_setglobal(l, name);
+    };
+    def("Inc", [](lua_State* s) {
+        lua_pushnumber(s, lua_tonumber(s, 1) + 1);
+        return 1;
+    });
+    def("Add", [](lua_State* s) {
+        lua_pushnumber(s, lua_tonumber(s, 1) + lua_tonumber(s, 2));
+        return 1;
+    });
+    def("Sub", [](lua_State* s) {
+        lua_pushnumber(s, lua_tonumber(s, 1) - lua_tonumber(s, 2));
+        return 1;
+    });
+    def("Mul", [](lua_State* s) {
+        lua_pushnumber(s, lua_tonumber(s, 1) * lua_tonumber(s, 2));
+        return 1;
+    });
+    def("Concat", [](lua_State* s) {
+        lua_settop(s, 2);
+        lua_concat(s, 2);
+        return 1;
+    });
+    def("Put", [](lua_State* s) {
+        if (double* at = host_table_at(lua_tonumber(s, 1))) {
+            *at = lua_tonumber(s, 2);
+        }
+        return 0;
+    });
+    def("Get", [](lua_State* s) {
+        const double* at = host_table_at(lua_tonumber(s, 1));
+        lua_pushnumber(s, at != nullptr ? *at : 0);
+        return 1;
+    });
+}
 
 // CPU time of this thread, so that other work on the machine does not tilt the ratio.
 std::chrono::duration<double, std::nano> thread_time() {
@@ -54,18 +148,19 @@ std::shared_ptr<const Lua4Function> load(const Lua4ChunkFunction& f) {
     return *loaded;
 }
 
-// The same globals as the Lua 4.0 side: Inc(n) returns n + 1, a = 1, id(x) returns x.
+// The same script functions in Lua 5.1.
+constexpr const char* lua51_script_functions = "function id(x) return x end\n"
+                                               "function fib(n) if n < 2 then return n end "
+                                               "return Add(fib(Sub(n, 1)), fib(Sub(n, 2))) end";
+
+// The same globals as the Lua 4.0 side: the host functions, a = 1, id and fib.
 class Lua51Program {
 public:
     explicit Lua51Program(const std::string& source) : state_(luaL_newstate()) {
-        lua_pushcfunction(state_, [](lua_State* l) {
-            lua_pushnumber(l, lua_tonumber(l, 1) + 1);
-            return 1;
-        });
-        lua_setglobal(state_, "Inc");
+        register_lua51_hosts(state_);
         lua_pushnumber(state_, 1);
         lua_setglobal(state_, "a");
-        if (luaL_dostring(state_, "function id(x) return x end") != 0 || luaL_loadstring(state_, source.c_str()) != 0) {
+        if (luaL_dostring(state_, lua51_script_functions) != 0 || luaL_loadstring(state_, source.c_str()) != 0) {
             std::abort();
         }
         program_ = luaL_ref(state_, LUA_REGISTRYINDEX);
@@ -86,21 +181,43 @@ private:
     int program_ = LUA_NOREF;
 };
 
+// function id(x) return x end
+Lua4ChunkFunction id_function() {
+    Lua4ChunkFunction id;
+    id.num_parameters = 1;
+    id.code = {lua4_op_none(END)};
+    return id;
+}
+
+// function fib(n) if n < 2 then return n end return Add(fib(Sub(n, 1)), fib(Sub(n, 2))) end
+Lua4ChunkFunction fib_function() {
+    Lua4ChunkFunction fib;
+    fib.num_parameters = 1;
+    fib.strings = {"Add", "fib", "Sub"};
+    fib.code = {lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 2),   lua4_op_s(JMPGE, 2),     lua4_op_u(GETLOCAL, 0),
+                lua4_op_u(RETURN, 1),    lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETGLOBAL, 2),
+                lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 1),   lua4_op_ab(CALL, 3, 1),  lua4_op_ab(CALL, 2, 1),
+                lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETGLOBAL, 2), lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 2),
+                lua4_op_ab(CALL, 4, 1),  lua4_op_ab(CALL, 3, 1),  lua4_op_ab(CALL, 1, 1),  lua4_op_u(RETURN, 1),
+                lua4_op_none(END)};
+    return fib;
+}
+
 void run(benchmark::State& state, const Lua4ChunkFunction& program, const std::string& lua51_source,
          std::int64_t instructions_per_call) {
     const auto function = load(program);
     Lua4VM vm;
-    vm.set_global("Inc", Lua4Value::host_closure("Inc"));
+    for (const char* name : host_names) {
+        vm.set_global(name, Lua4Value::host_closure(name));
+    }
     vm.set_global("a", Lua4Value::number(1));
-    IncrementHost host;
-    // Defines `id` (returns its argument) through a closure instruction, as a script would.
+    BenchHost host;
+    // Defines the script functions through closure instructions, as a script would.
     Lua4ChunkFunction setup;
-    setup.strings = {"id"};
-    Lua4ChunkFunction id;
-    id.num_parameters = 1;
-    id.code = {lua4_op_none(END)};
-    setup.functions = {id};
-    setup.code = {lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_none(END)};
+    setup.strings = {"id", "fib"};
+    setup.functions = {id_function(), fib_function()};
+    setup.code = {lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_ab(CLOSURE, 1, 0),
+                  lua4_op_u(SETGLOBAL, 1), lua4_op_none(END)};
     if (!vm.call_lua_function(host, *load(setup), {})) {
         std::abort();
     }
@@ -216,5 +333,57 @@ void string_compare(benchmark::State& state) {
         1 + 100 * 3 + 1);
 }
 BENCHMARK(string_compare)->ArgName("length")->Arg(7)->Arg(20);
+
+// return fib(15)
+void recursive_fib(benchmark::State& state) {
+    Lua4ChunkFunction f;
+    f.strings = {"fib"};
+    f.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_s(PUSHINT, 15), lua4_op_ab(CALL, 0, 1), lua4_op_u(RETURN, 0),
+              lua4_op_none(END)};
+    // 1,973 calls of fib, 15 or 21 instructions each.
+    run(state, f, "return fib(15)", 1973 * 18);
+}
+BENCHMARK(recursive_fib);
+
+// local s, i = "", 0; while i < 100 do s = Concat(s, "ab"); i = Inc(i) end; return s
+void string_concatenation(benchmark::State& state) {
+    Lua4ChunkFunction f;
+    f.strings = {"", "ab", "Concat", "Inc"};
+    f.code = {lua4_op_u(PUSHSTRING, 0), lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1),  lua4_op_s(PUSHINT, 100),
+              lua4_op_s(JMPGE, 10),     lua4_op_u(GETGLOBAL, 2), lua4_op_u(GETLOCAL, 0),  lua4_op_u(PUSHSTRING, 1),
+              lua4_op_ab(CALL, 2, 1),   lua4_op_u(SETLOCAL, 0),  lua4_op_u(GETGLOBAL, 3), lua4_op_u(GETLOCAL, 1),
+              lua4_op_ab(CALL, 2, 1),   lua4_op_u(SETLOCAL, 1),  lua4_op_s(JMP, -13),     lua4_op_u(GETLOCAL, 0),
+              lua4_op_u(RETURN, 2),     lua4_op_none(END)};
+    run(state, f, "local s, i = '', 0 while i < 100 do s = Concat(s, 'ab') i = Inc(i) end return s", 100 * 13);
+}
+BENCHMARK(string_concatenation);
+
+// local s, i = 0, 0; while i < 1000 do s = Add(s, Mul(i, 3)); i = Inc(i) end; return s
+void arithmetic_with_host_calls(benchmark::State& state) {
+    Lua4ChunkFunction f;
+    f.strings = {"Add", "Mul", "Inc"};
+    f.code = {lua4_op_s(PUSHINT, 0),  lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1), lua4_op_s(PUSHINT, 1000),
+              lua4_op_s(JMPGE, 13),   lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_u(GETGLOBAL, 1),
+              lua4_op_u(GETLOCAL, 1), lua4_op_s(PUSHINT, 3),   lua4_op_ab(CALL, 4, 1), lua4_op_ab(CALL, 2, 1),
+              lua4_op_u(SETLOCAL, 0), lua4_op_u(GETGLOBAL, 2), lua4_op_u(GETLOCAL, 1), lua4_op_ab(CALL, 2, 1),
+              lua4_op_u(SETLOCAL, 1), lua4_op_s(JMP, -16),     lua4_op_u(GETLOCAL, 0), lua4_op_u(RETURN, 2),
+              lua4_op_none(END)};
+    run(state, f, "local s, i = 0, 0 while i < 1000 do s = Add(s, Mul(i, 3)) i = Inc(i) end return s", 1000 * 16);
+}
+BENCHMARK(arithmetic_with_host_calls);
+
+// local s, i = 0, 0; while i < 100 do Put(i, i); s = Add(s, Get(i)); i = Inc(i) end; return s
+void host_table(benchmark::State& state) {
+    Lua4ChunkFunction f;
+    f.strings = {"Put", "Add", "Get", "Inc"};
+    f.code = {lua4_op_s(PUSHINT, 0),   lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1), lua4_op_s(PUSHINT, 100),
+              lua4_op_s(JMPGE, 16),    lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 1), lua4_op_u(GETLOCAL, 1),
+              lua4_op_ab(CALL, 2, 0),  lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_u(GETGLOBAL, 2),
+              lua4_op_u(GETLOCAL, 1),  lua4_op_ab(CALL, 4, 1),  lua4_op_ab(CALL, 2, 1), lua4_op_u(SETLOCAL, 0),
+              lua4_op_u(GETGLOBAL, 3), lua4_op_u(GETLOCAL, 1),  lua4_op_ab(CALL, 2, 1), lua4_op_u(SETLOCAL, 1),
+              lua4_op_s(JMP, -19),     lua4_op_u(GETLOCAL, 0),  lua4_op_u(RETURN, 2),   lua4_op_none(END)};
+    run(state, f, "local s, i = 0, 0 while i < 100 do Put(i, i) s = Add(s, Get(i)) i = Inc(i) end return s", 100 * 19);
+}
+BENCHMARK(host_table);
 
 } // namespace

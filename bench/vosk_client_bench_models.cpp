@@ -3,6 +3,7 @@
 // spawning 100 character models with every equipment slot filled from the generated data tree.
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -143,6 +144,7 @@ void spawn_character_models(benchmark::State& state) {
     vgc::CharacterInfo info;
     info.face = 1;
     info.hair = 1;
+    std::mt19937 rng(1);
     for (auto _ : state) {
         engine::CommandBuffer buffer;
         engine::Commands commands(world, buffer);
@@ -151,7 +153,8 @@ void spawn_character_models(benchmark::State& state) {
                                   *world.resource_mut<engine::Assets<ObjectMaterial>>(),
                                   *world.resource_mut<engine::Assets<ParticleMaterial>>(),
                                   *world.resource_mut<engine::Assets<EffectMeshMaterial>>(),
-                                  *world.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>()};
+                                  *world.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>(),
+                                  rng};
         std::vector<engine::Entity> models;
         for (std::size_t c = 0; c < 100; ++c) {
             models.push_back(world.spawn(engine::Transform()));

@@ -42,7 +42,8 @@ ParticleSequence sequence() {
                      at(2.4f, Kind{Kind::Color{{1, 1}, {0, 0}, {0, 0}, {0, 0}}}, true),
                      at(0.0f, Kind{Kind::Texture{{0.0f, 0.0f}}}),
                      at(4.8f, Kind{Kind::Texture{{15.0f, 15.0f}}}, true)};
-    return ParticleSequence::from(std::move(ptl));
+    std::mt19937 rng(1);
+    return ParticleSequence::from(std::move(ptl), rng);
 }
 
 // 1,000 emitters, run for two seconds so that their lists are full and turning over.

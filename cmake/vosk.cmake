@@ -72,6 +72,24 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
+# vosk_unity_build(<target> [SKIP files…]): with VOSK_UNITY_BATCH above 1 (the CI preset sets 8),
+# the target's units are compiled VOSK_UNITY_BATCH at a time, each batch as one unit. The client's
+# units parse most of the same headers and instantiate the same framework templates; a batch does it
+# once. Files in a batch share a scope, so names in anonymous namespaces must differ between the
+# files of the target (a clash shows as a redefinition in a "unity_N_cxx.cxx"; name the constant
+# after its window, or share one helper). SKIP names files that stay units of their own, such as
+# coroutine code: GCC warns of coroutine frames holding file-local types outside their main file.
+function(vosk_unity_build target)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  if(NOT VOSK_UNITY_BATCH GREATER 1 OR VOSK_AFL)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOSK_UNITY_BATCH})
+  if(ARG_SKIP)
+    set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
 function(_vosk_glob_sources out dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "/tests/")

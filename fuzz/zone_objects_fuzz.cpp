@@ -17,6 +17,7 @@
 #include "fuzz/fuzz_target.hpp"
 #include "src/animation/zmo_asset.hpp"
 #include "src/audio/audio_source.hpp"
+#include "src/core/random_source.hpp"
 #include "src/zone_loader/zone_objects.hpp"
 #include "testing/files/byte_writer.hpp"
 #include "testing/files/ifo_writer.hpp"
@@ -56,6 +57,7 @@ engine::App& fuzz_app() {
         devices.push_back(std::make_unique<vosk_testing_files::MemoryDevice>());
         auto vfs = std::make_shared<const vfr::VirtualFilesystem>(std::move(devices));
         made->insert_resource(VfsResource{vfs});
+        made->insert_resource(RandomSource(1));
         made->add_plugin(engine::AssetPlugin{});
         engine::init_asset<engine::Image>(*made);
         engine::init_asset<engine::Mesh>(*made);

@@ -29,6 +29,7 @@ struct EffectSpawn {
     const engine::AssetServer& asset_server;
     engine::Assets<ParticleMaterial>& particle_materials;
     engine::Assets<EffectMeshMaterial>& effect_mesh_materials;
+    std::mt19937& rng;
 };
 
 std::optional<std::size_t> loop_limit(std::uint32_t repeat_count) {
@@ -57,7 +58,7 @@ engine::Entity spawn_emitter(EffectSpawn& spawn, const vfr::EftParticle& system,
                                    particle_billboard_type(sequence.billboard_type));
     auto material = spawn.particle_materials.add(
         ParticleMaterial{spawn.asset_server.load<engine::Image>(sequence.texture_path.text())});
-    ParticleSequence particle_sequence = ParticleSequence::from(std::move(sequence));
+    ParticleSequence particle_sequence = ParticleSequence::from(std::move(sequence), spawn.rng);
     particle_sequence.start_delay = static_cast<float>(system.start_delay) / 1000.0f;
     auto emitter = spawn.commands.spawn(EffectParticle{}, std::move(render_data), std::move(material),
                                         std::move(particle_sequence), engine::Transform(), engine::GlobalTransform(),
@@ -128,14 +129,14 @@ engine::Entity spawn_effect_mesh(EffectSpawn& spawn, const vfr::EftMesh& mesh) {
 std::optional<engine::Entity> spawn_effect(const vfr::VirtualFilesystem& vfs, engine::Commands& commands,
                                            const engine::AssetServer& asset_server,
                                            engine::Assets<ParticleMaterial>& particle_materials,
-                                           engine::Assets<EffectMeshMaterial>& effect_mesh_materials,
+                                           engine::Assets<EffectMeshMaterial>& effect_mesh_materials, std::mt19937& rng,
                                            std::string_view path, bool manual_despawn,
                                            std::optional<engine::Entity> entity) {
     const auto eft = vfs.read_file<vfr::EftFile>(vfr::VfsPath(path));
     if (!eft) {
         return std::nullopt;
     }
-    EffectSpawn spawn{vfs, commands, asset_server, particle_materials, effect_mesh_materials};
+    EffectSpawn spawn{vfs, commands, asset_server, particle_materials, effect_mesh_materials, rng};
     std::vector<engine::Entity> holders;
     for (const vfr::EftParticle& system : eft->particles) {
         if (const auto holder = spawn_particle_system(spawn, system)) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string_view>
 
 #include "engine/asset/asset_server.hpp"
@@ -23,10 +24,11 @@ namespace vosk_client {
 
 // The root of the effect in `path` (the existing `entity` when given, which must exist), or none
 // when the EFT file cannot be read. A particle system whose PTL file cannot be read is left out.
+// The particle keyframes' start times are drawn from `rng` (the main schedule's `RandomSource`).
 std::optional<engine::Entity> spawn_effect(const vosk_file_readers::VirtualFilesystem& vfs, engine::Commands& commands,
                                            const engine::AssetServer& asset_server,
                                            engine::Assets<ParticleMaterial>& particle_materials,
-                                           engine::Assets<EffectMeshMaterial>& effect_mesh_materials,
+                                           engine::Assets<EffectMeshMaterial>& effect_mesh_materials, std::mt19937& rng,
                                            std::string_view path, bool manual_despawn,
                                            std::optional<engine::Entity> entity);
 

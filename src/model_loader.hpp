@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ struct ModelSpawnContext {
     engine::Assets<ParticleMaterial>& particle_materials;
     engine::Assets<EffectMeshMaterial>& effect_mesh_materials;
     engine::Assets<engine::SkinnedMeshInverseBindposes>& inverse_bindposes;
+    std::mt19937& rng; // the effects' particle keyframes draw their start times from it
 };
 
 struct SpawnedCharacterModel {

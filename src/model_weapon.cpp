@@ -93,7 +93,7 @@ std::optional<engine::Entity> ModelLoader::spawn_weapon_trail(engine::Commands& 
 
 std::optional<engine::Entity> ModelLoader::spawn_effect_file(ModelSpawnContext& context, std::string_view path) const {
     return spawn_effect(*vfs, context.commands, context.asset_server, context.particle_materials,
-                        context.effect_mesh_materials, path, false, std::nullopt);
+                        context.effect_mesh_materials, context.rng, path, false, std::nullopt);
 }
 
 std::optional<engine::Entity>

@@ -18,7 +18,7 @@ struct Feed {
 
     [[nodiscard]] bool ours(Entity window) const { return window == primary || window.is_placeholder(); }
 
-    void operator()(const RawKey& e) {
+    void feed(const RawKey& e) {
         if (!ours(e.window)) {
             return;
         }
@@ -26,32 +26,32 @@ struct Feed {
         out.emplace_back(GuiKeyEvent{e.key, gui_key_of(e.key), e.pressed, e.pressed && e.repeat,
                                      GuiModifiers::from(held_modifiers(state.keys))});
     }
-    void operator()(const RawMouseButton& e) {
+    void feed(const RawMouseButton& e) {
         if (ours(e.window)) {
             out.emplace_back(GuiPointerButton{e.button, e.pressed});
         }
     }
-    void operator()(const RawCursorMoved& e) {
+    void feed(const RawCursorMoved& e) {
         if (ours(e.window)) {
             out.emplace_back(GuiPointerMoved{e.position / scale});
         }
     }
-    void operator()(const RawCursorLeft& e) {
+    void feed(const RawCursorLeft& e) {
         if (ours(e.window)) {
             out.emplace_back(GuiPointerGone{});
         }
     }
-    void operator()(const RawWheel& e) {
+    void feed(const RawWheel& e) {
         if (ours(e.window)) {
             out.emplace_back(GuiScroll{e.delta});
         }
     }
-    void operator()(const RawText& e) {
+    void feed(const RawText& e) {
         if (ours(e.window) && !e.text.empty()) {
             out.emplace_back(GuiTextEvent{e.text});
         }
     }
-    void operator()(const RawWindowFocused& e) {
+    void feed(const RawWindowFocused& e) {
         if (ours(e.window) && !e.focused) {
             for (KeyCode k : state.keys.get_pressed()) {
                 state.keys.release(k);
@@ -59,9 +59,9 @@ struct Feed {
             }
         }
     }
-    void operator()(const RawMouseMotion&) {}
-    void operator()(const RawWindowResized&) {}
-    void operator()(const RawWindowCloseRequested&) {}
+    void feed(const RawMouseMotion&) {}
+    void feed(const RawWindowResized&) {}
+    void feed(const RawWindowCloseRequested&) {}
 };
 
 } // namespace
@@ -83,7 +83,7 @@ void gui_begin_frame_system(Write<GuiContext> gui, Read<RawEventQueue> raw, Mayb
     }
     Feed f{primary, scale, *feed, input.events};
     for (const RawEvent& e : raw->events) {
-        std::visit(f, e);
+        std::visit([&](const auto& event) { f.feed(event); }, e);
     }
     gui->begin_frame(std::move(input));
 }

@@ -38,6 +38,11 @@ struct Response {
     void mark_changed() noexcept { changed = true; }
 };
 
+// Whether a widget was drawn this frame and clicked (widgets that were not drawn give no response).
+[[nodiscard]] inline bool clicked(const std::optional<Response>& response) noexcept {
+    return response && response->clicked;
+}
+
 Response reserve(GuiContext& gui, std::string_view id, const Rect& rect, Sense sense);
 
 // While `response` is hovered: `text` in a tooltip by the pointer (the "__tooltip" window).

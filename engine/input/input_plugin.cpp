@@ -20,33 +20,33 @@ struct Translate {
     MouseButtonState& buttons;
     InputEventWriters& out;
 
-    void operator()(const RawKey& e) const {
+    void translate(const RawKey& e) const {
         e.pressed ? keys.press(e.key) : keys.release_after_frame_presses(e.key);
         out.keyboard.send(KeyboardInput{e.window, e.key, e.pressed ? ButtonState::Pressed : ButtonState::Released,
                                         e.pressed && e.repeat, held_modifiers(keys)});
     }
-    void operator()(const RawMouseButton& e) const {
+    void translate(const RawMouseButton& e) const {
         e.pressed ? buttons.press(e.button) : buttons.release_after_frame_presses(e.button);
         out.mouse_buttons.send(
             MouseButtonInput{e.window, e.button, e.pressed ? ButtonState::Pressed : ButtonState::Released});
     }
-    void operator()(const RawMouseMotion& e) const { out.motion.send(MouseMotion{e.delta}); }
-    void operator()(const RawCursorMoved& e) const { out.cursor_moved.send(CursorMoved{e.window, e.position}); }
-    void operator()(const RawCursorLeft& e) const { out.cursor_left.send(CursorLeft{e.window}); }
-    void operator()(const RawWheel& e) const { out.wheel.send(MouseWheel{e.window, e.unit, e.delta.x, e.delta.y}); }
-    void operator()(const RawText& e) const {
+    void translate(const RawMouseMotion& e) const { out.motion.send(MouseMotion{e.delta}); }
+    void translate(const RawCursorMoved& e) const { out.cursor_moved.send(CursorMoved{e.window, e.position}); }
+    void translate(const RawCursorLeft& e) const { out.cursor_left.send(CursorLeft{e.window}); }
+    void translate(const RawWheel& e) const { out.wheel.send(MouseWheel{e.window, e.unit, e.delta.x, e.delta.y}); }
+    void translate(const RawText& e) const {
         if (!e.text.empty()) {
             out.text.send(TextInput{e.window, e.text});
         }
     }
-    void operator()(const RawWindowFocused& e) const {
+    void translate(const RawWindowFocused& e) const {
         if (!e.focused) {
             keys.release_all();
             buttons.release_all();
         }
     }
-    void operator()(const RawWindowResized&) const {}
-    void operator()(const RawWindowCloseRequested&) const {}
+    void translate(const RawWindowResized&) const {}
+    void translate(const RawWindowCloseRequested&) const {}
 };
 
 } // namespace
@@ -57,9 +57,9 @@ void input_system(Read<RawEventQueue> queue, Write<KeyState> keys, Write<MouseBu
     MouseButtonState& b = *buttons;
     k.clear_just();
     b.clear_just();
-    const Translate translate{k, b, out};
+    const Translate events{k, b, out};
     for (const RawEvent& e : queue->events) {
-        std::visit(translate, e);
+        std::visit([&](const auto& event) { events.translate(event); }, e);
     }
 }
 

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-namespace engine::physics_detail {
+#include "vosk-core/src/overloaded.hpp"
 
-namespace {
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-} // namespace
+namespace engine::physics_detail {
 
 std::unique_ptr<btConvexShape> make_convex_shape(const Collider& collider) {
     return std::visit(
-        Overloaded{
+        vosk_core::Overloaded{
             [](const Cuboid& c) -> std::unique_ptr<btConvexShape> {
                 return std::make_unique<btBoxShape>(to_bt(c.half_extents));
             },
@@ -68,7 +63,7 @@ TriMesh tri_mesh_from_mesh(const Mesh& mesh) {
         return out;
     }
     std::vector<std::uint32_t> order;
-    std::visit(Overloaded{
+    std::visit(vosk_core::Overloaded{
                    [&](std::monostate) {
                        order.resize(vertices->size());
                        for (std::size_t i = 0; i < order.size(); ++i) {
@@ -94,7 +89,7 @@ TriMesh tri_mesh_from_mesh(const Mesh& mesh) {
 
 bool convex_contains(const Collider& collider, Vec3 scale, Vec3 p) noexcept {
     const Vec3 s = glm::abs(scale);
-    return std::visit(Overloaded{
+    return std::visit(vosk_core::Overloaded{
                           [&](const Cuboid& c) {
                               const Vec3 h = c.half_extents * s;
                               return std::abs(p.x) <= h.x && std::abs(p.y) <= h.y && std::abs(p.z) <= h.z;
@@ -113,7 +108,7 @@ bool convex_contains(const Collider& collider, Vec3 scale, Vec3 p) noexcept {
 
 float collider_volume(const Collider& collider) noexcept {
     constexpr float pi = std::numbers::pi_v<float>;
-    return std::visit(Overloaded{
+    return std::visit(vosk_core::Overloaded{
                           [](const Cuboid& c) { return 8.0f * c.half_extents.x * c.half_extents.y * c.half_extents.z; },
                           [](const Ball& b) { return 4.0f / 3.0f * pi * b.radius * b.radius * b.radius; },
                           [](const Capsule& c) {

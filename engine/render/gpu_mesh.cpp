@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/overloaded.hpp"
+
 namespace engine {
 
 const GpuMeshAttribute* GpuMesh::attribute(std::uint32_t id) const noexcept {
@@ -24,6 +26,22 @@ std::vector<std::uint32_t> GpuMesh::attribute_ids() const {
     return ids;
 }
 
+namespace {
+
+gpu::VertexFormat vertex_format(const VertexValues& values) noexcept {
+    return std::visit(vosk_core::Overloaded{
+                          [](const std::vector<float>&) { return gpu::VertexFormat::Float32; },
+                          [](const std::vector<Vec2>&) { return gpu::VertexFormat::Float32x2; },
+                          [](const std::vector<Vec3>&) { return gpu::VertexFormat::Float32x3; },
+                          [](const std::vector<Vec4>&) { return gpu::VertexFormat::Float32x4; },
+                          [](const std::vector<std::array<std::uint16_t, 4>>&) { return gpu::VertexFormat::Uint16x4; },
+                          [](const std::vector<std::uint32_t>&) { return gpu::VertexFormat::Uint32; },
+                      },
+                      values);
+}
+
+} // namespace
+
 vosk_core::Result<GpuMesh> upload_mesh(const Mesh& mesh) {
     GpuMesh out;
     out.topology = mesh.topology;
@@ -34,48 +52,29 @@ vosk_core::Result<GpuMesh> upload_mesh(const Mesh& mesh) {
     for (const auto& [id, values] : mesh.attributes) {
         GpuMeshAttribute a;
         a.id = id;
-        std::visit(
-            [&](const auto& v) {
-                using T = typename std::decay_t<decltype(v)>::value_type;
-                if constexpr (std::is_same_v<T, float>) {
-                    a.format = gpu::VertexFormat::Float32;
-                } else if constexpr (std::is_same_v<T, Vec2>) {
-                    a.format = gpu::VertexFormat::Float32x2;
-                } else if constexpr (std::is_same_v<T, Vec3>) {
-                    a.format = gpu::VertexFormat::Float32x3;
-                } else if constexpr (std::is_same_v<T, Vec4>) {
-                    a.format = gpu::VertexFormat::Float32x4;
-                } else if constexpr (std::is_same_v<T, std::array<std::uint16_t, 4>>) {
-                    a.format = gpu::VertexFormat::Uint16x4;
-                } else {
-                    a.format = gpu::VertexFormat::Uint32;
-                }
-                a.buffer = gpu::Buffer::create(v.size() * sizeof(T), v.data());
-            },
-            values);
+        a.format = vertex_format(values);
+        a.buffer = std::visit([](const auto& v) { return gpu::Buffer::create(v.size() * sizeof(v.front()), v.data()); },
+                              values);
         out.attributes.push_back(std::move(a));
     }
-    std::visit(
-        [&](const auto& idx) {
-            using V = std::decay_t<decltype(idx)>;
-            if constexpr (!std::is_same_v<V, std::monostate>) {
-                using T = typename V::value_type;
-                out.index_format = sizeof(T) == 2 ? gpu::IndexFormat::Uint16 : gpu::IndexFormat::Uint32;
-                out.index_count = static_cast<std::uint32_t>(idx.size());
-                out.indices = gpu::Buffer::create(idx.size() * sizeof(T), idx.data());
-            }
-        },
-        mesh.indices);
-    const bool bad_index = std::visit(
-        [&](const auto& idx) {
-            using V = std::decay_t<decltype(idx)>;
-            if constexpr (std::is_same_v<V, std::monostate>) {
-                return false;
-            } else {
-                return std::any_of(idx.begin(), idx.end(), [&](auto i) { return i >= out.vertex_count; });
-            }
-        },
-        mesh.indices);
+    std::visit(vosk_core::Overloaded{
+                   [](std::monostate) {}, // drawn in vertex order
+                   [&](const auto& idx) {
+                       using T = typename std::decay_t<decltype(idx)>::value_type;
+                       out.index_format = sizeof(T) == 2 ? gpu::IndexFormat::Uint16 : gpu::IndexFormat::Uint32;
+                       out.index_count = static_cast<std::uint32_t>(idx.size());
+                       out.indices = gpu::Buffer::create(idx.size() * sizeof(T), idx.data());
+                   },
+               },
+               mesh.indices);
+    const bool bad_index =
+        std::visit(vosk_core::Overloaded{
+                       [](std::monostate) { return false; },
+                       [&](const auto& idx) {
+                           return std::any_of(idx.begin(), idx.end(), [&](auto i) { return i >= out.vertex_count; });
+                       },
+                   },
+                   mesh.indices);
     if (bad_index) {
         return std::unexpected(
             vosk_core::Error(fmt::format("mesh index points past its {} vertices", out.vertex_count)));

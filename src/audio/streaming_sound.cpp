@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vosk-core/src/overloaded.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -146,15 +148,11 @@ bool StreamingSound::fill(const SampleSink& sink, bool mono, bool repeat) {
     const std::size_t channels = std::max<std::size_t>(channel_count(), 1);
     const bool downmix = mono && channels > 1;
     const Feed feed{sink, channels, mono ? channels : 2, downmix, scratch_};
-    return std::visit(
-        [&](auto& state) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(state)>, Decoded>) {
-                return fill_decoded(state, feed, repeat);
-            } else {
-                return fill_streaming(state, feed, repeat);
-            }
-        },
-        state_);
+    return std::visit(vosk_core::Overloaded{
+                          [&](Decoded& decoded) { return fill_decoded(decoded, feed, repeat); },
+                          [&](Streaming& streaming) { return fill_streaming(streaming, feed, repeat); },
+                      },
+                      state_);
 }
 
 } // namespace vosk_client

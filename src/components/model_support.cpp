@@ -4,8 +4,7 @@
 
 namespace vosk_client {
 
-CharacterBlinkTimer::CharacterBlinkTimer()
-    : closed_duration(draw_half_open(thread_rng(), 0.01f, 0.11f)),
-      open_duration(draw_half_open(thread_rng(), 0.1f, 3.0f)) {}
+CharacterBlinkTimer::CharacterBlinkTimer(std::mt19937& rng)
+    : closed_duration(draw_half_open(rng, 0.01f, 0.11f)), open_duration(draw_half_open(rng, 0.1f, 3.0f)) {}
 
 } // namespace vosk_client

@@ -4,6 +4,7 @@
 // eye blinks of a character face. Plain values.
 
 #include <cstddef>
+#include <random>
 
 #include "engine/ecs/reflect.hpp"
 
@@ -22,15 +23,16 @@ struct ModelHeight {
 ENGINE_REFLECT(ModelHeight, height)
 
 // Time spent in the current eye state, whether the eyes are open, and how long they stay closed
-// and open (seconds). A new timer starts closed with durations drawn from the calling thread's
-// generator: closed in [0.01, 0.11), open in [0.1, 3.0).
+// and open (seconds). A new timer starts closed with durations drawn from the given generator (the
+// main schedule's `RandomSource`): closed in [0.01, 0.11), open in [0.1, 3.0).
 struct CharacterBlinkTimer {
     float timer = 0.0f;
     bool is_open = false;
     float closed_duration = 0.0f;
     float open_duration = 0.0f;
 
-    CharacterBlinkTimer();
+    CharacterBlinkTimer() = default;
+    explicit CharacterBlinkTimer(std::mt19937& rng);
 };
 ENGINE_REFLECT(CharacterBlinkTimer, timer, is_open, closed_duration, open_duration)
 

@@ -5,19 +5,18 @@
 #include <limits>
 #include <random>
 
-#include "src/components/thread_rng.hpp"
 #include "vosk-core/src/limits.hpp"
 
 namespace vosk_client {
 namespace {
 
 // Uniform in [start, end], both ends included; a single-value range yields that value.
-float draw(vosk_file_readers::PtlRange range) {
+float draw(vosk_file_readers::PtlRange range, std::mt19937& rng) {
     if (!(range.end > range.start)) {
         return range.start;
     }
     const float value = std::uniform_real_distribution<float>(
-        range.start, std::nextafter(range.end, std::numeric_limits<float>::infinity()))(thread_rng());
+        range.start, std::nextafter(range.end, std::numeric_limits<float>::infinity()))(rng);
     return std::min(value, range.end);
 }
 
@@ -42,14 +41,14 @@ void link_fades(std::vector<ParticleSequenceKeyframe>& keyframes) {
 
 } // namespace
 
-ParticleSequence ParticleSequence::from(vosk_file_readers::PtlSequence sequence) {
+ParticleSequence ParticleSequence::from(vosk_file_readers::PtlSequence sequence, std::mt19937& rng) {
     ParticleSequence out;
     out.keyframes.reserve(sequence.keyframes.size());
     for (vosk_file_readers::PtlKeyframe& keyframe : sequence.keyframes) {
         out.keyframes.push_back(ParticleSequenceKeyframe{
             .next_fade_keyframe = std::nullopt,
             .data = std::move(keyframe.data),
-            .start_time = draw(keyframe.start_time),
+            .start_time = draw(keyframe.start_time, rng),
             .fade = keyframe.fade,
         });
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -69,9 +70,9 @@ struct ParticleSequence {
     bool finished = false;
     vosk_file_readers::PtlUpdateCoords update_coords = vosk_file_readers::PtlUpdateCoords::World;
 
-    // Draws each keyframe's start time with the calling thread's generator, sorts stably by it
-    // (a NaN start time sorts last) and links fades. Reserves at most the shared particle limit.
-    [[nodiscard]] static ParticleSequence from(vosk_file_readers::PtlSequence sequence);
+    // Draws each keyframe's start time from `rng` (the main schedule's `RandomSource`), sorts stably
+    // by it (a NaN start time sorts last) and links fades. Reserves at most the shared particle limit.
+    [[nodiscard]] static ParticleSequence from(vosk_file_readers::PtlSequence sequence, std::mt19937& rng);
 };
 ENGINE_REFLECT(ParticleSequence, keyframes, particles, emitted_count, emit_rate, life, spawn_offset, gravity,
                texture_atlas_columns, texture_atlas_rows, loop_count, num_particles, start_delay, emit_accumulator,

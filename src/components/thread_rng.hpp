@@ -1,9 +1,9 @@
 #pragma once
 
 // The calling thread's own random generator, seeded once per thread from the operating system, for
-// work off the main schedule (component construction, task-pool jobs, the network thread). Not
-// shared between threads, so it needs no lock. Systems of the main schedule draw from
-// `RandomSource` (src/core/random_source.hpp), which tests can seed.
+// work off the main schedule (the particle updates spread over the task pool, the network
+// thread's turn order). Not shared between threads, so it needs no lock. Systems of the main
+// schedule draw from `RandomSource` (src/core/random_source.hpp), which tests can seed.
 
 #include <random>
 

@@ -18,7 +18,7 @@ namespace vosk_client {
 
 namespace {
 
-namespace flags = effect_mesh_material_flags;
+namespace mesh_flags = effect_mesh_material_flags;
 namespace attr = engine::mesh_attribute;
 
 class EffectMeshMaterialPipeline final : public engine::MaterialPipeline {
@@ -112,7 +112,7 @@ engine::AlphaMode EffectMeshMaterial::alpha_mode() const noexcept {
 
 EffectMeshMaterialUniform EffectMeshMaterial::uniform() const noexcept {
     EffectMeshMaterialUniform u;
-    u.flags = alpha_test ? flags::MASK : (alpha_enabled ? 0u : flags::OPAQUE);
+    u.flags = alpha_test ? mesh_flags::MASK : (alpha_enabled ? 0u : mesh_flags::OPAQUE);
     u.alpha_cutoff = 0.5f;
     return u;
 }

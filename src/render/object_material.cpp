@@ -18,7 +18,7 @@ namespace vosk_client {
 
 namespace {
 
-namespace flags = object_material_flags;
+namespace object_flags = object_material_flags;
 namespace attr = engine::mesh_attribute;
 
 class ObjectMaterialPipeline final : public engine::MaterialPipeline {
@@ -125,24 +125,24 @@ ObjectMaterialUniform ObjectMaterial::uniform() const noexcept {
     u.lightmap_uv_offset = lightmap_uv_offset;
     u.lightmap_uv_scale = lightmap_uv_scale;
     if (specular_texture) {
-        u.flags = flags::OPAQUE | flags::SPECULAR;
+        u.flags = object_flags::OPAQUE | object_flags::SPECULAR;
         u.alpha_cutoff = 1.0f;
         u.alpha_value = 1.0f;
         return u;
     }
-    u.flags = flags::OPAQUE;
+    u.flags = object_flags::OPAQUE;
     if (alpha_enabled) {
-        u.flags = flags::BLEND;
+        u.flags = object_flags::BLEND;
         if (alpha_test) {
-            u.flags = flags::MASK | flags::BLEND;
+            u.flags = object_flags::MASK | object_flags::BLEND;
             u.alpha_cutoff = *alpha_test;
         }
     }
     if (alpha_value && !(*alpha_value == 1.0f)) {
-        u.flags |= flags::HAS_ALPHA_VALUE;
+        u.flags |= object_flags::HAS_ALPHA_VALUE;
         u.alpha_value = *alpha_value;
     } else if (alpha_value) {
-        u.flags |= flags::OPAQUE;
+        u.flags |= object_flags::OPAQUE;
     }
     return u;
 }

@@ -18,7 +18,7 @@ namespace cond = vosk_file_readers::qsd_condition;
 namespace gc = vosk_game_common;
 using vosk_file_readers::QsdConditionOperator;
 
-constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_condition_functions";
+constexpr std::string_view condition_log_target = "vosk_offline_client::scripting::quest_condition_functions";
 
 template <class T>
 bool compare_as(QsdConditionOperator op, T current, T required) noexcept {
@@ -45,7 +45,7 @@ struct ConditionCheck {
     ScriptFunctionContext& context;
     QuestFunctionContext& quest_context;
 
-    bool operator()(const cond::SelectQuest& c) const {
+    bool check(const cond::SelectQuest& c) const {
         const gc::QuestState* state = player_quest_state(context);
         const auto slot = state != nullptr ? find_active_quest_slot(*state, c.id) : std::nullopt;
         if (slot) {
@@ -54,13 +54,13 @@ struct ConditionCheck {
         return slot.has_value();
     }
 
-    bool operator()(const cond::QuestVariable& c) const {
+    bool check(const cond::QuestVariable& c) const {
         const auto current = get_quest_variable(resources.world_time->ticks, context,
                                                 quest_context.selected_quest_index, c.variable_type, c.variable_id);
         return current && quest_compare(c.op, std::int64_t{*current}, std::int64_t{c.value});
     }
 
-    bool operator()(const cond::AbilityValue& c) const {
+    bool check(const cond::AbilityValue& c) const {
         const vosk_data::DataDecoder* decoder = resources.game_data->data_decoder.get();
         const auto ability_type = decoder != nullptr ? decoder->decode_ability_type(c.ability_type) : std::nullopt;
         auto player = context.query_player.single();
@@ -71,7 +71,7 @@ struct ConditionCheck {
         return quest_compare(c.op, std::int64_t{current.value_or(0)}, std::int64_t{c.value});
     }
 
-    bool operator()(const cond::QuestItem& c) const {
+    bool check(const cond::QuestItem& c) const {
         auto player = context.query_player.single();
         if (!player) {
             return false;
@@ -95,17 +95,17 @@ struct ConditionCheck {
         return quest_compare(c.op, std::int64_t{count}, std::int64_t{c.required_count});
     }
 
-    bool operator()(const cond::QuestSwitch& c) const {
+    bool check(const cond::QuestSwitch& c) const {
         const gc::QuestState* state = player_quest_state(context);
         return state != nullptr && get_quest_switch(*state, c.id) == c.value;
     }
 
-    bool operator()(const cond::HasClan& c) const {
+    bool check(const cond::HasClan& c) const {
         auto player = context.query_player.single();
         return player && (std::get<const ClanMembership*>(*player) != nullptr) == c.has_clan;
     }
 
-    bool operator()(const cond::ClanPosition& c) const {
+    bool check(const cond::ClanPosition& c) const {
         auto player = context.query_player.single();
         if (!player) {
             return false;
@@ -118,15 +118,15 @@ struct ConditionCheck {
     }
 
     // The server decides these.
-    bool operator()(const cond::RandomPercent&) const { return true; }
-    bool operator()(const cond::ObjectVariable&) const { return true; }
-    bool operator()(const cond::SelectEventObject&) const { return true; }
-    bool operator()(const cond::SelectNpc&) const { return true; }
+    bool check(const cond::RandomPercent&) const { return true; }
+    bool check(const cond::ObjectVariable&) const { return true; }
+    bool check(const cond::SelectEventObject&) const { return true; }
+    bool check(const cond::SelectNpc&) const { return true; }
 
     // Every kind the client cannot judge.
     template <class Condition>
-    bool operator()(const Condition& c) const {
-        vosk_core::logger(unimplemented_target).warn("Unimplemented quest condition: {}", c);
+    bool check(const Condition& c) const {
+        vosk_core::logger(condition_log_target).warn("Unimplemented quest condition: {}", c);
         return false;
     }
 
@@ -154,9 +154,9 @@ bool quest_trigger_check_conditions(const ScriptFunctionResources& resources, Sc
                                     QuestFunctionContext& quest_context,
                                     const vosk_file_readers::qsd::QsdTrigger& trigger) {
     spdlog::logger& log = vosk_core::logger("quest");
-    const ConditionCheck check{resources, context, quest_context};
+    const ConditionCheck conditions{resources, context, quest_context};
     for (const auto& condition : trigger.conditions) {
-        const bool passed = std::visit(check, condition);
+        const bool passed = std::visit([&](const auto& c) { return conditions.check(c); }, condition);
         if (log.should_log(spdlog::level::debug)) {
             std::string text;
             vosk_core::debug::write(text, condition);

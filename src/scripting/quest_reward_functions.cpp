@@ -23,7 +23,7 @@ namespace rew = vosk_file_readers::qsd_reward;
 namespace gc = vosk_game_common;
 using vosk_file_readers::QsdRewardOperator;
 
-constexpr std::string_view unimplemented_target = "vosk_offline_client::scripting::quest_reward_functions";
+constexpr std::string_view reward_log_target = "vosk_offline_client::scripting::quest_reward_functions";
 
 std::int64_t reward_value(QsdRewardOperator op, std::int64_t current, std::int64_t value) noexcept {
     switch (op) {
@@ -90,7 +90,7 @@ struct RewardApply {
         return {item, item && item->item_type != vosk_data::ItemType::Quest};
     }
 
-    bool operator()(const rew::RemoveSelectedQuest&) const {
+    bool apply(const rew::RemoveSelectedQuest&) const {
         gc::QuestState* state = player_quest_state_mut(context);
         const auto index = quest_context.selected_quest_index;
         if (state == nullptr || !index || *index >= state->active_quests.size()) {
@@ -106,7 +106,7 @@ struct RewardApply {
         return true;
     }
 
-    bool operator()(const rew::AddQuest& r) const {
+    bool apply(const rew::AddQuest& r) const {
         gc::QuestState* state = player_quest_state_mut(context);
         if (state == nullptr) {
             return false;
@@ -125,7 +125,7 @@ struct RewardApply {
         return true;
     }
 
-    bool operator()(const rew::ChangeSelectedQuest& r) const {
+    bool apply(const rew::ChangeSelectedQuest& r) const {
         gc::ActiveQuest* quest = selected_quest();
         if (quest == nullptr) {
             return false;
@@ -141,7 +141,7 @@ struct RewardApply {
         return true;
     }
 
-    bool operator()(const rew::SelectQuest& r) const {
+    bool apply(const rew::SelectQuest& r) const {
         const gc::QuestState* state = player_quest_state(context);
         const auto slot = state != nullptr ? find_active_quest_slot(*state, r.id) : std::nullopt;
         if (slot) {
@@ -150,42 +150,42 @@ struct RewardApply {
         return slot.has_value();
     }
 
-    bool operator()(const rew::AddItem& r) const;
-    bool operator()(const rew::RemoveItem& r) const;
-    bool operator()(const rew::QuestVariable& r) const;
-    bool operator()(const rew::SetHealthManaPercent& r) const;
+    bool apply(const rew::AddItem& r) const;
+    bool apply(const rew::RemoveItem& r) const;
+    bool apply(const rew::QuestVariable& r) const;
+    bool apply(const rew::SetHealthManaPercent& r) const;
 
-    bool operator()(const rew::Trigger& r) const {
+    bool apply(const rew::Trigger& r) const {
         quest_context.next_trigger_name = r.name;
         return true;
     }
 
-    bool operator()(const rew::SetQuestSwitch& r) const {
+    bool apply(const rew::SetQuestSwitch& r) const {
         gc::QuestState* state = player_quest_state_mut(context);
         return state != nullptr && set_quest_switch(*state, r.id, r.value);
     }
 
-    bool operator()(const rew::CallLuaFunction& r) const {
+    bool apply(const rew::CallLuaFunction& r) const {
         context.system_func_events.send(SystemFuncEvent{r.name});
         return true;
     }
 
     // The server applies these.
-    bool operator()(const rew::AbilityValue&) const { return true; }
-    bool operator()(const rew::CalculatedExperiencePoints&) const { return true; }
-    bool operator()(const rew::CalculatedMoney&) const { return true; }
-    bool operator()(const rew::CalculatedItem&) const { return true; }
-    bool operator()(const rew::Teleport&) const { return true; }
+    bool apply(const rew::AbilityValue&) const { return true; }
+    bool apply(const rew::CalculatedExperiencePoints&) const { return true; }
+    bool apply(const rew::CalculatedMoney&) const { return true; }
+    bool apply(const rew::CalculatedItem&) const { return true; }
+    bool apply(const rew::Teleport&) const { return true; }
 
     // Every kind the client does not apply.
     template <class Reward>
-    bool operator()(const Reward& r) const {
-        vosk_core::logger(unimplemented_target).warn("Unimplemented quest reward: {}", r);
+    bool apply(const Reward& r) const {
+        vosk_core::logger(reward_log_target).warn("Unimplemented quest reward: {}", r);
         return true;
     }
 };
 
-bool RewardApply::operator()(const rew::AddItem& r) const {
+bool RewardApply::apply(const rew::AddItem& r) const {
     const DecodedItem decoded = decode(r.item);
     if (!decoded.item || decoded.other) {
         return decoded.other;
@@ -206,7 +206,7 @@ bool RewardApply::operator()(const rew::AddItem& r) const {
     return true;
 }
 
-bool RewardApply::operator()(const rew::RemoveItem& r) const {
+bool RewardApply::apply(const rew::RemoveItem& r) const {
     const DecodedItem decoded = decode(r.item);
     if (!decoded.item || decoded.other) {
         return decoded.other;
@@ -216,7 +216,7 @@ bool RewardApply::operator()(const rew::RemoveItem& r) const {
            quest->try_take_item(*decoded.item, static_cast<std::uint32_t>(r.quantity)).has_value();
 }
 
-bool RewardApply::operator()(const rew::QuestVariable& r) const {
+bool RewardApply::apply(const rew::QuestVariable& r) const {
     gc::QuestState* state = player_quest_state_mut(context);
     const auto current = state != nullptr
                              ? get_quest_variable(resources.world_time->ticks, *state,
@@ -230,7 +230,7 @@ bool RewardApply::operator()(const rew::QuestVariable& r) const {
     return true;
 }
 
-bool RewardApply::operator()(const rew::SetHealthManaPercent& r) const {
+bool RewardApply::apply(const rew::SetHealthManaPercent& r) const {
     auto player = context.query_player.single();
     if (!player) {
         return false;
@@ -249,9 +249,9 @@ bool quest_triggers_apply_rewards(const ScriptFunctionResources& resources, Scri
                                   QuestFunctionContext& quest_context,
                                   const vosk_file_readers::qsd::QsdTrigger& trigger) {
     spdlog::logger& log = vosk_core::logger("quest");
-    const RewardApply apply{resources, context, quest_context};
+    const RewardApply rewards{resources, context, quest_context};
     for (const auto& reward : trigger.rewards) {
-        const bool applied = std::visit(apply, reward);
+        const bool applied = std::visit([&](const auto& r) { return rewards.apply(r); }, reward);
         if (log.should_log(spdlog::level::debug)) {
             std::string text;
             vosk_core::debug::write(text, reward);

@@ -79,7 +79,7 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
         }
         SpawnedCharacterModel spawned = loader.spawn_character_model(spawn_context(), entity, info, equipment);
         auto owner = commands.entity(entity);
-        owner.insert(CharacterBlinkTimer{});
+        owner.insert(CharacterBlinkTimer(models.random.write_silently().engine));
         remove_and_despawn_collider(owner);
         store_or_insert(commands, entity, model, std::move(spawned.model));
         store_or_insert(commands, entity, skin, std::move(spawned.skinned_mesh));

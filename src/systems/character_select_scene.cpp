@@ -85,7 +85,7 @@ void character_select_models_system(engine::Commands commands, engine::MaybeWrit
     const auto& characters = character_list->characters;
     if (characters.size() > models.size() && !*warned_surplus) {
         *warned_surplus = true;
-        vosk_core::logger("vosk_client::character_select")
+        vosk_core::logger("vosk_offline_client::character_select")
             .warn("The account has {} characters; only the first {} have a place", characters.size(), models.size());
     }
     // A slot whose character left the list would keep showing it: it gets a fresh, empty entity.

@@ -5,6 +5,7 @@
 #include "engine/render/camera_math.hpp"
 #include "src/resources/send_server_message.hpp"
 #include "src/systems/status_window.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -96,39 +97,42 @@ void character_select_system(engine::Commands commands, engine::Write<engine::Pe
     const engine::AssetServer& assets = *sources.asset_server;
     const auto ask_for_list = [&] { send_server_message(sources.world_connection, {cm::GetCharacterList{}}); };
     for (const WorldConnectionEvent& event : sources.world_connection_events.read()) {
-        std::visit(
-            [&](const auto& answer) {
-                using T = std::remove_cvref_t<decltype(answer)>;
-                if constexpr (std::is_same_v<T, WorldConnectionEvent::CharacterCreated>) {
-                    play_camera_motion(commands, cameras, assets, character_create_leave_camera_motion);
-                    if (state) {
-                        *state = CharacterSelectState::selecting();
-                    }
-                    ask_for_list();
-                } else if constexpr (std::is_same_v<T, WorldConnectionEvent::CharacterCreateFailed>) {
-                    message_box_events.send(
-                        MessageBoxEvent{.message = create_character_error_text(answer.error), .modal = true});
-                    if (state) {
-                        *state = CharacterSelectState::at(Step::CharacterCreate);
-                    }
-                } else if constexpr (std::is_same_v<T, WorldConnectionEvent::CharacterDeleteStart>) {
-                    if (!character_list) {
-                        ask_for_list();
-                    } else if (auto* character = find_character(*character_list, answer.name)) {
-                        character->delete_time = answer.delete_time;
-                    }
-                } else if constexpr (std::is_same_v<T, WorldConnectionEvent::CharacterDeleteCancel>) {
-                    if (!character_list) {
-                        ask_for_list();
-                    } else if (auto* character = find_character(*character_list, answer.name)) {
-                        character->delete_time.reset();
-                    }
-                } else {
-                    message_box_events.send(MessageBoxEvent{
-                        .message = fmt::format("Failed to delete character {}.", answer.name), .modal = true});
-                }
-            },
-            event.value);
+        using E = WorldConnectionEvent;
+        std::visit(vosk_core::Overloaded{
+                       [&](const E::CharacterCreated&) {
+                           play_camera_motion(commands, cameras, assets, character_create_leave_camera_motion);
+                           if (state) {
+                               *state = CharacterSelectState::selecting();
+                           }
+                           ask_for_list();
+                       },
+                       [&](const E::CharacterCreateFailed& answer) {
+                           message_box_events.send(
+                               MessageBoxEvent{.message = create_character_error_text(answer.error), .modal = true});
+                           if (state) {
+                               *state = CharacterSelectState::at(Step::CharacterCreate);
+                           }
+                       },
+                       [&](const E::CharacterDeleteStart& answer) {
+                           if (!character_list) {
+                               ask_for_list();
+                           } else if (auto* character = find_character(*character_list, answer.name)) {
+                               character->delete_time = answer.delete_time;
+                           }
+                       },
+                       [&](const E::CharacterDeleteCancel& answer) {
+                           if (!character_list) {
+                               ask_for_list();
+                           } else if (auto* character = find_character(*character_list, answer.name)) {
+                               character->delete_time.reset();
+                           }
+                       },
+                       [&](const E::CharacterDeleteFailed& answer) {
+                           message_box_events.send(MessageBoxEvent{
+                               .message = fmt::format("Failed to delete character {}.", answer.name), .modal = true});
+                       },
+                   },
+                   event.value);
     }
     // Read every frame so that an acceptance from an earlier step is never taken for this one.
     std::optional<vosk_data::ZoneId> joined;

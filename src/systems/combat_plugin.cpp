@@ -4,6 +4,7 @@
 #include "engine/app/state.hpp"
 #include "engine/app/system_config.hpp"
 #include "src/core/app_state.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/chatbox_event.hpp"
 #include "src/events/client_entity_event.hpp"
 #include "src/events/hit_event.hpp"
@@ -75,6 +76,7 @@ void register_game_stat_systems(engine::App& app) {
 } // namespace
 
 void CombatPlugin::build(engine::App& app) {
+    app.init_resource<RandomSource>();
     app.add_event<HitEvent>();
     app.add_event<SpawnEffectEvent>();
     app.add_event<SpawnProjectileEvent>();

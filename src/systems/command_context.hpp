@@ -48,6 +48,8 @@ struct Commanded {
 void play(Frame& frame, std::optional<engine::Entity> target, const std::optional<MotionHandle>& motion, float speed,
           bool repeat);
 // The motion of a skill or emote id for this entity's model, loaded through the asset server.
+// The handle, or none when it names no motion.
+[[nodiscard]] std::optional<MotionHandle> present(const MotionHandle& handle);
 [[nodiscard]] std::optional<MotionHandle> resolve_motion(Frame& frame, const Commanded& c, vosk_data::MotionId id);
 // A model's action motion; none when the model or the motion is missing.
 [[nodiscard]] std::optional<MotionHandle> character_motion(const Commanded& c, std::size_t action);

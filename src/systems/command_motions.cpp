@@ -4,13 +4,9 @@
 
 namespace vosk_client::command_detail {
 
-namespace {
-
 std::optional<MotionHandle> present(const MotionHandle& handle) {
     return handle.is_empty() ? std::nullopt : std::optional<MotionHandle>(handle);
 }
-
-} // namespace
 
 void play(Frame& frame, std::optional<engine::Entity> target, const std::optional<MotionHandle>& motion, float speed,
           bool repeat) {

@@ -3,6 +3,7 @@
 
 #include "src/resources/send_server_message.hpp"
 #include "src/systems/command_context.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client::command_detail {
 
@@ -22,10 +23,6 @@ float walk_animation_speed(const Commanded& c) {
 
 float vehicle_animation_speed(const Commanded& c) {
     return (c.move_speed + 500.0f) / 1000.0f;
-}
-
-std::optional<MotionHandle> present(const MotionHandle& handle) {
-    return handle.is_empty() ? std::nullopt : std::optional<MotionHandle>(handle);
 }
 
 void finish(Commanded& c, Command command) {
@@ -217,39 +214,38 @@ void chase(Frame& frame, Commanded& c, engine::Vec3 destination, std::optional<e
 void start_next_command(Frame& frame, Commanded& c) {
     c.next.mark_changed();
     Command pending = *c.next.get().command;
-    std::visit(
-        [&]<class T>(T& value) {
-            if constexpr (std::is_same_v<T, Command::Stop>) {
-                play_idle(frame, c);
-                finish(c, Command{Command::Stop{}});
-            } else if constexpr (std::is_same_v<T, CommandMove>) {
-                start_move(frame, c, std::get<CommandMove>(c.next.write_silently().command->value));
-            } else if constexpr (std::is_same_v<T, CommandAttack>) {
-                start_attack(frame, c, value.target);
-            } else if constexpr (std::is_same_v<T, CommandCastSkill>) {
-                start_cast(frame, c, value);
-            } else if constexpr (std::is_same_v<T, Command::Die>) {
-                start_die(frame, c);
-            } else if constexpr (std::is_same_v<T, Command::PickupItem>) {
-                if (const auto drop = frame.lookups.targets.get(value.item)) {
-                    face(c, std::get<0>(*drop).position);
-                }
-                play(frame, c.driver_entity, character_motion(c, 17), 1.0f, false);
-                finish(c, Command{value});
-            } else if constexpr (std::is_same_v<T, CommandEmote>) {
-                play(frame, c.driver_entity, resolve_motion(frame, c, value.motion_id), 1.0f, false);
-                finish(c, Command{value});
-            } else if constexpr (std::is_same_v<T, CommandSit>) {
-                if (value == CommandSit::Sitting) {
-                    play(frame, c.driver_entity, character_motion(c, 4), 1.0f, false);
-                    *c.command = Command{CommandSit::Sitting};
-                }
-                c.next->command.reset();
-            } else {
-                finish(c, Command{Command::PersonalStore{}});
-            }
-        },
-        pending.value);
+    std::visit(vosk_core::Overloaded{
+                   [&](const Command::Stop&) {
+                       play_idle(frame, c);
+                       finish(c, Command{Command::Stop{}});
+                   },
+                   [&](const CommandMove&) {
+                       start_move(frame, c, std::get<CommandMove>(c.next.write_silently().command->value));
+                   },
+                   [&](const CommandAttack& attack) { start_attack(frame, c, attack.target); },
+                   [&](const CommandCastSkill& cast) { start_cast(frame, c, cast); },
+                   [&](const Command::Die&) { start_die(frame, c); },
+                   [&](const Command::PickupItem& pickup) {
+                       if (const auto drop = frame.lookups.targets.get(pickup.item)) {
+                           face(c, std::get<0>(*drop).position);
+                       }
+                       play(frame, c.driver_entity, character_motion(c, 17), 1.0f, false);
+                       finish(c, Command{pickup});
+                   },
+                   [&](const CommandEmote& emote) {
+                       play(frame, c.driver_entity, resolve_motion(frame, c, emote.motion_id), 1.0f, false);
+                       finish(c, Command{emote});
+                   },
+                   [&](const CommandSit& sit) {
+                       if (sit == CommandSit::Sitting) {
+                           play(frame, c.driver_entity, character_motion(c, 4), 1.0f, false);
+                           *c.command = Command{CommandSit::Sitting};
+                       }
+                       c.next->command.reset();
+                   },
+                   [&](const Command::PersonalStore&) { finish(c, Command{Command::PersonalStore{}}); },
+               },
+               pending.value);
 }
 
 } // namespace vosk_client::command_detail

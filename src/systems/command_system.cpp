@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "src/systems/command_context.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -12,10 +13,6 @@ namespace {
 using namespace command_detail;
 using vosk_game_common::MoveMode;
 
-std::optional<MotionHandle> present(const MotionHandle& handle) {
-    return handle.is_empty() ? std::nullopt : std::optional<MotionHandle>(handle);
-}
-
 template <class T>
 const T* command_as(const Command& command) {
     return std::get_if<T>(&command.value);
@@ -23,19 +20,16 @@ const T* command_as(const Command& command) {
 
 bool is_busy(const Command& command, const NextCommand& next) {
     return std::visit(
-        [&]<class T>(const T& value) {
-            if constexpr (std::is_same_v<T, Command::Stop> || std::is_same_v<T, CommandMove> ||
-                          std::is_same_v<T, Command::PersonalStore>) {
-                return false;
-            } else if constexpr (std::is_same_v<T, CommandEmote>) {
-                return !next.command.has_value();
-            } else if constexpr (std::is_same_v<T, CommandSit>) {
-                return value != CommandSit::Sit;
-            } else if constexpr (std::is_same_v<T, CommandCastSkill>) {
-                return value.cast_skill_state != CommandCastSkillState::CastingRepeat;
-            } else {
-                return true; // Attack, Die, PickupItem
-            }
+        vosk_core::Overloaded{
+            [](const Command::Stop&) { return false; },
+            [](const CommandMove&) { return false; },
+            [](const Command::PersonalStore&) { return false; },
+            [&](const CommandEmote&) { return !next.command.has_value(); },
+            [](const CommandSit& sit) { return sit != CommandSit::Sit; },
+            [](const CommandCastSkill& cast) { return cast.cast_skill_state != CommandCastSkillState::CastingRepeat; },
+            [](const CommandAttack&) { return true; },
+            [](const Command::Die&) { return true; },
+            [](const Command::PickupItem&) { return true; },
         },
         command.value);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/spawn_effect_event.hpp"
 #include "src/systems/effect_system.hpp"
 #include "src/systems/particle_sequence_system.hpp"
@@ -11,6 +12,7 @@
 namespace vosk_client {
 
 void EffectPlugin::build(engine::App& app) {
+    app.init_resource<RandomSource>();
     app.add_event<SpawnEffectEvent>();
     using engine::system;
     app.add_systems(engine::Update, system<&particle_sequence_system>());

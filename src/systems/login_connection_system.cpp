@@ -19,6 +19,13 @@ std::string connection_lost() {
     return fmt::format("{}", vosk_network_common::ConnectionError::ConnectionLost);
 }
 
+// What a message does to the connection: the error that ends it, if any; a kind the login server
+// does not send is reported and skipped.
+struct Outcome {
+    std::optional<std::string> error;
+    bool unexpected = false;
+};
+
 struct LoginMessageHandler {
     engine::Commands& commands;
     const Account* account;
@@ -28,26 +35,26 @@ struct LoginMessageHandler {
     void send(vosk_game_common::ClientMessage message) { (void)connection.client_message_tx.send(std::move(message)); }
 
     // Each returns the error that ends the connection, or none to carry on.
-    std::optional<std::string> operator()(const sm::ConnectionRequestSuccess&) {
+    Outcome handle(const sm::ConnectionRequestSuccess&) {
         if (account == nullptr) {
-            return connection_lost();
+            return {connection_lost()};
         }
         send({cm::LoginRequest{account->username,
                                vosk_game_common::Password{vosk_game_common::Password::Plaintext{account->password}}}});
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> operator()(const sm::ConnectionRequestError&) { return connection_lost(); }
-    std::optional<std::string> operator()(const sm::LoginSuccess& message) {
+    Outcome handle(const sm::ConnectionRequestError&) { return {connection_lost()}; }
+    Outcome handle(const sm::LoginSuccess& message) {
         ServerList list;
         for (const auto& [id, name] : message.server_list) {
             send({cm::GetChannelList{id}});
             list.world_servers.push_back(ServerListWorldServer{name, {}, id});
         }
         commands.insert_resource(std::move(list));
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> operator()(const sm::LoginError& message) { return fmt::format("{}", message.error); }
-    std::optional<std::string> operator()(const sm::ChannelList& message) {
+    Outcome handle(const sm::LoginError& message) { return {fmt::format("{}", message.error)}; }
+    Outcome handle(const sm::ChannelList& message) {
         std::vector<ServerListGameServer> channels;
         for (const auto& [id, name] : message.channels) {
             channels.push_back(ServerListGameServer{name, id});
@@ -66,34 +73,23 @@ struct LoginMessageHandler {
                 }
             }
         });
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> operator()(const sm::JoinServerSuccess& message) {
+    Outcome handle(const sm::JoinServerSuccess& message) {
         if (account == nullptr) {
-            return connection_lost();
+            return {connection_lost()};
         }
         network_events.send(NetworkEvent{NetworkEvent::ConnectWorld{message.ip, message.port, message.packet_codec_seed,
                                                                     message.login_token, account->password}});
-        return std::nullopt;
+        return {};
     }
-    std::optional<std::string> operator()(const sm::JoinServerError& message) {
-        return fmt::format("{}", message.error);
-    }
+    Outcome handle(const sm::JoinServerError& message) { return {fmt::format("{}", message.error)}; }
+    // The login server sends no other kind: it is reported and skipped.
     template <class Other>
-    std::optional<std::string> operator()(const Other&) {
-        return std::nullopt;
+    Outcome handle(const Other& /*message*/) {
+        return {.error = std::nullopt, .unexpected = true};
     }
 };
-
-template <class T>
-constexpr bool is_handled_v =
-    std::is_same_v<T, sm::ConnectionRequestSuccess> || std::is_same_v<T, sm::ConnectionRequestError> ||
-    std::is_same_v<T, sm::LoginSuccess> || std::is_same_v<T, sm::LoginError> || std::is_same_v<T, sm::ChannelList> ||
-    std::is_same_v<T, sm::JoinServerSuccess> || std::is_same_v<T, sm::JoinServerError>;
-
-bool is_handled(const vosk_game_common::ServerMessage& message) {
-    return std::visit([](const auto& m) { return is_handled_v<std::remove_cvref_t<decltype(m)>>; }, message.value);
-}
 
 // Receives and handles messages until the channel is empty; the error that ends the connection.
 std::optional<std::string> drain(LoginMessageHandler& handler) {
@@ -105,13 +101,12 @@ std::optional<std::string> drain(LoginMessageHandler& handler) {
             }
             return connection_lost();
         }
-        if (!is_handled(*message)) {
+        Outcome outcome = std::visit([&](const auto& m) { return handler.handle(m); }, message->value);
+        if (outcome.unexpected) {
             vosk_core::logger(login_connection_log_target)
                 .warn("Received unexpected login server message: {}", *message);
-            continue;
-        }
-        if (auto error = std::visit(handler, message->value)) {
-            return error;
+        } else if (outcome.error) {
+            return std::move(outcome.error);
         }
     }
 }

@@ -23,7 +23,7 @@ engine::Entity show_marker(engine::Commands& commands, MoveDestinationEffectReso
                                       .id();
     if (r.vfs && r.vfs->vfs) {
         (void)spawn_effect(*r.vfs->vfs, commands, *r.asset_server, *r.particle_materials, *r.effect_mesh_materials,
-                           file.text(), true, marker);
+                           r.random.write_silently().engine, file.text(), true, marker);
     }
     return marker;
 }

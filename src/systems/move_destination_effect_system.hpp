@@ -12,6 +12,7 @@
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/move_destination_effect_event.hpp"
 #include "src/render/effect_mesh_material.hpp"
 #include "src/render/particle_material.hpp"
@@ -31,12 +32,13 @@ struct MoveDestinationEffectResources {
     using system_params =
         engine::ParamList<engine::MaybeRead<GameData>, engine::MaybeRead<VfsResource>,
                           engine::Read<engine::AssetServer>, engine::Write<engine::Assets<ParticleMaterial>>,
-                          engine::Write<engine::Assets<EffectMeshMaterial>>>;
+                          engine::Write<engine::Assets<EffectMeshMaterial>>, engine::Write<RandomSource>>;
     engine::MaybeRead<GameData> game_data;
     engine::MaybeRead<VfsResource> vfs;
     engine::Read<engine::AssetServer> asset_server;
     engine::Write<engine::Assets<ParticleMaterial>> particle_materials;
     engine::Write<engine::Assets<EffectMeshMaterial>> effect_mesh_materials;
+    engine::Write<RandomSource> random;
 };
 
 void move_destination_effect_system(engine::Commands commands, engine::EventIn<MoveDestinationEffectEvent> events,

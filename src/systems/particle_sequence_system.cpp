@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <type_traits>
 
 #include "engine/tasks/par_for_each.hpp"
 #include "src/components/thread_rng.hpp"
 #include "vosk-core/src/numeric.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -31,20 +31,21 @@ struct KeyframeRanges {
 };
 
 KeyframeRanges ranges_of(const Kind& data) {
-    return std::visit(
-        [](const auto& v) -> KeyframeRanges {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Kind::Size>) {
-                return {{v.x, v.y}, 2};
-            } else if constexpr (std::is_same_v<T, Kind::Color>) {
-                return {{v.red, v.green, v.blue, v.alpha}, 4};
-            } else if constexpr (std::is_same_v<T, Kind::Velocity>) {
-                return {{v.x, v.y, v.z}, 3};
-            } else {
-                return {{v.range}, 1};
-            }
-        },
-        data.value);
+    return std::visit(vosk_core::Overloaded{
+                          [](const Kind::Size& v) -> KeyframeRanges {
+                              return {{v.x, v.y}, 2};
+                          },
+                          [](const Kind::Color& v) -> KeyframeRanges {
+                              return {{v.red, v.green, v.blue, v.alpha}, 4};
+                          },
+                          [](const Kind::Velocity& v) -> KeyframeRanges {
+                              return {{v.x, v.y, v.z}, 3};
+                          },
+                          [](const auto& v) -> KeyframeRanges {
+                              return {{v.range}, 1};
+                          }, // one value
+                      },
+                      data.value);
 }
 
 // The particle property a keyframe kind sets and the rate that changes it, per component.
@@ -70,38 +71,22 @@ Property one(float& value, float& rate) {
 }
 
 Property property_of(ActiveParticle& p, const Kind& data) {
-    return std::visit(
-        [&p](const auto& v) -> Property {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Kind::Size>) {
-                return whole(p.size, p.size_rate);
-            } else if constexpr (std::is_same_v<T, Kind::Red>) {
-                return one(p.color.r, p.color_rate.r);
-            } else if constexpr (std::is_same_v<T, Kind::Green>) {
-                return one(p.color.g, p.color_rate.g);
-            } else if constexpr (std::is_same_v<T, Kind::Blue>) {
-                return one(p.color.b, p.color_rate.b);
-            } else if constexpr (std::is_same_v<T, Kind::Alpha>) {
-                return one(p.color.a, p.color_rate.a);
-            } else if constexpr (std::is_same_v<T, Kind::Color>) {
-                return whole(p.color, p.color_rate);
-            } else if constexpr (std::is_same_v<T, Kind::VelocityX>) {
-                return one(p.velocity.x, p.velocity_rate.x);
-            } else if constexpr (std::is_same_v<T, Kind::VelocityY>) {
-                return one(p.velocity.y, p.velocity_rate.y);
-            } else if constexpr (std::is_same_v<T, Kind::VelocityZ>) {
-                return one(p.velocity.z, p.velocity_rate.z);
-            } else if constexpr (std::is_same_v<T, Kind::Velocity>) {
-                return whole(p.velocity, p.velocity_rate);
-            } else if constexpr (std::is_same_v<T, Kind::Texture>) {
-                return one(p.texture_index, p.texture_index_rate);
-            } else if constexpr (std::is_same_v<T, Kind::Rotation>) {
-                return one(p.angle, p.angle_rate);
-            } else {
-                return Property{}; // the timer sets no property
-            }
-        },
-        data.value);
+    return std::visit(vosk_core::Overloaded{
+                          [&p](const Kind::Size&) { return whole(p.size, p.size_rate); },
+                          [](const Kind::Timer&) { return Property{}; }, // the timer sets no property
+                          [&p](const Kind::Red&) { return one(p.color.r, p.color_rate.r); },
+                          [&p](const Kind::Green&) { return one(p.color.g, p.color_rate.g); },
+                          [&p](const Kind::Blue&) { return one(p.color.b, p.color_rate.b); },
+                          [&p](const Kind::Alpha&) { return one(p.color.a, p.color_rate.a); },
+                          [&p](const Kind::Color&) { return whole(p.color, p.color_rate); },
+                          [&p](const Kind::VelocityX&) { return one(p.velocity.x, p.velocity_rate.x); },
+                          [&p](const Kind::VelocityY&) { return one(p.velocity.y, p.velocity_rate.y); },
+                          [&p](const Kind::VelocityZ&) { return one(p.velocity.z, p.velocity_rate.z); },
+                          [&p](const Kind::Velocity&) { return whole(p.velocity, p.velocity_rate); },
+                          [&p](const Kind::Texture&) { return one(p.texture_index, p.texture_index_rate); },
+                          [&p](const Kind::Rotation&) { return one(p.angle, p.angle_rate); },
+                      },
+                      data.value);
 }
 
 // Sets the keyframe's value (unless it is the end point of a fade) and the rate towards the next

@@ -4,6 +4,7 @@
 
 #include "src/systems/player_command_context.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/equipment.hpp"
 
 namespace vosk_client::player_command_detail {
@@ -197,31 +198,27 @@ void use_item(Context& c, const ItemSlot& slot) {
 }
 
 void handle_item_event(Context& c, const PlayerCommandEvent& event) {
-    std::visit(
-        [&]<class T>(const T& e) {
-            if constexpr (std::is_same_v<T, Event::DropItem>) {
-                if (const auto* item = inventory_item(c.player.inventory, e.item_slot)) {
-                    c.send(vosk_game_common::ClientMessage{msg::DropItem{e.item_slot, item->quantity()}});
-                }
-            } else if constexpr (std::is_same_v<T, Event::EquipAmmo>) {
-                equip_ammo(c, e.item_slot);
-            } else if constexpr (std::is_same_v<T, Event::EquipVehicle>) {
-                equip_vehicle(c, e.item_slot);
-            } else if constexpr (std::is_same_v<T, Event::EquipEquipment>) {
-                equip_equipment(c, e.item_slot);
-            } else if constexpr (std::is_same_v<T, Event::BankDepositItem>) {
-                if (const auto* item = inventory_item(c.player.inventory, e.item_slot)) {
-                    c.send(vosk_game_common::ClientMessage{msg::BankDepositItem{e.item_slot, *item, false}});
-                }
-            } else if constexpr (std::is_same_v<T, Event::BankWithdrawItem>) {
-                bank_withdraw(c, e.bank_slot);
-            } else if constexpr (std::is_same_v<T, Event::PickedUpItem>) {
-                picked_up_item(c, e);
-            } else if constexpr (std::is_same_v<T, Event::PickedUpMoney>) {
-                picked_up_money(c, e);
-            }
-        },
-        event.value);
+    std::visit(vosk_core::Overloaded{
+                   [&](const Event::DropItem& e) {
+                       if (const auto* item = inventory_item(c.player.inventory, e.item_slot)) {
+                           c.send(vosk_game_common::ClientMessage{msg::DropItem{e.item_slot, item->quantity()}});
+                       }
+                   },
+                   [&](const Event::EquipAmmo& e) { equip_ammo(c, e.item_slot); },
+                   [&](const Event::EquipVehicle& e) { equip_vehicle(c, e.item_slot); },
+                   [&](const Event::EquipEquipment& e) { equip_equipment(c, e.item_slot); },
+                   [&](const Event::BankDepositItem& e) {
+                       if (const auto* item = inventory_item(c.player.inventory, e.item_slot)) {
+                           c.send(vosk_game_common::ClientMessage{msg::BankDepositItem{e.item_slot, *item, false}});
+                       }
+                   },
+                   [&](const Event::BankWithdrawItem& e) { bank_withdraw(c, e.bank_slot); },
+                   [&](const Event::PickedUpItem& e) { picked_up_item(c, e); },
+                   [&](const Event::PickedUpMoney& e) { picked_up_money(c, e); },
+                   // Movement, attacks, skills, hotbars, uses and unequips: handled by the system itself.
+                   [](const auto& /*other*/) {},
+               },
+               event.value);
 }
 
 } // namespace vosk_client::player_command_detail

@@ -4,6 +4,7 @@
 #include "src/systems/skill_target_filter.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-core/src/numeric.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/messages/game_types_debug_format.hpp"
 
 namespace vosk_client {
@@ -53,30 +54,22 @@ void use_hotbar(Context& c, const Event::UseHotbar& event) {
 
 void handle(Context& c, const Event& event) {
     std::visit(
-        [&]<class T>(const T& e) {
-            if constexpr (std::is_same_v<T, Event::Move>) {
-                move(c, e);
-            } else if constexpr (std::is_same_v<T, Event::Attack>) {
-                attack(c, e.target);
-            } else if constexpr (std::is_same_v<T, Event::SetHotbar>) {
-                set_hotbar(c, e);
-            } else if constexpr (std::is_same_v<T, Event::UseHotbar>) {
-                use_hotbar(c, e);
-            } else if constexpr (std::is_same_v<T, Event::UseSkill>) {
-                use_skill(c, e.skill_slot);
-            } else if constexpr (std::is_same_v<T, Event::UseItem>) {
-                use_item(c, e.item_slot);
-            } else if constexpr (std::is_same_v<T, Event::DropMoney>) {
-                c.send(vosk_game_common::ClientMessage{msg::DropMoney{e.amount}});
-            } else if constexpr (std::is_same_v<T, Event::UnequipAmmo>) {
+        vosk_core::Overloaded{
+            [&](const Event::Move& e) { move(c, e); }, [&](const Event::Attack& e) { attack(c, e.target); },
+            [&](const Event::SetHotbar& e) { set_hotbar(c, e); }, [&](const Event::UseHotbar& e) { use_hotbar(c, e); },
+            [&](const Event::UseSkill& e) { use_skill(c, e.skill_slot); },
+            [&](const Event::UseItem& e) { use_item(c, e.item_slot); },
+            [&](const Event::DropMoney& e) { c.send(vosk_game_common::ClientMessage{msg::DropMoney{e.amount}}); },
+            [&](const Event::UnequipAmmo& e) {
                 c.send(vosk_game_common::ClientMessage{msg::ChangeAmmo{e.index, std::nullopt}});
-            } else if constexpr (std::is_same_v<T, Event::UnequipEquipment>) {
+            },
+            [&](const Event::UnequipEquipment& e) {
                 c.send(vosk_game_common::ClientMessage{msg::ChangeEquipment{e.index, std::nullopt}});
-            } else if constexpr (std::is_same_v<T, Event::UnequipVehicle>) {
+            },
+            [&](const Event::UnequipVehicle& e) {
                 c.send(vosk_game_common::ClientMessage{msg::ChangeVehiclePart{e.index, std::nullopt}});
-            } else {
-                handle_item_event(c, event);
-            }
+            },
+            [&](const auto& /*item_event*/) { handle_item_event(c, event); }, // drop, equip, bank, pick-up
         },
         event.value);
 }

@@ -1,22 +1,22 @@
 #include "src/systems/quest_trigger_system.hpp"
 
 #include "src/scripting/quest_functions.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
 void quest_trigger_system(engine::EventIn<QuestTriggerEvent> events, ScriptFunctionContext context,
                           ScriptFunctionResources resources) {
     for (const QuestTriggerEvent& event : events.read()) {
-        std::visit(
-            [&](const auto& kind) {
-                using Kind = std::decay_t<decltype(kind)>;
-                if constexpr (std::is_same_v<Kind, QuestTriggerEvent::ApplyRewards>) {
-                    (void)quest_apply_rewards(resources, context, kind.hash);
-                } else {
-                    (void)quest_request_trigger(resources, context, kind.hash);
-                }
-            },
-            event.value);
+        std::visit(vosk_core::Overloaded{
+                       [&](const QuestTriggerEvent::ApplyRewards& apply) {
+                           (void)quest_apply_rewards(resources, context, apply.hash);
+                       },
+                       [&](const QuestTriggerEvent::DoTrigger& trigger) {
+                           (void)quest_request_trigger(resources, context, trigger.hash);
+                       },
+                   },
+                   event.value);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "src/systems/sound_trigger_system.hpp"
 
 #include "src/systems/item_sound_roles.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -27,18 +28,17 @@ std::optional<vosk_data::SoundId> equip_sound(const ItemSlot& slot, const vosk_g
 
 std::optional<vosk_data::SoundId> ui_sound_of(const PlayerCommandEvent& event,
                                               const vosk_game_common::Inventory& inventory, const GameData& data) {
+    using Sound = std::optional<vosk_data::SoundId>;
+    using E = PlayerCommandEvent;
     return std::visit(
-        [&]<class Kind>(const Kind& kind) -> std::optional<vosk_data::SoundId> {
-            if constexpr (std::is_same_v<Kind, PlayerCommandEvent::EquipAmmo> ||
-                          std::is_same_v<Kind, PlayerCommandEvent::EquipEquipment> ||
-                          std::is_same_v<Kind, PlayerCommandEvent::EquipVehicle>) {
-                return equip_sound(kind.item_slot, inventory, data);
-            } else if constexpr (std::is_same_v<Kind, PlayerCommandEvent::PickedUpItem> ||
-                                 std::is_same_v<Kind, PlayerCommandEvent::PickedUpMoney>) {
-                return vosk_data::SoundId(pick_up_sound_id);
-            } else {
-                return std::nullopt;
-            }
+        vosk_core::Overloaded{
+            [&](const E::EquipAmmo& e) -> Sound { return equip_sound(e.item_slot, inventory, data); },
+            [&](const E::EquipEquipment& e) -> Sound { return equip_sound(e.item_slot, inventory, data); },
+            [&](const E::EquipVehicle& e) -> Sound { return equip_sound(e.item_slot, inventory, data); },
+            [](const E::PickedUpItem&) -> Sound { return vosk_data::SoundId(pick_up_sound_id); },
+            [](const E::PickedUpMoney&) -> Sound { return vosk_data::SoundId(pick_up_sound_id); },
+            // The other commands make no sound of their own.
+            [](const auto& /*other*/) -> Sound { return std::nullopt; },
         },
         event.value);
 }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "src/effect_loader.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -17,10 +18,11 @@ struct EffectSpawner {
     const engine::AssetServer& asset_server;
     engine::Assets<ParticleMaterial>& particle_materials;
     engine::Assets<EffectMeshMaterial>& effect_mesh_materials;
+    std::mt19937& rng;
 
     std::optional<engine::Entity> spawn(const std::string& path, bool manual_despawn,
                                         std::optional<engine::Entity> root = std::nullopt) const {
-        return spawn_effect(vfs, commands, asset_server, particle_materials, effect_mesh_materials, path,
+        return spawn_effect(vfs, commands, asset_server, particle_materials, effect_mesh_materials, rng, path,
                             manual_despawn, root);
     }
 };
@@ -56,32 +58,32 @@ engine::Entity dummy_bone_target(EffectSkeletonQuery& skeletons, engine::Entity 
 
 void serve(const EffectSpawner& spawner, const std::string& path, const SpawnEffectEvent& request,
            engine::Query<engine::Data<const engine::GlobalTransform&>>& transforms, EffectSkeletonQuery& skeletons) {
-    std::visit(
-        [&](const auto& r) {
-            using R = std::decay_t<decltype(r)>;
-            if constexpr (std::is_same_v<R, SpawnEffectEvent::AtEntity>) {
-                auto global = transforms.get(r.entity);
-                if (!global) {
-                    return;
-                }
-                const engine::Vec3 at = global->get().translation();
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(*root).insert(engine::Transform::from_translation(at));
-                }
-            } else if constexpr (std::is_same_v<R, SpawnEffectEvent::InEntity>) {
-                (void)spawner.spawn(path, r.manual_despawn, r.entity);
-            } else if constexpr (std::is_same_v<R, SpawnEffectEvent::OnDummyBone>) {
-                const engine::Entity target = dummy_bone_target(skeletons, r.entity, r.dummy_bone);
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(target).add_child(*root);
-                }
-            } else {
-                if (const auto root = spawner.spawn(path, r.manual_despawn)) {
-                    spawner.commands.entity(*root).insert(r.transform);
-                }
-            }
-        },
-        request.value);
+    using E = SpawnEffectEvent;
+    std::visit(vosk_core::Overloaded{
+                   [&](const E::AtEntity& r) {
+                       auto global = transforms.get(r.entity);
+                       if (!global) {
+                           return;
+                       }
+                       const engine::Vec3 at = global->get().translation();
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(*root).insert(engine::Transform::from_translation(at));
+                       }
+                   },
+                   [&](const E::InEntity& r) { (void)spawner.spawn(path, r.manual_despawn, r.entity); },
+                   [&](const E::OnDummyBone& r) {
+                       const engine::Entity target = dummy_bone_target(skeletons, r.entity, r.dummy_bone);
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(target).add_child(*root);
+                       }
+                   },
+                   [&](const E::WithTransform& r) {
+                       if (const auto root = spawner.spawn(path, r.manual_despawn)) {
+                           spawner.commands.entity(*root).insert(r.transform);
+                       }
+                   },
+               },
+               request.value);
 }
 
 const SpawnEffectData& data_of(const SpawnEffectEvent& request) {
@@ -95,12 +97,18 @@ void spawn_effect_system(engine::Commands commands, engine::EventIn<SpawnEffectE
                          EffectSkeletonQuery skeletons, engine::MaybeRead<GameData> game_data,
                          engine::MaybeRead<engine::AssetServer> asset_server, engine::MaybeRead<VfsResource> vfs,
                          engine::MaybeWrite<engine::Assets<EffectMeshMaterial>> effect_mesh_materials,
-                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials) {
+                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials,
+                         engine::Write<RandomSource> random) {
     const auto pending = requests.read();
     if (!asset_server || !vfs || !vfs->vfs || !effect_mesh_materials || !particle_materials) {
         return; // nothing can be drawn in this app: the requests are dropped
     }
-    const EffectSpawner spawner{commands, *vfs->vfs, *asset_server, *particle_materials, *effect_mesh_materials};
+    const EffectSpawner spawner{commands,
+                                *vfs->vfs,
+                                *asset_server,
+                                *particle_materials,
+                                *effect_mesh_materials,
+                                random.write_silently().engine};
     for (const SpawnEffectEvent& request : pending) {
         if (const auto path = effect_path(data_of(request), game_data ? &*game_data : nullptr)) {
             serve(spawner, *path, request, transforms, skeletons);

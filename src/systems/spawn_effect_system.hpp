@@ -13,6 +13,7 @@
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/components/model_support.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/spawn_effect_event.hpp"
 #include "src/render/effect_mesh_material.hpp"
 #include "src/render/particle_material.hpp"
@@ -28,6 +29,7 @@ void spawn_effect_system(engine::Commands commands, engine::EventIn<SpawnEffectE
                          EffectSkeletonQuery skeletons, engine::MaybeRead<GameData> game_data,
                          engine::MaybeRead<engine::AssetServer> asset_server, engine::MaybeRead<VfsResource> vfs,
                          engine::MaybeWrite<engine::Assets<EffectMeshMaterial>> effect_mesh_materials,
-                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials);
+                         engine::MaybeWrite<engine::Assets<ParticleMaterial>> particle_materials,
+                         engine::Write<RandomSource> random);
 
 } // namespace vosk_client

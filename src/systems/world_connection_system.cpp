@@ -1,5 +1,6 @@
 #include "src/systems/world_connection_system.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ namespace {
 
 namespace sm = vosk_game_common::server_message;
 
+// What a message does to the connection.
+enum class Step : std::uint8_t { Continue, Ends, Unexpected };
+
 struct WorldMessageHandler {
     engine::Commands& commands;
     const Account& account;
@@ -25,46 +29,46 @@ struct WorldMessageHandler {
     engine::EventOut<NetworkEvent>& network_events;
     engine::EventOut<WorldConnectionEvent>& events;
 
-    // Each returns whether the message ends the connection.
-    bool operator()(const sm::ConnectionRequestSuccess&) {
+    // Each says whether the connection goes on after the message.
+    Step handle(const sm::ConnectionRequestSuccess&) {
         next_app_state->set(AppState::GameCharacterSelect);
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::ConnectionRequestError&) { return true; }
-    bool operator()(const sm::SelectCharacterError&) { return true; }
-    bool operator()(const sm::CharacterList& message) {
+    Step handle(const sm::ConnectionRequestError&) { return Step::Ends; }
+    Step handle(const sm::SelectCharacterError&) { return Step::Ends; }
+    Step handle(const sm::CharacterList& message) {
         if (app_state != AppState::GameCharacterSelect) {
             next_app_state->set(AppState::GameCharacterSelect);
         }
         commands.insert_resource(CharacterList{message.character_list});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::CreateCharacterSuccess& message) {
+    Step handle(const sm::CreateCharacterSuccess& message) {
         events.send({WorldConnectionEvent::CharacterCreated{message.character_slot}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::CreateCharacterError& message) {
+    Step handle(const sm::CreateCharacterError& message) {
         events.send({WorldConnectionEvent::CharacterCreateFailed{message.error}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::DeleteCharacterStart& message) {
+    Step handle(const sm::DeleteCharacterStart& message) {
         events.send({WorldConnectionEvent::CharacterDeleteStart{message.name, message.delete_time}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::DeleteCharacterCancel& message) {
+    Step handle(const sm::DeleteCharacterCancel& message) {
         events.send({WorldConnectionEvent::CharacterDeleteCancel{message.name}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::DeleteCharacterError& message) {
+    Step handle(const sm::DeleteCharacterError& message) {
         events.send({WorldConnectionEvent::CharacterDeleteFailed{message.name}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::SelectCharacterSuccess& message) {
+    Step handle(const sm::SelectCharacterSuccess& message) {
         network_events.send(NetworkEvent{NetworkEvent::ConnectGame{message.ip, message.port, message.packet_codec_seed,
                                                                    message.login_token, account.password}});
-        return false;
+        return Step::Continue;
     }
-    bool operator()(const sm::ReturnToCharacterSelect&) {
+    Step handle(const sm::ReturnToCharacterSelect&) {
         commands.remove_resource<ServerList>();
         commands.insert_resource(AutoLogin{
             .username = account.username,
@@ -74,16 +78,14 @@ struct WorldMessageHandler {
             .character_name = std::nullopt,
         });
         next_app_state->set(AppState::GameLogin);
-        return false;
+        return Step::Continue;
+    }
+    // The world server sends no other kind: it is reported and skipped.
+    template <class Other>
+    Step handle(const Other& /*message*/) {
+        return Step::Unexpected;
     }
 };
-
-template <class T>
-constexpr bool is_handled_v = std::is_invocable_r_v<bool, WorldMessageHandler&, const T&>;
-
-bool is_handled(const vosk_game_common::ServerMessage& message) {
-    return std::visit([](const auto& m) { return is_handled_v<std::remove_cvref_t<decltype(m)>>; }, message.value);
-}
 
 // Receives and handles messages until the channel is empty; false when the connection ends.
 bool drain(WorldMessageHandler& handler, WorldConnection& connection) {
@@ -92,21 +94,11 @@ bool drain(WorldMessageHandler& handler, WorldConnection& connection) {
         if (!message) {
             return message.error() == engine::TryRecvError::Empty;
         }
-        if (!is_handled(*message)) {
+        const Step step = std::visit([&](const auto& m) { return handler.handle(m); }, message->value);
+        if (step == Step::Unexpected) {
             vosk_core::logger(world_connection_log_target)
                 .warn("Received unexpected world server message: {}", *message);
-            continue;
-        }
-        const bool ends = std::visit(
-            [&](const auto& m) {
-                if constexpr (is_handled_v<std::remove_cvref_t<decltype(m)>>) {
-                    return handler(m);
-                } else {
-                    return false;
-                }
-            },
-            message->value);
-        if (ends) {
+        } else if (step == Step::Ends) {
             return false;
         }
     }

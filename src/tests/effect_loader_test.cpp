@@ -44,7 +44,7 @@ struct EffectTest : ::testing::Test {
                                         bool manual_despawn = false) {
         return app.spawn([&](ModelSpawnContext& c) {
             return spawn_effect(*app.loader.vfs, c.commands, c.asset_server, c.particle_materials,
-                                c.effect_mesh_materials, path, manual_despawn, entity);
+                                c.effect_mesh_materials, c.rng, path, manual_despawn, entity);
         });
     }
     std::vector<engine::Entity> children(engine::Entity e) {

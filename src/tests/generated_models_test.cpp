@@ -32,6 +32,8 @@ struct GeneratedModelsApp : testing::StartUpApp {
         add_plugin(VoskAnimationPlugin{});
     }
 
+    std::mt19937 rng{7}; // the effects' particle keyframes draw their start times from it
+
     template <class F>
     auto spawn(F fn) {
         engine::CommandBuffer buffer;
@@ -42,7 +44,8 @@ struct GeneratedModelsApp : testing::StartUpApp {
                                   *w.resource_mut<engine::Assets<ObjectMaterial>>(),
                                   *w.resource_mut<engine::Assets<ParticleMaterial>>(),
                                   *w.resource_mut<engine::Assets<EffectMeshMaterial>>(),
-                                  *w.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>()};
+                                  *w.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>(),
+                                  rng};
         auto result = fn(*w.resource<ModelLoader>(), context);
         buffer.apply(w);
         return result;

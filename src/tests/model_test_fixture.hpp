@@ -6,6 +6,7 @@
 // in-memory filesystem. Spawning runs through a command buffer applied at once.
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ struct ModelTestApp : engine::TestApp {
                                   *w.resource_mut<engine::Assets<ObjectMaterial>>(),
                                   *w.resource_mut<engine::Assets<ParticleMaterial>>(),
                                   *w.resource_mut<engine::Assets<EffectMeshMaterial>>(),
-                                  *w.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>()};
+                                  *w.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>(),
+                                  rng};
         auto result = fn(context);
         buffer.apply(w);
         return result;
@@ -161,6 +163,7 @@ struct ModelTestApp : engine::TestApp {
 
     vosk_testing_files::MemoryDevice* device = nullptr;
     ModelLoader loader;
+    std::mt19937 rng{7}; // the effects' particle keyframes draw their start times from it
 };
 
 } // namespace vosk_client::testing

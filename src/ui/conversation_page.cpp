@@ -15,7 +15,7 @@ namespace vosk_client {
 
 namespace {
 
-spdlog::logger& con_log() {
+spdlog::logger& page_log() {
     return vosk_core::logger("con");
 }
 
@@ -92,8 +92,8 @@ bool MenuRun::run(std::int32_t m) {
     }
     if (std::ranges::find(building, m) != building.end() ||
         building.size() >= vosk_core::limits::conversation_menu_depth) {
-        con_log().error("Conversation menu {} leads back into the menus being built or lies too deep; stopping there",
-                        m);
+        page_log().error("Conversation menu {} leads back into the menus being built or lies too deep; stopping there",
+                         m);
         return false;
     }
     building.push_back(m);
@@ -102,8 +102,8 @@ bool MenuRun::run(std::int32_t m) {
     for (const vosk_file_readers::ConMessage& entry : con.menus[static_cast<std::size_t>(m)].messages) {
         if (exhausted || ++visited > vosk_core::limits::conversation_menu_entries) {
             if (!exhausted) {
-                con_log().error("Conversation menu {} visits more than {} entries; stopping there", m,
-                                vosk_core::limits::conversation_menu_entries);
+                page_log().error("Conversation menu {} visits more than {} entries; stopping there", m,
+                                 vosk_core::limits::conversation_menu_entries);
             }
             exhausted = true;
             break;
@@ -111,16 +111,16 @@ bool MenuRun::run(std::int32_t m) {
         if (!entry.condition_function.empty()) {
             auto results = vm.call_global_closure(host, entry.condition_function, arguments);
             if (!results) {
-                con_log().error("Error running conversation script function {}: {}", entry.condition_function,
-                                results.error());
+                page_log().error("Error running conversation script function {}: {}", entry.condition_function,
+                                 results.error());
                 continue;
             }
             const std::int32_t value = conversation_result(*results);
             if (value == 0) {
-                con_log().trace("Menu check function {} failed with result: {}", entry.condition_function, value);
+                page_log().trace("Menu check function {} failed with result: {}", entry.condition_function, value);
                 continue;
             }
-            con_log().trace("Menu check function {} passed with result: {}", entry.condition_function, value);
+            page_log().trace("Menu check function {} passed with result: {}", entry.condition_function, value);
         }
         shown = true;
         const bool message = is_message(entry.message_type);
@@ -130,11 +130,11 @@ bool MenuRun::run(std::int32_t m) {
         }
         if (!text) {
             if (message) {
-                con_log().debug("Failed to get LTB message string in menu_idx {} with string_id {}", m,
-                                entry.string_id);
+                page_log().debug("Failed to get LTB message string in menu_idx {} with string_id {}", m,
+                                 entry.string_id);
             } else {
-                con_log().debug("Failed to get LTB response string in menu_idx {} with string_id {}", m,
-                                entry.string_id);
+                page_log().debug("Failed to get LTB response string in menu_idx {} with string_id {}", m,
+                                 entry.string_id);
             }
             continue;
         }

@@ -18,6 +18,9 @@ struct DebugTableColumn {
     float width = 0.0f;
 };
 
+// The height of a browser row that holds text and buttons.
+inline constexpr float debug_text_row_height = 20.0f;
+
 // Sets the first-use size of the next browser window (default height 300).
 void place_debug_browser_window();
 

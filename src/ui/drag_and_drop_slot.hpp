@@ -55,6 +55,9 @@ struct CooldownSweep {
 };
 [[nodiscard]] CooldownSweep cooldown_sweep(const engine::Rect& rect, float p) noexcept;
 
+// The size of an item or skill cell in the item windows (points).
+inline constexpr engine::Vec2 item_cell_size{40.0f, 40.0f};
+
 struct DragAndDropSlot {
     using Accepts = std::function<bool(const DragAndDropId&)>;
 

@@ -1,6 +1,6 @@
 #include "src/ui/item_slot_rules.hpp"
 
-#include <type_traits>
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -43,23 +43,26 @@ bool is_bank(const DragAndDropId& id) noexcept {
 
 std::optional<vosk_game_common::Item> get_item(const vosk_game_common::Equipment& equipment,
                                                const vosk_game_common::Inventory& inventory, const ItemSlot& slot) {
-    return std::visit(
-        [&]<class T>(const T& s) -> std::optional<vosk_game_common::Item> {
-            if constexpr (std::is_same_v<T, ItemSlot::Equipment>) {
-                const auto& worn = equipment.equipped_items[static_cast<std::size_t>(s.index)];
-                return worn ? std::optional(vosk_game_common::Item{*worn}) : std::nullopt;
-            } else if constexpr (std::is_same_v<T, ItemSlot::Ammo>) {
-                const auto& ammo = equipment.equipped_ammo[static_cast<std::size_t>(s.index)];
-                return ammo ? std::optional(vosk_game_common::Item{*ammo}) : std::nullopt;
-            } else if constexpr (std::is_same_v<T, ItemSlot::Vehicle>) {
-                const auto& part = equipment.equipped_vehicle[static_cast<std::size_t>(s.index)];
-                return part ? std::optional(vosk_game_common::Item{*part}) : std::nullopt;
-            } else {
-                const vosk_game_common::InventoryPage& page = page_of(inventory, s.page_type);
-                return s.index < page.slots.size() ? page.slots[s.index] : std::nullopt;
-            }
-        },
-        slot.value);
+    using Found = std::optional<vosk_game_common::Item>;
+    return std::visit(vosk_core::Overloaded{
+                          [&](const ItemSlot::Equipment& s) -> Found {
+                              const auto& worn = equipment.equipped_items[static_cast<std::size_t>(s.index)];
+                              return worn ? Found(vosk_game_common::Item{*worn}) : std::nullopt;
+                          },
+                          [&](const ItemSlot::Ammo& s) -> Found {
+                              const auto& ammo = equipment.equipped_ammo[static_cast<std::size_t>(s.index)];
+                              return ammo ? Found(vosk_game_common::Item{*ammo}) : std::nullopt;
+                          },
+                          [&](const ItemSlot::Vehicle& s) -> Found {
+                              const auto& part = equipment.equipped_vehicle[static_cast<std::size_t>(s.index)];
+                              return part ? Found(vosk_game_common::Item{*part}) : std::nullopt;
+                          },
+                          [&](const ItemSlot::Inventory& s) -> Found {
+                              const vosk_game_common::InventoryPage& page = page_of(inventory, s.page_type);
+                              return s.index < page.slots.size() ? page.slots[s.index] : std::nullopt;
+                          },
+                      },
+                      slot.value);
 }
 
 std::optional<InventoryPageType> inventory_page_of(const ItemSlot& slot) noexcept {

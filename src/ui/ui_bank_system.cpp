@@ -20,11 +20,10 @@ namespace {
 
 using Event = PlayerCommandEvent;
 
-constexpr std::int32_t close_button = 20;
+constexpr std::int32_t bank_close_button = 20;
 constexpr std::int32_t tabs = 30;
 constexpr std::int32_t first_tab = 31;
 constexpr std::int32_t last_tab = 34;
-constexpr engine::Vec2 cell_size{40.0f, 40.0f};
 constexpr float title_font_size = 14.0f;
 constexpr std::array<std::string_view, 1> withdraw_menu = {"Withdraw"};
 
@@ -43,7 +42,7 @@ void ui_add_bank_slot(engine::GuiContext& gui, std::size_t bank_slot, engine::Ve
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot =
         DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::Bank{bank_slot}}, item, nullptr, f.game_data, f.ui,
-                                   bank_drag_accepts, f.dragged, dropped, cell_size);
+                                   bank_drag_accepts, f.dragged, dropped, item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
@@ -85,7 +84,7 @@ DialogWindow UiStateBank::bank_window() {
     // Centred, moved left to leave room for the inventory beside it.
     window.placement = WindowPlacement::initial(engine::Vec2{0.5f}, engine::Vec2{-120.0f, 0.0f});
     window.dialog = DialogInstance("DLGBANK.XML");
-    window.close_button_id = close_button;
+    window.close_button_id = bank_close_button;
     return window;
 }
 

@@ -32,10 +32,6 @@ constexpr engine::Vec2 label_size{63.0f, 19.0f};
 constexpr engine::Vec3 preview_translation{5200.05f, 7.47f, -5200.18f};
 constexpr float preview_scale = 1.5f;
 
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
-}
-
 // One step back or forward through `count` choices, wrapping round.
 void step(std::size_t& index, std::size_t count, bool previous, bool next) {
     if (previous) {

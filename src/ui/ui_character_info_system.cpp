@@ -15,7 +15,7 @@ namespace {
 
 namespace gc = vosk_game_common;
 
-constexpr std::int32_t close_button = 10;
+constexpr std::int32_t character_info_close_button = 10;
 constexpr std::int32_t pages_pane = 20;
 constexpr std::int32_t stamina_gauge = 24;
 constexpr std::int32_t first_stat_button = 34;
@@ -81,7 +81,7 @@ DialogWindow UiStateCharacterInfo::character_info_window() {
     DialogWindow window;
     window.title = "Character Info";
     window.dialog = DialogInstance("DLGAVATA.XML");
-    window.close_button_id = close_button;
+    window.close_button_id = character_info_close_button;
     return window;
 }
 

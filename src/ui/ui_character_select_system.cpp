@@ -18,10 +18,6 @@ constexpr float plate_lift = 4.0f;
 constexpr float plate_shift = 30.0f;
 constexpr float plate_name_size = 20.0f;
 
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
-}
-
 // Each button centred on its fifth of the screen width, left to right.
 void place_buttons(Dialog& bar, float screen_width) {
     constexpr std::array<std::int32_t, 4> order{character_select_back_button, character_select_create_button,

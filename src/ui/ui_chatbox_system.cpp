@@ -13,6 +13,7 @@
 #include "engine/gui/gui_key.hpp"
 #include "src/ui/ui_window.hpp"
 #include "src/ui/widgets/dialog.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -41,27 +42,6 @@ std::string local_time_stamp() {
 std::string sender_line(std::string_view name, std::string_view text) {
     return fmt::format("{}> {}\n", name, text);
 }
-
-struct LineOf {
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::Say& e) const {
-        return {sender_line(e.name, e.text), {255, 255, 255, 255}};
-    }
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::Shout& e) const {
-        return {sender_line(e.name, e.text), {189, 250, 255, 255}};
-    }
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::Whisper& e) const {
-        return {sender_line(e.name, e.text), {201, 255, 144, 255}};
-    }
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::Announce& e) const {
-        return {e.name ? sender_line(*e.name, e.text) : e.text + "\n", {255, 188, 172, 255}};
-    }
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::System& e) const {
-        return {e.text + "\n", {255, 224, 229, 255}};
-    }
-    std::pair<std::string, engine::Color32> operator()(const ChatboxEvent::Quest& e) const {
-        return {e.text + "\n", {151, 221, 241, 255}};
-    }
-};
 
 // Drops the oldest section; every 100 dropped sections the text before the first held one goes.
 void drop_oldest_section(UiStateChatbox& state) {
@@ -157,7 +137,28 @@ engine::LayoutJob ChatHistory::layout_job() const {
 }
 
 std::pair<std::string, engine::Color32> chat_line(const ChatboxEvent& event) {
-    return std::visit(LineOf{}, event.value);
+    using Line = std::pair<std::string, engine::Color32>;
+    return std::visit(vosk_core::Overloaded{
+                          [](const ChatboxEvent::Say& e) -> Line {
+                              return {sender_line(e.name, e.text), {255, 255, 255, 255}};
+                          },
+                          [](const ChatboxEvent::Shout& e) -> Line {
+                              return {sender_line(e.name, e.text), {189, 250, 255, 255}};
+                          },
+                          [](const ChatboxEvent::Whisper& e) -> Line {
+                              return {sender_line(e.name, e.text), {201, 255, 144, 255}};
+                          },
+                          [](const ChatboxEvent::Announce& e) -> Line {
+                              return {e.name ? sender_line(*e.name, e.text) : e.text + "\n", {255, 188, 172, 255}};
+                          },
+                          [](const ChatboxEvent::System& e) -> Line {
+                              return {e.text + "\n", {255, 224, 229, 255}};
+                          },
+                          [](const ChatboxEvent::Quest& e) -> Line {
+                              return {e.text + "\n", {151, 221, 241, 255}};
+                          },
+                      },
+                      event.value);
 }
 
 void add_chat_line(UiStateChatbox& state, const ChatboxEvent& event, std::string_view time_stamp) {

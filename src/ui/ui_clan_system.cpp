@@ -15,13 +15,12 @@ namespace vosk_client {
 
 namespace {
 
-constexpr std::int32_t close_button = 10;
+constexpr std::int32_t clan_close_button = 10;
 constexpr std::int32_t pages = 20;
 constexpr std::int32_t information_page = 21;
 constexpr std::int32_t notice_page = 61;
 constexpr std::int32_t member_list = 36;
 constexpr engine::Vec2 member_row_size{200.0f, 18.0f};
-constexpr engine::Color32 black{0, 0, 0, 255};
 constexpr engine::Vec2 no_clan_size{260.0f, 180.0f};
 
 std::string_view position_name(const GameData* data, vosk_data::ClanMemberPosition position) {
@@ -38,7 +37,8 @@ engine::Response draw_member_row(engine::GuiContext& gui, std::int32_t row, cons
     if (row >= 0 && static_cast<std::size_t>(row) < clan.members.size()) {
         const ClanMember& member = clan.members[static_cast<std::size_t>(row)];
         const engine::Vec2 at = rect.min - engine::area_origin(gui) + engine::Vec2{2.0f, 2.0f};
-        (void)hud_label_at(gui, at, fmt::format("{} ({})", member.name, position_name(data, member.position)), black);
+        (void)hud_label_at(gui, at, fmt::format("{} ({})", member.name, position_name(data, member.position)),
+                           engine::Color32::black());
     }
     return response;
 }
@@ -48,7 +48,7 @@ void draw_information_page(engine::GuiContext& gui, const Clan& clan, const Clan
     const vosk_data::ClientStrings* strings = data != nullptr ? data->client_strings.get() : nullptr;
     const auto caption = [&](std::string_view vosk_data::ClientStrings::*text, float y) {
         (void)hud_label_at(gui, engine::Vec2{15.0f, y}, strings != nullptr ? strings->*text : std::string_view{},
-                           black);
+                           engine::Color32::black());
     };
     const auto value = [&](engine::Vec2 at, std::string_view text) { (void)DrawText::add_label_at(gui, at, text); };
     const std::size_t max_members = data != nullptr && data->ability_value_calculator
@@ -132,7 +132,7 @@ void ui_clan_system(engine::Write<engine::GuiContext> gui, ClanPlayerQuery playe
         std::optional<engine::Response> close;
         DataBindings bindings;
         bindings.sound = sounds;
-        bindings.response.emplace_back(close_button, &close);
+        bindings.response.emplace_back(clan_close_button, &close);
         bindings.tab.emplace_back(pages, &s.current_tab);
         bindings.zlist.emplace_back(
             member_list, ZListBinding{&s.member_list_selected, [&](engine::GuiContext& g, std::int32_t row, bool) {

@@ -15,13 +15,13 @@ namespace vosk_client {
 namespace {
 
 constexpr std::int32_t create_button = 10;
-constexpr std::int32_t close_button = 11;
+constexpr std::int32_t create_clan_close_button = 11;
 constexpr std::int32_t other_close_button = 12;
 constexpr std::int32_t name_edit = 20;
 constexpr std::int32_t description_edit = 21;
 constexpr std::int32_t foreground_table = 30;
 constexpr std::int32_t background_table = 40;
-constexpr engine::Vec2 cell_size{20.0f, 20.0f};
+constexpr engine::Vec2 mark_cell_size{20.0f, 20.0f};
 constexpr engine::Vec2 preview_at{186.0f, 162.0f};
 
 // What a picker does in one frame: which sheet, its grid, its scroll row, and the picture chosen by
@@ -39,8 +39,8 @@ std::int32_t picture_in_cell(const PickerFrame& p, std::int32_t cell) {
 
 engine::Response draw_cell(engine::GuiContext& gui, const UiResources& ui, PickerFrame& p, std::int32_t cell) {
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
-    const engine::Rect rect = engine::Rect::from_min_size(engine::Vec2{cursor.x, cursor.y}, cell_size);
-    ImGui::Dummy(ImVec2(cell_size.x, cell_size.y));
+    const engine::Rect rect = engine::Rect::from_min_size(engine::Vec2{cursor.x, cursor.y}, mark_cell_size);
+    ImGui::Dummy(ImVec2(mark_cell_size.x, mark_cell_size.y));
     const engine::Response response = engine::reserve(gui, "cell", rect, engine::Sense::Click);
     const std::int32_t picture = picture_in_cell(p, cell);
     if (engine::Painter(gui).is_visible(rect) && picture >= 0) {
@@ -153,7 +153,7 @@ void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::
     DataBindings bindings;
     bindings.sound = sounds;
     bindings.response.emplace_back(create_button, &create);
-    bindings.response.emplace_back(close_button, &close);
+    bindings.response.emplace_back(create_clan_close_button, &close);
     bindings.response.emplace_back(other_close_button, &other_close);
     bindings.text.emplace_back(name_edit, &s.name);
     bindings.text.emplace_back(description_edit, &s.description);

@@ -7,6 +7,7 @@
 
 #include "src/ui/debug_grid.hpp"
 
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data/src/enum_names.hpp"
 #include "vosk-data/src/npc_database.hpp"
 
@@ -14,22 +15,17 @@ namespace vosk_client {
 
 namespace {
 
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
-
 std::string item_drop_contents(const ItemDrop& drop) {
     if (!drop.item) {
         return "?";
     }
-    return std::visit(
-        Overloaded{[](const vosk_game_common::Money& money) { return fmt::format("Money: {}", money.value); },
-                   [](const vosk_game_common::Item& item) {
-                       const vosk_data::ItemReference& ref = item.item_reference();
-                       return fmt::format("Item: {} {}", vosk_data::enum_name(ref.item_type), ref.item_number);
-                   }},
-        drop.item->value);
+    return std::visit(vosk_core::Overloaded{
+                          [](const vosk_game_common::Money& money) { return fmt::format("Money: {}", money.value); },
+                          [](const vosk_game_common::Item& item) {
+                              const vosk_data::ItemReference& ref = item.item_reference();
+                              return fmt::format("Item: {} {}", vosk_data::enum_name(ref.item_type), ref.item_number);
+                          }},
+                      drop.item->value);
 }
 
 void count(UiStateDebugClientEntityList& state, ClientEntityType type) noexcept {

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "src/ui/debug_grid.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -13,11 +14,6 @@ namespace {
 
 // Earlier commands kept besides the current one.
 constexpr std::size_t history_limit = 21;
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 const char* move_mode_name(const std::optional<vosk_game_common::MoveMode>& mode) noexcept {
     if (!mode) {
@@ -90,7 +86,7 @@ void UiStateDebugCommandViewer::track(const Command& command, float dt) {
 
 std::string format_command(const Command& command) {
     return std::visit(
-        Overloaded{
+        vosk_core::Overloaded{
             [](const Command::Stop&) { return std::string("Stop"); },
             [](const CommandMove& move) {
                 return fmt::format("{} to ({}, {})", move_mode_name(move.move_mode), move.destination.x,

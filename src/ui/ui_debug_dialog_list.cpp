@@ -15,8 +15,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float row_height = 20.0f;
-
 // Draws the chosen layout alone, centred and fixed, without frame or title bar.
 void show_dialog(engine::GuiContext& gui, const Dialog& dialog) {
     engine::AreaOptions options;
@@ -70,8 +68,8 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
                 state->dialogs = debug_dialog_entries(*dialogs, state->path_filter);
             }
             const std::array<DebugTableColumn, 2> columns{{{"Name", 0.0f}, {"Action", 60.0f}}};
-            if (begin_debug_table("dialog_list_table", columns, row_height)) {
-                draw_debug_table_rows(state->dialogs.size(), row_height, [&](std::size_t row) {
+            if (begin_debug_table("dialog_list_table", columns, debug_text_row_height)) {
+                draw_debug_table_rows(state->dialogs.size(), debug_text_row_height, [&](std::size_t row) {
                     const auto& [name, id] = state->dialogs[row];
                     debug_cell_text(0, name);
                     ImGui::TableSetColumnIndex(1);

@@ -15,8 +15,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float row_height = 20.0f;
-
 // The path as the filter sees it: a path that is not valid UTF-8 counts as empty.
 std::string_view filter_text(std::string_view path) {
     return valid_utf8(path) == path ? path : std::string_view();
@@ -72,8 +70,8 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
             state->effect_file_ids = debug_effect_file_ids(*effects, state->path_filter);
         }
         const std::array<DebugTableColumn, 3> columns{{{"ID", 50.0f}, {"Path", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("effect_list_table", columns, row_height)) {
-            draw_debug_table_rows(state->effect_file_ids.size(), row_height, [&](std::size_t row) {
+        if (begin_debug_table("effect_list_table", columns, debug_text_row_height)) {
+            draw_debug_table_rows(state->effect_file_ids.size(), debug_text_row_height, [&](std::size_t row) {
                 const vosk_data::EffectFileId id = state->effect_file_ids[row];
                 const vosk_file_readers::VfsPathBuf* path = effects != nullptr ? effects->get_effect_file(id) : nullptr;
                 if (path == nullptr) {

@@ -16,7 +16,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float row_height = 20.0f;
 // Records whose column-27 value reaches this cannot be spawned by the server.
 constexpr std::uint16_t unspawnable_marker = 900;
 
@@ -102,8 +101,8 @@ void ui_debug_npc_list_system(engine::Write<engine::GuiContext> gui, engine::Per
         }
         const std::array<DebugTableColumn, 4> columns{
             {{"ID", 50.0f}, {"Name", 0.0f}, {"Level", 50.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("npc_list_table", columns, row_height)) {
-            draw_debug_table_rows(state->npc_ids.size(), row_height, [&](std::size_t row) {
+        if (begin_debug_table("npc_list_table", columns, debug_text_row_height)) {
+            draw_debug_table_rows(state->npc_ids.size(), debug_text_row_height, [&](std::size_t row) {
                 const vosk_data::NpcId id = state->npc_ids[row];
                 const vosk_data::NpcData* npc = database != nullptr ? database->get_npc(id) : nullptr;
                 if (npc == nullptr) {

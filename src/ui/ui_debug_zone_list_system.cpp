@@ -14,8 +14,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float row_height = 20.0f;
-
 bool draw_controls(UiDebugZoneListState& state, AppState app_state) {
     if (!begin_debug_controls("zone_list_controls_grid")) {
         return false;
@@ -59,8 +57,8 @@ void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
             state->zone_ids = debug_zone_ids(*zones, state->name_filter);
         }
         const std::array<DebugTableColumn, 3> columns{{{"ID", 50.0f}, {"Name", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("zone_list_table", columns, row_height)) {
-            draw_debug_table_rows(state->zone_ids.size(), row_height, [&](std::size_t row) {
+        if (begin_debug_table("zone_list_table", columns, debug_text_row_height)) {
+            draw_debug_table_rows(state->zone_ids.size(), debug_text_row_height, [&](std::size_t row) {
                 const vosk_data::ZoneId id = state->zone_ids[row];
                 const vosk_data::ZoneListEntry* zone = zones != nullptr ? zones->get_zone(id) : nullptr;
                 if (zone == nullptr) {

@@ -3,19 +3,16 @@
 #include <utility>
 #include <variant>
 
+#include "vosk-core/src/overloaded.hpp"
+
 namespace vosk_client {
 
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-
 void send_item_slot_request(const vosk_game_common::ItemSlot& slot, engine::EventOut<PlayerCommandEvent>& out) {
     using vosk_game_common::ItemSlot;
     std::visit(
-        Overloaded{
+        vosk_core::Overloaded{
             [&](const ItemSlot::Inventory&) { out.send(PlayerCommandEvent{PlayerCommandEvent::DropItem{slot}}); },
             [&](const ItemSlot::Equipment& e) {
                 out.send(PlayerCommandEvent{PlayerCommandEvent::UnequipEquipment{e.index}});
@@ -31,7 +28,7 @@ void send_item_slot_request(const vosk_game_common::ItemSlot& slot, engine::Even
 // A drag that ended over the 3D view.
 void send_release_request(const DragAndDropId& id, engine::EventOut<PlayerCommandEvent>& player_commands,
                           engine::EventOut<NpcStoreEvent>& npc_store_events) {
-    std::visit(Overloaded{
+    std::visit(vosk_core::Overloaded{
                    [&](const DragAndDropId::Inventory& i) { send_item_slot_request(i.item_slot, player_commands); },
                    [&](const DragAndDropId::Hotbar& h) {
                        player_commands.send(PlayerCommandEvent{PlayerCommandEvent::SetHotbar{h.page, h.index, {}}});

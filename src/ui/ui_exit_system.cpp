@@ -17,7 +17,7 @@ namespace cm = vosk_game_common::client_message;
 constexpr std::int32_t quit_button = 10;
 constexpr std::int32_t cancel_button = 11;
 constexpr std::int32_t character_select_button = 12;
-constexpr std::int32_t close_button = 13;
+constexpr std::int32_t exit_close_button = 13;
 constexpr const char* disconnecting_title = "Disconnecting...";
 
 void show_disconnecting(engine::GuiContext& gui) {
@@ -35,10 +35,6 @@ void show_disconnecting(engine::GuiContext& gui) {
         ImGui::TextUnformatted("Logging out");
     }
     ImGui::End();
-}
-
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
 }
 
 } // namespace
@@ -68,7 +64,7 @@ void ui_exit_system(engine::Persistent<ExitState> state, engine::Write<engine::G
     bindings.response.emplace_back(quit_button, &quit);
     bindings.response.emplace_back(cancel_button, &cancel);
     bindings.response.emplace_back(character_select_button, &character_select);
-    bindings.response.emplace_back(close_button, &close);
+    bindings.response.emplace_back(exit_close_button, &close);
     (void)state->window.show(*gui, *dialogs, *ui, &flags.exit_open, bindings,
                              [](engine::GuiContext&, DataBindings&) {});
 

@@ -26,7 +26,6 @@ constexpr std::int32_t next_horizontal = 12;
 constexpr std::int32_t previous_vertical = 13;
 constexpr std::int32_t next_vertical = 14;
 constexpr std::int32_t page_number = 20;
-constexpr engine::Vec2 cell_size{40.0f, 40.0f};
 
 constexpr std::array<engine::KeyboardShortcut HotkeysConfig::*, 8> slot_hotkeys = {
     &HotkeysConfig::hotbar_1, &HotkeysConfig::hotbar_2, &HotkeysConfig::hotbar_3, &HotkeysConfig::hotbar_4,
@@ -100,9 +99,9 @@ void ui_add_hotbar_slot(engine::GuiContext& gui, engine::Vec2 at, std::size_t pa
     }
     DragAndDropSlot slot = skill_entry != nullptr
                                ? DragAndDropSlot::with_skill(id, skill, f.cooldowns, f.game_data, f.ui,
-                                                             hotbar_drag_accepts, f.dragged, dropped, cell_size)
+                                                             hotbar_drag_accepts, f.dragged, dropped, item_cell_size)
                                : DragAndDropSlot::with_item(id, item ? &*item : nullptr, f.cooldowns, f.game_data, f.ui,
-                                                            hotbar_drag_accepts, f.dragged, dropped, cell_size);
+                                                            hotbar_drag_accepts, f.dragged, dropped, item_cell_size);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
     if (hotkey_pressed || response.double_clicked) {

@@ -35,7 +35,6 @@ constexpr float folding_pane_folded_y = 54.0f;
 constexpr float folding_pane_unfolded_y = 254.0f;
 constexpr float fold_height = 200.0f;
 constexpr std::size_t page_size = 30;
-constexpr engine::Vec2 cell_size{40.0f, 40.0f};
 
 struct PlacedCell {
     ItemSlot slot;
@@ -142,7 +141,8 @@ std::optional<std::size_t> ui_add_inventory_slot(engine::GuiContext& gui, const 
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         DragAndDropId{DragAndDropId::Inventory{cell}}, item ? &*item : nullptr, f.cooldowns, f.game_data, f.ui,
-        [cell](const DragAndDropId& id) { return inventory_cell_accepts(cell, id); }, f.dragged, dropped, cell_size);
+        [cell](const DragAndDropId& id) { return inventory_cell_accepts(cell, id); }, f.dragged, dropped,
+        item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);

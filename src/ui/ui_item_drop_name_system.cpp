@@ -41,7 +41,7 @@ engine::Color32 style_color(ImGuiCol which) {
 
 void warn_unknown(UiItemDropNameState& state, const vosk_data::ItemReference& item) {
     if (state.warned.insert(item).second) {
-        vosk_core::logger("vosk_client::ui")
+        vosk_core::logger("vosk_offline_client::ui::ui_item_drop_name_system")
             .warn("A dropped item is not in the item database: type {}, number {}", static_cast<int>(item.item_type),
                   item.item_number);
     }

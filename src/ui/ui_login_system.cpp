@@ -13,10 +13,6 @@ constexpr std::int32_t exit_button = 5;
 constexpr std::int32_t remember_box = 10;
 constexpr float edge_margin = 100.0f;
 
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
-}
-
 // Stores the user name to remember in the settings and saves them, when it changed.
 void remember(const UiStateLogin& state, engine::MaybeWrite<Config>& config,
               const engine::MaybeRead<ConfigSaver>& saver) {

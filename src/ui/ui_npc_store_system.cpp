@@ -27,7 +27,6 @@ constexpr std::int32_t store_tabs = 30;
 constexpr std::int32_t first_tab = 31;
 constexpr std::int32_t deal_close_button = 10;
 constexpr std::int32_t transaction_button = 11;
-constexpr engine::Vec2 cell_size{40.0f, 40.0f};
 constexpr engine::Vec2 sell_total_at{39.0f, 139.0f};
 constexpr engine::Vec2 buy_total_at{39.0f, 272.0f};
 constexpr engine::Color32 price_colour{255, 255, 0, 255};
@@ -117,7 +116,7 @@ void ui_add_store_item_slot(engine::GuiContext& gui, engine::Vec2 position, cons
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         DragAndDropId{DragAndDropId::NpcStore{tab_index, slot_number}}, item ? &*item : nullptr, nullptr, f.game_data,
-        f.ui, [](const DragAndDropId&) { return false; }, f.drag.dragged_item, dropped, cell_size);
+        f.ui, [](const DragAndDropId&) { return false; }, f.drag.dragged_item, dropped, item_cell_size);
     slot.overlay.reset();
     slot.broken = false;
     const engine::Response response = add_slot(gui, slot, position);
@@ -165,9 +164,9 @@ std::int64_t ui_add_buy_item_slot(engine::GuiContext& gui, engine::Vec2 position
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot = DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreBuyList{index}},
-                                                      item ? &*item : nullptr, nullptr, f.game_data, f.ui,
-                                                      buy_slot_drag_accepts, f.drag.dragged_item, dropped, cell_size);
+    DragAndDropSlot slot = DragAndDropSlot::with_item(
+        DragAndDropId{DragAndDropId::NpcStoreBuyList{index}}, item ? &*item : nullptr, nullptr, f.game_data, f.ui,
+        buy_slot_drag_accepts, f.drag.dragged_item, dropped, item_cell_size);
     slot.overlay.reset();
     slot.broken = false;
     const engine::Response response = add_slot(gui, slot, position);
@@ -220,9 +219,9 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot = DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreSellList{index}},
-                                                      item ? &*item : nullptr, nullptr, f.game_data, f.ui,
-                                                      sell_slot_drag_accepts, f.drag.dragged_item, dropped, cell_size);
+    DragAndDropSlot slot = DragAndDropSlot::with_item(
+        DragAndDropId{DragAndDropId::NpcStoreSellList{index}}, item ? &*item : nullptr, nullptr, f.game_data, f.ui,
+        sell_slot_drag_accepts, f.drag.dragged_item, dropped, item_cell_size);
     const engine::Response response = add_slot(gui, slot, position);
     if (response.double_clicked) {
         entry.reset();

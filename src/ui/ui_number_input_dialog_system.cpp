@@ -24,10 +24,6 @@ struct Responses {
     std::array<std::optional<engine::Response>, digit_count> digits;
 };
 
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
-}
-
 // Draws the dialog and reports the responses of its widgets; whether its area was clicked.
 bool draw_dialog(engine::GuiContext& gui, const Dialog& shared, ActiveNumberInputDialog& dialog, Responses& r,
                  const engine::EventOut<UiSoundEvent>& sounds) {

@@ -14,7 +14,7 @@ namespace {
 using vosk_game_common::PartyItemSharing;
 using vosk_game_common::PartyXpSharing;
 
-constexpr std::int32_t close_button = 10;
+constexpr std::int32_t party_option_close_button = 10;
 constexpr std::int32_t confirm_button = 11;
 constexpr std::int32_t item_radio_box = 34;
 constexpr std::int32_t equal_loot_radio = 35;
@@ -23,7 +23,6 @@ constexpr std::int32_t xp_radio_box = 37;
 constexpr std::int32_t equal_share_radio = 38;
 constexpr std::int32_t by_level_radio = 39;
 constexpr std::int32_t hp_gauge_checkbox = 40;
-constexpr engine::Color32 black{0, 0, 0, 255};
 
 struct Label {
     engine::Vec2 at;
@@ -41,7 +40,7 @@ constexpr std::array<Label, 7> labels = {{
 
 void draw_labels(engine::GuiContext& gui, const Dialog& dialog) {
     for (const Label& label : labels) {
-        (void)hud_label_at(gui, label.at, label.text, black);
+        (void)hud_label_at(gui, label.at, label.text, engine::Color32::black());
     }
     const Widget* widget = dialog.get_widget(confirm_button);
     if (const Button* confirm = widget != nullptr ? widget->as<Button>() : nullptr) {
@@ -49,7 +48,7 @@ void draw_labels(engine::GuiContext& gui, const Dialog& dialog) {
             gui,
             engine::Rect::from_min_size(engine::Vec2{confirm->x + confirm->offset_x, confirm->y + confirm->offset_y},
                                         engine::Vec2{confirm->width, confirm->height}),
-            "Confirm", black);
+            "Confirm", engine::Color32::black());
     }
 }
 
@@ -96,7 +95,7 @@ void ui_party_option_system(engine::Persistent<UiStatePartyOptionSystem> state, 
     std::optional<engine::Response> confirm;
     DataBindings bindings;
     bindings.sound = sounds;
-    bindings.response.emplace_back(close_button, &close);
+    bindings.response.emplace_back(party_option_close_button, &close);
     bindings.response.emplace_back(confirm_button, &confirm);
     bindings.visible.emplace_back(confirm_button, true);
     bindings.radio.emplace_back(item_radio_box, &s.item_sharing_radio);

@@ -31,7 +31,6 @@ constexpr std::int32_t party_level_gauge_id = 1001;
 constexpr std::int32_t member_health_gauge_id = 1002;
 
 constexpr engine::Vec2 member_row_size{220.0f, 45.0f};
-constexpr engine::Color32 black{0, 0, 0, 255};
 constexpr engine::Color32 selected_name{255, 0, 0, 255};
 constexpr engine::Color32 offline_name{160, 160, 160, 255};
 constexpr engine::Color32 online_name{255, 255, 255, 255};
@@ -155,7 +154,7 @@ void draw_member_row(engine::GuiContext& gui, PartyFrame& f, std::size_t i) {
         }
         const bool selected = f.state.selected_member_index == i;
         const bool online = std::holds_alternative<vosk_game_common::PartyMemberInfoOnline>(member.value);
-        (void)hud_label_at(gui, engine::Vec2{4.0f, 26.0f}, member_name(member), black);
+        (void)hud_label_at(gui, engine::Vec2{4.0f, 26.0f}, member_name(member), engine::Color32::black());
         (void)hud_label_at(gui, engine::Vec2{3.0f, 25.0f}, member_name(member),
                            selected ? selected_name : (online ? online_name : offline_name));
         // Last, so that the row takes the click wherever the pointer is on it.
@@ -170,10 +169,6 @@ void draw_member_row(engine::GuiContext& gui, PartyFrame& f, std::size_t i) {
     });
     ImGui::PopID();
     (void)allocate_used(gui, "member_row_space", row);
-}
-
-bool clicked(const std::optional<engine::Response>& response) {
-    return response && response->clicked;
 }
 
 } // namespace
@@ -263,7 +258,7 @@ void ui_party_system(engine::Persistent<UiStatePartySystem> state, engine::Write
     bindings.gauge.emplace_back(party_level_gauge_id, GaugeBinding{0.5f, "50%"});
     PartyFrame frame{s, *party, client_entity_list ? &*client_entity_list : nullptr, members, *selected_target};
     (void)s.window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings& b) {
-        (void)hud_label_at(g, engine::Vec2{35.0f, 7.0f}, "Party", black);
+        (void)hud_label_at(g, engine::Vec2{35.0f, 7.0f}, "Party", engine::Color32::black());
         (void)hud_label_at(g, engine::Vec2{17.0f, 34.0f}, "Party Level: 1", engine::Color32::white());
         draw_widget(s.party_level_gauge, g, b);
         for (std::size_t i = 0; i < party->members.size(); ++i) {

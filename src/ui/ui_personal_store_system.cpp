@@ -22,9 +22,8 @@ namespace {
 namespace gc = vosk_game_common;
 namespace cm = gc::client_message;
 
-constexpr std::int32_t close_button = 20;
+constexpr std::int32_t personal_store_close_button = 20;
 constexpr std::int32_t tabs = 30;
-constexpr engine::Vec2 cell_size{40.0f, 40.0f};
 constexpr engine::Vec2 title_at{35.0f, 6.0f};
 constexpr engine::Color32 buy_price_colour{255, 255, 0, 255};
 constexpr engine::Color32 wanted_price_colour{0, 255, 0, 255};
@@ -104,7 +103,7 @@ void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engi
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         std::move(drag_id), &item, nullptr, f.game_data, f.ui, [](const DragAndDropId&) { return false; },
-        f.drag.dragged_item, dropped, cell_size);
+        f.drag.dragged_item, dropped, item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
@@ -141,7 +140,7 @@ DialogWindow UiPersonalStoreState::personal_store_window() {
     window.title = "Personal Store";
     window.placement = WindowPlacement::toolkit();
     window.dialog = DialogInstance("DLGAVATARSTORE.XML");
-    window.close_button_id = close_button;
+    window.close_button_id = personal_store_close_button;
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/cpu/mesh.hpp"
+#include "src/core/random_source.hpp"
 #include "src/render/effect_mesh_material.hpp"
 #include "src/render/object_material.hpp"
 #include "src/render/particle_material.hpp"
@@ -29,12 +30,14 @@ namespace vosk_client {
 
 // What the spawner needs, taken as one system parameter.
 struct SpawnZoneParams {
-    using system_params = engine::ParamList<
-        engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>, engine::Read<VfsResource>,
-        engine::MaybeRead<SpecularTexture>, engine::Write<engine::Assets<engine::Mesh>>,
-        engine::Write<engine::Assets<SkyMaterial>>, engine::Write<engine::Assets<WaterMaterial>>,
-        engine::Write<engine::Assets<TerrainMaterial>>, engine::Write<engine::Assets<ObjectMaterial>>,
-        engine::Write<engine::Assets<ParticleMaterial>>, engine::Write<engine::Assets<EffectMeshMaterial>>>;
+    using system_params =
+        engine::ParamList<engine::Commands, engine::Read<engine::AssetServer>, engine::Read<GameData>,
+                          engine::Read<VfsResource>, engine::MaybeRead<SpecularTexture>,
+                          engine::Write<engine::Assets<engine::Mesh>>, engine::Write<engine::Assets<SkyMaterial>>,
+                          engine::Write<engine::Assets<WaterMaterial>>, engine::Write<engine::Assets<TerrainMaterial>>,
+                          engine::Write<engine::Assets<ObjectMaterial>>,
+                          engine::Write<engine::Assets<ParticleMaterial>>,
+                          engine::Write<engine::Assets<EffectMeshMaterial>>, engine::Write<RandomSource>>;
 
     engine::Commands commands;
     engine::Read<engine::AssetServer> asset_server;
@@ -48,6 +51,7 @@ struct SpawnZoneParams {
     engine::Write<engine::Assets<ObjectMaterial>> object_materials;
     engine::Write<engine::Assets<ParticleMaterial>> particle_materials;
     engine::Write<engine::Assets<EffectMeshMaterial>> effect_mesh_materials;
+    engine::Write<RandomSource> random;
 };
 
 struct SpawnedZone {

@@ -4,6 +4,7 @@
 #include "engine/app/system_config.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "src/core/app_state.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
 #include "src/zone_loader/zone_loader_asset.hpp"
@@ -12,6 +13,7 @@
 namespace vosk_client {
 
 void ZoneLoaderPlugin::build(engine::App& app) {
+    app.init_resource<RandomSource>();
     app.add_event<LoadZoneEvent>();
     app.add_event<ZoneEvent>();
     engine::init_asset<ZoneLoaderAsset>(app);

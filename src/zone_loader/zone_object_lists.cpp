@@ -165,7 +165,8 @@ engine::Entity spawn_effect_object(ZoneObjectSpawner& spawner, const vfr::IfoEff
                    engine::GlobalTransform(transform), engine::Visibility::Inherited, engine::ComputedVisibility{})
             .id();
     (void)spawn_effect(*params.vfs->vfs, params.commands, *params.asset_server, *params.particle_materials,
-                       *params.effect_mesh_materials, effect.effect_path, false, entity);
+                       *params.effect_mesh_materials, params.random.write_silently().engine, effect.effect_path, false,
+                       entity);
     return entity;
 }
 

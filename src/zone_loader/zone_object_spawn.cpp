@@ -130,7 +130,7 @@ void spawn_effect_points(ZoneObjectSpawner& spawner, const vfr::ZscFile& model_l
         }
         const auto effect =
             spawn_effect(*params.vfs->vfs, params.commands, *params.asset_server, *params.particle_materials,
-                         *params.effect_mesh_materials,
+                         *params.effect_mesh_materials, params.random.write_silently().engine,
                          model_list.effects[static_cast<std::size_t>(point.effect_id)].text(), false, std::nullopt);
         if (!effect) {
             continue;

@@ -3,6 +3,8 @@
 #include <array>
 #include <variant>
 
+#include "vosk-core/src/overloaded.hpp"
+
 namespace vosk_testing_files {
 
 namespace {
@@ -21,20 +23,20 @@ void ranges(ByteWriter& out, std::initializer_list<PtlRange> components) {
 }
 
 void keyframe_value(ByteWriter& out, const PtlKeyframeData& data) {
-    std::visit(
-        [&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, PtlKeyframeData::Size>) {
-                ranges(out, {v.x, v.y});
-            } else if constexpr (std::is_same_v<T, PtlKeyframeData::Color>) {
-                ranges(out, {v.red, v.green, v.blue, v.alpha});
-            } else if constexpr (std::is_same_v<T, PtlKeyframeData::Velocity>) {
-                ranges(out, {v.x, v.y, v.z});
-            } else {
-                ranges(out, {v.range});
-            }
-        },
-        data.value);
+    using Kind = PtlKeyframeData;
+    std::visit(vosk_core::Overloaded{
+                   [&](const Kind::Size& v) {
+                       ranges(out, {v.x, v.y});
+                   },
+                   [&](const Kind::Color& v) {
+                       ranges(out, {v.red, v.green, v.blue, v.alpha});
+                   },
+                   [&](const Kind::Velocity& v) {
+                       ranges(out, {v.x, v.y, v.z});
+                   },
+                   [&](const auto& v) { ranges(out, {v.range}); }, // one value
+               },
+               data.value);
 }
 
 std::int32_t update_coords_code(PtlUpdateCoords coords) {

@@ -1,6 +1,6 @@
 #include "testing/files/zmo_writer.hpp"
 
-#include <type_traits>
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_testing_files {
 
@@ -25,15 +25,14 @@ void write_value(ByteWriter& out, float f) {
 }
 
 void write_frame_value(ByteWriter& out, const ZmoChannel& channel, std::size_t frame) {
-    std::visit(
-        [&](const auto& c) {
-            using C = std::decay_t<decltype(c)>;
-            if constexpr (!std::is_same_v<C, ZmoChannel::Empty>) {
-                using T = typename decltype(c.values)::value_type;
-                write_value(out, frame < c.values.size() ? c.values[frame] : T{});
-            }
-        },
-        channel.value);
+    std::visit(vosk_core::Overloaded{
+                   [](const ZmoChannel::Empty&) {}, // writes nothing into the frame
+                   [&](const auto& c) {
+                       using T = typename decltype(c.values)::value_type;
+                       write_value(out, frame < c.values.size() ? c.values[frame] : T{});
+                   },
+               },
+               channel.value);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "src/animation/zmo_asset_loader.hpp"
 #include "src/audio/ogg_audio_source.hpp"
 #include "src/audio/wav_loader.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
 #include "src/lib/startup/load_game_data_zarn.hpp"
@@ -79,6 +80,7 @@ void add_zone_loading(engine::App& app) {
     server.add_loader(std::make_shared<vosk_client::OggLoader>());
     app.init_resource<vosk_client::DebugInspector>();
     app.init_resource<AnnouncedZones>();
+    app.insert_resource(vosk_client::RandomSource(4));
     app.add_event<vosk_client::LoadZoneEvent>();
     app.add_event<ZoneEvent>();
     app.add_systems(engine::Update, engine::system<&vosk_client::zone_loader_system>());

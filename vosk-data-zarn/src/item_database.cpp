@@ -6,6 +6,7 @@
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
 #include "vosk-data-zarn/src/stb_cells.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 
 namespace vosk_data_zarn {
 
@@ -254,13 +255,20 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
     return {};
 }
 
+// The kinds' tables side by side, each kind into its own list; the first table that fails in the
+// kinds' order decides the error.
 template <std::size_t... I>
 vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& vfs, const StringDatabase& strings,
                                    ItemDatabase::Lists& lists, std::index_sequence<I...>) {
-    vosk_core::Result<void> result;
-    // Stops at the first table that fails.
-    (void)((result = load_kind<I>(vfs, strings, lists), result.has_value()) && ...);
-    return result;
+    using Load = vosk_core::Result<void> (*)(const vosk_file_readers::VirtualFilesystem&, const StringDatabase&,
+                                             ItemDatabase::Lists&);
+    constexpr std::array<Load, sizeof...(I)> loads{&load_kind<I>...};
+    std::array<vosk_core::Result<void>, sizeof...(I)> results;
+    build_in_parallel(loads.size(), [&](std::size_t i) { results[i] = loads[i](vfs, strings, lists); });
+    for (auto& result : results) {
+        VOSK_CHECK(std::move(result));
+    }
+    return {};
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 
 namespace vosk_data_zarn {
 
@@ -66,8 +67,19 @@ vosk_core::Result<std::shared_ptr<const StringDatabase>>
 get_string_database(const vosk_file_readers::VirtualFilesystem& vfs, std::size_t language) {
     const vosk_file_readers::StlReadOptions options{.language_filter = std::vector<std::size_t>{language}};
     auto database = std::make_shared<StringDatabase>();
-    for (const StringTable& table : string_tables) {
-        VOSK_TRY(*table.field(*database), vfs.read_file_with<StlFile>(table.path, options));
+    // The tables side by side, each into its own field; the first table that fails in reading order
+    // decides the error.
+    std::array<vosk_core::Result<void>, string_tables.size()> reads;
+    vosk_data::build_in_parallel(string_tables.size(), [&](std::size_t i) {
+        auto table = vfs.read_file_with<StlFile>(string_tables[i].path, options);
+        if (!table) {
+            reads[i] = std::unexpected(std::move(table).error());
+            return;
+        }
+        *string_tables[i].field(*database) = std::move(*table);
+    });
+    for (auto& read : reads) {
+        VOSK_CHECK(std::move(read));
     }
     database->encode_ability_type = &encode_ability_type;
     database->encode_clan_member_position = &encode_clan_member_position;

@@ -30,54 +30,79 @@ Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t 
     return names;
 }
 
-void store_u16(std::string& data, std::size_t at, std::uint16_t value) {
+void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value) {
     std::memcpy(data.data() + at, &value, 2);
 }
 
-// Copies the bytes from `data_offset` on into `file.cell_data` and points every cell at its own
-// record there; a cell that is not UTF-8 as it stands is decoded and its record appended at the end.
+// Whether a cell's bytes are text as they stand with nothing to cut: ASCII without NUL. Most
+// cells are short numbers, so a byte loop beats a library call here.
+bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
+    std::uint8_t seen_high = 0;
+    bool seen_nul = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        seen_high |= bytes[i];
+        seen_nul |= bytes[i] == 0;
+    }
+    return (seen_high & 0x80u) == 0 && !seen_nul;
+}
+
+// Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
+// cell that is not UTF-8 as it stands is decoded and its record appended after the file's bytes.
 Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
-    const ByteView region = data_offset < reader.data.size() ? reader.data.subspan(data_offset) : ByteView();
-    if (region.size() >= stb_decoded_cell) {
+    std::vector<std::uint8_t>& data = file.cell_data;
+    if (data.size() >= stb_decoded_cell) {
         return std::unexpected(Error("STB table too large"));
     }
-    file.cell_data.assign(reinterpret_cast<const char*>(region.data()), region.size());
     file.cells.resize(cell_count);
     std::string decoded;
     std::vector<std::size_t> decoded_cells;
-    reader.position = data_offset;
+    const std::size_t size = data.size();
+    std::size_t record = data_offset;
     for (std::size_t i = 0; i < cell_count; ++i) {
-        const std::size_t record = reader.position - data_offset;
-        VOSK_TRY(const ByteView bytes, reader.read_u16_length_bytes());
+        if (record > size || size - record < 2) {
+            return end_of_file();
+        }
+        std::uint16_t length = 0;
+        std::memcpy(&length, data.data() + record, 2); // little-endian
+        if (size - record - 2 < length) {
+            return end_of_file();
+        }
+        const ByteView bytes(data.data() + record + 2, length);
         file.cells[i] = static_cast<StbCell>(record);
+        const std::size_t at = record;
+        record += 2u + length;
         if (!reader.use_wide_strings) {
-            const void* nul = bytes.empty() ? nullptr : std::memchr(bytes.data(), 0, bytes.size());
-            const std::size_t length =
+            if (plain_ascii(bytes.data(), bytes.size())) {
+                continue;
+            }
+            const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+            const std::size_t text_length =
                 nul == nullptr ? bytes.size()
                                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
-            if (is_valid_utf8(bytes.first(length))) {
-                if (length != bytes.size()) {
-                    store_u16(file.cell_data, record, static_cast<std::uint16_t>(length));
+            if (is_valid_utf8(bytes.first(text_length))) {
+                if (text_length != bytes.size()) {
+                    store_u16(data, at, static_cast<std::uint16_t>(text_length));
                 }
                 continue;
             }
         }
         const std::string text = reader::decode_string(bytes, reader.use_wide_strings);
         if (text.empty()) {
-            store_u16(file.cell_data, record, 0);
+            store_u16(data, at, 0);
             continue;
         }
-        const auto length = static_cast<std::uint32_t>(text.size());
+        const auto text_size = static_cast<std::uint32_t>(text.size());
         file.cells[i] = static_cast<StbCell>(decoded.size());
         decoded_cells.push_back(i);
-        decoded.append(reinterpret_cast<const char*>(&length), 4);
+        decoded.append(reinterpret_cast<const char*>(&text_size), 4);
         decoded += text;
     }
-    if (decoded.size() >= stb_decoded_cell - file.cell_data.size()) {
+    reader.position = record;
+    if (decoded.size() >= stb_decoded_cell - data.size()) {
         return std::unexpected(Error("STB table too large"));
     }
-    const auto base = static_cast<StbCell>(file.cell_data.size());
-    file.cell_data += decoded;
+    const auto base = static_cast<StbCell>(data.size());
+    data.insert(data.end(), decoded.begin(), decoded.end()); // the views into `data` are not used after this
     for (const std::size_t i : decoded_cells) {
         file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
     }
@@ -87,6 +112,23 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
 } // namespace
 
 Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& options) {
+    std::vector<std::uint8_t> bytes(reader.data.begin(), reader.data.end());
+    VoskFileReader own(bytes);
+    own.position = reader.position;
+    own.use_wide_strings = reader.use_wide_strings;
+    auto file = read_owned(std::move(bytes), own, options); // moving keeps the bytes where `own` sees them
+    reader.position = own.position;
+    reader.use_wide_strings = own.use_wide_strings;
+    return file;
+}
+
+Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t> bytes, const StbReadOptions& options) {
+    VoskFileReader reader(bytes);
+    return read_owned(std::move(bytes), reader, options);
+}
+
+Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileReader& reader,
+                                    const StbReadOptions& options) {
     VOSK_TRY(const ByteView magic_bytes, reader.read_fixed_length_bytes(3));
     const std::string magic = reader::decode_string(magic_bytes, false);
     if (magic != "STB") {
@@ -119,6 +161,7 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
     }
 
     StbFile file;
+    file.cell_data = std::move(bytes); // the same buffer: `reader` still sees it
     file.rows = data_rows;
     file.columns = data_columns;
     VOSK_TRY(file.column_names, read_names(reader, column_count));
@@ -142,48 +185,24 @@ Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& opti
     return file;
 }
 
-std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t column) const noexcept {
-    if (column >= columns || row >= rows) {
-        return std::nullopt;
-    }
-    const std::size_t index = row * columns + column;
-    if (index >= cells.size()) {
-        return std::nullopt;
-    }
-    const StbCell cell = cells[index];
-    const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t head = (cell & stb_decoded_cell) != 0 ? 4u : 2u;
-    if (record > cell_data.size() || cell_data.size() - record < head) {
-        return std::nullopt;
-    }
-    std::uint32_t length = 0;
-    std::memcpy(&length, cell_data.data() + record, head); // little-endian
-    if (length == 0 || length > cell_data.size() - record - head) {
-        return std::nullopt;
-    }
-    return std::string_view(cell_data.data() + record + head, length);
-}
-
-std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
-    return try_get(row, column).value_or(std::string_view{});
-}
-
-std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::size_t column) const noexcept {
-    const auto text = try_get(row, column);
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto value = parse_decimal<std::int32_t>(*text);
-    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
-}
-
-std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
-    return try_get_int(row, column).value_or(0);
-}
-
 std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {
     const auto found = row_name_index.find(name);
     return found == row_name_index.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+bool operator==(const StbFile& a, const StbFile& b) noexcept {
+    if (a.rows != b.rows || a.columns != b.columns || a.row_names != b.row_names || a.column_names != b.column_names ||
+        a.row_name_index != b.row_name_index) {
+        return false;
+    }
+    for (std::size_t row = 0; row < a.rows; ++row) {
+        for (std::size_t column = 0; column < a.columns; ++column) {
+            if (a.try_get(row, column) != b.try_get(row, column)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace vosk_file_readers

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -73,22 +74,29 @@ std::optional<Error> utf8_error(ByteView bytes) {
 }
 
 // Reads the texts of entries, sharing the text of an entry offset read before: entries that
-// point at the same bytes are stored once, and the text never outgrows the file.
+// point at the same bytes are stored once, and the text never outgrows the file. The offsets seen
+// are kept in an open-addressing table, so that remembering one costs no allocation of its own.
 class EntryReader {
 public:
-    EntryReader(VoskFileReader& reader, std::string& text_data, std::size_t strings)
-        : reader_(reader), text_data_(text_data), strings_(strings) {}
+    EntryReader(VoskFileReader& reader, std::string& text_data, std::size_t strings, std::size_t entries)
+        : reader_(reader), text_data_(text_data), strings_(strings) {
+        slots_.assign(slot_count_for(entries), Slot{});
+        refs_.reserve(entries);
+    }
 
     Result<std::array<StlString, 4>> read(std::uint32_t entry_offset) {
-        if (const auto found = seen_.find(entry_offset); found != seen_.end()) {
-            return found->second;
+        Slot* slot = find(entry_offset);
+        if (slot->used) {
+            return refs_[slot->refs];
         }
         reader_.position = entry_offset;
         std::array<StlString, 4> refs{};
         for (std::size_t s = 0; s < strings_; ++s) {
             VOSK_TRY(const ByteView bytes, reader_.read_variable_length_bytes());
-            if (auto error = utf8_error(bytes)) {
-                return std::unexpected(std::move(*error));
+            if (!is_ascii(bytes)) {
+                if (auto error = utf8_error(bytes)) {
+                    return std::unexpected(std::move(*error));
+                }
             }
             if (bytes.size() > reader_.data.size() - text_data_.size()) {
                 return end_of_file();
@@ -97,15 +105,62 @@ public:
                 StlString{static_cast<std::uint32_t>(text_data_.size()), static_cast<std::uint32_t>(bytes.size())};
             text_data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
-        seen_.emplace(entry_offset, refs);
+        if (2 * (refs_.size() + 1) > slots_.size()) {
+            grow();
+            slot = find(entry_offset);
+        }
+        *slot = Slot{entry_offset, true, static_cast<std::uint32_t>(refs_.size())};
+        refs_.push_back(refs);
         return refs;
     }
 
 private:
+    struct Slot {
+        std::uint32_t offset = 0;
+        bool used = false;
+        std::uint32_t refs = 0; // index in `refs_`
+    };
+
+    static std::size_t slot_count_for(std::size_t entries) noexcept {
+        std::size_t slots = 16;
+        while (slots < 2 * entries) {
+            slots *= 2;
+        }
+        return slots;
+    }
+
+    static bool is_ascii(ByteView bytes) noexcept {
+        std::uint8_t seen = 0;
+        for (const std::uint8_t b : bytes) {
+            seen |= b;
+        }
+        return (seen & 0x80u) == 0;
+    }
+
+    Slot* find(std::uint32_t offset) noexcept {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = (offset * 0x9E3779B1u) & mask;
+        while (slots_[at].used && slots_[at].offset != offset) {
+            at = (at + 1) & mask;
+        }
+        return &slots_[at];
+    }
+
+    // Only when the file has more entries than one language's keys (several languages read).
+    void grow() {
+        const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
+        for (const Slot& slot : old) {
+            if (slot.used) {
+                *find(slot.offset) = slot;
+            }
+        }
+    }
+
     VoskFileReader& reader_;
     std::string& text_data_;
     std::size_t strings_;
-    std::unordered_map<std::uint32_t, std::array<StlString, 4>> seen_;
+    std::vector<Slot> slots_;
+    std::vector<std::array<StlString, 4>> refs_;
 };
 
 bool wanted(const StlReadOptions& options, std::size_t language) {
@@ -144,7 +199,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
     // Each language read needs its own table of key_count offsets: languages sharing one table
     // cannot multiply the lists beyond what the file could hold.
     std::size_t offset_slots = reader.data.size() / 4u;
-    EntryReader entries(reader, file.text_data, strings);
+    EntryReader entries(reader, file.text_data, strings, key_count);
     for (std::size_t j = 0; j < language_count; ++j) {
         VOSK_TRY(const std::uint32_t table_offset, reader.read_u32());
         const std::size_t next_slot = reader.position;

@@ -86,9 +86,16 @@ public:
     template <VoskFile T>
     [[nodiscard]] vosk_core::Result<T> read_file_with(const VfsPath& path,
                                                       const typename T::ReadOptions& options) const {
-        VOSK_TRY(const VfsFile file, open_file(path));
-        VoskFileReader reader(file.bytes());
-        auto result = T::read(reader, options);
+        VOSK_TRY(VfsFile file, open_file(path));
+        auto result = [&] {
+            // A format that can keep the file's bytes takes them over instead of copying them.
+            if constexpr (requires { T::read_owned(std::move(file).into_owned(), options); }) {
+                return T::read_owned(std::move(file).into_owned(), options);
+            } else {
+                VoskFileReader reader(file.bytes());
+                return T::read(reader, options);
+            }
+        }();
         if (!result) {
             return std::unexpected(std::move(result).error().context(fmt::format("Failed to read {}", path.text())));
         }

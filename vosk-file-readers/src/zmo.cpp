@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-file-readers/src/count_check.hpp"
 
 namespace vosk_file_readers {
@@ -45,17 +46,13 @@ T decode(const std::uint8_t* at) noexcept {
     }
 }
 
-template <class C>
-constexpr std::size_t value_size() noexcept {
-    if constexpr (std::is_same_v<C, ZmoChannel::Empty>) {
-        return 0;
-    } else {
-        return sizeof(typename decltype(C::values)::value_type);
-    }
-}
-
+// The bytes one frame holds for the channel.
 std::size_t value_size(const ZmoChannel& channel) noexcept {
-    return std::visit([](const auto& c) { return value_size<std::decay_t<decltype(c)>>(); }, channel.value);
+    return std::visit(vosk_core::Overloaded{
+                          [](const ZmoChannel::Empty&) -> std::size_t { return 0; },
+                          [](const auto& c) -> std::size_t { return sizeof(typename decltype(c.values)::value_type); },
+                      },
+                      channel.value);
 }
 
 // Frames hold one value per channel in header order; each channel is filled column by column.
@@ -72,19 +69,18 @@ ReadResult<void> read_frames(VoskFileReader& reader, std::size_t num_frames,
     VOSK_TRY(const ByteView bytes, reader.read_fixed_length_bytes(num_frames * frame_size));
     std::size_t offset = 0;
     for (auto& [index, channel] : channels) {
-        std::visit(
-            [&](auto& c) {
-                using C = std::decay_t<decltype(c)>;
-                if constexpr (value_size<C>() != 0) {
-                    using T = typename decltype(c.values)::value_type;
-                    c.values.resize(num_frames);
-                    for (std::size_t frame = 0; frame < num_frames; ++frame) {
-                        c.values[frame] = decode<T>(bytes.data() + frame * frame_size + offset);
-                    }
-                }
-                offset += value_size<C>();
-            },
-            channel.value);
+        std::visit(vosk_core::Overloaded{
+                       [](ZmoChannel::Empty&) {}, // takes no bytes of the frame
+                       [&](auto& c) {
+                           using T = typename decltype(c.values)::value_type;
+                           c.values.resize(num_frames);
+                           for (std::size_t frame = 0; frame < num_frames; ++frame) {
+                               c.values[frame] = decode<T>(bytes.data() + frame * frame_size + offset);
+                           }
+                           offset += sizeof(T);
+                       },
+                   },
+                   channel.value);
     }
     return {};
 }

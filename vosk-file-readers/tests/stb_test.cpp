@@ -101,7 +101,10 @@ TEST(StbFile, cells_are_cut_at_the_first_nul_and_euc_kr_is_decoded) {
     EXPECT_EQ(t->get_int(0, 0), 12);
     EXPECT_EQ(t->try_get(0, 1), std::nullopt) << "a cell cut to nothing is empty";
     EXPECT_EQ(t->get(0, 2), "\xED\x95\x9C");
-    EXPECT_TRUE(t->cell_data.ends_with("\xED\x95\x9C")) << "only the EUC-KR cell is decoded, after the file's bytes";
+    const std::string_view decoded = "\xED\x95\x9C";
+    EXPECT_TRUE(
+        std::string_view(reinterpret_cast<const char*>(t->cell_data.data()), t->cell_data.size()).ends_with(decoded))
+        << "only the EUC-KR cell is decoded, after the file's bytes";
 }
 
 TEST(StbFile, wide_strings_read_the_magic_narrow_and_give_utf8_cells) {

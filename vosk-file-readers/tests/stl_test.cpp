@@ -174,6 +174,28 @@ TEST(StlFile, entries_sharing_bytes_are_stored_once) {
     EXPECT_EQ(file->get_text_string(2, "K49"), "");
 }
 
+TEST(StlFile, every_language_of_many_keys_keeps_its_own_texts) {
+    // More entries than one language's keys: the reader's record of the entries it has read grows
+    // on the way and must still tell every entry apart.
+    StlTable t{.kind = "ITST01"};
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t entry = t.add_key(fmt::format("KEY_{}", i));
+        for (std::size_t language = 0; language < 5; ++language) {
+            t.set(language, entry, {fmt::format("text {} {}", language, i), fmt::format("c{}", i % 7)});
+        }
+    }
+    const auto file = read_stl(write_stl(t));
+    ASSERT_TRUE(file) << error_text(file);
+    for (std::size_t language = 0; language < 5; ++language) {
+        for (int i = 0; i < 300; i += 37) {
+            const std::string text = fmt::format("text {} {}", language, i);
+            const std::string comment = fmt::format("c{}", i % 7);
+            EXPECT_EQ(file->get_item_entry(language, static_cast<std::size_t>(i)),
+                      std::pair(std::string_view(text), std::string_view(comment)));
+        }
+    }
+}
+
 TEST(StlFile, damaged_files_fail_with_their_messages) {
     StlTable good;
     good.add("A", 0, {"alpha"});

@@ -6,6 +6,7 @@
 
 #include "testing/files/byte_writer.hpp"
 #include "testing/files/zmo_writer.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace {
 
@@ -122,13 +123,11 @@ TEST(ZmoFile, no_frames_means_empty_lists) {
     ZmoFile motion = every_channel();
     motion.num_frames = 0;
     for (auto& [index, channel] : motion.channels) {
-        std::visit(
-            [](auto& c) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(c)>, ZmoChannel::Empty>) {
-                    c.values.clear();
-                }
-            },
-            channel.value);
+        std::visit(vosk_core::Overloaded{
+                       [](ZmoChannel::Empty&) {},
+                       [](auto& c) { c.values.clear(); },
+                   },
+                   channel.value);
     }
     const auto result = read(write_zmo(motion));
     ASSERT_TRUE(result) << result.error().full_text();

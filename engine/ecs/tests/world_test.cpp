@@ -66,27 +66,38 @@ TEST(World, placeholder_and_reserved_ids_are_not_live) {
     EXPECT_NE(next, released);
 }
 
+// 100,000 entities take the columns of trivially copyable components (Position, the ids and ticks)
+// from heap blocks into memory mappings grown in place, and the strings through moved heap blocks.
 TEST(World, swap_and_pop_keeps_every_component_with_its_entity) {
-    World world;
-    std::vector<Entity> entities;
-    for (int i = 0; i < 10; ++i) {
-        entities.push_back(world.spawn(Position{static_cast<float>(i), 0}, Name{std::to_string(i)}));
-    }
-    for (int i = 0; i < 10; i += 3) {
-        world.remove<Position>(entities[i]);
-    }
-    for (int i = 0; i < 10; ++i) {
-        const Position* p = world.get<Position>(entities[i]);
-        if (i % 3 == 0) {
-            EXPECT_EQ(p, nullptr);
-        } else {
-            ASSERT_NE(p, nullptr);
-            EXPECT_EQ(p->x, static_cast<float>(i));
+    for (const int count : {10, 100'000}) {
+        SCOPED_TRACE(count);
+        World world;
+        std::vector<Entity> entities;
+        for (int i = 0; i < count; ++i) {
+            entities.push_back(world.spawn(Position{static_cast<float>(i), 0}, Name{std::to_string(i)}));
         }
-        EXPECT_EQ(world.get<Name>(entities[i])->text, std::to_string(i));
+        for (int i = 0; i < count; i += 3) {
+            world.remove<Position>(entities[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            const Position* p = world.get<Position>(entities[i]);
+            if (i % 3 == 0) {
+                ASSERT_EQ(p, nullptr);
+            } else {
+                ASSERT_NE(p, nullptr);
+                ASSERT_EQ(p->x, static_cast<float>(i));
+            }
+            ASSERT_EQ(world.get<Name>(entities[i])->text, std::to_string(i));
+        }
+        EXPECT_EQ(world.take<Name>(entities[4])->text, "4");
+        EXPECT_FALSE(world.has<Name>(entities[4]));
+        std::size_t seen = 0;
+        world.query<engine::Data<Entity, const Position&>>().for_each([&](Entity e, const Position& p) {
+            EXPECT_EQ(p.x, static_cast<float>(e.index()));
+            ++seen;
+        });
+        EXPECT_EQ(seen, static_cast<std::size_t>(count - (count + 2) / 3));
     }
-    EXPECT_EQ(world.take<Name>(entities[4])->text, "4");
-    EXPECT_FALSE(world.has<Name>(entities[4]));
 }
 
 TEST(World, resources_insert_init_take_and_remove) {

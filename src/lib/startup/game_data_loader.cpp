@@ -1,5 +1,7 @@
 #include "src/lib/startup/game_data_loader.hpp"
 
+#include <array>
+#include <optional>
 #include <utility>
 
 #include "vosk-data-zarn/src/animation_event_flags.hpp"
@@ -16,6 +18,7 @@
 #include "vosk-data-zarn/src/status_effect_database.hpp"
 #include "vosk-data-zarn/src/string_database.hpp"
 #include "vosk-data-zarn/src/zone_list.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 
 namespace vosk_client {
 
@@ -58,18 +61,66 @@ std::array<engine::Transform, character_slot_count> character_slot_transforms() 
 vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::VirtualFilesystem& vfs,
                                                  const std::function<void(const GameData&)>& after_sound_database) {
     namespace z = vosk_data_zarn;
+    using vosk_file_readers::LtbFile;
+    using vosk_file_readers::StbFile;
+    using vosk_file_readers::ZscFile;
     GameData data;
     VOSK_TRY(data.string_database, step(z::get_string_database(vfs, 1), "Failed to load string database"));
-    const auto& strings = data.string_database;
-    VOSK_TRY(data.item_database, step(z::get_item_database(vfs, strings), "Failed to load item database"));
-    VOSK_TRY(data.npc_database,
-             step(z::get_npc_database(vfs, strings, {.load_frame_data = false}), "Failed to load npc database"));
-    VOSK_TRY(data.skill_database, step(z::get_skill_database(vfs, strings), "Failed to load skill database"));
-    VOSK_TRY(auto motions, step(z::get_character_motion_database(vfs, {.load_frame_data = false}),
-                                "Failed to load character motion list"));
-    data.character_motion_list = std::make_shared<const vosk_data::CharacterMotionDatabase>(std::move(motions));
-    VOSK_TRY(data.zone_list, step(z::get_zone_list(vfs, strings), "Failed to load zone list"));
-    VOSK_TRY(data.sound_database, step(z::get_sound_database(vfs), "Failed to load sound database"));
+    const std::shared_ptr<const vosk_data::StringDatabase> strings = data.string_database;
+    // Every later database needs at most the strings, so they are all built side by side; their results are taken
+    // in start-up's order, so the first step that fails in that order still decides the error.
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::ItemDatabase>>> items;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::NpcDatabase>>> npcs;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::SkillDatabase>>> skills;
+    std::optional<vosk_core::Result<vosk_data::CharacterMotionDatabase>> motions;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::ZoneList>>> zones;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::SoundDatabase>>> sounds;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::EffectDatabase>>> effects;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::JobClassDatabase>>> job_classes;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::QuestDatabase>>> quests;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::SkyboxDatabase>>> skyboxes;
+    std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::StatusEffectDatabase>>> status_effects;
+    std::optional<vosk_core::Result<std::shared_ptr<const LtbFile>>> event_language_table;
+    std::optional<vosk_core::Result<std::shared_ptr<const ZscFile>>> event_object_models;
+    std::optional<vosk_core::Result<std::shared_ptr<const ZscFile>>> special_decoration_models;
+    std::optional<vosk_core::Result<std::shared_ptr<const StbFile>>> morph_object_table;
+    const std::array<std::function<void()>, 15> builds = {
+        [&] { items = z::get_item_database(vfs, strings); },
+        [&] { npcs = z::get_npc_database(vfs, strings, {.load_frame_data = false}); },
+        [&] { skills = z::get_skill_database(vfs, strings); },
+        [&] { motions = z::get_character_motion_database(vfs, {.load_frame_data = false}); },
+        [&] { zones = z::get_zone_list(vfs, strings); },
+        [&] { sounds = z::get_sound_database(vfs); },
+        [&] { effects = z::get_effect_database(vfs); },
+        [&] { job_classes = z::get_job_class_database(vfs, strings); },
+        [&] { quests = z::get_quest_database(vfs, strings); },
+        [&] { skyboxes = z::get_skybox_database(vfs); },
+        [&] { status_effects = z::get_status_effect_database(vfs, strings); },
+        [&] {
+            event_language_table =
+                whole_file<LtbFile>(vfs, "3DDATA/EVENT/ULNGTB_CON.LTB", "Failed to load event language file");
+        },
+        [&] {
+            event_object_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/EVENT_OBJECT.ZSC",
+                                                      "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC");
+        },
+        [&] {
+            special_decoration_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC",
+                                                            "Failed to load 3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC");
+        },
+        [&] {
+            morph_object_table = whole_file<StbFile>(vfs, "3DDATA/STB/LIST_MORPH_OBJECT.STB",
+                                                     "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB");
+        },
+    };
+    vosk_data::build_in_parallel(builds.size(), [&](std::size_t i) { builds[i](); });
+    VOSK_TRY(data.item_database, step(std::move(*items), "Failed to load item database"));
+    VOSK_TRY(data.npc_database, step(std::move(*npcs), "Failed to load npc database"));
+    VOSK_TRY(data.skill_database, step(std::move(*skills), "Failed to load skill database"));
+    VOSK_TRY(auto motion_list, step(std::move(*motions), "Failed to load character motion list"));
+    data.character_motion_list = std::make_shared<const vosk_data::CharacterMotionDatabase>(std::move(motion_list));
+    VOSK_TRY(data.zone_list, step(std::move(*zones), "Failed to load zone list"));
+    VOSK_TRY(data.sound_database, step(std::move(*sounds), "Failed to load sound database"));
     if (after_sound_database) {
         after_sound_database(data);
     }
@@ -80,24 +131,15 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
         std::make_shared<const std::vector<vosk_data::AnimationEventFlags>>(flags.begin(), flags.end());
     VOSK_TRY(data.client_strings, step(vosk_data::get_client_strings(strings), "Failed to load client strings"));
     data.data_decoder = z::get_data_decoder();
-    VOSK_TRY(data.effect_database, step(z::get_effect_database(vfs), "Failed to load effect database"));
-    VOSK_TRY(data.job_class_database,
-             step(z::get_job_class_database(vfs, strings), "Failed to load job class database"));
-    VOSK_TRY(data.quest_database, step(z::get_quest_database(vfs, strings), "Failed to load quest database"));
-    VOSK_TRY(data.skybox_database, step(z::get_skybox_database(vfs), "Failed to load skybox database"));
-    VOSK_TRY(data.status_effect_database,
-             step(z::get_status_effect_database(vfs, strings), "Failed to load status effect database"));
-    VOSK_TRY(data.event_language_table, (whole_file<vosk_file_readers::LtbFile>(vfs, "3DDATA/EVENT/ULNGTB_CON.LTB",
-                                                                                "Failed to load event language file")));
-    VOSK_TRY(data.event_object_models,
-             (whole_file<vosk_file_readers::ZscFile>(vfs, "3DDATA/SPECIAL/EVENT_OBJECT.ZSC",
-                                                     "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC")));
-    VOSK_TRY(data.special_decoration_models,
-             (whole_file<vosk_file_readers::ZscFile>(vfs, "3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC",
-                                                     "Failed to load 3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC")));
-    VOSK_TRY(data.morph_object_table,
-             (whole_file<vosk_file_readers::StbFile>(vfs, "3DDATA/STB/LIST_MORPH_OBJECT.STB",
-                                                     "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB")));
+    VOSK_TRY(data.effect_database, step(std::move(*effects), "Failed to load effect database"));
+    VOSK_TRY(data.job_class_database, step(std::move(*job_classes), "Failed to load job class database"));
+    VOSK_TRY(data.quest_database, step(std::move(*quests), "Failed to load quest database"));
+    VOSK_TRY(data.skybox_database, step(std::move(*skyboxes), "Failed to load skybox database"));
+    VOSK_TRY(data.status_effect_database, step(std::move(*status_effects), "Failed to load status effect database"));
+    VOSK_TRY(data.event_language_table, std::move(*event_language_table));
+    VOSK_TRY(data.event_object_models, std::move(*event_object_models));
+    VOSK_TRY(data.special_decoration_models, std::move(*special_decoration_models));
+    VOSK_TRY(data.morph_object_table, std::move(*morph_object_table));
     data.character_slot_transforms = character_slot_transforms();
     return data;
 }

@@ -2,7 +2,9 @@
 
 // Builds every game database of the "zarn" data edition in start-up's fixed order. The first step
 // that fails decides the error: its start-up message (such as "Failed to load zone list") with the
-// builder's own error as the cause. Runs on the calling thread; reads only through `vfs`.
+// builder's own error as the cause. The databases that need only the strings are built at once, on
+// threads of their own, and waited for before this returns; reads only through `vfs`, which serves
+// several threads at once.
 
 #include <functional>
 

@@ -5,21 +5,23 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/overloaded.hpp"
+
 namespace vosk_client::toml_decode {
 namespace {
 
 // The kind of a value, never its contents: a wrong-typed value may be a secret.
 std::string_view kind_of(const TomlValue& value) {
-    struct Visitor {
-        std::string_view operator()(bool) const { return "boolean"; }
-        std::string_view operator()(std::int64_t) const { return "integer"; }
-        std::string_view operator()(double) const { return "floating point"; }
-        std::string_view operator()(const std::string&) const { return "string"; }
-        std::string_view operator()(const TomlDateTime&) const { return "datetime"; }
-        std::string_view operator()(const TomlArray&) const { return "sequence"; }
-        std::string_view operator()(const TomlTable&) const { return "map"; }
-    };
-    return std::visit(Visitor{}, value.value);
+    return std::visit(vosk_core::Overloaded{
+                          [](bool) -> std::string_view { return "boolean"; },
+                          [](std::int64_t) -> std::string_view { return "integer"; },
+                          [](double) -> std::string_view { return "floating point"; },
+                          [](const std::string&) -> std::string_view { return "string"; },
+                          [](const TomlDateTime&) -> std::string_view { return "datetime"; },
+                          [](const TomlArray&) -> std::string_view { return "sequence"; },
+                          [](const TomlTable&) -> std::string_view { return "map"; },
+                      },
+                      value.value);
 }
 
 std::string names_list(std::span<const std::string_view> names) {

@@ -1,6 +1,7 @@
 // Social packets: chat, personal stores, parties and clans.
 
 #include "src/protocol/zarn/game_client_incoming_parts.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_social.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_social_clan.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets_social_store.hpp"
@@ -10,13 +11,6 @@ namespace vosk_client::game_client_incoming {
 namespace zarn = vosk_network_zarn;
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 ServerMessage party_request_message(zarn::PacketServerPartyRequest p) {
     if (p.kind == zarn::PartyRequestKind::Invite) {
@@ -28,7 +22,7 @@ ServerMessage party_request_message(zarn::PacketServerPartyRequest p) {
 ServerMessage party_reply_message(zarn::PacketServerPartyReply p) {
     using Reply = zarn::PacketServerPartyReply;
     return std::visit(
-        Overloaded{
+        vosk_core::Overloaded{
             [](const Reply::AcceptCreate& r) { return ServerMessage{msg::PartyAcceptCreate{r.entity_id}}; },
             [](const Reply::AcceptInvite& r) { return ServerMessage{msg::PartyAcceptInvite{r.entity_id}}; },
             [](const Reply::RejectInvite& r) {
@@ -55,7 +49,7 @@ ServerMessage party_members_message(zarn::PacketServerPartyMembers p) {
 ServerMessage clan_message(zarn::PacketServerClanCommand p) {
     using Clan = zarn::PacketServerClanCommand;
     return std::visit(
-        Overloaded{
+        vosk_core::Overloaded{
             [](Clan::ClanInfo& c) {
                 return ServerMessage{msg::ClanInfo{c.id, c.mark, c.level, c.points, c.money, std::move(c.name),
                                                    std::move(c.description), c.position, c.contribution,

@@ -24,26 +24,25 @@ LoginClient::LoginClient(asio::ip::tcp::endpoint server_address, const vosk_netw
 namespace login_client {
 namespace {
 
-struct MessageToPacket {
-    protocol::OutgoingPacket operator()(const cm::ConnectionRequest&) const {
-        return lcp::PacketClientConnect{}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::LoginRequest& m) const {
-        return lcp::PacketClientLoginRequest{m.password.to_md5(), m.username}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::GetChannelList& m) const {
-        return lcp::PacketClientChannelList{static_cast<std::uint32_t>(m.server_id)}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::JoinServer& m) const {
-        return lcp::PacketClientSelectServer{static_cast<std::uint32_t>(m.server_id),
-                                             static_cast<std::uint8_t>(m.channel_id)}
-            .write();
-    }
-    template <class Other>
-    protocol::OutgoingPacket operator()(const Other&) const {
-        return protocol::UnimplementedMessage{};
-    }
-};
+protocol::OutgoingPacket to_packet(const cm::ConnectionRequest&) {
+    return lcp::PacketClientConnect{}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::LoginRequest& m) {
+    return lcp::PacketClientLoginRequest{m.password.to_md5(), m.username}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::GetChannelList& m) {
+    return lcp::PacketClientChannelList{static_cast<std::uint32_t>(m.server_id)}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::JoinServer& m) {
+    return lcp::PacketClientSelectServer{static_cast<std::uint32_t>(m.server_id),
+                                         static_cast<std::uint8_t>(m.channel_id)}
+        .write();
+}
+// A message this server does not take has no packet.
+template <class Other>
+protocol::OutgoingPacket to_packet(const Other& /*message*/) {
+    return protocol::UnimplementedMessage{};
+}
 
 vosk_game_common::LoginError login_error(std::uint8_t result) {
     using vosk_game_common::LoginError;
@@ -62,7 +61,7 @@ vosk_game_common::LoginError login_error(std::uint8_t result) {
 } // namespace
 
 protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage& message) {
-    return std::visit(MessageToPacket{}, message.value);
+    return std::visit([](const auto& m) { return to_packet(m); }, message.value);
 }
 
 PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {

@@ -26,41 +26,40 @@ WorldClient::WorldClient(asio::ip::tcp::endpoint server_address, const vosk_netw
 namespace world_client {
 namespace {
 
-struct MessageToPacket {
-    protocol::OutgoingPacket operator()(const cm::ConnectionRequest& m) const {
-        return wcp::PacketClientConnectRequest{m.login_token, m.password.to_md5()}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::GetCharacterList&) const {
-        return wcp::PacketClientCharacterList{}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::CreateCharacter& m) const {
-        return wcp::PacketClientCreateCharacter{m.gender,
-                                                static_cast<std::uint8_t>(m.birth_stone),
-                                                static_cast<std::uint8_t>(m.hair),
-                                                static_cast<std::uint8_t>(m.face),
-                                                static_cast<std::uint16_t>(m.start_point),
-                                                m.name}
-            .write();
-    }
-    protocol::OutgoingPacket operator()(const cm::DeleteCharacter& m) const {
-        return wcp::PacketClientDeleteCharacter{m.slot, m.is_delete, m.name}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::SelectCharacter& m) const {
-        return wcp::PacketClientSelectCharacter{m.slot, m.name}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::ClanGetMemberList&) const {
-        return wcp::PacketClientClanCommand{wcp::PacketClientClanCommand::GetMemberList{}}.write();
-    }
-    protocol::OutgoingPacket operator()(const cm::ClanUpdateCharacterInfo& m) const {
-        return wcp::PacketClientClanCommand{
-            wcp::PacketClientClanCommand::UpdateLevelAndJob{static_cast<std::uint16_t>(m.level.level), m.job}}
-            .write();
-    }
-    template <class Other>
-    protocol::OutgoingPacket operator()(const Other&) const {
-        return protocol::UnimplementedMessage{};
-    }
-};
+protocol::OutgoingPacket to_packet(const cm::ConnectionRequest& m) {
+    return wcp::PacketClientConnectRequest{m.login_token, m.password.to_md5()}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::GetCharacterList&) {
+    return wcp::PacketClientCharacterList{}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::CreateCharacter& m) {
+    return wcp::PacketClientCreateCharacter{m.gender,
+                                            static_cast<std::uint8_t>(m.birth_stone),
+                                            static_cast<std::uint8_t>(m.hair),
+                                            static_cast<std::uint8_t>(m.face),
+                                            static_cast<std::uint16_t>(m.start_point),
+                                            m.name}
+        .write();
+}
+protocol::OutgoingPacket to_packet(const cm::DeleteCharacter& m) {
+    return wcp::PacketClientDeleteCharacter{m.slot, m.is_delete, m.name}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::SelectCharacter& m) {
+    return wcp::PacketClientSelectCharacter{m.slot, m.name}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::ClanGetMemberList&) {
+    return wcp::PacketClientClanCommand{wcp::PacketClientClanCommand::GetMemberList{}}.write();
+}
+protocol::OutgoingPacket to_packet(const cm::ClanUpdateCharacterInfo& m) {
+    return wcp::PacketClientClanCommand{
+        wcp::PacketClientClanCommand::UpdateLevelAndJob{static_cast<std::uint16_t>(m.level.level), m.job}}
+        .write();
+}
+// A message this server does not take has no packet.
+template <class Other>
+protocol::OutgoingPacket to_packet(const Other& /*message*/) {
+    return protocol::UnimplementedMessage{};
+}
 
 vosk_game_common::CreateCharacterError create_error(std::uint8_t result) {
     using vosk_game_common::CreateCharacterError;
@@ -79,7 +78,7 @@ vosk_game_common::CreateCharacterError create_error(std::uint8_t result) {
 } // namespace
 
 protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage& message) {
-    return std::visit(MessageToPacket{}, message.value);
+    return std::visit([](const auto& m) { return to_packet(m); }, message.value);
 }
 
 PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {

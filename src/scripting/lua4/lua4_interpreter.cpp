@@ -292,7 +292,7 @@ Frame::Step Frame::call(const Lua4Instruction& in) {
 
 Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
     if (auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
-        if (closure->function == nullptr) {
+        if (closure->function() == nullptr) {
             return std::unexpected(Lua4VMError::not_closure());
         }
         if (budget_.depth_left == 0) {
@@ -301,7 +301,7 @@ Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
         // The callee value owns the prototype for the whole call, even if the script replaces the
         // global it came from.
         --budget_.depth_left;
-        auto results = run_lua4_nested_function(globals_, host_, budget_, log_, *closure->function, arguments);
+        auto results = run_lua4_nested_function(globals_, host_, budget_, log_, *closure->function(), arguments);
         ++budget_.depth_left;
         return results;
     }
@@ -330,14 +330,13 @@ Frame::Step Frame::closure(const Lua4Instruction& in) {
     std::uint32_t nesting = 1;
     for (auto it = first; it != stack_.end(); ++it) {
         if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
-            nesting = std::max(nesting, inner->nesting + 1);
+            nesting = std::max(nesting, inner->nesting() + 1);
         }
     }
     if (nesting > vosk_core::limits::lua_nested_prototypes) {
         return std::unexpected(Lua4VMError{Lua4VMError::Kind::ValueNestingLimit, {}, {}});
     }
-    auto upvalues = std::make_shared<const std::vector<Lua4Value>>(std::make_move_iterator(first),
-                                                                   std::make_move_iterator(stack_.end()));
+    std::vector<Lua4Value> upvalues(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
     stack_.erase(first, stack_.end());
     stack_.push_back(Lua4Value::Closure{function_.constant_functions[in.a], std::move(upvalues), nesting});
     return {};

@@ -41,28 +41,27 @@ constexpr std::size_t string_kind = 3;
 constexpr std::size_t closure_kind = 5;
 constexpr std::size_t host_kind = 6;
 
-// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
-// the string, prototype or host function it already holds changes no count.
-[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
-    const std::size_t kind = from.value.index();
-    if (kind == to.value.index()) {
-        // Numbers and strings first, without a jump table.
-        if (kind == number_kind) {
-            unchecked<Number>(to).value = unchecked<Number>(from).value;
-            return;
-        }
-        if (kind == string_kind) {
-            unchecked<String>(to).value = unchecked<String>(from).value;
-            return;
-        }
-        switch (kind) {
+// A copy into a slot of another kind. A slot holding nil or a number has nothing to release, so it
+// takes the new kind without the variant's generic assignment (a call's callee slot takes its
+// result, and the next call the callee again). Out of line, to keep the same-kind copies short.
+[[gnu::noinline]] void assign_new_kind(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t to_kind = to.value.index();
+    if (to_kind == number_kind || to_kind == nil_kind) {
+        switch (from.value.index()) {
         case nil_kind:
+            to.value.emplace<nil_kind>();
+            return;
+        case number_kind:
+            to.value.emplace<number_kind>(unchecked<Number>(from));
+            return;
+        case string_kind:
+            to.value.emplace<string_kind>(unchecked<String>(from));
             return;
         case closure_kind:
-            unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+            to.value.emplace<closure_kind>(unchecked<Lua4Value::Closure>(from));
             return;
         case host_kind:
-            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+            to.value.emplace<host_kind>(unchecked<Lua4Value::HostClosure>(from));
             return;
         default:
             break;
@@ -71,10 +70,46 @@ constexpr std::size_t host_kind = 6;
     to.value = from.value;
 }
 
+// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
+// the string, prototype or host function it already holds changes no count.
+[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t kind = from.value.index();
+    if (kind != to.value.index()) {
+        assign_new_kind(to, from);
+        return;
+    }
+    // Numbers and strings first, without a jump table.
+    if (kind == number_kind) {
+        unchecked<Number>(to).value = unchecked<Number>(from).value;
+        return;
+    }
+    if (kind == string_kind) {
+        unchecked<String>(to).value = unchecked<String>(from).value;
+        return;
+    }
+    switch (kind) {
+    case nil_kind:
+        return;
+    case closure_kind:
+        unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+        return;
+    case host_kind:
+        unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        return;
+    default:
+        to.value = from.value;
+        return;
+    }
+}
+
 // As `assign`, leaving `from` valid but unspecified.
 [[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
-    if (from.value.index() == number_kind && to.value.index() == number_kind) {
-        unchecked<Number>(to).value = unchecked<Number>(from).value;
+    if (from.value.index() == number_kind) {
+        if (to.value.index() == number_kind) {
+            unchecked<Number>(to).value = unchecked<Number>(from).value;
+        } else {
+            to.value.emplace<number_kind>(unchecked<Number>(from));
+        }
         return;
     }
     to.value = std::move(from.value);
@@ -134,7 +169,8 @@ private:
 
     // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
     // one to R[into] for a call whose result goes to a local.
-    void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from, std::size_t count) {
+    [[gnu::always_inline]] void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from,
+                                      std::size_t count) {
         Lua4Value* stack = c_.stack.data() + base;
         if (in.op == Op::CallInto) {
             move_or_nil(stack[in.c], from, count, 0);
@@ -330,13 +366,13 @@ std::expected<void, Error> Machine::call_value(const Lua4ProgramInstruction& in,
     const std::size_t argument_count = in.b - in.a - 1;
     const Lua4Value& callee = c_.stack[slot];
     if (const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
-        if (closure->function == nullptr) {
+        if (closure->function() == nullptr) {
             return std::unexpected(Error::not_closure());
         }
         if (c_.budget.depth_left == 0) {
             return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
         }
-        const Lua4Function& function = *closure->function;
+        const Lua4Function& function = *closure->function();
         if (function.program == nullptr) {
             return call_checked(function, base, in);
         }
@@ -353,12 +389,16 @@ std::expected<void, Error> Machine::call_value(const Lua4ProgramInstruction& in,
     }
     if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
         const std::span<const Lua4Value> arguments(c_.stack.data() + slot + 1, argument_count);
-        if (auto called = call_lua4_host(c_.host, c_.log, *host, arguments, c_.host_results); !called) {
-            return called;
+        // The buffer is empty between calls; the logged path is out of line.
+        std::vector<Lua4Value>& results = c_.host_results;
+        auto called = c_.log.should_log(spdlog::level::debug)
+                          ? call_lua4_host(c_.host, c_.log, *host, arguments, results)
+                          : c_.host.call_host_closure_into(host->name.str(), arguments, results);
+        if (called) {
+            place(in, base, results.data(), results.size());
         }
-        place(in, base, c_.host_results.data(), c_.host_results.size());
-        c_.host_results.clear();
-        return {};
+        results.clear();
+        return called;
     }
     return std::unexpected(Error::not_closure());
 }
@@ -389,16 +429,13 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
     std::uint32_t nesting = 1;
     for (const Lua4Value* it = first; it != first + in.b; ++it) {
         if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
-            nesting = std::max(nesting, inner->nesting + 1);
+            nesting = std::max(nesting, inner->nesting() + 1);
         }
     }
     if (nesting > vosk_core::limits::lua_nested_prototypes) {
         return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
     }
-    std::shared_ptr<const std::vector<Lua4Value>> upvalues;
-    if (in.b != 0) {
-        upvalues = std::make_shared<const std::vector<Lua4Value>>(first, first + in.b);
-    }
+    std::vector<Lua4Value> upvalues(first, first + in.b);
     c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
     return {};
 }

@@ -1,16 +1,88 @@
 #include "src/scripting/lua4/lua4_string.hpp"
 
+#include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <vector>
 
 namespace vosk_client::lua4 {
 
 namespace {
 
-struct InternTable {
+// Hashes at most about 32 characters spread over the text, as Lua does: interning a long text (a
+// concatenation makes a longer one each step) then costs a comparison with the texts of its bucket,
+// not a pass over every byte. Texts that differ only between the sampled characters share a hash
+// and are told apart by comparison.
+std::size_t sampled_hash(std::string_view text) noexcept {
+    std::size_t hash = text.size();
+    const std::size_t step = (text.size() >> 5) + 1;
+    for (std::size_t left = text.size(); left >= step; left -= step) {
+        hash ^= (hash << 5) + (hash >> 2) + static_cast<unsigned char>(text[left - 1]);
+    }
+    return hash;
+}
+
+// Chained buckets of interned objects, which keep their hash and link: finding a text compares
+// only the texts of equal hash, and a release unlinks its object without hashing again.
+class InternTable {
+public:
     std::mutex mutex;
-    // Keys view the text of their object.
-    std::unordered_map<std::string_view, Lua4String::Interned*> texts;
+
+    [[nodiscard]] Lua4String::Interned* find(std::string_view text, std::size_t hash) const noexcept {
+        if (buckets_.empty()) {
+            return nullptr;
+        }
+        for (Lua4String::Interned* it = buckets_[hash & (buckets_.size() - 1)]; it != nullptr; it = it->next) {
+            if (it->hash == hash && it->text == text) {
+                return it;
+            }
+        }
+        return nullptr;
+    }
+
+    void insert(Lua4String::Interned* text) {
+        if (count_ >= buckets_.size()) {
+            grow();
+        }
+        Lua4String::Interned*& head = buckets_[text->hash & (buckets_.size() - 1)];
+        text->next = head;
+        head = text;
+        ++count_;
+    }
+
+    // Unlinks `text` when it is in the table; false when it is not.
+    bool erase(Lua4String::Interned* text) noexcept {
+        if (buckets_.empty()) {
+            return false;
+        }
+        for (Lua4String::Interned** link = &buckets_[text->hash & (buckets_.size() - 1)]; *link != nullptr;
+             link = &(*link)->next) {
+            if (*link == text) {
+                *link = text->next;
+                --count_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void grow() {
+        std::vector<Lua4String::Interned*> grown(buckets_.empty() ? 64 : buckets_.size() * 2, nullptr);
+        for (Lua4String::Interned* head : buckets_) {
+            while (head != nullptr) {
+                Lua4String::Interned* next = head->next;
+                Lua4String::Interned*& to = grown[head->hash & (grown.size() - 1)];
+                head->next = to;
+                to = head;
+                head = next;
+            }
+        }
+        buckets_ = std::move(grown);
+    }
+
+    // A power of two in size, at most one text per bucket on average.
+    std::vector<Lua4String::Interned*> buckets_;
+    std::size_t count_ = 0;
 };
 
 // Never destroyed, so that strings in static objects may still be released at exit.
@@ -43,20 +115,21 @@ Lua4String Lua4String::pinned(std::string_view text) {
 // A new reference to the object of `text`; pinning takes one more reference that is never given
 // back, so a release racing with the pin can never reach zero.
 Lua4String::Interned* Lua4String::intern(std::string_view text, bool pin) {
+    const std::size_t hash = sampled_hash(text);
     InternTable& table = intern_table();
     const std::lock_guard lock(table.mutex);
-    Interned* interned = nullptr;
-    if (const auto found = table.texts.find(text); found != table.texts.end()) {
-        if (try_retain(*found->second)) {
-            interned = found->second;
-        } else {
-            // The old object is being destroyed; it leaves the table to the new one.
-            table.texts.erase(found);
-        }
+    Interned* interned = table.find(text, hash);
+    if (interned != nullptr && !try_retain(*interned)) {
+        // The old object is being destroyed; it leaves the table to the new one.
+        table.erase(interned);
+        interned = nullptr;
     }
     if (interned == nullptr) {
-        interned = new Interned{std::string(text)};
-        table.texts.emplace(interned->text, interned);
+        auto made = std::make_unique<Interned>();
+        made->text = std::string(text);
+        made->hash = hash;
+        table.insert(made.get());
+        interned = made.release();
     }
     if (pin && !interned->pinned.load(std::memory_order_relaxed)) {
         interned->references.fetch_add(1, std::memory_order_relaxed);
@@ -66,13 +139,14 @@ Lua4String::Interned* Lua4String::intern(std::string_view text, bool pin) {
 }
 
 Lua4String Lua4String::find(std::string_view text) {
+    const std::size_t hash = sampled_hash(text);
     InternTable& table = intern_table();
     const std::lock_guard lock(table.mutex);
-    const auto found = table.texts.find(text);
-    if (found == table.texts.end() || !try_retain(*found->second)) {
+    Interned* found = table.find(text, hash);
+    if (found == nullptr || !try_retain(*found)) {
         return none();
     }
-    return Lua4String(found->second);
+    return Lua4String(found);
 }
 
 void Lua4String::release() noexcept {
@@ -83,10 +157,8 @@ void Lua4String::release() noexcept {
     {
         InternTable& table = intern_table();
         const std::lock_guard lock(table.mutex);
-        // A newer object of the same text may have taken the entry already.
-        if (const auto found = table.texts.find(text_->text); found != table.texts.end() && found->second == text_) {
-            table.texts.erase(found);
-        }
+        // A newer object of the same text may have taken the entry already, and unlinked this one.
+        table.erase(text_);
     }
     delete text_;
     text_ = nullptr;

@@ -72,9 +72,14 @@ private:
 
 struct Lua4String::Interned {
     std::string text;
+    // Of the sampled characters (lua4_string.cpp); kept so that a release finds the entry without
+    // hashing again.
+    std::size_t hash = 0;
     std::atomic<std::size_t> references{1};
     // Set once, never cleared; a pinned object keeps one reference that is never given back.
     std::atomic<bool> pinned{false};
+    // The next text of the intern table's bucket; guarded by the table's mutex.
+    Interned* next = nullptr;
 };
 
 inline const std::string& Lua4String::str() const noexcept {

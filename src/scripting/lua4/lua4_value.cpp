@@ -8,6 +8,7 @@
 
 #include "src/scripting/lua4/lua4_number_text.hpp"
 #include "vosk-core/src/numeric.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client::lua4 {
 
@@ -47,6 +48,10 @@ LuaConversion<double> numeric(const Lua4Value& v, bool& from_text) {
 }
 
 } // namespace
+
+Lua4Value::Closure::Closure(std::shared_ptr<const Lua4Function> function, std::vector<Lua4Value> upvalues,
+                            std::uint32_t nesting)
+    : record_(std::make_shared<const Record>(Record{std::move(function), std::move(upvalues), nesting})) {}
 
 LuaConversion<double> parse_lua4_number(std::string_view text) {
     std::string_view body = text;
@@ -236,51 +241,48 @@ void append_quoted(fmt::memory_buffer& out, std::string_view text) {
 }
 
 void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
-    struct Visitor {
-        fmt::memory_buffer& out;
-        void operator()(const Lua4Value::Nil&) const { fmt::format_to(std::back_inserter(out), "Nil"); }
-        void operator()(const Lua4Value::UserData&) const {
-            fmt::format_to(std::back_inserter(out), "UserData(<host value>)");
-        }
-        void operator()(const Lua4Value::Number& n) const {
-            fmt::format_to(std::back_inserter(out), "Number({})", vosk_client::lua4::format_lua4_number_debug(n.value));
-        }
-        void operator()(const Lua4Value::String& s) const {
-            fmt::format_to(std::back_inserter(out), "String(");
-            append_quoted(out, s.value.view());
-            out.push_back(')');
-        }
-        void operator()(const Lua4Value::Table&) const { fmt::format_to(std::back_inserter(out), "Table"); }
-        void operator()(const Lua4Value::Closure& c) const {
-            fmt::format_to(std::back_inserter(out), "Closure(");
-            if (c.function != nullptr) {
-                const auto& f = *c.function;
-                fmt::format_to(std::back_inserter(out),
-                               "Lua4Function {{ source: {:?}, line: {}, num_parameters: {}, is_var_arg: {}, "
-                               "max_stack_size: {}, local_vars: {}, line_infos: {}, constant_strings: {}, "
-                               "constant_numbers: {}, constant_functions: {}, instructions: {} }}",
-                               f.source, f.line, f.num_parameters, f.is_var_arg, f.max_stack_size, f.local_vars.size(),
-                               f.line_infos.size(), f.constant_strings.size(), f.constant_numbers.size(),
-                               f.constant_functions.size(), f.instructions.size());
-            }
-            fmt::format_to(std::back_inserter(out), ", [");
-            if (c.upvalues != nullptr) {
+    std::visit(
+        vosk_core::Overloaded{
+            [&](const Lua4Value::Nil&) { fmt::format_to(std::back_inserter(out), "Nil"); },
+            [&](const Lua4Value::UserData&) { fmt::format_to(std::back_inserter(out), "UserData(<host value>)"); },
+            [&](const Lua4Value::Number& n) {
+                fmt::format_to(std::back_inserter(out), "Number({})",
+                               vosk_client::lua4::format_lua4_number_debug(n.value));
+            },
+            [&](const Lua4Value::String& s) {
+                fmt::format_to(std::back_inserter(out), "String(");
+                append_quoted(out, s.value.view());
+                out.push_back(')');
+            },
+            [&](const Lua4Value::Table&) { fmt::format_to(std::back_inserter(out), "Table"); },
+            [&](const Lua4Value::Closure& c) {
+                fmt::format_to(std::back_inserter(out), "Closure(");
+                if (c.function() != nullptr) {
+                    const auto& f = *c.function();
+                    fmt::format_to(std::back_inserter(out),
+                                   "Lua4Function {{ source: {:?}, line: {}, num_parameters: {}, is_var_arg: {}, "
+                                   "max_stack_size: {}, local_vars: {}, line_infos: {}, constant_strings: {}, "
+                                   "constant_numbers: {}, constant_functions: {}, instructions: {} }}",
+                                   f.source, f.line, f.num_parameters, f.is_var_arg, f.max_stack_size,
+                                   f.local_vars.size(), f.line_infos.size(), f.constant_strings.size(),
+                                   f.constant_numbers.size(), f.constant_functions.size(), f.instructions.size());
+                }
+                fmt::format_to(std::back_inserter(out), ", [");
                 bool first = true;
-                for (const Lua4Value& upvalue : *c.upvalues) {
+                for (const Lua4Value& upvalue : c.upvalues()) {
                     fmt::format_to(std::back_inserter(out), "{}", first ? "" : ", ");
                     first = false;
                     append_value(out, upvalue);
                 }
-            }
-            fmt::format_to(std::back_inserter(out), "])");
-        }
-        void operator()(const Lua4Value::HostClosure& h) const {
-            fmt::format_to(std::back_inserter(out), "HostClosure(");
-            append_quoted(out, h.name.view());
-            out.push_back(')');
-        }
-    };
-    std::visit(Visitor{out}, value.value);
+                fmt::format_to(std::back_inserter(out), "])");
+            },
+            [&](const Lua4Value::HostClosure& h) {
+                fmt::format_to(std::back_inserter(out), "HostClosure(");
+                append_quoted(out, h.name.view());
+                out.push_back(')');
+            },
+        },
+        value.value);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,13 +46,24 @@ public:
     };
     // Never created; kept so that the variant numbering matches the scripts' value kinds.
     struct Table {};
-    struct Closure {
-        std::shared_ptr<const Lua4Function> function;
-        // Shared and immutable: copying a closure does not copy its upvalues.
-        std::shared_ptr<const std::vector<Lua4Value>> upvalues;
+    // A prototype with its captured values, in one shared and immutable record: copying a closure
+    // changes one count, and a value stays three words long. Empty when default-made.
+    class Closure {
+    public:
+        Closure() = default;
+        Closure(std::shared_ptr<const Lua4Function> function, std::vector<Lua4Value> upvalues = {},
+                std::uint32_t nesting = 1);
+
+        // Null for an empty closure. Lives as long as this closure or a copy of it.
+        [[nodiscard]] const Lua4Function* function() const noexcept;
+        [[nodiscard]] std::span<const Lua4Value> upvalues() const noexcept;
         // 1 + the deepest closure among the upvalues; bounded so that destroying or printing a
         // value never recurses without end.
-        std::uint32_t nesting = 1;
+        [[nodiscard]] std::uint32_t nesting() const noexcept;
+
+    private:
+        struct Record;
+        std::shared_ptr<const Record> record_;
     };
     struct HostClosure {
         Lua4String name;
@@ -101,6 +113,24 @@ public:
 
     Variant value;
 };
+
+struct Lua4Value::Closure::Record {
+    std::shared_ptr<const Lua4Function> function;
+    std::vector<Lua4Value> upvalues;
+    std::uint32_t nesting = 1;
+};
+
+inline const Lua4Function* Lua4Value::Closure::function() const noexcept {
+    return record_ != nullptr ? record_->function.get() : nullptr;
+}
+
+inline std::span<const Lua4Value> Lua4Value::Closure::upvalues() const noexcept {
+    return record_ != nullptr ? std::span<const Lua4Value>(record_->upvalues) : std::span<const Lua4Value>{};
+}
+
+inline std::uint32_t Lua4Value::Closure::nesting() const noexcept {
+    return record_ != nullptr ? record_->nesting : 1;
+}
 
 // Script ordering for the ordered comparisons: numbers numerically, strings by bytes; any other
 // pair is unordered (every comparison false).

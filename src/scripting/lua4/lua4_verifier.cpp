@@ -9,7 +9,6 @@ namespace vosk_client::lua4 {
 
 namespace {
 
-using vosk_core::Error;
 using vosk_core::Result;
 using enum Lua4Opcode;
 
@@ -27,7 +26,7 @@ public:
         const auto& code = function_.instructions;
         if (function_.num_parameters > lua4_max_stack_depth) {
             return std::unexpected(
-                Error(fmt::format("Too many lua function parameters: {}", function_.num_parameters)));
+                vosk_core::Error(fmt::format("Too many lua function parameters: {}", function_.num_parameters)));
         }
         for (std::size_t pc = 0; pc < code.size(); ++pc) {
             VOSK_CHECK(check_operands(pc));
@@ -44,8 +43,8 @@ public:
 
 private:
     Result<void> fail(std::size_t pc, std::string_view reason) const {
-        return std::unexpected(
-            Error(fmt::format("Invalid lua instruction {} at {}: {}", function_.instructions[pc], pc + 1, reason)));
+        return std::unexpected(vosk_core::Error(
+            fmt::format("Invalid lua instruction {} at {}: {}", function_.instructions[pc], pc + 1, reason)));
     }
 
     // Index operands and jump targets, on every instruction whether reachable or not.

@@ -62,12 +62,12 @@ vosk_core::Result<std::vector<Lua4Value>> Lua4VM::call_global_closure(Lua4VMHost
         return std::unexpected(vosk_core::Error(Lua4VMError::global_not_found(std::string(name))));
     }
     const auto* closure = std::get_if<Lua4Value::Closure>(&global->value);
-    if (closure == nullptr || closure->function == nullptr) {
+    if (closure == nullptr || closure->function() == nullptr) {
         return std::unexpected(vosk_core::Error(Lua4VMError::not_closure()));
     }
     // Held here so that the script may replace its own global while it runs.
-    const std::shared_ptr<const Lua4Function> function = closure->function;
-    return call_lua_function(host, *function, arguments);
+    const Lua4Value::Closure held = *closure;
+    return call_lua_function(host, *held.function(), arguments);
 }
 
 } // namespace vosk_client::lua4

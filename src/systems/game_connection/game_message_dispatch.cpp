@@ -1,6 +1,6 @@
 #include "src/systems/game_connection/game_message_dispatch.hpp"
 
-#include <type_traits>
+#include <string_view>
 #include <utility>
 
 #include "src/systems/game_connection/game_message_handlers.hpp"
@@ -9,51 +9,96 @@
 namespace vosk_client {
 namespace {
 
-template <class M, class... Ms>
-inline constexpr bool is_any_of = (std::is_same_v<M, Ms> || ...);
-
-// Replies of the login and world servers.
-template <class M>
-inline constexpr bool is_unexpected =
-    is_any_of<M, sm::LoginSuccess, sm::LoginError, sm::ChannelList, sm::ChannelListError, sm::JoinServerSuccess,
-              sm::JoinServerError, sm::CharacterList, sm::CharacterListAppend, sm::CreateCharacterSuccess,
-              sm::CreateCharacterError, sm::DeleteCharacterStart, sm::DeleteCharacterCancel, sm::DeleteCharacterError,
-              sm::SelectCharacterSuccess, sm::SelectCharacterError, sm::ReturnToCharacterSelect>;
-
-// Kinds the client has no behaviour for: their names, empty for every other kind.
-template <class M>
-constexpr std::string_view unimplemented_name() {
-    if constexpr (std::is_same_v<M, sm::LogoutFailed>) {
-        return "LogoutFailed";
-    } else if constexpr (std::is_same_v<M, sm::CraftInsertGem>) {
-        return "CraftInsertGem";
-    } else if constexpr (std::is_same_v<M, sm::CraftInsertGemError>) {
-        return "CraftInsertGemError";
-    } else if constexpr (std::is_same_v<M, sm::RepairedItemUsingNpc>) {
-        return "RepairedItemUsingNpc";
-    } else {
-        return {};
-    }
+DrainStep dispatch(GameMessageContext& /*context*/, sm::ConnectionRequestError /*message*/) {
+    return DrainStep::ConnectionLost;
 }
 
+DrainStep dispatch(GameMessageContext& /*context*/, sm::LogoutSuccess /*message*/) {
+    return DrainStep::LoggedOut;
+}
+
+// Replies of the login and world servers.
+DrainStep unexpected() {
+    vosk_core::logger(game_connection_log_target).warn("Received unexpected game server message");
+    return DrainStep::Continue;
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::LoginSuccess /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::LoginError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::ChannelList /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::ChannelListError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::JoinServerSuccess /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::JoinServerError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CharacterList /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CharacterListAppend /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CreateCharacterSuccess /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CreateCharacterError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::DeleteCharacterStart /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::DeleteCharacterCancel /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::DeleteCharacterError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::SelectCharacterSuccess /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::SelectCharacterError /*message*/) {
+    return unexpected();
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::ReturnToCharacterSelect /*message*/) {
+    return unexpected();
+}
+
+// Kinds the client has no behaviour for.
+DrainStep unimplemented(std::string_view name) {
+    vosk_core::logger(game_connection_log_target).warn("Received unimplemented ServerMessage::{}", name);
+    return DrainStep::Continue;
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::LogoutFailed /*message*/) {
+    return unimplemented("LogoutFailed");
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CraftInsertGem /*message*/) {
+    return unimplemented("CraftInsertGem");
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::CraftInsertGemError /*message*/) {
+    return unimplemented("CraftInsertGemError");
+}
+DrainStep dispatch(GameMessageContext& /*context*/, sm::RepairedItemUsingNpc /*message*/) {
+    return unimplemented("RepairedItemUsingNpc");
+}
+
+// The cast's start shows nothing of its own; the cast command came with the cast message.
+DrainStep dispatch(GameMessageContext& /*context*/, sm::StartCastingSkill /*message*/) {
+    return DrainStep::Continue;
+}
+
+// Every other kind goes to its handler (game_message_handlers.hpp); a kind without one does not
+// compile.
 template <class M>
 DrainStep dispatch(GameMessageContext& context, M&& message) {
-    if constexpr (std::is_same_v<M, sm::ConnectionRequestError>) {
-        return DrainStep::ConnectionLost;
-    } else if constexpr (std::is_same_v<M, sm::LogoutSuccess>) {
-        return DrainStep::LoggedOut;
-    } else if constexpr (is_unexpected<M>) {
-        vosk_core::logger(game_connection_log_target).warn("Received unexpected game server message");
-    } else if constexpr (!unimplemented_name<M>().empty()) {
-        vosk_core::logger(game_connection_log_target)
-            .warn("Received unimplemented ServerMessage::{}", unimplemented_name<M>());
-    } else if constexpr (std::is_same_v<M, sm::StartCastingSkill>) {
-        // The cast's start shows nothing of its own; the cast command came with the cast message.
-    } else {
-        static_assert(
-            requires { handle(context, std::move(message)); }, "every message kind has its handler");
-        handle(context, std::move(message));
-    }
+    handle(context, std::forward<M>(message));
     return DrainStep::Continue;
 }
 

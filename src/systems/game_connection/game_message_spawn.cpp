@@ -18,6 +18,7 @@
 #include "src/systems/game_connection/game_message_spawn_support.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-core/src/numeric.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data/src/item_type.hpp"
 
 namespace vosk_client {
@@ -48,24 +49,22 @@ ClanMembership clan_membership(const gc::CharacterClanMembership& clan) {
 NextCommand next_command_from_spawn(GameMessageContext& context, const gc::SpawnCommandState& state) {
     using S = gc::SpawnCommandState;
     return std::visit(
-        [&](const auto& s) -> NextCommand {
-            using T = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<T, S::Move>) {
+        vosk_core::Overloaded{
+            [&](const S::Move& s) -> NextCommand {
                 return {Command{CommandMove{to_vec3(s.target_position), context.resolve(s.target_entity_id), {}}}};
-            } else if constexpr (std::is_same_v<T, S::Attack>) {
+            },
+            [&](const S::Attack& s) -> NextCommand {
                 const auto target = context.resolve(s.target_entity_id);
                 return target ? NextCommand{Command{CommandAttack{*target}}} : NextCommand{};
-            } else if constexpr (std::is_same_v<T, S::Die>) {
-                return {Command{Command::Die{}}};
-            } else if constexpr (std::is_same_v<T, S::RunAway>) {
+            },
+            [](const S::Die&) -> NextCommand { return {Command{Command::Die{}}}; },
+            [](const S::RunAway& s) -> NextCommand {
                 return {Command{CommandMove{to_vec3(s.target_position), std::nullopt, gc::MoveMode::Run}}};
-            } else if constexpr (std::is_same_v<T, S::Sit>) {
-                return {Command{CommandSit::Sitting}};
-            } else if constexpr (std::is_same_v<T, S::PersonalStore>) {
-                return {Command{Command::PersonalStore{}}};
-            } else {
-                return {};
-            }
+            },
+            [](const S::Sit&) -> NextCommand { return {Command{CommandSit::Sitting}}; },
+            [](const S::PersonalStore&) -> NextCommand { return {Command{Command::PersonalStore{}}}; },
+            // Standing, emotes, pick-ups and casts leave the entity without a next command.
+            [](const auto& /*other*/) -> NextCommand { return {}; },
         },
         state.value);
 }
@@ -102,18 +101,18 @@ void handle(GameMessageContext& context, sm::SpawnEntityItemDrop message) {
     if (!context.has_slot(message.entity_id)) {
         return;
     }
-    std::string name = std::visit(
-        [&](const auto& dropped) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(dropped)>, gc::Money>) {
-                return fmt::format("{} Dada", dropped.value);
-            } else {
-                const vosk_data::ItemReference& item = dropped.item_reference();
-                const auto* data =
-                    context.game_data.item_database ? context.game_data.item_database->get_base_item(item) : nullptr;
-                return data ? std::string(data->name) : fmt::format("[{} {}]", item.item_type, item.item_number);
-            }
-        },
-        message.dropped_item.value);
+    std::string name = std::visit(vosk_core::Overloaded{
+                                      [](const gc::Money& money) { return fmt::format("{} Dada", money.value); },
+                                      [&](const gc::Item& dropped) {
+                                          const vosk_data::ItemReference& item = dropped.item_reference();
+                                          const auto* data = context.game_data.item_database
+                                                                 ? context.game_data.item_database->get_base_item(item)
+                                                                 : nullptr;
+                                          return data ? std::string(data->name)
+                                                      : fmt::format("[{} {}]", item.item_type, item.item_number);
+                                      },
+                                  },
+                                  message.dropped_item.value);
     const auto entity = context.commands.spawn(
         ClientEntityName{std::move(name)}, ItemDrop{std::move(message.dropped_item)},
         Position{to_vec3(message.position)}, ClientEntity{message.entity_id, ClientEntityType::ItemDrop},

@@ -8,8 +8,9 @@ namespace {
 
 TEST(CharacterBlinkTimer, durations_are_drawn_independently_within_their_ranges) {
     std::vector<float> closed;
+    std::mt19937 rng(3);
     for (int i = 0; i < 200; ++i) {
-        const CharacterBlinkTimer timer;
+        const CharacterBlinkTimer timer(rng);
         EXPECT_EQ(timer.timer, 0.0f);
         EXPECT_FALSE(timer.is_open);
         EXPECT_GE(timer.closed_duration, 0.01f);

@@ -23,7 +23,8 @@ TEST(ParticleSequence, equal_start_times_keep_file_order_and_fades_link_to_next_
     PtlSequence ptl;
     // red, red with fade, green, red with fade: all starting at once, so file order stays.
     ptl.keyframes = {red(1, false, 0.1f), red(1, true, 0.2f), green(1, false), red(1, true, 0.4f)};
-    const ParticleSequence seq = ParticleSequence::from(ptl);
+    std::mt19937 rng(1);
+    const ParticleSequence seq = ParticleSequence::from(ptl, rng);
     ASSERT_EQ(seq.keyframes.size(), 4U);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(seq.keyframes[i].data, ptl.keyframes[i].data) << i;
@@ -40,8 +41,9 @@ TEST(ParticleSequence, keyframes_sort_by_drawn_start_time_within_their_ranges) {
     ptl.keyframes = {red(9, false, 0), green(2, false),
                      PtlKeyframe{PtlKeyframeData{PtlKeyframeData::Blue{}}, {4, 6}, false},
                      red(std::nanf(""), false, 1)};
+    std::mt19937 rng(2);
     for (int round = 0; round < 20; ++round) {
-        const ParticleSequence seq = ParticleSequence::from(ptl);
+        const ParticleSequence seq = ParticleSequence::from(ptl, rng);
         ASSERT_EQ(seq.keyframes.size(), 4U);
         EXPECT_EQ(seq.keyframes[0].start_time, 2.0f);
         EXPECT_GE(seq.keyframes[1].start_time, 4.0f);
@@ -49,6 +51,11 @@ TEST(ParticleSequence, keyframes_sort_by_drawn_start_time_within_their_ranges) {
         EXPECT_EQ(seq.keyframes[2].start_time, 9.0f);
         EXPECT_TRUE(std::isnan(seq.keyframes[3].start_time)) << "unordered start times go last";
     }
+    std::mt19937 first(9);
+    std::mt19937 second(9);
+    EXPECT_EQ(ParticleSequence::from(ptl, first).keyframes[1].start_time,
+              ParticleSequence::from(ptl, second).keyframes[1].start_time)
+        << "one seed draws one start time";
 }
 
 TEST(ParticleSequence, copies_emitter_values_and_bounds_the_reservation) {
@@ -69,7 +76,8 @@ TEST(ParticleSequence, copies_emitter_values_and_bounds_the_reservation) {
         ptl.texture_atlas_columns = 4;
         ptl.texture_atlas_rows = 2;
         ptl.update_coords = vosk_file_readers::PtlUpdateCoords::Local;
-        const ParticleSequence seq = ParticleSequence::from(ptl);
+        std::mt19937 rng(3);
+        const ParticleSequence seq = ParticleSequence::from(ptl, rng);
         EXPECT_TRUE(seq.keyframes.empty());
         EXPECT_TRUE(seq.particles.empty());
         EXPECT_EQ(seq.num_particles, c.stored);

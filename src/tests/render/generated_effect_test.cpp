@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "engine/app/system_config.hpp"
 #include "engine/ecs/commands.hpp"
@@ -38,14 +39,17 @@ struct GeneratedEffectRender : ::testing::Test {
         zone = std::move(*created);
     }
 
+    std::mt19937 rng{5}; // the particle keyframes' start times
+
     // Spawns the effect in `path` with its root at `position`, as the game does.
     std::optional<engine::Entity> spawn(std::string_view path, engine::Vec3 position) {
         engine::World& w = zone->app().world();
         engine::CommandBuffer buffer;
         engine::Commands commands(w, buffer);
-        const auto root = spawn_effect(*w.resource<VfsResource>()->vfs, commands, *w.resource<engine::AssetServer>(),
-                                       *w.resource_mut<engine::Assets<ParticleMaterial>>(),
-                                       *w.resource_mut<engine::Assets<EffectMeshMaterial>>(), path, true, std::nullopt);
+        const auto root =
+            spawn_effect(*w.resource<VfsResource>()->vfs, commands, *w.resource<engine::AssetServer>(),
+                         *w.resource_mut<engine::Assets<ParticleMaterial>>(),
+                         *w.resource_mut<engine::Assets<EffectMeshMaterial>>(), rng, path, true, std::nullopt);
         buffer.apply(w);
         if (root) {
             w.get_mut<engine::Transform>(*root)->translation = position;

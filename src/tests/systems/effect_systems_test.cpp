@@ -80,6 +80,7 @@ struct EffectApp : testing::ModelTestApp {
             std::make_shared<const vosk_data::StatusEffectDatabase>(status_effects(), StatusEffectId(43), nullptr);
         insert_resource(std::move(data));
         insert_resource(VfsResource{loader.vfs});
+        insert_resource(RandomSource(4));
         add_event<SpawnEffectEvent>();
         add_systems(engine::Update, engine::system<&particle_sequence_system>());
         add_systems(engine::Update, engine::system<&effect_system>().after(&particle_sequence_system));

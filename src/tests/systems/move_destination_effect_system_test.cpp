@@ -36,6 +36,7 @@ struct MarkerApp : engine::TestApp {
         }
         data.effect_database = std::move(effects);
         insert_resource(std::move(data));
+        insert_resource(RandomSource(4));
         add_systems(engine::Update, engine::system<&move_destination_effect_system>());
         EXPECT_TRUE(step(0.0));
     }

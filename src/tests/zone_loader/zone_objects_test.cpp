@@ -121,6 +121,7 @@ struct ZoneObjectsTest : ::testing::Test {
         shiny.alpha = 0.5f;
         specular = app.world().resource_mut<engine::Assets<engine::Image>>()->add(engine::Image{});
         app.insert_resource(SpecularTexture{specular});
+        app.insert_resource(RandomSource(4));
         vfr::ZscObject deco_model;
         deco_model.parts = {part(0, 0)};
         zone.zsc_deco = model_list("DECO", 1, {deco_model});

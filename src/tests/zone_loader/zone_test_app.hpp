@@ -16,6 +16,7 @@
 #include "src/animation/zmo_asset_loader.hpp"
 #include "src/audio/audio_source.hpp"
 #include "src/audio/wav_loader.hpp"
+#include "src/core/random_source.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/zone_event.hpp"
 #include "src/render/effect_mesh_material.hpp"
@@ -69,6 +70,7 @@ inline void add_zone_loading(engine::App& app) {
     server.add_loader(std::make_shared<WavLoader>());
     app.init_resource<DebugInspector>();
     app.init_resource<ZoneEventLog>();
+    app.insert_resource(RandomSource(4));
     app.add_event<LoadZoneEvent>();
     app.add_event<ZoneEvent>();
     app.add_systems(engine::Update, engine::system<&zone_loader_system>());

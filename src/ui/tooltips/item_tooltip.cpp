@@ -30,7 +30,7 @@ struct Values {
     bool is_appraised = false;
 };
 
-struct Context {
+struct ItemTooltipContext {
     TooltipUi& ui;
     const GameData& data;
     const vosk_data::ItemDatabase& items;
@@ -56,13 +56,13 @@ engine::Color32 name_colour(ItemType type, std::uint32_t rarity) {
     return rarity == 21 ? colour::pink : colour::yellow;
 }
 
-std::string gem_ability_text(const Context& c, AbilityType type, std::int32_t value) {
+std::string gem_ability_text(const ItemTooltipContext& c, AbilityType type, std::int32_t value) {
     return fmt::format("[{} {}{}]", tooltip_ability_name(c.data, type), value,
                        type == AbilityType::SaveMana ? "%" : "");
 }
 
 // The class row: the item's class, then the pair that depends on the kind.
-void add_class_row(const Context& c, std::string_view key, std::string value) {
+void add_class_row(const ItemTooltipContext& c, std::string_view key, std::string value) {
     TooltipRow& row = c.ui.row();
     add_label_key_value(row, c.texts.text_106,
                         std::string(c.data.string_database ? c.data.string_database->get_item_class(c.base.class_)
@@ -70,30 +70,30 @@ void add_class_row(const Context& c, std::string_view key, std::string value) {
     add_label_key_value(row, key, std::move(value));
 }
 
-void add_quality_class_row(const Context& c) {
+void add_quality_class_row(const ItemTooltipContext& c) {
     add_class_row(c, c.texts.text_125, fmt::format("{}", c.base.quality));
 }
 
-void add_avoid_class_row(const Context& c) {
+void add_avoid_class_row(const ItemTooltipContext& c) {
     const float avoid = static_cast<float>(c.values.durability) * 0.3f + static_cast<float>(c.grade.avoid);
     add_class_row(c, tooltip_ability_name(c.data, AbilityType::Avoid),
                   fmt::format("{}", vosk_core::saturating_cast<std::int32_t>(avoid)));
 }
 
-void add_hit_class_row(const Context& c) {
+void add_hit_class_row(const ItemTooltipContext& c) {
     const float hit = static_cast<float>(c.values.durability) * 0.8f + static_cast<float>(c.base.quality) * 0.6f +
                       static_cast<float>(c.grade.hit);
     add_class_row(c, tooltip_ability_name(c.data, AbilityType::Hit),
                   fmt::format("{}", vosk_core::saturating_cast<std::int32_t>(hit)));
 }
 
-void add_equipment_item_life_durability(const Context& c) {
+void add_equipment_item_life_durability(const ItemTooltipContext& c) {
     TooltipRow& row = c.ui.row();
     add_label_key_value(row, c.texts.text_433, fmt::format("{:>3}%", (c.values.life + 9) / 10));
     add_label_key_value(row, c.texts.text_434, fmt::format("{:>3}", c.values.durability));
 }
 
-void add_item_defence(const Context& c) {
+void add_item_defence(const ItemTooltipContext& c) {
     TooltipRow& row = c.ui.row();
     add_label_key_value(row, tooltip_ability_name(c.data, AbilityType::Defence),
                         fmt::format("{}", std::int64_t{c.base.defence} + c.grade.defence));
@@ -101,13 +101,13 @@ void add_item_defence(const Context& c) {
                         fmt::format("{}", std::int64_t{c.base.resistance} + c.grade.resistance));
 }
 
-void add_move_speed(const Context& c, const std::uint32_t* move_speed) {
+void add_move_speed(const ItemTooltipContext& c, const std::uint32_t* move_speed) {
     if (move_speed != nullptr) {
         c.ui.label(fmt::format("[{} {}]", c.texts.text_171, *move_speed), colour::bonus_blue);
     }
 }
 
-std::string attack_speed_text(const Context& c, std::int32_t speed) {
+std::string attack_speed_text(const ItemTooltipContext& c, std::int32_t speed) {
     if (speed == 12) {
         return std::string(c.texts.text_435);
     }
@@ -117,7 +117,7 @@ std::string attack_speed_text(const Context& c, std::int32_t speed) {
     return fmt::format("{} -{}", c.texts.text_437, std::int64_t{speed} - 12);
 }
 
-void add_weapon_rows(const Context& c) {
+void add_weapon_rows(const ItemTooltipContext& c) {
     add_hit_class_row(c);
     add_equipment_item_life_durability(c);
     const vosk_data::WeaponItemData* weapon = c.items.get_weapon_item(c.base.id.item_number);
@@ -132,7 +132,7 @@ void add_weapon_rows(const Context& c) {
     add_label_key_value(c.ui, c.texts.text_110, fmt::format("{}m", weapon->attack_range / 100));
 }
 
-void add_consumable_ability(const Context& c) {
+void add_consumable_ability(const ItemTooltipContext& c) {
     const ItemClass k = c.base.class_;
     if (k == ItemClass::Class313 || k == ItemClass::Class314 || k == ItemClass::Class315 || k == ItemClass::Class317) {
         return;
@@ -144,7 +144,7 @@ void add_consumable_ability(const Context& c) {
     }
 }
 
-void add_gem_abilities(const Context& c) {
+void add_gem_abilities(const ItemTooltipContext& c) {
     if (const vosk_data::GemItemData* gem = c.items.get_gem_item(c.base.id.item_number)) {
         for (const auto& [type, value] : gem->gem_add_ability) {
             c.ui.label(gem_ability_text(c, type, value), colour::bonus_blue);
@@ -153,7 +153,7 @@ void add_gem_abilities(const Context& c) {
 }
 
 // The rows that depend on the item's kind. False for a quest item, whose tooltip ends here.
-bool add_kind_rows(const Context& c) {
+bool add_kind_rows(const ItemTooltipContext& c) {
     const std::size_t number = c.base.id.item_number;
     switch (c.base.id.item_type) {
     case ItemType::Face:
@@ -209,13 +209,13 @@ bool add_kind_rows(const Context& c) {
     return true;
 }
 
-void add_item_add_ability(const Context& c) {
+void add_item_add_ability(const ItemTooltipContext& c) {
     for (const auto& [type, value] : c.base.add_ability) {
         c.ui.label(gem_ability_text(c, type, value), value < 0 ? colour::red : colour::bonus_blue);
     }
 }
 
-void add_equipment_item_add_appraisal(const Context& c) {
+void add_equipment_item_add_appraisal(const ItemTooltipContext& c) {
     const std::uint16_t gem = c.values.gem;
     if (gem == 0) {
         return;
@@ -238,7 +238,7 @@ void add_equipment_item_add_appraisal(const Context& c) {
     }
 }
 
-void add_item_equip_requirement(const Context& c) {
+void add_item_equip_requirement(const ItemTooltipContext& c) {
     add_job_class_requirement(c.ui, c.data, c.player, c.texts.text_170, c.base.equip_job_class_requirement);
     if (!c.base.equip_union_requirement.empty()) {
         std::string text = fmt::format("[{}:", tooltip_ability_name(c.data, AbilityType::Union));
@@ -256,7 +256,7 @@ void add_item_equip_requirement(const Context& c) {
     }
 }
 
-void add_item_description(const Context& c) {
+void add_item_description(const ItemTooltipContext& c) {
     add_label_key_value(c.ui, c.texts.text_107, fmt::format("{}", c.base.value_7));
     c.ui.label(std::string(c.base.description));
 }
@@ -300,14 +300,14 @@ void ui_add_item_tooltip(TooltipUi& ui, const GameData& game_data, const PlayerT
             Values{equipment->gem, equipment->durability, equipment->life, equipment->grade, equipment->is_appraised};
     }
     const vosk_data::ItemGradeData* grade = game_data.item_database->get_item_grade(values.grade);
-    const Context c{ui,
-                    game_data,
-                    *game_data.item_database,
-                    tooltip_client_strings(game_data),
-                    player,
-                    *base,
-                    values,
-                    grade ? *grade : vosk_data::ItemGradeData{}};
+    const ItemTooltipContext c{ui,
+                               game_data,
+                               *game_data.item_database,
+                               tooltip_client_strings(game_data),
+                               player,
+                               *base,
+                               values,
+                               grade ? *grade : vosk_data::ItemGradeData{}};
 
     ui.heading(equipment != nullptr && values.grade > 0 ? fmt::format("{} ({})", base->name, values.grade)
                                                         : std::string(base->name),

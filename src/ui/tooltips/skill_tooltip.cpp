@@ -76,14 +76,14 @@ std::uint16_t rows_of(SkillType type) {
     return Description;
 }
 
-struct Context {
+struct SkillTooltipContext {
     TooltipUi& ui;
     const GameData& data;
     const vosk_data::ClientStrings& texts;
     const PlayerTooltipRow* player;
 };
 
-std::string skill_name_text(const Context& c, const SkillData& skill) {
+std::string skill_name_text(const SkillTooltipContext& c, const SkillData& skill) {
     if (skill.name.empty()) {
         return fmt::format("??? [Skill ID: {}]", skill.id.get());
     }
@@ -93,11 +93,11 @@ std::string skill_name_text(const Context& c, const SkillData& skill) {
     return fmt::format("{} [{}: {}]", skill.name, c.texts.text_313, skill.level);
 }
 
-void add_skill_name(const Context& c, const SkillData& skill) {
+void add_skill_name(const SkillTooltipContext& c, const SkillData& skill) {
     c.ui.heading(skill_name_text(c, skill), colour::yellow);
 }
 
-void add_skill_type(const Context& c, const SkillData& skill, bool with_target) {
+void add_skill_type(const SkillTooltipContext& c, const SkillData& skill, bool with_target) {
     const vosk_data::StringDatabase* strings = c.data.string_database.get();
     TooltipRow& row = c.ui.row();
     add_label_key_value(row, c.texts.text_106,
@@ -109,7 +109,7 @@ void add_skill_type(const Context& c, const SkillData& skill, bool with_target) 
     }
 }
 
-void add_skill_use_ability_value(const Context& c, const SkillData& skill) {
+void add_skill_use_ability_value(const SkillTooltipContext& c, const SkillData& skill) {
     for (const auto& [type, cost] : skill.use_abilities) {
         std::int32_t shown = cost;
         if (type == AbilityType::Mana && c.player != nullptr) {
@@ -121,7 +121,7 @@ void add_skill_use_ability_value(const Context& c, const SkillData& skill) {
     }
 }
 
-std::string_view power_word(const Context& c, std::uint8_t damage_type) {
+std::string_view power_word(const SkillTooltipContext& c, std::uint8_t damage_type) {
     switch (damage_type) {
     case 0:
         return c.texts.text_80;
@@ -136,13 +136,13 @@ std::string_view power_word(const Context& c, std::uint8_t damage_type) {
     }
 }
 
-void add_skill_power(const Context& c, const SkillData& skill) {
+void add_skill_power(const SkillTooltipContext& c, const SkillData& skill) {
     TooltipRow& row = c.ui.row();
     add_label_key_value(row, c.texts.text_317, std::string(power_word(c, skill.damage_type)));
     row.parts.back().push_back(TooltipPiece{fmt::format(" ({})", skill.power), colour::green, false});
 }
 
-void add_skill_range(const Context& c, std::string_view label, std::uint32_t range) {
+void add_skill_range(const SkillTooltipContext& c, std::string_view label, std::uint32_t range) {
     if (range != 0) {
         add_label_key_value(c.ui, label, fmt::format("{}m", range / 100));
     }
@@ -153,7 +153,8 @@ bool scales_with_intelligence(SkillType type) {
            type == SkillType::SelfBound || type == SkillType::TargetBound;
 }
 
-std::string status_value_text(const Context& c, const SkillData& skill, const vosk_data::SkillAddAbility& add) {
+std::string status_value_text(const SkillTooltipContext& c, const SkillData& skill,
+                              const vosk_data::SkillAddAbility& add) {
     std::string text;
     if (add.value > 0) {
         std::int32_t value = add.value;
@@ -172,7 +173,7 @@ std::string status_value_text(const Context& c, const SkillData& skill, const vo
     return text;
 }
 
-void add_skill_status_effects(const Context& c, const SkillData& skill) {
+void add_skill_status_effects(const SkillTooltipContext& c, const SkillData& skill) {
     const std::string_view label = skill.skill_type == SkillType::Passive ? c.texts.text_515 : c.texts.text_516;
     for (std::size_t i = 0; i < skill.status_effects.size(); ++i) {
         const auto& add = skill.add_ability[i];
@@ -208,7 +209,7 @@ void add_skill_status_effects(const Context& c, const SkillData& skill) {
     }
 }
 
-void add_skill_steal(const Context& c, const SkillData& skill) {
+void add_skill_steal(const SkillTooltipContext& c, const SkillData& skill) {
     for (const auto& add : skill.add_ability) {
         if (add) {
             add_label_key_value(c.ui, c.texts.text_514,
@@ -217,7 +218,7 @@ void add_skill_steal(const Context& c, const SkillData& skill) {
     }
 }
 
-void add_skill_summon(const Context& c, const SkillData& skill) {
+void add_skill_summon(const SkillTooltipContext& c, const SkillData& skill) {
     const auto npc_id = skill.summon_npc_id.get();
     const vosk_data::NpcData* npc = npc_id && c.data.npc_database ? c.data.npc_database->get_npc(*npc_id) : nullptr;
     if (npc != nullptr) {
@@ -225,7 +226,7 @@ void add_skill_summon(const Context& c, const SkillData& skill) {
     }
 }
 
-bool knows_skill_level(const Context& c, vosk_data::SkillId skill_line, std::int32_t level) {
+bool knows_skill_level(const SkillTooltipContext& c, vosk_data::SkillId skill_line, std::int32_t level) {
     if (c.player == nullptr || !c.data.skill_database) {
         return false;
     }
@@ -233,7 +234,7 @@ bool knows_skill_level(const Context& c, vosk_data::SkillId skill_line, std::int
     return found && std::int64_t{std::get<2>(*found)} >= level;
 }
 
-bool wears_class(const Context& c, const vosk_data::FixedList<vosk_data::ItemClass, 5>& classes) {
+bool wears_class(const SkillTooltipContext& c, const vosk_data::FixedList<vosk_data::ItemClass, 5>& classes) {
     if (c.player == nullptr || !c.data.item_database) {
         return false;
     }
@@ -251,7 +252,7 @@ bool wears_class(const Context& c, const vosk_data::FixedList<vosk_data::ItemCla
     return false;
 }
 
-void add_skill_requirements(const Context& c, const SkillData& skill) {
+void add_skill_requirements(const SkillTooltipContext& c, const SkillData& skill) {
     add_job_class_requirement(c.ui, c.data, c.player, c.texts.text_321, skill.required_job_class);
     for (const auto& [type, value] : skill.required_abilities) {
         c.ui.label(fmt::format("[{}: {} {}]", c.texts.text_323, tooltip_ability_name(c.data, type), value),
@@ -285,12 +286,12 @@ void add_skill_requirements(const Context& c, const SkillData& skill) {
     }
 }
 
-void add_skill_description(const Context& c, const SkillData& skill) {
+void add_skill_description(const SkillTooltipContext& c, const SkillData& skill) {
     c.ui.gap(tooltip_description_gap);
     c.ui.label(std::string(skill.description));
 }
 
-void add_skill_rows(const Context& c, const SkillData& skill) {
+void add_skill_rows(const SkillTooltipContext& c, const SkillData& skill) {
     const std::uint16_t rows = rows_of(skill.skill_type);
     if (rows & (Type | TypeAndTarget)) {
         add_skill_type(c, skill, (rows & TypeAndTarget) != 0);
@@ -334,7 +335,7 @@ const SkillData* add_skill_next_level(TooltipUi& ui, const GameData& game_data, 
     if (next == nullptr || next->base_skill_id != skill.base_skill_id || next->level != skill.level + 1) {
         return nullptr;
     }
-    const Context c{ui, game_data, tooltip_client_strings(game_data), nullptr};
+    const SkillTooltipContext c{ui, game_data, tooltip_client_strings(game_data), nullptr};
     ui.separator();
     ui.heading(fmt::format("{}: {}", c.texts.text_316, skill_name_text(c, *next)), colour::yellow);
     return next;
@@ -347,7 +348,7 @@ void ui_add_skill_tooltip(TooltipUi& ui, SkillTooltipType tooltip_type, const Ga
         ui.label(fmt::format("Unknown Skill\nSkill ID: {}", skill_id.get()));
         return;
     }
-    const Context c{ui, game_data, tooltip_client_strings(game_data), player};
+    const SkillTooltipContext c{ui, game_data, tooltip_client_strings(game_data), player};
     if (tooltip_type != SkillTooltipType::NextLevel) {
         add_skill_name(c, *skill);
     }

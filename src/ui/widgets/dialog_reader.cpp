@@ -42,9 +42,9 @@ struct ValueReader {
     const XmlAttribute& attribute;
     std::string_view element;
 
-    Result<void> operator()(std::int32_t T::*member) const { return integer(member, "an integer"); }
-    Result<void> operator()(std::uint32_t T::*member) const { return integer(member, "an unsigned integer"); }
-    Result<void> operator()(float T::*member) const {
+    Result<void> read(std::int32_t T::*member) const { return integer(member, "an integer"); }
+    Result<void> read(std::uint32_t T::*member) const { return integer(member, "an unsigned integer"); }
+    Result<void> read(float T::*member) const {
         const std::optional<float> value = parse_layout_number(attribute.value);
         if (!value) {
             return invalid(attribute, element, "a number");
@@ -52,15 +52,15 @@ struct ValueReader {
         record.*member = *value;
         return {};
     }
-    Result<void> operator()(Lenient<T> lenient) const {
+    Result<void> read(Lenient<T> lenient) const {
         record.*lenient.member = parse_layout_number(attribute.value).value_or(0.0f);
         return {};
     }
-    Result<void> operator()(std::uint16_t T::*member) const {
+    Result<void> read(std::uint16_t T::*member) const {
         record.*member = vosk_file_readers::parse_decimal<std::uint16_t>(attribute.value).value_or(0);
         return {};
     }
-    Result<void> operator()(std::string T::*member) const {
+    Result<void> read(std::string T::*member) const {
         record.*member = attribute.value;
         return {};
     }
@@ -83,7 +83,8 @@ Result<void> read_attributes(const XmlEvent& start, T& record) {
     for (const XmlAttribute& attribute : start.attributes) {
         for (const Field<T>& field : fields<T>()) {
             if (field.name == attribute.name) {
-                if (Result<void> read = std::visit(ValueReader<T>{record, attribute, start.name}, field.ref); !read) {
+                const ValueReader<T> reader{record, attribute, start.name};
+                if (Result<void> read = std::visit([&](auto ref) { return reader.read(ref); }, field.ref); !read) {
                     return read;
                 }
                 break;

@@ -1,7 +1,5 @@
 #include "src/ui/widgets/load_widget.hpp"
 
-#include <type_traits>
-
 #include "src/resources/ui_resources.hpp"
 
 namespace vosk_client {
@@ -12,21 +10,14 @@ void resolve(std::optional<UiSprite>& sprite, const UiResources& ui, std::int32_
     sprite = ui.get_sprite(module_id, name);
 }
 
-template <class T>
-concept Loadable = requires(T& t, const UiResources& ui) {
-    load_widget(t, ui);
-};
-
 } // namespace
 
+// Widgets that show no sprite and hold no other widgets have nothing to load.
+template <class Kind>
+void load_widget(Kind& /*widget*/, const UiResources& /*ui*/) {}
+
 void Widget::load_widget(const UiResources& ui) {
-    std::visit(
-        [&ui](auto& record) {
-            if constexpr (Loadable<std::remove_cvref_t<decltype(record)>>) {
-                vosk_client::load_widget(record, ui);
-            }
-        },
-        kind);
+    std::visit([&ui](auto& record) { vosk_client::load_widget(record, ui); }, kind);
 }
 
 void load_widget(WidgetList& widgets, const UiResources& ui) {

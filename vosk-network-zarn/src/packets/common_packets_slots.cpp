@@ -1,8 +1,8 @@
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 
-#include <type_traits>
 #include <variant>
 
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
 
 namespace vosk_network_zarn {
@@ -58,24 +58,28 @@ PacketResult<std::size_t> widen(PacketResult<T> value) {
 
 // The hotbar word's type and index, before the index is range-checked.
 std::pair<std::uint16_t, std::size_t> hotbar_fields(const HotbarSlot& slot) {
-    return std::visit(
-        [](const auto& s) -> std::pair<std::uint16_t, std::size_t> {
-            using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, HotbarSlot::Inventory>) {
-                return {1, encode_item_slot(s.item_slot)};
-            } else if constexpr (std::is_same_v<S, HotbarSlot::Command>) {
-                return {2, s.command};
-            } else if constexpr (std::is_same_v<S, HotbarSlot::Skill>) {
-                return {3, s.skill_slot.page * skill_page_size + s.skill_slot.index};
-            } else if constexpr (std::is_same_v<S, HotbarSlot::Emote>) {
-                return {4, s.emote};
-            } else if constexpr (std::is_same_v<S, HotbarSlot::Dialog>) {
-                return {5, s.dialog};
-            } else {
-                return {6, s.clan_skill};
-            }
-        },
-        slot.value);
+    using Fields = std::pair<std::uint16_t, std::size_t>;
+    return std::visit(vosk_core::Overloaded{
+                          [](const HotbarSlot::Inventory& s) -> Fields {
+                              return {1, encode_item_slot(s.item_slot)};
+                          },
+                          [](const HotbarSlot::Command& s) -> Fields {
+                              return {2, s.command};
+                          },
+                          [](const HotbarSlot::Skill& s) -> Fields {
+                              return {3, s.skill_slot.page * skill_page_size + s.skill_slot.index};
+                          },
+                          [](const HotbarSlot::Emote& s) -> Fields {
+                              return {4, s.emote};
+                          },
+                          [](const HotbarSlot::Dialog& s) -> Fields {
+                              return {5, s.dialog};
+                          },
+                          [](const HotbarSlot::ClanSkill& s) -> Fields {
+                              return {6, s.clan_skill};
+                          },
+                      },
+                      slot.value);
 }
 
 } // namespace
@@ -102,20 +106,15 @@ std::optional<ItemSlot> decode_item_slot(std::size_t code) noexcept {
 }
 
 std::size_t encode_item_slot(const ItemSlot& slot) noexcept {
-    return std::visit(
-        [](const auto& s) -> std::size_t {
-            using S = std::decay_t<decltype(s)>;
-            if constexpr (std::is_same_v<S, ItemSlot::Equipment>) {
-                return position(s.index) + 1;
-            } else if constexpr (std::is_same_v<S, ItemSlot::Inventory>) {
-                return inventory_base + position(s.page_type) * inventory_page_size + s.index;
-            } else if constexpr (std::is_same_v<S, ItemSlot::Ammo>) {
-                return ammo_base + position(s.index);
-            } else {
-                return vehicle_base + position(s.index);
-            }
-        },
-        slot.value);
+    return std::visit(vosk_core::Overloaded{
+                          [](const ItemSlot::Equipment& s) -> std::size_t { return position(s.index) + 1; },
+                          [](const ItemSlot::Inventory& s) -> std::size_t {
+                              return inventory_base + position(s.page_type) * inventory_page_size + s.index;
+                          },
+                          [](const ItemSlot::Ammo& s) -> std::size_t { return ammo_base + position(s.index); },
+                          [](const ItemSlot::Vehicle& s) -> std::size_t { return vehicle_base + position(s.index); },
+                      },
+                      slot.value);
 }
 
 PacketResult<ItemSlot> read_item_slot_u8(PacketReader& reader) {

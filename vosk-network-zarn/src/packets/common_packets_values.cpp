@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <variant>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_network_zarn {
 namespace {
@@ -39,36 +39,31 @@ std::uint16_t wire_id(ClientEntityId id) noexcept {
 }
 
 CommandWire command_wire(const SpawnCommandState& state) {
-    return std::visit(
-        [](const auto& s) -> CommandWire {
-            using S = std::decay_t<decltype(s)>;
-            using C = SpawnCommandState;
-            if constexpr (std::is_same_v<S, C::Move>) {
-                return {1, s.target_position.x, s.target_position.y,
-                        s.target_entity_id ? wire_id(*s.target_entity_id) : std::uint16_t{0}};
-            } else if constexpr (std::is_same_v<S, C::Attack>) {
-                return {2, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
-            } else if constexpr (std::is_same_v<S, C::Die>) {
-                return {3};
-            } else if constexpr (std::is_same_v<S, C::PickupItemDrop>) {
-                return {4, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
-            } else if constexpr (std::is_same_v<S, C::CastSkillSelf>) {
-                return {6};
-            } else if constexpr (std::is_same_v<S, C::CastSkillTargetEntity>) {
-                return {7};
-            } else if constexpr (std::is_same_v<S, C::CastSkillTargetPosition>) {
-                return {8};
-            } else if constexpr (std::is_same_v<S, C::RunAway>) {
-                return {9, s.target_position.x, s.target_position.y, 0};
-            } else if constexpr (std::is_same_v<S, C::Sit>) {
-                return {10};
-            } else if constexpr (std::is_same_v<S, C::PersonalStore>) {
-                return {11};
-            } else {
-                return {0}; // Stop and Emote
-            }
-        },
-        state.value);
+    using C = SpawnCommandState;
+    return std::visit(vosk_core::Overloaded{
+                          [](const C::Stop&) -> CommandWire { return {0}; },
+                          [](const C::Emote&) -> CommandWire { return {0}; },
+                          [](const C::Move& s) -> CommandWire {
+                              return {1, s.target_position.x, s.target_position.y,
+                                      s.target_entity_id ? wire_id(*s.target_entity_id) : std::uint16_t{0}};
+                          },
+                          [](const C::Attack& s) -> CommandWire {
+                              return {2, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
+                          },
+                          [](const C::Die&) -> CommandWire { return {3}; },
+                          [](const C::PickupItemDrop& s) -> CommandWire {
+                              return {4, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
+                          },
+                          [](const C::CastSkillSelf&) -> CommandWire { return {6}; },
+                          [](const C::CastSkillTargetEntity&) -> CommandWire { return {7}; },
+                          [](const C::CastSkillTargetPosition&) -> CommandWire { return {8}; },
+                          [](const C::RunAway& s) -> CommandWire {
+                              return {9, s.target_position.x, s.target_position.y, 0};
+                          },
+                          [](const C::Sit&) -> CommandWire { return {10}; },
+                          [](const C::PersonalStore&) -> CommandWire { return {11}; },
+                      },
+                      state.value);
 }
 
 } // namespace

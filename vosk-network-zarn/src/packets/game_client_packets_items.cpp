@@ -1,8 +1,8 @@
 #include "vosk-network-zarn/src/packets/game_client_packets_items.hpp"
 
 #include <limits>
-#include <type_traits>
 
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
@@ -264,37 +264,51 @@ PacketResult<PacketClientCraftItem> PacketClientCraftItem::read(const Packet& pa
 }
 vosk_core::Result<Packet> PacketClientCraftItem::write() const {
     PacketWriter writer(command);
-    const auto encoded = std::visit(
-        [&](const auto& craft) -> PacketEncodeResult {
-            using C = std::decay_t<decltype(craft)>;
-            VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
-            if constexpr (std::is_same_v<C, CraftInsertGem>) {
-                writer.write_u8(1);
-                write_equipment_index_u8(writer, craft.equipment_index);
-            } else if constexpr (std::is_same_v<C, CraftSkillDisassemble>) {
-                VOSK_CHECK(check_skill_slot(craft.skill_slot, "PacketClientCraftItem.skill_slot"));
-                writer.write_u8(2);
-                write_skill_slot_u8(writer, craft.skill_slot);
-            } else if constexpr (std::is_same_v<C, CraftNpcDisassemble>) {
-                writer.write_u8(3);
-                write_entity_id(writer, craft.npc_entity_id);
-            } else if constexpr (std::is_same_v<C, CraftSkillUpgradeItem>) {
-                VOSK_CHECK(check_skill_slot(craft.skill_slot, "PacketClientCraftItem.skill_slot"));
-                VOSK_CHECK(check_ingredients(craft.ingredients));
-                writer.write_u8(4);
-                write_skill_slot_u8(writer, craft.skill_slot);
-            } else {
-                VOSK_CHECK(check_ingredients(craft.ingredients));
-                writer.write_u8(5);
-                write_entity_id(writer, craft.npc_entity_id);
-            }
-            write_item_slot_u8(writer, craft.item_slot);
-            if constexpr (std::is_same_v<C, CraftSkillUpgradeItem> || std::is_same_v<C, CraftNpcUpgradeItem>) {
-                write_ingredients(writer, craft.ingredients);
-            }
-            return {};
-        },
-        value);
+    const auto encoded =
+        std::visit(vosk_core::Overloaded{
+                       [&](const CraftInsertGem& craft) -> PacketEncodeResult {
+                           VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
+                           writer.write_u8(1);
+                           write_equipment_index_u8(writer, craft.equipment_index);
+                           write_item_slot_u8(writer, craft.item_slot);
+                           return {};
+                       },
+                       [&](const CraftSkillDisassemble& craft) -> PacketEncodeResult {
+                           VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
+                           VOSK_CHECK(check_skill_slot(craft.skill_slot, "PacketClientCraftItem.skill_slot"));
+                           writer.write_u8(2);
+                           write_skill_slot_u8(writer, craft.skill_slot);
+                           write_item_slot_u8(writer, craft.item_slot);
+                           return {};
+                       },
+                       [&](const CraftNpcDisassemble& craft) -> PacketEncodeResult {
+                           VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
+                           writer.write_u8(3);
+                           write_entity_id(writer, craft.npc_entity_id);
+                           write_item_slot_u8(writer, craft.item_slot);
+                           return {};
+                       },
+                       [&](const CraftSkillUpgradeItem& craft) -> PacketEncodeResult {
+                           VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
+                           VOSK_CHECK(check_skill_slot(craft.skill_slot, "PacketClientCraftItem.skill_slot"));
+                           VOSK_CHECK(check_ingredients(craft.ingredients));
+                           writer.write_u8(4);
+                           write_skill_slot_u8(writer, craft.skill_slot);
+                           write_item_slot_u8(writer, craft.item_slot);
+                           write_ingredients(writer, craft.ingredients);
+                           return {};
+                       },
+                       [&](const CraftNpcUpgradeItem& craft) -> PacketEncodeResult {
+                           VOSK_CHECK(check_item_slot(craft.item_slot, "PacketClientCraftItem.item_slot"));
+                           VOSK_CHECK(check_ingredients(craft.ingredients));
+                           writer.write_u8(5);
+                           write_entity_id(writer, craft.npc_entity_id);
+                           write_item_slot_u8(writer, craft.item_slot);
+                           write_ingredients(writer, craft.ingredients);
+                           return {};
+                       },
+                   },
+                   value);
     VOSK_CHECK(encoded);
     return Packet(std::move(writer));
 }

@@ -1,7 +1,6 @@
 #include "vosk-network-zarn/src/packets/game_client_packets_social.hpp"
 
-#include <type_traits>
-
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 #include "vosk-network-zarn/src/packets/game_client_packets_support.hpp"
 
@@ -56,26 +55,32 @@ PacketResult<PacketClientPartyRequest> PacketClientPartyRequest::read(const Pack
 }
 Packet PacketClientPartyRequest::write() const {
     PacketWriter writer(command);
-    std::visit(
-        [&](const auto& request) {
-            using R = std::decay_t<decltype(request)>;
-            if constexpr (std::is_same_v<R, Leave>) {
-                writer.write_u8(2);
-                writer.write_u32(0);
-            } else if constexpr (std::is_same_v<R, Kick>) {
-                writer.write_u8(party_kick_code);
-                writer.write_u32(request.character_id);
-            } else if constexpr (std::is_same_v<R, ChangeOwner>) {
-                writer.write_u8(3);
-                write_entity_id(writer, request.new_owner_entity_id);
-                writer.write_u16(0);
-            } else {
-                writer.write_u8(std::is_same_v<R, Create> ? 0 : 1);
-                write_entity_id(writer, request.invited_entity_id);
-                writer.write_u16(0);
-            }
-        },
-        value);
+    std::visit(vosk_core::Overloaded{
+                   [&](const Create& request) {
+                       writer.write_u8(0);
+                       write_entity_id(writer, request.invited_entity_id);
+                       writer.write_u16(0);
+                   },
+                   [&](const Invite& request) {
+                       writer.write_u8(1);
+                       write_entity_id(writer, request.invited_entity_id);
+                       writer.write_u16(0);
+                   },
+                   [&](const Leave&) {
+                       writer.write_u8(2);
+                       writer.write_u32(0);
+                   },
+                   [&](const Kick& request) {
+                       writer.write_u8(party_kick_code);
+                       writer.write_u32(request.character_id);
+                   },
+                   [&](const ChangeOwner& request) {
+                       writer.write_u8(3);
+                       write_entity_id(writer, request.new_owner_entity_id);
+                       writer.write_u16(0);
+                   },
+               },
+               value);
     return writer;
 }
 

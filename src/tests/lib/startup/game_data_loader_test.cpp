@@ -1,5 +1,7 @@
 #include "src/lib/startup/game_data_loader.hpp"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "testing/files/memory_device.hpp"
@@ -76,6 +78,38 @@ TEST(BuildGameDataZarn, the_first_missing_file_decides_the_message) {
         EXPECT_EQ(data.error().message(), message) << path;
         // The cause names what went wrong.
         EXPECT_NE(data.error().cause(), nullptr) << path;
+    }
+}
+
+TEST(BuildGameDataZarn, of_several_failing_steps_the_first_in_order_decides_and_the_hook_waits_for_sounds) {
+    // The steps after the strings are built side by side: whichever finishes first, the order of
+    // the steps decides, and the hook sees every database up to the sounds.
+    struct Case {
+        std::vector<const char*> removed;
+        const char* message;
+        bool hook_runs;
+    };
+    const Case cases[] = {
+        {{"3DDATA/STB/LIST_MORPH_OBJECT.STB", "3DDATA/STB/LIST_STATUS.STB", "3DDATA/STB/LIST_WEAPON.STB"},
+         "Failed to load item database",
+         false},
+        {{"3DDATA/STB/FILE_SOUND.STB", "3DDATA/STB/LIST_ZONE.STB"}, "Failed to load zone list", false},
+        {{"3DDATA/STB/LIST_MORPH_OBJECT.STB", "3DDATA/STB/LIST_EFFECT.STB"}, "Failed to load effect database", true},
+    };
+    for (const Case& c : cases) {
+        GeneratedTree tree;
+        for (const char* path : c.removed) {
+            tree.device->remove(path);
+        }
+        bool hook_ran = false;
+        const auto data = build_game_data_zarn(tree.vfs, [&](const GameData& so_far) {
+            hook_ran = true;
+            EXPECT_TRUE(so_far.item_database && so_far.npc_database && so_far.skill_database);
+            EXPECT_TRUE(so_far.character_motion_list && so_far.zone_list && so_far.sound_database);
+        });
+        ASSERT_FALSE(data) << c.message;
+        EXPECT_EQ(data.error().message(), c.message);
+        EXPECT_EQ(hook_ran, c.hook_runs) << c.message;
     }
 }
 

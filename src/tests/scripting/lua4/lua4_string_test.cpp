@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,33 @@ TEST(Lua4String, equal_texts_are_one_object_while_referenced) {
     EXPECT_FALSE(moved.has_text()); // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(moved.view(), "");
     EXPECT_EQ(target.view(), "moved text");
+}
+
+// The intern table hashes a sample of at most about 32 characters of a long text: texts that differ
+// only between the sampled ones share a hash and must still be told apart, and each must leave the
+// table when its last handle goes, whichever of the two goes first.
+TEST(Lua4String, long_texts_that_differ_between_sampled_characters_stay_apart) {
+    std::string first(1000, 'x');
+    std::string second = first;
+    second[500] = 'y';
+    std::string third = first;
+    third[501] = 'z';
+    {
+        const Lua4String a(first);
+        std::optional<Lua4String> b(std::in_place, second);
+        const Lua4String c(third);
+        EXPECT_FALSE(a == *b);
+        EXPECT_FALSE(*b == c);
+        EXPECT_EQ(b->view(), second);
+        EXPECT_EQ(Lua4String(second).identity(), b->identity());
+        EXPECT_EQ(Lua4String::find(third).identity(), c.identity());
+        b.reset();
+        EXPECT_FALSE(Lua4String::find(second).has_text());
+        EXPECT_EQ(Lua4String::find(first).identity(), a.identity());
+        EXPECT_EQ(Lua4String::find(third).identity(), c.identity());
+    }
+    EXPECT_FALSE(Lua4String::find(first).has_text());
+    EXPECT_FALSE(Lua4String::find(third).has_text());
 }
 
 TEST(Lua4String, pinned_texts_outlive_their_handles) {

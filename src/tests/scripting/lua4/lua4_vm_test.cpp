@@ -214,8 +214,8 @@ TEST(Lua4VM, closures_capture_their_upvalues) {
     ASSERT_TRUE(results) << results.error().full_text();
     ASSERT_EQ(results->size(), 1u);
     const auto& closure = std::get<Lua4Value::Closure>((*results)[0].value);
-    EXPECT_EQ(closure.function->num_parameters, 2u);
-    EXPECT_EQ(fmt::format("{}", fmt::join(*closure.upvalues, ", ")), R"(Number(1.0), String("abc"))");
+    EXPECT_EQ(closure.function()->num_parameters, 2u);
+    EXPECT_EQ(fmt::format("{}", fmt::join(closure.upvalues(), ", ")), R"(Number(1.0), String("abc"))");
 }
 
 TEST(Lua4VM, failures_carry_their_messages) {
