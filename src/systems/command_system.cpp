@@ -196,7 +196,11 @@ std::optional<MotionHandle> get_move_animation(MoveMode move_mode, const Charact
 
 void update_active_motion(engine::EntityCommands entity_commands, engine::Tracked<SkeletalAnimation> current,
                           const MotionHandle& motion, float speed, bool repeat) {
-    if (current && current.get().state.motion.id() == motion.id() && !current.get().state.completed) {
+    // A motion asked to play once never keeps a loop of the same file (a model may use one file for
+    // its run and its swing): the busy command that waits for it to end would wait forever.
+    const bool loops = current && !current.get().state.max_loop_count.has_value();
+    if (current && current.get().state.motion.id() == motion.id() && !current.get().state.completed &&
+        (repeat || !loops)) {
         current->state.animation_speed = speed;
         return;
     }

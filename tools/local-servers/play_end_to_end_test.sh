@@ -154,18 +154,11 @@ wait_for "killed" 120
 sleep 3
 screenshot monster-dead
 # F1 holds the pick-up action: the player walks to the drop and picks it up.
-# Some runs the client's player takes no further command after the fight: the walk to the drop is
-# asked for and answered, but the player never moves and the pick-up is never sent. Until that
-# fault of the client is mended, such a run ends as skipped (status 77) rather than failed, after
-# the remaining stages, so that it shows without failing the suite.
-picked_up=false
 for _ in 1 2 3; do
   xdotool key F1
-  if came "game: pick up entity" 15; then
-    picked_up=true
-    break
-  fi
+  came "game: pick up entity" 15 && break
 done
+wait_for "game: pick up entity" 1
 sleep 2
 screenshot picked-up
 xdotool key alt+i
@@ -196,8 +189,4 @@ for request in "login: login as \"tester\"" "login: join server 1" "world: selec
 done
 echo "--- requests:"
 cat "$log"
-if [ "$picked_up" = false ]; then
-  echo "SKIPPED: the player took no command after the fight (no pick-up request); a known client fault"
-  exit 77
-fi
 grep -q -- "game: pick up entity .* into" "$log" || fail "the request log lacks the pick-up into the inventory"

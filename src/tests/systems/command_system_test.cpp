@@ -460,3 +460,56 @@ TEST(CommandSystem, casting_uses_the_attack_range_for_range_0_and_never_turns_wi
 
 } // namespace
 } // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+// The game server's order after a killing blow: the monster dies and leaves the entity list, its
+// drop appears, then a walk to the drop. The player reached the monster running, and its model's
+// swings share the run's motion file, so the first swing finds that motion already looping.
+TEST(CommandSystem, a_swing_on_the_running_motion_ends_so_the_walk_to_the_drop_starts) {
+    CommandWorld world;
+    NpcModel model{vosk_data::NpcId(1), {}, {}, engine::Vec3(0.0f)};
+    model.action_motions[0] = world.motions[0];
+    model.action_motions[4] = world.motions[13];
+    const engine::Entity monster = world.app.world().spawn(
+        stop, NextCommand{}, vosk_game_common::AbilityValues{}, std::move(model), Position{engine::Vec3(100, 0, 0)},
+        ClientEntity{ClientEntityId{4}, ClientEntityType::Monster}, vosk_game_common::MoveMode::Walk,
+        vosk_game_common::MoveSpeed{}, FacingDirection{});
+    const engine::Entity player =
+        world.character(run_to(engine::Vec3(100, 0, 0), monster), Command{CommandAttack{monster}});
+    auto& actions = world.app.world().get_mut<CharacterModel>(player)->action_motions;
+    actions[8] = actions[9] = actions[10] = world.motions[3];
+    world.app.world().insert(player, SkeletalAnimation::repeat(world.motions[3], std::nullopt));
+    // What the animation player does between frames: a motion played once completes, a loop never.
+    const auto play_out = [&] {
+        for (const engine::Entity e : {player, monster}) {
+            auto* a = world.app.world().contains(e) ? world.app.world().get_mut<SkeletalAnimation>(e) : nullptr;
+            if (a != nullptr && a->state.max_loop_count) {
+                a->state.completed = true;
+            }
+        }
+    };
+
+    world.frame();
+    ASSERT_EQ(world.command(player), Command{CommandAttack{monster}});
+    EXPECT_EQ(world.animation(player)->state.max_loop_count, std::optional<std::size_t>(1)) << "the swing plays once";
+
+    world.app.world().insert(monster, Dead{}, NextCommand{die});
+    world.app.world().remove<ClientEntity>(monster);
+    world.frame();
+    play_out();
+    world.frame();
+    const engine::Entity drop = world.target(ClientEntityType::ItemDrop, {60, 0, 0}, 5);
+    world.app.world().get_mut<NextCommand>(player)->command = Command{CommandMove{engine::Vec3(60, 0, 0), drop, {}}};
+    for (int i = 0; i < 3; ++i) {
+        play_out();
+        world.frame();
+    }
+    EXPECT_FALSE(world.app.world().contains(monster));
+    EXPECT_EQ(world.command(player), stop)
+        << "the walk to the drop has arrived, not " << debug_text(world.command(player));
+}
+
+} // namespace
+} // namespace vosk_client
