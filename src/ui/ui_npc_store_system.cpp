@@ -1,7 +1,6 @@
 #include "src/ui/ui_npc_store_system.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -335,9 +334,7 @@ engine::Vec2 npc_store_sell_cell_position(std::size_t index) noexcept {
 }
 
 bool npc_store_too_far(const engine::Vec3& player, const engine::Vec3& npc) noexcept {
-    const double dx = static_cast<double>(player.x) - static_cast<double>(npc.x);
-    const double dy = static_cast<double>(player.y) - static_cast<double>(npc.y);
-    return std::sqrt(dx * dx + dy * dy) > static_cast<double>(npc_store_distance_limit);
+    return beyond_horizontal_distance(player, npc, npc_store_distance_limit);
 }
 
 std::optional<gc::Item> npc_store_display_item(const vosk_data::ItemDatabase& items,

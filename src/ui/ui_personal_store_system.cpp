@@ -1,6 +1,5 @@
 #include "src/ui/ui_personal_store_system.hpp"
 
-#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -149,9 +148,7 @@ engine::Vec2 personal_store_cell_position(std::size_t cell) noexcept {
 }
 
 bool personal_store_too_far(const engine::Vec3& player, const engine::Vec3& owner) noexcept {
-    const double dx = static_cast<double>(player.x) - static_cast<double>(owner.x);
-    const double dy = static_cast<double>(player.y) - static_cast<double>(owner.y);
-    return std::sqrt(dx * dx + dy * dy) > static_cast<double>(personal_store_distance_limit);
+    return beyond_horizontal_distance(player, owner, personal_store_distance_limit);
 }
 
 void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPersonalStoreState> state,

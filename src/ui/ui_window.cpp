@@ -1,5 +1,7 @@
 #include "src/ui/ui_window.hpp"
 
+#include <cmath>
+
 #include <imgui.h>
 
 #include "engine/gui/painter.hpp"
@@ -69,6 +71,12 @@ void show_modal_layer(engine::GuiContext& gui, std::string_view id) {
     (void)engine::reserve(gui, "modal", all, engine::Sense::ClickAndDrag);
     engine::Painter(gui).rect_filled(all, modal_dimming);
     engine::end_area(gui);
+}
+
+bool beyond_horizontal_distance(const engine::Vec3& a, const engine::Vec3& b, float limit) noexcept {
+    const double dx = static_cast<double>(a.x) - static_cast<double>(b.x);
+    const double dy = static_cast<double>(a.y) - static_cast<double>(b.y);
+    return std::sqrt(dx * dx + dy * dy) > static_cast<double>(limit);
 }
 
 } // namespace vosk_client

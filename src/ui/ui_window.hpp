@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "engine/asset/assets.hpp"
+#include "engine/core/math.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "src/resources/ui_resources.hpp"
@@ -106,5 +107,10 @@ private:
 // The layer under modal dialogs: a full-screen area on the middle layer that takes every click and
 // drag, painted black at alpha 144. Windows on the foreground layer stay above it.
 void show_modal_layer(engine::GuiContext& gui, std::string_view id);
+
+// Whether `b` lies further than `limit` from `a` in the horizontal plane, computed in double so that
+// far-out positions keep their precision: the rule that closes a window bound to an NPC or a stall
+// once the player walks away.
+[[nodiscard]] bool beyond_horizontal_distance(const engine::Vec3& a, const engine::Vec3& b, float limit) noexcept;
 
 } // namespace vosk_client

@@ -23,30 +23,6 @@ bool no_gpu_here() {
     return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
 }
 
-// Pixels of the generated item icons' colour inside a cell.
-int icon_pixels(const test::WindowPixels& pixels, engine::Vec2 top_left) {
-    int n = 0;
-    for (float y = top_left.y + 2.0f; y < top_left.y + 38.0f; y += 1.0f) {
-        for (float x = top_left.x + 2.0f; x < top_left.x + 38.0f; x += 1.0f) {
-            const auto c = pixels.at({x, y});
-            n += (std::abs(c[0] - 150) + std::abs(c[1] - 110) + std::abs(c[2] - 70)) < 30 ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-// Bright, nearly white pixels (text) inside the rectangle.
-int bright(const test::WindowPixels& pixels, const engine::Rect& rect) {
-    int n = 0;
-    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
-        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
-            const auto c = pixels.at({x, y});
-            n += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 TEST(ItemWindowPixels, inventory_hotbar_and_bank_with_items) {
     test::ItemWindowsApp t(
         [](engine::TestApp& a) { a.world().resource_mut<engine::GuiContext>()->set_fonts(gui_fonts()); });
@@ -73,15 +49,16 @@ TEST(ItemWindowPixels, inventory_hotbar_and_bank_with_items) {
     const engine::Vec2 hotbar = t.app.window_rect("Hot Bar").min;
     const engine::Rect bank = t.app.window_rect("Bank");
     constexpr int full_icon = 36 * 36 * 3 / 4;
-    EXPECT_GT(icon_pixels(*pixels, inventory + engine::Vec2{18.0f, 112.0f}), full_icon) << "the worn sword";
-    EXPECT_GT(icon_pixels(*pixels, inventory + inventory_grid_position(1, false)), full_icon) << "the plate mail";
-    EXPECT_LT(icon_pixels(*pixels, inventory + inventory_grid_position(2, false)), 10) << "an empty cell";
-    EXPECT_GT(icon_pixels(*pixels, hotbar + hotbar_slot_position(1, false)), full_icon) << "the potion";
-    EXPECT_GT(icon_pixels(*pixels, bank.min + bank_cell_position(0)), full_icon);
-    EXPECT_GT(icon_pixels(*pixels, bank.min + bank_cell_position(3)), full_icon);
-    EXPECT_LT(icon_pixels(*pixels, bank.min + bank_cell_position(1)), 10);
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(bank.min, {350.0f, 20.0f})), 30) << "Aria's Storage";
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(inventory + engine::Vec2{40.0f, 535.0f}, {60.0f, 20.0f})), 10)
+    EXPECT_GT(test::item_icon_pixels(*pixels, inventory + engine::Vec2{18.0f, 112.0f}), full_icon) << "the worn sword";
+    EXPECT_GT(test::item_icon_pixels(*pixels, inventory + inventory_grid_position(1, false)), full_icon)
+        << "the plate mail";
+    EXPECT_LT(test::item_icon_pixels(*pixels, inventory + inventory_grid_position(2, false)), 10) << "an empty cell";
+    EXPECT_GT(test::item_icon_pixels(*pixels, hotbar + hotbar_slot_position(1, false)), full_icon) << "the potion";
+    EXPECT_GT(test::item_icon_pixels(*pixels, bank.min + bank_cell_position(0)), full_icon);
+    EXPECT_GT(test::item_icon_pixels(*pixels, bank.min + bank_cell_position(3)), full_icon);
+    EXPECT_LT(test::item_icon_pixels(*pixels, bank.min + bank_cell_position(1)), 10);
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(bank.min, {350.0f, 20.0f})), 30) << "Aria's Storage";
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(inventory + engine::Vec2{40.0f, 535.0f}, {60.0f, 20.0f})), 10)
         << "the money";
 }
 

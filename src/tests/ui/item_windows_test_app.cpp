@@ -1,5 +1,7 @@
 #include "src/tests/ui/item_windows_test_app.hpp"
 
+#include <cstdlib>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -272,6 +274,17 @@ std::vector<std::string> ItemWindowsApp::take_store_message_boxes() {
 std::vector<PlayerCommandEvent> ItemWindowsApp::take_commands() {
     auto& collected = app.world().resource_mut<vosk_testing_game::Collected<PlayerCommandEvent>>()->events;
     return std::exchange(collected, {});
+}
+
+int item_icon_pixels(const WindowPixels& pixels, engine::Vec2 top_left) {
+    int n = 0;
+    for (float y = top_left.y + 2.0f; y < top_left.y + 38.0f; y += 1.0f) {
+        for (float x = top_left.x + 2.0f; x < top_left.x + 38.0f; x += 1.0f) {
+            const auto c = pixels.at({x, y});
+            n += (std::abs(c[0] - 150) + std::abs(c[1] - 110) + std::abs(c[2] - 70)) < 30 ? 1 : 0;
+        }
+    }
+    return n;
 }
 
 } // namespace vosk_client::test

@@ -78,6 +78,9 @@ public:
     [[nodiscard]] std::vector<vosk_game_common::ClientMessage> take_sent() { return server.take(); }
 };
 
+// Pixels of the generated item icons' colour inside the 40-point cell at `top_left`.
+[[nodiscard]] int item_icon_pixels(const WindowPixels& pixels, engine::Vec2 top_left);
+
 } // namespace vosk_client::test
 
 namespace vosk_game_common {

@@ -23,30 +23,6 @@ bool no_gpu_here() {
     return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
 }
 
-// Pixels of the generated item icons' colour inside a cell.
-int icon_pixels(const test::WindowPixels& pixels, engine::Vec2 top_left) {
-    int n = 0;
-    for (float y = top_left.y + 2.0f; y < top_left.y + 38.0f; y += 1.0f) {
-        for (float x = top_left.x + 2.0f; x < top_left.x + 38.0f; x += 1.0f) {
-            const auto c = pixels.at({x, y});
-            n += (std::abs(c[0] - 150) + std::abs(c[1] - 110) + std::abs(c[2] - 70)) < 30 ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-// Bright, nearly white pixels (text) inside the rectangle.
-int bright(const test::WindowPixels& pixels, const engine::Rect& rect) {
-    int n = 0;
-    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
-        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
-            const auto c = pixels.at({x, y});
-            n += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 constexpr int full_icon = 36 * 36 * 3 / 4;
 
 TEST(StoreWindowPixels, npc_store_with_goods_to_buy_and_a_stack_to_sell) {
@@ -71,14 +47,17 @@ TEST(StoreWindowPixels, npc_store_with_goods_to_buy_and_a_stack_to_sell) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
-    EXPECT_GT(icon_pixels(*pixels, store.min + npc_store_cell_position(0)), full_icon) << "the sword on sale";
-    EXPECT_LT(icon_pixels(*pixels, store.min + npc_store_cell_position(2)), 10) << "a good the data lacks";
-    EXPECT_GT(icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(0)), full_icon) << "the sword to buy";
-    EXPECT_GT(icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(1)), full_icon / 2) << "three potions";
-    EXPECT_LT(icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(2)), 10);
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 272.0f}, {60.0f, 16.0f})), 10)
+    EXPECT_GT(test::item_icon_pixels(*pixels, store.min + npc_store_cell_position(0)), full_icon)
+        << "the sword on sale";
+    EXPECT_LT(test::item_icon_pixels(*pixels, store.min + npc_store_cell_position(2)), 10) << "a good the data lacks";
+    EXPECT_GT(test::item_icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(0)), full_icon)
+        << "the sword to buy";
+    EXPECT_GT(test::item_icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(1)), full_icon / 2)
+        << "three potions";
+    EXPECT_LT(test::item_icon_pixels(*pixels, deal.min + npc_store_buy_cell_position(2)), 10);
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 272.0f}, {60.0f, 16.0f})), 10)
         << "the buy total";
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 139.0f}, {60.0f, 16.0f})), 5)
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(deal.min + engine::Vec2{39.0f, 139.0f}, {60.0f, 16.0f})), 5)
         << "the sell total";
 }
 
@@ -106,10 +85,11 @@ TEST(StoreWindowPixels, a_stalls_store_with_its_title_and_goods) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
-    EXPECT_GT(icon_pixels(*pixels, window.min + personal_store_cell_position(0)), full_icon);
-    EXPECT_GT(icon_pixels(*pixels, window.min + personal_store_cell_position(6)), full_icon / 2);
-    EXPECT_LT(icon_pixels(*pixels, window.min + personal_store_cell_position(1)), 10) << "no frame for an empty entry";
-    EXPECT_GT(bright(*pixels, engine::Rect::from_min_size(window.min + engine::Vec2{35.0f, 6.0f}, {100.0f, 16.0f})), 10)
+    EXPECT_GT(test::item_icon_pixels(*pixels, window.min + personal_store_cell_position(0)), full_icon);
+    EXPECT_GT(test::item_icon_pixels(*pixels, window.min + personal_store_cell_position(6)), full_icon / 2);
+    EXPECT_LT(test::item_icon_pixels(*pixels, window.min + personal_store_cell_position(1)), 10)
+        << "no frame for an empty entry";
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(window.min + engine::Vec2{35.0f, 6.0f}, {100.0f, 16.0f})), 10)
         << "the title";
 }
 

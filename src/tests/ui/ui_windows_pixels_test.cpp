@@ -44,18 +44,6 @@ int painted(const test::WindowPixels& pixels, const engine::Rect& rect) {
     return n;
 }
 
-// Bright, nearly white pixels (text) inside the rectangle.
-int bright(const test::WindowPixels& pixels, const engine::Rect& rect) {
-    int n = 0;
-    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
-        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
-            const auto c = pixels.at({x, y});
-            n += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
 TEST(WindowPixels, game_menu_help_windows_and_a_chat_box_with_a_korean_line) {
     test::WindowTestApp app([](engine::TestApp& a) {
         a.world().resource_mut<engine::GuiContext>()->set_fonts(gui_fonts());
@@ -87,7 +75,7 @@ TEST(WindowPixels, game_menu_help_windows_and_a_chat_box_with_a_korean_line) {
     EXPECT_GT(painted(*pixels, menu), 10 * 24 * 20) << "the sprites of its ten buttons";
     const engine::Rect history = engine::Rect::from_min_size(app.window_rect("Chat Box").min + engine::Vec2{1.0f, 0.0f},
                                                              engine::Vec2{390.0f, 179.0f});
-    EXPECT_GT(bright(*pixels, history), 200) << "the chat lines";
+    EXPECT_GT(pixels->bright(history), 200) << "the chat lines";
     EXPECT_GT(painted(*pixels, app.window_rect("Community")), 2000);
     EXPECT_GT(painted(*pixels, app.window_rect("Game Info")), 2000);
 }
@@ -109,7 +97,7 @@ TEST(WindowPixels, a_modal_message_box_over_the_dimmed_screen_and_the_number_inp
     ASSERT_TRUE(pixels) << pixels.error().message();
     const engine::Rect box = app.window_rect("msgbox_0");
     EXPECT_GT(painted(*pixels, box), static_cast<int>(box.width() * box.height() * 0.9f));
-    EXPECT_GT(bright(*pixels, box), 100) << "its text";
+    EXPECT_GT(pixels->bright(box), 100) << "its text";
     const auto dimmed = pixels->at({5.0f, 5.0f});
     const auto& background = test::window_test_background;
     EXPECT_LT(dimmed[0] + dimmed[1] + dimmed[2], (background[0] + background[1] + background[2]) * 3 / 4)
@@ -160,8 +148,8 @@ TEST(WindowPixels, character_settings_and_exit_windows) {
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
     EXPECT_GT(painted(*pixels, character), 6 * 32 * 20) << "the sprites of its tab and stat buttons";
-    EXPECT_GT(
-        bright(*pixels, engine::Rect::from_min_size(character.min + engine::Vec2{160.0f, 60.0f}, {60.0f, 170.0f})), 40)
+    EXPECT_GT(pixels->bright(engine::Rect::from_min_size(character.min + engine::Vec2{160.0f, 60.0f}, {60.0f, 170.0f})),
+              40)
         << "the combat values";
     EXPECT_GT(app.window_rect("__tooltip").width(), 0.0f);
 
@@ -174,7 +162,7 @@ TEST(WindowPixels, character_settings_and_exit_windows) {
     ASSERT_TRUE(settings_pixels) << settings_pixels.error().message();
     const engine::Rect settings = app.window_rect("Settings");
     EXPECT_EQ(settings.size(), (engine::Vec2{200.0f, 200.0f}));
-    EXPECT_GT(bright(*settings_pixels, settings), 300) << "its labels";
+    EXPECT_GT(settings_pixels->bright(settings), 300) << "its labels";
 
     app.world().resource_mut<UiStateWindows>()->settings_open = false;
     app.world().resource_mut<UiStateWindows>()->exit_open = true;
@@ -188,7 +176,7 @@ TEST(WindowPixels, character_settings_and_exit_windows) {
     EXPECT_GT(painted(*exit_pixels, exit), 4 * 32 * 20) << "the sprites of its buttons";
     const engine::Rect disconnecting = app.window_rect("Disconnecting...");
     EXPECT_NEAR(disconnecting.center().x, 512.0f, 1.0f) << "centred";
-    EXPECT_GT(bright(*exit_pixels, disconnecting), 50) << "its title and line";
+    EXPECT_GT(exit_pixels->bright(disconnecting), 50) << "its title and line";
     EXPECT_GT(disconnecting.width(), 100.0f) << "the whole title fits";
 }
 

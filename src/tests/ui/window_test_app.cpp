@@ -80,6 +80,17 @@ std::array<int, 3> WindowPixels::at(engine::Vec2 p) const {
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
 }
 
+int WindowPixels::bright(const engine::Rect& rect) const {
+    int n = 0;
+    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
+        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
+            const auto c = at({x, y});
+            n += (c[0] > 200 && c[1] > 200 && c[2] > 200) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup, AppState state) {
     vosk_testing_sample_data::SampleDataTree tree;
     vosk_testing_sample_data::add_ui_files(tree);

@@ -44,6 +44,8 @@ struct WindowPixels {
 
     // Red, green and blue at a point.
     [[nodiscard]] std::array<int, 3> at(engine::Vec2 p) const;
+    // Bright, nearly white pixels (text) inside the rectangle.
+    [[nodiscard]] int bright(const engine::Rect& rect) const;
 };
 
 class WindowTestApp : public testing::UiTestApp {
