@@ -172,18 +172,19 @@ void set_zone_row(SampleDataTree& tree, StbTable& zones, std::size_t n, const st
     zones.set(n, 26, "Z001");
 }
 
-// The title camera flies slowly over the title zone: bones 0 to 3 are the eye, the target, the up
-// direction and the lens (field of view in degrees, near and far planes), in game units around the
-// zone's middle.
-void add_title_camera_motion(SampleDataTree& tree) {
+// A camera motion of `frames` frames at 10 a second: bones 0 to 3 are the eye (`eye_at(frame)`),
+// the target, the up direction and the lens (field of view in degrees, near and far planes), in
+// game units around the zone's middle.
+template <class EyeAt>
+void add_camera_motion(SampleDataTree& tree, const std::string& path, std::size_t frames, EyeAt eye_at,
+                       vosk_file_readers::Vec3<float> target_point) {
     vosk_file_readers::ZmoFile motion;
     motion.fps = 10;
-    motion.num_frames = 40;
+    motion.num_frames = frames;
     vosk_file_readers::ZmoChannel::Position eye, target, up, lens;
     for (std::size_t f = 0; f < motion.num_frames; ++f) {
-        const float t = static_cast<float>(f) / static_cast<float>(motion.num_frames);
-        eye.values.push_back({-4000.0f + 2000.0f * t, -6000.0f, 4500.0f});
-        target.values.push_back({2000.0f, 3000.0f, 0.0f});
+        eye.values.push_back(eye_at(f));
+        target.values.push_back(target_point);
         up.values.push_back({0.0f, 0.0f, 100.0f});
         lens.values.push_back({45.0f, 10.0f, 200000.0f});
     }
@@ -191,32 +192,35 @@ void add_title_camera_motion(SampleDataTree& tree) {
     motion.channels.emplace_back(1, vosk_file_readers::ZmoChannel{target});
     motion.channels.emplace_back(2, vosk_file_readers::ZmoChannel{up});
     motion.channels.emplace_back(3, vosk_file_readers::ZmoChannel{lens});
-    tree.files["3DDATA/TITLE/CAMERA01_INTRO01.ZMO"] = vosk_testing_files::write_zmo(motion);
+    tree.files[path] = vosk_testing_files::write_zmo(motion);
+}
+
+// The title camera flies slowly over the title zone.
+void add_title_camera_motion(SampleDataTree& tree) {
+    constexpr std::size_t frames = 40;
+    add_camera_motion(tree, "3DDATA/TITLE/CAMERA01_INTRO01.ZMO", frames,
+                      [](std::size_t f) {
+                          const float t = static_cast<float>(f) / static_cast<float>(frames);
+                          return vosk_file_readers::Vec3<float>{-4000.0f + 2000.0f * t, -6000.0f, 4500.0f};
+                      },
+                      {2000.0f, 3000.0f, 0.0f});
 }
 
 // The character-select camera: it comes down from the title flight to stand before the five
 // character slots (in front of the zone's middle, looking towards the zone's south), and leaves
-// them rising when a character enters the game. Same bones and units as the title camera.
+// them rising when a character enters the game.
 void add_character_select_camera_motions(SampleDataTree& tree) {
-    const auto write = [&](std::string_view path, vosk_file_readers::Vec3<float> eye_from,
+    constexpr std::size_t frames = 12;
+    const auto write = [&](const std::string& path, vosk_file_readers::Vec3<float> eye_from,
                            vosk_file_readers::Vec3<float> eye_to) {
-        vosk_file_readers::ZmoFile motion;
-        motion.fps = 10;
-        motion.num_frames = 12;
-        vosk_file_readers::ZmoChannel::Position eye, target, up, lens;
-        for (std::size_t f = 0; f < motion.num_frames; ++f) {
-            const float t = static_cast<float>(f) / static_cast<float>(motion.num_frames - 1);
-            eye.values.push_back({eye_from.x + (eye_to.x - eye_from.x) * t, eye_from.y + (eye_to.y - eye_from.y) * t,
-                                  eye_from.z + (eye_to.z - eye_from.z) * t});
-            target.values.push_back({0.0f, 600.0f, 170.0f});
-            up.values.push_back({0.0f, 0.0f, 100.0f});
-            lens.values.push_back({45.0f, 10.0f, 200000.0f});
-        }
-        motion.channels.emplace_back(0, vosk_file_readers::ZmoChannel{eye});
-        motion.channels.emplace_back(1, vosk_file_readers::ZmoChannel{target});
-        motion.channels.emplace_back(2, vosk_file_readers::ZmoChannel{up});
-        motion.channels.emplace_back(3, vosk_file_readers::ZmoChannel{lens});
-        tree.files[std::string(path)] = vosk_testing_files::write_zmo(motion);
+        add_camera_motion(tree, path, frames,
+                          [&](std::size_t f) {
+                              const float t = static_cast<float>(f) / static_cast<float>(frames - 1);
+                              return vosk_file_readers::Vec3<float>{eye_from.x + (eye_to.x - eye_from.x) * t,
+                                                                    eye_from.y + (eye_to.y - eye_from.y) * t,
+                                                                    eye_from.z + (eye_to.z - eye_from.z) * t};
+                          },
+                          {0.0f, 600.0f, 170.0f});
     };
     const vosk_file_readers::Vec3<float> before_slots{0.0f, -250.0f, 230.0f};
     write("3DDATA/TITLE/CAMERA01_INSELECT01.ZMO", {0.0f, -1500.0f, 1500.0f}, before_slots);
