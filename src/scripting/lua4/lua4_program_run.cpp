@@ -151,7 +151,8 @@ std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
 
 class Machine {
 public:
-    explicit Machine(Lua4CallContext& context) : c_(context) {}
+    explicit Machine(Lua4CallContext& context)
+        : c_(context), log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
@@ -198,12 +199,15 @@ private:
     }
 
     Lua4CallContext& c_;
+    // Debug logging of host calls, as it was when the call from the host began.
+    bool log_host_calls_;
     // Empty unless a script function is calling another; kept per call from the host, so a script
     // calling a script makes no native call and no allocation beyond the first.
     std::vector<CallerFrame> callers_;
 };
 
-void Machine::enter(const Lua4Function& function, std::size_t base, std::size_t argument_count) {
+[[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
+                                                  std::size_t argument_count) {
     const std::size_t frame_end = base + function.program->frame_size;
     if (c_.stack.size() < frame_end) {
         c_.stack.resize(frame_end);
@@ -445,9 +449,8 @@ std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host
     const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
     // The buffer is empty between calls; the logged path is out of line.
     std::vector<Lua4Value>& results = c_.host_results;
-    auto called = c_.log.should_log(spdlog::level::debug)
-                      ? call_lua4_host(c_.host, c_.log, host, arguments, results)
-                      : c_.host.call_host_closure_into(host.name.str(), arguments, results);
+    auto called = log_host_calls_ ? call_lua4_host(c_.host, c_.log, host, arguments, results)
+                                  : c_.host.call_host_closure_into(host.name.str(), arguments, results);
     if (called) {
         place(in, r, results.data(), results.size());
     }

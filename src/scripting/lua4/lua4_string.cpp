@@ -149,9 +149,8 @@ Lua4String Lua4String::find(std::string_view text) {
     return Lua4String(found);
 }
 
-void Lua4String::release() noexcept {
-    if (text_ == nullptr || text_->pinned.load(std::memory_order_relaxed) ||
-        text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+void Lua4String::release_counted() noexcept {
+    if (text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
     {
