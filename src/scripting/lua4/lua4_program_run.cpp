@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "src/scripting/lua4/lua4_interpreter.hpp"
@@ -41,6 +42,15 @@ constexpr std::size_t string_kind = 3;
 constexpr std::size_t closure_kind = 5;
 constexpr std::size_t host_kind = 6;
 
+// Builds a value of kind K in `to` over the variant there, whose alternative the caller has
+// destroyed already or which held nil or a number (nothing to destroy). This skips the variant's
+// generic reset, a jump through a table on every change of kind; nothing depends on the old
+// variant's destructor beyond destroying its alternative. The constructors used cannot throw.
+template <std::size_t K, class... Args>
+[[gnu::always_inline]] inline void rebuild(Lua4Value& to, Args&&... args) noexcept {
+    std::construct_at(&to.value, std::in_place_index<K>, std::forward<Args>(args)...);
+}
+
 // A copy into a slot of another kind. A slot holding nil or a number has nothing to release, so it
 // takes the new kind without the variant's generic assignment (a call's callee slot takes its
 // result, and the next call the callee again). Out of line, to keep the same-kind copies short.
@@ -49,25 +59,46 @@ constexpr std::size_t host_kind = 6;
     if (to_kind == number_kind || to_kind == nil_kind) {
         switch (from.value.index()) {
         case nil_kind:
-            to.value.emplace<nil_kind>();
+            rebuild<nil_kind>(to);
             return;
         case number_kind:
-            to.value.emplace<number_kind>(unchecked<Number>(from));
+            rebuild<number_kind>(to, unchecked<Number>(from));
             return;
         case string_kind:
-            to.value.emplace<string_kind>(unchecked<String>(from));
+            rebuild<string_kind>(to, unchecked<String>(from));
             return;
         case closure_kind:
-            to.value.emplace<closure_kind>(unchecked<Lua4Value::Closure>(from));
+            rebuild<closure_kind>(to, unchecked<Lua4Value::Closure>(from));
             return;
         case host_kind:
-            to.value.emplace<host_kind>(unchecked<Lua4Value::HostClosure>(from));
+            rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(from));
             return;
         default:
             break;
         }
     }
     to.value = from.value;
+}
+
+// A number into a slot of another kind (a call's result into its callee slot).
+[[gnu::noinline]] void number_into_new_kind(Lua4Value& to, Number n) {
+    switch (to.value.index()) {
+    case nil_kind:
+        break;
+    case string_kind:
+        std::destroy_at(&unchecked<String>(to));
+        break;
+    case closure_kind:
+        std::destroy_at(&unchecked<Lua4Value::Closure>(to));
+        break;
+    case host_kind:
+        std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+        break;
+    default:
+        to.value.emplace<number_kind>(n);
+        return;
+    }
+    rebuild<number_kind>(to, n);
 }
 
 // A copy that skips the variant's generic assignment when both hold the same kind; a slot given
@@ -108,7 +139,7 @@ constexpr std::size_t host_kind = 6;
         if (to.value.index() == number_kind) {
             unchecked<Number>(to).value = unchecked<Number>(from).value;
         } else {
-            to.value.emplace<number_kind>(unchecked<Number>(from));
+            number_into_new_kind(to, unchecked<Number>(from));
         }
         return;
     }
