@@ -138,6 +138,10 @@ template <std::size_t K, class... Args>
     if (from.value.index() == number_kind) {
         if (to.value.index() == number_kind) {
             unchecked<Number>(to).value = unchecked<Number>(from).value;
+        } else if (to.value.index() == host_kind) {
+            // A host call's result into its callee slot.
+            std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+            rebuild<number_kind>(to, unchecked<Number>(from));
         } else {
             number_into_new_kind(to, unchecked<Number>(from));
         }
@@ -331,7 +335,14 @@ get_global : {
     if (!charge_after()) {
         return instruction_limit(c_.budget);
     }
-    assign(r[in->a], *found);
+    Lua4Value& to = r[in->a];
+    // Most global reads fetch a host function into a slot that held a number (the last call's
+    // result), so that change of kind is made here.
+    if (found->value.index() == host_kind && to.value.index() == number_kind) {
+        rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(*found));
+    } else {
+        assign(to, *found);
+    }
     ++in;
     VOSK_LUA4_NEXT();
 }
