@@ -278,9 +278,9 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
 
 std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
     static void* const handlers[] = {
-        &&nop,           &&move,      &&load, &&push_nil,   &&get_global, &&set_global, &&copy_global,
-        &&equal,         &&not_equal, &&less, &&less_equal, &&if_nil,     &&if_not_nil, &&jump,
-        &&push_nil_jump, &&call,      &&call, &&closure,    &&return_,    &&fail,
+        &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
+        &&copy_global, &&equal,         &&not_equal, &&less,  &&less_equal, &&if_nil,     &&if_not_nil,
+        &&jump,        &&push_nil_jump, &&call,      &&call,  &&closure,    &&return_,    &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
     const Lua4Function* function = &entry;
@@ -321,6 +321,11 @@ move:
     VOSK_LUA4_NEXT();
 load:
     assign(r[in->a], k[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+push2:
+    assign(r[in->a], rk(in->b));
+    assign(r[in->a + 1], rk(in->c));
     ++in;
     VOSK_LUA4_NEXT();
 push_nil:
