@@ -115,7 +115,9 @@ template <std::size_t K, class... Args>
         return;
     }
     if (kind == string_kind) {
-        unchecked<String>(to).value = unchecked<String>(from).value;
+        if (unchecked<String>(to).value != unchecked<String>(from).value) {
+            unchecked<String>(to).value = unchecked<String>(from).value;
+        }
         return;
     }
     switch (kind) {
@@ -125,7 +127,10 @@ template <std::size_t K, class... Args>
         unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
         return;
     case host_kind:
-        unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        // Usually the host function the slot held already (a loop calling it again).
+        if (unchecked<Lua4Value::HostClosure>(to).name != unchecked<Lua4Value::HostClosure>(from).name) {
+            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        }
         return;
     default:
         to.value = from.value;
