@@ -495,8 +495,9 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
     return {};
 }
 
-std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
-                                              std::size_t base) {
+// Out of line: inlined, it costs the loop a register for the instruction budget.
+[[gnu::noinline]] std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host,
+                                                                const Lua4ProgramInstruction& in, std::size_t base) {
     Lua4Value* const r = c_.stack.data() + base;
     const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
     // The buffer is empty between calls; the logged path is out of line.
