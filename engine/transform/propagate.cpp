@@ -12,15 +12,40 @@ namespace engine {
 
 namespace {
 
+// `parent.mul_transform(local)` with the 3×3 products four lanes at a time. Each lane adds the same
+// products in the same order as the Affine3 product, so the result is the same to the bit.
+GlobalTransform compose(const GlobalTransform& parent, const Transform& local) noexcept {
+    using Lanes = float __attribute__((vector_size(16)));
+    const Affine3 child = local.compute_affine();
+    const Mat3& m = parent.affine().matrix3;
+    const Vec3& t = parent.affine().translation;
+    const Lanes a0{m[0].x, m[0].y, m[0].z, 0.0f};
+    const Lanes a1{m[1].x, m[1].y, m[1].z, 0.0f};
+    const Lanes a2{m[2].x, m[2].y, m[2].z, 0.0f};
+    const auto times = [&](const Vec3& b) { return a0 * b.x + a1 * b.y + a2 * b.z; };
+    Affine3 out;
+    for (int c = 0; c < 3; ++c) {
+        const Lanes column = times(child.matrix3[c]);
+        out.matrix3[c] = Vec3(column[0], column[1], column[2]);
+    }
+    const Lanes moved = times(child.translation) + Lanes{t.x, t.y, t.z, 0.0f};
+    out.translation = Vec3(moved[0], moved[1], moved[2]);
+    return GlobalTransform(out);
+}
+
 // What tells the walk that its cached order no longer matches the hierarchy: a link made or
-// broken, or an entity that became or stopped being a transform node.
+// broken, or an entity that became or stopped being a transform node. A component can only be
+// added by growing its pool or after a removal, so comparing the pools' sizes with the last run's
+// finds additions without reading every entity's ticks.
 struct HierarchyChanges {
     using system_params =
-        ParamList<Query<Data<Entity>, Changed<Parent>>, Removals<Parent>, Query<Data<Entity>, Added<Transform>>,
-                  Query<Data<Entity>, Added<GlobalTransform>>, Removals<Transform>, Removals<GlobalTransform>>;
+        ParamList<Query<Data<Entity>, Changed<Parent>>, Removals<Parent>, Query<Data<Entity>, With<Transform>>,
+                  Query<Data<Entity>, With<GlobalTransform>>, Query<Data<Entity>, Added<GlobalTransform>>,
+                  Removals<Transform>, Removals<GlobalTransform>>;
     Query<Data<Entity>, Changed<Parent>> reparented;
     Removals<Parent> orphaned;
-    Query<Data<Entity>, Added<Transform>> new_transforms;
+    Query<Data<Entity>, With<Transform>> transforms;
+    Query<Data<Entity>, With<GlobalTransform>> globals;
     Query<Data<Entity>, Added<GlobalTransform>> new_globals;
     Removals<Transform> lost_transforms;
     Removals<GlobalTransform> lost_globals;
@@ -38,6 +63,8 @@ struct PropagationScratch {
 
     std::vector<Node> order;
     bool built = false;
+    std::size_t transform_count = 0; // how many entities had each when `order` was last checked
+    std::size_t global_count = 0;
     // Entities whose own transform or parent changed since the last run, by entity index.
     std::vector<std::uint8_t> changed;
     std::vector<std::uint32_t> touched;
@@ -91,6 +118,8 @@ void rebuild_order(PropagationScratch& scratch,
     scratch.built = true;
 }
 
+// Marks the entities whose parent changed or which gained a global transform, and says whether the
+// cached order has to be rebuilt.
 bool hierarchy_changed(HierarchyChanges& changes, PropagationScratch& scratch) {
     bool changed = !scratch.built;
     changes.reparented.for_each([&](Entity e) {
@@ -101,12 +130,21 @@ bool hierarchy_changed(HierarchyChanges& changes, PropagationScratch& scratch) {
         scratch.mark(e);
         changed = true;
     }
-    if (!changes.lost_transforms.is_empty() || !changes.lost_globals.is_empty()) {
-        (void)changes.lost_transforms.read();
-        (void)changes.lost_globals.read();
-        changed = true;
+    const bool lost_transforms = !changes.lost_transforms.is_empty();
+    const bool lost_globals = !changes.lost_globals.is_empty();
+    (void)changes.lost_transforms.read();
+    (void)changes.lost_globals.read();
+    const std::size_t transforms = changes.transforms.partition_size();
+    const std::size_t globals = changes.globals.partition_size();
+    const bool new_transforms = lost_transforms || transforms != scratch.transform_count;
+    const bool new_globals = lost_globals || globals != scratch.global_count;
+    if (new_globals) {
+        // Computed even when its transform stays as it was.
+        changes.new_globals.for_each([&](Entity e) { scratch.mark(e); });
     }
-    return changed || !changes.new_transforms.is_empty() || !changes.new_globals.is_empty();
+    scratch.transform_count = transforms;
+    scratch.global_count = globals;
+    return changed || new_transforms || new_globals;
 }
 
 void propagate_transforms_system(Query<Data<Entity>, Changed<Transform>> moved, HierarchyChanges changes,
@@ -157,7 +195,7 @@ void propagate_transforms_system(Query<Data<Entity>, Changed<Transform>> moved, 
             continue;
         }
         auto& [transform, global] = *node;
-        *global = parent->mul_transform(transform);
+        *global = compose(*parent, transform);
         scratch.globals[i] = &global.get();
         scratch.states[i] = State::dirty;
     }
