@@ -62,22 +62,42 @@ bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
     return i == size || plain(load(bytes + size - 8));
 }
 
-// The checks for a cell that is not plain ASCII: cut at its first NUL when the rest is UTF-8, else
-// decoded. Returns whether the cell stays a view of the file's bytes.
-bool keep_cell_bytes(std::vector<std::uint8_t>& data, std::size_t at, ByteView bytes, bool wide) {
-    if (wide) {
-        return false;
+// The cells that needed decoding: their records, to be appended after the file's bytes.
+struct DecodedCells {
+    std::string records;
+    std::vector<std::size_t> cells; // indices in `StbFile::cells`
+};
+
+// A cell that is not plain ASCII, kept out of line so that the loop over the cells stays in
+// registers: cut at its first NUL when the rest is UTF-8, else decoded. Returns the cell's entry.
+[[gnu::noinline]] StbCell check_other_cell(std::vector<std::uint8_t>& data, std::size_t at, std::size_t i, bool wide,
+                                           DecodedCells& decoded) {
+    std::uint16_t length = 0;
+    std::memcpy(&length, data.data() + at, 2);
+    const ByteView bytes(data.data() + at + 2, length);
+    if (!wide) {
+        const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+        const std::size_t text_length =
+            nul == nullptr ? bytes.size()
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
+        if (is_valid_utf8(bytes.first(text_length))) {
+            if (text_length != bytes.size()) {
+                store_u16(data, at, static_cast<std::uint16_t>(text_length));
+            }
+            return static_cast<StbCell>(at);
+        }
     }
-    const void* nul = std::memchr(bytes.data(), 0, bytes.size());
-    const std::size_t text_length =
-        nul == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
-    if (!is_valid_utf8(bytes.first(text_length))) {
-        return false;
+    const std::string text = reader::decode_string(bytes, wide);
+    if (text.empty()) {
+        store_u16(data, at, 0);
+        return static_cast<StbCell>(at);
     }
-    if (text_length != bytes.size()) {
-        store_u16(data, at, static_cast<std::uint16_t>(text_length));
-    }
-    return true;
+    const auto text_size = static_cast<std::uint32_t>(text.size());
+    const auto cell = static_cast<StbCell>(decoded.records.size());
+    decoded.cells.push_back(i);
+    decoded.records.append(reinterpret_cast<const char*>(&text_size), 4);
+    decoded.records += text;
+    return cell;
 }
 
 // Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
@@ -88,8 +108,7 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
         return std::unexpected(Error("STB table too large"));
     }
     file.cells.resize(cell_count);
-    std::string decoded;
-    std::vector<std::size_t> decoded_cells;
+    DecodedCells decoded;
     const std::size_t size = data.size();
     // A cell within eight bytes of the end is left to the slower checks.
     const std::size_t word_end = size >= 8 ? size - 8 : 0;
@@ -97,8 +116,12 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     StbCell* const cells = file.cells.data();
     const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
+    if (cell_count != 0 && record > size) {
+        return end_of_file();
+    }
+    // From here `record` never passes `size`.
     for (std::size_t i = 0; i < cell_count; ++i) {
-        if (record > size || size - record < 2) {
+        if (size - record < 2) {
             return end_of_file();
         }
         std::uint16_t length = 0;
@@ -106,38 +129,21 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
         if (size - record - 2 < length) {
             return end_of_file();
         }
-        cells[i] = static_cast<StbCell>(record);
         const std::size_t at = record;
+        cells[i] = static_cast<StbCell>(at);
         record += 2u + length;
-        if (length == 0) {
+        if (length == 0 || (!wide && at + 2 <= word_end && plain_ascii(bytes_at + at + 2, length))) {
             continue;
         }
-        const std::uint8_t* start = bytes_at + at + 2;
-        if (!wide && at + 2 <= word_end && plain_ascii(start, length)) {
-            continue;
-        }
-        const ByteView bytes(start, length);
-        if (keep_cell_bytes(data, at, bytes, wide)) {
-            continue;
-        }
-        const std::string text = reader::decode_string(bytes, wide);
-        if (text.empty()) {
-            store_u16(data, at, 0);
-            continue;
-        }
-        const auto text_size = static_cast<std::uint32_t>(text.size());
-        cells[i] = static_cast<StbCell>(decoded.size());
-        decoded_cells.push_back(i);
-        decoded.append(reinterpret_cast<const char*>(&text_size), 4);
-        decoded += text;
+        cells[i] = check_other_cell(data, at, i, wide, decoded);
     }
     reader.position = record;
-    if (decoded.size() >= stb_decoded_cell - data.size()) {
+    if (decoded.records.size() >= stb_decoded_cell - data.size()) {
         return std::unexpected(Error("STB table too large"));
     }
     const auto base = static_cast<StbCell>(data.size());
-    data.insert(data.end(), decoded.begin(), decoded.end()); // the views into `data` are not used after this
-    for (const std::size_t i : decoded_cells) {
+    data.insert(data.end(), decoded.records.begin(), decoded.records.end()); // no view into `data` is used after this
+    for (const std::size_t i : decoded.cells) {
         file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
     }
     return {};
