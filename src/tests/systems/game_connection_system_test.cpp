@@ -121,9 +121,13 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the
     }
 }
 
+// Emplaced, not built from a whole variant: moving a variant of every kind compiles its dispatch in
+// this unit (about a minute), which ServerMessage keeps in its own files.
 template <std::size_t I>
 ServerMessage message_of_kind() {
-    return ServerMessage{decltype(ServerMessage::value)(std::in_place_index<I>)};
+    ServerMessage message;
+    message.value.emplace<I>();
+    return message;
 }
 
 // Replies of the login and world servers, the kinds without client behaviour, and the cast start.
