@@ -39,6 +39,24 @@ std::expected<engine::Bytes, engine::NotFound> VfsAssetIo::read(std::string_view
     return std::move(*file).into_owned();
 }
 
+std::expected<void, engine::NotFound> VfsAssetIo::read_into(std::string_view path, engine::Bytes& buffer) const {
+    const std::string_view stripped = vfs_asset_io::strip_pseudo_extensions(path);
+    if (stripped.ends_with(zone_request_suffix)) {
+        return AssetReader::read_into(path, buffer);
+    }
+    auto file = vfs_->open_file(vosk_file_readers::VfsPath(stripped));
+    if (!file) {
+        return std::unexpected(engine::NotFound{std::string(stripped)});
+    }
+    if (file->is_view()) {
+        const vosk_file_readers::ByteView view = file->bytes();
+        buffer.assign(view.begin(), view.end());
+    } else {
+        buffer = std::move(*file).into_owned();
+    }
+    return {};
+}
+
 std::expected<engine::AssetMetadata, engine::NotFound> VfsAssetIo::metadata(std::string_view path) const {
     return std::unexpected(engine::NotFound{std::string(path)});
 }
