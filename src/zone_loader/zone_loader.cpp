@@ -1,6 +1,8 @@
 #include "src/zone_loader/zone_loader.hpp"
 
+#include <charconv>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -34,7 +36,7 @@ vosk_core::Result<T> read_zone_file(const engine::LoadContext& context, std::str
 }
 
 // The paths of one block's files beneath the zone's folder, built in buffers kept for all the
-// slots of a task.
+// slots a thread reads.
 class BlockPaths {
 public:
     explicit BlockPaths(std::string_view zone_path) : zone_path_(zone_path) {
@@ -46,8 +48,13 @@ public:
     void set_block(std::size_t block_x, std::size_t block_y) {
         block_x_ = block_x;
         block_y_ = block_y;
+        // Plain digits: this runs for all 4,096 slots, where a formatting call showed in profiles.
+        char digits[2 * std::numeric_limits<std::size_t>::digits10 + 3];
+        char* end = std::to_chars(digits, std::end(digits), block_x).ptr;
+        *end++ = '_';
+        end = std::to_chars(end, std::end(digits), block_y).ptr;
         block_.assign(prefix_);
-        fmt::format_to(std::back_inserter(block_), "{}_{}", block_x, block_y);
+        block_.append(digits, end);
     }
     // "{zone_path}/{x}_{y}{suffix}"; valid until the next call.
     const std::string& file(std::string_view suffix) {
