@@ -61,8 +61,8 @@ TEST_P(Pools, spawned_tasks_can_be_polled_and_waited) {
     EXPECT_EQ(ran.load(), 1);
 }
 
-// Each call of the worker keeps its own state; together the calls take every index once, and
-// there are never more calls than the caller and the pool's threads.
+// Together the worker's calls take every index once, and there are never more calls than the
+// caller and the pool's threads.
 TEST_P(Pools, par_drain_takes_every_index_once) {
     TaskPool pool(GetParam());
     for (const std::size_t count : {0U, 1U, 1000U}) {
