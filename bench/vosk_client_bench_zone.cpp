@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "engine/asset/load_context.hpp"
+#include "src/lib/startup/allocator_policy.hpp"
 #include "src/vfs_asset_io.hpp"
 #include "src/zone_loader/terrain_block.hpp"
 #include "src/zone_loader/zone_loader.hpp"
@@ -114,10 +115,12 @@ double timed_load(ZoneTree& tree) {
 }
 
 // state.range(0): blocks per side; state.range(1): threads that load, the calling thread (which
-// runs block tasks while it waits) and range(1) - 1 pool threads. Each iteration loads the zone
+// reads blocks beside the pool) and range(1) - 1 pool threads. Each iteration loads the zone
 // on one thread and then on range(1) threads; the iteration time is the second load's, and
 // `vs_one_thread` the ratio of their medians. Pin the run to as many cores as threads.
+// The loads run under the client's allocator policy, as in the program.
 void load_zone_benchmark(benchmark::State& state) {
+    vosk_client::set_allocator_policy();
     const auto side = static_cast<std::size_t>(state.range(0));
     const auto threads = static_cast<std::size_t>(state.range(1));
     ZoneTree one(side);

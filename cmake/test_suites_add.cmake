@@ -1,4 +1,6 @@
 # Run by CTest: lists the suites of a GoogleTest executable and writes one add_test per suite.
+# The policy is set for this file only, so including it from CTest changes nothing else.
+cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW)
 
 function(vosk_write_suite_tests)
@@ -36,3 +38,5 @@ function(vosk_write_suite_tests)
   endforeach()
   file(WRITE "${ARG_CTEST_FILE}" "${script}")
 endfunction()
+
+cmake_policy(POP)

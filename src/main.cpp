@@ -10,6 +10,7 @@
 #include "src/lib/config/config_saver.hpp"
 #include "src/lib/credentials/credential_store.hpp"
 #include "src/lib/run_client.hpp"
+#include "src/lib/startup/allocator_policy.hpp"
 #include "src/lib/startup/startup.hpp"
 
 namespace {
@@ -35,6 +36,7 @@ int run_mode(vosk_client::StartupPlan& plan) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vosk_client::set_allocator_policy();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto prepared = vosk_client::prepare_startup(args, vosk_client::make_platform_credential_store());
     if (auto* exit = std::get_if<vosk_client::CommandLineExit>(&prepared)) {

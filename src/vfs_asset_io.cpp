@@ -23,6 +23,20 @@ std::string_view strip_pseudo_extensions(std::string_view path) noexcept {
 
 } // namespace vfs_asset_io
 
+namespace {
+
+// A data file by its path less pseudo-extensions; a device that fails to read it counts as missing.
+std::expected<vosk_file_readers::VfsFile, engine::NotFound>
+open_data_file(const vosk_file_readers::VirtualFilesystem& vfs, std::string_view stripped) {
+    auto file = vfs.open_file(vosk_file_readers::VfsPath(stripped));
+    if (!file) {
+        return std::unexpected(engine::NotFound{std::string(stripped)});
+    }
+    return std::move(*file);
+}
+
+} // namespace
+
 std::expected<engine::Bytes, engine::NotFound> VfsAssetIo::read(std::string_view path) const {
     const std::string_view stripped = vfs_asset_io::strip_pseudo_extensions(path);
     if (stripped.ends_with(zone_request_suffix)) {
@@ -32,11 +46,29 @@ std::expected<engine::Bytes, engine::NotFound> VfsAssetIo::read(std::string_view
         }
         return std::unexpected(engine::NotFound{std::string(stripped)});
     }
-    auto file = vfs_->open_file(vosk_file_readers::VfsPath(stripped));
+    auto file = open_data_file(*vfs_, stripped);
     if (!file) {
-        return std::unexpected(engine::NotFound{std::string(stripped)});
+        return std::unexpected(std::move(file).error());
     }
     return std::move(*file).into_owned();
+}
+
+std::expected<void, engine::NotFound> VfsAssetIo::read_into(std::string_view path, engine::Bytes& buffer) const {
+    const std::string_view stripped = vfs_asset_io::strip_pseudo_extensions(path);
+    if (stripped.ends_with(zone_request_suffix)) {
+        return AssetReader::read_into(path, buffer);
+    }
+    auto file = open_data_file(*vfs_, stripped);
+    if (!file) {
+        return std::unexpected(std::move(file).error());
+    }
+    if (file->is_view()) {
+        const vosk_file_readers::ByteView view = file->bytes();
+        buffer.assign(view.begin(), view.end());
+    } else {
+        buffer = std::move(*file).into_owned();
+    }
+    return {};
 }
 
 std::expected<engine::AssetMetadata, engine::NotFound> VfsAssetIo::metadata(std::string_view path) const {

@@ -24,6 +24,10 @@ public:
     // its pseudo-extensions. `is_file` asks the devices whether they have the path, without opening
     // it: a cheap probe for files that are mostly absent.
     [[nodiscard]] std::expected<engine::Bytes, engine::NotFound> read(std::string_view path) const override;
+    // A file the filesystem serves as a view is copied into the buffer; one it had to read into a
+    // buffer of its own replaces the caller's.
+    [[nodiscard]] std::expected<void, engine::NotFound> read_into(std::string_view path,
+                                                                  engine::Bytes& buffer) const override;
     [[nodiscard]] std::expected<engine::AssetMetadata, engine::NotFound> metadata(std::string_view path) const override;
     [[nodiscard]] bool is_dir(std::string_view path) const override;
     [[nodiscard]] bool is_file(std::string_view path) const override;

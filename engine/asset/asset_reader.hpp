@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -35,6 +36,17 @@ public:
     virtual ~AssetReader() = default;
 
     [[nodiscard]] virtual std::expected<Bytes, NotFound> read(std::string_view path) const = 0;
+    // `read` into `buffer`, which then holds exactly the file's bytes (on failure its content is
+    // unspecified). A reader that copies the bytes anyway copies them into the buffer's capacity, so
+    // a loader that reads many files through one buffer allocates it about once.
+    [[nodiscard]] virtual std::expected<void, NotFound> read_into(std::string_view path, Bytes& buffer) const {
+        auto bytes = read(path);
+        if (!bytes) {
+            return std::unexpected(std::move(bytes).error());
+        }
+        buffer = std::move(*bytes);
+        return {};
+    }
     [[nodiscard]] virtual std::expected<AssetMetadata, NotFound> metadata(std::string_view path) const = 0;
     [[nodiscard]] virtual bool is_dir(std::string_view path) const = 0;
     [[nodiscard]] virtual bool is_file(std::string_view path) const = 0;

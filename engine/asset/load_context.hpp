@@ -31,6 +31,15 @@ public:
         }
         return std::move(*bytes);
     }
+    // The same into a buffer that the caller reuses across reads (`AssetReader::read_into`).
+    [[nodiscard]] vosk_core::Result<void> read_into(std::string_view path, Bytes& buffer) const {
+        auto read = server_->reader->read_into(path, buffer);
+        if (!read) {
+            return std::unexpected(
+                vosk_core::Error(std::move(read).error()).context(fmt::format("Failed to read {}", path)));
+        }
+        return {};
+    }
     // Whether the reader has a file at `path`: a probe that builds no error when it has none. A file
     // that is there may still fail to read.
     [[nodiscard]] bool is_file(std::string_view path) const { return server_->reader->is_file(path); }

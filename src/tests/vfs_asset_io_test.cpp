@@ -48,10 +48,17 @@ TEST_F(VfsAssetIoTest, reads_the_file_behind_pseudo_extensions_from_the_first_de
         {"A.NO_SKIN", "a-no-skin"},
         {"EMPTY.BIN", ""},
     };
+    // One buffer for every read into it, as a loader reuses it: it holds exactly each file, in the
+    // storage it already had.
+    engine::Bytes buffer(64, 'x');
+    const std::uint8_t* storage = buffer.data();
     for (const auto& [path, expected] : cases) {
         const auto bytes = io_->read(path);
         ASSERT_TRUE(bytes) << path;
         EXPECT_EQ(text_of(*bytes), expected) << path;
+        ASSERT_TRUE(io_->read_into(path, buffer)) << path;
+        EXPECT_EQ(text_of(buffer), expected) << path;
+        EXPECT_EQ(buffer.data(), storage) << path;
     }
 }
 
@@ -62,16 +69,20 @@ TEST_F(VfsAssetIoTest, answers_zone_requests_from_the_path_alone) {
         {"0.zone_loader", {0, 0}},   {"7.zone_loader.no_skin", {7, 0}}, {"255.zone_loader.zone_loader", {255, 0}},
         {"257.zone_loader", {1, 1}}, {"65535.zone_loader", {255, 255}},
     };
+    engine::Bytes buffer{'o', 'l', 'd'};
     for (const auto& [path, zone] : cases) {
         const auto bytes = io_->read(path);
         ASSERT_TRUE(bytes) << path;
         EXPECT_EQ(*bytes, zone) << path;
+        ASSERT_TRUE(io_->read_into(path, buffer)) << path;
+        EXPECT_EQ(buffer, zone) << path;
     }
     for (const char* path :
          {"65536.zone_loader", ".zone_loader", "+.zone_loader", "-1.zone_loader", "1a.zone_loader"}) {
         const auto bytes = io_->read(path);
         ASSERT_FALSE(bytes) << path;
         EXPECT_EQ(bytes.error().path, std::string_view(path)) << path;
+        EXPECT_EQ(io_->read_into(path, buffer).error().path, std::string_view(path)) << path;
     }
 }
 
@@ -82,6 +93,9 @@ TEST_F(VfsAssetIoTest, missing_and_unreadable_files_are_not_found_under_the_stri
     auto broken = io_->read("BROKEN.BIN.zmo_texture");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().path, "BROKEN.BIN");
+    engine::Bytes buffer;
+    EXPECT_EQ(io_->read_into("3DDATA/NONE.ZMS.no_skin", buffer).error().path, "3DDATA/NONE.ZMS");
+    EXPECT_EQ(io_->read_into("BROKEN.BIN.zmo_texture", buffer).error().path, "BROKEN.BIN");
 }
 
 TEST_F(VfsAssetIoTest, has_no_metadata_directories_or_watching) {
@@ -116,6 +130,9 @@ TEST(VfsAssetIo, passes_host_files_through) {
     const auto bytes = io.read("3ddata/sky.zms");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(text_of(*bytes), "sky");
+    engine::Bytes buffer(16, 'x');
+    ASSERT_TRUE(io.read_into("3ddata/sky.zms", buffer));
+    EXPECT_EQ(text_of(buffer), "sky");
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "src/zone_loader/zone_loader.hpp"
 
-#include <algorithm>
+#include <charconv>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "engine/tasks/par_drain.hpp"
 #include "src/zone_loader/zone_request.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-file-readers/src/reader.hpp"
@@ -34,7 +36,7 @@ vosk_core::Result<T> read_zone_file(const engine::LoadContext& context, std::str
 }
 
 // The paths of one block's files beneath the zone's folder, built in buffers kept for all the
-// slots of a task.
+// slots a thread reads.
 class BlockPaths {
 public:
     explicit BlockPaths(std::string_view zone_path) : zone_path_(zone_path) {
@@ -46,8 +48,13 @@ public:
     void set_block(std::size_t block_x, std::size_t block_y) {
         block_x_ = block_x;
         block_y_ = block_y;
+        // Plain digits: this runs for all 4,096 slots, where a formatting call showed in profiles.
+        char digits[2 * std::numeric_limits<std::size_t>::digits10 + 3];
+        char* end = std::to_chars(digits, std::end(digits), block_x).ptr;
+        *end++ = '_';
+        end = std::to_chars(end, std::end(digits), block_y).ptr;
         block_.assign(prefix_);
-        fmt::format_to(std::back_inserter(block_), "{}_{}", block_x, block_y);
+        block_.append(digits, end);
     }
     // "{zone_path}/{x}_{y}{suffix}"; valid until the next call.
     const std::string& file(std::string_view suffix) {
@@ -73,16 +80,17 @@ private:
 // silent, unless the block's tile map says the block exists: then, as for a damaged height map,
 // the terrain gets a hole there, and the log says why. Absent files are found by a probe, which
 // costs no error text.
-std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& context, BlockPaths& paths) {
+std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& context, BlockPaths& paths,
+                                                  engine::Bytes& buffer) {
     if (!context.is_file(paths.file(".HIM")) && !context.is_file(paths.file(".TIL"))) {
         return std::nullopt;
     }
-    auto bytes = context.read(paths.file(".HIM"));
-    if (!bytes && !context.read(paths.file(".TIL"))) {
+    auto read = context.read_into(paths.file(".HIM"), buffer);
+    if (!read && !context.read_into(paths.file(".TIL"), buffer)) {
         return std::nullopt;
     }
-    auto him = bytes ? parse_zone_file<vfr::HimFile>(*bytes, paths.file(".HIM"))
-                     : vosk_core::Result<vfr::HimFile>(std::unexpected(std::move(bytes).error()));
+    auto him = read ? parse_zone_file<vfr::HimFile>(buffer, paths.file(".HIM"))
+                    : vosk_core::Result<vfr::HimFile>(std::unexpected(std::move(read).error()));
     if (!him) {
         vosk_core::logger("vosk_offline_client::zone_loader")
             .warn("Zone block {}_{} of {} left out: {}", paths.block_x(), paths.block_y(), paths.zone_path(),
@@ -93,11 +101,12 @@ std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& con
 }
 
 template <vfr::VoskFile T>
-std::optional<T> read_optional_zone_file(const engine::LoadContext& context, const std::string& path) {
-    if (!context.is_file(path)) {
+std::optional<T> read_optional_zone_file(const engine::LoadContext& context, const std::string& path,
+                                         engine::Bytes& buffer) {
+    if (!context.is_file(path) || !context.read_into(path, buffer)) {
         return std::nullopt;
     }
-    auto file = read_zone_file<T>(context, path);
+    auto file = parse_zone_file<T>(buffer, path);
     return file ? std::optional<T>(std::move(*file)) : std::nullopt;
 }
 
@@ -107,9 +116,11 @@ std::string parent_directory(std::string_view path) {
 }
 
 // One block's files; null when its height map is missing or unreadable (the other files are
-// optional). Thread-safe: reads only through the context's reader.
-std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& context, BlockPaths& paths) {
-    auto him = read_block_height_map(context, paths);
+// optional). Thread-safe: reads only through the context's reader, each file through `buffer`,
+// which the calling thread reuses for every slot it reads.
+std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& context, BlockPaths& paths,
+                                                  engine::Bytes& buffer) {
+    auto him = read_block_height_map(context, paths, buffer);
     if (!him) {
         return nullptr;
     }
@@ -117,50 +128,35 @@ std::unique_ptr<ZoneLoaderBlock> load_block_files(const engine::LoadContext& con
     block->block_x = paths.block_x();
     block->block_y = paths.block_y();
     block->him = std::move(*him);
-    block->til = read_optional_zone_file<vfr::TilFile>(context, paths.file(".TIL"));
-    block->ifo = read_optional_zone_file<vfr::IfoFile>(context, paths.file(".IFO"));
-    block->lit_cnst = read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/BUILDINGLIGHTMAPDATA.LIT"));
-    block->lit_deco = read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/OBJECTLIGHTMAPDATA.LIT"));
+    block->til = read_optional_zone_file<vfr::TilFile>(context, paths.file(".TIL"), buffer);
+    block->ifo = read_optional_zone_file<vfr::IfoFile>(context, paths.file(".IFO"), buffer);
+    block->lit_cnst =
+        read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/BUILDINGLIGHTMAPDATA.LIT"), buffer);
+    block->lit_deco =
+        read_optional_zone_file<vfr::LitFile>(context, paths.file("/LIGHTMAP/OBJECTLIGHTMAPDATA.LIT"), buffer);
     return block;
 }
 
-// Block tasks take every `stride`-th row of the grid: one slot costs a probe or two and one block
-// some tens of microseconds, so a task per slot cost more to hand over than to run. Interleaved
-// rows spread a zone's band of blocks evenly over the tasks, and a few tasks per thread let the
-// faster threads take more.
-std::size_t block_task_count(const engine::TaskPool& pool) {
-    return std::min<std::size_t>(zone_block_columns, 4 * (pool.thread_count() + 1));
-}
+// Slots are handed out in runs of a quarter row: a slot costs a probe or two and a block some tens
+// of microseconds, so one slot at a time cost more to hand over than to read, and a run short
+// enough that a thread which starts late or is preempted holds back little of the zone.
+constexpr std::size_t slots_per_run = zone_block_columns / 4;
 
-// Every block slot, read by batches of rows on the I/O pool, in slot order.
+// Every block slot, read on the calling thread and the I/O pool; each block goes straight into
+// its own slot.
 std::vector<std::unique_ptr<ZoneLoaderBlock>> load_all_blocks(engine::LoadContext& context,
                                                               const std::string& zone_path) {
-    using Rows = std::vector<std::unique_ptr<ZoneLoaderBlock>>;
-    const std::size_t stride = block_task_count(context.io_pool());
-    std::vector<Rows> batches = context.io_pool().scope<Rows>([&](engine::Scope<Rows>& scope) {
-        for (std::size_t first = 0; first < stride; ++first) {
-            scope.spawn([&context, &zone_path, first, stride] {
-                Rows found;
-                BlockPaths paths(zone_path);
-                for (std::size_t y = first; y < zone_block_columns; y += stride) {
-                    for (std::size_t x = 0; x < zone_block_columns; ++x) {
-                        paths.set_block(x, y);
-                        if (auto block = load_block_files(context, paths)) {
-                            found.push_back(std::move(block));
-                        }
-                    }
-                }
-                return found;
-            });
+    std::vector<std::unique_ptr<ZoneLoaderBlock>> slots(zone_block_slots);
+    engine::par_drain(context.io_pool(), zone_block_slots / slots_per_run, [&](engine::IndexQueue& runs) {
+        BlockPaths paths(zone_path);
+        engine::Bytes buffer;
+        while (const std::optional<std::size_t> run = runs.next()) {
+            for (std::size_t slot = *run * slots_per_run; slot < (*run + 1) * slots_per_run; ++slot) {
+                paths.set_block(slot % zone_block_columns, slot / zone_block_columns);
+                slots[slot] = load_block_files(context, paths, buffer);
+            }
         }
     });
-    std::vector<std::unique_ptr<ZoneLoaderBlock>> slots(zone_block_slots);
-    for (Rows& rows : batches) {
-        for (std::unique_ptr<ZoneLoaderBlock>& block : rows) {
-            const std::size_t slot = block->block_y * zone_block_columns + block->block_x;
-            slots[slot] = std::move(block);
-        }
-    }
     return slots;
 }
 

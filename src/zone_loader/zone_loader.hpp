@@ -2,9 +2,9 @@
 
 // The asset loader of zones (extension "zone_loader"). The request's content is the zone id as two
 // little-endian bytes, which the asset reader answers for "{}.zone_loader" paths. The loader reads
-// the zone's ZON and model lists, then every one of the 64 × 64 possible terrain blocks, in tasks of
-// several rows each on the I/O pool, and yields one `ZoneLoaderAsset`. Loads may run on several I/O workers at
-// once: the loader only reads its immutable zone list.
+// the zone's ZON and model lists, then every one of the 64 × 64 possible terrain blocks, in runs of
+// slots shared out to the loading thread and the I/O pool, and yields one `ZoneLoaderAsset`. Loads
+// may run on several I/O workers at once: the loader only reads its immutable zone list.
 
 #include <cstddef>
 #include <memory>

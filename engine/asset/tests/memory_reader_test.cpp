@@ -13,6 +13,10 @@ TEST(MemoryReader, answers_files_directories_and_not_found) {
     EXPECT_EQ(reader.read("a/b.txt"), (Bytes{'h', 'i'}));
     ASSERT_FALSE(reader.read("a/x.txt"));
     EXPECT_EQ(reader.read("a/x.txt").error().path, "a/x.txt");
+    Bytes buffer{'o', 'l', 'd'};
+    EXPECT_TRUE(reader.read_into("a/b.txt", buffer));
+    EXPECT_EQ(buffer, (Bytes{'h', 'i'}));
+    EXPECT_EQ(reader.read_into("a/x.txt", buffer).error().path, "a/x.txt");
     EXPECT_TRUE(reader.is_file("a/b.txt"));
     EXPECT_FALSE(reader.is_file("a"));
     EXPECT_TRUE(reader.is_dir("a"));

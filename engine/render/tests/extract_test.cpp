@@ -13,15 +13,21 @@ using testing::quad_mesh;
 using testing::spawn_camera;
 using testing::spawn_mesh;
 
-// Headless: the plugin without a context still extracts, so the render world can be checked.
-TEST(Extraction, CullsHiddenAndOutOfViewMeshesAndComputesJointMatrices) {
-    auto owner = testing::make_render_app(false);
-    ASSERT_FALSE(owner->failure().has_value());
+// Headless: the plugin without a context still extracts, so the render world can be checked. A
+// camera looks at the origin; one quad mesh and one material serve every test entity.
+struct ExtractionScene {
+    std::unique_ptr<TestApp> owner = testing::make_render_app(false);
     TestApp& app = *owner;
     World& w = app.world();
-    spawn_camera(w, Vec3(0, 0, 5));
-    const auto quad = add_asset(app, quad_mesh(1.0f));
-    const auto material = add_asset(app, StandardMaterial{});
+    Handle<Mesh> quad = add_asset(app, quad_mesh(1.0f));
+    Handle<StandardMaterial> material = add_asset(app, StandardMaterial{});
+    ExtractionScene() { spawn_camera(w, Vec3(0, 0, 5)); }
+};
+
+TEST(Extraction, CullsHiddenAndOutOfViewMeshesAndComputesJointMatrices) {
+    ExtractionScene scene;
+    auto& [owner, app, w, quad, material] = scene;
+    ASSERT_FALSE(owner->failure().has_value());
     const Entity shown = spawn_mesh(w, quad, material, Transform{});
     const Entity hidden = spawn_mesh(w, quad, material, Transform{});
     w.insert(hidden, Visibility::Hidden);
@@ -70,12 +76,8 @@ TEST(Extraction, CullsHiddenAndOutOfViewMeshesAndComputesJointMatrices) {
 // every part points at them. A skin that only starts with the same joint, or pairs the joints with
 // other inverse bind poses, gets its own.
 TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
-    auto owner = testing::make_render_app(false);
-    TestApp& app = *owner;
-    World& w = app.world();
-    spawn_camera(w, Vec3(0, 0, 5));
-    const auto quad = add_asset(app, quad_mesh(1.0f));
-    const auto material = add_asset(app, StandardMaterial{});
+    ExtractionScene scene;
+    auto& [owner, app, w, quad, material] = scene;
     const Entity hip = w.spawn(Transform::from_xyz(0, 1, 0), GlobalTransform{});
     const Entity knee = w.spawn(Transform::from_xyz(0, 2, 0), GlobalTransform{});
     const Entity foot = w.spawn(Transform::from_xyz(0, 3, 0), GlobalTransform{});
@@ -114,12 +116,8 @@ TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
 // Rotated, scaled and mirrored joints with general inverse bind poses, and a joint entity without a
 // global transform (taken as the identity): each matrix is exactly the 4×4 product.
 TEST(Extraction, JointMatricesEqualTheProductOfGlobalAndInverseBindPoseToTheBit) {
-    auto owner = testing::make_render_app(false);
-    TestApp& app = *owner;
-    World& w = app.world();
-    spawn_camera(w, Vec3(0, 0, 5));
-    const auto quad = add_asset(app, quad_mesh(1.0f));
-    const auto material = add_asset(app, StandardMaterial{});
+    ExtractionScene scene;
+    auto& [owner, app, w, quad, material] = scene;
     const GlobalTransform globals[] = {
         GlobalTransform(Transform{Vec3(0.25f, -3.0f, 7.5f), glm::angleAxis(0.9f, glm::normalize(Vec3(1, 2, 3))),
                                   Vec3(1.5f, 0.5f, 2.0f)}),

@@ -1,6 +1,7 @@
 #include "engine/tasks/task_pool.hpp"
 
 #include <atomic>
+#include <future>
 #include <numeric>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "engine/ecs/query.hpp"
 #include "engine/ecs/world.hpp"
+#include "engine/tasks/par_drain.hpp"
 #include "engine/tasks/par_for_each.hpp"
 
 namespace {
@@ -59,7 +61,55 @@ TEST_P(Pools, spawned_tasks_can_be_polled_and_waited) {
     EXPECT_EQ(ran.load(), 1);
 }
 
+// Together the worker's calls take every index once, and there are never more calls than the
+// caller and the pool's threads.
+TEST_P(Pools, par_drain_takes_every_index_once) {
+    TaskPool pool(GetParam());
+    for (const std::size_t count : {0U, 1U, 1000U}) {
+        std::vector<std::atomic<int>> taken(count);
+        std::atomic<std::size_t> calls{0};
+        std::atomic<std::size_t> summed{0};
+        engine::par_drain(pool, count, [&](engine::IndexQueue& queue) {
+            ++calls;
+            std::size_t own = 0;
+            while (const auto index = queue.next()) {
+                ++taken[*index];
+                ++own;
+            }
+            summed += own;
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(taken[i].load(), 1) << i;
+        }
+        EXPECT_EQ(summed.load(), count);
+        EXPECT_GE(calls.load(), 1U);
+        EXPECT_LE(calls.load(), GetParam() + 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, Pools, ::testing::Values(0, 1, 4));
+
+// The calling thread takes indices at once: a pool whose only thread is busy elsewhere does not
+// hold the work back.
+TEST(ParDrain, does_not_wait_for_a_busy_pool_thread) {
+    TaskPool pool(1);
+    std::promise<void> started;
+    std::promise<void> release;
+    auto busy = pool.spawn([&, released = release.get_future()] {
+        started.set_value();
+        released.wait();
+    });
+    started.get_future().wait();
+    std::atomic<std::size_t> sum{0};
+    engine::par_drain(pool, 100, [&](engine::IndexQueue& queue) {
+        while (const auto index = queue.next()) {
+            sum += *index;
+        }
+    });
+    EXPECT_EQ(sum.load(), 99U * 100 / 2);
+    release.set_value();
+    busy.get();
+}
 
 TEST(TaskPool, zero_threads_run_only_at_apply_points) {
     TaskPool pool(0);

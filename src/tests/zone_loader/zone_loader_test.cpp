@@ -155,8 +155,8 @@ TEST_F(LoaderTest, a_zone_without_any_block_loads_with_empty_slots) {
     EXPECT_EQ(asset()->get_terrain_height(0.0f, 0.0f), 0.0f);
 }
 
-// Blocks are read in batches of rows on however many threads the pool has; the slots and the NPC
-// order (by slot: rows, then columns) come out as on one thread.
+// Blocks are shared out to however many threads the pool has, in whatever order they take them;
+// the slots and the NPC order (by slot: rows, then columns) come out as on one thread.
 TEST(ZoneLoader, loads_the_same_zone_on_one_thread_and_on_several) {
     auto device = std::make_unique<vosk_testing_files::MemoryDevice>();
     device->add("ZONES/Z/ZONE.ZON", vosk_testing_files::write_zon({}));
