@@ -1,9 +1,9 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to its dense slot and the generation that holds it (so that a lookup by id reads one entry,
-// not the dense entity too), and packed columns (`Column`) hold the entities, the added/changed
-// ticks and the values. Removal swaps the last element into the hole, so the dense order is NOT
+// index to its dense slot and to the generation that holds it (so that a lookup by id need not read
+// the dense entity), and packed columns (`Column`) hold the entities, the added/changed ticks and
+// the values. Removal swaps the last element into the hole, so the dense order is NOT
 // insertion order; it is deterministic for a given sequence of operations. Tag types (empty
 // structs) store no values. Pools are not thread-safe; the world serialises structural changes.
 
