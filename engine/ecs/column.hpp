@@ -24,9 +24,9 @@ namespace engine {
 
 namespace detail {
 
-// Out of line (column.cpp). A new mapping of `bytes` (a size from `mapped_column_bytes`), or the
-// mapping at `base` of `old_bytes` moved into a new one of `bytes`, its contents kept. Throw
-// std::bad_alloc.
+// Out of line (column.cpp). A new mapping of `bytes` (a size from one of the two functions below),
+// or the mapping at `base` of `old_bytes` moved into a new one of `bytes`, its contents kept.
+// Throw std::bad_alloc.
 void* map_column(std::size_t bytes);
 void* remap_column(void* base, std::size_t old_bytes, std::size_t bytes);
 void unmap_column(void* base, std::size_t bytes) noexcept;
@@ -87,7 +87,9 @@ private:
     // Below this a heap block costs less than a mapping of its own.
     static constexpr std::size_t smallest_mapping = std::size_t{256} << 10;
 
-    void grow() {
+    // Out of line: inlined, the growth would make every caller of emplace_back save and restore
+    // registers on each call, not just the rare one that grows.
+    [[gnu::noinline]] void grow() {
         if (capacity_ == UINT32_MAX) {
             throw std::bad_alloc();
         }
