@@ -72,19 +72,25 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
-# vosk_unity_build(<target> [SKIP files…]): with VOSK_UNITY_BATCH above 1 (the CI preset sets 8),
-# the target's units are compiled VOSK_UNITY_BATCH at a time, each batch as one unit. The client's
-# units parse most of the same headers and instantiate the same framework templates; a batch does it
-# once. Files in a batch share a scope, so names in anonymous namespaces must differ between the
-# files of the target (a clash shows as a redefinition in a "unity_N_cxx.cxx"; name the constant
-# after its window, or share one helper). SKIP names files that stay units of their own, such as
-# coroutine code: GCC warns of coroutine frames holding file-local types outside their main file.
+# vosk_unity_build(<target> [BATCH n] [SKIP files…]): with a batch size above 1 (BATCH, else
+# VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are compiled that many
+# at a time, each batch as one unit. The units of a target parse most of the same headers and
+# instantiate the same framework templates; a batch does it once. Files in a batch share a scope, so
+# names in anonymous namespaces and file-level statics must differ between the files of the target,
+# and a `using namespace` or macro of one file reaches the files after it (a clash shows as a
+# redefinition, an ambiguity or a -Wshadow error in a "unity_N_cxx.cxx": give the name the meaning
+# it has in its file, or share one helper in the tests' fixture header). SKIP names files that stay
+# units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
+# their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
-  if(NOT VOSK_UNITY_BATCH GREATER 1 OR VOSK_AFL)
+  cmake_parse_arguments(ARG "" "BATCH" "SKIP" ${ARGN})
+  if("${ARG_BATCH}" STREQUAL "")
+    set(ARG_BATCH ${VOSK_UNITY_BATCH})
+  endif()
+  if(NOT ARG_BATCH GREATER 1 OR VOSK_AFL)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VOSK_UNITY_BATCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   if(ARG_SKIP)
     set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
@@ -128,17 +134,23 @@ function(vosk_add_library name)
   endif()
 endfunction()
 
-# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…])
+# vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…]
+#                [UNITY_BATCH n] [UNITY_SKIP files…])
 # One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
 # per test suite (cmake/test_suites.cmake). An executable of ten units or more precompiles
-# GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. Every entry runs through cmake/test-env.sh, which gives
-# it a fresh HOME and XDG folders and the headless platform settings. EXCLUDE_SUITES run under
-# entries of their own.
+# GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
+# compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
+# VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single. Every entry runs
+# through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless platform
+# settings. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE_SUITES;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS;LABELS;EXCLUDE_SUITES;PCH;UNITY_SKIP" ${ARGN})
+  if("${ARG_UNITY_BATCH}" STREQUAL "")
+    set(ARG_UNITY_BATCH ${VOSK_UNITY_TEST_BATCH})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT sources)
     return()
@@ -150,6 +162,7 @@ function(vosk_add_tests library)
   if(count GREATER_EQUAL 10)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
   endif()
+  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP})
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}

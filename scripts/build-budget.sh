@@ -38,6 +38,8 @@ status=$?
 set -e
 tested=$(date +%s)
 
+# The reports below cut long lists short with head; a closed pipe there is not a failure.
+set +o pipefail
 read -r user sys < "$clone/build.cpu"
 build_s=$((built - start))
 test_s=$((tested - built))
@@ -55,6 +57,8 @@ echo "Compile steps (wall seconds):"
 unit_stats "client library" '^src/CMakeFiles/vosk_client\.dir/'
 unit_stats "client tests" '^src/CMakeFiles/vosk_client_tests\.dir/'
 unit_stats "every unit" '.'
+echo "Summed compile steps by target (wall seconds):"
+awk 'NR>1 && $4 ~ /\.o$/ {k="?"; n=split($4, p, "/"); for (i=1; i<=n; i++) if (p[i] ~ /\.dir$/) {k=p[i]; break}; sub(/\.dir$/, "", k); s[k]+=($2-$1)/1000} END {for (k in s) printf "%8.0f  %s\n", s[k], k}' build/ci/.ninja_log | sort -rn | head -20
 echo "Largest steps (wall seconds):"
 awk 'NR>1 {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' build/ci/.ninja_log | sort -rn | head -15
 echo "Slowest test entries:"

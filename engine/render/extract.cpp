@@ -1,12 +1,34 @@
 #include "engine/render/extract.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
 
 namespace engine {
+
+namespace {
+
+// A joint's global transform × its inverse bind pose, four rows at a time. Each lane adds the same
+// products in the same order as Mat4 × Mat4, so the matrix is the same to the bit; this runs for
+// every joint of every skeleton in view, every frame.
+void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat4& out) noexcept {
+    using Lanes = float __attribute__((vector_size(16)));
+    const Mat3& m = global.matrix3;
+    const Lanes a0{m[0].x, m[0].y, m[0].z, 0.0f};
+    const Lanes a1{m[1].x, m[1].y, m[1].z, 0.0f};
+    const Lanes a2{m[2].x, m[2].y, m[2].z, 0.0f};
+    const Lanes a3{global.translation.x, global.translation.y, global.translation.z, 1.0f};
+    for (int c = 0; c < 4; ++c) {
+        const Vec4& b = inverse_bindpose[c];
+        const Lanes column = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
+        std::memcpy(&out[c], &column, sizeof column);
+    }
+}
+
+} // namespace
 
 void extract_views(World& world, RenderWorld& out) {
     world
@@ -117,10 +139,12 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
     item.joint_count = static_cast<std::uint32_t>(count);
     const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
+    static const GlobalTransform identity;
+    out.joints.resize(out.joints.size() + count);
+    Mat4* matrices = out.joints.data() + item.joint_offset;
     for (std::size_t k = 0; k < count; ++k) {
         const GlobalTransform* joint = globals != nullptr ? globals->find(skin.joints[k]) : nullptr;
-        const Mat4 global = joint != nullptr ? joint->compute_matrix() : Mat4(1.0f);
-        out.joints.push_back(global * poses->matrices[k]);
+        write_joint_matrix((joint != nullptr ? *joint : identity).affine(), poses->matrices[k], matrices[k]);
     }
     if (range != nullptr && range->frame != ranges.frame) {
         *range = {ranges.frame, item.joint_offset, item.joint_count, poses_id, &skin.joints};

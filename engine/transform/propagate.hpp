@@ -2,9 +2,9 @@
 
 // Transform propagation, in PostUpdate, set `TransformSet::Propagate`. Starting from the roots
 // (entities with Transform and GlobalTransform and no Parent), it recomputes GlobalTransform only in
-// subtrees where a Transform or a Parent changed since its last run, or whose root lost its parent.
-// A child without Transform or GlobalTransform ends its branch. Starting from roots means a parent
-// cycle could never hang it (the hierarchy refuses cycles anyway).
+// subtrees where a Transform or a Parent changed since its last run, whose root lost its parent or
+// whose top gained a GlobalTransform. A child without Transform or GlobalTransform ends its branch.
+// Starting from roots means a parent cycle could never hang it (the hierarchy refuses cycles anyway).
 
 #include "engine/app/plugin.hpp"
 

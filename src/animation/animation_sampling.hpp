@@ -13,8 +13,10 @@
 
 namespace vosk_client {
 
+// Inline always: it runs for every joint of every model, every frame.
 template <class T>
-[[nodiscard]] std::optional<T> sample_track(const std::vector<T>& track, const AnimationState& state) {
+[[nodiscard, gnu::always_inline]] inline std::optional<T> sample_track(const std::vector<T>& track,
+                                                                       const AnimationState& state) {
     if (state.current_frame_index >= track.size() || state.next_frame_index >= track.size()) {
         return std::nullopt;
     }

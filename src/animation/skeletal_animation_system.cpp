@@ -29,13 +29,25 @@ void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAs
     }
 }
 
-void pose_joint(engine::Transform& joint, const ZmoAsset& motion, std::size_t bone, const AnimationState& state,
-                std::optional<float> blend) {
-    if (const auto translation = sample_translation(motion, bone, state)) {
-        joint.translation = blend ? glm::mix(joint.translation, *translation, *blend) : *translation;
-    }
-    if (const auto rotation = sample_rotation(motion, bone, state)) {
-        joint.rotation = blend ? slerp_shortest(joint.rotation, *rotation, *blend) : *rotation;
+// Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not.
+void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state,
+                 std::optional<float> blend, engine::Query<engine::Data<engine::Transform&>>& joints) {
+    for (std::size_t k = 0; k < skin.joints.size(); ++k) {
+        auto joint = joints.get(skin.joints[k]);
+        if (!joint) {
+            continue;
+        }
+        engine::Transform& transform = **joint;
+        if (k >= motion.bones.size()) {
+            continue;
+        }
+        if (const auto translation = sample_track(motion.bones[k].translation, state)) {
+            transform.translation = blend ? glm::mix(transform.translation, *translation, *blend) : *translation;
+        }
+        if (const auto rotation = motion.sample_rotation(k, state.current_frame_fract, state.current_frame_index,
+                                                         state.next_frame_index)) {
+            transform.rotation = blend ? slerp_shortest(transform.rotation, *rotation, *blend) : *rotation;
+        }
     }
 }
 
@@ -62,12 +74,7 @@ void skeletal_animation_system(
             if (state.interpolate_weight < 1.0f) {
                 blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
             }
-            for (std::size_t k = 0; k < skin->joints.size(); ++k) {
-                if (auto joint = joints.get(skin->joints[k])) {
-                    engine::Tracked<engine::Transform>& transform = *joint;
-                    pose_joint(*transform, *motion, k, state, blend);
-                }
-            }
+            pose_joints(*skin, *motion, state, blend, joints);
         });
 }
 

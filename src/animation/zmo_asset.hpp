@@ -5,6 +5,7 @@
 // the effect-mesh shader (the "zmo_texture" loader). Plain value; read-only once stored, so it may
 // be read from any thread.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,8 +56,60 @@ struct ZmoAsset {
 };
 ENGINE_REFLECT(ZmoAsset, num_frames, fps, frame_events, interpolation_interval, bones, animation_texture)
 
-// Spherical interpolation along the shortest arc, falling back to a normalised linear one when the
-// two rotations are within a dot product of 0.9995.
-[[nodiscard]] engine::Quat slerp_shortest(engine::Quat q0, engine::Quat q1, float t) noexcept;
+namespace detail {
+
+// The arc cosine on [0, 1]: sqrt(1 - x) times a polynomial, within 2e-8 of the true value (Abramowitz
+// and Stegun 4.4.46). 1 - x is exact for x in [0.5, 1], so small angles keep their relative precision.
+// The polynomials are evaluated in pairs of terms (Estrin's scheme) for short dependency chains.
+[[nodiscard]] inline float arc_cosine(float x) noexcept {
+    const float x2 = x * x;
+    const float x4 = x2 * x2;
+    const float low = (1.5707963050f - 0.2145988016f * x) + x2 * (0.0889789874f - 0.0501743046f * x);
+    const float high = (0.0308918810f - 0.0170881256f * x) + x2 * (0.0066700901f - 0.0012624911f * x);
+    return std::sqrt(1.0f - x) * (low + x4 * high);
+}
+
+struct SineCosine {
+    float sine;
+    float cosine;
+};
+
+// Sine and cosine on [0, pi/2] from their series up to x^13 and x^12, whose remainders stay below
+// 1e-8 there.
+[[nodiscard]] inline SineCosine sine_cosine(float x) noexcept {
+    const float y = x * x;
+    const float y2 = y * y;
+    const float y4 = y2 * y2;
+    const float s = ((1.0f - y * (1.0f / 6.0f)) + y2 * (1.0f / 120.0f - y * (1.0f / 5040.0f))) +
+                    y4 * ((1.0f / 362880.0f - y * (1.0f / 39916800.0f)) + y2 * (1.0f / 6227020800.0f));
+    const float c = ((1.0f - y * 0.5f) + y2 * (1.0f / 24.0f - y * (1.0f / 720.0f))) +
+                    y4 * ((1.0f / 40320.0f - y * (1.0f / 3628800.0f)) + y2 * (1.0f / 479001600.0f));
+    return {s * x, c};
+}
+
+} // namespace detail
+
+// Spherical interpolation along the shortest arc for t in [0, 1], falling back to a normalised linear
+// one when the two rotations are within a dot product of 0.9995. Inline: it runs for every joint of
+// every model, every frame.
+[[nodiscard, gnu::always_inline]] inline engine::Quat slerp_shortest(engine::Quat q0, engine::Quat q1,
+                                                                     float t) noexcept {
+    float d = glm::dot(q0, q1);
+    if (d < 0.0f) {
+        q1 = -q1;
+        d = -d;
+    }
+    if (d > 0.9995f) {
+        return glm::normalize(q0 + (q1 - q0) * t);
+    }
+    // The angle lies in [0, pi/2] here, where short polynomials are as precise as the library's
+    // functions at a fraction of their cost. With sin((1 - t)θ) = sin θ cos tθ - cos θ sin tθ and
+    // cos θ = d, one angle's sine and cosine suffice; sin θ from (1 - d)(1 + d) keeps its precision
+    // as d nears 1.
+    const float theta = detail::arc_cosine(d);
+    const float inv_sin_theta = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
+    const detail::SineCosine at = detail::sine_cosine(t * theta);
+    return q0 * (at.cosine - d * at.sine * inv_sin_theta) + q1 * (at.sine * inv_sin_theta);
+}
 
 } // namespace vosk_client

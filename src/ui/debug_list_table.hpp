@@ -20,6 +20,9 @@ struct DebugTableColumn {
 
 // The height of a browser row that holds text and buttons.
 inline constexpr float debug_text_row_height = 20.0f;
+// The height of a browser row that starts with an icon, and the icon's size.
+inline constexpr float debug_icon_row_height = 45.0f;
+inline constexpr float debug_icon_size = 40.0f;
 
 // Sets the first-use size of the next browser window (default height 300).
 void place_debug_browser_window();

@@ -23,9 +23,6 @@ using vosk_data::EquipmentIndex;
 using vosk_data::ItemClass;
 using vosk_data::ItemType;
 
-constexpr float icon_row_height = 45.0f;
-constexpr float icon_size = 40.0f;
-
 struct KindLabel {
     ItemType type;
     const char* label;
@@ -160,10 +157,10 @@ void draw_icon(engine::GuiContext& gui, const UiResources& ui_resources, const v
     if (!sprite) {
         return;
     }
-    centre_in_debug_row(icon_row_height, icon_size);
+    centre_in_debug_row(debug_icon_row_height, debug_icon_size);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(icon_size, icon_size));
-    sprite->draw_stretched(gui, engine::Rect::from_min_size(engine::Vec2(at.x, at.y), engine::Vec2(icon_size)));
+    ImGui::Dummy(ImVec2(debug_icon_size, debug_icon_size));
+    sprite->draw_stretched(gui, engine::Rect::from_min_size(engine::Vec2(at.x, at.y), engine::Vec2(debug_icon_size)));
     if (ImGui::IsItemHovered()) {
         TooltipUi tooltip;
         ui_add_item_tooltip(tooltip, game_data, player, tooltip_item(type, number, base));
@@ -249,23 +246,23 @@ void ui_debug_item_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
             state->item_numbers = debug_item_numbers(*items, state->item_type, state->name_filter);
         }
         const std::array<DebugTableColumn, 4> columns{
-            {{"Icon", icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Action", 60.0f}}};
-        if (begin_debug_table("item_list_table", columns, icon_row_height)) {
+            {{"Icon", debug_icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Action", 60.0f}}};
+        if (begin_debug_table("item_list_table", columns, debug_icon_row_height)) {
             const ItemType type = state->item_type;
             const bool none_row = has_none_row(type);
             const std::optional<PlayerTooltipRow> player = player_tooltip_row(tooltip_players);
             const auto text_cell = [](int column, const std::string& text) {
                 ImGui::TableSetColumnIndex(column);
-                centre_in_debug_row(icon_row_height, ImGui::GetFrameHeight());
+                centre_in_debug_row(debug_icon_row_height, ImGui::GetFrameHeight());
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextUnformatted(text.c_str());
             };
             const auto action_cell = [] {
                 ImGui::TableSetColumnIndex(3);
-                centre_in_debug_row(icon_row_height, ImGui::GetFrameHeight());
+                centre_in_debug_row(debug_icon_row_height, ImGui::GetFrameHeight());
             };
             draw_debug_table_rows(
-                state->item_numbers.size() + (none_row ? 1 : 0), icon_row_height, [&](std::size_t row) {
+                state->item_numbers.size() + (none_row ? 1 : 0), debug_icon_row_height, [&](std::size_t row) {
                     if (none_row && row == 0) {
                         text_cell(1, "0");
                         text_cell(2, "None");

@@ -18,9 +18,6 @@ namespace vosk_client {
 
 namespace {
 
-constexpr float icon_row_height = 45.0f;
-constexpr float icon_size = 40.0f;
-
 bool draw_controls(UiStateDebugSkillList& state) {
     if (!begin_debug_controls("skill_list_controls_grid")) {
         return false;
@@ -40,10 +37,10 @@ void draw_icon(engine::GuiContext& gui, const UiResources& ui_resources, const v
     if (!sprite) {
         return;
     }
-    centre_in_debug_row(icon_row_height, icon_size);
+    centre_in_debug_row(debug_icon_row_height, debug_icon_size);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(icon_size, icon_size));
-    sprite->draw_stretched(gui, engine::Rect::from_min_size(engine::Vec2(at.x, at.y), engine::Vec2(icon_size)));
+    ImGui::Dummy(ImVec2(debug_icon_size, debug_icon_size));
+    sprite->draw_stretched(gui, engine::Rect::from_min_size(engine::Vec2(at.x, at.y), engine::Vec2(debug_icon_size)));
     if (ImGui::IsItemHovered()) {
         TooltipUi tooltip;
         ui_add_skill_tooltip(tooltip, SkillTooltipType::DetailedWithNextLevel, game_data, player, skill.id);
@@ -121,15 +118,15 @@ void ui_debug_skill_list_system(
             state->skill_ids = debug_skill_ids(*skills, state->name_filter, state->castable_only);
         }
         const std::array<DebugTableColumn, 5> columns{
-            {{"Icon", icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Type", 100.0f}, {"Action", 100.0f}}};
-        if (begin_debug_table("skill_list_table", columns, icon_row_height)) {
+            {{"Icon", debug_icon_row_height}, {"ID", 50.0f}, {"Name", 0.0f}, {"Type", 100.0f}, {"Action", 100.0f}}};
+        if (begin_debug_table("skill_list_table", columns, debug_icon_row_height)) {
             const auto text_cell = [](int column, const std::string& text) {
                 ImGui::TableSetColumnIndex(column);
-                centre_in_debug_row(icon_row_height, ImGui::GetFrameHeight());
+                centre_in_debug_row(debug_icon_row_height, ImGui::GetFrameHeight());
                 ImGui::AlignTextToFramePadding();
                 ImGui::TextUnformatted(text.c_str());
             };
-            draw_debug_table_rows(state->skill_ids.size(), icon_row_height, [&](std::size_t row) {
+            draw_debug_table_rows(state->skill_ids.size(), debug_icon_row_height, [&](std::size_t row) {
                 const vosk_data::SkillData* skill =
                     skills != nullptr ? skills->get_skill(state->skill_ids[row]) : nullptr;
                 if (skill == nullptr) {
@@ -141,7 +138,7 @@ void ui_debug_skill_list_system(
                 text_cell(2, std::string(skill->name));
                 text_cell(3, std::string(vosk_data::enum_name(skill->skill_type)));
                 ImGui::TableSetColumnIndex(4);
-                centre_in_debug_row(icon_row_height, ImGui::GetFrameHeight());
+                centre_in_debug_row(debug_icon_row_height, ImGui::GetFrameHeight());
                 if (current == AppState::Game && ImGui::Button("Learn")) {
                     send_server_message(game_connection,
                                         vosk_game_common::ClientMessage{vosk_game_common::client_message::Chat{

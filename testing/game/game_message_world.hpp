@@ -6,6 +6,7 @@
 // frame after frame, and the log captured. Not thread-safe: one test drives it.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,10 +22,20 @@
 #include "src/resources/game_data.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/game/synthetic_game_data.hpp"
+#include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 #include "vosk-game-common/src/messages/server_message.hpp"
 
 namespace vosk_testing_game {
+
+// The server id the game-message tests place their player under (`place_player`).
+inline constexpr std::size_t player_id = 1;
+
+// `quantity` of the sample's named potion, as an inventory item.
+[[nodiscard]] inline vosk_game_common::Item named_potions(std::uint32_t quantity) {
+    return vosk_game_common::Item{
+        vosk_game_common::StackableItem{{vosk_data::ItemType::Consumable, named_potion_number}, quantity}};
+}
 
 // The events of one kind that the app saw, in send order, over every frame so far.
 template <class E>

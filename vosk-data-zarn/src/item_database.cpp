@@ -28,8 +28,11 @@ constexpr std::string_view grade_table_path = "3DDATA/STB/LIST_GRADE.STB";
 std::optional<AbilityValue> ability_pair(const StbFile& t, std::size_t row, std::size_t a, std::size_t b) {
     const auto code = t.try_get_int(row, a);
     const auto ability = code && *code >= 0 ? decode_ability_type(static_cast<std::size_t>(*code)) : std::nullopt;
+    if (!ability) { // most pairs of most items are empty
+        return std::nullopt;
+    }
     const auto value = t.try_get_int(row, b);
-    if (!ability || !value) {
+    if (!value) {
         return std::nullopt;
     }
     return AbilityValue{*ability, *value};

@@ -1,7 +1,5 @@
 #include "vosk-data-zarn/src/quest_database.hpp"
 
-#include <algorithm>
-
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
 #include "vosk-data-zarn/src/stb_cells.hpp"
@@ -50,15 +48,14 @@ void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFil
             database.triggers_by_name.insert_or_assign(name, std::move(trigger));
         }
     }
-    // Ordered by name so that of two names with one hash the same one is kept on every run.
-    std::vector<const std::string*> names;
-    names.reserve(database.triggers_by_name.size());
+    // Of two names with one hash the larger one is kept, so that every run keeps the same one.
+    database.triggers_by_hash.reserve(database.triggers_by_name.size());
     for (const auto& entry : database.triggers_by_name) {
-        names.push_back(&entry.first);
-    }
-    std::sort(names.begin(), names.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
-    for (const std::string* name : names) {
-        database.triggers_by_hash.insert_or_assign(QuestTriggerHash::from(*name), *name);
+        const std::string& name = entry.first;
+        const auto [kept, inserted] = database.triggers_by_hash.try_emplace(QuestTriggerHash::from(name), name);
+        if (!inserted && kept->second < name) {
+            kept->second = name;
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 
 // The cell rules of the edition's table loaders. A cell never fails a build: an absent, empty or
 // unreadable cell gives the rule's default (0, false, none). Numbers follow the one number rule of
-// the game files (`parse_decimal`). Stateless; safe from any thread.
+// the game files (`parse_decimal`). Stateless; safe from any thread. The helpers are always inlined
+// for the same reason as the table's getters.
 
 #include <charconv>
 #include <cstddef>
@@ -21,7 +22,8 @@ using vosk_file_readers::StbFile;
 
 // The cell as a number of type T, or none when it is absent or not such a number.
 template <class T>
-[[nodiscard]] std::optional<T> try_number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(const StbFile& table, std::size_t row,
+                                                                     std::size_t column) noexcept {
     const auto text = table.try_get(row, column);
     if (!text) {
         return std::nullopt;
@@ -32,33 +34,34 @@ template <class T>
 
 // The cell as a number of type T; 0 when it is absent or not such a number.
 template <class T>
-[[nodiscard]] T number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline T number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
     return try_number<T>(table, row, column).value_or(T{0});
 }
 
 // A signed number that is not 0.
-[[nodiscard]] inline bool flag(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline bool flag(const StbFile& table, std::size_t row, std::size_t column) noexcept {
     return number<std::int32_t>(table, row, column) != 0;
 }
 
 // An id by the id text form; none when absent or failing (0 fails for the non-zero ids).
 template <class IdType>
-[[nodiscard]] std::optional<IdType> id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbFile& table, std::size_t row,
+                                                                  std::size_t column) noexcept {
     const auto text = table.try_get(row, column);
     return text ? vosk_data::try_parse_id<IdType>(*text) : std::nullopt;
 }
 
 // A non-zero id in its compact optional form.
 template <class IdType>
-[[nodiscard]] vosk_data::OptionalId<IdType> optional_id(const StbFile& table, std::size_t row,
-                                                        std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType>
+optional_id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
     return id<IdType>(table, row, column);
 }
 
 // An edition enumeration by its code text, converted to the model value.
 template <class Z>
-[[nodiscard]] std::optional<typename ZarnCodes<Z>::Model> zarn(const StbFile& table, std::size_t row,
-                                                               std::size_t column) noexcept {
+[[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
+zarn(const StbFile& table, std::size_t row, std::size_t column) noexcept {
     const auto text = table.try_get(row, column);
     const auto value = text ? parse_zarn<Z>(*text) : std::nullopt;
     return value ? std::optional(to_model(*value)) : std::nullopt;

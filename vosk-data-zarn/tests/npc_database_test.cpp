@@ -12,7 +12,7 @@ using namespace vosk_data;
 using vosk_data_zarn_test::TestData;
 using vosk_testing_files::StbTable;
 
-std::shared_ptr<const NpcDatabase> build(TestData& data, const StbTable& npcs, NpcDatabaseOptions options = {}) {
+std::shared_ptr<const NpcDatabase> build_npcs(TestData& data, const StbTable& npcs, NpcDatabaseOptions options = {}) {
     data.set_table("3DDATA/STB/LIST_NPC.STB", npcs);
     return vosk_data_zarn::get_npc_database(data.vfs(), data.strings(), options).value();
 }
@@ -30,7 +30,7 @@ TEST(NpcDatabase, rows_that_define_a_record) {
     npcs.set(2, 16, "7");                 // AI-only: a record with defaults
     npcs.set(3, 40, "no-such-key").set(3, 7, "12");
     npcs.set(4, 40, "2");
-    const auto db = build(data, npcs);
+    const auto db = build_npcs(data, npcs);
 
     EXPECT_FALSE(db->npcs[0]);
     EXPECT_FALSE(db->get_npc(NpcId(1)));
@@ -68,7 +68,7 @@ TEST(NpcDatabase, cell_rules) {
     npcs.set(1, 39, "255128000").set(1, 18, "6").set(1, 20, "-4").set(1, 21, "3").set(1, 22, "0");
     npcs.set(1, 23, "+9").set(1, 24, "70000").set(1, 15, "-1").set(1, 27, "999").set(1, 29, "8");
     npcs.set(1, 30, "4").set(1, 33, "x").set(1, 41, "talk-trigger").set(1, 42, "-3");
-    const auto db = build(data, npcs);
+    const auto db = build_npcs(data, npcs);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(db->get_npc(NpcId(static_cast<std::uint16_t>(i + 1)))->scale, cases[i].scale) << cases[i].scale_cell;
     }
@@ -112,7 +112,7 @@ TEST(NpcDatabase, motions_from_the_model_list) {
     data.device().add("3DDATA/MOTION/BROKEN.ZMO", vosk_testing_files::Bytes{1, 2});
     const StbTable npcs(2, 46);
 
-    const auto plain = build(data, npcs);
+    const auto plain = build_npcs(data, npcs);
     const NpcData& npc = *plain->get_npc(NpcId(1));
     ASSERT_EQ(npc.motions.size(), 3u); // the empty path and the index past the list are left out
     EXPECT_EQ(plain->get_npc_motion(NpcId(1), 0)->path.text(), "3DDATA/MOTION/STAND.ZMO");
@@ -121,7 +121,7 @@ TEST(NpcDatabase, motions_from_the_model_list) {
     EXPECT_FALSE(plain->get_npc_motion(NpcId(1), 1));
     EXPECT_FALSE(plain->get_npc_motion(NpcId(2), 0));
 
-    const auto framed = build(data, npcs, {.load_frame_data = true});
+    const auto framed = build_npcs(data, npcs, {.load_frame_data = true});
     EXPECT_EQ(framed->get_npc_motion(NpcId(1), 0)->duration, std::chrono::milliseconds(1500));
     EXPECT_EQ(framed->get_npc_motion(NpcId(1), 0)->total_attack_frames, 1u);
     EXPECT_FALSE(framed->get_npc_motion(NpcId(1), 2)); // a broken file leaves its motion out

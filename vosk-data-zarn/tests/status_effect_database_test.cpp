@@ -11,7 +11,7 @@ using namespace vosk_data;
 using vosk_data_zarn_test::TestData;
 using vosk_testing_files::StbTable;
 
-std::shared_ptr<const StatusEffectDatabase> build(TestData& data, const StbTable& table) {
+std::shared_ptr<const StatusEffectDatabase> build_status_effects(TestData& data, const StbTable& table) {
     data.set_table("3DDATA/STB/LIST_STATUS.STB", table);
     return vosk_data_zarn::get_status_effect_database(data.vfs(), data.strings()).value();
 }
@@ -29,7 +29,7 @@ TEST(StatusEffectDatabase, rows_need_a_type_code_and_cells_take_their_rules) {
     table.set(43, 1, "3");
     vosk_core::set_log_level("vosk_data_zarn::status_effect_database", spdlog::level::debug);
     vosk_core::LogCapture capture;
-    const auto effects = build(data, table);
+    const auto effects = build_status_effects(data, table);
 
     EXPECT_EQ(capture.count("Loaded 3 status effects"), 1u);
     const StatusEffectData* poison = effects->get_status_effect(StatusEffectId(1));
@@ -60,10 +60,10 @@ TEST(StatusEffectDatabase, small_tables_and_a_missing_row_43) {
     TestData data;
     StbTable one(1, 21);
     one.set(0, 1, "1");
-    EXPECT_TRUE(build(data, one)->status_effects().empty());
+    EXPECT_TRUE(build_status_effects(data, one)->status_effects().empty());
     StbTable no_43(44, 21);
     no_43.set(43, 1, "99");
-    EXPECT_FALSE(build(data, no_43)->get_decrease_summon_life_status_effect());
+    EXPECT_FALSE(build_status_effects(data, no_43)->get_decrease_summon_life_status_effect());
 
     data.device().remove("3DDATA/STB/LIST_STATUS.STB");
     const auto missing = vosk_data_zarn::get_status_effect_database(data.vfs(), data.strings());
@@ -77,7 +77,7 @@ TEST(StatusEffectDatabase, rows_past_65535_are_skipped_instead_of_replacing_earl
     table.set(1, 1, "1");
     table.set(65537, 1, "2"); // would be id 1 again
     vosk_core::LogCapture capture;
-    const auto effects = build(data, table);
+    const auto effects = build_status_effects(data, table);
     ASSERT_TRUE(effects->get_status_effect(StatusEffectId(1)));
     EXPECT_EQ(effects->get_status_effect(StatusEffectId(1))->status_effect_type, StatusEffectType::IncreaseHp);
     EXPECT_EQ(capture.count("rows past 65535 are skipped", spdlog::level::warn), 1u);

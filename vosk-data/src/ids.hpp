@@ -112,7 +112,7 @@ using WorldTicks = Id<struct WorldTicksTag, std::uint64_t>;
 // Parses an id from table text: the unsigned number rule of the game files (not empty, one
 // optional leading "+", ASCII digits only, within the id's width); non-zero ids also refuse 0.
 template <class IdType>
-[[nodiscard]] std::expected<IdType, IdParseError> parse_id(std::string_view text) noexcept {
+[[nodiscard, gnu::always_inline]] inline std::expected<IdType, IdParseError> parse_id(std::string_view text) noexcept {
     using Value = typename IdType::Value;
     const auto number = vosk_file_readers::parse_decimal<Value>(text);
     if (!number) {
@@ -131,7 +131,7 @@ template <class IdType>
 
 // The id of `text`, or none when any rule fails (which includes 0 for a non-zero id).
 template <class IdType>
-[[nodiscard]] std::optional<IdType> try_parse_id(std::string_view text) noexcept {
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> try_parse_id(std::string_view text) noexcept {
     auto id = parse_id<IdType>(text);
     return id ? std::optional<IdType>(*id) : std::nullopt;
 }

@@ -123,7 +123,7 @@ vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const std::filesy
     std::vector<std::uint8_t> bytes(opened.size);
     VOSK_TRY(const std::size_t got, read_into(opened.file.fd, bytes.data(), bytes.size()));
     bytes.resize(got);
-    std::array<std::uint8_t, 4096> more{};
+    std::array<std::uint8_t, 4096> more; // only what is read into it is used
     for (;;) {
         VOSK_TRY(const std::size_t extra, read_into(opened.file.fd, more.data(), more.size()));
         if (extra == 0) {

@@ -27,9 +27,12 @@ enum class NumberTextError : std::uint8_t {
 template <class T>
 concept NumberTextTarget = std::integral<T> && !std::same_as<T, bool>;
 
-// Allocation-free and constexpr; safe from any thread.
+// Allocation-free and constexpr; safe from any thread. Always inlined: the table loaders parse
+// hundreds of thousands of cells, and a returned `expected` read back whole after its pieces were
+// stored costs a stall each.
 template <NumberTextTarget T>
-[[nodiscard]] constexpr std::expected<T, NumberTextError> parse_decimal(std::string_view text) noexcept {
+[[nodiscard, gnu::always_inline]] constexpr std::expected<T, NumberTextError>
+parse_decimal(std::string_view text) noexcept {
     using U = std::make_unsigned_t<T>;
     if (text.empty()) {
         return std::unexpected(NumberTextError::Empty);
@@ -49,6 +52,17 @@ template <NumberTextTarget T>
     const U limit = negative ? static_cast<U>(static_cast<U>(std::numeric_limits<T>::max()) + 1u)
                              : static_cast<U>(std::numeric_limits<T>::max());
     U magnitude = 0;
+    if (text.size() <= static_cast<std::size_t>(std::numeric_limits<T>::digits10)) {
+        // Too few digits to pass either bound, so nothing to check but the digits.
+        for (const char c : text) {
+            const auto digit = static_cast<unsigned char>(static_cast<unsigned char>(c) - '0');
+            if (digit > 9u) {
+                return std::unexpected(NumberTextError::InvalidDigit);
+            }
+            magnitude = static_cast<U>(magnitude * 10u + digit);
+        }
+        return negative ? static_cast<T>(static_cast<U>(U{0} - magnitude)) : static_cast<T>(magnitude);
+    }
     bool overflow = false;
     for (const char c : text) {
         if (c < '0' || c > '9') {

@@ -34,16 +34,70 @@ void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t va
     std::memcpy(data.data() + at, &value, 2);
 }
 
-// Whether a cell's bytes are text as they stand with nothing to cut: ASCII without NUL. Most
-// cells are short numbers, so a byte loop beats a library call here.
+// Whether a cell's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
+// are empty or short numbers, so the bytes are tested eight at a time in a word rather than by a
+// library call. A cell shorter than eight bytes is read as a whole word: the caller guarantees
+// that eight bytes from its start may be read.
 bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
-    std::uint8_t seen_high = 0;
-    bool seen_nul = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        seen_high |= bytes[i];
-        seen_nul |= bytes[i] == 0;
+    constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
+    constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
+    const auto plain = [](std::uint64_t word) { return ((word | ((word - ones) & ~word)) & highs) == 0; };
+    const auto load = [](const std::uint8_t* at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, 8);
+        return word;
+    };
+    if (size < 8) {
+        // The bytes past the cell count as 0x01: neither high nor NUL.
+        const std::uint64_t mask = (std::uint64_t{1} << (8u * size)) - 1u;
+        return plain((load(bytes) & mask) | (ones & ~mask));
     }
-    return (seen_high & 0x80u) == 0 && !seen_nul;
+    std::size_t i = 0;
+    for (; size - i >= 8; i += 8) {
+        if (!plain(load(bytes + i))) {
+            return false;
+        }
+    }
+    // The last eight bytes, some of them tested already.
+    return i == size || plain(load(bytes + size - 8));
+}
+
+// The cells that needed decoding: their records, to be appended after the file's bytes.
+struct DecodedCells {
+    std::string records;
+    std::vector<std::size_t> cells; // indices in `StbFile::cells`
+};
+
+// A cell that is not plain ASCII, kept out of line so that the loop over the cells stays in
+// registers: cut at its first NUL when the rest is UTF-8, else decoded. Returns the cell's entry.
+[[gnu::noinline]] StbCell check_other_cell(std::vector<std::uint8_t>& data, std::size_t at, std::size_t i, bool wide,
+                                           DecodedCells& decoded) {
+    std::uint16_t length = 0;
+    std::memcpy(&length, data.data() + at, 2);
+    const ByteView bytes(data.data() + at + 2, length);
+    if (!wide) {
+        const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+        const std::size_t text_length =
+            nul == nullptr ? bytes.size()
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
+        if (is_valid_utf8(bytes.first(text_length))) {
+            if (text_length != bytes.size()) {
+                store_u16(data, at, static_cast<std::uint16_t>(text_length));
+            }
+            return static_cast<StbCell>(at);
+        }
+    }
+    const std::string text = reader::decode_string(bytes, wide);
+    if (text.empty()) {
+        store_u16(data, at, 0);
+        return static_cast<StbCell>(at);
+    }
+    const auto text_size = static_cast<std::uint32_t>(text.size());
+    const auto cell = static_cast<StbCell>(decoded.records.size());
+    decoded.cells.push_back(i);
+    decoded.records.append(reinterpret_cast<const char*>(&text_size), 4);
+    decoded.records += text;
+    return cell;
 }
 
 // Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
@@ -54,56 +108,42 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
         return std::unexpected(Error("STB table too large"));
     }
     file.cells.resize(cell_count);
-    std::string decoded;
-    std::vector<std::size_t> decoded_cells;
+    DecodedCells decoded;
     const std::size_t size = data.size();
+    // A cell within eight bytes of the end is left to the slower checks.
+    const std::size_t word_end = size >= 8 ? size - 8 : 0;
+    const std::uint8_t* const bytes_at = data.data(); // `data` grows only after the loop
+    StbCell* const cells = file.cells.data();
+    const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
+    if (cell_count != 0 && record > size) {
+        return end_of_file();
+    }
+    // From here `record` never passes `size`.
     for (std::size_t i = 0; i < cell_count; ++i) {
-        if (record > size || size - record < 2) {
+        if (size - record < 2) {
             return end_of_file();
         }
         std::uint16_t length = 0;
-        std::memcpy(&length, data.data() + record, 2); // little-endian
+        std::memcpy(&length, bytes_at + record, 2); // little-endian
         if (size - record - 2 < length) {
             return end_of_file();
         }
-        const ByteView bytes(data.data() + record + 2, length);
-        file.cells[i] = static_cast<StbCell>(record);
         const std::size_t at = record;
+        cells[i] = static_cast<StbCell>(at);
         record += 2u + length;
-        if (!reader.use_wide_strings) {
-            if (plain_ascii(bytes.data(), bytes.size())) {
-                continue;
-            }
-            const void* nul = std::memchr(bytes.data(), 0, bytes.size());
-            const std::size_t text_length =
-                nul == nullptr ? bytes.size()
-                               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - bytes.data());
-            if (is_valid_utf8(bytes.first(text_length))) {
-                if (text_length != bytes.size()) {
-                    store_u16(data, at, static_cast<std::uint16_t>(text_length));
-                }
-                continue;
-            }
-        }
-        const std::string text = reader::decode_string(bytes, reader.use_wide_strings);
-        if (text.empty()) {
-            store_u16(data, at, 0);
+        if (length == 0 || (!wide && at + 2 <= word_end && plain_ascii(bytes_at + at + 2, length))) {
             continue;
         }
-        const auto text_size = static_cast<std::uint32_t>(text.size());
-        file.cells[i] = static_cast<StbCell>(decoded.size());
-        decoded_cells.push_back(i);
-        decoded.append(reinterpret_cast<const char*>(&text_size), 4);
-        decoded += text;
+        cells[i] = check_other_cell(data, at, i, wide, decoded);
     }
     reader.position = record;
-    if (decoded.size() >= stb_decoded_cell - data.size()) {
+    if (decoded.records.size() >= stb_decoded_cell - data.size()) {
         return std::unexpected(Error("STB table too large"));
     }
     const auto base = static_cast<StbCell>(data.size());
-    data.insert(data.end(), decoded.begin(), decoded.end()); // the views into `data` are not used after this
-    for (const std::size_t i : decoded_cells) {
+    data.insert(data.end(), decoded.records.begin(), decoded.records.end()); // no view into `data` is used after this
+    for (const std::size_t i : decoded.cells) {
         file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
     }
     return {};

@@ -80,9 +80,10 @@ private:
                                                                VoskFileReader& reader, const StbReadOptions& options);
 };
 
-// The getters are read for every cell a builder looks at, so they live here where the builders can
-// inline them.
-inline std::optional<std::string_view> StbFile::try_get(std::size_t row, std::size_t column) const noexcept {
+// The getters are read for every cell a builder looks at, so they live here and are always inlined:
+// an optional returned from a call is stored in pieces and read back whole, a stall per cell.
+[[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,
+                                                                               std::size_t column) const noexcept {
     if (column >= columns || row >= rows) {
         return std::nullopt;
     }
@@ -111,11 +112,12 @@ inline std::optional<std::string_view> StbFile::try_get(std::size_t row, std::si
     return std::string_view(reinterpret_cast<const char*>(cell_data.data()) + record + head, length);
 }
 
-inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
+[[gnu::always_inline]] inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
     return try_get(row, column).value_or(std::string_view{});
 }
 
-inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::size_t column) const noexcept {
+[[gnu::always_inline]] inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row,
+                                                                               std::size_t column) const noexcept {
     const auto text = try_get(row, column);
     if (!text) {
         return std::nullopt;
@@ -124,7 +126,7 @@ inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row, std::si
     return value ? std::optional<std::int32_t>(*value) : std::nullopt;
 }
 
-inline std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
+[[gnu::always_inline]] inline std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
     return try_get_int(row, column).value_or(0);
 }
 

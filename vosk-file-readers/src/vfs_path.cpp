@@ -39,23 +39,34 @@ bool is_ascii_white_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string upper_and_trim_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
+// Every step for ASCII text in one pass: slashes, upper case, then the white space trimmed from both
+// ends (upper case leaves white space as it is). Paths are normalised by the thousand at start-up.
+std::string normalise_ascii(std::string_view text) {
+    std::string out(text.size(), '\0');
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        const bool slash = c == '/' || c == '\\';
+        if (slash && i + 1 < text.size() && (text[i + 1] == '/' || text[i + 1] == '\\')) {
+            ++i;
+        }
+        if (slash) {
+            c = '/';
+        } else if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
+        out[end++] = c;
     }
     std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_ascii_white_space(text[begin])) {
+    while (begin < end && is_ascii_white_space(out[begin])) {
         ++begin;
     }
-    while (end > begin && is_ascii_white_space(text[end - 1])) {
+    while (end > begin && is_ascii_white_space(out[end - 1])) {
         --end;
     }
-    text.erase(end);
-    text.erase(0, begin);
-    return text;
+    out.resize(end);
+    out.erase(0, begin);
+    return out;
 }
 
 // Full upper-case mapping in the root locale (ß becomes SS), through ICU.
@@ -121,11 +132,10 @@ std::string to_utf8(const std::vector<UChar>& text, bool trim) {
 } // namespace
 
 std::string normalise_path(std::string_view text) {
-    std::string collapsed = collapse_slashes(text);
-    if (is_ascii(collapsed)) {
-        return upper_and_trim_ascii(std::move(collapsed));
+    if (is_ascii(text)) { // the slash step neither makes nor removes other bytes
+        return normalise_ascii(text);
     }
-    return to_utf8(unicode_upper(collapsed), true);
+    return to_utf8(unicode_upper(collapse_slashes(text)), true);
 }
 
 std::string to_upper_case(std::string_view text) {

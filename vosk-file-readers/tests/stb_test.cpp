@@ -1,5 +1,9 @@
 #include "vosk-file-readers/src/stb.hpp"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "testing/files/memory_device.hpp"
@@ -105,6 +109,38 @@ TEST(StbFile, cells_are_cut_at_the_first_nul_and_euc_kr_is_decoded) {
     EXPECT_TRUE(
         std::string_view(reinterpret_cast<const char*>(t->cell_data.data()), t->cell_data.size()).ends_with(decoded))
         << "only the EUC-KR cell is decoded, after the file's bytes";
+}
+
+// Cells of every length around the eight-byte words the reader tests, a NUL or a two-byte UTF-8
+// character at every place, in the middle of the file and as its last bytes, with bytes that would
+// change the result right after each cell.
+TEST(StbFile, every_cell_length_and_place_of_a_nul_or_non_ascii_byte_keeps_the_text_rules) {
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+            std::string with_nul(length, '7');
+            std::string with_utf8(length, '7');
+            std::optional<std::string> cut = with_nul;
+            if (at < length) {
+                with_nul[at] = '\0';
+                cut = at == 0 ? std::nullopt : std::optional<std::string>(with_nul.substr(0, at));
+            }
+            if (at + 1 < length) {
+                with_utf8.replace(at, 2, "\xC3\xA9");
+            }
+            for (const auto& [text, expected] :
+                 {std::pair{with_nul, cut}, std::pair{with_utf8, std::optional<std::string>(with_utf8)}}) {
+                StbTable table(1, 3);
+                table.set(0, 0, text).set(0, 1, std::string("\0\xC3", 2)).set(0, 2, text);
+                const auto t = read_stb(write_stb(table));
+                ASSERT_TRUE(t) << error_text(t);
+                for (const std::size_t column : {0u, 2u}) {
+                    const auto cell = t->try_get(0, column);
+                    EXPECT_EQ(cell ? std::optional<std::string>(*cell) : std::nullopt, expected)
+                        << "length " << length << ", at " << at << ", column " << column;
+                }
+            }
+        }
+    }
 }
 
 TEST(StbFile, wide_strings_read_the_magic_narrow_and_give_utf8_cells) {

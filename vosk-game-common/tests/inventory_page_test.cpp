@@ -8,13 +8,10 @@ namespace vosk_game_common {
 namespace {
 
 using testing::gear;
+using testing::inventory_slot;
 using testing::potion;
 using testing::ref;
 using vosk_data::ItemType;
-
-ItemSlot inventory_slot(InventoryPageType page_type, std::size_t index) {
-    return ItemSlot{ItemSlot::Inventory{page_type, index}};
-}
 
 InventoryPage full_page(InventoryPageType page_type) {
     InventoryPage page(page_type);

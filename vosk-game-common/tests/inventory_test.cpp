@@ -10,14 +10,11 @@ namespace vosk_game_common {
 namespace {
 
 using testing::gear;
+using testing::inventory_slot;
 using testing::potion;
 using testing::ref;
 using testing::stack;
 using vosk_data::ItemType;
-
-ItemSlot inventory_slot(InventoryPageType page_type, std::size_t index) {
-    return ItemSlot{ItemSlot::Inventory{page_type, index}};
-}
 
 TEST(Inventory, each_item_kind_goes_to_its_page) {
     struct Case {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vosk-game-common/src/item.hpp"
+#include "vosk-game-common/src/item_slot.hpp"
 
 namespace vosk_game_common::testing {
 
@@ -22,6 +23,10 @@ inline EquipmentItem gear(vosk_data::ItemType type, std::size_t number, std::uin
     item.item = ref(type, number);
     item.durability = durability;
     return item;
+}
+
+inline ItemSlot inventory_slot(InventoryPageType page_type, std::size_t index) {
+    return ItemSlot{ItemSlot::Inventory{page_type, index}};
 }
 
 inline StackableItem potion(std::uint32_t quantity) {

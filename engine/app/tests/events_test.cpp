@@ -20,7 +20,7 @@ struct Ping {
     std::string tag;
 };
 
-enum class Mode { Only };
+enum class EnteredState { Only };
 
 struct FrameNo {
     int n = 0;
@@ -65,10 +65,10 @@ struct EventApp {
     EventApp() {
         app.init_resource<Trace>().init_resource<FrameNo>();
         app.add_event<Ping>();
-        app.add_state(Mode::Only);
+        app.add_state(EnteredState::Only);
         app.add_systems(First, system<&count_frame>());
         app.add_systems(Startup, system<&send_startup>());
-        app.add_systems(OnEnter{Mode::Only}, system<&send_enter>());
+        app.add_systems(OnEnter{EnteredState::Only}, system<&send_enter>());
         app.add_systems(PreUpdate, system<&pre_reader>());
         app.add_systems(Update, systems<&send_update, &update_reader, &late_reader>().chain());
         app.add_systems(PostUpdate, system<&send_post>());

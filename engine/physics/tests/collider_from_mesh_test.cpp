@@ -6,6 +6,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/physics/physics_context.hpp"
 #include "engine/physics/physics_plugin.hpp"
+#include "engine/physics/tests/ray_directions.hpp"
 #include "engine/render/cpu/mesh.hpp"
 #include "engine/transform/propagate.hpp"
 #include "engine/transform/transform.hpp"
@@ -14,7 +15,7 @@
 namespace engine {
 namespace {
 
-const Vec3 down(0.0f, -1.0f, 0.0f);
+using physics_test::down;
 
 // "*.quad": a 2 m square floor at y = 0 as a u16-indexed triangle list; "*.strip": the same square
 // as an unindexed strip; "*.lines": two lines, which give no triangles.

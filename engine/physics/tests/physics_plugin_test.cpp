@@ -4,6 +4,7 @@
 #include "engine/physics/components.hpp"
 #include "engine/physics/physics_context.hpp"
 #include "engine/physics/physics_plugin.hpp"
+#include "engine/physics/tests/ray_directions.hpp"
 #include "engine/transform/propagate.hpp"
 #include "engine/transform/transform.hpp"
 #include "testing/app/test_app.hpp"
@@ -11,7 +12,7 @@
 namespace engine {
 namespace {
 
-const Vec3 down(0.0f, -1.0f, 0.0f);
+using physics_test::down;
 
 struct PhysicsApp : TestApp {
     PhysicsApp() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/physics_context.hpp"
+#include "engine/physics/tests/ray_directions.hpp"
 
 namespace engine {
 namespace {
@@ -11,7 +12,7 @@ Affine3 at(Vec3 t, Vec3 scale = Vec3(1.0f), Quat r = Quat(1, 0, 0, 0)) {
     return Affine3::from_scale_rotation_translation(scale, r, t);
 }
 
-const Vec3 down(0.0f, -1.0f, 0.0f);
+using physics_test::down;
 
 // A floor triangle mesh at y = 0 and a 2 m box standing on it at x = 10.
 struct Scene {

@@ -111,5 +111,44 @@ TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
     EXPECT_EQ(joint_y(parts[4], 0), Vec3(5, 1, 0)) << "other inverse bind poses";
 }
 
+// Rotated, scaled and mirrored joints with general inverse bind poses, and a joint entity without a
+// global transform (taken as the identity): each matrix is exactly the 4×4 product.
+TEST(Extraction, JointMatricesEqualTheProductOfGlobalAndInverseBindPoseToTheBit) {
+    auto owner = testing::make_render_app(false);
+    TestApp& app = *owner;
+    World& w = app.world();
+    spawn_camera(w, Vec3(0, 0, 5));
+    const auto quad = add_asset(app, quad_mesh(1.0f));
+    const auto material = add_asset(app, StandardMaterial{});
+    const GlobalTransform globals[] = {
+        GlobalTransform(Transform{Vec3(0.25f, -3.0f, 7.5f), glm::angleAxis(0.9f, glm::normalize(Vec3(1, 2, 3))),
+                                  Vec3(1.5f, 0.5f, 2.0f)}),
+        GlobalTransform(Transform{Vec3(-1e3f, 1e-3f, 0.0f), glm::angleAxis(-2.5f, Vec3(0, 1, 0)), Vec3(-1, 1, 1)}),
+    };
+    Mat4 general(1.0f);
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            general[c][r] = 0.37f * static_cast<float>(c * 4 + r) - 2.1f;
+        }
+    }
+    const std::vector<Mat4> inverse_binds{general, glm::inverse(globals[1].compute_matrix()), general};
+    std::vector<Entity> joints;
+    for (const GlobalTransform& g : globals) {
+        joints.push_back(w.spawn(g));
+    }
+    joints.push_back(w.spawn(Transform::from_xyz(0, 0, 1)));
+    const Entity skinned = spawn_mesh(w, quad, material, Transform{});
+    w.insert(skinned, SkinnedMesh{add_asset(app, SkinnedMeshInverseBindposes{inverse_binds}), joints});
+    ASSERT_TRUE(app.step(0.016).has_value());
+    ASSERT_TRUE(app.step(0.016).has_value());
+    const RenderWorld& rw = *w.resource<RenderWorld>();
+    ASSERT_EQ(rw.meshes.size(), 1u);
+    ASSERT_EQ(rw.meshes[0].joint_count, 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const Mat4 global = k < 2 ? globals[k].compute_matrix() : Mat4(1.0f);
+        EXPECT_EQ(rw.joints.at(rw.meshes[0].joint_offset + k), global * inverse_binds[k]) << "joint " << k;
+    }
+}
+
 } // namespace
 } // namespace engine

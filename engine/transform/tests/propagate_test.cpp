@@ -101,4 +101,88 @@ TEST(TransformPropagation, a_child_without_transform_ends_its_branch) {
     EXPECT_EQ(h.at(h.grandchild), Vec3(1.0f, 1.0f, 2.0f));
 }
 
+// Rotated, scaled and mirrored links: every global transform is exactly its parent's composed with
+// its own transform, as `GlobalTransform::mul_transform` computes it.
+TEST(TransformPropagation, global_transforms_equal_the_composition_to_the_bit) {
+    TestApp app;
+    app.add_plugin(TransformPlugin{});
+    World& w = app.world();
+    const Transform links[] = {
+        {Vec3(1.5f, -2.25f, 0.1f), glm::angleAxis(0.7f, glm::normalize(Vec3(1.0f, 2.0f, 3.0f))), Vec3(1.0f)},
+        {Vec3(0.3f, 7.0f, -1.0f), glm::angleAxis(-2.1f, Vec3(0.0f, 0.0f, 1.0f)), Vec3(0.5f, 2.0f, 1.25f)},
+        {Vec3(-4.0f, 0.01f, 3.3f), glm::angleAxis(1.3f, glm::normalize(Vec3(-1.0f, 0.2f, 0.4f))),
+         Vec3(-1.0f, 1.0f, 3.0f)},
+        {Vec3(1e3f, -1e-3f, 2.0f), glm::angleAxis(3.0f, glm::normalize(Vec3(0.3f, -0.9f, 0.1f))), Vec3(0.01f)},
+    };
+    std::vector<Entity> chain;
+    for (const Transform& link : links) {
+        chain.push_back(w.spawn(link, GlobalTransform()));
+        if (chain.size() > 1) {
+            set_parent(w, chain.back(), chain[chain.size() - 2]);
+        }
+    }
+    ASSERT_TRUE(app.update());
+    GlobalTransform expected;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        expected = expected.mul_transform(links[i]);
+        EXPECT_EQ(*w.get<GlobalTransform>(chain[i]), expected) << "link " << i;
+    }
+}
+
+// Parents spawned after their children, and a branch moved below a later root: each node is still
+// computed after its parent, in the frame of the change.
+TEST(TransformPropagation, parents_spawned_after_their_children_are_computed_first) {
+    TestApp app;
+    app.add_plugin(TransformPlugin{});
+    World& w = app.world();
+    const Entity leaf = w.spawn(Transform::from_xyz(0.0f, 0.0f, 1.0f), GlobalTransform());
+    const Entity middle = w.spawn(Transform::from_xyz(0.0f, 2.0f, 0.0f), GlobalTransform());
+    const Entity top = w.spawn(Transform::from_xyz(3.0f, 0.0f, 0.0f), GlobalTransform());
+    set_parent(w, middle, top);
+    set_parent(w, leaf, middle);
+    ASSERT_TRUE(app.update());
+    EXPECT_EQ(w.get<GlobalTransform>(leaf)->translation(), Vec3(3.0f, 2.0f, 1.0f));
+
+    const Entity later = w.spawn(Transform::from_xyz(0.0f, 0.0f, 10.0f), GlobalTransform());
+    set_parent(w, top, later);
+    ASSERT_TRUE(app.update());
+    EXPECT_EQ(w.get<GlobalTransform>(leaf)->translation(), Vec3(3.0f, 2.0f, 11.0f));
+
+    w.get_mut<Transform>(later)->translation = Vec3(0.0f, 0.0f, 20.0f);
+    ASSERT_TRUE(app.update());
+    EXPECT_EQ(w.get<GlobalTransform>(leaf)->translation(), Vec3(3.0f, 2.0f, 21.0f));
+}
+
+// Entities that become or stop being transform nodes, and despawned ones, change the walk from the
+// next frame on.
+TEST(TransformPropagation, follows_nodes_that_join_or_leave_the_hierarchy) {
+    Hierarchy h;
+    World& w = h.app.world();
+    h.frame();
+    const Entity late = w.spawn(Transform::from_xyz(0.0f, 0.0f, 4.0f));
+    set_parent(w, late, h.grandchild);
+    h.frame();
+    EXPECT_FALSE(w.get<GlobalTransform>(late)) << "no global transform yet";
+    w.insert(late, GlobalTransform());
+    h.frame();
+    EXPECT_EQ(h.at(late), Vec3(1.0f, 1.0f, 10.0f)) << "a node from the frame it gains a global transform";
+
+    w.remove<Transform>(h.child);
+    w.get_mut<Transform>(h.root)->translation = Vec3(5.0f, 0.0f, 0.0f);
+    h.frame();
+    EXPECT_EQ(h.at(h.root), Vec3(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(h.at(h.grandchild), Vec3(1.0f, 1.0f, 2.0f)) << "below a node without transform nothing moves";
+
+    w.insert(h.child, Transform::from_xyz(0.0f, 1.0f, 0.0f));
+    h.frame();
+    EXPECT_EQ(h.at(h.grandchild), Vec3(5.0f, 1.0f, 1.0f)) << "the branch rejoins with the transform";
+
+    ASSERT_TRUE(despawn_recursive(w, h.child));
+    const Entity reused = w.spawn(Transform::from_xyz(0.0f, 7.0f, 0.0f), GlobalTransform());
+    set_parent(w, reused, h.other_root);
+    h.frame();
+    EXPECT_EQ(h.at(reused), Vec3(0.0f, 7.0f, 10.0f));
+    EXPECT_EQ(h.at(h.root), Vec3(5.0f, 0.0f, 0.0f));
+}
+
 } // namespace

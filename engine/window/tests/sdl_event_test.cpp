@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-const Entity window{3, 1};
+const Entity known_window{3, 1};
 const Entity primary{1, 0};
 
 std::vector<RawEvent> translate(const SDL_Event& e, float scale = 1.0f) {
@@ -15,7 +15,7 @@ std::vector<RawEvent> translate(const SDL_Event& e, float scale = 1.0f) {
         e,
         [&](std::uint32_t id) -> std::optional<SdlWindowRef> {
             if (id == 7) {
-                return SdlWindowRef{window, scale};
+                return SdlWindowRef{known_window, scale};
             }
             return std::nullopt;
         },
@@ -33,7 +33,7 @@ TEST(SdlEvents, keys_are_physical_and_keep_repeat) {
     const auto out = translate(e);
     ASSERT_EQ(out.size(), 1u);
     const auto& k = std::get<RawKey>(out[0]);
-    EXPECT_EQ(k.window, window);
+    EXPECT_EQ(k.window, known_window);
     EXPECT_EQ(k.key, KeyCode::Q);
     EXPECT_TRUE(k.pressed);
     EXPECT_TRUE(k.repeat);
@@ -83,7 +83,7 @@ TEST(SdlEvents, window_events_and_quit) {
     EXPECT_EQ(r.physical_height, 900u);
 
     e.window.event = SDL_WINDOWEVENT_CLOSE;
-    EXPECT_EQ(std::get<RawWindowCloseRequested>(translate(e).at(0)).window, window);
+    EXPECT_EQ(std::get<RawWindowCloseRequested>(translate(e).at(0)).window, known_window);
     e.window.windowID = 8; // unknown window
     EXPECT_TRUE(translate(e).empty());
 

@@ -178,6 +178,15 @@ std::size_t Compiler::emit_push(std::size_t pc, std::uint32_t source) {
                 return 2 + emit_test(pc + 2, source, *second == h ? source : *second, 3);
             }
         }
+        // A local pushed to be returned alone is returned from where it is.
+        if (next.opcode == OP_RETURN && next.u == h && (source & lua4_constant_operand) == 0) {
+            add(Op::Return, 2, source, source + 1);
+            return 2;
+        }
+        if (const auto second = pushed(next)) {
+            add(Op::Push2, 2, h, source, *second == h ? source : *second);
+            return 2;
+        }
     }
     copy_to(h, source, 1);
     return 1;

@@ -4,9 +4,9 @@
 // before every instruction, so each stack slot is a register of the call frame and each
 // instruction names its registers; common sequences that no jump enters in the middle (a push
 // followed by a store into a local, one or two pushes followed by a comparison, a global read
-// followed by a store) become one instruction that still charges the budget for every original
-// one. Slots above the live height keep stale values until they are written again. Immutable
-// once made; shared like its prototype.
+// followed by a store, two pushes, a push of a local that is then returned) become one instruction that still charges
+// the budget for every original one. Slots above the live height keep stale values until they are written again.
+// Immutable once made; shared like its prototype.
 
 #include <cstdint>
 #include <span>
@@ -25,6 +25,7 @@ enum class Lua4ProgramOp : std::uint8_t {
     Nop,          // only charged
     Move,         // R[a] = R[b]
     Load,         // R[a] = K[b]
+    Push2,        // R[a] = RK[b], R[a + 1] = RK[c]
     PushNil,      // R[a .. a + b) = nil
     GetGlobal,    // R[a] = global names[b]
     SetGlobal,    // global names[a] = R[b]

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "src/scripting/lua4/lua4_interpreter.hpp"
@@ -41,6 +42,15 @@ constexpr std::size_t string_kind = 3;
 constexpr std::size_t closure_kind = 5;
 constexpr std::size_t host_kind = 6;
 
+// Builds a value of kind K in `to` over the variant there, whose alternative the caller has
+// destroyed already or which held nil or a number (nothing to destroy). This skips the variant's
+// generic reset, a jump through a table on every change of kind; nothing depends on the old
+// variant's destructor beyond destroying its alternative. The constructors used cannot throw.
+template <std::size_t K, class... Args>
+[[gnu::always_inline]] inline void rebuild(Lua4Value& to, Args&&... args) noexcept {
+    std::construct_at(&to.value, std::in_place_index<K>, std::forward<Args>(args)...);
+}
+
 // A copy into a slot of another kind. A slot holding nil or a number has nothing to release, so it
 // takes the new kind without the variant's generic assignment (a call's callee slot takes its
 // result, and the next call the callee again). Out of line, to keep the same-kind copies short.
@@ -49,25 +59,46 @@ constexpr std::size_t host_kind = 6;
     if (to_kind == number_kind || to_kind == nil_kind) {
         switch (from.value.index()) {
         case nil_kind:
-            to.value.emplace<nil_kind>();
+            rebuild<nil_kind>(to);
             return;
         case number_kind:
-            to.value.emplace<number_kind>(unchecked<Number>(from));
+            rebuild<number_kind>(to, unchecked<Number>(from));
             return;
         case string_kind:
-            to.value.emplace<string_kind>(unchecked<String>(from));
+            rebuild<string_kind>(to, unchecked<String>(from));
             return;
         case closure_kind:
-            to.value.emplace<closure_kind>(unchecked<Lua4Value::Closure>(from));
+            rebuild<closure_kind>(to, unchecked<Lua4Value::Closure>(from));
             return;
         case host_kind:
-            to.value.emplace<host_kind>(unchecked<Lua4Value::HostClosure>(from));
+            rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(from));
             return;
         default:
             break;
         }
     }
     to.value = from.value;
+}
+
+// A number into a slot of another kind (a call's result into its callee slot).
+[[gnu::noinline]] void number_into_new_kind(Lua4Value& to, Number n) {
+    switch (to.value.index()) {
+    case nil_kind:
+        break;
+    case string_kind:
+        std::destroy_at(&unchecked<String>(to));
+        break;
+    case closure_kind:
+        std::destroy_at(&unchecked<Lua4Value::Closure>(to));
+        break;
+    case host_kind:
+        std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+        break;
+    default:
+        to.value.emplace<number_kind>(n);
+        return;
+    }
+    rebuild<number_kind>(to, n);
 }
 
 // A copy that skips the variant's generic assignment when both hold the same kind; a slot given
@@ -84,7 +115,9 @@ constexpr std::size_t host_kind = 6;
         return;
     }
     if (kind == string_kind) {
-        unchecked<String>(to).value = unchecked<String>(from).value;
+        if (unchecked<String>(to).value != unchecked<String>(from).value) {
+            unchecked<String>(to).value = unchecked<String>(from).value;
+        }
         return;
     }
     switch (kind) {
@@ -94,7 +127,10 @@ constexpr std::size_t host_kind = 6;
         unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
         return;
     case host_kind:
-        unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        // Usually the host function the slot held already (a loop calling it again).
+        if (unchecked<Lua4Value::HostClosure>(to).name != unchecked<Lua4Value::HostClosure>(from).name) {
+            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        }
         return;
     default:
         to.value = from.value;
@@ -107,8 +143,12 @@ constexpr std::size_t host_kind = 6;
     if (from.value.index() == number_kind) {
         if (to.value.index() == number_kind) {
             unchecked<Number>(to).value = unchecked<Number>(from).value;
+        } else if (to.value.index() == host_kind) {
+            // A host call's result into its callee slot.
+            std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+            rebuild<number_kind>(to, unchecked<Number>(from));
         } else {
-            to.value.emplace<number_kind>(unchecked<Number>(from));
+            number_into_new_kind(to, unchecked<Number>(from));
         }
         return;
     }
@@ -151,16 +191,26 @@ std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
 
 class Machine {
 public:
-    explicit Machine(Lua4CallContext& context) : c_(context) {}
+    explicit Machine(Lua4CallContext& context)
+        : c_(context), log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
 
 private:
+    // A script function that called another one and waits for its results: it runs `function`
+    // with registers at `base` and continues after its call instruction `call`.
+    struct CallerFrame {
+        const Lua4Function* function;
+        const Lua4ProgramInstruction* call;
+        std::size_t base;
+    };
+
     std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
-    std::expected<void, Error> get_global(const Lua4Program& program, const Lua4ProgramInstruction& in, Lua4Value& to);
-    std::expected<void, Error> call(const Lua4ProgramInstruction& in, std::size_t base);
-    std::expected<void, Error> call_value(const Lua4ProgramInstruction& in, std::size_t base);
+    // Room and nil parameters for a frame at `base` that was passed `argument_count` arguments.
+    void enter(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    std::expected<void, Error> call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
+                                         std::size_t base);
     std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
                                             const Lua4ProgramInstruction& in);
     std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
@@ -169,19 +219,18 @@ private:
 
     // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
     // one to R[into] for a call whose result goes to a local.
-    [[gnu::always_inline]] void place(const Lua4ProgramInstruction& in, std::size_t base, Lua4Value* from,
-                                      std::size_t count) {
-        Lua4Value* stack = c_.stack.data() + base;
+    [[gnu::always_inline]] static void place(const Lua4ProgramInstruction& in, Lua4Value* r, Lua4Value* from,
+                                             std::size_t count) {
         if (in.op == Op::CallInto) {
-            move_or_nil(stack[in.c], from, count, 0);
+            move_or_nil(r[in.c], from, count, 0);
             return;
         }
         for (std::size_t i = 0; i < in.c; ++i) {
-            move_or_nil(stack[in.a + i], from, count, i);
+            move_or_nil(r[in.a + i], from, count, i);
         }
     }
 
-    static void move_or_nil(Lua4Value& to, Lua4Value* from, std::size_t count, std::size_t i) {
+    [[gnu::always_inline]] static void move_or_nil(Lua4Value& to, Lua4Value* from, std::size_t count, std::size_t i) {
         if (i < count) {
             move_assign(to, from[i]);
         } else {
@@ -190,22 +239,37 @@ private:
     }
 
     Lua4CallContext& c_;
+    // Debug logging of host calls, as it was when the call from the host began.
+    bool log_host_calls_;
+    // Empty unless a script function is calling another; kept per call from the host, so a script
+    // calling a script makes no native call and no allocation beyond the first.
+    std::vector<CallerFrame> callers_;
 };
 
-std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
-                                              std::size_t argument_count) {
-    const Lua4Program& program = *function.program;
-    if (c_.stack.size() < base + program.frame_size) {
-        c_.stack.resize(base + program.frame_size);
+[[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
+                                                  std::size_t argument_count) {
+    const std::size_t frame_end = base + function.program->frame_size;
+    if (c_.stack.size() < frame_end) {
+        c_.stack.resize(frame_end);
     }
     for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
         c_.stack[base + i] = Lua4Value();
     }
-    return execute(function, base);
+}
+
+std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
+                                              std::size_t argument_count) {
+    enter(function, base, argument_count);
+    auto range = execute(function, base);
+    // A failed call leaves its callers' depth taken.
+    c_.budget.depth_left += callers_.size();
+    callers_.clear();
+    return range;
 }
 
 // Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
 // handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
+// A call of a script function switches the loop's frame instead of recursing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #define VOSK_LUA4_NEXT()                                                                                               \
@@ -217,17 +281,19 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
         goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
     } while (false)
 
-std::expected<StackRange, Error> Machine::execute(const Lua4Function& function, std::size_t base) {
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
     static void* const handlers[] = {
-        &&nop,           &&move,      &&load, &&push_nil,   &&get_global, &&set_global, &&copy_global,
-        &&equal,         &&not_equal, &&less, &&less_equal, &&if_nil,     &&if_not_nil, &&jump,
-        &&push_nil_jump, &&call,      &&call, &&closure,    &&return_,    &&fail,
+        &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
+        &&copy_global, &&equal,         &&not_equal, &&less,  &&less_equal, &&if_nil,     &&if_not_nil,
+        &&jump,        &&push_nil_jump, &&call,      &&call,  &&closure,    &&return_,    &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
-    const Lua4Program& program = *function.program;
-    const Lua4ProgramInstruction* const code = program.code.data();
-    const Lua4Value* const k = program.constants.data();
+    const Lua4Function* function = &entry;
+    const Lua4Program* program = function->program.get();
+    const Lua4ProgramInstruction* code = program->code.data();
+    const Lua4Value* k = program->constants.data();
     const Lua4ProgramInstruction* in = code;
+    std::size_t base = entry_base;
     Lua4Value* r = c_.stack.data() + base;
     std::uint64_t left = c_.budget.instructions_left;
     const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
@@ -240,6 +306,14 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& function, 
         left = c_.budget.instructions_left;
         r = c_.stack.data() + base;
         return done;
+    };
+    // The store fused with a call or global read, charged once that succeeded.
+    const auto charge_after = [&]() -> bool {
+        if (in->cost_after > left) [[unlikely]] {
+            return false;
+        }
+        left -= in->cost_after;
+        return true;
     };
     std::expected<void, Error> done;
     VOSK_LUA4_NEXT();
@@ -254,19 +328,40 @@ load:
     assign(r[in->a], k[in->b]);
     ++in;
     VOSK_LUA4_NEXT();
+push2:
+    assign(r[in->a], rk(in->b));
+    assign(r[in->a + 1], rk(in->c));
+    ++in;
+    VOSK_LUA4_NEXT();
 push_nil:
     std::fill_n(r + in->a, in->b, Lua4Value());
     ++in;
     VOSK_LUA4_NEXT();
-get_global:
-    done = out_of_line([&] { return get_global(program, *in, r[in->a]); });
-    goto after_out_of_line;
+get_global : {
+    const Lua4Value* found = c_.globals.find(program->names[in->b]);
+    if (found == nullptr) [[unlikely]] {
+        return std::unexpected(Error::global_not_found(program->names[in->b].str()));
+    }
+    if (!charge_after()) {
+        return instruction_limit(c_.budget);
+    }
+    Lua4Value& to = r[in->a];
+    // Most global reads fetch a host function into a slot that held a number (the last call's
+    // result), so that change of kind is made here.
+    if (found->value.index() == host_kind && to.value.index() == number_kind) {
+        rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(*found));
+    } else {
+        assign(to, *found);
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
 set_global:
-    assign(c_.globals.at(program.names[in->a]), r[in->b]);
+    assign(c_.globals.at(program->names[in->a]), r[in->b]);
     ++in;
     VOSK_LUA4_NEXT();
 copy_global:
-    done = out_of_line([&] { return copy_global(program, *in); });
+    done = out_of_line([&] { return copy_global(*program, *in); });
     goto after_out_of_line;
 equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
@@ -293,19 +388,83 @@ push_nil_jump:
     r[in->a] = Lua4Value();
     in = code + in->c;
     VOSK_LUA4_NEXT();
-call:
-    done = out_of_line([&] { return call(*in, base); });
-    goto after_out_of_line;
+call : {
+    const Lua4Value& callee = r[in->a];
+    if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
+        if (auto called = call_host(*host, *in, base); !called) [[unlikely]] {
+            return std::unexpected(std::move(called).error());
+        }
+        r = c_.stack.data() + base;
+        if (!charge_after()) {
+            return instruction_limit(c_.budget);
+        }
+        ++in;
+        VOSK_LUA4_NEXT();
+    }
+    const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value);
+    if (closure == nullptr || closure->function() == nullptr) [[unlikely]] {
+        return std::unexpected(Error::not_closure());
+    }
+    if (c_.budget.depth_left == 0) [[unlikely]] {
+        return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
+    }
+    const Lua4Function& callee_function = *closure->function();
+    if (callee_function.program == nullptr) {
+        done = out_of_line([&] { return call_checked(callee_function, base, *in); });
+        if (!done) {
+            return std::unexpected(std::move(done).error());
+        }
+        if (!charge_after()) {
+            return instruction_limit(c_.budget);
+        }
+        ++in;
+        VOSK_LUA4_NEXT();
+    }
+    // The callee's slot is below the new frame, so its value owns the prototype for the whole
+    // call even if the script replaces the global it came from.
+    --c_.budget.depth_left;
+    callers_.push_back({function, in, base});
+    base += in->a + 1;
+    enter(callee_function, base, in->b - in->a - 1);
+    function = &callee_function;
+    program = function->program.get();
+    code = program->code.data();
+    k = program->constants.data();
+    in = code;
+    r = c_.stack.data() + base;
+    VOSK_LUA4_NEXT();
+}
 closure:
-    done = out_of_line([&] { return make_closure(function, *in, base); });
+    done = out_of_line([&] { return make_closure(*function, *in, base); });
     goto after_out_of_line;
-return_:
-    c_.budget.instructions_left = left;
-    return StackRange{base + in->a, in->b - in->a};
+return_ : {
+    if (callers_.empty()) {
+        c_.budget.instructions_left = left;
+        return StackRange{base + in->a, in->b - in->a};
+    }
+    Lua4Value* const results = r + in->a;
+    const std::size_t count = in->b - in->a;
+    const CallerFrame caller = callers_.back();
+    callers_.pop_back();
+    ++c_.budget.depth_left;
+    function = caller.function;
+    program = function->program.get();
+    code = program->code.data();
+    k = program->constants.data();
+    in = caller.call;
+    base = caller.base;
+    r = c_.stack.data() + base;
+    place(*in, r, results, count);
+    if (!charge_after()) {
+        return instruction_limit(c_.budget);
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
 fail:
     c_.budget.instructions_left = left;
-    return std::unexpected(in->c != 0 ? Error::invalid_operand(function.instructions[in->b])
-                                      : Error::unimplemented(function.instructions[in->b]));
+    return std::unexpected(in->c != 0 ? Error::invalid_operand(function->instructions[in->b])
+                                      : Error::unimplemented(function->instructions[in->b]));
 after_out_of_line:
     if (!done) {
         return std::unexpected(std::move(done).error());
@@ -316,21 +475,6 @@ after_out_of_line:
 
 #undef VOSK_LUA4_NEXT
 #pragma GCC diagnostic pop
-
-// R[to] = the global, charging the fused store once the read succeeded.
-std::expected<void, Error> Machine::get_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
-                                               Lua4Value& to) {
-    const Lua4Value* found = c_.globals.find(program.names[in.b]);
-    if (found == nullptr) {
-        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
-    }
-    if (in.cost_after > c_.budget.instructions_left) {
-        return instruction_limit(c_.budget);
-    }
-    c_.budget.instructions_left -= in.cost_after;
-    assign(to, *found);
-    return {};
-}
 
 std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
     const Lua4Value* found = c_.globals.find(program.names[in.b]);
@@ -351,56 +495,20 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
     return {};
 }
 
-std::expected<void, Error> Machine::call(const Lua4ProgramInstruction& in, std::size_t base) {
-    VOSK_CHECK(call_value(in, base));
-    // The store of a call fused with it.
-    if (in.cost_after > c_.budget.instructions_left) {
-        return instruction_limit(c_.budget);
+// Out of line: inlined, it costs the loop a register for the instruction budget.
+[[gnu::noinline]] std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host,
+                                                                const Lua4ProgramInstruction& in, std::size_t base) {
+    Lua4Value* const r = c_.stack.data() + base;
+    const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
+    // The buffer is empty between calls; the logged path is out of line.
+    std::vector<Lua4Value>& results = c_.host_results;
+    auto called = log_host_calls_ ? call_lua4_host(c_.host, c_.log, host, arguments, results)
+                                  : c_.host.call_host_closure_into(host.name.str(), arguments, results);
+    if (called) {
+        place(in, r, results.data(), results.size());
     }
-    c_.budget.instructions_left -= in.cost_after;
-    return {};
-}
-
-std::expected<void, Error> Machine::call_value(const Lua4ProgramInstruction& in, std::size_t base) {
-    const std::size_t slot = base + in.a;
-    const std::size_t argument_count = in.b - in.a - 1;
-    const Lua4Value& callee = c_.stack[slot];
-    if (const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
-        if (closure->function() == nullptr) {
-            return std::unexpected(Error::not_closure());
-        }
-        if (c_.budget.depth_left == 0) {
-            return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
-        }
-        const Lua4Function& function = *closure->function();
-        if (function.program == nullptr) {
-            return call_checked(function, base, in);
-        }
-        // The callee's slot is below the new frame, so its value owns the prototype for the whole
-        // call even if the script replaces the global it came from.
-        --c_.budget.depth_left;
-        auto results = run(function, slot + 1, argument_count);
-        ++c_.budget.depth_left;
-        if (!results) {
-            return std::unexpected(std::move(results).error());
-        }
-        place(in, base, c_.stack.data() + results->first, results->count);
-        return {};
-    }
-    if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
-        const std::span<const Lua4Value> arguments(c_.stack.data() + slot + 1, argument_count);
-        // The buffer is empty between calls; the logged path is out of line.
-        std::vector<Lua4Value>& results = c_.host_results;
-        auto called = c_.log.should_log(spdlog::level::debug)
-                          ? call_lua4_host(c_.host, c_.log, *host, arguments, results)
-                          : c_.host.call_host_closure_into(host->name.str(), arguments, results);
-        if (called) {
-            place(in, base, results.data(), results.size());
-        }
-        results.clear();
-        return called;
-    }
-    return std::unexpected(Error::not_closure());
+    results.clear();
+    return called;
 }
 
 // A prototype built in code: the checked interpreter runs it on copies of the arguments.
@@ -414,7 +522,7 @@ std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std
     if (!results) {
         return std::unexpected(std::move(results).error());
     }
-    place(in, base, results->data(), results->size());
+    place(in, c_.stack.data() + base, results->data(), results->size());
     return {};
 }
 

@@ -65,7 +65,33 @@ public:
         return false;
     }
 
+    // A released object for a new text, or null. Its text keeps its storage, so a script that
+    // builds a text step by step (a concatenation in a loop) makes each one without allocating.
+    [[nodiscard]] Lua4String::Interned* take_spare() noexcept {
+        Lua4String::Interned* spare = spares_;
+        if (spare != nullptr) {
+            spares_ = spare->next;
+            --spare_count_;
+        }
+        return spare;
+    }
+
+    // Keeps an object that left the table for reuse, or hands it back to be deleted (outside
+    // the lock) when enough are kept or its text's storage is large.
+    [[nodiscard]] Lua4String::Interned* keep_spare(Lua4String::Interned* text) noexcept {
+        if (spare_count_ >= max_spares || text->text.capacity() > max_spare_capacity) {
+            return text;
+        }
+        text->next = spares_;
+        spares_ = text;
+        ++spare_count_;
+        return nullptr;
+    }
+
 private:
+    static constexpr std::size_t max_spares = 16;
+    static constexpr std::size_t max_spare_capacity = 4096;
+
     void grow() {
         std::vector<Lua4String::Interned*> grown(buckets_.empty() ? 64 : buckets_.size() * 2, nullptr);
         for (Lua4String::Interned* head : buckets_) {
@@ -83,6 +109,9 @@ private:
     // A power of two in size, at most one text per bucket on average.
     std::vector<Lua4String::Interned*> buckets_;
     std::size_t count_ = 0;
+    // Linked through `next`.
+    Lua4String::Interned* spares_ = nullptr;
+    std::size_t spare_count_ = 0;
 };
 
 // Never destroyed, so that strings in static objects may still be released at exit.
@@ -125,8 +154,15 @@ Lua4String::Interned* Lua4String::intern(std::string_view text, bool pin) {
         interned = nullptr;
     }
     if (interned == nullptr) {
-        auto made = std::make_unique<Interned>();
-        made->text = std::string(text);
+        std::unique_ptr<Interned> made(table.take_spare());
+        if (made != nullptr) {
+            made->text.assign(text);
+            made->references.store(1, std::memory_order_relaxed);
+            made->pinned.store(false, std::memory_order_relaxed);
+        } else {
+            made = std::make_unique<Interned>();
+            made->text = std::string(text);
+        }
         made->hash = hash;
         table.insert(made.get());
         interned = made.release();
@@ -149,18 +185,19 @@ Lua4String Lua4String::find(std::string_view text) {
     return Lua4String(found);
 }
 
-void Lua4String::release() noexcept {
-    if (text_ == nullptr || text_->pinned.load(std::memory_order_relaxed) ||
-        text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+void Lua4String::release_counted() noexcept {
+    if (text_->references.fetch_sub(1, std::memory_order_acq_rel) != 1) {
         return;
     }
+    Interned* unused = nullptr;
     {
         InternTable& table = intern_table();
         const std::lock_guard lock(table.mutex);
         // A newer object of the same text may have taken the entry already, and unlinked this one.
         table.erase(text_);
+        unused = table.keep_spare(text_);
     }
-    delete text_;
+    delete unused;
     text_ = nullptr;
 }
 

@@ -66,6 +66,7 @@ private:
     static Interned* intern(std::string_view text, bool pin);
     void retain() const noexcept;
     void release() noexcept;
+    void release_counted() noexcept;
 
     Interned* text_;
 };
@@ -82,14 +83,23 @@ struct Lua4String::Interned {
     Interned* next = nullptr;
 };
 
+// What an empty handle reads as; at namespace scope, so that reading it needs no guard.
+inline const std::string lua4_empty_text;
+
 inline const std::string& Lua4String::str() const noexcept {
-    static const std::string empty;
-    return text_ != nullptr ? text_->text : empty;
+    return text_ != nullptr ? text_->text : lua4_empty_text;
 }
 
 inline void Lua4String::retain() const noexcept {
     if (text_ != nullptr && !text_->pinned.load(std::memory_order_relaxed)) {
         text_->references.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+// Inline because pinned texts (names and constants) are released on every copy over them.
+inline void Lua4String::release() noexcept {
+    if (text_ != nullptr && !text_->pinned.load(std::memory_order_relaxed)) {
+        release_counted();
     }
 }
 

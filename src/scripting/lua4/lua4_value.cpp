@@ -86,7 +86,7 @@ LuaConversion<double> parse_lua4_number(std::string_view text) {
     return negative ? -value : value;
 }
 
-LuaConversion<double> Lua4Value::to_f64() const {
+LuaConversion<double> Lua4Value::text_to_f64() const {
     bool from_text = false;
     return numeric(*this, from_text);
 }

@@ -91,7 +91,13 @@ public:
 
     [[nodiscard]] bool is_nil() const noexcept { return std::holds_alternative<Nil>(value); }
 
-    [[nodiscard]] LuaConversion<double> to_f64() const;
+    // Inline for numbers, which host functions read on every call.
+    [[nodiscard]] LuaConversion<double> to_f64() const {
+        if (const auto* n = std::get_if<Number>(&value)) {
+            return n->value;
+        }
+        return text_to_f64();
+    }
     [[nodiscard]] LuaConversion<float> to_f32() const;
     [[nodiscard]] LuaConversion<std::int32_t> to_i32() const;
     [[nodiscard]] LuaConversion<std::int64_t> to_i64() const;
@@ -112,6 +118,9 @@ public:
     friend bool operator==(const Lua4Value& a, const Lua4Value& b) noexcept;
 
     Variant value;
+
+private:
+    [[nodiscard]] LuaConversion<double> text_to_f64() const;
 };
 
 struct Lua4Value::Closure::Record {

@@ -166,6 +166,33 @@ TEST(ZmoAsset, sample_rotation_takes_the_shortest_arc_and_checks_ranges) {
     EXPECT_FALSE(asset.sample_rotation(1, 0.5f, 0, 1));
 }
 
+// The interpolation against the same formula in double precision, over angles from just past the
+// linear range to half a turn, both signs of the dot product and fractions across [0, 1].
+TEST(ZmoAsset, slerp_stays_within_a_few_float_steps_of_the_exact_arc) {
+    const engine::Vec3 axis = glm::normalize(engine::Vec3(1.0f, 0.5f, -0.25f));
+    const engine::Quat from = glm::angleAxis(0.3f, glm::normalize(engine::Vec3(0.0f, 1.0f, 1.0f)));
+    float worst = 0.0f;
+    for (const float angle : {0.065f, 0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 3.0f, 3.14159f}) {
+        for (const float sign : {1.0f, -1.0f}) {
+            const engine::Quat to = (glm::angleAxis(angle, axis) * from) * sign;
+            for (const float t : {0.0f, 0.1f, 0.37f, 0.5f, 0.77f, 0.999f, 1.0f}) {
+                const glm::dquat q0(from), q1(to);
+                double d = glm::dot(q0, q1);
+                const glm::dquat target = d < 0.0 ? -q1 : q1;
+                d = std::abs(d);
+                const double theta = std::acos(d);
+                const glm::dquat exact =
+                    (q0 * std::sin((1.0 - t) * theta) + target * std::sin(t * theta)) / std::sin(theta);
+                const engine::Quat got = slerp_shortest(from, to, t);
+                for (int i = 0; i < 4; ++i) {
+                    worst = std::max(worst, static_cast<float>(std::abs(got[i] - exact[i])));
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 4e-7f) << "about three steps of a float near 1";
+}
+
 struct LoaderApp : engine::TestApp {
     LoaderApp() {
         add_plugin(engine::AssetPlugin{});

@@ -37,12 +37,12 @@ Packet bytes(std::uint16_t command, std::vector<std::uint8_t> payload) {
     return Packet::with_data(command, std::move(payload));
 }
 
-struct Case {
+struct MessageCase {
     ClientMessage message;
     Packet expected;
 };
 
-void expect_packets(std::span<const Case> cases) {
+void expect_packets(std::span<const MessageCase> cases) {
     for (const auto& c : cases) {
         EXPECT_TRUE(is_packet(game_client::translate_message(c.message), c.expected)) << fmt::format("{}", c.message);
     }
@@ -53,7 +53,7 @@ TEST(GameClientMessages, session_movement_and_action_requests_become_their_packe
     const Password digest{Password::Md5{"0123456789abcdef0123456789abcdef"}};
     const vosk_game_common::HotbarSlot hotbar{vosk_game_common::HotbarSlot::Skill{skill_slot}};
     const auto hash = vosk_data::QuestTriggerHash{0xA1B2C3D4};
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {{cm::ConnectionRequest{0x01020304, plain}},
          zarn::game_client_packets::PacketClientConnectRequest{0x01020304, plain.to_md5()}.write()},
         {{cm::ConnectionRequest{7, digest}},
@@ -94,7 +94,7 @@ TEST(GameClientMessages, item_store_craft_bank_and_repair_requests_become_their_
     using Bank = zarn::PacketClientBankMoveItem;
     const std::array<ItemSlot, 3> ingredients{gem_slot, potion_slot, sword_slot};
     const ClientEntityId npc{0x0AB};
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {{cm::ChangeAmmo{vosk_data::AmmoIndex::Bullet, gem_slot}},
          zarn::PacketClientChangeAmmo{vosk_data::AmmoIndex::Bullet, gem_slot}.write().value()},
         {{cm::ChangeEquipment{EquipmentIndex::Weapon, sword_slot}},
@@ -135,7 +135,7 @@ TEST(GameClientMessages, item_store_craft_bank_and_repair_requests_become_their_
 TEST(GameClientMessages, chat_party_and_clan_requests_become_their_packets) {
     using Reason = vosk_game_common::PartyRejectInviteReason;
     const vosk_game_common::ClanMark mark{};
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {{cm::Chat{"hi"}}, bytes(0x783, {'h', 'i', 0})},
         {{cm::PartyCreate{ClientEntityId{0x0102}}}, bytes(0x7d0, {0, 0x02, 0x01, 0, 0})},
         {{cm::PartyInvite{ClientEntityId{0x0102}}}, bytes(0x7d0, {1, 0x02, 0x01, 0, 0})},

@@ -29,9 +29,9 @@ using vosk_network_common::Packet;
 
 const ClientEntityId entity{0x0123};
 const ClientEntityId other{0x0456};
-const ItemSlot potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 2}};
-const Item sword{vosk_game_common::EquipmentItem{ItemReference{ItemType::Weapon, 12}, 0, 80, 900}};
-const Item potions{vosk_game_common::StackableItem{ItemReference{ItemType::Consumable, 3}, 20}};
+const ItemSlot packed_potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 2}};
+const Item packed_sword{vosk_game_common::EquipmentItem{ItemReference{ItemType::Weapon, 12}, 0, 80, 900}};
+const Item packed_potions{vosk_game_common::StackableItem{ItemReference{ItemType::Consumable, 3}, 20}};
 const vosk_game_common::EquipmentItem helmet{ItemReference{ItemType::Head, 7}, 0, 50, 600};
 
 Packet must(vosk_core::Result<Packet> packet) {
@@ -146,16 +146,16 @@ TEST(GameClientPackets, a_move_toggle_is_a_move_mode_or_sitting_and_a_level_pack
 
 TEST(GameClientPackets, session_packets_choose_between_success_and_failure) {
     using vosk_game_common::ConnectionRequestError;
-    using Reply = zarn::game_server_packets::PacketConnectionReply;
+    using ConnectionReply = zarn::game_server_packets::PacketConnectionReply;
     const Row rows[] = {
         {must(zarn::PacketServerLogoutResult{std::nullopt}.write()), {sm::LogoutSuccess{}}},
         {Packet::with_data(0x707, {0, 0}), {sm::LogoutSuccess{}}},
         {must(zarn::PacketServerLogoutResult{5s}.write()), {sm::LogoutFailed{5s}}},
-        {Reply{0, 77, 0}.write(), {sm::ConnectionRequestSuccess{77}}},
-        {Reply{1, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
-        {Reply{2, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
-        {Reply{3, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::InvalidPassword}}},
-        {Reply{4, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
+        {ConnectionReply{0, 77, 0}.write(), {sm::ConnectionRequestSuccess{77}}},
+        {ConnectionReply{1, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
+        {ConnectionReply{2, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
+        {ConnectionReply{3, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::InvalidPassword}}},
+        {ConnectionReply{4, 77, 0}.write(), {sm::ConnectionRequestError{ConnectionRequestError::Failed}}},
     };
     expect_messages(rows);
 }
@@ -238,7 +238,7 @@ TEST(GameClientPackets, item_packets_become_their_messages) {
     using Pickup = zarn::PacketServerPickupItemDropResult;
     using vosk_game_common::PickupItemDropError;
     const ItemSlot weapon_slot{ItemSlot::Equipment{vosk_data::EquipmentIndex::Weapon}};
-    const zarn::ItemSlotList changes{{potion_slot, potions}, {weapon_slot, std::nullopt}};
+    const zarn::ItemSlotList changes{{packed_potion_slot, packed_potions}, {weapon_slot, std::nullopt}};
     const vosk_game_common::StackableItem arrows{ItemReference{ItemType::Material, 5}, 999};
     const auto equipment_packet =
         must(zarn::PacketServerUpdateEquipment{entity, vosk_data::EquipmentIndex::Head, helmet, 400}.write());
@@ -259,13 +259,14 @@ TEST(GameClientPackets, item_packets_become_their_messages) {
          {sm::UpdateVehiclePart{entity, vosk_data::VehiclePartIndex::Body, std::nullopt}}},
         {must(zarn::PacketServerUpdateAmmo{entity, vosk_data::AmmoIndex::Arrow, arrows}.write()),
          {sm::UpdateAmmo{entity, vosk_data::AmmoIndex::Arrow, arrows}}},
-        {zarn::PacketServerUpdateItemLife{potion_slot, 321}.write(), {sm::UpdateItemLife{potion_slot, 321}}},
-        {must(zarn::PacketServerUseItem{entity, {ItemType::Consumable, 3}, potion_slot}.write()),
-         {sm::UseInventoryItem{entity, {ItemType::Consumable, 3}, potion_slot}}},
+        {zarn::PacketServerUpdateItemLife{packed_potion_slot, 321}.write(),
+         {sm::UpdateItemLife{packed_potion_slot, 321}}},
+        {must(zarn::PacketServerUseItem{entity, {ItemType::Consumable, 3}, packed_potion_slot}.write()),
+         {sm::UseInventoryItem{entity, {ItemType::Consumable, 3}, packed_potion_slot}}},
         {must(zarn::PacketServerUseItem{entity, {ItemType::Consumable, 3}, std::nullopt}.write()),
          {sm::UseItem{entity, {ItemType::Consumable, 3}}}},
-        {must(Pickup{other, Pickup::PickedUpItem{potion_slot, potions}}.write()),
-         {sm::PickupDropItem{other, potion_slot, potions}}},
+        {must(Pickup{other, Pickup::PickedUpItem{packed_potion_slot, packed_potions}}.write()),
+         {sm::PickupDropItem{other, packed_potion_slot, packed_potions}}},
         {must(Pickup{other, Money{30}}.write()), {sm::PickupDropMoney{other, Money{30}}}},
         {must(Pickup{other, PickupItemDropError::InventoryFull}.write()),
          {sm::PickupDropError{other, PickupItemDropError::InventoryFull}}},
@@ -276,15 +277,16 @@ TEST(GameClientPackets, item_packets_become_their_messages) {
 TEST(GameClientPackets, bank_craft_store_and_repair_packets_become_their_messages) {
     using Bank = zarn::PacketServerBankOpen;
     using vosk_game_common::CraftInsertGemError;
-    const zarn::IndexedItemList bank{{3, potions}, {200, std::nullopt}};
-    const std::vector<std::pair<std::uint8_t, std::optional<Item>>> bank_message{{3, potions}, {200, std::nullopt}};
-    const zarn::ItemSlotList gems{{potion_slot, std::nullopt}};
+    const zarn::IndexedItemList bank{{3, packed_potions}, {200, std::nullopt}};
+    const std::vector<std::pair<std::uint8_t, std::optional<Item>>> bank_message{{3, packed_potions},
+                                                                                 {200, std::nullopt}};
+    const zarn::ItemSlotList gems{{packed_potion_slot, std::nullopt}};
     const Row rows[] = {
         {must(Bank{Bank::Open{}}.write()), {sm::BankOpen{}}},
         {must(Bank{Bank::SetItems{bank}}.write()), {sm::BankSetItems{bank_message}}},
         {must(Bank{Bank::UpdateItems{bank}}.write()), {sm::BankUpdateItems{bank_message}}},
-        {must(zarn::PacketServerBankTransaction{potion_slot, potions, Money{9}, 4, sword}.write()),
-         {sm::BankTransaction{potion_slot, potions, Money{9}, 4, sword}}},
+        {must(zarn::PacketServerBankTransaction{packed_potion_slot, packed_potions, Money{9}, 4, packed_sword}.write()),
+         {sm::BankTransaction{packed_potion_slot, packed_potions, Money{9}, 4, packed_sword}}},
         {must(zarn::PacketServerCraftItem{zarn::PacketServerCraftItem::InsertGem{gems}}.write()),
          {sm::CraftInsertGem{gems}}},
         {must(zarn::PacketServerCraftItem{CraftInsertGemError::SocketFull}.write()),
@@ -292,8 +294,8 @@ TEST(GameClientPackets, bank_craft_store_and_repair_packets_become_their_message
         {zarn::PacketServerNpcStoreTransactionError{vosk_game_common::NpcStoreTransactionError::PriceDifference}
              .write(),
          {sm::NpcStoreTransactionError{vosk_game_common::NpcStoreTransactionError::PriceDifference}}},
-        {must(zarn::PacketServerRepairedItemUsingNpc{potion_slot, sword, Money{77}}.write()),
-         {sm::RepairedItemUsingNpc{potion_slot, sword, Money{77}}}},
+        {must(zarn::PacketServerRepairedItemUsingNpc{packed_potion_slot, packed_sword, Money{77}}.write()),
+         {sm::RepairedItemUsingNpc{packed_potion_slot, packed_sword, Money{77}}}},
     };
     expect_messages(rows);
 }
@@ -366,9 +368,9 @@ TEST(GameClientPackets, quest_results_answer_deletes_and_triggers_only) {
 
 TEST(GameClientPackets, chat_and_personal_store_packets_become_their_messages) {
     using vosk_game_common::PersonalStoreTransactionStatus;
-    const std::vector<vosk_game_common::PersonalStoreItem> sell{{1, potions, Money{40}}};
+    const std::vector<vosk_game_common::PersonalStoreItem> sell{{1, packed_potions, Money{40}}};
     const zarn::IndexedItemList store_update{{1, std::nullopt}};
-    const zarn::ItemSlotList inventory{{potion_slot, potions}};
+    const zarn::ItemSlotList inventory{{packed_potion_slot, packed_potions}};
     const Row rows[] = {
         {zarn::PacketServerAnnounceChat{"GM", "Server restarts soon"}.write(),
          {sm::AnnounceChat{"GM", "Server restarts soon"}}},
@@ -390,7 +392,7 @@ TEST(GameClientPackets, chat_and_personal_store_packets_become_their_messages) {
 }
 
 TEST(GameClientPackets, party_packets_map_each_kind_to_its_message) {
-    using Reply = zarn::PacketServerPartyReply;
+    using PartyReply = zarn::PacketServerPartyReply;
     using Members = zarn::PacketServerPartyMembers;
     using vosk_game_common::PartyItemSharing;
     using vosk_game_common::PartyRejectInviteReason;
@@ -404,24 +406,24 @@ TEST(GameClientPackets, party_packets_map_each_kind_to_its_message) {
     const Row rows[] = {
         {zarn::PacketServerPartyRequest{zarn::PartyRequestKind::Create, entity}.write(), {sm::PartyCreate{entity}}},
         {zarn::PacketServerPartyRequest{zarn::PartyRequestKind::Invite, entity}.write(), {sm::PartyInvite{entity}}},
-        {Reply{Reply::AcceptCreate{entity}}.write(), {sm::PartyAcceptCreate{entity}}},
-        {Reply{Reply::AcceptInvite{entity}}.write(), {sm::PartyAcceptInvite{entity}}},
-        {Reply{Reply::RejectInvite{PartyRejectInviteReason::Busy, entity}}.write(),
+        {PartyReply{PartyReply::AcceptCreate{entity}}.write(), {sm::PartyAcceptCreate{entity}}},
+        {PartyReply{PartyReply::AcceptInvite{entity}}.write(), {sm::PartyAcceptInvite{entity}}},
+        {PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Busy, entity}}.write(),
          {sm::PartyRejectInvite{PartyRejectInviteReason::Busy, entity}}},
-        {Reply{Reply::RejectInvite{PartyRejectInviteReason::Reject, entity}}.write(),
+        {PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Reject, entity}}.write(),
          {sm::PartyRejectInvite{PartyRejectInviteReason::Reject, entity}}},
-        {Reply{Reply::Delete{}}.write(), {sm::PartyDelete{}}},
-        {Reply{Reply::ChangeOwner{other}}.write(), {sm::PartyChangeOwner{other}}},
-        {Reply{Reply::MemberKicked{0x0C0C}}.write(), {sm::PartyMemberKicked{0x0C0C}}},
-        {Reply{Reply::MemberDisconnect{0x0D0D}}.write(), {sm::PartyMemberDisconnect{0x0D0D}}},
+        {PartyReply{PartyReply::Delete{}}.write(), {sm::PartyDelete{}}},
+        {PartyReply{PartyReply::ChangeOwner{other}}.write(), {sm::PartyChangeOwner{other}}},
+        {PartyReply{PartyReply::MemberKicked{0x0C0C}}.write(), {sm::PartyMemberKicked{0x0C0C}}},
+        {PartyReply{PartyReply::MemberDisconnect{0x0D0D}}.write(), {sm::PartyMemberDisconnect{0x0D0D}}},
         {must(Members{
              Members::List{PartyItemSharing::AcquisitionOrder, PartyXpSharing::DistributedByLevel, 0x0B0B, members}}
                   .write()),
          {sm::PartyMemberList{PartyItemSharing::AcquisitionOrder, PartyXpSharing::DistributedByLevel, 0x0B0B,
                               members}}},
         {must(Members{Members::Leave{0x0C0C, 0x0B0B}}.write()), {sm::PartyMemberLeave{0x0C0C, 0x0B0B}}},
-        {must(zarn::PacketServerPartyMemberRewardItem{entity, potions}.write()),
-         {sm::PartyMemberRewardItem{entity, potions}}},
+        {must(zarn::PacketServerPartyMemberRewardItem{entity, packed_potions}.write()),
+         {sm::PartyMemberRewardItem{entity, packed_potions}}},
         {zarn::PacketServerPartyMemberUpdateInfo{owner}.write(), {sm::PartyMemberUpdateInfo{owner}}},
         {zarn::PacketServerPartyUpdateRules{PartyItemSharing::AcquisitionOrder, PartyXpSharing::EqualShare}.write(),
          {sm::PartyUpdateRules{PartyItemSharing::AcquisitionOrder, PartyXpSharing::EqualShare}}},

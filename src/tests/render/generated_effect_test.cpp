@@ -18,18 +18,19 @@
 namespace vosk_client {
 namespace {
 
-constexpr std::uint32_t width = 64;
-constexpr std::uint32_t height = 64;
+constexpr std::uint32_t frame_width = 64;
+constexpr std::uint32_t frame_height = 64;
 
-testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
-    return testing::pixel_in(p, width, x, y);
+testing::Rgba frame_pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
+    return testing::pixel_in(p, frame_width, x, y);
 }
 
 using testing::brightness;
 
 struct GeneratedEffectRender : ::testing::Test {
     void SetUp() override {
-        auto created = vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), width, height);
+        auto created =
+            vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), frame_width, frame_height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();
@@ -74,7 +75,7 @@ struct GeneratedEffectRender : ::testing::Test {
         auto p = zone->pixels();
         const char* tmp = std::getenv("TMPDIR");
         (void)vosk_testing_render::write_png_file(
-            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, p);
+            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), frame_width, frame_height, p);
         return p;
     }
 
@@ -104,19 +105,21 @@ TEST_F(GeneratedEffectRender, the_effect_mesh_of_a_generated_effect_adds_its_col
     // they were. The next frame is the same: nothing piles up from frame to frame.
     const testing::Rgba texel{132, 130, 132, 255};
     const engine::Vec3 twice = 2.0f * testing::linear_of(texel);
-    const testing::Rgba backdrop = pixel(before, width / 2, height / 2);
+    const testing::Rgba backdrop = frame_pixel(before, frame_width / 2, frame_height / 2);
     EXPECT_EQ(brightness(backdrop), 0);
-    testing::expect_pixel(pixel(with_effect, width / 2, height / 2), twice, "centre");
-    testing::expect_pixel(pixel(with_effect, 33, 26), twice, "upper part");
-    for (const auto& [x, y] : {std::pair{1u, 1u}, {width - 2, 1u}, {1u, height - 2}, {width - 2, height - 2}}) {
-        EXPECT_EQ(brightness(pixel(with_effect, x, y)), brightness(pixel(before, x, y))) << x << "," << y;
+    testing::expect_pixel(frame_pixel(with_effect, frame_width / 2, frame_height / 2), twice, "centre");
+    testing::expect_pixel(frame_pixel(with_effect, 33, 26), twice, "upper part");
+    for (const auto& [x, y] :
+         {std::pair{1u, 1u}, {frame_width - 2, 1u}, {1u, frame_height - 2}, {frame_width - 2, frame_height - 2}}) {
+        EXPECT_EQ(brightness(frame_pixel(with_effect, x, y)), brightness(frame_pixel(before, x, y))) << x << "," << y;
     }
     EXPECT_EQ(shot("generated_effect_next"), with_effect);
 
     // Hiding the effect's root brings back the frame without it.
     *zone->app().world().get_mut<engine::Visibility>(*root) = engine::Visibility::Hidden;
     const auto hidden = shot("generated_effect_hidden");
-    EXPECT_EQ(brightness(pixel(hidden, width / 2, height / 2)), brightness(pixel(before, width / 2, height / 2)));
+    EXPECT_EQ(brightness(frame_pixel(hidden, frame_width / 2, frame_height / 2)),
+              brightness(frame_pixel(before, frame_width / 2, frame_height / 2)));
 }
 
 // What a frame adds to the one before the sparks: the linear light added over all pixels, and the
@@ -130,10 +133,10 @@ struct AddedLight {
 AddedLight added_light(const std::vector<std::uint8_t>& frame, const std::vector<std::uint8_t>& before) {
     AddedLight out;
     float weighted_rows = 0.0f;
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const engine::Vec3 now = testing::linear_of(pixel(frame, x, y));
-            const engine::Vec3 was = testing::linear_of(pixel(before, x, y));
+    for (std::uint32_t y = 0; y < frame_height; ++y) {
+        for (std::uint32_t x = 0; x < frame_width; ++x) {
+            const engine::Vec3 now = testing::linear_of(frame_pixel(frame, x, y));
+            const engine::Vec3 was = testing::linear_of(frame_pixel(before, x, y));
             const float added = std::max(0.0f, (now.r - was.r) + (now.g - was.g) + (now.b - was.b));
             if (added > 0.01f) {
                 ++out.pixels;

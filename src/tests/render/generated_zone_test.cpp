@@ -16,11 +16,11 @@
 namespace vosk_client {
 namespace {
 
-constexpr std::uint32_t width = 96;
-constexpr std::uint32_t height = 64;
+constexpr std::uint32_t zone_view_width = 96;
+constexpr std::uint32_t zone_view_height = 64;
 
 testing::Rgba pixel(const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
-    return testing::pixel_in(p, width, x, y);
+    return testing::pixel_in(p, zone_view_width, x, y);
 }
 
 using testing::brightness;
@@ -30,7 +30,8 @@ constexpr testing::Rgba sample_day_sky{132, 207, 255, 255};
 
 struct GeneratedZoneRender : ::testing::Test {
     void SetUp() override {
-        auto created = vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), width, height);
+        auto created =
+            vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), zone_view_width, zone_view_height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();
@@ -45,8 +46,9 @@ struct GeneratedZoneRender : ::testing::Test {
         EXPECT_TRUE(zone->frame().has_value());
         auto p = zone->pixels();
         const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(
-            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), width, height, p);
+        (void)vosk_testing_render::write_png_file(std::filesystem::path(tmp ? tmp : "/tmp") /
+                                                      (std::string(name) + ".png"),
+                                                  zone_view_width, zone_view_height, p);
         return p;
     }
 
@@ -65,7 +67,7 @@ TEST_F(GeneratedZoneRender, terrain_below_the_sky_and_water_adding_its_colour) {
         EXPECT_NEAR(sky.r, sample_day_sky.r, 3) << x;
         EXPECT_NEAR(sky.g, sample_day_sky.g, 3) << x;
         EXPECT_NEAR(sky.b, sample_day_sky.b, 3) << x;
-        const testing::Rgba ground = pixel(view, x, height - 2);
+        const testing::Rgba ground = pixel(view, x, zone_view_height - 2);
         EXPECT_GT(std::abs(ground.b - sample_day_sky.b) + std::abs(ground.r - sample_day_sky.r), 30) << x;
     }
 
@@ -87,7 +89,7 @@ TEST_F(GeneratedZoneRender, terrain_below_the_sky_and_water_adding_its_colour) {
 TEST_F(GeneratedZoneRender, the_sky_reaches_below_the_horizon) {
     ASSERT_TRUE(zone->load_zone(1).has_value());
     const auto view = shot({{0.0f, 25.0f, 0.0f}, {0.0f, 0.0f, -50.0f}, 1.0f}, "zone_sky_below_horizon");
-    for (std::uint32_t y : {1u, height / 2, height - 2}) {
+    for (std::uint32_t y : {1u, zone_view_height / 2, zone_view_height - 2}) {
         for (std::uint32_t x : {5u, 48u, 90u}) {
             const testing::Rgba sky = pixel(view, x, y);
             EXPECT_NEAR(sky.r, sample_day_sky.r, 3) << x << ", " << y;
@@ -142,7 +144,9 @@ TEST_F(GeneratedZoneRender, noon_and_night_from_the_zone_clock) {
     EXPECT_NEAR(day_sky.b, sample_day_sky.b, 3);
     EXPECT_LT(pixel(night_view, 48, 1).b, 60);
     for (std::uint32_t x : {5u, 48u, 90u}) {
-        EXPECT_GT(brightness(pixel(day_view, x, height - 2)), brightness(pixel(night_view, x, height - 2)) + 20) << x;
+        EXPECT_GT(brightness(pixel(day_view, x, zone_view_height - 2)),
+                  brightness(pixel(night_view, x, zone_view_height - 2)) + 20)
+            << x;
     }
 }
 
@@ -154,7 +158,7 @@ TEST_F(GeneratedZoneRender, bloom_softens_the_horizon_once_the_camera_draws_in_h
     const vosk_testing_render::ZoneCamera over{{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f};
     const auto sharpest_step = [](const std::vector<std::uint8_t>& view, std::uint32_t x) {
         int step = 0;
-        for (std::uint32_t y = 1; y < height; ++y) {
+        for (std::uint32_t y = 1; y < zone_view_height; ++y) {
             step = std::max(step, std::abs(brightness(pixel(view, x, y)) - brightness(pixel(view, x, y - 1))));
         }
         return step;

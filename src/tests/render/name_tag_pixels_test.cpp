@@ -16,8 +16,8 @@ namespace {
 
 namespace vgc = vosk_game_common;
 
-constexpr std::uint32_t width = 240;
-constexpr std::uint32_t height = 120;
+constexpr std::uint32_t view_width = 240;
+constexpr std::uint32_t view_height = 120;
 
 struct Region {
     std::uint32_t left, top, right, bottom; // read-back rows: 0 is the top of the view
@@ -28,7 +28,7 @@ int count(const std::vector<std::uint8_t>& p, Region r, testing::Rgba c, int tol
     int n = 0;
     for (std::uint32_t y = r.top; y < r.bottom; ++y) {
         for (std::uint32_t x = r.left; x < r.right; ++x) {
-            const std::uint8_t* q = p.data() + (std::size_t{y} * width + x) * 4;
+            const std::uint8_t* q = p.data() + (std::size_t{y} * view_width + x) * 4;
             n += std::abs(q[0] - c.r) <= tolerance && std::abs(q[1] - c.g) <= tolerance &&
                  std::abs(q[2] - c.b) <= tolerance;
         }
@@ -42,7 +42,7 @@ int widest_run(const std::vector<std::uint8_t>& p, Region r, testing::Rgba c, in
     for (std::uint32_t y = r.top; y < r.bottom; ++y) {
         int run = 0;
         for (std::uint32_t x = r.left; x < r.right; ++x) {
-            const std::uint8_t* q = p.data() + (std::size_t{y} * width + x) * 4;
+            const std::uint8_t* q = p.data() + (std::size_t{y} * view_width + x) * 4;
             const bool hit = std::abs(q[0] - c.r) <= tolerance && std::abs(q[1] - c.g) <= tolerance &&
                              std::abs(q[2] - c.b) <= tolerance;
             run = hit ? run + 1 : 0;
@@ -61,7 +61,7 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
     app.add_plugin(engine::VisibilityPlugin{});
     engine::RenderPlugin render;
     render.context = [] { return engine::gpu::create_surfaceless_context(); };
-    render.settings = engine::Renderer::Settings{width, height, 1, 256};
+    render.settings = engine::Renderer::Settings{view_width, view_height, 1, 256};
     app.add_plugin(std::move(render));
     app.add_plugin(VoskRenderPlugin{});
     testing::add_name_tag_world(app);
@@ -81,7 +81,7 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
     *w.resource_mut<ZoneLighting>() = testing::neutral_lighting();
     w.insert_resource(engine::ClearColor::from_srgb(0.25f, 0.35f, 0.5f, 1.0f));
     engine::Projection projection;
-    projection.value = engine::PerspectiveProjection{1.5707964f, float(width) / float(height), 0.1f, 2000.0f};
+    projection.value = engine::PerspectiveProjection{1.5707964f, float(view_width) / float(view_height), 0.1f, 2000.0f};
     w.spawn(engine::Camera{}, engine::Camera3DTag{}, projection, engine::Transform::from_xyz(0, 1.8f, 5),
             engine::GlobalTransform{});
 
@@ -100,7 +100,7 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
         ASSERT_TRUE(app.step(0.016).has_value());
     }
     const auto pixels = w.resource<engine::RenderDevice>()->renderer->main_target().read_rgba8();
-    const auto bytes = vosk_testing_files::write_png(width, height, pixels);
+    const auto bytes = vosk_testing_files::write_png(view_width, view_height, pixels);
     const char* tmp = std::getenv("TMPDIR");
     std::ofstream(std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "name_tags_player_monster_npc.png",
                   std::ios::binary)
@@ -108,9 +108,9 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
 
     // Anchors 1.8 m up at x = −6.5, 0 and 6.5, 5 m away with 10 m to either side: columns 42, 120
     // and 198, all on the middle row 60.
-    const Region left{0, 0, 70, height};
-    const Region middle{70, 0, 170, height};
-    const Region right{170, 0, width, height};
+    const Region left{0, 0, 70, view_height};
+    const Region middle{70, 0, 170, view_height};
+    const Region right{170, 0, view_width, view_height};
     // Glyph edges are antialiased: the text's own colour shows in the strokes' cores.
     constexpr int text_tolerance = 24;
     // The player's name is white; its bar (grey under an orange fill) shows, centred on the name.
@@ -128,7 +128,7 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
     EXPECT_LT(widest_run(pixels, right, {60, 60, 60, 255}, 8), 6) << "no bar on an NPC";
     // The outline: dark pixels around the text, none far from it.
     EXPECT_GT(count(pixels, left, {0, 0, 0, 255}, 40), 20) << "outline around the player's name";
-    EXPECT_EQ(count(pixels, {0, 0, width, 6}, {0, 0, 0, 255}, 40), 0) << "nothing at the top edge";
+    EXPECT_EQ(count(pixels, {0, 0, view_width, 6}, {0, 0, 0, 255}, 40), 0) << "nothing at the top edge";
 }
 
 } // namespace

@@ -18,13 +18,13 @@ using lua4::Lua4Value;
 namespace gc = vosk_game_common;
 namespace qsd_condition = vosk_file_readers::qsd_condition;
 
-struct Case {
+struct FunctionCase {
     const char* function;
     ScriptArguments arguments;
     double expected;
 };
 
-std::string describe(const Case& c) {
+std::string describe(const FunctionCase& c) {
     return fmt::format("{}({})", c.function, fmt::join(c.arguments, ", "));
 }
 
@@ -33,7 +33,7 @@ gc::Item stack(vosk_data::ItemType type, std::size_t number, std::uint32_t quant
 }
 
 // Slot 3 holds quest 42 with variables, switches and two items; slot 5 holds quest 77 with nothing.
-gc::QuestState quest_state() {
+gc::QuestState scripted_quest_state() {
     gc::QuestState state;
     gc::ActiveQuest quest(42);
     quest.variables[0] = 5;
@@ -51,15 +51,15 @@ gc::QuestState quest_state() {
     return state;
 }
 
-void expect_numbers(ScriptWorld& script, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expect_numbers(ScriptWorld& script, const std::vector<FunctionCase>& cases) {
+    for (const FunctionCase& c : cases) {
         EXPECT_EQ(script.number(c.function, c.arguments), c.expected) << describe(c);
     }
 }
 
 TEST(LuaQuestFunctions, read_the_player_quest_state_with_defaults_for_bad_arguments_and_slots) {
     ScriptWorld script;
-    script.spawn_player(quest_state());
+    script.spawn_player(scripted_quest_state());
     expect_numbers(script, {
                                {"QF_findQuest", {num(42)}, 3},
                                {"QF_findQuest", {str("77")}, 5},
@@ -99,7 +99,7 @@ TEST(LuaQuestFunctions, read_the_player_quest_state_with_defaults_for_bad_argume
 
 TEST(LuaQuestFunctions, quest_item_quantity_counts_stacks_and_single_items_of_an_active_quest) {
     ScriptWorld script;
-    script.spawn_player(quest_state());
+    script.spawn_player(scripted_quest_state());
     expect_numbers(script, {
                                {"QF_getQuestItemQuantity", {num(42), num(13005)}, 3},
                                {"QF_getQuestItemQuantity", {str("42"), str("8008")}, 1},
@@ -114,7 +114,7 @@ TEST(LuaQuestFunctions, quest_item_quantity_counts_stacks_and_single_items_of_an
 }
 
 // Each function with arguments that would succeed for the usual player.
-const std::vector<Case> quest_state_defaults = {
+const std::vector<FunctionCase> quest_state_defaults = {
     {"QF_findQuest", {num(42)}, -1},
     {"QF_getQuestID", {num(3)}, -1},
     {"QF_getQuestCount", {}, 0},
@@ -134,8 +134,8 @@ TEST(LuaQuestFunctions, give_their_defaults_without_a_quest_state) {
 
 TEST(LuaQuestFunctions, give_their_defaults_when_two_entities_have_a_quest_state) {
     ScriptWorld script;
-    script.spawn_player(quest_state());
-    script.world.spawn(quest_state());
+    script.spawn_player(scripted_quest_state());
+    script.world.spawn(scripted_quest_state());
     expect_numbers(script, quest_state_defaults);
 }
 
@@ -177,7 +177,7 @@ TEST(LuaQuestFunctions, event_owner_is_the_client_entity_id_of_a_live_owner) {
 
 TEST(LuaQuestFunctions, trigger_functions_check_the_chain_and_ask_the_server_to_run_a_passing_trigger) {
     ScriptWorld script;
-    script.spawn_player(quest_state());
+    script.spawn_player(scripted_quest_state());
     quest_test::set_quest_data(script, {quest_test::trigger("5", {}),
                                         quest_test::trigger("pass", {qsd_condition::SelectQuest{42}}),
                                         quest_test::trigger("fail", {qsd_condition::SelectQuest{43}})});
@@ -209,7 +209,7 @@ TEST(LuaQuestFunctions, trigger_functions_check_the_chain_and_ask_the_server_to_
 
 // The main chunk defines talk(name), which returns QF_checkQuestCondition(name) and
 // QF_doQuestTrigger(name).
-vosk_testing_files::Lua4ChunkFunction talk_chunk() {
+vosk_testing_files::Lua4ChunkFunction quest_talk_chunk() {
     using namespace vosk_testing_files;
     using namespace vosk_testing_files::lua4_op;
     vosk_testing_files::Lua4ChunkFunction talk;
@@ -230,11 +230,11 @@ vosk_testing_files::Lua4ChunkFunction talk_chunk() {
 
 TEST(LuaQuestFunctions, a_conversation_script_sends_the_request_of_a_trigger_that_passes) {
     ScriptWorld script;
-    script.spawn_player(quest_state());
+    script.spawn_player(scripted_quest_state());
     quest_test::set_quest_data(script, {quest_test::trigger("pass", {qsd_condition::SelectQuest{42}}),
                                         quest_test::trigger("fail", {qsd_condition::SelectQuest{43}})});
     auto far_end = quest_test::connect_game(script);
-    auto main = lua4::Lua4Function::from_bytes(vosk_testing_files::write_lua4_chunk(talk_chunk()));
+    auto main = lua4::Lua4Function::from_bytes(vosk_testing_files::write_lua4_chunk(quest_talk_chunk()));
     ASSERT_TRUE(main) << main.error().full_text();
 
     auto passed = script.run_script(*main, "talk", {str("pass")});

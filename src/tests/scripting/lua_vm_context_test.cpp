@@ -40,7 +40,7 @@ TEST(LuaVMContext, quest_functions_are_looked_up_before_game_functions) {
 
 // The main chunk defines talk(owner): opens the bank of the owner's client entity and returns the
 // owner's id and the player's level.
-Lua4ChunkFunction talk_chunk() {
+Lua4ChunkFunction bank_talk_chunk() {
     Lua4ChunkFunction talk;
     talk.num_parameters = 1;
     talk.max_stack_size = 4;
@@ -62,7 +62,7 @@ TEST(LuaVMContext, a_script_reaches_the_world_through_host_functions_and_constan
     ScriptWorld script;
     const engine::Entity player = script.spawn_player();
     script.world.get_mut<vosk_game_common::Level>(player)->level = 42;
-    auto main = lua4::Lua4Function::from_bytes(write_lua4_chunk(talk_chunk()));
+    auto main = lua4::Lua4Function::from_bytes(write_lua4_chunk(bank_talk_chunk()));
     ASSERT_TRUE(main) << main.error().full_text();
 
     auto results = script.run_script(*main, "talk", {Lua4Value::user_data(LuaUserValueEntity{player})});

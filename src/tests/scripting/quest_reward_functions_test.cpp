@@ -22,8 +22,8 @@ using ROp = vosk_file_readers::QsdRewardOperator;
 using Var = vosk_file_readers::QsdVariableType;
 using vosk_file_readers::QsdItem;
 
-constexpr std::size_t quest_item_type = 13;
-constexpr std::size_t weapon_item_type = 8;
+constexpr std::size_t reward_quest_item_type = 13;
+constexpr std::size_t reward_weapon_item_type = 8;
 constexpr std::uint64_t now = 1000; // the script world's clock
 
 gc::Item leaves(std::uint32_t quantity) {
@@ -32,7 +32,7 @@ gc::Item leaves(std::uint32_t quantity) {
 
 // Slot 3: quest 42, variable 0 = 65535, variable 1 = 5, switch 2 on, two Ghost Leaves. Slot 5:
 // quest 77. Episode variable 0 = 10, quest switch 33 on.
-gc::QuestState quest_state() {
+gc::QuestState rewarded_quest_state() {
     gc::QuestState state;
     gc::ActiveQuest lost(lost_ring);
     lost.variables[0] = 65535;
@@ -50,19 +50,19 @@ gc::ActiveQuest& lost_ring_slot(gc::QuestState& state) {
     return *state.active_quests[3];
 }
 
-struct Row {
+struct RewardRow {
     const char* what;
     std::vector<QsdReward> rewards;
     bool applies;
-    std::function<void(gc::QuestState&)> change; // what the rewards do to `quest_state()`
+    std::function<void(gc::QuestState&)> change; // what the rewards do to `rewarded_quest_state()`
     std::vector<std::string> notices = {};
     bool select_lost_ring = true; // the trigger's condition selects quest 42 first
 };
 
 const std::function<void(gc::QuestState&)> no_change = [](gc::QuestState&) {};
 
-std::vector<Row> quest_rows() {
-    const QsdItem leaf{ghost_leaf, quest_item_type};
+std::vector<RewardRow> quest_rows() {
+    const QsdItem leaf{ghost_leaf, reward_quest_item_type};
     return {
         {"remove the selected quest",
          {rew::RemoveSelectedQuest{}},
@@ -121,7 +121,7 @@ std::vector<Row> quest_rows() {
         {"add a quest item without a selected quest", {rew::AddItem{leaf, 3}}, false, no_change, {}, false},
         {"add no quest item", {rew::AddItem{leaf, 0}}, false, no_change},
         {"add more than a stack holds", {rew::AddItem{leaf, 1000}}, false, no_change},
-        {"add an item the server gives", {rew::AddItem{QsdItem{8, weapon_item_type}, 1}}, true, no_change},
+        {"add an item the server gives", {rew::AddItem{QsdItem{8, reward_weapon_item_type}, 1}}, true, no_change},
         {"add an item that does not decode", {rew::AddItem{QsdItem{8, 99}, 1}}, false, no_change},
         {"remove a quest item",
          {rew::RemoveItem{leaf, 2}},
@@ -129,12 +129,12 @@ std::vector<Row> quest_rows() {
          [](gc::QuestState& s) { lost_ring_slot(s).items[0].reset(); }},
         {"remove more quest items than held", {rew::RemoveItem{leaf, 3}}, false, no_change},
         {"remove a quest item without a selected quest", {rew::RemoveItem{leaf, 1}}, false, no_change, {}, false},
-        {"remove an item the server takes", {rew::RemoveItem{QsdItem{8, weapon_item_type}, 1}}, true, no_change},
+        {"remove an item the server takes", {rew::RemoveItem{QsdItem{8, reward_weapon_item_type}, 1}}, true, no_change},
         {"remove an item that does not decode", {rew::RemoveItem{QsdItem{8, 99}, 1}}, false, no_change},
     };
 }
 
-std::vector<Row> variable_rows() {
+std::vector<RewardRow> variable_rows() {
     return {
         {"16-bit variable wraps",
          {rew::QuestVariable{Var::Variable, 0, ROp::Add, 1}},
@@ -204,10 +204,10 @@ std::vector<Row> variable_rows() {
     };
 }
 
-void run_rows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
+void run_rows(const std::vector<RewardRow>& rows) {
+    for (const RewardRow& row : rows) {
         ScriptWorld script;
-        const engine::Entity player = script.spawn_player(quest_state());
+        const engine::Entity player = script.spawn_player(rewarded_quest_state());
         std::vector<QsdCondition> conditions;
         if (row.select_lost_ring) {
             conditions.push_back(cond::SelectQuest{lost_ring});
@@ -215,7 +215,7 @@ void run_rows(const std::vector<Row>& rows) {
         set_quest_data(script, {trigger("t", conditions, row.rewards)});
         EXPECT_EQ(apply(script, "t"), row.applies ? QuestTriggerOutcome::Passed : QuestTriggerOutcome::Failed)
             << row.what;
-        gc::QuestState expected = quest_state();
+        gc::QuestState expected = rewarded_quest_state();
         row.change(expected);
         EXPECT_EQ(*script.world.get<gc::QuestState>(player), expected) << row.what;
         std::vector<ChatboxEvent> notices;
@@ -329,11 +329,11 @@ TEST(QuestRewardFunctions, kinds_the_client_does_not_apply_succeed_with_a_warnin
     };
     for (const QsdReward& reward : unapplied) {
         ScriptWorld script;
-        const engine::Entity player = script.spawn_player(quest_state());
+        const engine::Entity player = script.spawn_player(rewarded_quest_state());
         set_quest_data(script, {trigger("t", {}, {reward})});
         vosk_core::LogCapture log;
         EXPECT_EQ(apply(script, "t"), QuestTriggerOutcome::Passed) << reward.index();
-        EXPECT_EQ(*script.world.get<gc::QuestState>(player), quest_state()) << reward.index();
+        EXPECT_EQ(*script.world.get<gc::QuestState>(player), rewarded_quest_state()) << reward.index();
         // The "quest" debug trace may be on, whatever an earlier test in this process left.
         auto lines = log.lines();
         std::erase_if(lines, [](const vosk_core::CapturedLine& line) { return line.level < spdlog::level::info; });

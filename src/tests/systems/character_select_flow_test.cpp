@@ -36,7 +36,7 @@ using test::ServerEnd;
 using vosk_game_common::CharacterListItem;
 using vosk_game_common::ClientMessage;
 
-const Account account{"alice", "s3cret-pw"};
+using test::flow_account;
 
 CharacterListItem character(std::string name, bool deleting = false) {
     CharacterListItem item;
@@ -45,10 +45,10 @@ CharacterListItem character(std::string name, bool deleting = false) {
     if (deleting) {
         item.delete_time = vosk_game_common::CharacterDeleteTime{};
     }
-    vosk_game_common::EquipmentItem sword;
-    sword.item.item_type = vosk_data::ItemType::Weapon;
-    sword.item.item_number = 3;
-    item.equipment.equipped_items[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)] = sword;
+    vosk_game_common::EquipmentItem weapon;
+    weapon.item.item_type = vosk_data::ItemType::Weapon;
+    weapon.item.item_number = 3;
+    item.equipment.equipped_items[static_cast<std::size_t>(vosk_data::EquipmentIndex::Weapon)] = weapon;
     vosk_game_common::EquipmentItem boots;
     boots.item.item_type = vosk_data::ItemType::Feet;
     boots.item.item_number = 2;
@@ -83,7 +83,7 @@ struct SelectWorld {
 
     // Onto the screen with the world connection; the entry camera motion is let finish at once.
     void enter() {
-        w.world().insert_resource(Account{account});
+        w.world().insert_resource(Account{flow_account});
         server = test::connect<WorldConnection>(w.app);
         w.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameCharacterSelect);
         w.frame();
@@ -114,7 +114,7 @@ struct SelectWorld {
 
 TEST(CharacterSelectFlow, entering_sets_up_the_row_asks_for_the_list_and_loads_the_title_zone) {
     SelectWorld s;
-    s.w.world().insert_resource(Account{account});
+    s.w.world().insert_resource(Account{flow_account});
     s.server = test::connect<WorldConnection>(s.w.app);
     s.w.seen<LoadZoneEvent>().clear();
     s.w.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameCharacterSelect);

@@ -42,9 +42,9 @@ constexpr std::size_t cannon = 50;      // vehicle arms: hit sound 18, bullet ro
 constexpr std::size_t legs = 51;        // vehicle legs: stands with 23, moves with 3
 constexpr std::size_t engine_part = 52; // stands with 24, moves with 25
 // NPCs.
-constexpr std::uint16_t monster = 30;    // swing 12, hit column 3, idle 26, effect sound 27
-constexpr std::uint16_t silent_npc = 31; // no sounds at all
-constexpr std::uint16_t skill = 41;      // fires 28, hits 29, dummy hits 30 and 31
+constexpr std::uint16_t monster_npc = 30; // swing 12, hit column 3, idle 26, effect sound 27
+constexpr std::uint16_t silent_npc = 31;  // no sounds at all
+constexpr std::uint16_t skill = 41;       // fires 28, hits 29, dummy hits 30 and 31
 
 template <ItemType K>
 auto& item(vosk_testing_game::SyntheticGameData& t, std::size_t number) {
@@ -83,7 +83,7 @@ GameData sound_game_data() {
     auto& engine_record = item<ItemType::Vehicle>(t, engine_part);
     engine_record.sound_id_47 = SoundId(25);
     engine_record.sound_id_48 = SoundId(24);
-    auto& npc = t.add_npc(monster);
+    auto& npc = t.add_npc(monster_npc);
     npc.column_31_sound_id = SoundId(12);
     npc.hit_material_type = 3;
     npc.idle_sound_id = SoundId(26);
@@ -210,7 +210,7 @@ struct FrameApp : SoundApp {
         if (aim != Aim::Nothing) {
             target = world().spawn(at(2));
             if (aim == Aim::Monster) {
-                world().insert(*target, Npc{vosk_data::NpcId(monster)});
+                world().insert(*target, Npc{vosk_data::NpcId(monster_npc)});
             } else if (aim == Aim::Player) {
                 world().insert(*target, PlayerCharacter{});
             }
@@ -248,7 +248,7 @@ struct FrameApp : SoundApp {
             world().insert(e, holding(gun, arrows));
             break;
         case Who::Monster:
-            world().insert(e, Npc{vosk_data::NpcId(monster)});
+            world().insert(e, Npc{vosk_data::NpcId(monster_npc)});
             break;
         case Who::SilentNpc:
             world().insert(e, Npc{vosk_data::NpcId(silent_npc)});
@@ -411,7 +411,7 @@ struct TriggerApp : SoundApp {
         inventory.equipment.slots[3] = vosk_game_common::Item{EquipmentItem{ItemReference{ItemType::Head, 77}}};
         player = world().spawn(PlayerCharacter{}, std::move(inventory), at(1));
         other = world().spawn(at(2));
-        npc = world().spawn(Npc{vosk_data::NpcId(monster)}, at(3));
+        npc = world().spawn(Npc{vosk_data::NpcId(monster_npc)}, at(3));
     }
     std::vector<std::uint16_t> ui_sounds() {
         std::vector<std::uint16_t> ids;
@@ -502,7 +502,7 @@ struct IdleApp : SoundApp {
     IdleApp() {
         insert_resource(RandomSource(20));
         add_systems(engine::Update, engine::system<&npc_idle_sound_system>());
-        npc = world().spawn(Npc{vosk_data::NpcId(monster)}, Command{Command::Stop{}}, at(3),
+        npc = world().spawn(Npc{vosk_data::NpcId(monster_npc)}, Command{Command::Stop{}}, at(3),
                             SkeletalAnimation::repeat({}, std::nullopt));
     }
     void set_loop(std::size_t loop) { world().get_mut<SkeletalAnimation>(npc)->state.current_loop_count = loop; }

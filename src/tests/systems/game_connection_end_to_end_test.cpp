@@ -32,7 +32,7 @@ namespace zarn = vosk_network_zarn;
 using vosk_testing_game::add_game_message_handling;
 
 constexpr std::uint32_t game_seed = 0x5EED5EED;
-constexpr std::size_t player_id = 0x20;
+constexpr std::size_t joined_player_id = 0x20;
 
 // Runs frames until `done` holds, waiting for the network thread between them.
 bool frames_until(engine::TestApp& app, const std::function<bool()>& done) {
@@ -70,45 +70,45 @@ TEST(GameConnectionEndToEnd, join_spawns_moves_and_removals_reach_the_world) {
     ASSERT_TRUE(session) << session.error();
     ASSERT_TRUE(app.connection<GameConnection>());
     (void)app.connection<GameConnection>()->client_message_tx.send(gc::ClientMessage{cm::JoinZoneRequest{}});
-    const auto join = vosk_testing_servers::sample_game_join(player_id);
+    const auto join = vosk_testing_servers::sample_game_join(joined_player_id);
     auto played = vosk_testing_servers::play_join(*session, join);
     ASSERT_TRUE(played) << played.error();
 
     auto& world = app.world();
     const auto list = [&]() -> const ClientEntityList& { return *world.resource<ClientEntityList>(); };
-    ASSERT_TRUE(frames_until(app, [&] { return list().get({player_id + 3}).has_value(); }));
+    ASSERT_TRUE(frames_until(app, [&] { return list().get({joined_player_id + 3}).has_value(); }));
     EXPECT_EQ(world.resource<engine::Current<AppState>>()->get(), AppState::Game);
     const engine::Entity player = *list().local_player;
-    EXPECT_EQ(list().get({player_id}), player);
+    EXPECT_EQ(list().get({joined_player_id}), player);
     EXPECT_EQ(world.get<ClientEntityName>(player)->name, "Tester");
     EXPECT_EQ(world.resource<vosk_testing_game::Collected<GameConnectionEvent>>()->events.size(), 1u);
-    const engine::Entity npc = *list().get({player_id + 1});
-    const engine::Entity monster = *list().get({player_id + 2});
-    const engine::Entity drop = *list().get({player_id + 3});
+    const engine::Entity npc = *list().get({joined_player_id + 1});
+    const engine::Entity monster = *list().get({joined_player_id + 2});
+    const engine::Entity drop = *list().get({joined_player_id + 3});
     EXPECT_EQ(world.get<ClientEntity>(npc)->entity_type, ClientEntityType::Npc);
     EXPECT_EQ(world.get<ClientEntity>(monster)->entity_type, ClientEntityType::Monster);
     EXPECT_EQ(world.get<ClientEntityName>(drop)->name, "75 Dada");
 
     zarn::PacketServerSpawnEntityCharacter character;
-    character.entity_id = gc::ClientEntityId{player_id + 4};
+    character.entity_id = gc::ClientEntityId{joined_player_id + 4};
     character.character_info.name = "Visitor";
     character.position = {520200.0f, 520200.0f, 0.0f};
     auto character_packet = character.write();
     ASSERT_TRUE(character_packet);
     ASSERT_TRUE(session->send(*character_packet));
-    ASSERT_TRUE(session->send(zarn::PacketServerMoveEntity{gc::ClientEntityId{player_id + 2}, std::nullopt, 120,
+    ASSERT_TRUE(session->send(zarn::PacketServerMoveEntity{gc::ClientEntityId{joined_player_id + 2}, std::nullopt, 120,
                                                            520100.0f, 520050.0f, 0, gc::MoveMode::Run}
                                   .write()));
-    ASSERT_TRUE(session->send(zarn::PacketServerRemoveEntities{{gc::ClientEntityId{player_id + 3}}}.write()));
+    ASSERT_TRUE(session->send(zarn::PacketServerRemoveEntities{{gc::ClientEntityId{joined_player_id + 3}}}.write()));
     ASSERT_TRUE(frames_until(app, [&] { return !world.contains(drop); }));
 
-    const auto visitor = list().get({player_id + 4});
+    const auto visitor = list().get({joined_player_id + 4});
     ASSERT_TRUE(visitor);
     EXPECT_EQ(world.get<ClientEntityName>(*visitor)->name, "Visitor");
     EXPECT_EQ(world.get<ClientEntity>(*visitor)->entity_type, ClientEntityType::Character);
     EXPECT_EQ(world.get<NextCommand>(monster)->command,
               (Command{CommandMove{{520100.0f, 520050.0f, 0.0f}, std::nullopt, gc::MoveMode::Run}}));
-    EXPECT_FALSE(list().get({player_id + 3}));
+    EXPECT_FALSE(list().get({joined_player_id + 3}));
 
     // The server goes away: the loss is reported and the game left.
     session->close();
@@ -156,18 +156,18 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
     s.session.emplace(std::move(*accepted));
     auto& session = *s.session;
     (void)s.app.connection<GameConnection>()->client_message_tx.send(gc::ClientMessage{cm::JoinZoneRequest{}});
-    auto played = vosk_testing_servers::play_join(session, vosk_testing_servers::sample_game_join(player_id));
+    auto played = vosk_testing_servers::play_join(session, vosk_testing_servers::sample_game_join(joined_player_id));
     ASSERT_TRUE(played) << played.error();
-    ASSERT_TRUE(s.until([&] { return s.list().get({player_id + 3}).has_value(); }));
+    ASSERT_TRUE(s.until([&] { return s.list().get({joined_player_id + 3}).has_value(); }));
     auto& world = s.app.world();
     const engine::Entity player = *s.list().local_player;
-    const engine::Entity monster = s.entity(player_id + 2);
+    const engine::Entity monster = s.entity(joined_player_id + 2);
     // A monster's name comes from the NPC presentation systems, which this app does not run.
     world.insert(monster, ClientEntityName{"Goblin"});
 
     // The fight: the player hits the monster, takes a blow, kills it and earns experience.
-    const gc::ClientEntityId player_server_id{player_id};
-    const gc::ClientEntityId monster_server_id{player_id + 2};
+    const gc::ClientEntityId player_server_id{joined_player_id};
+    const gc::ClientEntityId monster_server_id{joined_player_id + 2};
     send_all(session,
              {zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {30, false, true}}.write(),
               zarn::PacketServerDamageEntity{monster_server_id, player_server_id, {12, false, false}}.write(),
@@ -190,9 +190,9 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
     const vosk_data::ItemReference potion{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number};
     const gc::Item potions{gc::StackableItem{potion, 3}};
     send_all(session, {zarn::PacketServerPickupItemDropResult{
-                           {player_id + 3}, zarn::PacketServerPickupItemDropResult::PickedUpItem{slot, potions}}
+                           {joined_player_id + 3}, zarn::PacketServerPickupItemDropResult::PickedUpItem{slot, potions}}
                            .write(),
-                       zarn::PacketServerRemoveEntities{{gc::ClientEntityId{player_id + 3}}}.write(),
+                       zarn::PacketServerRemoveEntities{{gc::ClientEntityId{joined_player_id + 3}}}.write(),
                        zarn::PacketServerUpdateInventory{{{slot, potions}}, std::nullopt}.write(),
                        zarn::PacketServerUseItem{player_server_id, potion, slot}.write()});
     ASSERT_TRUE(s.until([&] {
@@ -204,7 +204,7 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
 
     // Chat, and a party with a visiting character, formed and left.
     zarn::PacketServerSpawnEntityCharacter visitor_spawn;
-    const gc::ClientEntityId visitor_id{player_id + 4};
+    const gc::ClientEntityId visitor_id{joined_player_id + 4};
     visitor_spawn.entity_id = visitor_id;
     visitor_spawn.character_info.name = "Visitor";
     visitor_spawn.position = {520200.0f, 520200.0f, 0.0f};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "src/components/command.hpp"
 #include "src/resources/server_connection.hpp"
@@ -23,7 +24,7 @@ using vosk_testing_game::monster;
 
 constexpr std::string_view lost_line = "Game server connection error: connection lost";
 
-sm::MoveEntity move_to(std::size_t id, float x) {
+sm::MoveEntity move_entity_to(std::size_t id, float x) {
     sm::MoveEntity move;
     move.entity_id = {id};
     move.x = x;
@@ -51,7 +52,7 @@ TEST(GameConnectionSystem, applies_every_waiting_message_in_arrival_order_in_one
     GameMessageWorld w;
     std::vector<ServerMessage> messages{ServerMessage{monster(1, 1)}};
     for (int i = 1; i <= 9; ++i) {
-        messages.push_back(ServerMessage{move_to(1, static_cast<float>(i))});
+        messages.push_back(ServerMessage{move_entity_to(1, static_cast<float>(i))});
     }
     w.apply(std::move(messages));
     ASSERT_TRUE(w.entity(1));
@@ -120,9 +121,13 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the
     }
 }
 
+// Emplaced, not built from a whole variant: moving a variant of every kind compiles its dispatch in
+// this unit (about a minute), which ServerMessage keeps in its own files.
 template <std::size_t I>
 ServerMessage message_of_kind() {
-    return ServerMessage{decltype(ServerMessage::value)(std::in_place_index<I>)};
+    ServerMessage message;
+    message.value.emplace<I>();
+    return message;
 }
 
 // Replies of the login and world servers, the kinds without client behaviour, and the cast start.
@@ -179,20 +184,23 @@ TEST(GameConnectionSystem, connection_success_empties_the_slots_and_keeps_the_en
 
 // Every kind reaches the dispatch safely in a world with a player and an entity, and only the
 // end of a session or a refused request ends it.
+// The world is built in one loop body, not once per kind: a body per kind made this file the
+// slowest unit of the build.
 TEST(GameConnectionSystem, every_kind_of_message_is_dispatched_without_harm) {
+    std::vector<ServerMessage> kinds;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                GameMessageWorld w;
-                w.apply({ServerMessage{vosk_testing_game::character_data("Tester")},
-                         ServerMessage{vosk_testing_game::join_zone(0)}, ServerMessage{monster(1, 1)}});
-                w.apply({message_of_kind<I>()});
-                const bool ends = I == 1 || I == 54;
-                EXPECT_EQ(w.connected(), !ends) << "kind " << I;
-            }(),
-            ...);
+        (kinds.push_back(message_of_kind<I>()), ...);
     }
     (std::make_index_sequence<gc::server_message_kind_count>{});
+    ASSERT_EQ(kinds.size(), gc::server_message_kind_count);
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        GameMessageWorld w;
+        w.apply({ServerMessage{vosk_testing_game::character_data("Tester")},
+                 ServerMessage{vosk_testing_game::join_zone(0)}, ServerMessage{monster(1, 1)}});
+        w.apply({std::move(kinds[kind])});
+        const bool ends = kind == 1 || kind == 54;
+        EXPECT_EQ(w.connected(), !ends) << "kind " << kind;
+    }
 }
 
 // The wire carries 16-bit ids, so 65,535 arrives although the table ends at 65,534.
@@ -200,7 +208,7 @@ TEST(GameConnectionSystem, ids_without_a_slot_are_dropped_with_thinned_out_warni
     GameMessageWorld w;
     w.apply({ServerMessage{vosk_testing_game::character_data("Tester")}, ServerMessage{monster(1, 1)}});
     const std::size_t entities = w.world().entity_count();
-    w.apply({ServerMessage{monster(65535, 1)}, ServerMessage{move_to(65535, 1.0f)},
+    w.apply({ServerMessage{monster(65535, 1)}, ServerMessage{move_entity_to(65535, 1.0f)},
              ServerMessage{sm::AttackEntity{{1}, {70000}}}, ServerMessage{vosk_testing_game::join_zone(65535)},
              ServerMessage{sm::RemoveEntities{{{65535}, {1}}}}});
     EXPECT_EQ(w.world().entity_count(), entities - 1); // only entity 1 went

@@ -25,7 +25,7 @@ using vosk_game_common::ClientMessage;
 using vosk_game_common::Password;
 using vosk_game_common::ServerMessage;
 
-const Account account{"alice", "s3cret-pw"};
+using test::flow_account;
 
 TEST(LoginPort, reads_decimal_digits_with_an_optional_plus_and_falls_back_to_29000) {
     const std::pair<std::string_view, std::uint16_t> cases[] = {
@@ -40,7 +40,7 @@ TEST(LoginPort, reads_decimal_digits_with_an_optional_plus_and_falls_back_to_290
 
 TEST(LoginFlow, entering_the_login_screen_resets_it_and_shows_the_title_zone_with_its_camera_motion) {
     LoginWorld w;
-    w.world().insert_resource(Account{account});
+    w.world().insert_resource(Account{flow_account});
     ServerEnd world_end = test::connect<WorldConnection>(w.app);
     const engine::Entity camera = w.world().spawn(engine::Camera3DTag{}, FreeCamera{});
     w.frame();
@@ -61,13 +61,13 @@ TEST(LoginFlow, a_login_stores_the_account_and_asks_for_the_login_connection_onc
         w.frame();
         // The list of a session whose connection was cancelled is not offered for the new login.
         w.world().insert_resource(ServerList{{{"Stale", {{"One", 0}}, 7}}, 7, 0});
-        w.send({LoginEvent::Login{account.username, account.password}});
+        w.send({LoginEvent::Login{flow_account.username, flow_account.password}});
         w.send({LoginEvent::Login{"mallory", "other"}}); // the state is no longer Input
         w.frame();
         EXPECT_FALSE(w.has<ServerList>());
         EXPECT_EQ(w.login_state(), LoginState::WaitServerList);
         ASSERT_TRUE(w.has<Account>());
-        EXPECT_EQ(*w.world().resource<Account>(), account);
+        EXPECT_EQ(*w.world().resource<Account>(), flow_account);
         ASSERT_EQ(w.seen<NetworkEvent>().size(), 1u);
         const auto& connect = std::get<NetworkEvent::ConnectLogin>(w.seen<NetworkEvent>()[0].value);
         EXPECT_EQ(connect.ip, "10.0.0.5");
@@ -106,7 +106,7 @@ TEST(LoginFlow, a_server_choice_is_remembered_sent_and_waits_for_the_world_serve
 TEST(LoginConnectionSystem, logs_in_lists_the_servers_fills_their_channels_and_hands_over_to_the_world_server) {
     LoginWorld w;
     w.frame();
-    w.send({LoginEvent::Login{account.username, account.password}});
+    w.send({LoginEvent::Login{flow_account.username, flow_account.password}});
     w.frame();
     ServerEnd end = test::connect<LoginConnection>(w.app);
     end.send({sm::ConnectionRequestSuccess{1}});
@@ -138,8 +138,9 @@ TEST(LoginConnectionSystem, logs_in_lists_the_servers_fills_their_channels_and_h
     w.frame();
     ASSERT_EQ(w.seen<NetworkEvent>().size(), 2u);
     const auto& world = std::get<NetworkEvent::ConnectWorld>(w.seen<NetworkEvent>()[1].value);
-    EXPECT_EQ(std::tie(world.ip, world.port, world.packet_codec_seed, world.login_token, world.password),
-              std::make_tuple(std::string("10.0.0.9"), std::uint16_t{29100}, 0x5EEDu, 0xDEADBEEFu, account.password));
+    EXPECT_EQ(
+        std::tie(world.ip, world.port, world.packet_codec_seed, world.login_token, world.password),
+        std::make_tuple(std::string("10.0.0.9"), std::uint16_t{29100}, 0x5EEDu, 0xDEADBEEFu, flow_account.password));
     EXPECT_TRUE(w.message_boxes().empty());
     EXPECT_EQ(w.login_state(), LoginState::JoiningServer);
 }
@@ -165,7 +166,7 @@ TEST(LoginConnectionSystem, every_error_shows_its_box_ends_the_connection_and_re
     for (const Case& c : cases) {
         LoginWorld w;
         w.frame();
-        w.send({LoginEvent::Login{account.username, account.password}});
+        w.send({LoginEvent::Login{flow_account.username, flow_account.password}});
         w.frame();
         ServerEnd end = test::connect<LoginConnection>(w.app);
         w.world().insert_resource(ServerList{{{"Aster", {}, 7}}, std::nullopt, std::nullopt});
@@ -219,7 +220,7 @@ vosk_game_common::CharacterListItem character(std::string name) {
 struct JoinedWorld {
     JoinedWorld() {
         w.frame();
-        w.world().insert_resource(Account{account});
+        w.world().insert_resource(Account{flow_account});
         w.world().insert_resource(ServerList{{{"Aster", {{"One", 1}}, 7}}, 7, 1});
         login_end = test::connect<LoginConnection>(w.app);
         world_end = test::connect<WorldConnection>(w.app);
@@ -264,8 +265,9 @@ TEST(WorldConnectionSystem, an_accepted_connection_opens_character_selection_wit
     j.w.frame();
     ASSERT_FALSE(j.w.seen<NetworkEvent>().empty());
     const auto& game = std::get<NetworkEvent::ConnectGame>(j.w.seen<NetworkEvent>().back().value);
-    EXPECT_EQ(std::tie(game.ip, game.port, game.packet_codec_seed, game.login_token, game.password),
-              std::make_tuple(std::string("10.0.0.11"), std::uint16_t{29200}, 0x600Du, 0xBADF00Du, account.password));
+    EXPECT_EQ(
+        std::tie(game.ip, game.port, game.packet_codec_seed, game.login_token, game.password),
+        std::make_tuple(std::string("10.0.0.11"), std::uint16_t{29200}, 0x600Du, 0xBADF00Du, flow_account.password));
     EXPECT_TRUE(j.w.message_boxes().empty());
 }
 

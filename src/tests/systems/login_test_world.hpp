@@ -134,6 +134,9 @@ inline void add_character_list_request(engine::App& app) {
     app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, engine::system<&ask_for_character_list>());
 }
 
+// The account the flow tests log in with (no server behind them).
+inline const Account flow_account{"alice", "s3cret-pw"};
+
 // What the fake servers of the end-to-end tests offer.
 inline constexpr std::uint32_t world_seed = 0x5EED1234;
 inline const vosk_testing_servers::LoginAccount account{"alice", "correct-horse-battery"};

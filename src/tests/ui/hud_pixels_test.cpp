@@ -124,14 +124,14 @@ TEST(HudPixels, item_drop_names_hang_below_their_drops) {
     const auto at = [&](float x, float y) { return pixels->at({x, y}); };
     EXPECT_EQ(at(512.0f, 376.0f), test::window_test_background) << "nothing above the drop";
     EXPECT_TRUE(dark(at(512.0f, 383.0f))) << "the box starts 2 points above the text";
-    int yellow = 0;
+    int yellow_pixels = 0;
     for (float x = 472.0f; x < 552.0f; x += 1.0f) {
         for (float y = 384.0f; y < 400.0f; y += 1.0f) {
             const auto c = at(x, y);
-            yellow += c[0] > 200 && c[1] > 200 && c[2] < 80 ? 1 : 0;
+            yellow_pixels += c[0] > 200 && c[1] > 200 && c[2] < 80 ? 1 : 0;
         }
     }
-    EXPECT_GT(yellow, 20) << "1500 Dada in yellow";
+    EXPECT_GT(yellow_pixels, 20) << "1500 Dada in yellow";
     EXPECT_EQ(at(300.0f, 390.0f), test::window_test_background) << "no label for the unknown item";
 }
 

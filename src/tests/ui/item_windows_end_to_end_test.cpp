@@ -34,8 +34,8 @@ namespace gc = vosk_game_common;
 namespace zarn = vosk_network_zarn;
 using vosk_data::EquipmentIndex;
 
-const gc::ItemSlot sword_slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Equipment, 0}};
-const gc::ItemSlot potion_slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 0}};
+using test::potion_slot;
+using test::sword_slot;
 
 // The item windows' fixture joined to a scripted game server through the network thread.
 struct ConnectedItemWindows {

@@ -19,6 +19,7 @@
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "vosk-game-common/src/item.hpp"
+#include "vosk-game-common/src/item_slot.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 #include "vosk-game-common/src/messages/server_message.hpp"
 
@@ -33,6 +34,11 @@ namespace vosk_client::test {
 [[nodiscard]] vosk_game_common::Item engine_part();
 
 inline constexpr std::string_view item_windows_player_name = "Aria";
+// Where the player carries the sword and the potions (`ItemWindowsApp`).
+inline const vosk_game_common::ItemSlot sword_slot{
+    vosk_game_common::ItemSlot::Inventory{vosk_game_common::InventoryPageType::Equipment, 0}};
+inline const vosk_game_common::ItemSlot potion_slot{
+    vosk_game_common::ItemSlot::Inventory{vosk_game_common::InventoryPageType::Consumables, 0}};
 // The merchant NPC: store tab 1 "Weapons" holds the sword (slot 0), plate mail (1) and a weapon the
 // item data lacks (2); tab 2 "Potions" potions (0) and arrows (5); its third tab is absent and its
 // fourth names a tab the data lacks. Base prices: sword 1000 (quality 50), plate mail 2000

@@ -32,8 +32,8 @@ using gc::ItemSlot;
 
 constexpr std::uint32_t seed = 0x5709;
 const gc::ClientEntityId merchant_id{11};
-const gc::ClientEntityId seller_id{13};
-const ItemSlot potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 0}};
+const gc::ClientEntityId seller_client_id{13};
+using test::potion_slot;
 
 // The item windows' app on a game connection to a fake server.
 struct ConnectedStores {
@@ -145,11 +145,12 @@ TEST(StoreWindowsEndToEnd, a_stall_sells_its_sword_after_the_confirmation) {
     ConnectedStores c;
     const engine::Vec3 near = c.t.app.world().get<Position>(c.t.player)->position + engine::Vec3{0.0f, 700.0f, 0.0f};
     const engine::Entity seller =
-        c.t.app.world().spawn(ClientEntity{seller_id, ClientEntityType::Character}, Position{near});
-    c.t.app.world().resource_mut<ClientEntityList>()->add(seller_id, seller);
+        c.t.app.world().spawn(ClientEntity{seller_client_id, ClientEntityType::Character}, Position{near});
+    c.t.app.world().resource_mut<ClientEntityList>()->add(seller_client_id, seller);
     ASSERT_NO_FATAL_FAILURE(c.connect());
     // The seller opens his stall.
-    ASSERT_NO_FATAL_FAILURE(c.play({reply(zarn::PacketServerOpenPersonalStore{seller_id, 1, "Fine Blades"}.write())}));
+    ASSERT_NO_FATAL_FAILURE(
+        c.play({reply(zarn::PacketServerOpenPersonalStore{seller_client_id, 1, "Fine Blades"}.write())}));
     ASSERT_TRUE(c.frames_until([&] { return c.t.app.world().get<PersonalStore>(seller) != nullptr; }));
 
     // The player reaches it: the window asks for the lists.
@@ -157,7 +158,7 @@ TEST(StoreWindowsEndToEnd, a_stall_sells_its_sword_after_the_confirmation) {
         PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{seller}});
     const zarn::PacketServerPersonalStoreItemList list{{{0, test::sword(), gc::Money{500}}}, {}};
     ASSERT_NO_FATAL_FAILURE(
-        c.play({fake::expect_record(zarn::PacketClientPersonalStoreListItems{seller_id}), reply(list.write())}));
+        c.play({fake::expect_record(zarn::PacketClientPersonalStoreListItems{seller_client_id}), reply(list.write())}));
     const engine::Vec2 sword = c.t.cell("Personal Store", personal_store_cell_position(0));
     ASSERT_TRUE(c.frames_until([&] { return c.t.tooltip_at(sword); })) << "the list arrived";
 
@@ -167,9 +168,9 @@ TEST(StoreWindowsEndToEnd, a_stall_sells_its_sword_after_the_confirmation) {
     c.t.app.click(engine::Vec2{box.min.x + box.width() * 0.25f, box.max.y - 59.0f * 0.5f});
     const ItemSlot bought{ItemSlot::Inventory{InventoryPageType::Equipment, 2}};
     ASSERT_NO_FATAL_FAILURE(c.play({
-        fake::expect_record(zarn::PacketClientPersonalStoreBuyItem{seller_id, 0, test::sword()}),
+        fake::expect_record(zarn::PacketClientPersonalStoreBuyItem{seller_client_id, 0, test::sword()}),
         reply(zarn::PacketServerPersonalStoreTransactionResult{
-            gc::PersonalStoreTransactionStatus::BoughtFromStore, seller_id, {{0, std::nullopt}}}
+            gc::PersonalStoreTransactionStatus::BoughtFromStore, seller_client_id, {{0, std::nullopt}}}
                   .write()),
         reply(
             zarn::PacketServerPersonalStoreTransactionUpdateMoneyAndInventory{gc::Money{734}, {{bought, test::sword()}}}

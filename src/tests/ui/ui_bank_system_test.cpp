@@ -20,7 +20,7 @@ using Event = PlayerCommandEvent;
 using Events = std::vector<PlayerCommandEvent>;
 using Sent = std::vector<gc::ClientMessage>;
 
-const ItemSlot potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 0}};
+using test::potion_slot;
 
 TEST(BankCells, tabs_cells_distance_and_what_a_cell_takes) {
     EXPECT_EQ(bank_tab_offset(31), 0u);

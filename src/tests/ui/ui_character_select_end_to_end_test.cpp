@@ -31,7 +31,7 @@ using vosk_testing_servers::ServerThread;
 // The bar's buttons at 1024 × 768 (create, delete) and the creation window's confirm button.
 constexpr engine::Vec2 create_button{1024.0f * 2.0f / 5.0f, 684.0f};
 constexpr engine::Vec2 delete_button{1024.0f * 3.0f / 5.0f, 684.0f};
-constexpr engine::Vec2 confirm_button{106.0f + 90.0f, 204.0f + 330.0f};
+constexpr engine::Vec2 select_confirm_on_screen{106.0f + 90.0f, 204.0f + 330.0f};
 
 std::string outcome(const std::expected<void, std::string>& played) {
     return played ? "played" : played.error();
@@ -103,7 +103,7 @@ TEST(UiCharacterSelectEndToEnd, a_created_character_shows_in_the_list_and_anothe
     app.frames(3); // the name box takes the keyboard
     app.type("Newbie");
     app.frame();
-    app.click(confirm_button);
+    app.click(select_confirm_on_screen);
     ASSERT_TRUE(until([&] { return list() != nullptr && list()->size() == 3; })) << outcome(world_server.finish());
     EXPECT_EQ((*list())[2].info.name, "Newbie");
     EXPECT_EQ(state(), CharacterSelectState::selecting()) << "nothing selected after a creation";

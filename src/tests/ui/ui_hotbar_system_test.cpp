@@ -18,7 +18,7 @@ using gc::ItemSlot;
 using Event = PlayerCommandEvent;
 using Events = std::vector<PlayerCommandEvent>;
 
-const ItemSlot potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 0}};
+using test::potion_slot;
 const ItemSlot weapon_position{ItemSlot::Equipment{vosk_data::EquipmentIndex::Weapon}};
 
 HotbarSlot item_entry(ItemSlot slot) {

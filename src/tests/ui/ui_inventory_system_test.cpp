@@ -32,9 +32,9 @@ DragAndDropId from(ItemSlot slot) {
     return DragAndDropId{DragAndDropId::Inventory{slot}};
 }
 
-const ItemSlot sword_slot = page_slot(InventoryPageType::Equipment, 0);
+using test::sword_slot;
 const ItemSlot mail_slot = page_slot(InventoryPageType::Equipment, 1);
-const ItemSlot potion_slot = page_slot(InventoryPageType::Consumables, 0);
+using test::potion_slot;
 const ItemSlot arrow_slot = page_slot(InventoryPageType::Materials, 0);
 const ItemSlot engine_slot = page_slot(InventoryPageType::Vehicles, 0);
 

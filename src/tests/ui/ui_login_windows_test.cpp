@@ -29,7 +29,7 @@ constexpr engine::Vec2 username_field{814, 169};
 constexpr engine::Vec2 password_field{814, 199};
 constexpr engine::Vec2 remember_box{662, 232};
 constexpr engine::Vec2 login_button{724, 272};
-constexpr engine::Vec2 confirm_button{784, 372};
+constexpr engine::Vec2 login_confirm_button{784, 372};
 constexpr engine::Vec2 cancel_button{884, 372};
 constexpr engine::Vec2 world_server_row(int r) {
     return {732, 147 + 18.0f * static_cast<float>(r)};
@@ -119,7 +119,7 @@ TEST(UiLoginWindows, typing_an_account_and_picking_a_server_and_channel_reach_th
     w.app.frames(2);
     w.app.click(world_server_row(1));
     w.app.click(channel_row(1));
-    w.app.click(confirm_button);
+    w.app.click(login_confirm_button);
     ASSERT_TRUE(w.until([&] { return w.app.world().contains_resource<CharacterList>(); }))
         << outcome(login_server.finish()) << " / " << outcome(world_server.finish());
     EXPECT_EQ(w.app.world().resource<engine::Current<AppState>>()->get(), AppState::GameCharacterSelect);

@@ -22,8 +22,8 @@ constexpr WorldRates rates{.craft_rate = 0, .world_price_rate = 90, .item_price_
 const ItemReference sword_ref{ItemType::Weapon, 1};
 const ItemReference plate_ref{ItemType::Body, 1};
 const ItemReference potion_ref{ItemType::Consumable, 2};
-const ItemSlot potion_slot{ItemSlot::Inventory{InventoryPageType::Consumables, 0}};
-const ItemSlot sword_slot{ItemSlot::Inventory{InventoryPageType::Equipment, 0}};
+using test::potion_slot;
+using test::sword_slot;
 
 TEST(NpcStoreCells, tabs_cells_distance_goods_and_what_a_list_cell_takes) {
     for (const auto& [tab, index] : std::vector<std::pair<std::int32_t, std::size_t>>{

@@ -32,7 +32,7 @@ constexpr engine::Vec2 options_at{1024.0f - 220.0f - 200.0f, (768.0f - 230.0f) *
 constexpr engine::Vec2 acquisition_order_radio = options_at + engine::Vec2{26.0f, 152.0f};
 constexpr engine::Vec2 by_level_radio = options_at + engine::Vec2{26.0f, 85.0f};
 constexpr engine::Vec2 hp_gauge_checkbox = options_at + engine::Vec2{26.0f, 190.0f};
-constexpr engine::Vec2 confirm_button = options_at + engine::Vec2{100.0f, 213.0f};
+constexpr engine::Vec2 party_confirm_button = options_at + engine::Vec2{100.0f, 213.0f};
 constexpr engine::Vec2 options_close_button = options_at + engine::Vec2{186.0f, 12.0f};
 
 // Member rows follow the header pane (60 high), 45 high with the GUI's spacing between them.
@@ -289,7 +289,7 @@ TEST(UiPartyOption, confirm_sends_changed_rules_and_saves_a_changed_gauge_choice
     app.click(options_button);
     app.frame();
     EXPECT_EQ(app.window_rect("Party Options"), engine::Rect::from_min_size(options_at, {200.0f, 230.0f}));
-    app.click(confirm_button);
+    app.click(party_confirm_button);
     EXPECT_TRUE(rule_updates(sent.take()).empty());
     EXPECT_TRUE(saved.party_hp_gauge.empty());
     EXPECT_FALSE(app.world().resource<UiStateWindows>()->party_options_open);
@@ -297,7 +297,7 @@ TEST(UiPartyOption, confirm_sends_changed_rules_and_saves_a_changed_gauge_choice
     // Only the gauge: saved once, the name tags rebuilt, no rules sent.
     app.click(options_button);
     app.click(hp_gauge_checkbox);
-    app.click(confirm_button);
+    app.click(party_confirm_button);
     EXPECT_TRUE(rule_updates(sent.take()).empty());
     EXPECT_EQ(saved.party_hp_gauge, (std::vector<bool>{false}));
     EXPECT_FALSE(app.world().resource<Config>()->interface.party_hp_gauge);
@@ -307,7 +307,7 @@ TEST(UiPartyOption, confirm_sends_changed_rules_and_saves_a_changed_gauge_choice
     app.click(options_button);
     app.click(acquisition_order_radio);
     app.click(by_level_radio);
-    app.click(confirm_button);
+    app.click(party_confirm_button);
     EXPECT_EQ(
         rule_updates(sent.take()),
         (std::vector<ClientMessage>{{cm::PartyUpdateRules{vosk_game_common::PartyItemSharing::AcquisitionOrder,
@@ -320,7 +320,7 @@ TEST(UiPartyOption, confirm_sends_changed_rules_and_saves_a_changed_gauge_choice
     app.click(acquisition_order_radio);
     app.click(options_close_button);
     app.click(options_button);
-    app.click(confirm_button);
+    app.click(party_confirm_button);
     EXPECT_TRUE(rule_updates(sent.take()).empty());
 }
 
@@ -334,7 +334,7 @@ TEST(UiPartyOption, a_member_who_does_not_lead_cannot_change_the_rules) {
     app.click(options_button);
     app.click(acquisition_order_radio);
     app.click(by_level_radio);
-    app.click(confirm_button);
+    app.click(party_confirm_button);
     EXPECT_TRUE(rule_updates(sent.take()).empty()) << "the radio buttons are disabled";
     EXPECT_FALSE(app.world().resource<UiStateWindows>()->party_options_open);
 }

@@ -17,10 +17,9 @@ using vosk_game_common::PartyXpSharing;
 using vosk_game_common::SpawnCommandState;
 using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
+using vosk_network_zarn_test::invalid_packet;
 using vosk_network_zarn_test::ok;
 using vosk_network_zarn_test::written;
-
-const auto invalid = std::unexpected(PacketError::InvalidPacket);
 
 TEST(CommonPacketsValues, SmallEnumerationsRejectCodesPastTheirLastValue) {
     for (std::uint8_t code = 0; code <= 7; ++code) {
@@ -31,12 +30,12 @@ TEST(CommonPacketsValues, SmallEnumerationsRejectCodesPastTheirLastValue) {
         if (code <= 1) {
             EXPECT_EQ(read_character_gender_u8(gender), static_cast<CharacterGender>(code));
         } else {
-            EXPECT_EQ(read_character_gender_u8(gender), invalid);
+            EXPECT_EQ(read_character_gender_u8(gender), invalid_packet);
         }
         if (code <= 2) {
             EXPECT_EQ(read_move_mode_u8(move), static_cast<MoveMode>(code));
         } else {
-            EXPECT_EQ(read_move_mode_u8(move), invalid);
+            EXPECT_EQ(read_move_mode_u8(move), invalid_packet);
         }
         if (code <= 6) {
             EXPECT_EQ(read_clan_member_position_u8(rank), static_cast<ClanMemberPosition>(code));
@@ -44,7 +43,7 @@ TEST(CommonPacketsValues, SmallEnumerationsRejectCodesPastTheirLastValue) {
                 written([&](auto& w) { write_clan_member_position_u8(w, static_cast<ClanMemberPosition>(code)); }),
                 bytes);
         } else {
-            EXPECT_EQ(read_clan_member_position_u8(rank), invalid);
+            EXPECT_EQ(read_clan_member_position_u8(rank), invalid_packet);
         }
     }
     EXPECT_EQ(written([](auto& w) {
@@ -90,7 +89,7 @@ TEST(CommonPacketsValues, ClanMarkIsPremadeOrCustomByItsBackground) {
             EXPECT_EQ(read_clan_mark_u32(reader), *c.mark);
             EXPECT_EQ(written([&](auto& w) { write_clan_mark_u32(w, *c.mark); }), c.bytes);
         } else {
-            EXPECT_EQ(read_clan_mark_u32(reader), invalid);
+            EXPECT_EQ(read_clan_mark_u32(reader), invalid_packet);
         }
     }
 }
@@ -99,7 +98,7 @@ TEST(CommonPacketsValues, EntityIdZeroIsInvalidOrNone) {
     const Bytes zero{0, 0};
     const Bytes some{0x34, 0x12};
     PacketReader required(zero);
-    EXPECT_EQ(read_entity_id(required), invalid);
+    EXPECT_EQ(read_entity_id(required), invalid_packet);
     PacketReader optional(zero);
     EXPECT_EQ(read_option_entity_id(optional), ok(std::optional<ClientEntityId>()));
     PacketReader present(some);
@@ -173,7 +172,7 @@ TEST(CommonPacketsValues, SpawnCommandStatesReadAndWrite) {
 TEST(CommonPacketsValues, SpawnCommandStatesWithoutTheirTargetOrUnknownCodesAreInvalid) {
     for (const Bytes& bytes : {command(1, 1, 2, 0), command(1, 1, 4, 0), command(0, 0, 5, 0), command(0, 0, 12, 0)}) {
         PacketReader reader(bytes);
-        EXPECT_EQ(read_spawn_command_state(reader), invalid);
+        EXPECT_EQ(read_spawn_command_state(reader), invalid_packet);
     }
     const Bytes cut(11, 0);
     PacketReader reader(cut);

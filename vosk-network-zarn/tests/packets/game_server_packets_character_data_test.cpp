@@ -24,11 +24,11 @@ using vosk_network_common::PacketError;
 constexpr std::size_t fame_g_offset = 93;
 constexpr std::size_t hotbar_offset = 688;
 
-EquipmentItem part(ItemType type, std::size_t number) {
+EquipmentItem selected_part(ItemType type, std::size_t number) {
     return EquipmentItem{.item = {type, number}, .gem = 3, .life = 1000, .grade = 2, .has_socket = true};
 }
 
-PacketServerSelectCharacter character() {
+PacketServerSelectCharacter selected_character() {
     PacketServerSelectCharacter data;
     data.character_info = {.name = "Ariadne",
                            .gender = vosk_game_common::CharacterGender::Female,
@@ -47,8 +47,9 @@ PacketServerSelectCharacter character() {
     data.zone_id = vosk_data::ZoneId(2);
     data.basic_stats = {11, 12, 13, 14, 15, 16};
     data.level = {83};
-    data.equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Weapon)] = part(ItemType::Weapon, 402);
-    data.equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Back)] = part(ItemType::Back, 5);
+    data.equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Weapon)] =
+        selected_part(ItemType::Weapon, 402);
+    data.equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Back)] = selected_part(ItemType::Back, 5);
     data.experience_points = {123456};
     for (std::size_t page = 0; page < 4; ++page) {
         data.skill_list.pages.emplace_back(page, 30);
@@ -72,7 +73,7 @@ PacketServerSelectCharacter character() {
 PacketServerCharacterQuestData quest_data();
 
 TEST(GameServerPacketsCharacterData, SelectCharacterRoundTripsAndEveryCutFails) {
-    const auto data = character();
+    const auto data = selected_character();
     EXPECT_EQ(round_trip(data), data);
     const auto whole = written_packet(data.write());
     EXPECT_EQ(payload(whole).size(), hotbar_offset + 64 + 4 + 8);
@@ -80,7 +81,7 @@ TEST(GameServerPacketsCharacterData, SelectCharacterRoundTripsAndEveryCutFails) 
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterReadsFameGBeforeFameB) {
-    const Bytes bytes = payload(written_packet(character().write()));
+    const Bytes bytes = payload(written_packet(selected_character().write()));
     EXPECT_EQ(bytes[fame_g_offset], 1);
     EXPECT_EQ(bytes[fame_g_offset + 2], 2);
     const auto read = read_bytes<PacketServerSelectCharacter>(bytes);
@@ -90,7 +91,7 @@ TEST(GameServerPacketsCharacterData, SelectCharacterReadsFameGBeforeFameB) {
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterHotbarSlotsOfUnknownTypeAreEmpty) {
-    const Bytes bytes = payload(written_packet(character().write()));
+    const Bytes bytes = payload(written_packet(selected_character().write()));
     for (const std::uint16_t word : {0x0000, 0x0007, 0x001F | 5 << 5}) {
         Bytes changed = bytes;
         put_u16(changed, hotbar_offset, word);
@@ -104,7 +105,7 @@ TEST(GameServerPacketsCharacterData, SelectCharacterHotbarSlotsOfUnknownTypeAreE
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterRefusesInvalidFields) {
-    const Bytes bytes = payload(written_packet(character().write()));
+    const Bytes bytes = payload(written_packet(selected_character().write()));
     struct Case {
         std::size_t offset;
         std::uint8_t value;
@@ -118,25 +119,25 @@ TEST(GameServerPacketsCharacterData, SelectCharacterRefusesInvalidFields) {
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterWithoutUnionReadsNone) {
-    auto data = character();
+    auto data = selected_character();
     data.union_membership.current_union.reset();
     EXPECT_EQ(round_trip(data), data);
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterWriterRefusesAWideHotbarIndex) {
-    auto data = character();
+    auto data = selected_character();
     data.hotbar.pages[2][2] = HotbarSlot{HotbarSlot::Command{2048}};
     EXPECT_EQ(write_error(data), "value out of bounds for field PacketHotbarSlot.index");
 }
 
 TEST(GameServerPacketsCharacterData, SelectCharacterWriterRefusesNumbersTheWireCannotCarry) {
-    auto data = character();
+    auto data = selected_character();
     data.stamina.stamina = 65536;
     EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.stamina");
-    data = character();
+    data = selected_character();
     data.union_membership.current_union = 256;
     EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.union_membership");
-    data = character();
+    data = selected_character();
     data.basic_stats.sense = -1;
     EXPECT_EQ(write_error(data), "value out of bounds for field PacketServerSelectCharacter.basic_stats");
     auto quests = quest_data();
@@ -167,13 +168,13 @@ TEST(GameServerPacketsCharacterData, SkillPagesAreAlwaysSixtyBytes) {
 TEST(GameServerPacketsCharacterData, InventoryRoundTripsAndEveryCutFails) {
     PacketServerCharacterInventory data;
     data.inventory.money = {1234567890123};
-    data.equipment.equipped_items[0] = part(ItemType::Face, 1);
-    data.equipment.equipped_items[10] = part(ItemType::Jewellery, 999);
-    data.inventory.equipment.slots[0] = Item{part(ItemType::Body, 12)};
+    data.equipment.equipped_items[0] = selected_part(ItemType::Face, 1);
+    data.equipment.equipped_items[10] = selected_part(ItemType::Jewellery, 999);
+    data.inventory.equipment.slots[0] = Item{selected_part(ItemType::Body, 12)};
     data.inventory.consumables.slots[29] = Item{StackableItem{{ItemType::Consumable, 3}, 250}};
-    data.inventory.vehicles.slots[5] = Item{part(ItemType::Vehicle, 44)};
+    data.inventory.vehicles.slots[5] = Item{selected_part(ItemType::Vehicle, 44)};
     data.equipment.equipped_ammo[1] = StackableItem{{ItemType::Material, 8}, 999};
-    data.equipment.equipped_vehicle[3] = part(ItemType::Vehicle, 9);
+    data.equipment.equipped_vehicle[3] = selected_part(ItemType::Vehicle, 9);
     EXPECT_EQ(round_trip(data), data);
     const auto whole = written_packet(data.write());
     EXPECT_EQ(payload(whole).size(), 8u + 139 * 6);

@@ -33,12 +33,12 @@ using vosk_network_zarn_test::payload;
 using vosk_network_zarn_test::write_error;
 
 // Equipment as the wire carries it: parts with life 1000 and durability 0, ammo with quantity 999.
-EquipmentItem part(ItemType type, std::size_t number) {
+EquipmentItem spawned_part(ItemType type, std::size_t number) {
     return EquipmentItem{
         .item = {type, number}, .gem = 5, .durability = 0, .life = 1000, .grade = 3, .has_socket = true};
 }
 
-PacketServerSpawnEntityCharacter character() {
+PacketServerSpawnEntityCharacter spawned_character() {
     PacketServerSpawnEntityCharacter record;
     record.character_info.name = "Wanderer";
     record.character_info.gender = CharacterGender::Female;
@@ -48,12 +48,13 @@ PacketServerSpawnEntityCharacter character() {
     record.spawn_command_state = SpawnCommandState{SpawnCommandState::Sit{}};
     record.entity_id = ClientEntityId{42};
     auto& equipped = record.equipment.equipped_items;
-    equipped[static_cast<std::size_t>(EquipmentIndex::Head)] = part(ItemType::Head, 12);
-    equipped[static_cast<std::size_t>(EquipmentIndex::Weapon)] = part(ItemType::Weapon, 1023);
-    equipped[static_cast<std::size_t>(EquipmentIndex::Back)] = part(ItemType::Back, 2);
+    equipped[static_cast<std::size_t>(EquipmentIndex::Head)] = spawned_part(ItemType::Head, 12);
+    equipped[static_cast<std::size_t>(EquipmentIndex::Weapon)] = spawned_part(ItemType::Weapon, 1023);
+    equipped[static_cast<std::size_t>(EquipmentIndex::Back)] = spawned_part(ItemType::Back, 2);
     record.equipment.equipped_ammo[static_cast<std::size_t>(AmmoIndex::Bullet)] =
         StackableItem{{ItemType::Material, 301}, 999};
-    record.equipment.equipped_vehicle[static_cast<std::size_t>(VehiclePartIndex::Leg)] = part(ItemType::Vehicle, 33);
+    record.equipment.equipped_vehicle[static_cast<std::size_t>(VehiclePartIndex::Leg)] =
+        spawned_part(ItemType::Vehicle, 33);
     record.health = {3210};
     record.level = {98};
     record.move_mode = MoveMode::Drive;
@@ -73,25 +74,25 @@ PacketServerSpawnEntityCharacter character() {
 constexpr std::size_t flags_offset = 2 + 8 + 12 + 1 + 4 + 4 + 4 + 1 + 2 + 2 + 1 + 4 + 4 + 32 + 6 + 2 + 1 + 16 + 2;
 
 TEST(GameServerPacketsEntityCharacter, ReadsBackAsWrittenWithAndWithoutOptionalParts) {
-    expect_round_trip(character());
-    auto plain = character();
+    expect_round_trip(spawned_character());
+    auto plain = spawned_character();
     plain.personal_store_info.reset();
     plain.clan_membership.reset();
     expect_round_trip(plain);
-    auto custom = character();
+    auto custom = spawned_character();
     custom.personal_store_info.reset();
     custom.clan_membership->mark = ClanMark{ClanMark::Custom{0xABCD}};
     expect_round_trip(custom);
 }
 
 TEST(GameServerPacketsEntityCharacter, EveryCutBeforeTheClanPartIsRefused) {
-    auto without_clan = character();
+    auto without_clan = spawned_character();
     without_clan.clan_membership.reset();
     expect_every_cut_fails(without_clan);
 }
 
 TEST(GameServerPacketsEntityCharacter, ACutInsideTheClanPartDropsOnlyTheClan) {
-    const auto whole = character();
+    const auto whole = spawned_character();
     auto without_clan = whole;
     without_clan.clan_membership.reset();
     const auto full = payload(packet_of(whole));
@@ -104,7 +105,7 @@ TEST(GameServerPacketsEntityCharacter, ACutInsideTheClanPartDropsOnlyTheClan) {
 }
 
 TEST(GameServerPacketsEntityCharacter, ABadClanPartIsDroppedNeverAnError) {
-    auto without_clan = character();
+    auto without_clan = spawned_character();
     without_clan.clan_membership.reset();
     const auto head = payload(packet_of(without_clan));
     const auto with_tail = [&](Bytes tail) {
@@ -130,7 +131,7 @@ TEST(GameServerPacketsEntityCharacter, ABadClanPartIsDroppedNeverAnError) {
 }
 
 TEST(GameServerPacketsEntityCharacter, WithoutTheStoreFlagFollowingBytesAreTheClanPart) {
-    auto record = character();
+    auto record = spawned_character();
     record.personal_store_info.reset();
     const auto bytes = payload(packet_of(record));
     EXPECT_EQ(Bytes(bytes.begin() + flags_offset, bytes.begin() + flags_offset + 4), (Bytes{0, 0, 0, 0}));
@@ -139,25 +140,25 @@ TEST(GameServerPacketsEntityCharacter, WithoutTheStoreFlagFollowingBytesAreTheCl
     EXPECT_FALSE(read->personal_store_info.has_value());
     EXPECT_EQ(read->clan_membership, record.clan_membership);
 
-    const auto with_store = payload(packet_of(character()));
+    const auto with_store = payload(packet_of(spawned_character()));
     EXPECT_EQ(Bytes(with_store.begin() + flags_offset, with_store.begin() + flags_offset + 4), (Bytes{2, 0, 0, 0}));
 }
 
 TEST(GameServerPacketsEntityCharacter, FillsWhatTheWireDoesNotCarry) {
-    auto record = character();
+    auto record = spawned_character();
     record.character_info.race = 3;
     record.character_info.rank = 5;
     record.character_info.unique_id = 1234;
     record.character_info.revive_zone_id = vosk_data::ZoneId(9);
     const auto read = PacketServerSpawnEntityCharacter::read(packet_of(record));
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->character_info, character().character_info);
+    EXPECT_EQ(read->character_info, spawned_character().character_info);
     EXPECT_EQ(read->character_info.revive_zone_id, vosk_data::ZoneId(1));
     EXPECT_EQ(read->equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Ring)], std::nullopt);
 }
 
 TEST(GameServerPacketsEntityCharacter, WriterClampsSpeedAndHeightAndRefusesWideValues) {
-    auto record = character();
+    auto record = spawned_character();
     record.move_speed = {70000.5f};
     record.position.z = -20.0f;
     const auto read = PacketServerSpawnEntityCharacter::read(packet_of(record));
@@ -165,23 +166,23 @@ TEST(GameServerPacketsEntityCharacter, WriterClampsSpeedAndHeightAndRefusesWideV
     EXPECT_EQ(read->move_speed.speed, 65535.0f);
     EXPECT_EQ(read->position.z, 0.0f);
 
-    auto high_level = character();
+    auto high_level = spawned_character();
     high_level.level = {256};
     EXPECT_EQ(write_error(high_level), "value out of bounds for field PacketServerSpawnEntityCharacter.level");
-    auto slow = character();
+    auto slow = spawned_character();
     slow.passive_attack_speed = -1;
     EXPECT_EQ(write_error(slow), "value out of bounds for field PacketServerSpawnEntityCharacter.passive_attack_speed");
-    auto big_clan = character();
+    auto big_clan = spawned_character();
     big_clan.clan_membership->level = {300};
     EXPECT_EQ(write_error(big_clan), "value out of bounds for field PacketServerSpawnEntityCharacter.clan_membership");
-    auto gem = character();
+    auto gem = spawned_character();
     gem.equipment.equipped_items[static_cast<std::size_t>(EquipmentIndex::Head)]->gem = 512;
     EXPECT_EQ(write_error(gem), "value out of bounds for field PacketEquipmentItemPart.gem");
 }
 
 TEST(GameServerPacketsEntityCharacter, ReaderRefusesZeroIdsBadCodesAndOtherCommands) {
     const auto invalid = std::unexpected(PacketError::InvalidPacket);
-    const auto bytes = payload(packet_of(character()));
+    const auto bytes = payload(packet_of(spawned_character()));
     auto zero_id = bytes;
     zero_id[0] = zero_id[1] = 0;
     EXPECT_EQ(PacketServerSpawnEntityCharacter::read(packet(0x793, zero_id)), invalid);
@@ -191,7 +192,7 @@ TEST(GameServerPacketsEntityCharacter, ReaderRefusesZeroIdsBadCodesAndOtherComma
     auto bad_move_mode = bytes;
     bad_move_mode[2 + 8 + 12] = 3;
     EXPECT_EQ(PacketServerSpawnEntityCharacter::read(packet(0x793, bad_move_mode)), invalid);
-    expect_other_command_refused(character(), 0x791);
+    expect_other_command_refused(spawned_character(), 0x791);
 }
 
 } // namespace

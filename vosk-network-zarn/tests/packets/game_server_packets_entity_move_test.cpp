@@ -17,13 +17,12 @@ using vosk_network_zarn_test::Bytes;
 using vosk_network_zarn_test::expect_every_cut_fails;
 using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
+using vosk_network_zarn_test::invalid_packet;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
 using vosk_network_zarn_test::payload;
+using vosk_network_zarn_test::unexpected_eof;
 using vosk_network_zarn_test::write_error;
-
-const auto invalid = std::unexpected(PacketError::InvalidPacket);
-const auto eof = std::unexpected(PacketError::UnexpectedEof);
 
 const PacketServerMoveEntity walking{ClientEntityId{3}, ClientEntityId{4}, 250, 10.5f, 20.5f, 300, MoveMode::Run};
 
@@ -62,10 +61,10 @@ TEST(GameServerPacketsEntityMove, MoveModeBelongsToTheCommandThatCarriesIt) {
     without.move_mode = std::nullopt;
     EXPECT_EQ(packet_of(without).command, 0x79a);
     EXPECT_EQ(PacketServerMoveEntity::read(packet(0x79a, bytes)), without);
-    EXPECT_EQ(PacketServerMoveEntity::read(packet(0x797, Bytes(bytes.begin(), bytes.end() - 1))), eof);
+    EXPECT_EQ(PacketServerMoveEntity::read(packet(0x797, Bytes(bytes.begin(), bytes.end() - 1))), unexpected_eof);
     auto bad_mode = bytes;
     bad_mode.back() = 3;
-    EXPECT_EQ(PacketServerMoveEntity::read(packet(0x797, bad_mode)), invalid);
+    EXPECT_EQ(PacketServerMoveEntity::read(packet(0x797, bad_mode)), invalid_packet);
     expect_other_command_refused(walking, 0x796);
 }
 
@@ -104,7 +103,7 @@ TEST(GameServerPacketsEntityMove, DamageWordCarriesAmountAndFourFlags) {
     }
     const auto clamped = payload(packet_of(PacketServerDamageEntity{a, d, Damage{3000, false, false}, false, false}));
     EXPECT_EQ(clamped, (Bytes{1, 0, 2, 0, 0xFF, 0x07}));
-    EXPECT_EQ(PacketServerDamageEntity::read(packet(0x799, {0, 0, 2, 0, 5, 0})), invalid);
+    EXPECT_EQ(PacketServerDamageEntity::read(packet(0x799, {0, 0, 2, 0, 5, 0})), invalid_packet);
 }
 
 TEST(GameServerPacketsEntityMove, ToggleCodesAndOptionalRunSpeed) {
@@ -118,9 +117,9 @@ TEST(GameServerPacketsEntityMove, ToggleCodesAndOptionalRunSpeed) {
         {{7, 0, 2, 0x8A}, PacketServerMoveToggle{e, PacketServerMoveToggleType::Walk, std::nullopt}},
         {{7, 0, 3, 0x8A, 0x02}, PacketServerMoveToggle{e, PacketServerMoveToggleType::Run, 650}},
         {{7, 0, 4, 0, 0}, PacketServerMoveToggle{e, PacketServerMoveToggleType::Drive, 0}},
-        {{7, 0, 0}, invalid},
-        {{7, 0, 5}, invalid},
-        {{7, 0}, eof},
+        {{7, 0, 0}, invalid_packet},
+        {{7, 0, 5}, invalid_packet},
+        {{7, 0}, unexpected_eof},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PacketServerMoveToggle::read(packet(0x782, c.bytes)), c.result);
@@ -136,8 +135,8 @@ TEST(GameServerPacketsEntityMove, EmoteStopIsBitFifteenAndTheEntityComesLast) {
               (PacketServerUseEmote{ClientEntityId{3}, vosk_data::MotionId(40), false}));
     EXPECT_EQ(PacketServerUseEmote::read(packet(0x781, {40, 0, 0x00, 0x80, 3, 0})),
               (PacketServerUseEmote{ClientEntityId{3}, vosk_data::MotionId(40), true}));
-    EXPECT_EQ(PacketServerUseEmote::read(packet(0x781, {40, 0, 0x00, 0x80, 0, 0})), invalid);
-    EXPECT_EQ(PacketServerTeleport::read(packet(0x7a8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2})), invalid);
+    EXPECT_EQ(PacketServerUseEmote::read(packet(0x781, {40, 0, 0x00, 0x80, 0, 0})), invalid_packet);
+    EXPECT_EQ(PacketServerTeleport::read(packet(0x7a8, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2})), invalid_packet);
 }
 
 } // namespace

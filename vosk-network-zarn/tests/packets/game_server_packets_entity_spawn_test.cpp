@@ -71,12 +71,12 @@ PacketServerSpawnEntityItemDrop item_drop(DroppedItem item) {
         ClientEntityId{300}, std::move(item), {7.0f, 8.0f, 0.0f}, ClientEntityId{12}, 1500ms};
 }
 
-const DroppedItem sword{Item{EquipmentItem{.item = {ItemType::Weapon, 120}, .durability = 40, .life = 800}}};
+const DroppedItem dropped_sword{Item{EquipmentItem{.item = {ItemType::Weapon, 120}, .durability = 40, .life = 800}}};
 
 TEST(GameServerPacketsEntitySpawn, EveryRecordReadsBackAsWritten) {
     expect_round_trip(npc());
     expect_round_trip(monster());
-    expect_round_trip(item_drop(sword));
+    expect_round_trip(item_drop(dropped_sword));
     expect_round_trip(item_drop(DroppedItem{Money{500}}));
     auto unowned = item_drop(DroppedItem{Item{vosk_game_common::StackableItem{{ItemType::Material, 3}, 40}}});
     unowned.owner_entity_id = std::nullopt;
@@ -88,7 +88,7 @@ TEST(GameServerPacketsEntitySpawn, EveryRecordReadsBackAsWritten) {
 TEST(GameServerPacketsEntitySpawn, EveryCutOfASpawnIsRefused) {
     expect_every_cut_fails(npc());
     expect_every_cut_fails(monster());
-    expect_every_cut_fails(item_drop(sword));
+    expect_every_cut_fails(item_drop(dropped_sword));
 }
 
 TEST(GameServerPacketsEntitySpawn, NpcSpawnLaysOutItsFieldsInWireOrder) {
@@ -147,7 +147,7 @@ TEST(GameServerPacketsEntitySpawn, ItemDropNeedsAnItemOrMoney) {
               "value out of bounds for field PacketServerSpawnEntityItemDrop.dropped_item");
     EXPECT_EQ(write_error(item_drop(DroppedItem{Item{EquipmentItem{.item = {ItemType::Weapon, 1024}}}})),
               "value out of bounds for field PacketEquipmentItemFull.item_number");
-    auto long_lived = item_drop(sword);
+    auto long_lived = item_drop(dropped_sword);
     long_lived.remaining_time = 70000ms;
     const auto bytes = payload(packet_of(long_lived));
     EXPECT_EQ(bytes[bytes.size() - 2] | bytes[bytes.size() - 1] << 8, 70000 & 0xFFFF);

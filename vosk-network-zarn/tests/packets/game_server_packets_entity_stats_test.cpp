@@ -16,13 +16,12 @@ using vosk_network_zarn_test::Bytes;
 using vosk_network_zarn_test::expect_every_cut_fails;
 using vosk_network_zarn_test::expect_other_command_refused;
 using vosk_network_zarn_test::expect_round_trip;
+using vosk_network_zarn_test::invalid_packet;
 using vosk_network_zarn_test::packet;
 using vosk_network_zarn_test::packet_of;
 using vosk_network_zarn_test::payload;
+using vosk_network_zarn_test::unexpected_eof;
 using vosk_network_zarn_test::write_error;
-
-const auto invalid = std::unexpected(PacketError::InvalidPacket);
-const auto eof = std::unexpected(PacketError::UnexpectedEof);
 
 const PacketServerUpdateLevel levelled{ClientEntityId{4}, PacketServerUpdateLevel::Values{{61}, {123456}, {5}, {2}}};
 
@@ -56,10 +55,10 @@ TEST(GameServerPacketsEntityStats, LevelValuesStartOnlyWithTwoMoreBytes) {
     const Case cases[] = {
         {{4, 0}, PacketServerUpdateLevel{ClientEntityId{4}, std::nullopt}},
         {{4, 0, 61}, PacketServerUpdateLevel{ClientEntityId{4}, std::nullopt}},
-        {{4, 0, 61, 0, 1, 2}, eof},
-        {{4, 0, 61, 0, 0x40, 0xE2, 0x01, 0, 5, 0, 2}, eof},
+        {{4, 0, 61, 0, 1, 2}, unexpected_eof},
+        {{4, 0, 61, 0, 0x40, 0xE2, 0x01, 0, 5, 0, 2}, unexpected_eof},
         {{4, 0, 61, 0, 0x40, 0xE2, 0x01, 0, 5, 0, 2, 0}, levelled},
-        {{0, 0}, invalid},
+        {{0, 0}, invalid_packet},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PacketServerUpdateLevel::read(packet(0x79e, c.bytes)), c.result);
@@ -68,12 +67,12 @@ TEST(GameServerPacketsEntityStats, LevelValuesStartOnlyWithTwoMoreBytes) {
 }
 
 TEST(GameServerPacketsEntityStats, ReadersRefuseCodesOutsideTheirRanges) {
-    EXPECT_EQ(PacketServerUpdateBasicStat::read(packet(0x7a9, {6, 1, 0})), invalid);
+    EXPECT_EQ(PacketServerUpdateBasicStat::read(packet(0x7a9, {6, 1, 0})), invalid_packet);
     EXPECT_EQ(PacketServerUpdateBasicStat::read(packet(0x7a9, {5, 1, 0})),
               (PacketServerUpdateBasicStat{BasicStatType::Sense, 1}));
-    EXPECT_EQ(PacketServerChangeNpcId::read(packet(0x774, {4, 0, 0, 0})), invalid);
-    EXPECT_EQ(PacketServerUpdateSpeed::read(packet(0x7b8, {0, 0, 1, 0, 1, 0, 0})), invalid);
-    EXPECT_EQ(PacketServerUpdateAbilityValue::read(packet(0x720, {0xFF, 0xFF, 1, 0, 0, 0})), invalid);
+    EXPECT_EQ(PacketServerChangeNpcId::read(packet(0x774, {4, 0, 0, 0})), invalid_packet);
+    EXPECT_EQ(PacketServerUpdateSpeed::read(packet(0x7b8, {0, 0, 1, 0, 1, 0, 0})), invalid_packet);
+    EXPECT_EQ(PacketServerUpdateAbilityValue::read(packet(0x720, {0xFF, 0xFF, 1, 0, 0, 0})), invalid_packet);
     expect_other_command_refused(PacketServerUpdateAbilityValue{true, AbilityType::Strength, 3}, 0x722);
     expect_other_command_refused(levelled, 0x79f);
 }

@@ -12,18 +12,12 @@
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/tests/packets/packet_test_bytes.hpp"
 
 namespace vosk_network_zarn_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
 inline vosk_network_common::Packet packet(std::uint16_t command, Bytes bytes) {
     return vosk_network_common::Packet::with_data(command, std::move(bytes));
-}
-
-inline Bytes payload(const vosk_network_common::Packet& p) {
-    const auto bytes = p.payload();
-    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline vosk_network_common::Packet written_packet(vosk_network_common::Packet p) {

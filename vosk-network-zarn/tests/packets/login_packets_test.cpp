@@ -11,59 +11,41 @@ using namespace vosk_network_zarn::login_server_packets;
 using vosk_network_common::Packet;
 using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
-
-const auto invalid = std::unexpected(PacketError::InvalidPacket);
-const auto eof = std::unexpected(PacketError::UnexpectedEof);
-
-template <class R>
-void expect_round_trip(const R& record) {
-    const Packet packet = record.write();
-    EXPECT_EQ(packet.command, R::command);
-    EXPECT_EQ(R::read(packet), record);
-}
-
-Bytes payload(const Packet& packet) {
-    return Bytes(packet.payload().begin(), packet.payload().end());
-}
-
-// Every proper prefix of the payload fails to read.
-template <class R>
-void expect_every_cut_fails(const Packet& packet) {
-    const Bytes bytes = payload(packet);
-    for (std::size_t size = 0; size < bytes.size(); ++size) {
-        const auto cut = R::read(Packet::with_data(R::command, Bytes(bytes.begin(), bytes.begin() + size)));
-        EXPECT_FALSE(cut.has_value()) << "cut at " << size;
-    }
-}
+using vosk_network_zarn_test::expect_every_cut_payload_fails;
+using vosk_network_zarn_test::expect_written_record_reads_back;
+using vosk_network_zarn_test::invalid_packet;
+using vosk_network_zarn_test::payload;
+using vosk_network_zarn_test::unexpected_eof;
 
 TEST(LoginPackets, every_record_round_trips_through_its_two_halves) {
-    expect_round_trip(PacketClientConnect{});
-    expect_round_trip(PacketClientLoginRequest{"0123456789abcdef0123456789abcdef", "alice"});
-    expect_round_trip(PacketClientChannelList{77});
-    expect_round_trip(PacketClientSelectServer{3, 0});
-    expect_round_trip(PacketClientSelectServer{3, 255});
-    expect_round_trip(PacketConnectionReply{2, 0xDEADBEEF});
-    expect_round_trip(PacketConnectionReply{4, 1});
-    expect_round_trip(PacketServerLoginReply{0, {{1, "Aurora"}, {7, "Borealis"}}});
-    expect_round_trip(PacketServerLoginReply{3, {}});
-    expect_round_trip(PacketServerChannelList{5, {{0, "One"}, {1, "Two"}, {254, "Last"}}});
-    expect_round_trip(PacketServerSelectServer{0, 0x11223344, 0x55667788, "world.example.invalid", 29200});
+    expect_written_record_reads_back(PacketClientConnect{});
+    expect_written_record_reads_back(PacketClientLoginRequest{"0123456789abcdef0123456789abcdef", "alice"});
+    expect_written_record_reads_back(PacketClientChannelList{77});
+    expect_written_record_reads_back(PacketClientSelectServer{3, 0});
+    expect_written_record_reads_back(PacketClientSelectServer{3, 255});
+    expect_written_record_reads_back(PacketConnectionReply{2, 0xDEADBEEF});
+    expect_written_record_reads_back(PacketConnectionReply{4, 1});
+    expect_written_record_reads_back(PacketServerLoginReply{0, {{1, "Aurora"}, {7, "Borealis"}}});
+    expect_written_record_reads_back(PacketServerLoginReply{3, {}});
+    expect_written_record_reads_back(PacketServerChannelList{5, {{0, "One"}, {1, "Two"}, {254, "Last"}}});
+    expect_written_record_reads_back(
+        PacketServerSelectServer{0, 0x11223344, 0x55667788, "world.example.invalid", 29200});
 }
 
 TEST(LoginPackets, readers_refuse_another_command) {
     const Packet other = Packet::with_data(0x7FE, Bytes(64, 0));
-    EXPECT_EQ(PacketConnectionReply::read(other), invalid);
-    EXPECT_EQ(PacketServerLoginReply::read(other), invalid);
-    EXPECT_EQ(PacketServerChannelList::read(other), invalid);
-    EXPECT_EQ(PacketServerSelectServer::read(other), invalid);
-    EXPECT_EQ(PacketClientLoginRequest::read(other), invalid);
+    EXPECT_EQ(PacketConnectionReply::read(other), invalid_packet);
+    EXPECT_EQ(PacketServerLoginReply::read(other), invalid_packet);
+    EXPECT_EQ(PacketServerChannelList::read(other), invalid_packet);
+    EXPECT_EQ(PacketServerSelectServer::read(other), invalid_packet);
+    EXPECT_EQ(PacketClientLoginRequest::read(other), invalid_packet);
 }
 
 TEST(LoginPackets, fixed_records_fail_when_cut_anywhere) {
-    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{2, 9}.write());
-    expect_every_cut_fails<PacketServerSelectServer>(PacketServerSelectServer{0, 1, 2, "10.0.0.1", 3}.write());
-    expect_every_cut_fails<PacketClientLoginRequest>(PacketClientLoginRequest{"x", "bob"}.write());
-    expect_every_cut_fails<PacketClientSelectServer>(PacketClientSelectServer{1, 2}.write());
+    expect_every_cut_payload_fails<PacketConnectionReply>(PacketConnectionReply{2, 9}.write());
+    expect_every_cut_payload_fails<PacketServerSelectServer>(PacketServerSelectServer{0, 1, 2, "10.0.0.1", 3}.write());
+    expect_every_cut_payload_fails<PacketClientLoginRequest>(PacketClientLoginRequest{"x", "bob"}.write());
+    expect_every_cut_payload_fails<PacketClientSelectServer>(PacketClientSelectServer{1, 2}.write());
 }
 
 TEST(LoginPackets, login_request_sends_the_digest_in_thirty_two_bytes_then_the_name) {
@@ -88,11 +70,11 @@ TEST(LoginPackets, connection_reply_accepts_only_the_login_status_codes) {
         const auto reply = PacketConnectionReply::read(Packet::with_data(0x7FF, bytes));
         EXPECT_EQ(reply.has_value(), reads) << int{status};
         if (!reads) {
-            EXPECT_EQ(reply, invalid);
+            EXPECT_EQ(reply, invalid_packet);
         }
     }
     // All six further values must be there.
-    EXPECT_EQ(PacketConnectionReply::read(Packet::with_data(0x7FF, Bytes(1 + 4 * 7 - 1, 2))), eof);
+    EXPECT_EQ(PacketConnectionReply::read(Packet::with_data(0x7FF, Bytes(1 + 4 * 7 - 1, 2))), unexpected_eof);
 }
 
 TEST(LoginPackets, login_reply_server_list_ends_quietly_at_the_first_unreadable_name) {
@@ -111,14 +93,14 @@ TEST(LoginPackets, login_reply_server_list_ends_quietly_at_the_first_unreadable_
         // Name that is not UTF-8: the list ends there.
         {{'A', 0, 1, 0, 0, 0, 0xFF, 0, 2, 0, 0, 0}, Reply{0, {{1, "A"}}}},
         // A name whose id is cut fails the packet.
-        {{'A', 0, 1, 0, 0, 0, 'B', 0, 2, 0}, eof},
+        {{'A', 0, 1, 0, 0, 0, 'B', 0, 2, 0}, unexpected_eof},
     };
     for (const auto& [tail, expected] : cases) {
         EXPECT_EQ(with(tail), expected);
     }
     EXPECT_EQ(PacketServerLoginReply::read(Packet::with_data(0x708, Bytes{11, 0, 0, 0, 0})), (Reply{11, {}}));
-    EXPECT_EQ(PacketServerLoginReply::read(Packet::with_data(0x708, Bytes{12, 0, 0, 0, 0})), invalid);
-    EXPECT_EQ(PacketServerLoginReply::read(Packet::with_data(0x708, Bytes{0, 0, 0, 0})), eof);
+    EXPECT_EQ(PacketServerLoginReply::read(Packet::with_data(0x708, Bytes{12, 0, 0, 0, 0})), invalid_packet);
+    EXPECT_EQ(PacketServerLoginReply::read(Packet::with_data(0x708, Bytes{0, 0, 0, 0})), unexpected_eof);
 }
 
 TEST(LoginPackets, channel_list_runs_to_the_end_of_the_payload) {
@@ -145,8 +127,8 @@ TEST(LoginPackets, channel_list_runs_to_the_end_of_the_payload) {
     // Wire id 0 wraps to 255.
     EXPECT_EQ(list(1, {channel(0, "z")}), (List{7, {{255, "z"}}}));
     // A channel cut after its id byte fails.
-    EXPECT_EQ(list(1, {Bytes{1}}), eof);
-    EXPECT_EQ(list(1, {channel(1, "a"), Bytes{2, 0, 0, 0, 0, 'b'}}), eof);
+    EXPECT_EQ(list(1, {Bytes{1}}), unexpected_eof);
+    EXPECT_EQ(list(1, {channel(1, "a"), Bytes{2, 0, 0, 0, 0, 'b'}}), unexpected_eof);
 }
 
 TEST(LoginPackets, select_server_reply_result_codes) {
@@ -156,7 +138,7 @@ TEST(LoginPackets, select_server_reply_result_codes) {
         if (result <= 6) {
             EXPECT_EQ(reply, (PacketServerSelectServer{result, 1, 2, "h", 3}));
         } else {
-            EXPECT_EQ(reply, invalid);
+            EXPECT_EQ(reply, invalid_packet);
         }
     }
 }

@@ -11,6 +11,7 @@ namespace {
 
 using namespace vosk_network_zarn::world_client_packets;
 using namespace vosk_network_zarn::world_server_packets;
+// The login server's reply of the same name is in reach too where the login tests share this scope.
 using vosk_data::EquipmentIndex;
 using vosk_data::ItemType;
 using vosk_game_common::CharacterDeleteTime;
@@ -19,31 +20,15 @@ using vosk_game_common::CharacterListItem;
 using vosk_game_common::EquipmentItem;
 using vosk_network_common::Packet;
 using vosk_network_common::PacketError;
+using vosk_network_zarn::world_server_packets::PacketConnectionReply;
 using vosk_network_zarn_test::Bytes;
+using vosk_network_zarn_test::expect_every_cut_payload_fails;
+using vosk_network_zarn_test::expect_written_record_reads_back;
+using vosk_network_zarn_test::invalid_packet;
+using vosk_network_zarn_test::payload;
+using vosk_network_zarn_test::unexpected_eof;
 
-const auto invalid = std::unexpected(PacketError::InvalidPacket);
-const auto eof = std::unexpected(PacketError::UnexpectedEof);
 const CharacterDeleteTime::Clock::time_point now{std::chrono::seconds(1'800'000'000)};
-
-Bytes payload(const Packet& packet) {
-    return Bytes(packet.payload().begin(), packet.payload().end());
-}
-
-template <class R>
-void expect_round_trip(const R& record) {
-    const Packet packet = record.write();
-    EXPECT_EQ(packet.command, R::command);
-    EXPECT_EQ(R::read(packet), record);
-}
-
-template <class R, class... Now>
-void expect_every_cut_fails(const Packet& packet, Now... at) {
-    const Bytes bytes = payload(packet);
-    for (std::size_t size = 0; size < bytes.size(); ++size) {
-        const auto cut = R::read(Packet::with_data(R::command, Bytes(bytes.begin(), bytes.begin() + size)), at...);
-        EXPECT_FALSE(cut.has_value()) << "cut at " << size;
-    }
-}
 
 CharacterListItem character(std::string name, std::uint32_t level, std::optional<std::uint32_t> delete_seconds) {
     CharacterListItem item;
@@ -67,17 +52,17 @@ CharacterListItem character(std::string name, std::uint32_t level, std::optional
 }
 
 TEST(WorldPackets, every_record_round_trips_through_its_two_halves) {
-    expect_round_trip(PacketClientConnectRequest{0x01020304, "0123456789abcdef0123456789abcdef"});
-    expect_round_trip(PacketClientCharacterList{});
-    expect_round_trip(PacketClientCreateCharacter{CharacterGender::Female, 3, 4, 5, 0x1234, "Nia"});
-    expect_round_trip(PacketClientDeleteCharacter{2, true, "Nia"});
-    expect_round_trip(PacketClientDeleteCharacter{2, false, "Nia"});
-    expect_round_trip(PacketClientSelectCharacter{4, "Nia"});
-    expect_round_trip(PacketClientClanCommand{PacketClientClanCommand::GetMemberList{}});
-    expect_round_trip(PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{85, 321}});
-    expect_round_trip(PacketConnectionReply{0, 0xCAFEF00D});
-    expect_round_trip(PacketServerCreateCharacterReply{2, true});
-    expect_round_trip(PacketServerMoveServer{29300, 0xAABBCCDD, 0x01020304, "game.example.invalid"});
+    expect_written_record_reads_back(PacketClientConnectRequest{0x01020304, "0123456789abcdef0123456789abcdef"});
+    expect_written_record_reads_back(PacketClientCharacterList{});
+    expect_written_record_reads_back(PacketClientCreateCharacter{CharacterGender::Female, 3, 4, 5, 0x1234, "Nia"});
+    expect_written_record_reads_back(PacketClientDeleteCharacter{2, true, "Nia"});
+    expect_written_record_reads_back(PacketClientDeleteCharacter{2, false, "Nia"});
+    expect_written_record_reads_back(PacketClientSelectCharacter{4, "Nia"});
+    expect_written_record_reads_back(PacketClientClanCommand{PacketClientClanCommand::GetMemberList{}});
+    expect_written_record_reads_back(PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{85, 321}});
+    expect_written_record_reads_back(PacketConnectionReply{0, 0xCAFEF00D});
+    expect_written_record_reads_back(PacketServerCreateCharacterReply{2, true});
+    expect_written_record_reads_back(PacketServerMoveServer{29300, 0xAABBCCDD, 0x01020304, "game.example.invalid"});
 
     using Reply = PacketServerDeleteCharacterReply;
     for (const Reply& reply : {Reply{Reply::Failed{}, "a"}, Reply{Reply::Cancelled{}, "b"},
@@ -95,15 +80,15 @@ TEST(WorldPackets, every_record_round_trips_through_its_two_halves) {
 
 TEST(WorldPackets, records_fail_when_cut_at_any_field) {
     const PacketServerCharacterList list{{character("Ann", 10, 90), character("Bo", 2, std::nullopt)}};
-    expect_every_cut_fails<PacketServerCharacterList>(list.write(now), now);
+    expect_every_cut_payload_fails<PacketServerCharacterList>(list.write(now), now);
     using Reply = PacketServerDeleteCharacterReply;
-    expect_every_cut_fails<Reply>(Reply{Reply::Cancelled{}, "x"}.write(now), now);
-    expect_every_cut_fails<PacketConnectionReply>(PacketConnectionReply{1, 2}.write());
-    expect_every_cut_fails<PacketServerCreateCharacterReply>(PacketServerCreateCharacterReply{1, true}.write());
-    expect_every_cut_fails<PacketServerMoveServer>(PacketServerMoveServer{1, 2, 3, "h"}.write());
-    expect_every_cut_fails<PacketClientCreateCharacter>(
+    expect_every_cut_payload_fails<Reply>(Reply{Reply::Cancelled{}, "x"}.write(now), now);
+    expect_every_cut_payload_fails<PacketConnectionReply>(PacketConnectionReply{1, 2}.write());
+    expect_every_cut_payload_fails<PacketServerCreateCharacterReply>(PacketServerCreateCharacterReply{1, true}.write());
+    expect_every_cut_payload_fails<PacketServerMoveServer>(PacketServerMoveServer{1, 2, 3, "h"}.write());
+    expect_every_cut_payload_fails<PacketClientCreateCharacter>(
         PacketClientCreateCharacter{CharacterGender::Male, 1, 2, 3, 4, "n"}.write());
-    expect_every_cut_fails<PacketClientClanCommand>(
+    expect_every_cut_payload_fails<PacketClientClanCommand>(
         PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{1, 2}}.write());
 }
 
@@ -155,9 +140,9 @@ TEST(WorldPackets, character_list_entries_keep_the_low_bytes_and_the_eight_visib
 }
 
 TEST(WorldPackets, character_list_refuses_bad_genders_and_counts_past_the_payload) {
-    EXPECT_EQ(read_list(list_entry(2, 0, 0)), invalid);
-    EXPECT_EQ(read_list(list_entry(0, 0, 0), 2), eof);
-    EXPECT_EQ(read_list(Bytes{}, 255), eof);
+    EXPECT_EQ(read_list(list_entry(2, 0, 0)), invalid_packet);
+    EXPECT_EQ(read_list(list_entry(0, 0, 0), 2), unexpected_eof);
+    EXPECT_EQ(read_list(Bytes{}, 255), unexpected_eof);
     EXPECT_EQ(read_list(Bytes{}, 0), PacketServerCharacterList{});
 }
 
@@ -215,7 +200,7 @@ TEST(WorldPackets, connection_reply_accepts_status_zero_and_refuses_codes_past_f
         if (status <= 4) {
             EXPECT_EQ(reply, (PacketConnectionReply{status, 1}));
         } else {
-            EXPECT_EQ(reply, invalid);
+            EXPECT_EQ(reply, invalid_packet);
         }
     }
 }
@@ -223,7 +208,7 @@ TEST(WorldPackets, connection_reply_accepts_status_zero_and_refuses_codes_past_f
 TEST(WorldPackets, create_reply_refuses_results_past_five) {
     EXPECT_EQ(PacketServerCreateCharacterReply::read(Packet::with_data(0x713, Bytes{5, 0})),
               (PacketServerCreateCharacterReply{5, false}));
-    EXPECT_EQ(PacketServerCreateCharacterReply::read(Packet::with_data(0x713, Bytes{6, 0})), invalid);
+    EXPECT_EQ(PacketServerCreateCharacterReply::read(Packet::with_data(0x713, Bytes{6, 0})), invalid_packet);
 }
 
 TEST(WorldPackets, client_requests_have_their_wire_layout) {
@@ -234,7 +219,7 @@ TEST(WorldPackets, client_requests_have_their_wire_layout) {
     EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::GetMemberList{}}.write()), (Bytes{8}));
     EXPECT_EQ(payload(PacketClientClanCommand{PacketClientClanCommand::UpdateLevelAndJob{0x102, 0x304}}.write()),
               (Bytes{15, 2, 1, 4, 3}));
-    EXPECT_EQ(PacketClientClanCommand::read(Packet::with_data(0x7E0, Bytes{9})), invalid);
+    EXPECT_EQ(PacketClientClanCommand::read(Packet::with_data(0x7E0, Bytes{9})), invalid_packet);
     EXPECT_EQ(payload(PacketServerMoveServer{0x0102, 3, 4, "h"}.write()),
               (Bytes{2, 1, 3, 0, 0, 0, 4, 0, 0, 0, 'h', 0}));
 }

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void write_text(const fs::path& path, std::string_view text) {
+void write_text_creating_folders(const fs::path& path, std::string_view text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -47,10 +47,10 @@ TEST(CreateVirtualFilesystem, archives_win_over_their_folder_and_earlier_entries
     vosk_testing_files::VfsIndexRecord record;
     record.data_files = {data_file};
     vosk_testing_files::write_vfs_index(record).write_to(root / "game", "data.idx");
-    write_text(root / "game" / "3DDATA" / "A.TXT", "loose a");
-    write_text(root / "game" / "3DDATA" / "B.TXT", "loose b");
-    write_text(root / "patch" / "3DDATA" / "B.TXT", "patch b");
-    write_text(root / "patch" / "3DDATA" / "C.TXT", "patch c");
+    write_text_creating_folders(root / "game" / "3DDATA" / "A.TXT", "loose a");
+    write_text_creating_folders(root / "game" / "3DDATA" / "B.TXT", "loose b");
+    write_text_creating_folders(root / "patch" / "3DDATA" / "B.TXT", "patch b");
+    write_text_creating_folders(root / "patch" / "3DDATA" / "C.TXT", "patch c");
 
     FilesystemConfig config;
     config.devices = {{FilesystemDeviceKind::Vfs, (root / "game" / "data.idx").string()},

@@ -48,7 +48,9 @@ struct CountingHost : Lua4VMHostClosures {
 };
 
 // Strings: 0 "n" (7), 1 "s" ("ab"), 2 "Inc", 3 "x", 4 "y", 5 "ab", 6 "Two", 7 "f" (unset), 8 "Fail".
-// Numbers: 0 2.5. Function 0 returns its second parameter; function 1 returns Inc(its first).
+// Numbers: 0 2.5. Function 0 returns its second parameter; function 1 returns Inc(its first);
+// function 2, called through the global "n", returns its parameter once it is 3 or more, else
+// n(Inc(its parameter)).
 Lua4ChunkFunction program(Words code) {
     Lua4ChunkFunction main;
     main.max_stack_size = 8;
@@ -61,7 +63,14 @@ Lua4ChunkFunction program(Words code) {
     inc.num_parameters = 1;
     inc.strings = {"Inc"};
     inc.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1), lua4_op_u(RETURN, 1), end_};
-    main.functions = {second, inc};
+    Lua4ChunkFunction up_to_three;
+    up_to_three.num_parameters = 1;
+    up_to_three.strings = {"n", "Inc"};
+    up_to_three.code = {lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 3),  lua4_op_s(JMPLT, 2),
+                        lua4_op_u(GETLOCAL, 0),  lua4_op_u(RETURN, 1),   lua4_op_u(GETGLOBAL, 0),
+                        lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 2, 1),
+                        lua4_op_ab(CALL, 1, 1),  lua4_op_u(RETURN, 1),   end_};
+    main.functions = {second, inc, up_to_three};
     main.code = std::move(code);
     return main;
 }
@@ -187,6 +196,10 @@ TEST(Lua4Program, calls_match_the_checked_interpreter) {
          "[Number(9.0)] | x=Closure(Lua4Function { source: \"\", line: 0, num_parameters: 2, is_var_arg: false, "
          "max_stack_size: 8, local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, "
          "constant_functions: 0, instructions: 2 }, [Number(1.0), String(\"ab\")]) y=unset f=unset | "},
+        {"a recursive script returning through every frame",
+         {lua4_op_ab(CLOSURE, 2, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_u(GETGLOBAL, 0), lua4_op_s(PUSHINT, 0),
+          lua4_op_ab(CALL, 0, 1), end_},
+         "[Number(3.0)] | x=unset y=unset f=unset | Inc(Number(0.0)) Inc(Number(1.0)) Inc(Number(2.0)) "},
         {"calling a number",
          {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), end_},
          "Expected value to be a Closure | x=unset y=unset f=unset | "},

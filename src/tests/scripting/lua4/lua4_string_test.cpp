@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "src/scripting/lua4/lua4_string.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
 
@@ -57,6 +59,23 @@ TEST(Lua4String, long_texts_that_differ_between_sampled_characters_stay_apart) {
     }
     EXPECT_FALSE(Lua4String::find(first).has_text());
     EXPECT_FALSE(Lua4String::find(third).has_text());
+}
+
+// Released objects are kept and reused for new texts, as a concatenation in a loop makes them.
+TEST(Lua4String, a_reused_object_carries_only_its_new_text) {
+    std::optional<Lua4String> text(std::in_place, "step 0");
+    for (int step = 1; step <= 40; ++step) {
+        const std::string next = fmt::format("step {}{}", step, std::string(static_cast<std::size_t>(step) * 9, '.'));
+        const std::string previous(text->view());
+        text.emplace(next);
+        EXPECT_EQ(text->view(), next);
+        EXPECT_FALSE(Lua4String::find(previous).has_text()) << previous;
+        EXPECT_EQ(Lua4String::find(next).identity(), text->identity());
+        EXPECT_EQ(Lua4String(next), *text);
+    }
+    const Lua4String pinned = Lua4String::pinned("reused then pinned");
+    { const Lua4String copy = pinned; }
+    EXPECT_EQ(Lua4String::find("reused then pinned").identity(), pinned.identity());
 }
 
 TEST(Lua4String, pinned_texts_outlive_their_handles) {

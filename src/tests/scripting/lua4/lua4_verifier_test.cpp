@@ -10,7 +10,7 @@ namespace {
 using namespace vosk_testing_files;
 using namespace vosk_testing_files::lua4_op;
 
-struct Case {
+struct VerifierCase {
     const char* name;
     std::vector<std::uint32_t> code;
     const char* error; // null: loads
@@ -30,7 +30,7 @@ Lua4ChunkFunction with_code(std::vector<std::uint32_t> code,
 
 TEST(Lua4Verifier, accepts_the_shapes_the_compiler_writes_and_rejects_the_rest) {
     const std::uint32_t end = lua4_op_none(END);
-    const Case cases[] = {
+    const VerifierCase cases[] = {
         // `x = a < b` and `a and b`: paths meet with the same height.
         {"comparison to value",
          {lua4_op_u(GETLOCAL, 0), lua4_op_s(PUSHINT, 2), lua4_op_s(JMPLT, 1), lua4_op_none(PUSHNILJMP),
@@ -77,7 +77,7 @@ TEST(Lua4Verifier, accepts_the_shapes_the_compiler_writes_and_rejects_the_rest) 
         {"stack too deep", {lua4_op_u(PUSHNIL, 1024), end}, "stack deeper than the limit"},
         {"upvalue of main", {lua4_op_u(PUSHUPVALUE, 0), end}, "upvalue index outside 0..0"},
     };
-    for (const Case& c : cases) {
+    for (const VerifierCase& c : cases) {
         auto loaded = Lua4Function::from_bytes(write_lua4_chunk(with_code(c.code)));
         if (c.error == nullptr) {
             EXPECT_TRUE(loaded) << c.name << ": " << loaded.error().full_text();

@@ -17,10 +17,10 @@ using Words = std::vector<std::uint32_t>;
 
 const std::uint32_t end_ = lua4_op_none(END);
 
-Lua4Value num(double n) {
+Lua4Value num_value(double n) {
     return Lua4Value::number(n);
 }
-Lua4Value str(std::string s) {
+Lua4Value str_value(std::string s) {
     return Lua4Value::string(std::move(s));
 }
 const Lua4Value nil{};
@@ -43,8 +43,8 @@ Lua4ChunkFunction program(Words code) {
 
 Lua4VM test_vm(Lua4VMLimits limits = {}) {
     Lua4VM vm(limits);
-    vm.set_global("n", num(7));
-    vm.set_global("s", str("ab"));
+    vm.set_global("n", num_value(7));
+    vm.set_global("s", str_value("ab"));
     vm.set_global("Echo", Lua4Value::host_closure("Echo"));
     vm.set_global("Pair", Lua4Value::host_closure("Pair"));
     return vm;
@@ -64,14 +64,14 @@ vosk_core::Result<std::vector<Lua4Value>> run(Words code) {
     return run(std::move(code), vm, host);
 }
 
-struct Case {
+struct VmCase {
     const char* name;
     Words code;
     std::vector<Lua4Value> results;
 };
 
-void expect_results(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expect_results(const std::vector<VmCase>& cases) {
+    for (const VmCase& c : cases) {
         auto results = run(c.code);
         ASSERT_TRUE(results) << c.name << ": " << results.error().full_text();
         EXPECT_EQ(fmt::format("{}", fmt::join(*results, ", ")), fmt::format("{}", fmt::join(c.results, ", ")))
@@ -81,28 +81,36 @@ void expect_results(const std::vector<Case>& cases) {
 
 TEST(Lua4VM, stack_and_constant_instructions) {
     expect_results({
-        {"END returns the whole stack", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), end_}, {num(1), num(-2)}},
+        {"END returns the whole stack",
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), end_},
+         {num_value(1), num_value(-2)}},
         {"END with nothing pushed", {end_}, {}},
         {"RETURN drops the values below U",
          {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_u(RETURN, 1), end_},
-         {num(2), num(3)}},
+         {num_value(2), num_value(3)}},
         {"RETURN at the height returns nothing", {lua4_op_s(PUSHINT, 1), lua4_op_u(RETURN, 1), end_}, {}},
         {"PUSHNIL", {lua4_op_u(PUSHNIL, 2), end_}, {nil, nil}},
         {"POP beyond the stack empties it",
          {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 5), end_},
          {}},
-        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), end_}, {num(1)}},
+        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), end_}, {num_value(1)}},
         {"PUSHINT extremes",
          {lua4_op_s(PUSHINT, -33554431), lua4_op_s(PUSHINT, 33554432), end_},
-         {num(-33554431), num(33554432)}},
-        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), end_}, {str("abc")}},
-        {"PUSHNUM and PUSHNEGNUM", {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), end_}, {num(2.5), num(-2.5)}},
-        {"GETLOCAL copies", {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), end_}, {str("abc"), str("abc")}},
-        {"SETLOCAL replaces", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), end_}, {num(2)}},
-        {"GETGLOBAL", {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), end_}, {num(7), str("ab")}},
+         {num_value(-33554431), num_value(33554432)}},
+        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), end_}, {str_value("abc")}},
+        {"PUSHNUM and PUSHNEGNUM",
+         {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), end_},
+         {num_value(2.5), num_value(-2.5)}},
+        {"GETLOCAL copies",
+         {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), end_},
+         {str_value("abc"), str_value("abc")}},
+        {"SETLOCAL replaces",
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), end_},
+         {num_value(2)}},
+        {"GETGLOBAL", {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), end_}, {num_value(7), str_value("ab")}},
         {"SETGLOBAL then GETGLOBAL",
          {lua4_op_s(PUSHINT, 9), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), end_},
-         {num(9)}},
+         {num_value(9)}},
     });
 }
 
@@ -124,8 +132,8 @@ TEST(Lua4VM, comparisons_jump_by_script_equality_and_order) {
     const std::uint32_t ab = lua4_op_u(PUSHSTRING, 5);
     const std::uint32_t pnil = lua4_op_u(PUSHNIL, 1);
     const std::uint32_t host = lua4_op_u(GETGLOBAL, 2);
-    const std::vector<Lua4Value> taken = {num(1)};
-    const std::vector<Lua4Value> not_taken = {num(0)};
+    const std::vector<Lua4Value> taken = {num_value(1)};
+    const std::vector<Lua4Value> not_taken = {num_value(0)};
     expect_results({
         {"EQ equal numbers", branch(JMPEQ, i(1), i(1)), taken},
         {"EQ different numbers", branch(JMPEQ, i(1), i(2)), not_taken},
@@ -158,19 +166,19 @@ TEST(Lua4VM, conditional_and_plain_jumps) {
         return Words{x, lua4_op_s(op, 1), lua4_op_s(PUSHINT, 6), end_};
     };
     expect_results({
-        {"JMPT on a value", test(JMPT, five), {num(1)}},
-        {"JMPT on nil", test(JMPT, pnil), {num(0)}},
-        {"JMPF on nil", test(JMPF, pnil), {num(1)}},
-        {"JMPF on a value", test(JMPF, lua4_op_s(PUSHINT, 0)), {num(0)}},
-        {"JMPONT keeps a value and jumps", keep_or_pop(JMPONT, five), {num(5)}},
-        {"JMPONT pops nil", keep_or_pop(JMPONT, pnil), {num(6)}},
+        {"JMPT on a value", test(JMPT, five), {num_value(1)}},
+        {"JMPT on nil", test(JMPT, pnil), {num_value(0)}},
+        {"JMPF on nil", test(JMPF, pnil), {num_value(1)}},
+        {"JMPF on a value", test(JMPF, lua4_op_s(PUSHINT, 0)), {num_value(0)}},
+        {"JMPONT keeps a value and jumps", keep_or_pop(JMPONT, five), {num_value(5)}},
+        {"JMPONT pops nil", keep_or_pop(JMPONT, pnil), {num_value(6)}},
         {"JMPONF keeps nil and jumps", keep_or_pop(JMPONF, pnil), {nil}},
-        {"JMPONF pops a value", keep_or_pop(JMPONF, five), {num(6)}},
-        {"JMP forward", {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), end_}, {num(2)}},
-        {"JMP backward", {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), end_, lua4_op_s(JMP, -3), end_}, {num(5)}},
+        {"JMPONF pops a value", keep_or_pop(JMPONF, five), {num_value(6)}},
+        {"JMP forward", {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), end_}, {num_value(2)}},
+        {"JMP backward", {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), end_, lua4_op_s(JMP, -3), end_}, {num_value(5)}},
         {"PUSHNILJMP skips one",
          {lua4_op_none(PUSHNILJMP), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), end_},
-         {nil, num(2)}},
+         {nil, num_value(2)}},
     });
 }
 
@@ -180,20 +188,20 @@ TEST(Lua4VM, calls_pass_arguments_and_adjust_results) {
     expect_results({
         {"extra arguments are dropped",
          {closure, lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_ab(CALL, 0, 1), end_},
-         {num(2)}},
+         {num_value(2)}},
         {"missing parameters are nil", {closure, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 2), end_}, {nil, nil}},
-        {"B = 0 pushes nothing", {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), end_}, {num(9)}},
+        {"B = 0 pushes nothing", {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), end_}, {num_value(9)}},
         {"host results are filled with nil",
          {echo, lua4_op_s(PUSHINT, 4), lua4_op_ab(CALL, 0, 3), end_},
-         {num(4), nil, nil}},
-        {"extra host results are dropped", {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), end_}, {num(1)}},
+         {num_value(4), nil, nil}},
+        {"extra host results are dropped", {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), end_}, {num_value(1)}},
         {"values below the function stay",
          {lua4_op_s(PUSHINT, 8), echo, lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 1, 1), end_},
-         {num(8), str("abc")}},
+         {num_value(8), str_value("abc")}},
         {"a defined function is called through its global",
          {closure, lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2),
           lua4_op_ab(CALL, 0, 1), end_},
-         {num(2)}},
+         {num_value(2)}},
     });
 }
 
@@ -277,7 +285,7 @@ TEST(Lua4VM, host_errors_end_the_call_after_earlier_effects) {
     ASSERT_FALSE(results);
     EXPECT_EQ(results.error().message(), "Global Missing not found");
     ASSERT_NE(vm.get_global("x"), nullptr);
-    EXPECT_EQ(*vm.get_global("x"), num(3));
+    EXPECT_EQ(*vm.get_global("x"), num_value(3));
 }
 
 TEST(Lua4VM, call_global_closure_runs_functions_the_main_chunk_defined) {
@@ -285,10 +293,10 @@ TEST(Lua4VM, call_global_closure_runs_functions_the_main_chunk_defined) {
     TestHost host;
     auto main = run({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 3), end_}, vm, host);
     ASSERT_TRUE(main) << main.error().full_text();
-    const std::vector<Lua4Value> arguments = {str("first"), str("second"), str("third")};
+    const std::vector<Lua4Value> arguments = {str_value("first"), str_value("second"), str_value("third")};
     auto results = vm.call_global_closure(host, "x", arguments);
     ASSERT_TRUE(results) << results.error().full_text();
-    EXPECT_EQ(*results, std::vector<Lua4Value>{str("second")});
+    EXPECT_EQ(*results, std::vector<Lua4Value>{str_value("second")});
 
     auto missing = vm.call_global_closure(host, "nope", arguments);
     ASSERT_FALSE(missing);
@@ -305,10 +313,10 @@ TEST(Lua4VM, call_global_closure_runs_functions_the_main_chunk_defined) {
 TEST(Lua4VM, globals_are_replaced_and_read_back) {
     Lua4VM vm;
     EXPECT_EQ(vm.get_global("a"), nullptr);
-    vm.set_global("a", num(1));
-    vm.set_global("a", str("two"));
+    vm.set_global("a", num_value(1));
+    vm.set_global("a", str_value("two"));
     ASSERT_NE(vm.get_global("a"), nullptr);
-    EXPECT_EQ(*vm.get_global("a"), str("two"));
+    EXPECT_EQ(*vm.get_global("a"), str_value("two"));
 }
 
 TEST(Lua4VM, logs_a_trace_line_per_instruction_and_a_debug_line_per_host_call) {

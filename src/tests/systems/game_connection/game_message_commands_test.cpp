@@ -23,13 +23,13 @@ constexpr std::size_t actor_id = 1;
 constexpr std::size_t target_id = 2;
 constexpr std::size_t unknown_id = 3;
 
-const gc::ClientEntityId actor{actor_id};
+const gc::ClientEntityId actor_entity{actor_id};
 const gc::ClientEntityId target{target_id};
-const gc::ClientEntityId unknown{unknown_id};
-const vosk_data::SkillId skill = vosk_data::SkillId(vosk_testing_game::own_cooldown_skill);
+const gc::ClientEntityId unknown_entity{unknown_id};
+const vosk_data::SkillId cast_skill = vosk_data::SkillId(vosk_testing_game::own_cooldown_skill);
 const vosk_data::MotionId motion(4);
 
-CommandCastSkill cast(std::optional<CommandCastSkillTarget> at, vosk_data::SkillId of = skill) {
+CommandCastSkill cast(std::optional<CommandCastSkillTarget> at, vosk_data::SkillId of = cast_skill) {
     return CommandCastSkill{of,   std::move(at), std::nullopt, motion, std::nullopt, CommandCastSkillState::Starting,
                             false};
 }
@@ -37,7 +37,7 @@ CommandCastSkill cast(std::optional<CommandCastSkillTarget> at, vosk_data::Skill
 sm::MoveEntity move(std::optional<gc::ClientEntityId> to, float x, std::uint16_t z,
                     std::optional<gc::MoveMode> mode = std::nullopt) {
     sm::MoveEntity message;
-    message.entity_id = actor;
+    message.entity_id = actor_entity;
     message.target_entity_id = to;
     message.x = x;
     message.y = 20.0f;
@@ -56,38 +56,39 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
     };
     const auto none = [](engine::Entity) { return std::optional<Command>{}; };
     std::vector<Case> cases;
-    cases.push_back({"attack", ServerMessage{sm::AttackEntity{actor, target}},
+    cases.push_back({"attack", ServerMessage{sm::AttackEntity{actor_entity, target}},
                      [](engine::Entity t) { return Command{CommandAttack{t}}; }});
-    cases.push_back({"attack an unknown target", ServerMessage{sm::AttackEntity{actor, unknown}}, none});
+    cases.push_back({"attack an unknown target", ServerMessage{sm::AttackEntity{actor_entity, unknown_entity}}, none});
     cases.push_back({"move with target and mode", ServerMessage{move(target, 10.0f, 1500, gc::MoveMode::Walk)},
                      [](engine::Entity t) {
                          return Command{CommandMove{{10.0f, 20.0f, 1500.0f}, t, gc::MoveMode::Walk}};
                      }});
-    cases.push_back({"move to an unknown target", ServerMessage{move(unknown, 10.0f, 1500)}, [](engine::Entity) {
+    cases.push_back({"move to an unknown target", ServerMessage{move(unknown_entity, 10.0f, 1500)}, [](engine::Entity) {
                          return Command{CommandMove{{10.0f, 20.0f, 1500.0f}, std::nullopt, std::nullopt}};
                      }});
-    cases.push_back({"stop", ServerMessage{sm::StopMoveEntity{actor, 1.0f, 2.0f, 3}},
+    cases.push_back({"stop", ServerMessage{sm::StopMoveEntity{actor_entity, 1.0f, 2.0f, 3}},
                      [](engine::Entity) { return Command{Command::Stop{}}; }});
-    cases.push_back(
-        {"position correction", ServerMessage{sm::AdjustPosition{actor, {7.0f, 8.0f, 9.0f}}}, [](engine::Entity) {
-             return Command{CommandMove{{7.0f, 8.0f, 9.0f}, std::nullopt, std::nullopt}};
-         }});
-    cases.push_back({"emote", ServerMessage{sm::UseEmote{actor, motion, true}}, [](engine::Entity) {
+    cases.push_back({"position correction", ServerMessage{sm::AdjustPosition{actor_entity, {7.0f, 8.0f, 9.0f}}},
+                     [](engine::Entity) {
+                         return Command{CommandMove{{7.0f, 8.0f, 9.0f}, std::nullopt, std::nullopt}};
+                     }});
+    cases.push_back({"emote", ServerMessage{sm::UseEmote{actor_entity, motion, true}}, [](engine::Entity) {
                          return Command{CommandEmote{motion, true}};
                      }});
-    cases.push_back({"cast at self", ServerMessage{sm::CastSkillSelf{actor, skill, motion}},
+    cases.push_back({"cast at self", ServerMessage{sm::CastSkillSelf{actor_entity, cast_skill, motion}},
                      [](engine::Entity) { return Command{cast(std::nullopt)}; }});
     cases.push_back({"cast at an entity",
-                     ServerMessage{sm::CastSkillTargetEntity{actor, skill, target, 1.0f, {}, motion}},
+                     ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, target, 1.0f, {}, motion}},
                      [](engine::Entity t) { return Command{cast(CommandCastSkillTarget{t})}; }});
-    cases.push_back({"cast at an unknown entity",
-                     ServerMessage{sm::CastSkillTargetEntity{actor, skill, unknown, 1.0f, {}, motion}}, none});
-    cases.push_back({"cast at a position",
-                     ServerMessage{sm::CastSkillTargetPosition{actor, skill, {30.0f, 40.0f}, motion}},
-                     [](engine::Entity) { return Command{cast(CommandCastSkillTarget{engine::Vec2(30.0f, 40.0f)})}; }});
-    cases.push_back({"move mode only", ServerMessage{sm::MoveToggle{actor, gc::MoveMode::Drive, 900}}, none});
     cases.push_back(
-        {"a message for an unknown entity", ServerMessage{sm::StopMoveEntity{unknown, 0.0f, 0.0f, 0}}, none});
+        {"cast at an unknown entity",
+         ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, unknown_entity, 1.0f, {}, motion}}, none});
+    cases.push_back({"cast at a position",
+                     ServerMessage{sm::CastSkillTargetPosition{actor_entity, cast_skill, {30.0f, 40.0f}, motion}},
+                     [](engine::Entity) { return Command{cast(CommandCastSkillTarget{engine::Vec2(30.0f, 40.0f)})}; }});
+    cases.push_back({"move mode only", ServerMessage{sm::MoveToggle{actor_entity, gc::MoveMode::Drive, 900}}, none});
+    cases.push_back(
+        {"a message for an unknown entity", ServerMessage{sm::StopMoveEntity{unknown_entity, 0.0f, 0.0f, 0}}, none});
 
     for (Case& c : cases) {
         GameMessageWorld w;
@@ -104,7 +105,7 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
 TEST(ServerCommands, move_toggle_sets_the_move_mode_and_the_last_command_of_a_frame_wins) {
     GameMessageWorld w;
     const engine::Entity e = w.place(actor_id, Command{Command::Stop{}}, NextCommand{}, gc::MoveMode::Run);
-    w.apply({ServerMessage{sm::MoveToggle{actor, gc::MoveMode::Walk, std::nullopt}},
+    w.apply({ServerMessage{sm::MoveToggle{actor_entity, gc::MoveMode::Walk, std::nullopt}},
              ServerMessage{move(std::nullopt, 1.0f, 0)}, ServerMessage{move(std::nullopt, 2.0f, 0)}});
     EXPECT_EQ(*w.get<gc::MoveMode>(e), gc::MoveMode::Walk);
     EXPECT_EQ(w.get<NextCommand>(e)->command, (Command{CommandMove{{2.0f, 20.0f, 0.0f}, std::nullopt, std::nullopt}}));
@@ -131,7 +132,7 @@ TEST(ServerCommands, sit_toggle_sits_down_stands_up_or_leaves_a_pending_command)
         if (c.next) {
             w.world().insert(e, *c.next);
         }
-        w.apply({ServerMessage{sm::SitToggle{actor}}});
+        w.apply({ServerMessage{sm::SitToggle{actor_entity}}});
         const NextCommand* next = w.get<NextCommand>(e);
         EXPECT_EQ(next != nullptr, c.expected.has_value()) << c.name;
         if (next != nullptr && c.expected) {
@@ -151,15 +152,18 @@ TEST(ServerCommands, casts_by_the_player_start_the_skill_or_group_cooldown) {
         std::optional<std::chrono::nanoseconds> group_cooldown;
     };
     std::vector<Case> cases;
-    cases.push_back({"own cooldown", true, ServerMessage{sm::CastSkillSelf{actor, skill, {}}}, 3s, std::nullopt});
     cases.push_back(
-        {"group cooldown", true, ServerMessage{sm::CastSkillTargetPosition{actor, grouped, {}, {}}}, std::nullopt, 5s});
+        {"own cooldown", true, ServerMessage{sm::CastSkillSelf{actor_entity, cast_skill, {}}}, 3s, std::nullopt});
+    cases.push_back({"group cooldown", true, ServerMessage{sm::CastSkillTargetPosition{actor_entity, grouped, {}, {}}},
+                     std::nullopt, 5s});
     cases.push_back({"unknown target", true,
-                     ServerMessage{sm::CastSkillTargetEntity{actor, skill, unknown, 0.0f, {}, {}}}, 3s, std::nullopt});
+                     ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, unknown_entity, 0.0f, {}, {}}},
+                     3s, std::nullopt});
     cases.push_back({"skill not in the database", true,
-                     ServerMessage{sm::CastSkillSelf{actor, vosk_data::SkillId(77), {}}}, std::nullopt, std::nullopt});
-    cases.push_back(
-        {"another entity", false, ServerMessage{sm::CastSkillSelf{actor, skill, {}}}, std::nullopt, std::nullopt});
+                     ServerMessage{sm::CastSkillSelf{actor_entity, vosk_data::SkillId(77), {}}}, std::nullopt,
+                     std::nullopt});
+    cases.push_back({"another entity", false, ServerMessage{sm::CastSkillSelf{actor_entity, cast_skill, {}}},
+                     std::nullopt, std::nullopt});
     for (Case& c : cases) {
         GameMessageWorld w;
         const engine::Entity e = w.place(actor_id, Command{Command::Stop{}}, NextCommand{}, Cooldowns{});
@@ -168,7 +172,7 @@ TEST(ServerCommands, casts_by_the_player_start_the_skill_or_group_cooldown) {
         }
         w.apply({std::move(c.message)});
         const Cooldowns& cooldowns = *w.get<Cooldowns>(e);
-        const auto own = cooldowns.skill_cooldowns.find(skill);
+        const auto own = cooldowns.skill_cooldowns.find(cast_skill);
         const auto group = cooldowns.skill_group_cooldowns.find(vosk_testing_game::group_cooldown_group);
         const auto slot = [](std::optional<std::chrono::nanoseconds> d) {
             return d ? CooldownSlot{std::pair{*d, *d}} : CooldownSlot{};
@@ -188,8 +192,10 @@ TEST(ServerCommands, a_finished_cast_is_marked_ready_in_the_command_or_else_the_
     const engine::Entity pending = w.place(2, moving, NextCommand{casting});
     const engine::Entity elsewhere = w.place(3, moving, NextCommand{});
     const engine::Entity bare = w.place(4, moving);
-    w.apply({ServerMessage{sm::FinishCastingSkill{{1}, skill}}, ServerMessage{sm::FinishCastingSkill{{2}, skill}},
-             ServerMessage{sm::FinishCastingSkill{{3}, skill}}, ServerMessage{sm::FinishCastingSkill{{4}, skill}}});
+    w.apply({ServerMessage{sm::FinishCastingSkill{{1}, cast_skill}},
+             ServerMessage{sm::FinishCastingSkill{{2}, cast_skill}},
+             ServerMessage{sm::FinishCastingSkill{{3}, cast_skill}},
+             ServerMessage{sm::FinishCastingSkill{{4}, cast_skill}}});
 
     Command ready = casting;
     std::get<CommandCastSkill>(ready.value).ready_action = true;
@@ -219,7 +225,7 @@ TEST(ServerCommands, a_finished_cast_pays_the_skills_costs) {
     };
     for (const Case& c : {Case{"monster pays health only", false, grouped, 0, 90, 100},
                           Case{"player pays both", true, grouped, 0, 90, 80},
-                          Case{"player saves 20 % of 50 mana", true, skill, 20, 100, 60},
+                          Case{"player saves 20 % of 50 mana", true, cast_skill, 20, 100, 60},
                           Case{"skill not in the database", true, vosk_data::SkillId(77), 0, 100, 100}}) {
         GameMessageWorld w;
         gc::AbilityValues values;
@@ -231,7 +237,7 @@ TEST(ServerCommands, a_finished_cast_pays_the_skills_costs) {
         if (c.by_player) {
             w.world().resource_mut<ClientEntityList>()->local_player = e;
         }
-        w.apply({ServerMessage{sm::FinishCastingSkill{actor, c.skill}}});
+        w.apply({ServerMessage{sm::FinishCastingSkill{actor_entity, c.skill}}});
         EXPECT_EQ(w.get<gc::HealthPoints>(e)->hp, c.health) << c.name;
         EXPECT_EQ(w.get<gc::ManaPoints>(e)->mp, c.mana) << c.name;
         EXPECT_TRUE(std::get<CommandCastSkill>(w.get<Command>(e)->value).ready_action) << c.name;
@@ -255,8 +261,9 @@ TEST(ServerCommands, steps_for_an_entity_that_is_gone_do_nothing) {
     GameMessageWorld w;
     const engine::Entity e = w.place(actor_id, Command{Command::Stop{}}, NextCommand{});
     w.world().despawn(e);
-    w.apply({ServerMessage{move(std::nullopt, 1.0f, 0)}, ServerMessage{sm::SitToggle{actor}},
-             ServerMessage{sm::FinishCastingSkill{actor, skill}}, ServerMessage{sm::RemoveEntities{{actor}}}});
+    w.apply({ServerMessage{move(std::nullopt, 1.0f, 0)}, ServerMessage{sm::SitToggle{actor_entity}},
+             ServerMessage{sm::FinishCastingSkill{actor_entity, cast_skill}},
+             ServerMessage{sm::RemoveEntities{{actor_entity}}}});
     EXPECT_EQ(w.world().entity_count(), 0u);
     EXPECT_TRUE(w.log_lines().empty());
 }

@@ -24,13 +24,14 @@ using vosk_data::VehiclePartIndex;
 using vosk_game_common::ServerMessage;
 using vosk_testing_game::GameMessageWorld;
 
-constexpr std::size_t player_id = 1;
+using vosk_testing_game::player_id;
 constexpr std::size_t speaker_id = 2;
 constexpr std::int64_t max_money = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t min_money = std::numeric_limits<std::int64_t>::min();
 
-const gc::EquipmentItem sword{{vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number}, 0, 50, 400};
-const gc::StackableItem potion{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, 3};
+const gc::EquipmentItem inventory_sword{
+    {vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number}, 0, 50, 400};
+const gc::StackableItem inventory_potions{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, 3};
 const gc::StackableItem unnamed{{vosk_data::ItemType::Material, 77}, 2};
 
 gc::ItemSlot page_slot(gc::InventoryPageType page, std::size_t index) {
@@ -53,10 +54,10 @@ struct Carried {
 Carried carried() {
     Carried c;
     c.inventory.money = {100};
-    c.inventory.equipment.slots[0] = gc::Item{sword};
-    c.equipment.equipped_items[at(EquipmentIndex::Weapon)] = sword;
-    c.equipment.equipped_vehicle[at(VehiclePartIndex::Body)] = sword;
-    c.equipment.equipped_ammo[at(AmmoIndex::Arrow)] = potion;
+    c.inventory.equipment.slots[0] = gc::Item{inventory_sword};
+    c.equipment.equipped_items[at(EquipmentIndex::Weapon)] = inventory_sword;
+    c.equipment.equipped_vehicle[at(VehiclePartIndex::Body)] = inventory_sword;
+    c.equipment.equipped_ammo[at(AmmoIndex::Arrow)] = inventory_potions;
     return c;
 }
 
@@ -65,26 +66,26 @@ TEST(ServerInventory, update_inventory_writes_page_slots_equipment_and_money) {
     const Carried before = carried();
     const engine::Entity player = w.place_player(player_id, before.inventory, before.equipment);
     w.apply({ServerMessage{sm::UpdateInventory{
-        {{page_slot(gc::InventoryPageType::Materials, 4), gc::Item{sword}},     // any item into any page
-         {page_slot(gc::InventoryPageType::Equipment, 0), std::nullopt},        // emptied
-         {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{potion}},   // past the page: skipped
-         {worn(EquipmentIndex::Weapon), std::nullopt},                          // emptied
-         {worn(EquipmentIndex::Head), gc::Item{potion}},                        // wrong kind: emptied
-         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Arrow}}, gc::Item{sword}}, // wrong kind: emptied
-         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Bullet}}, gc::Item{potion}},
-         {gc::ItemSlot{gc::ItemSlot::Vehicle{VehiclePartIndex::Engine}}, gc::Item{sword}}},
+        {{page_slot(gc::InventoryPageType::Materials, 4), gc::Item{inventory_sword}},     // any item into any page
+         {page_slot(gc::InventoryPageType::Equipment, 0), std::nullopt},                  // emptied
+         {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{inventory_potions}},  // past the page: skipped
+         {worn(EquipmentIndex::Weapon), std::nullopt},                                    // emptied
+         {worn(EquipmentIndex::Head), gc::Item{inventory_potions}},                       // wrong kind: emptied
+         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Arrow}}, gc::Item{inventory_sword}}, // wrong kind: emptied
+         {gc::ItemSlot{gc::ItemSlot::Ammo{AmmoIndex::Bullet}}, gc::Item{inventory_potions}},
+         {gc::ItemSlot{gc::ItemSlot::Vehicle{VehiclePartIndex::Engine}}, gc::Item{inventory_sword}}},
         gc::Money{250}}}});
 
     gc::Inventory inventory = before.inventory;
-    inventory.materials.slots[4] = gc::Item{sword};
+    inventory.materials.slots[4] = gc::Item{inventory_sword};
     inventory.equipment.slots[0].reset();
     inventory.money = {250};
     EXPECT_EQ(*w.get<gc::Inventory>(player), inventory);
     gc::Equipment equipment = before.equipment;
     equipment.equipped_items[at(EquipmentIndex::Weapon)].reset();
     equipment.equipped_ammo[at(AmmoIndex::Arrow)].reset();
-    equipment.equipped_ammo[at(AmmoIndex::Bullet)] = potion;
-    equipment.equipped_vehicle[at(VehiclePartIndex::Engine)] = sword;
+    equipment.equipped_ammo[at(AmmoIndex::Bullet)] = inventory_potions;
+    equipment.equipped_vehicle[at(VehiclePartIndex::Engine)] = inventory_sword;
     EXPECT_EQ(*w.get<gc::Equipment>(player), equipment);
 
     // Only the money, and a player without the components.
@@ -115,7 +116,7 @@ TEST(ServerInventory, item_life_changes_only_equipment_items) {
          }) {
         GameMessageWorld w;
         Carried before = carried();
-        before.inventory.consumables.slots[0] = gc::Item{potion};
+        before.inventory.consumables.slots[0] = gc::Item{inventory_potions};
         const engine::Entity player = w.place_player(player_id, before.inventory, before.equipment);
         w.apply({ServerMessage{sm::UpdateItemLife{c.slot, 7}}});
         const auto& inventory = *w.get<gc::Inventory>(player);
@@ -123,25 +124,26 @@ TEST(ServerInventory, item_life_changes_only_equipment_items) {
         EXPECT_EQ(std::get<gc::EquipmentItem>(inventory.equipment.slots[0]->value).life, c.carried_life) << c.name;
         EXPECT_EQ(equipment.equipped_items[at(EquipmentIndex::Weapon)]->life, c.worn_life) << c.name;
         EXPECT_EQ(equipment.equipped_vehicle[at(VehiclePartIndex::Body)]->life, c.vehicle_life) << c.name;
-        EXPECT_EQ(inventory.consumables.slots[0], gc::Item{potion}) << c.name;
-        EXPECT_EQ(equipment.equipped_ammo[at(AmmoIndex::Arrow)], potion) << c.name;
+        EXPECT_EQ(inventory.consumables.slots[0], gc::Item{inventory_potions}) << c.name;
+        EXPECT_EQ(equipment.equipped_ammo[at(AmmoIndex::Arrow)], inventory_potions) << c.name;
     }
 }
 
 TEST(ServerInventory, rewards_show_their_lines_and_fill_page_slots) {
     GameMessageWorld w;
     const engine::Entity player = w.place_player(player_id, gc::Inventory{});
-    w.apply({ServerMessage{sm::RewardItems{{{page_slot(gc::InventoryPageType::Consumables, 2), gc::Item{potion}},
-                                            {page_slot(gc::InventoryPageType::Materials, 0), gc::Item{unnamed}},
-                                            {worn(EquipmentIndex::Weapon), gc::Item{sword}},
-                                            {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{sword}}}}},
-             ServerMessage{sm::RewardMoney{{0}}}, ServerMessage{sm::RewardMoney{{40}}}});
+    w.apply(
+        {ServerMessage{sm::RewardItems{{{page_slot(gc::InventoryPageType::Consumables, 2), gc::Item{inventory_potions}},
+                                        {page_slot(gc::InventoryPageType::Materials, 0), gc::Item{unnamed}},
+                                        {worn(EquipmentIndex::Weapon), gc::Item{inventory_sword}},
+                                        {page_slot(gc::InventoryPageType::Equipment, 30), gc::Item{inventory_sword}}}}},
+         ServerMessage{sm::RewardMoney{{0}}}, ServerMessage{sm::RewardMoney{{40}}}});
     // An item the database does not know is stored without a line; a worn slot shows a line only.
     EXPECT_EQ(w.system_lines(), (std::vector<std::string>{"You have earned Potion.", "You have earned Short Sword.",
                                                           "You have earned Short Sword.", "You have earned 0 Dada.",
                                                           "You have earned 40 Dada."}));
     gc::Inventory expected;
-    expected.consumables.slots[2] = gc::Item{potion};
+    expected.consumables.slots[2] = gc::Item{inventory_potions};
     expected.materials.slots[0] = gc::Item{unnamed};
     expected.money = {40};
     EXPECT_EQ(*w.get<gc::Inventory>(player), expected);
@@ -170,14 +172,15 @@ TEST(ServerInventory, pick_up_results_and_errors) {
     GameMessageWorld w;
     const engine::Entity player = w.place_player(player_id, gc::Inventory{});
     const gc::ItemSlot slot = page_slot(gc::InventoryPageType::Consumables, 1);
-    w.apply({ServerMessage{sm::PickupDropItem{{5}, slot, gc::Item{potion}}},
+    w.apply({ServerMessage{sm::PickupDropItem{{5}, slot, gc::Item{inventory_potions}}},
              ServerMessage{sm::PickupDropMoney{{5}, {75}}},
              ServerMessage{sm::PickupDropError{{5}, gc::PickupItemDropError::NotExist}},
              ServerMessage{sm::PickupDropError{{5}, gc::PickupItemDropError::NoPermission}},
              ServerMessage{sm::PickupDropError{{5}, gc::PickupItemDropError::InventoryFull}}});
-    EXPECT_EQ(w.events<PlayerCommandEvent>(),
-              (std::vector<PlayerCommandEvent>{{PlayerCommandEvent::PickedUpItem{slot, player, gc::Item{potion}}},
-                                               {PlayerCommandEvent::PickedUpMoney{{75}, player}}}));
+    EXPECT_EQ(
+        w.events<PlayerCommandEvent>(),
+        (std::vector<PlayerCommandEvent>{{PlayerCommandEvent::PickedUpItem{slot, player, gc::Item{inventory_potions}}},
+                                         {PlayerCommandEvent::PickedUpMoney{{75}, player}}}));
     EXPECT_EQ(w.system_lines(), (std::vector<std::string>{"Cannot pickup item, it does not belong to you.",
                                                           "Cannot pickup item, inventory full."}));
     // The inventory changes when the player command handling applies the pick-up, not here.
@@ -187,9 +190,10 @@ TEST(ServerInventory, pick_up_results_and_errors) {
 // Without a player only the pick-up errors show.
 TEST(ServerInventory, player_messages_without_a_player_are_dropped) {
     GameMessageWorld w;
-    w.apply({ServerMessage{sm::PickupDropItem{{5}, page_slot(gc::InventoryPageType::Consumables, 1), gc::Item{potion}}},
+    w.apply({ServerMessage{sm::PickupDropItem{
+                 {5}, page_slot(gc::InventoryPageType::Consumables, 1), gc::Item{inventory_potions}}},
              ServerMessage{sm::PickupDropMoney{{5}, {75}}},
-             ServerMessage{sm::RewardItems{{{worn(EquipmentIndex::Weapon), gc::Item{sword}}}}},
+             ServerMessage{sm::RewardItems{{{worn(EquipmentIndex::Weapon), gc::Item{inventory_sword}}}}},
              ServerMessage{sm::RewardMoney{{3}}}, ServerMessage{sm::UpdateMoney{{3}}},
              ServerMessage{sm::PickupDropError{{5}, gc::PickupItemDropError::InventoryFull}}});
     EXPECT_TRUE(w.events<PlayerCommandEvent>().empty());

@@ -22,7 +22,7 @@ using gc::PartyXpSharing;
 using vosk_game_common::ServerMessage;
 using vosk_testing_game::GameMessageWorld;
 
-constexpr std::size_t player_id = 1;
+using vosk_testing_game::player_id;
 constexpr std::size_t friend_id = 2;
 constexpr std::uint32_t player_character = 500;
 
@@ -206,11 +206,12 @@ TEST(ServerParty, party_messages_without_a_party_or_player_change_nothing) {
 
 TEST(ServerParty, reward_items_name_the_member_and_the_item) {
     PartyWorld p;
-    const gc::Item sword{gc::EquipmentItem{{vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number}}};
-    const gc::Item unknown{gc::EquipmentItem{{vosk_data::ItemType::Weapon, 99}}};
-    p.w.apply({ServerMessage{sm::PartyMemberRewardItem{{friend_id}, sword}},
-               ServerMessage{sm::PartyMemberRewardItem{{friend_id}, unknown}},
-               ServerMessage{sm::PartyMemberRewardItem{{9}, sword}}});
+    const gc::Item reward_sword{
+        gc::EquipmentItem{{vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number}}};
+    const gc::Item unknown_weapon{gc::EquipmentItem{{vosk_data::ItemType::Weapon, 99}}};
+    p.w.apply({ServerMessage{sm::PartyMemberRewardItem{{friend_id}, reward_sword}},
+               ServerMessage{sm::PartyMemberRewardItem{{friend_id}, unknown_weapon}},
+               ServerMessage{sm::PartyMemberRewardItem{{9}, reward_sword}}});
     EXPECT_EQ(p.w.system_lines(), std::vector<std::string>{"Buddy has earned Short Sword."});
 }
 

@@ -17,7 +17,7 @@ using vosk_data::SkillId;
 using vosk_game_common::ServerMessage;
 using vosk_testing_game::GameMessageWorld;
 
-constexpr std::size_t player_id = 1;
+using vosk_testing_game::player_id;
 
 // One page of 4 slots; slot 1 holds skill 5.
 gc::SkillList skill_list() {
@@ -127,16 +127,16 @@ TEST(ServerSkills, success_messages_without_a_player_change_nothing) {
 }
 
 TEST(ServerHotbar, slot_index_picks_page_and_position) {
-    const gc::HotbarSlot skill{gc::HotbarSlot::Skill{{0, 2}}};
+    const gc::HotbarSlot skill_slot{gc::HotbarSlot::Skill{{0, 2}}};
     GameMessageWorld w;
     gc::Hotbar hotbar;
-    hotbar.pages[1][3] = skill;
+    hotbar.pages[1][3] = skill_slot;
     const engine::Entity player = w.place_player(player_id, hotbar);
-    w.apply({ServerMessage{sm::SetHotbarSlot{31, skill}}, ServerMessage{sm::SetHotbarSlot{0, skill}},
-             ServerMessage{sm::SetHotbarSlot{11, std::nullopt}}, ServerMessage{sm::SetHotbarSlot{32, skill}}});
+    w.apply({ServerMessage{sm::SetHotbarSlot{31, skill_slot}}, ServerMessage{sm::SetHotbarSlot{0, skill_slot}},
+             ServerMessage{sm::SetHotbarSlot{11, std::nullopt}}, ServerMessage{sm::SetHotbarSlot{32, skill_slot}}});
     gc::Hotbar expected;
-    expected.pages[3][7] = skill;
-    expected.pages[0][0] = skill;
+    expected.pages[3][7] = skill_slot;
+    expected.pages[0][0] = skill_slot;
     EXPECT_EQ(*w.get<gc::Hotbar>(player), expected);
 }
 

@@ -28,15 +28,11 @@ using vosk_data::StatusEffectType;
 using vosk_game_common::ServerMessage;
 using vosk_testing_game::GameMessageWorld;
 
-constexpr std::size_t player_id = 1;
+using vosk_testing_game::named_potions;
+using vosk_testing_game::player_id;
 constexpr std::size_t monster_id = 2;
 constexpr std::size_t other_id = 3;
 constexpr std::size_t unknown_id = 9;
-
-gc::Item potions(std::uint32_t quantity) {
-    return gc::Item{
-        gc::StackableItem{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, quantity}};
-}
 
 TEST(ServerDamage, pending_damage_and_the_hunting_line) {
     const gc::Damage hit{75, true, false};
@@ -293,16 +289,16 @@ TEST(ServerStats, using_an_inventory_item_takes_one_unit) {
         std::optional<gc::Item> left;
     };
     for (const Case& c : {
-             Case{"a stack of 5", first, potions(5), potions(4)},
-             Case{"the last unit", first, potions(1), std::nullopt},
-             Case{"an empty stack", first, potions(0), potions(0)},
+             Case{"a stack of 5", first, named_potions(5), named_potions(4)},
+             Case{"the last unit", first, named_potions(1), std::nullopt},
+             Case{"an empty stack", first, named_potions(0), named_potions(0)},
              Case{"an equipment item", first, gc::Item{sword}, std::nullopt},
              Case{"an empty slot", first, std::nullopt, std::nullopt},
              Case{"an index past the page",
-                  gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 30}}, potions(5),
-                  potions(5)},
+                  gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 30}}, named_potions(5),
+                  named_potions(5)},
              Case{"an equipment slot", gc::ItemSlot{gc::ItemSlot::Equipment{vosk_data::EquipmentIndex::Weapon}},
-                  potions(5), potions(5)},
+                  named_potions(5), named_potions(5)},
          }) {
         GameMessageWorld w;
         gc::Inventory inventory;

@@ -18,15 +18,12 @@ using Status = gc::PersonalStoreTransactionStatus;
 using vosk_game_common::ServerMessage;
 using vosk_testing_game::GameMessageWorld;
 
-constexpr std::size_t player_id = 1;
+using vosk_testing_game::named_potions;
+using vosk_testing_game::player_id;
 constexpr std::size_t owner_id = 2;
 
 const gc::ItemSlot potion_slot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 0}};
 
-gc::Item potions(std::uint32_t quantity) {
-    return gc::Item{
-        gc::StackableItem{{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, quantity}};
-}
 const gc::Item sword{gc::EquipmentItem{{vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number}}};
 
 TEST(ServerStores, personal_stores_open_and_close_on_their_owners) {
@@ -43,7 +40,7 @@ TEST(ServerStores, personal_stores_open_and_close_on_their_owners) {
 }
 
 TEST(ServerStores, item_lists_and_transaction_results) {
-    const std::vector<PersonalStoreSlotUpdate> changes{{4, std::nullopt}, {5, potions(2)}};
+    const std::vector<PersonalStoreSlotUpdate> changes{{4, std::nullopt}, {5, named_potions(2)}};
     struct Case {
         Status status;
         bool with_changes;
@@ -83,7 +80,7 @@ TEST(ServerStores, item_lists_and_transaction_results) {
     }
 
     GameMessageWorld w;
-    const std::vector<gc::PersonalStoreItem> sell{{0, potions(3), {30}}};
+    const std::vector<gc::PersonalStoreItem> sell{{0, named_potions(3), {30}}};
     const std::vector<gc::PersonalStoreItem> buy{{2, sword, {1000}}};
     w.apply({ServerMessage{sm::PersonalStoreItemList{sell, buy}},
              ServerMessage{sm::NpcStoreTransactionError{gc::NpcStoreTransactionError::NpcTooFarAway}}});
@@ -102,13 +99,14 @@ TEST(ServerStores, a_trade_describes_its_first_item_and_updates_the_inventory) {
         std::optional<std::string> line;
     };
     for (const Case& c : {
-             Case{"sold 5 of 10", potions(10), potions(5), 250, "You have sold Potion for 150 Dada."},
-             Case{"bought 5 onto 10", potions(10), potions(15), 50, "You have purchased 5x Potion for 50 Dada."},
-             Case{"bought 3 into an empty slot", std::nullopt, potions(3), 10,
+             Case{"sold 5 of 10", named_potions(10), named_potions(5), 250, "You have sold Potion for 150 Dada."},
+             Case{"bought 5 onto 10", named_potions(10), named_potions(15), 50,
+                  "You have purchased 5x Potion for 50 Dada."},
+             Case{"bought 3 into an empty slot", std::nullopt, named_potions(3), 10,
                   "You have purchased 3x Potion for 90 Dada."},
-             Case{"sold a whole stack", potions(4), std::nullopt, 180, "You have sold 4x Potion for 80 Dada."},
+             Case{"sold a whole stack", named_potions(4), std::nullopt, 180, "You have sold 4x Potion for 80 Dada."},
              Case{"sold a sword", sword, std::nullopt, 1100, "You have sold Short Sword for 1000 Dada."},
-             Case{"money unchanged", potions(2), potions(1), 100, "You have sold Potion for 0 Dada."},
+             Case{"money unchanged", named_potions(2), named_potions(1), 100, "You have sold Potion for 0 Dada."},
              Case{"nothing there, nothing received", std::nullopt, std::nullopt, 100, std::nullopt},
              Case{"an item the database does not know",
                   gc::Item{gc::StackableItem{{vosk_data::ItemType::Material, 77}, 1}}, std::nullopt, 120, std::nullopt},
@@ -136,7 +134,7 @@ TEST(ServerBank, set_items_builds_160_slots_and_grows_for_larger_indexes) {
         std::size_t size;
     };
     for (const Case& c : {Case{{}, 160}, Case{{{3, sword}}, 160}, Case{{{160, sword}}, 161},
-                          Case{{{200, sword}, {7, potions(2)}}, 201}}) {
+                          Case{{{200, sword}, {7, named_potions(2)}}, 201}}) {
         GameMessageWorld w;
         const engine::Entity player = w.place_player(player_id, Bank{{sword}});
         w.apply({ServerMessage{sm::BankSetItems{c.items}}});
@@ -155,17 +153,17 @@ TEST(ServerBank, updates_and_transactions) {
     GameMessageWorld w;
     gc::Inventory inventory;
     inventory.money = {500};
-    inventory.consumables.slots[0] = potions(9);
+    inventory.consumables.slots[0] = named_potions(9);
     const engine::Entity player = w.place_player(player_id, inventory, Bank{std::vector<std::optional<gc::Item>>(160)});
-    w.apply({ServerMessage{sm::BankOpen{}}, ServerMessage{sm::BankUpdateItems{{{2, sword}, {170, potions(1)}}}},
-             ServerMessage{sm::BankTransaction{potion_slot, potions(4), gc::Money{450}, 5, potions(5)}},
-             ServerMessage{sm::BankTransaction{potion_slot, potions(3), std::nullopt, 171, sword}}});
+    w.apply({ServerMessage{sm::BankOpen{}}, ServerMessage{sm::BankUpdateItems{{{2, sword}, {170, named_potions(1)}}}},
+             ServerMessage{sm::BankTransaction{potion_slot, named_potions(4), gc::Money{450}, 5, named_potions(5)}},
+             ServerMessage{sm::BankTransaction{potion_slot, named_potions(3), std::nullopt, 171, sword}}});
     const Bank& bank = *w.get<Bank>(player);
     ASSERT_EQ(bank.slots.size(), 171u); // grown by the update, not by the transaction
     EXPECT_EQ(bank.slots[2], sword);
-    EXPECT_EQ(bank.slots[170], potions(1));
-    EXPECT_EQ(bank.slots[5], potions(5));
-    EXPECT_EQ(w.get<gc::Inventory>(player)->consumables.slots[0], potions(3));
+    EXPECT_EQ(bank.slots[170], named_potions(1));
+    EXPECT_EQ(bank.slots[5], named_potions(5));
+    EXPECT_EQ(w.get<gc::Inventory>(player)->consumables.slots[0], named_potions(3));
     EXPECT_EQ(w.get<gc::Inventory>(player)->money.value, 450);
     EXPECT_EQ(w.events<BankEvent>(), std::vector<BankEvent>{BankEvent{BankEvent::Show{}}});
 
