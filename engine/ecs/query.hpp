@@ -22,6 +22,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -68,7 +69,9 @@ struct IterCtx {
     Tick this_run;
 };
 
-inline std::uint32_t slot_in(const PoolBase* pool, const IterCtx& c) noexcept {
+// The per-entity steps of a query are forced inline: they run for every entity and pool, each call
+// would cost more than its body, and the compiler's own choice varies with the size of the caller.
+[[gnu::always_inline]] inline std::uint32_t slot_in(const PoolBase* pool, const IterCtx& c) noexcept {
     return pool == c.driver ? c.slot : pool->slot_of_index(c.entity.index());
 }
 
@@ -81,8 +84,8 @@ struct Fetch<Entity> {
     void init(World&) {}
     static void declare(World&, SystemAccess&) {}
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    bool prepare(const IterCtx&) noexcept { return true; }
-    Item fetch(const IterCtx& c) const noexcept { return c.entity; }
+    [[gnu::always_inline]] bool prepare(const IterCtx&) noexcept { return true; }
+    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept { return c.entity; }
 };
 
 template <class T>
@@ -93,11 +96,11 @@ struct Fetch<const T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
-    bool prepare(const IterCtx& c) noexcept {
+    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
+    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
 };
 
 template <class T>
@@ -108,13 +111,12 @@ struct Fetch<T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
-    bool prepare(const IterCtx& c) noexcept {
+    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    Item fetch(const IterCtx& c) const noexcept {
-        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
-                    c.this_run);
+    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
+        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
     }
 };
 
@@ -126,11 +128,13 @@ struct Fetch<Opt<const T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    bool prepare(const IterCtx& c) noexcept {
+    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
-    Item fetch(const IterCtx&) const noexcept { return slot == PoolBase::npos ? nullptr : pool->value_at(slot); }
+    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept {
+        return slot == PoolBase::npos ? nullptr : pool->value_at(slot);
+    }
 };
 
 template <class T>
@@ -141,16 +145,15 @@ struct Fetch<Opt<T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    bool prepare(const IterCtx& c) noexcept {
+    [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
-    Item fetch(const IterCtx& c) const noexcept {
+    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
         if (slot == PoolBase::npos) {
             return Item{};
         }
-        return Item(pool->value_at(slot), pool->added_ticks() + slot, pool->changed_ticks() + slot, c.last_run,
-                    c.this_run);
+        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
     }
 };
 
@@ -167,30 +170,34 @@ struct PoolFilter {
 template <class T>
 struct Filter<With<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    bool test(const IterCtx& c) const noexcept { return slot_in(this->pool, c) != PoolBase::npos; }
+    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+        return slot_in(this->pool, c) != PoolBase::npos;
+    }
 };
 
 template <class T>
 struct Filter<Without<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    bool test(const IterCtx& c) const noexcept { return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos; }
+    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+        return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos;
+    }
 };
 
 template <class T>
 struct Filter<Added<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    bool test(const IterCtx& c) const noexcept {
+    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->added_ticks()[slot] > c.last_run;
+        return slot != PoolBase::npos && this->pool->added_tick(slot) > c.last_run;
     }
 };
 
 template <class T>
 struct Filter<Changed<T>> : PoolFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
-    bool test(const IterCtx& c) const noexcept {
+    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
-        return slot != PoolBase::npos && this->pool->changed_ticks()[slot] > c.last_run;
+        return slot != PoolBase::npos && this->pool->changed_tick(slot) > c.last_run;
     }
 };
 
@@ -202,8 +209,14 @@ struct Filter<Or<Fs...>> {
     }
     static void declare(World& w, SystemAccess& a) { (Filter<Fs>::declare(w, a), ...); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    bool test(const IterCtx& c) const noexcept {
-        return std::apply([&](const auto&... f) { return (f.test(c) || ...); }, inner);
+    [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
+        return test_any(c, std::index_sequence_for<Fs...>{});
+    }
+
+private:
+    template <std::size_t... I>
+    [[gnu::always_inline]] bool test_any(const IterCtx& c, std::index_sequence<I...>) const noexcept {
+        return (std::get<I>(inner).test(c) || ...);
     }
 };
 
@@ -416,20 +429,42 @@ private:
         return best;
     }
 
-    static bool matches(State& s, const detail::IterCtx& c) noexcept {
-        return std::apply([&](auto&... f) { return (f.prepare(c) && ...); }, s.fetches) &&
-               std::apply([&](const auto&... f) { return (f.test(c) && ...); }, s.filters);
+    // The per-entity steps below index the state's tuples directly rather than through std::apply
+    // and a generic lambda: the compiler does not always inline those (it depends on the size of the
+    // caller), and an out-of-line step per entity costs more than the step itself.
+    [[gnu::always_inline]] static bool matches(State& s, const detail::IterCtx& c) noexcept {
+        return prepare_all(s, c, std::index_sequence_for<Ds...>{}) && test_all(s, c, std::index_sequence_for<Fs...>{});
+    }
+    template <std::size_t... I>
+    [[gnu::always_inline]] static bool prepare_all(State& s, const detail::IterCtx& c,
+                                                   std::index_sequence<I...>) noexcept {
+        return (std::get<I>(s.fetches).prepare(c) && ...);
+    }
+    template <std::size_t... I>
+    [[gnu::always_inline]] static bool test_all(const State& s, const detail::IterCtx& c,
+                                                std::index_sequence<I...>) noexcept {
+        return (std::get<I>(s.filters).test(c) && ...);
     }
 
     static Item make_item(const State& s, const detail::IterCtx& c) {
-        return std::apply([&](const auto&... f) -> Item { return Item(f.fetch(c)...); }, s.fetches);
+        return make_item_at(s, c, std::index_sequence_for<Ds...>{});
+    }
+    template <std::size_t... I>
+    [[gnu::always_inline]] static Item make_item_at(const State& s, const detail::IterCtx& c,
+                                                    std::index_sequence<I...>) {
+        return Item(std::get<I>(s.fetches).fetch(c)...);
     }
 
     template <class Fn>
-    static void visit(State& s, const detail::IterCtx& c, Fn& fn) {
+    [[gnu::always_inline]] static void visit(State& s, const detail::IterCtx& c, Fn& fn) {
         if (matches(s, c)) {
-            std::apply([&](const auto&... f) { fn(f.fetch(c)...); }, s.fetches);
+            call_at(s, c, fn, std::index_sequence_for<Ds...>{});
         }
+    }
+    template <class Fn, std::size_t... I>
+    [[gnu::always_inline]] static void call_at(const State& s, const detail::IterCtx& c, Fn& fn,
+                                               std::index_sequence<I...>) {
+        fn(std::get<I>(s.fetches).fetch(c)...);
     }
 
     // fn(Entity) → bool (false stops).

@@ -1,10 +1,11 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to a dense slot, and packed arrays hold the entities, the values and the added/changed
-// ticks. Removal swaps the last element into the hole, so the dense order is NOT insertion order; it
-// is deterministic for a given sequence of operations. Tag types (empty structs) store no values.
-// Pools are not thread-safe; the world serialises structural changes.
+// index to its dense slot and to the generation that holds it (so that a lookup by id need not read
+// the dense entity), and packed columns (`Column`) hold the entities, the added/changed ticks and
+// the values. Removal swaps the last element into the hole, so the dense order is NOT
+// insertion order; it is deterministic for a given sequence of operations. Tag types (empty
+// structs) store no values. Pools are not thread-safe; the world serialises structural changes.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ecs/column.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/tick.hpp"
 
@@ -51,24 +53,27 @@ public:
 
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
-    [[nodiscard]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
-        const std::uint32_t page = index >> page_bits;
-        if (page >= sparse_.size() || !sparse_[page]) {
-            return npos;
-        }
-        return sparse_[page][index & (page_size - 1)];
+    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
+        const SparsePage* page = find_page(index);
+        return page == nullptr ? npos : page->slots[index & (page_size - 1)];
     }
     // Dense slot of `e`, or npos when absent or stale.
     [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
-        const std::uint32_t slot = slot_of_index(e.index());
-        return slot != npos && dense_[slot] == e ? slot : npos;
+        const SparsePage* page = find_page(e.index());
+        if (page == nullptr) {
+            return npos;
+        }
+        const std::uint32_t at = e.index() & (page_size - 1);
+        return page->generations[at] == e.generation() ? page->slots[at] : npos;
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
 
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
-    [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
-    [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
+    [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
+    [[nodiscard]] Tick& changed_tick(std::uint32_t slot) noexcept { return changed_[slot]; }
+    [[nodiscard]] Tick added_tick(std::uint32_t slot) const noexcept { return added_[slot]; }
+    [[nodiscard]] Tick changed_tick(std::uint32_t slot) const noexcept { return changed_[slot]; }
 
     // Removes `e` when present; true when it was.
     bool remove(Entity e);
@@ -79,7 +84,15 @@ public:
 
 protected:
     // Pushes the bookkeeping of a new element; the subclass pushes its value first.
-    void push_entity(Entity e, Tick tick);
+    void push_entity(Entity e, Tick tick) {
+        SparsePage& page = page_of(e.index());
+        const std::uint32_t at = e.index() & (page_size - 1);
+        page.slots[at] = dense_.size();
+        page.generations[at] = e.generation();
+        dense_.emplace_back(e);
+        added_.emplace_back(tick);
+        changed_.emplace_back(tick);
+    }
     void erase_slot(std::uint32_t slot);
     void clear_base();
 
@@ -87,12 +100,36 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    std::uint32_t& sparse_ref(std::uint32_t index);
+    // The slots and the generations that hold them are kept apart: a query's lookups read only
+    // slots, densely packed, while a lookup by id reads both at once (neither waits for the
+    // other) instead of following the slot to the dense entity. A slot of npos marks an index
+    // without the component; its generation then means nothing.
+    struct SparsePage {
+        SparsePage() { std::fill_n(slots, page_size, npos); }
+        std::uint32_t slots[page_size];
+        std::uint32_t generations[page_size] = {};
+    };
 
-    std::vector<std::unique_ptr<std::uint32_t[]>> sparse_;
-    std::vector<Entity> dense_;
-    std::vector<Tick> added_;
-    std::vector<Tick> changed_;
+    [[nodiscard, gnu::always_inline]] const SparsePage* find_page(std::uint32_t index) const noexcept {
+        const std::uint32_t page = index >> page_bits;
+        return page < sparse_.size() ? sparse_[page].get() : nullptr;
+    }
+    SparsePage& page_of(std::uint32_t index) {
+        const std::uint32_t page = index >> page_bits;
+        if (page < sparse_.size() && sparse_[page]) [[likely]] {
+            return *sparse_[page];
+        }
+        return make_page(page);
+    }
+    SparsePage& make_page(std::uint32_t page);
+    void set_slot(std::uint32_t index, std::uint32_t slot) noexcept {
+        sparse_[index >> page_bits]->slots[index & (page_size - 1)] = slot;
+    }
+
+    std::vector<std::unique_ptr<SparsePage>> sparse_;
+    Column<Entity> dense_;
+    Column<Tick> added_;
+    Column<Tick> changed_;
 };
 
 template <class T>
@@ -105,7 +142,7 @@ public:
     template <class U>
     T& insert(Entity e, U&& value, Tick tick) {
         if (const std::uint32_t slot = slot_of(e); slot != npos) {
-            changed_ticks()[slot] = tick;
+            changed_tick(slot) = tick;
             if constexpr (is_tag_v<T>) {
                 return tag_;
             } else {
@@ -117,9 +154,9 @@ public:
             push_entity(e, tick);
             return tag_;
         } else {
-            values_.push_back(std::forward<U>(value));
+            T& stored = values_.emplace_back(std::forward<U>(value));
             push_entity(e, tick);
-            return values_.back();
+            return stored;
         }
     }
 
@@ -128,7 +165,7 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return values_.data() + slot;
+            return &values_[slot];
         }
     }
     [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
@@ -136,14 +173,7 @@ public:
             (void)slot;
             return &tag_;
         } else {
-            return values_.data() + slot;
-        }
-    }
-    [[nodiscard]] T* values() noexcept {
-        if constexpr (is_tag_v<T>) {
-            return &tag_;
-        } else {
-            return values_.data();
+            return &values_[slot];
         }
     }
 
@@ -184,8 +214,8 @@ private:
         }
     }
 
-    std::vector<T> values_;
     struct NoTag {};
+    [[no_unique_address]] std::conditional_t<is_tag_v<T>, NoTag, Column<T>> values_;
     [[no_unique_address]] std::conditional_t<is_tag_v<T>, T, NoTag> tag_{};
 };
 

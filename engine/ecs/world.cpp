@@ -32,16 +32,16 @@ std::uint32_t World::allocate_index() {
         free_.pop_back();
         return index;
     }
-    generations_.push_back(0);
-    states_.push_back(SlotState::Free);
-    return static_cast<std::uint32_t>(generations_.size() - 1);
+    generations_.emplace_back(0U);
+    states_.emplace_back(SlotState::Free);
+    return generations_.size() - 1;
 }
 
 void World::free_index(std::uint32_t index) {
     states_[index] = SlotState::Free;
     // A slot whose generation would wrap is retired, so an old id can never match again.
     if (++generations_[index] != UINT32_MAX) {
-        free_.push_back(index);
+        free_.emplace_back(index);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/type_id.hpp"
 #include "engine/core/type_id_map.hpp"
+#include "engine/ecs/column.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/storage.hpp"
 #include "engine/ecs/tick.hpp"
@@ -160,7 +161,7 @@ public:
         if (slot == PoolBase::npos) {
             return nullptr;
         }
-        p->changed_ticks()[slot] = change_tick_;
+        p->changed_tick(slot) = change_tick_;
         return p->value_at(slot);
     }
 
@@ -172,15 +173,17 @@ public:
         if (slot == PoolBase::npos) {
             return {};
         }
-        return Tracked<T>(p->value_at(slot), p->added_ticks() + slot, p->changed_ticks() + slot, last_run, this_run);
+        return Tracked<T>(p->value_at(slot), &p->added_tick(slot), &p->changed_tick(slot), last_run, this_run);
     }
 
     template <class T>
     Pool<T>& pool() {
-        std::unique_ptr<PoolBase>& slot = pool_slot(types_.get_or_insert<T>());
-        if (!slot) {
-            slot = std::make_unique<Pool<T>>();
+        const std::uint32_t id = types_.get_or_insert<T>();
+        if (id < pools_.size() && pools_[id]) [[likely]] {
+            return static_cast<Pool<T>&>(*pools_[id]);
         }
+        std::unique_ptr<PoolBase>& slot = pool_slot(id);
+        slot = std::make_unique<Pool<T>>();
         return static_cast<Pool<T>&>(*slot);
     }
     // Null when no component of the type was ever stored.
@@ -331,9 +334,9 @@ private:
     std::uint32_t allocate_index();
     void free_index(std::uint32_t index);
 
-    std::vector<std::uint32_t> generations_;
-    std::vector<SlotState> states_;
-    std::vector<std::uint32_t> free_;
+    Column<std::uint32_t> generations_;
+    Column<SlotState> states_;
+    Column<std::uint32_t> free_;
     std::size_t alive_count_ = 0;
 
     TypeIdMap types_;

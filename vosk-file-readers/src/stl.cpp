@@ -163,6 +163,16 @@ private:
     std::vector<std::array<StlString, 4>> refs_;
 };
 
+// Text that decoding would give back unchanged: ASCII without NUL.
+bool is_plain_key(ByteView bytes) noexcept {
+    for (const std::uint8_t b : bytes) {
+        if (b == 0 || b >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool wanted(const StlReadOptions& options, std::size_t language) {
     return !options.language_filter || std::find(options.language_filter->begin(), options.language_filter->end(),
                                                  language) != options.language_filter->end();
@@ -184,11 +194,28 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
         return end_of_stl_file();
     }
     StlFile file;
-    file.key_index.reserve(key_count);
+    // The keys are ASCII names: they are taken as they stand, and only another text is decoded.
+    // Their bytes are counted first, so that the index takes what the keys need and no more.
+    std::size_t key_bytes = 0;
+    {
+        VoskFileReader counting = reader;
+        for (std::uint32_t i = 0; i < key_count; ++i) {
+            const auto key = counting.read_variable_length_bytes();
+            if (!key || !counting.read_u32()) {
+                break; // the reading below reports it
+            }
+            key_bytes += key->size();
+        }
+    }
+    file.key_index.reserve(key_count, key_bytes);
     for (std::uint32_t i = 0; i < key_count; ++i) {
         VOSK_TRY(const ByteView key, reader.read_variable_length_bytes());
         VOSK_CHECK(reader.read_u32());
-        file.key_index.insert_or_assign(reader::decode_string(key, false), i);
+        if (is_plain_key(key)) {
+            file.key_index.insert_or_assign(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), i);
+        } else {
+            file.key_index.insert_or_assign(reader::decode_string(key, false), i);
+        }
     }
 
     VOSK_TRY(const std::uint32_t language_count, reader.read_u32());
@@ -243,8 +270,7 @@ std::string_view StlFile::text_of(StlString s) const noexcept {
 }
 
 std::optional<std::uint32_t> StlFile::lookup_key(std::string_view key) const {
-    const auto found = key_index.find(key);
-    return found == key_index.end() ? std::nullopt : std::optional<std::uint32_t>(found->second);
+    return key_index.find(key);
 }
 
 std::optional<std::string_view> StlFile::get_by_key(std::size_t language, std::string_view key,

@@ -7,16 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/reader.hpp"
-#include "vosk-file-readers/src/stb_text_hash.hpp"
+#include "vosk-file-readers/src/stl_key_index.hpp"
 
 namespace vosk_file_readers {
 
@@ -56,14 +54,14 @@ struct StlFile {
     using ReadOptions = StlReadOptions;
 
     std::string text_data;
-    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> key_index;
+    StlKeyIndex key_index;
     std::vector<StlLanguage> languages;
 
     [[nodiscard]] static vosk_core::Result<StlFile> read(VoskFileReader& reader, const StlReadOptions& options);
 
     [[nodiscard]] std::optional<std::uint32_t> lookup_key(std::string_view key) const;
     // Every key text, in no particular order.
-    [[nodiscard]] auto keys() const { return std::views::keys(key_index); }
+    [[nodiscard]] auto keys() const { return key_index.keys(); }
 
     [[nodiscard]] std::optional<std::string_view> get_text_string(std::size_t language, std::string_view key) const;
     [[nodiscard]] std::optional<std::string_view> get_comment_string(std::size_t language, std::string_view key) const;

@@ -245,3 +245,24 @@ TEST(StlFile, languages_sharing_one_offset_table_cannot_multiply_the_lists) {
 }
 
 } // namespace
+
+TEST(StlKeyIndex, grows_past_its_reservation_and_compares_by_content) {
+    vosk_file_readers::StlKeyIndex forward;
+    vosk_file_readers::StlKeyIndex backward;
+    forward.reserve(2, 4);
+    constexpr std::uint32_t count = 100; // many times the reservation: the table regrows
+    for (std::uint32_t i = 0; i < count; ++i) {
+        forward.insert_or_assign("K" + std::to_string(i), i);
+        backward.insert_or_assign("K" + std::to_string(count - 1 - i), count - 1 - i);
+    }
+    forward.insert_or_assign("K7", 500); // a key given again takes the later index
+    EXPECT_EQ(forward.size(), count);
+    EXPECT_EQ(forward.find("K7"), 500u);
+    EXPECT_EQ(forward.find("K99"), 99u);
+    EXPECT_EQ(forward.find("K100"), std::nullopt);
+    EXPECT_EQ(forward.find(""), std::nullopt);
+    EXPECT_NE(forward, backward) << "K7's index differs";
+    backward.insert_or_assign("K7", 500);
+    EXPECT_EQ(forward, backward) << "the order of insertion does not matter";
+    EXPECT_EQ(vosk_file_readers::StlKeyIndex{}.find("K1"), std::nullopt);
+}

@@ -28,7 +28,7 @@ void put(vosk_file_readers::StlFile& table, std::string_view key, std::string_vi
         table.text_data += s;
         return at;
     };
-    table.key_index.emplace(std::string(key), static_cast<std::uint32_t>(table.languages[0].text.size()));
+    table.key_index.insert_or_assign(key, static_cast<std::uint32_t>(table.languages[0].text.size()));
     table.languages[0].text.push_back(store(text));
     table.languages[0].comment.push_back(store(""));
 }
