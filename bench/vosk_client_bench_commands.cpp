@@ -27,7 +27,7 @@ namespace {
 
 namespace gc = vosk_game_common;
 
-void run_once(benchmark::State& state, engine::World& world, engine::System& system) {
+void run_command_system_once(benchmark::State& state, engine::World& world, engine::System& system) {
     if (!engine::run_system_once(world, system)) {
         state.SkipWithError("the system did not run");
     }
@@ -54,10 +54,10 @@ void BM_CommandSystem2000Idle(benchmark::State& state) {
                     vosk_client::SkeletalAnimation::repeat(model.action_motions[0], {}));
     }
     auto system = engine::make_system<&vosk_client::command_system>();
-    run_once(state, world, *system);
+    run_command_system_once(state, world, *system);
     std::size_t restarts = 0;
     for (auto _ : state) {
-        run_once(state, world, *system);
+        run_command_system_once(state, world, *system);
     }
     world.query<engine::Data<const vosk_client::SkeletalAnimation&>>().for_each(
         [&](const vosk_client::SkeletalAnimation& a) { restarts += a.state.current_loop_count != 0 ? 1 : 0; });
@@ -85,8 +85,8 @@ void BM_PositionAndFacing5000(benchmark::State& state) {
     auto position = engine::make_system<&vosk_client::update_position_system>();
     auto facing = engine::make_system<&vosk_client::facing_direction_system>();
     for (auto _ : state) {
-        run_once(state, world, *position);
-        run_once(state, world, *facing);
+        run_command_system_once(state, world, *position);
+        run_command_system_once(state, world, *facing);
         // Keep every entity turning: a settled facing costs less than the frames that matter.
         world.query<engine::Data<vosk_client::FacingDirection&>>().for_each(
             [](engine::Tracked<vosk_client::FacingDirection> f) { f.write_silently().actual = 3.0f; });
@@ -127,7 +127,7 @@ void BM_CollisionHeightOnly1000Among10000(benchmark::State& state) {
         world.query<engine::Data<vosk_client::Position&>, engine::With<vosk_client::CollisionHeightOnly>>().for_each(
             [](engine::Tracked<vosk_client::Position> p) { p->position.x += 10.0f; });
         state.ResumeTiming();
-        run_once(state, world, *system);
+        run_command_system_once(state, world, *system);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }

@@ -103,7 +103,7 @@ struct ZoneTree {
     vosk_data::ZoneList zones;
 };
 
-double median(std::vector<double> values) {
+double median_load_time(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
@@ -135,9 +135,9 @@ void load_zone_benchmark(benchmark::State& state) {
         state.SetIterationTime(many_times.back());
     }
     state.counters["blocks"] = static_cast<double>(side * side);
-    state.counters["median_ms"] = median(many_times) * 1e3;
-    state.counters["one_thread_ms"] = median(one_times) * 1e3;
-    state.counters["vs_one_thread"] = median(many_times) / median(one_times);
+    state.counters["median_ms"] = median_load_time(many_times) * 1e3;
+    state.counters["one_thread_ms"] = median_load_time(one_times) * 1e3;
+    state.counters["vs_one_thread"] = median_load_time(many_times) / median_load_time(one_times);
 }
 
 void load_zone_arguments(benchmark::internal::Benchmark* b) {

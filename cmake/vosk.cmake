@@ -188,6 +188,8 @@ function(vosk_add_benchmark library)
     return()
   endif()
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
+  # A benchmark file costs about what a test file does (fixtures, tables of cases): the tests' batch size.
+  vosk_unity_build(${target} BATCH ${VOSK_UNITY_TEST_BATCH})
 endfunction()
 
 # vosk_add_fuzz_target(<name> DEPS targets…)

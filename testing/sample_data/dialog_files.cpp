@@ -13,7 +13,7 @@ namespace vosk_testing_sample_data {
 
 namespace {
 
-constexpr std::array<std::string_view, 54> names = {
+constexpr std::array<std::string_view, 54> dialog_layout_names = {
     "DELIVERYSTORE.XML",    "DLGADDFRIEND.XML",    "DLGAVATA.XML",
     "DLGAVATARSTORE.XML",   "DLGBANK.XML",         "DLGCHAT.XML",
     "DLGCHATFILTER.XML",    "DLGCHATROOM.XML",     "DLGCLAN.XML",
@@ -129,13 +129,13 @@ vosk_testing_files::LayoutElement layout_of(std::string_view name, std::size_t i
 } // namespace
 
 std::span<const std::string_view> dialog_file_names() {
-    return names;
+    return dialog_layout_names;
 }
 
 void add_dialog_files(SampleDataTree& tree) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string text = vosk_testing_files::write_layout(layout_of(names[i], i));
-        tree.files[fmt::format("3DDATA/CONTROL/XML/{}", names[i])] =
+    for (std::size_t i = 0; i < dialog_layout_names.size(); ++i) {
+        const std::string text = vosk_testing_files::write_layout(layout_of(dialog_layout_names[i], i));
+        tree.files[fmt::format("3DDATA/CONTROL/XML/{}", dialog_layout_names[i])] =
             vosk_testing_files::Bytes(text.begin(), text.end());
     }
 }

@@ -21,7 +21,7 @@ using vosk_testing_files::lua4_op_u;
 using vosk_testing_files::Lua4ChunkFunction;
 
 // Rows of the event language table: name, short text, conversation text.
-constexpr std::pair<const char*, const char*> texts[] = {
+constexpr std::pair<const char*, const char*> event_texts[] = {
     {"EVENT_GREETING", "Welcome, {b}<NAME>{/b}. You are level <LEVEL>."},
     {"EVENT_FAREWELL", "Goodbye."},
     {"EVENT_RING_ASK", "Tell me about the {fc=12}ring{/fc}."},
@@ -72,10 +72,10 @@ vosk_testing_files::Bytes sample_conversation() {
 
 void add_event_files(SampleDataTree& tree) {
     vosk_testing_files::LtbTable language;
-    language.rows = std::size(texts);
+    language.rows = std::size(event_texts);
     language.columns = 3;
-    for (std::size_t row = 0; row < std::size(texts); ++row) {
-        language.set(row, 0, texts[row].first).set(row, 2, texts[row].second);
+    for (std::size_t row = 0; row < std::size(event_texts); ++row) {
+        language.set(row, 0, event_texts[row].first).set(row, 2, event_texts[row].second);
     }
     language.set(0, 1, "Welcome, traveller.").set(1, 1, "Safe roads.");
     tree.files["3DDATA/EVENT/ULNGTB_CON.LTB"] = vosk_testing_files::write_ltb(language);

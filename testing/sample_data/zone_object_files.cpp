@@ -25,12 +25,12 @@ namespace {
 namespace vfr = vosk_file_readers;
 namespace tf = vosk_testing_files;
 
-constexpr const char* folder = "3DDATA/SAMPLE/ZONE";
+constexpr const char* sample_zone_folder = "3DDATA/SAMPLE/ZONE";
 constexpr const char* fire_effect = "3DDATA/EFFECT/SAMPLE_FIRE.EFT";
 constexpr const char* lamp_effect = "3DDATA/EFFECT/SAMPLE_LAMP.EFT";
 
 std::string file(std::string_view name) {
-    return fmt::format("{}/{}", folder, name);
+    return fmt::format("{}/{}", sample_zone_folder, name);
 }
 
 // A material of the texture `name`, lit as an opaque object.

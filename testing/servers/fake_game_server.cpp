@@ -14,7 +14,7 @@ using vosk_network_common::Packet;
 namespace {
 
 // The sample's records are all within their wire ranges, so their writers cannot refuse them.
-Packet must(vosk_core::Result<Packet> packet) {
+Packet sample_packet(vosk_core::Result<Packet> packet) {
     return std::move(packet).value();
 }
 
@@ -54,10 +54,10 @@ GameJoin sample_game_join(std::size_t player_entity_id) {
     character.level = {10};
     character.health_points = {300};
     character.mana_points = {120};
-    join.character_data = must(character.write());
+    join.character_data = sample_packet(character.write());
 
-    join.inventory = must(zarn::PacketServerCharacterInventory{}.write());
-    join.quest_data = must(zarn::PacketServerCharacterQuestData{}.write());
+    join.inventory = sample_packet(zarn::PacketServerCharacterInventory{}.write());
+    join.quest_data = sample_packet(zarn::PacketServerCharacterQuestData{}.write());
 
     zarn::PacketServerJoinZone zone;
     zone.entity_id = ClientEntityId{player_entity_id};
@@ -65,7 +65,7 @@ GameJoin sample_game_join(std::size_t player_entity_id) {
     zone.health_points = {300};
     zone.mana_points = {120};
     zone.world_ticks = vosk_data::WorldTicks(5000);
-    join.join_zone = must(zone.write());
+    join.join_zone = sample_packet(zone.write());
 
     zarn::PacketServerSpawnEntityNpc npc;
     npc.entity_id = ClientEntityId{player_entity_id + 1};
@@ -79,7 +79,7 @@ GameJoin sample_game_join(std::size_t player_entity_id) {
     drop.entity_id = ClientEntityId{player_entity_id + 3};
     drop.dropped_item = vosk_game_common::DroppedItem{vosk_game_common::Money{75}};
     drop.position = {520010.0f, 520020.0f, 0.0f};
-    join.spawns.push_back(must(drop.write()));
+    join.spawns.push_back(sample_packet(drop.write()));
     return join;
 }
 

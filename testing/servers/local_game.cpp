@@ -35,7 +35,7 @@ constexpr float meeting_reach = 1500.0f;
 constexpr float drop_offset = 60.0f;
 
 // The rules only write records that fit their wire fields.
-Packet must(vosk_core::Result<Packet> packet) {
+Packet rule_packet(vosk_core::Result<Packet> packet) {
     return std::move(packet).value();
 }
 
@@ -134,12 +134,12 @@ LocalAnswer LocalGame::connect() {
     data.hotbar.pages[0][0] = gc::HotbarSlot{gc::HotbarSlot::Skill{{0, 1}}};
     data.hotbar.pages[0][1] = gc::HotbarSlot{
         gc::HotbarSlot::Inventory{gc::ItemSlot{gc::ItemSlot::Inventory{gc::InventoryPageType::Consumables, 0}}}};
-    answer.packets.push_back(must(data.write()));
+    answer.packets.push_back(rule_packet(data.write()));
 
     zarn::PacketServerCharacterInventory items;
     items.inventory = inventory_;
-    answer.packets.push_back(must(items.write()));
-    answer.packets.push_back(must(zarn::PacketServerCharacterQuestData{}.write()));
+    answer.packets.push_back(rule_packet(items.write()));
+    answer.packets.push_back(rule_packet(zarn::PacketServerCharacterQuestData{}.write()));
     return answer;
 }
 
@@ -163,7 +163,7 @@ LocalAnswer LocalGame::join_zone() {
     zone.health_points = {player_hp};
     zone.mana_points = {player_mp};
     zone.world_ticks = vosk_data::WorldTicks(5000);
-    answer.packets.push_back(must(zone.write()));
+    answer.packets.push_back(rule_packet(zone.write()));
 
     // NPC 1 talks (its conversation is the zone's first event); NPC 3 keeps a store.
     const std::tuple<std::size_t, std::uint16_t, std::uint16_t, Point> npcs[] = {
@@ -190,7 +190,7 @@ LocalAnswer LocalGame::join_zone() {
         spawn.entity_id = id(entity);
         spawn.dropped_item = gc::DroppedItem{drop.item};
         spawn.position = {drop.at.x, drop.at.y, 0.0f};
-        answer.packets.push_back(must(spawn.write()));
+        answer.packets.push_back(rule_packet(spawn.write()));
     }
     return answer;
 }
@@ -299,7 +299,7 @@ LocalAnswer LocalGame::blow(Clock::time_point now) {
     m.respawn_at = now + respawn_delay;
     const std::uint64_t reward = 25 + 5 * m.npc_id;
     xp_ += reward;
-    answer.packets.push_back(must(
+    answer.packets.push_back(rule_packet(
         zarn::PacketServerUpdateXpStamina{xp_, 5000, std::optional<gc::ClientEntityId>(id(fight.monster))}.write()));
     const std::size_t drop = next_entity_++;
     // The drop falls on the player's side of the monster, within the reach of a pick-up from where
@@ -315,7 +315,7 @@ LocalAnswer LocalGame::blow(Clock::time_point now) {
     spawn.position = {drops_[drop].at.x, drops_[drop].at.y, 0.0f};
     spawn.owner_entity_id = id(player_entity);
     spawn.remaining_time = std::chrono::seconds(60);
-    answer.packets.push_back(must(spawn.write()));
+    answer.packets.push_back(rule_packet(spawn.write()));
     answer.request += fmt::format("; {} experience (now {}); drop {} appears", reward, xp_, drop);
     fight_.reset();
     return answer;
@@ -357,20 +357,20 @@ LocalAnswer LocalGame::pickup(const Packet& packet) {
     if (found == drops_.end()) {
         result.result = gc::PickupItemDropError::NotExist;
         answer.request += " (nothing there)";
-        answer.packets.push_back(must(result.write()));
+        answer.packets.push_back(rule_packet(result.write()));
         return answer;
     }
     auto added = inventory_.try_add_item(found->second.item);
     if (!added) {
         result.result = gc::PickupItemDropError::InventoryFull;
         answer.request += " (inventory full)";
-        answer.packets.push_back(must(result.write()));
+        answer.packets.push_back(rule_packet(result.write()));
         return answer;
     }
     result.result = zarn::PacketServerPickupItemDropResult::PickedUpItem{added->first, added->second.get()};
     answer.request += fmt::format(" into {}", slot_text(added->first));
     drops_.erase(found);
-    answer.packets.push_back(must(result.write()));
+    answer.packets.push_back(rule_packet(result.write()));
     answer.packets.push_back(zarn::PacketServerRemoveEntities{{id(target)}}.write());
     return answer;
 }
@@ -397,9 +397,10 @@ LocalAnswer LocalGame::use_item(const Packet& packet) {
     }
     const vosk_data::ItemReference item = std::get<gc::StackableItem>((*slot)->value).item;
     (void)inventory_.try_take_quantity(request->item_slot, 1);
-    answer.packets.push_back(must(zarn::PacketServerUseItem{id(player_entity), item, request->item_slot}.write()));
     answer.packets.push_back(
-        must(zarn::PacketServerUpdateInventory{{{request->item_slot, *slot}}, std::nullopt}.write()));
+        rule_packet(zarn::PacketServerUseItem{id(player_entity), item, request->item_slot}.write()));
+    answer.packets.push_back(
+        rule_packet(zarn::PacketServerUpdateInventory{{{request->item_slot, *slot}}, std::nullopt}.write()));
     return answer;
 }
 
@@ -439,7 +440,7 @@ LocalAnswer LocalGame::store(const Packet& packet) {
             changed.emplace_back(added->first, added->second.get());
         }
     }
-    answer.packets.push_back(must(zarn::PacketServerUpdateInventory{changed, inventory_.money}.write()));
+    answer.packets.push_back(rule_packet(zarn::PacketServerUpdateInventory{changed, inventory_.money}.write()));
     return answer;
 }
 
@@ -457,7 +458,7 @@ LocalAnswer LocalGame::quest(const Packet& packet) {
 }
 
 LocalAnswer LocalGame::logout() {
-    return {"logout", {must(zarn::PacketServerLogoutResult{}.write())}};
+    return {"logout", {rule_packet(zarn::PacketServerLogoutResult{}.write())}};
 }
 
 } // namespace vosk_testing_servers

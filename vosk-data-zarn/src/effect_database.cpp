@@ -11,8 +11,8 @@ using namespace vosk_data;
 using vosk_file_readers::StbFile;
 namespace c = cells;
 
-constexpr std::string_view log_target = "vosk_data_zarn::effect_database";
-constexpr std::size_t largest_id = 0xFFFF;
+constexpr std::string_view effect_log_target = "vosk_data_zarn::effect_database";
+constexpr std::size_t largest_effect_id = 0xFFFF;
 
 std::optional<EffectData> load_effect(const StbFile& t, std::size_t row) {
     const auto id = EffectId::make(row);
@@ -54,15 +54,15 @@ get_effect_database(const vosk_file_readers::VirtualFilesystem& vfs) {
         }
     }
     VOSK_TRY(const StbFile effects, vfs.read_file<StbFile>("3DDATA/STB/LIST_EFFECT.STB"));
-    if (effects.rows > largest_id + 1) {
-        vosk_core::logger(log_target)
-            .warn("LIST_EFFECT.STB has {} rows; rows past {} are skipped", effects.rows, largest_id);
+    if (effects.rows > largest_effect_id + 1) {
+        vosk_core::logger(effect_log_target)
+            .warn("LIST_EFFECT.STB has {} rows; rows past {} are skipped", effects.rows, largest_effect_id);
     }
     database->effects.reserve(effects.rows);
     for (std::size_t row = 0; row < effects.rows; ++row) {
         database->effects.push_back(load_effect(effects, row));
     }
-    vosk_core::logger(log_target).debug("Loaded {} effects", database->effects.size());
+    vosk_core::logger(effect_log_target).debug("Loaded {} effects", database->effects.size());
     return std::shared_ptr<const EffectDatabase>(std::move(database));
 }
 

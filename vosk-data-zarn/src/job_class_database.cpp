@@ -11,7 +11,7 @@ namespace {
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
 
-constexpr std::string_view log_target = "vosk_data_zarn::job_class_database";
+constexpr std::string_view job_class_log_target = "vosk_data_zarn::job_class_database";
 
 std::optional<JobClassData> load_job_class(const StbFile& t, std::size_t row, const StringDatabase& strings) {
     JobClassData job_class;
@@ -37,7 +37,7 @@ get_job_class_database(const vosk_file_readers::VirtualFilesystem& vfs,
                        std::shared_ptr<const StringDatabase> string_database) {
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>("3DDATA/STB/LIST_CLASS.STB"));
     auto database = std::make_shared<JobClassDatabase>();
-    const std::size_t rows = addressable_rows(table.rows, "LIST_CLASS.STB", log_target);
+    const std::size_t rows = addressable_rows(table.rows, "LIST_CLASS.STB", job_class_log_target);
     database->job_classes.reserve(std::max<std::size_t>(rows, 1));
     database->job_classes.emplace_back();
     std::size_t count = 0;
@@ -46,7 +46,7 @@ get_job_class_database(const vosk_file_readers::VirtualFilesystem& vfs,
         count += database->job_classes.back() ? 1 : 0;
     }
     database->string_database = std::move(string_database);
-    vosk_core::logger(log_target).debug("Loaded {} job classes", count);
+    vosk_core::logger(job_class_log_target).debug("Loaded {} job classes", count);
     return std::shared_ptr<const JobClassDatabase>(std::move(database));
 }
 

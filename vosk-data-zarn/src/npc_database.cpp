@@ -18,7 +18,7 @@ using namespace vosk_data;
 using vosk_file_readers::StbFile;
 namespace c = cells;
 
-constexpr std::string_view log_target = "vosk_data_zarn::npc_database";
+constexpr std::string_view npc_log_target = "vosk_data_zarn::npc_database";
 
 using MotionFiles = std::vector<std::optional<MotionFileData>>;
 
@@ -112,7 +112,7 @@ void load_store_tabs(const StbFile& t, const StringDatabase& strings, NpcDatabas
     if (t.columns <= 2) {
         return;
     }
-    const std::size_t rows = addressable_rows(t.rows, "LIST_SELL.STB", log_target);
+    const std::size_t rows = addressable_rows(t.rows, "LIST_SELL.STB", npc_log_target);
     for (std::size_t row = 1; row < rows; ++row) {
         NpcStoreTabData tab;
         for (std::size_t column = 2; column < t.columns; ++column) {
@@ -148,7 +148,7 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
     const StringDatabase& strings = *string_database;
     auto database = std::make_shared<NpcDatabase>();
     database->string_database = std::move(string_database);
-    const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", log_target);
+    const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", npc_log_target);
     database->npcs.reserve(std::max<std::size_t>(rows, 1));
     database->npcs.emplace_back();
     std::size_t count = 0;
@@ -165,7 +165,7 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
         VOSK_TRY(const StbFile sell, vfs.read_file<StbFile>("3DDATA/STB/LIST_SELL.STB"));
         load_store_tabs(sell, strings, *database);
     }
-    vosk_core::logger(log_target)
+    vosk_core::logger(npc_log_target)
         .debug("Loaded {} NPCs, {} motions, {} conversations, {} stores", count, chr.motion_files.size(),
                database->conversations.size(), database->store_tabs.size());
     std::iota(database->action_motion_ids.begin(), database->action_motion_ids.end(), std::uint16_t{0});

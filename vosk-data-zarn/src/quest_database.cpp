@@ -11,7 +11,7 @@ namespace {
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
 
-constexpr std::string_view log_target = "vosk_data_zarn::quest_database";
+constexpr std::string_view quest_log_target = "vosk_data_zarn::quest_database";
 
 std::optional<QuestData> load_quest(const StbFile& t, std::size_t row, const StringDatabase& strings) {
     const auto key = t.columns > 0 ? t.try_get(row, t.columns - 1) : std::nullopt;
@@ -41,7 +41,7 @@ void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFil
         }
         auto qsd = vfs.read_file<vosk_file_readers::qsd::QsdFile>(*path);
         if (!qsd) {
-            vosk_core::logger(log_target).warn("Failed to parse {}, error: {}", *path, qsd.error());
+            vosk_core::logger(quest_log_target).warn("Failed to parse {}, error: {}", *path, qsd.error());
             continue;
         }
         for (auto& [name, trigger] : qsd->triggers) {
@@ -68,7 +68,7 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
     {
         VOSK_TRY(const StbFile strings, vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
                                                                     {.wide_strings = true, .index_row_names = false}));
-        const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", log_target);
+        const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", quest_log_target);
         for (std::size_t row = 0; row < rows; ++row) {
             if (const auto text = strings.try_get(row, 1)) {
                 database->strings.insert_or_assign(static_cast<std::uint16_t>(row), std::string(*text));
@@ -86,7 +86,7 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
         VOSK_TRY(const StbFile files, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUESTDATA.STB"));
         load_triggers(vfs, files, *database);
     }
-    vosk_core::logger(log_target).debug("Loaded {} QSD triggers", database->triggers_by_name.size());
+    vosk_core::logger(quest_log_target).debug("Loaded {} QSD triggers", database->triggers_by_name.size());
     database->string_database = std::move(string_database);
     return std::shared_ptr<const QuestDatabase>(std::move(database));
 }

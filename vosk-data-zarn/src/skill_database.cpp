@@ -9,8 +9,8 @@ namespace {
 
 using namespace vosk_data;
 
-constexpr std::string_view log_target = "vosk_data_zarn::skill_database";
-constexpr std::size_t largest_id = 0xFFFF;
+constexpr std::string_view skill_log_target = "vosk_data_zarn::skill_database";
+constexpr std::size_t largest_skill_id = 0xFFFF;
 
 } // namespace
 
@@ -85,10 +85,10 @@ vosk_core::Result<std::shared_ptr<const SkillDatabase>>
 get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_ptr<const StringDatabase> strings) {
     VOSK_TRY(const vosk_file_readers::StbFile table,
              vfs.read_file<vosk_file_readers::StbFile>("3DDATA/STB/LIST_SKILL.STB"));
-    const std::size_t rows = std::min(table.rows, largest_id + 1);
+    const std::size_t rows = std::min(table.rows, largest_skill_id + 1);
     if (table.rows > rows) {
-        vosk_core::logger(log_target)
-            .warn("LIST_SKILL.STB has {} rows; rows past {} are skipped", table.rows, largest_id);
+        vosk_core::logger(skill_log_target)
+            .warn("LIST_SKILL.STB has {} rows; rows past {} are skipped", table.rows, largest_skill_id);
     }
     std::vector<std::optional<SkillData>> skills;
     skills.reserve(std::max<std::size_t>(rows, 1));
@@ -96,7 +96,7 @@ get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_
     for (std::size_t row = 1; row < rows; ++row) {
         skills.push_back(load_skill(table, *strings, row));
     }
-    vosk_core::logger(log_target).debug("Loaded {} skills", skills.size());
+    vosk_core::logger(skill_log_target).debug("Loaded {} skills", skills.size());
     return std::make_shared<const SkillDatabase>(std::move(skills), std::move(strings));
 }
 

@@ -12,7 +12,7 @@ using namespace vosk_data;
 using vosk_file_readers::StbFile;
 using vosk_file_readers::VfsPathBuf;
 
-constexpr std::string_view log_target = "vosk_data_zarn::skybox_database";
+constexpr std::string_view skybox_log_target = "vosk_data_zarn::skybox_database";
 
 // Red, green and blue as decimal thirds of an unsigned number, each over 255, not clamped.
 SkyboxColor color(const StbFile& t, std::size_t row, std::size_t column) {
@@ -45,14 +45,14 @@ vosk_core::Result<std::shared_ptr<const SkyboxDatabase>>
 get_skybox_database(const vosk_file_readers::VirtualFilesystem& vfs) {
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>("3DDATA/STB/LIST_SKY.STB"));
     auto database = std::make_shared<SkyboxDatabase>();
-    const std::size_t rows = addressable_rows(table.rows, "LIST_SKY.STB", log_target);
+    const std::size_t rows = addressable_rows(table.rows, "LIST_SKY.STB", skybox_log_target);
     database->skyboxes.reserve(rows);
     std::size_t count = 0;
     for (std::size_t row = 0; row < rows; ++row) {
         database->skyboxes.push_back(load_skybox(table, row));
         count += database->skyboxes.back() ? 1 : 0;
     }
-    vosk_core::logger(log_target).debug("Loaded {} skyboxes", count);
+    vosk_core::logger(skybox_log_target).debug("Loaded {} skyboxes", count);
     return std::shared_ptr<const SkyboxDatabase>(std::move(database));
 }
 

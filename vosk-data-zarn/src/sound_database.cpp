@@ -11,8 +11,8 @@ using namespace vosk_data;
 using vosk_file_readers::StbFile;
 namespace c = cells;
 
-constexpr std::string_view log_target = "vosk_data_zarn::sound_database";
-constexpr std::size_t largest_id = 0xFFFF;
+constexpr std::string_view sound_log_target = "vosk_data_zarn::sound_database";
+constexpr std::size_t largest_sound_id = 0xFFFF;
 
 std::optional<SoundData> load_sound(const StbFile& t, std::size_t row) {
     const auto id = SoundId::make(row);
@@ -43,9 +43,9 @@ get_sound_database(const vosk_file_readers::VirtualFilesystem& vfs) {
     auto database = std::make_shared<SoundDatabase>();
     {
         VOSK_TRY(const StbFile sounds, vfs.read_file<StbFile>("3DDATA/STB/FILE_SOUND.STB"));
-        if (sounds.rows > largest_id + 1) {
-            vosk_core::logger(log_target)
-                .warn("FILE_SOUND.STB has {} rows; rows past {} are skipped", sounds.rows, largest_id);
+        if (sounds.rows > largest_sound_id + 1) {
+            vosk_core::logger(sound_log_target)
+                .warn("FILE_SOUND.STB has {} rows; rows past {} are skipped", sounds.rows, largest_sound_id);
         }
         database->sounds.reserve(sounds.rows);
         for (std::size_t row = 0; row < sounds.rows; ++row) {
@@ -60,7 +60,7 @@ get_sound_database(const vosk_file_readers::VirtualFilesystem& vfs) {
     VOSK_TRY(const StbFile hits, vfs.read_file<StbFile>("3DDATA/STB/LIST_HITSOUND.STB"));
     database->hit_sounds = load_grid(hits);
     database->hit_sound_columns = hits.columns;
-    vosk_core::logger(log_target).debug("Loaded {} sounds", database->sounds.size());
+    vosk_core::logger(sound_log_target).debug("Loaded {} sounds", database->sounds.size());
     return std::shared_ptr<const SoundDatabase>(std::move(database));
 }
 

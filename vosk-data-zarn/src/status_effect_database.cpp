@@ -13,8 +13,8 @@ using namespace vosk_data;
 using vosk_file_readers::StbFile;
 namespace c = cells;
 
-constexpr std::string_view log_target = "vosk_data_zarn::status_effect_database";
-constexpr std::size_t largest_id = 0xFFFF;
+constexpr std::string_view status_effect_log_target = "vosk_data_zarn::status_effect_database";
+constexpr std::size_t largest_status_effect_id = 0xFFFF;
 constexpr StatusEffectId decrease_summon_life_id{43};
 
 std::optional<StatusEffectData> load_status_effect(const StbFile& t, const StringDatabase& strings, std::size_t row) {
@@ -54,10 +54,10 @@ vosk_core::Result<std::shared_ptr<const StatusEffectDatabase>>
 get_status_effect_database(const vosk_file_readers::VirtualFilesystem& vfs,
                            std::shared_ptr<const StringDatabase> strings) {
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>("3DDATA/STB/LIST_STATUS.STB"));
-    const std::size_t rows = std::min(table.rows, largest_id + 1);
+    const std::size_t rows = std::min(table.rows, largest_status_effect_id + 1);
     if (table.rows > rows) {
-        vosk_core::logger(log_target)
-            .warn("LIST_STATUS.STB has {} rows; rows past {} are skipped", table.rows, largest_id);
+        vosk_core::logger(status_effect_log_target)
+            .warn("LIST_STATUS.STB has {} rows; rows past {} are skipped", table.rows, largest_status_effect_id);
     }
     std::unordered_map<std::uint16_t, StatusEffectData> status_effects;
     for (std::size_t row = 1; row < rows; ++row) {
@@ -65,7 +65,7 @@ get_status_effect_database(const vosk_file_readers::VirtualFilesystem& vfs,
             status_effects.insert_or_assign(static_cast<std::uint16_t>(row), std::move(*record));
         }
     }
-    vosk_core::logger(log_target).debug("Loaded {} status effects", status_effects.size());
+    vosk_core::logger(status_effect_log_target).debug("Loaded {} status effects", status_effects.size());
     return std::make_shared<const StatusEffectDatabase>(std::move(status_effects), decrease_summon_life_id,
                                                         std::move(strings));
 }

@@ -21,7 +21,7 @@ namespace {
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
 
-constexpr std::string_view log_target = "vosk_data_zarn::zone_database";
+constexpr std::string_view zone_log_target = "vosk_data_zarn::zone_database";
 constexpr std::size_t blocks_per_side = 64;
 
 // The IFO records the server needs and nothing else.
@@ -161,7 +161,7 @@ std::optional<ZoneData> load_zone(const vosk_file_readers::VirtualFilesystem& vf
         zone.name = texts->first;
         zone.description = texts->second;
     }
-    vosk_core::logger(log_target)
+    vosk_core::logger(zone_log_target)
         .debug("Loaded zone {} {} blocks: {}, spawns: {}, npcs: {}, sectors ({}, {}), start: {}", row, zone.name,
                blocks.count, zone.monster_spawns.size(), zone.npcs.size(), zone.num_sectors_x, zone.num_sectors_y,
                fmt::format("({}, {})", zone.start_position.x, zone.start_position.y));
@@ -179,7 +179,7 @@ get_zone_database(const vosk_file_readers::VirtualFilesystem& vfs,
                   std::shared_ptr<const StringDatabase> string_database) {
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>("3DDATA/STB/LIST_ZONE.STB"));
     auto database = std::make_shared<ZoneDatabase>();
-    const std::size_t rows = addressable_rows(table.rows, "LIST_ZONE.STB", log_target);
+    const std::size_t rows = addressable_rows(table.rows, "LIST_ZONE.STB", zone_log_target);
     database->zones.reserve(std::max<std::size_t>(rows, 1));
     database->zones.emplace_back();
     for (std::size_t row = 1; row < rows; ++row) {

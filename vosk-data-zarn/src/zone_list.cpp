@@ -14,7 +14,7 @@ using vosk_file_readers::StbFile;
 using vosk_file_readers::VfsPathBuf;
 namespace c = cells;
 
-constexpr std::string_view log_target = "vosk_data_zarn::zone_database";
+constexpr std::string_view zone_list_log_target = "vosk_data_zarn::zone_database";
 
 std::optional<VfsPathBuf> optional_path(const StbFile& t, std::size_t row, std::size_t column) {
     const auto text = t.try_get(row, column);
@@ -52,14 +52,14 @@ vosk_core::Result<std::shared_ptr<const ZoneList>>
 get_zone_list(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_ptr<const StringDatabase> string_database) {
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>("3DDATA/STB/LIST_ZONE.STB"));
     auto list = std::make_shared<ZoneList>();
-    const std::size_t rows = addressable_rows(table.rows, "LIST_ZONE.STB", log_target);
+    const std::size_t rows = addressable_rows(table.rows, "LIST_ZONE.STB", zone_list_log_target);
     list->zones.reserve(std::max<std::size_t>(rows, 1));
     list->zones.emplace_back();
     for (std::size_t row = 1; row < rows; ++row) {
         list->zones.push_back(load_zone(table, row, *string_database));
     }
     list->string_database = std::move(string_database);
-    vosk_core::logger(log_target).debug("Loaded {} zones", list->iter().size());
+    vosk_core::logger(zone_list_log_target).debug("Loaded {} zones", list->iter().size());
     return std::shared_ptr<const ZoneList>(std::move(list));
 }
 

@@ -9,7 +9,7 @@ namespace {
 using vosk_core::Error;
 using vosk_core::Result;
 
-std::unexpected<Error> end_of_file() {
+std::unexpected<Error> end_of_con_file() {
     return std::unexpected(Error(ReadError{}));
 }
 
@@ -26,7 +26,7 @@ std::string unmask_text(ByteView masked, std::uint8_t key) {
 }
 
 // One 80-byte record; key 0 reads it plain.
-Result<ConMessage> read_message(VoskFileReader& reader, std::uint8_t key) {
+Result<ConMessage> read_con_message(VoskFileReader& reader, std::uint8_t key) {
     ConMessage message;
     VOSK_TRY(const std::int32_t value, reader.read_i32());
     VOSK_TRY(const std::int32_t type, reader.read_i32());
@@ -48,7 +48,7 @@ Result<std::size_t> table_start(const VoskFileReader& reader, std::uint64_t base
                                 std::uint64_t count) {
     const std::uint64_t start = base + offset;
     if (start > reader.data.size() || count > (reader.data.size() - start) / 4u) {
-        return end_of_file();
+        return end_of_con_file();
     }
     return static_cast<std::size_t>(start);
 }
@@ -109,7 +109,7 @@ Result<ConFile> ConFile::read(VoskFileReader& reader, const NoReadOptions&) {
         reader.position = messages_at + 4u * i;
         VOSK_TRY(const std::uint32_t offset, reader.read_u32());
         reader.position = messages_at + std::size_t{offset};
-        VOSK_TRY(ConMessage message, read_message(reader, 0));
+        VOSK_TRY(ConMessage message, read_con_message(reader, 0));
         file.messages.push_back(std::move(message));
     }
 
@@ -127,7 +127,7 @@ Result<ConFile> ConFile::read(VoskFileReader& reader, const NoReadOptions&) {
         VOSK_TRY(const std::int32_t entry_count, reader.read_i32());
         const auto count = static_cast<std::uint32_t>(entry_count);
         if (count > reader.remaining() / 4u || count > entry_slots) {
-            return end_of_file();
+            return end_of_con_file();
         }
         entry_slots -= count;
         ConMenu menu;
@@ -137,7 +137,7 @@ Result<ConFile> ConFile::read(VoskFileReader& reader, const NoReadOptions&) {
             reader.position = menu_at + 8u + 4u * k;
             VOSK_TRY(const std::int32_t masked, reader.read_i32());
             reader.position = menu_at + static_cast<std::uint32_t>(unmask_i32(masked, key));
-            VOSK_TRY(ConMessage message, read_message(reader, key));
+            VOSK_TRY(ConMessage message, read_con_message(reader, key));
             menu.messages.push_back(std::move(message));
         }
         file.menus.push_back(std::move(menu));

@@ -15,7 +15,7 @@ namespace {
 using vosk_core::Error;
 using vosk_core::Result;
 
-std::unexpected<Error> end_of_file() {
+std::unexpected<Error> end_of_stb_file() {
     return std::unexpected(Error(ReadError{}));
 }
 
@@ -117,17 +117,17 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
     if (cell_count != 0 && record > size) {
-        return end_of_file();
+        return end_of_stb_file();
     }
     // From here `record` never passes `size`.
     for (std::size_t i = 0; i < cell_count; ++i) {
         if (size - record < 2) {
-            return end_of_file();
+            return end_of_stb_file();
         }
         std::uint16_t length = 0;
         std::memcpy(&length, bytes_at + record, 2); // little-endian
         if (size - record - 2 < length) {
-            return end_of_file();
+            return end_of_stb_file();
         }
         const std::size_t at = record;
         cells[i] = static_cast<StbCell>(at);
@@ -192,12 +192,12 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     // a table. Every name and cell costs at least its two-byte length, which bounds the counts
     // before anything is reserved.
     if (row_count == 0 || (column_count == 0 && row_count > 1)) {
-        return end_of_file();
+        return end_of_stb_file();
     }
     const std::size_t data_rows = row_count - 1u;
     const std::size_t data_columns = column_count == 0 ? 0u : column_count - 1u;
     if ((std::uint64_t{column_count} + 1u + data_rows) > reader.remaining() / 2u) {
-        return end_of_file();
+        return end_of_stb_file();
     }
 
     StbFile file;
@@ -211,7 +211,7 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     const std::uint64_t cell_count = std::uint64_t{data_rows} * data_columns;
     const std::size_t bytes_at_data = data_offset < reader.data.size() ? reader.data.size() - data_offset : 0u;
     if (cell_count > bytes_at_data / 2u) {
-        return end_of_file();
+        return end_of_stb_file();
     }
     VOSK_CHECK(read_cells(reader, data_offset, static_cast<std::size_t>(cell_count), file));
 

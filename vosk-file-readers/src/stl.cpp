@@ -13,7 +13,7 @@ namespace {
 using vosk_core::Error;
 using vosk_core::Result;
 
-std::unexpected<Error> end_of_file() {
+std::unexpected<Error> end_of_stl_file() {
     return std::unexpected(Error(ReadError{}));
 }
 
@@ -99,7 +99,7 @@ public:
                 }
             }
             if (bytes.size() > reader_.data.size() - text_data_.size()) {
-                return end_of_file();
+                return end_of_stl_file();
             }
             refs[s] =
                 StlString{static_cast<std::uint32_t>(text_data_.size()), static_cast<std::uint32_t>(bytes.size())};
@@ -191,7 +191,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
     // A key record is at least five bytes (length byte and key number); an offset four.
     VOSK_TRY(const std::uint32_t key_count, reader.read_u32());
     if (key_count > reader.remaining() / 5u) {
-        return end_of_file();
+        return end_of_stl_file();
     }
     StlFile file;
     // The keys are ASCII names: they are taken as they stand, and only another text is decoded.
@@ -220,7 +220,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
 
     VOSK_TRY(const std::uint32_t language_count, reader.read_u32());
     if (language_count > reader.remaining() / 4u) {
-        return end_of_file();
+        return end_of_stl_file();
     }
     file.languages.reserve(language_count);
     // Each language read needs its own table of key_count offsets: languages sharing one table
@@ -235,7 +235,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
         if (wanted(options, j) && key_count != 0) {
             if (key_count > offset_slots || table_offset > reader.data.size() ||
                 key_count > (reader.data.size() - table_offset) / 4u) {
-                return end_of_file();
+                return end_of_stl_file();
             }
             offset_slots -= key_count;
             language.text.reserve(key_count);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t sprite_record_bytes = 54;
 
-std::unexpected<vosk_core::Error> end_of_file() {
+std::unexpected<vosk_core::Error> end_of_tsi_file() {
     return std::unexpected(vosk_core::Error(ReadError{}));
 }
 
@@ -31,7 +31,7 @@ vosk_core::Result<TsiFile> TsiFile::read(VoskFileReader& reader, const NoReadOpt
     TsiFile file;
     VOSK_TRY(const std::uint16_t texture_count, reader.read_u16());
     if (texture_count > reader.remaining() / 6u) {
-        return end_of_file();
+        return end_of_tsi_file();
     }
     file.textures.reserve(texture_count);
     for (std::size_t i = 0; i < texture_count; ++i) {
@@ -45,7 +45,7 @@ vosk_core::Result<TsiFile> TsiFile::read(VoskFileReader& reader, const NoReadOpt
     for (std::size_t group = 0; group < texture_count; ++group) {
         VOSK_TRY(const std::uint16_t count, reader.read_u16());
         if (count > reader.remaining() / sprite_record_bytes) {
-            return end_of_file();
+            return end_of_tsi_file();
         }
         for (std::size_t i = 0; i < count; ++i) {
             VOSK_TRY(TsiSprite sprite, read_sprite(reader));

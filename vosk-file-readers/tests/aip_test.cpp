@@ -18,7 +18,7 @@ using vosk_testing_files::write_aip;
 using Op = QsdConditionOperator;
 using Assign = QsdRewardOperator;
 
-vosk_core::Result<AipFile> read(const Bytes& bytes) {
+vosk_core::Result<AipFile> read_aip(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return AipFile::read(reader, {});
 }
@@ -51,7 +51,7 @@ TEST(AipFile, header_only_file_has_six_empty_slots) {
     fixture.idle_interval = 12;
     fixture.header_value = 0xCAFE;
     fixture.name = "a name that is read and dropped";
-    auto file = read(write_aip(fixture));
+    auto file = read_aip(write_aip(fixture));
     ASSERT_TRUE(file) << file.error().full_text();
     for (const auto& slot : file->triggers) {
         EXPECT_FALSE(slot);
@@ -65,7 +65,7 @@ TEST(AipFile, keeps_the_first_six_of_eight_triggers_but_reads_all) {
     for (int i = 0; i < 8; ++i) {
         fixture.triggers.push_back(AipFixtureTrigger{fmt::format("t{}", i), {AipFixtureEvent{"e", {}, {}}}});
     }
-    auto file = read(write_aip(fixture));
+    auto file = read_aip(write_aip(fixture));
     ASSERT_TRUE(file) << file.error().full_text();
     for (std::size_t i = 0; i < 6; ++i) {
         ASSERT_TRUE(file->triggers[i]);
@@ -74,7 +74,7 @@ TEST(AipFile, keeps_the_first_six_of_eight_triggers_but_reads_all) {
     }
 
     fixture.triggers[7].events[0].actions = {record(0x0B00001A, ByteWriter{}.u16(0).u16(0).i32(0).u8(8).zeros(3))};
-    auto damaged = read(write_aip(fixture));
+    auto damaged = read_aip(write_aip(fixture));
     ASSERT_FALSE(damaged) << "the eighth trigger is read before it is dropped";
     EXPECT_EQ(damaged.error().full_text(), "Invalid value");
 }
@@ -136,7 +136,7 @@ TEST(AipFile, decodes_every_condition_opcode) {
         {record(0x0400001E, ByteWriter{}.u8(1).zeros(3)), AipConditionChoiceSecond{}},
     };
     for (const auto& c : cases) {
-        auto file = read(write_aip(one_event({c.record})));
+        auto file = read_aip(write_aip(one_event({c.record})));
         ASSERT_TRUE(file) << std::hex << c.record.opcode << ": " << file.error().full_text();
         ASSERT_EQ(event_of(*file).conditions.size(), 1u);
         EXPECT_EQ(event_of(*file).conditions[0], c.expected) << std::hex << c.record.opcode;
@@ -195,7 +195,7 @@ TEST(AipFile, decodes_every_action_opcode) {
         {record(0x0B000026, ByteWriter{}.u16(3).u8(1).zeros(1).i32(20).u8(1).zeros(3)), AipActionSpawn{3, 20, 1, true}},
     };
     for (const auto& c : cases) {
-        auto file = read(write_aip(one_event({}, {c.record})));
+        auto file = read_aip(write_aip(one_event({}, {c.record})));
         ASSERT_TRUE(file) << std::hex << c.record.opcode << ": " << file.error().full_text();
         const auto& actions = event_of(*file).actions;
         if (!c.expected) {
@@ -223,7 +223,7 @@ TEST(AipFile, bytes_outside_their_codes_fail_with_invalid_value) {
     for (const auto& event : cases) {
         AipFixture fixture;
         fixture.triggers = {AipFixtureTrigger{"t", {event}}};
-        auto file = read(write_aip(fixture));
+        auto file = read_aip(write_aip(fixture));
         ASSERT_FALSE(file) << event.name;
         EXPECT_NE(file.error().find<AipReadError>(), nullptr) << event.name;
         EXPECT_EQ(file.error().full_text(), "Invalid value") << event.name;
@@ -252,7 +252,7 @@ TEST(AipFile, record_sizes_that_disagree_with_the_layout_fail) {
     };
     for (const auto& c : cases) {
         const auto fixture = c.condition ? one_event({c.record, c.record}) : one_event({}, {c.record, c.record});
-        auto file = read(write_aip(fixture));
+        auto file = read_aip(write_aip(fixture));
         ASSERT_FALSE(file) << c.message;
         EXPECT_EQ(file.error().full_text(), c.message);
     }
@@ -262,8 +262,8 @@ TEST(AipFile, unknown_opcodes_are_logged_and_skipped_by_their_size) {
     vosk_core::LogCapture log;
     const AipFixtureRecord unknown_condition{0x04000020, Bytes(12, 0xEE), std::nullopt};
     const AipFixtureRecord unknown_action{0x0B0000AB, Bytes(3, 0xEE), std::nullopt};
-    auto file = read(write_aip(one_event({unknown_condition, record(0x04000012, ByteWriter{}.u32(5))},
-                                         {unknown_action, record(0x0B000001, ByteWriter{})})));
+    auto file = read_aip(write_aip(one_event({unknown_condition, record(0x04000012, ByteWriter{}.u32(5))},
+                                             {unknown_action, record(0x0B000001, ByteWriter{})})));
     ASSERT_TRUE(file) << file.error().full_text();
     EXPECT_EQ(event_of(*file).conditions, (std::vector<AipCondition>{AipConditionSelectNpc{5}}));
     EXPECT_EQ(event_of(*file).actions, (std::vector<AipAction>{AipActionStop{}}));
@@ -272,7 +272,7 @@ TEST(AipFile, unknown_opcodes_are_logged_and_skipped_by_their_size) {
 }
 
 TEST(AipFile, skipping_records_move_to_the_record_end) {
-    auto file = read(
+    auto file = read_aip(
         write_aip(one_event({}, {{0x0B000012, ByteWriter{}.u16(1).u16(2).u16(3).u16(4).u16(5).zeros(10).take(), 28},
                                  {0x0B00001F, ByteWriter{}.u16_string("hi").zeros(6).take(), std::nullopt},
                                  record(0x0B000003, ByteWriter{}.u32(1))})));
@@ -286,9 +286,9 @@ TEST(AipFile, every_cut_of_the_file_fails_with_unexpected_end) {
                                              AipFixtureRecord{0x04000040, Bytes(6, 1), std::nullopt}},
                                             {record(0x0B000012, ByteWriter{}.u16(1).u16(2).u16(3).u16(4).u16(5)),
                                              record(0x0B00001F, ByteWriter{}.u16_string("text"))}));
-    ASSERT_TRUE(read(bytes));
+    ASSERT_TRUE(read_aip(bytes));
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        auto file = read_aip(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(file) << "cut at " << size;
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file") << "cut at " << size;
     }
@@ -302,7 +302,7 @@ TEST(AipFile, counts_beyond_the_data_fail_before_allocating) {
         ByteWriter{}.u32(1).u32(0).u32(0).u32(0).bytes(name).u32(1).bytes(name).u32(0x20000000).zeros(100).take(),
     };
     for (const auto& bytes : cases) {
-        auto file = read(bytes);
+        auto file = read_aip(bytes);
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }

@@ -13,12 +13,12 @@ using vosk_testing_files::Bytes;
 using vosk_testing_files::ByteWriter;
 using vosk_testing_files::write_chr;
 
-vosk_core::Result<ChrFile> read(const Bytes& bytes) {
+vosk_core::Result<ChrFile> read_chr(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return ChrFile::read(reader, {});
 }
 
-ChrFile sample() {
+ChrFile sample_chr_file() {
     ChrFile file;
     file.skeleton_files = {"3DData\\NPC\\Mixed.ZMD", "b.zmd"};
     file.motion_files = {"m0.zmo", "m1.zmo", "m2.zmo"};
@@ -29,10 +29,10 @@ ChrFile sample() {
 }
 
 TEST(ChrFile, reads_tables_and_keys_npcs_by_entry_position) {
-    const ChrFile expected = sample();
+    const ChrFile expected = sample_chr_file();
     vosk_testing_files::ChrWriteOptions options;
     options.defined_byte = 7;
-    auto file = read(write_chr(expected, options));
+    auto file = read_chr(write_chr(expected, options));
     ASSERT_TRUE(file) << file.error().full_text();
     EXPECT_EQ(*file, expected) << "ids 0, 2 and 3 are undefined; a defined byte of 7 counts as defined";
     EXPECT_EQ(file->skeleton_files[0], "3DData\\NPC\\Mixed.ZMD") << "paths are not normalised";
@@ -44,7 +44,7 @@ TEST(ChrFile, undefined_entries_leave_gaps) {
     only_one.npcs[1] = NpcModelData{0, "x", {}, {}, {}};
     vosk_testing_files::ChrWriteOptions options;
     options.npc_count = 3;
-    auto file = read(write_chr(only_one, options));
+    auto file = read_chr(write_chr(only_one, options));
     ASSERT_TRUE(file);
     ASSERT_EQ(file->npcs.size(), 1u);
     EXPECT_TRUE(file->npcs.contains(1));
@@ -55,16 +55,16 @@ TEST(ChrFile, negative_motion_count_means_no_motions) {
     source.npcs[0] = NpcModelData{0, "n", {3}, {}, {{2, 0}}};
     vosk_testing_files::ChrWriteOptions options;
     options.motion_count = -2;
-    auto file = read(write_chr(source, options));
+    auto file = read_chr(write_chr(source, options));
     ASSERT_TRUE(file) << file.error().full_text();
     EXPECT_TRUE(file->npcs.at(0).motion_ids.empty());
     EXPECT_EQ(file->npcs.at(0).effect_ids, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{2, 0}}));
 }
 
 TEST(ChrFile, every_cut_of_the_file_fails_with_unexpected_end) {
-    const Bytes bytes = write_chr(sample());
+    const Bytes bytes = write_chr(sample_chr_file());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        auto file = read_chr(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(file) << "cut at " << size;
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }
@@ -77,14 +77,14 @@ TEST(ChrFile, counts_larger_than_the_data_fail_before_allocating) {
         ByteWriter{}.u16(0).u16(0).u16(0).u16(1).u8(1).u16(0).null_terminated("n").u16(0).i16(0x7FFF).take(),
     };
     for (const auto& bytes : cases) {
-        auto file = read(bytes);
+        auto file = read_chr(bytes);
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }
 }
 
 TEST(ChrFile, text_without_nul_fails) {
-    auto file = read(ByteWriter{}.u16(1).bytes("no terminator").take());
+    auto file = read_chr(ByteWriter{}.u16(1).bytes("no terminator").take());
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
 }

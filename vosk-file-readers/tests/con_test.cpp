@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/con_writer.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
@@ -11,6 +12,7 @@ using vosk_file_readers::ConMenu;
 using vosk_file_readers::ConMessage;
 using vosk_file_readers::ConMessageType;
 using vosk_file_readers::VoskFileReader;
+using vosk_file_readers_test::error_text;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::ConWriteOptions;
 using vosk_testing_files::write_con;
@@ -18,10 +20,6 @@ using vosk_testing_files::write_con;
 vosk_core::Result<ConFile> read_con(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return ConFile::read(reader, {});
-}
-
-std::string error_text(const vosk_core::Result<ConFile>& result) {
-    return result ? std::string("no error") : result.error().message();
 }
 
 ConMessage entry(std::int32_t id, ConMessageType type, std::string condition = "", std::string action = "") {

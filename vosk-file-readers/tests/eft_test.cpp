@@ -18,12 +18,12 @@ using vosk_testing_files::EftFixtureMesh;
 using vosk_testing_files::EftFixtureParticle;
 using vosk_testing_files::write_eft;
 
-vosk_core::Result<EftFile> read(const Bytes& bytes) {
+vosk_core::Result<EftFile> read_eft(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return EftFile::read(reader, {});
 }
 
-EftFixture sample() {
+EftFixture sample_eft_fixture() {
     EftFixture fixture;
     fixture.sound_flag = 1;
     fixture.sound_file = "3ddata\\sound\\hit.wav";
@@ -52,7 +52,7 @@ EftFixture sample() {
 }
 
 TEST(EftFile, reads_particles_meshes_and_sound_as_stored) {
-    auto file = read(write_eft(sample()));
+    auto file = read_eft(write_eft(sample_eft_fixture()));
     ASSERT_TRUE(file) << file.error().full_text();
 
     EftParticle particle;
@@ -108,7 +108,7 @@ TEST(EftFile, optional_paths_follow_flag_and_text) {
         particle.placement.animation_file = c.path;
         fixture.particles.push_back(particle);
 
-        auto file = read(write_eft(fixture));
+        auto file = read_eft(write_eft(fixture));
         ASSERT_TRUE(file) << c.path << ": " << file.error().full_text();
         const auto expected = c.expected ? std::optional<VfsPathBuf>(VfsPathBuf(*c.expected)) : std::nullopt;
         EXPECT_EQ(file->sound_file, expected) << c.flag << " " << c.path;
@@ -119,19 +119,19 @@ TEST(EftFile, optional_paths_follow_flag_and_text) {
 
 TEST(EftFile, empty_effect_still_needs_its_mesh_count) {
     const Bytes bytes = write_eft(EftFixture{});
-    auto file = read(bytes);
+    auto file = read_eft(bytes);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, EftFile{});
 
-    auto cut = read(Bytes(bytes.begin(), bytes.end() - 4));
+    auto cut = read_eft(Bytes(bytes.begin(), bytes.end() - 4));
     ASSERT_FALSE(cut);
     EXPECT_EQ(cut.error().full_text(), "Unexpected end of file");
 }
 
 TEST(EftFile, every_cut_of_the_file_fails_with_unexpected_end) {
-    const Bytes bytes = write_eft(sample());
+    const Bytes bytes = write_eft(sample_eft_fixture());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        auto file = read_eft(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(file) << "cut at " << size;
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }
@@ -145,7 +145,7 @@ TEST(EftFile, lengths_and_counts_beyond_the_data_fail) {
         ByteWriter{}.u32(0).u32(0).u32(0).u32(0).u32(1).u32(0).u32(0xFFFFFFFC).zeros(100).take(),
     };
     for (const auto& bytes : cases) {
-        auto file = read(bytes);
+        auto file = read_eft(bytes);
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }

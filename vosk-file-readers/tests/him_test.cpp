@@ -13,7 +13,7 @@ using vosk_file_readers::VoskFileReader;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::write_him;
 
-vosk_core::Result<HimFile> read(const Bytes& bytes) {
+vosk_core::Result<HimFile> read_him(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return HimFile::read(reader, {});
 }
@@ -35,12 +35,12 @@ TEST(HimFile, reads_heights_row_by_row_after_the_header) {
 TEST(HimFile, ignores_bytes_after_the_last_height) {
     Bytes bytes = write_him(three_by_three());
     bytes.insert(bytes.end(), {1, 2, 3});
-    EXPECT_EQ(read(bytes).value(), three_by_three());
+    EXPECT_EQ(read_him(bytes).value(), three_by_three());
 }
 
 TEST(HimFile, reads_maps_without_samples) {
     for (const HimFile& empty : {HimFile{0, 0, {}}, HimFile{0, 7, {}}, HimFile{5, 0, {}}}) {
-        const HimFile map = read(write_him(empty)).value();
+        const HimFile map = read_him(write_him(empty)).value();
         EXPECT_EQ(map, empty);
         EXPECT_EQ(map.get_clamped(0, 0), 0.0f);
         EXPECT_EQ(map.get_clamped(-1, 3), 0.0f);
@@ -86,7 +86,7 @@ TEST(HimFile, rejects_damaged_maps_as_unexpected_end_of_file) {
         write_him(HimFile{max, max, {1, 2, 3, 4}}),
     };
     for (const Bytes& bytes : cases) {
-        auto result = read(bytes);
+        auto result = read_him(bytes);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), "Unexpected end of file");
         EXPECT_NE(result.error().find<vosk_file_readers::ReadError>(), nullptr);

@@ -26,7 +26,7 @@ namespace files = vosk_testing_files;
 
 using WaterPlane = std::pair<Vec3<float>, Vec3<float>>;
 
-vosk_core::Result<IfoFile> read(const Bytes& bytes, const IfoReadOptions& options = {}) {
+vosk_core::Result<IfoFile> read_ifo(const Bytes& bytes, const IfoReadOptions& options = {}) {
     VoskFileReader reader(bytes);
     return IfoFile::read(reader, options);
 }
@@ -67,14 +67,14 @@ IfoFile sample_block() {
 }
 
 TEST(IfoFile, reads_every_block_type_of_a_whole_file) {
-    const IfoFile block = read(files::write_ifo(sample_block())).value();
+    const IfoFile block = read_ifo(files::write_ifo(sample_block())).value();
     EXPECT_EQ(block, sample_block());
     EXPECT_EQ(block.sound_objects[0].interval, std::chrono::seconds(30));
 }
 
 TEST(IfoFile, an_empty_block_table_gives_an_empty_file) {
     const Bytes bytes = {0, 0, 0, 0, 0xFF, 0xFF};
-    const IfoFile file = read(bytes).value();
+    const IfoFile file = read_ifo(bytes).value();
     EXPECT_EQ(file, IfoFile{});
     EXPECT_EQ(file.water_size, 0.0f);
 }
@@ -88,7 +88,7 @@ TEST(IfoFile, repeated_blocks_add_up_and_types_zero_and_seven_are_not_looked_at)
         {0, {}, 0xFFFFFFF0u},
         {1, files::ifo_objects_block(second), {}},
     };
-    EXPECT_EQ(read(write_block_table(blocks)).value().deco_objects,
+    EXPECT_EQ(read_ifo(write_block_table(blocks)).value().deco_objects,
               (std::vector<IfoObject>{object("a", 1), object("b", 2), object("c", 3)}));
 }
 
@@ -99,7 +99,7 @@ TEST(IfoFile, two_water_blocks_keep_both_planes_and_the_second_size) {
         {9, files::ifo_water_block(100.0f, first), {}},
         {9, files::ifo_water_block(250.0f, second), {}},
     };
-    const IfoFile file = read(write_block_table(blocks)).value();
+    const IfoFile file = read_ifo(write_block_table(blocks)).value();
     EXPECT_EQ(file.water_planes, (std::vector<WaterPlane>{first[0], second[0], second[1]}));
     EXPECT_EQ(file.water_size, 250.0f);
 }
@@ -108,7 +108,7 @@ TEST(IfoFile, spawn_point_without_basic_spawns_keeps_its_tactic_spawns) {
     const std::vector<IfoMonsterSpawnPoint> points = {
         IfoMonsterSpawnPoint{object("camp", 0), {}, {{7, 1}, {8, 4}}, {1, 2, 3, 4}}};
     const std::vector<TableBlock> blocks = {{8, files::ifo_monster_spawns_block(points), {}}};
-    const IfoFile file = read(write_block_table(blocks)).value();
+    const IfoFile file = read_ifo(write_block_table(blocks)).value();
     ASSERT_EQ(file.monster_spawns.size(), 1u);
     EXPECT_TRUE(file.monster_spawns[0].basic_spawns.empty());
     EXPECT_EQ(file.monster_spawns[0].tactic_spawns, (std::vector<IfoMonsterSpawn>{{7, 1}, {8, 4}}));
@@ -120,7 +120,7 @@ TEST(IfoFile, block_type_above_twelve_fails_before_its_offset_is_used) {
             {1, files::ifo_objects_block(std::vector<IfoObject>{object("a", 1)}), {}},
             {type, {}, 0xFFFFFFF0u},
         };
-        auto result = read(write_block_table(blocks), zone_database_options());
+        auto result = read_ifo(write_block_table(blocks), zone_database_options());
         ASSERT_FALSE(result) << type;
         EXPECT_EQ(result.error().message(), fmt::format("Invalid block type {}", type));
     }
@@ -138,11 +138,11 @@ TEST(IfoFile, zone_database_options_pass_over_a_truncated_effect_block) {
     Bytes bytes = write_block_table(blocks);
     bytes.resize(bytes.size() - 5);
 
-    auto full = read(bytes);
+    auto full = read_ifo(bytes);
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error().message(), "Unexpected end of file");
 
-    const IfoFile file = read(bytes, zone_database_options()).value();
+    const IfoFile file = read_ifo(bytes, zone_database_options()).value();
     EXPECT_EQ(file.npcs, block.npcs);
     EXPECT_EQ(file.monster_spawns, block.monster_spawns);
     EXPECT_EQ(file.event_objects, block.event_objects);
@@ -162,12 +162,12 @@ TEST(IfoFile, each_skip_flag_passes_over_a_block_pointing_past_the_end) {
     for (const auto& [type, flag] : cases) {
         const std::vector<TableBlock> blocks = {{type, {}, 0x10000u}};
         const Bytes bytes = write_block_table(blocks);
-        auto damaged = read(bytes);
+        auto damaged = read_ifo(bytes);
         ASSERT_FALSE(damaged) << type;
         EXPECT_EQ(damaged.error().message(), "Unexpected end of file");
         IfoReadOptions options;
         options.*flag = true;
-        EXPECT_EQ(read(bytes, options).value(), IfoFile{}) << type;
+        EXPECT_EQ(read_ifo(bytes, options).value(), IfoFile{}) << type;
     }
 }
 
@@ -187,7 +187,7 @@ TEST(IfoFile, damaged_records_fail_with_unexpected_end_of_file) {
         write_block_table(std::vector<TableBlock>{{9, Bytes{0, 0, 0x80, 0x3F}, {}}}),
     };
     for (const Bytes& bytes : cases) {
-        auto result = read(bytes);
+        auto result = read_ifo(bytes);
         ASSERT_FALSE(result) << bytes.size();
         EXPECT_EQ(result.error().message(), "Unexpected end of file");
     }
@@ -201,7 +201,7 @@ TEST(IfoFile, spawn_entries_of_one_block_read_many_times_stay_bounded_by_the_fil
     blocks.resize(10, TableBlock{8, {}, 4 + 8 * 10});
     const Bytes bytes = write_block_table(blocks);
     ASSERT_LE(10u, bytes.size() / 86) << "the spawn points alone would fit";
-    auto result = read(bytes);
+    auto result = read_ifo(bytes);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "Unexpected end of file");
 }

@@ -30,7 +30,7 @@ LitWriteOptions stored_part_count(std::size_t object, std::uint32_t count) {
     return options;
 }
 
-vosk_core::Result<LitFile> read(const Bytes& bytes) {
+vosk_core::Result<LitFile> read_lit(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return LitFile::read(reader, {});
 }
@@ -55,17 +55,17 @@ TEST(LitFile, reads_objects_and_parts_in_file_order) {
 TEST(LitFile, skips_part_names_that_are_not_text) {
     LitWriteOptions options;
     options.part_name = std::string("\xFF\xFE\x00\x80\xC3", 5);
-    EXPECT_EQ(read(write_lit(sample_lit(), options)).value(), sample_lit());
+    EXPECT_EQ(read_lit(write_lit(sample_lit(), options)).value(), sample_lit());
 }
 
 TEST(LitFile, accepts_counts_up_to_ten_thousand) {
     LitFile many_objects;
     many_objects.objects.resize(10'000);
-    EXPECT_EQ(read(write_lit(many_objects)).value().objects.size(), 10'000u);
+    EXPECT_EQ(read_lit(write_lit(many_objects)).value().objects.size(), 10'000u);
 
     LitFile many_parts;
     many_parts.objects = {LitObject{7, std::vector<LitObjectPart>(10'000)}};
-    EXPECT_EQ(read(write_lit(many_parts)).value().objects[0].parts.size(), 10'000u);
+    EXPECT_EQ(read_lit(write_lit(many_parts)).value().objects[0].parts.size(), 10'000u);
 }
 
 TEST(LitFile, rejects_counts_above_ten_thousand) {
@@ -80,7 +80,7 @@ TEST(LitFile, rejects_counts_above_ten_thousand) {
         {stored_part_count(1, 0xFFFFFFFF), "Corrupt .LIT file, invalid part_count 4294967295"},
     };
     for (const Case& c : cases) {
-        auto result = read(write_lit(sample_lit(), c.options));
+        auto result = read_lit(write_lit(sample_lit(), c.options));
         ASSERT_FALSE(result) << c.message;
         EXPECT_EQ(result.error().message(), c.message);
     }
@@ -95,7 +95,7 @@ TEST(LitFile, rejects_counts_the_data_cannot_hold_as_unexpected_end_of_file) {
         write_lit(sample_lit(), stored_part_count(1, 10'000)),
     };
     for (const Bytes& bytes : cases) {
-        auto result = read(bytes);
+        auto result = read_lit(bytes);
         ASSERT_FALSE(result) << bytes.size();
         EXPECT_EQ(result.error().message(), "Unexpected end of file");
     }

@@ -24,7 +24,7 @@ using vosk_testing_files::write_ptl;
 
 using Data = PtlKeyframeData;
 
-vosk_core::Result<PtlFile> read(const Bytes& bytes) {
+vosk_core::Result<PtlFile> read_ptl(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return PtlFile::read(reader, {});
 }
@@ -76,7 +76,7 @@ TEST(PtlFile, reads_sequences_with_every_keyframe_kind) {
     const PtlFile expected{{sequence(), second}};
     PtlWriteOptions options;
     options.reserved_fill = 0xFF;
-    auto file = read(write_ptl(expected, options));
+    auto file = read_ptl(write_ptl(expected, options));
     ASSERT_TRUE(file) << file.error().full_text();
     EXPECT_EQ(*file, expected) << "reserved bytes are skipped whatever they hold";
 }
@@ -92,7 +92,7 @@ TEST(PtlFile, vector_keyframes_pair_minimum_and_maximum_per_component) {
     tail.u32(1).f32(0).f32(0).u8(0).vec2(1, 2).vec2(3, 4);
     bytes.insert(bytes.end(), tail.data().begin(), tail.data().end());
 
-    auto file = read(bytes);
+    auto file = read_ptl(bytes);
     ASSERT_TRUE(file) << file.error().full_text();
     const auto& keyframes = file->sequences.at(0).keyframes;
     EXPECT_EQ(keyframes.at(0).data, (Data{Data::Color{{0.1f, 0.5f}, {0.2f, 0.6f}, {0.3f, 0.7f}, {0.4f, 0.8f}}}));
@@ -106,7 +106,7 @@ TEST(PtlFile, header_and_start_time_ranges_are_never_empty_but_values_stay_as_re
     s.emit_rate = {nan, 5};
     s.gravity.z = {3, nan};
     s.keyframes = {PtlKeyframe{{Data::Red{{2, 1}}}, {2, 1}, false}};
-    auto file = read(write_ptl(PtlFile{{s}}));
+    auto file = read_ptl(write_ptl(PtlFile{{s}}));
     ASSERT_TRUE(file);
     const auto& read_back = file->sequences.at(0);
     EXPECT_EQ(read_back.life, (PtlRange{2, 2}));
@@ -125,14 +125,14 @@ TEST(PtlFile, update_coordinate_codes) {
     for (const auto& [code, expected] : cases) {
         PtlWriteOptions options;
         options.update_coords_code = code;
-        auto file = read(write_ptl(PtlFile{{sequence()}}, options));
+        auto file = read_ptl(write_ptl(PtlFile{{sequence()}}, options));
         ASSERT_TRUE(file);
         EXPECT_EQ(file->sequences.at(0).update_coords, expected) << code;
     }
 }
 
 TEST(PtlFile, empty_file_has_no_sequences) {
-    auto file = read(ByteWriter{}.u32(0).take());
+    auto file = read_ptl(ByteWriter{}.u32(0).take());
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->sequences.empty());
 }
@@ -141,7 +141,7 @@ TEST(PtlFile, keyframe_kind_outside_one_to_thirteen_fails) {
     for (const std::uint32_t kind : {0u, 14u, 0xFFFFFFFFu}) {
         PtlWriteOptions options;
         options.keyframe_kind = kind;
-        auto file = read(write_ptl(PtlFile{{sequence()}}, options));
+        auto file = read_ptl(write_ptl(PtlFile{{sequence()}}, options));
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), fmt::format("Invalid keyframe type {}", kind));
     }
@@ -150,7 +150,7 @@ TEST(PtlFile, keyframe_kind_outside_one_to_thirteen_fails) {
 TEST(PtlFile, every_cut_of_the_file_fails_with_unexpected_end) {
     const Bytes bytes = write_ptl(PtlFile{{sequence()}});
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        auto file = read_ptl(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(file) << "cut at " << size;
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }
@@ -163,7 +163,7 @@ TEST(PtlFile, counts_beyond_the_data_fail_before_allocating) {
     const std::uint32_t huge = 0x7FFFFFFF;
     std::memcpy(many_keyframes.data() + many_keyframes.size() - 4, &huge, 4);
     for (const Bytes& bytes : {ByteWriter{}.u32(0xFFFFFFFF).zeros(300).take(), many_keyframes}) {
-        auto file = read(bytes);
+        auto file = read_ptl(bytes);
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }

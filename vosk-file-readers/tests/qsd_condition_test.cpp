@@ -6,6 +6,8 @@
 #include "vosk-file-readers/src/qsd.hpp"
 
 namespace {
+// The kinds' namespace stays inside this file: condition and reward kinds share names.
+namespace condition_cases {
 
 using namespace vosk_file_readers;
 using namespace vosk_file_readers::qsd_condition;
@@ -149,6 +151,7 @@ TEST(QsdCondition, invalid_fields_fail_with_their_texts) {
     }
 }
 
+} // namespace condition_cases
 } // namespace
 
 namespace {

@@ -21,7 +21,7 @@ using Location = QsdSpawnMonsterLocation;
 
 static_assert(WritableVoskFile<QsdFile>);
 
-vosk_core::Result<QsdFile> read(const Bytes& bytes, bool skip_contents = false) {
+vosk_core::Result<QsdFile> read_editor_friendly_qsd(const Bytes& bytes, bool skip_contents = false) {
     VoskFileReader reader(bytes);
     return QsdFile::read(reader, QsdFile::ReadOptions{skip_contents});
 }
@@ -130,7 +130,7 @@ TEST(QsdEditorFile, round_trip_keeps_every_condition_and_reward) {
                             {QsdTrigger{"everything", every_condition(), every_reward(), true},
                              QsdTrigger{"everything", {}, {}, false}}},
                    QsdGroup{"", {}}};
-    auto back = read(written(file));
+    auto back = read_editor_friendly_qsd(written(file));
     ASSERT_TRUE(back) << back.error().full_text();
     EXPECT_EQ(*back, file);
 }
@@ -141,14 +141,14 @@ TEST(QsdEditorFile, reading_keeps_names_order_flags_and_duplicates) {
     fixture.groups = {
         QsdFixtureGroup{"g1", {QsdFixtureTrigger{"same", 3, {}, {}}, QsdFixtureTrigger{"same", 0, {}, {}}}},
         QsdFixtureGroup{"g2", {QsdFixtureTrigger{"other", 0, {}, {}}}}};
-    auto file = read(vosk_testing_files::write_qsd(fixture));
+    auto file = read_editor_friendly_qsd(vosk_testing_files::write_qsd(fixture));
     ASSERT_TRUE(file) << file.error().full_text();
     const QsdFile expected{"file name",
                            {QsdGroup{"g1", {QsdTrigger{"same", {}, {}, true}, QsdTrigger{"same", {}, {}, false}}},
                             QsdGroup{"g2", {QsdTrigger{"other", {}, {}, false}}}}};
     EXPECT_EQ(*file, expected);
 
-    auto skipped = read(Bytes{}, true);
+    auto skipped = read_editor_friendly_qsd(Bytes{}, true);
     ASSERT_TRUE(skipped);
     EXPECT_EQ(*skipped, QsdFile{});
 }
@@ -163,7 +163,7 @@ TEST(QsdEditorFile, list_records_come_back_one_entry_per_record) {
             {{1, ByteWriter{}.u32(2).u16(1).u16(0).i16(1).u8(0).u8(0).u16(2).u16(0).i16(2).u8(0).u8(0).take(),
               std::nullopt}},
             {}}}}};
-    auto file = read(vosk_testing_files::write_qsd(fixture));
+    auto file = read_editor_friendly_qsd(vosk_testing_files::write_qsd(fixture));
     ASSERT_TRUE(file);
     const Bytes bytes = written(*file);
     // The trigger's two entries end the file as two records of 20 bytes.
@@ -187,7 +187,7 @@ TEST(QsdEditorFile, list_records_come_back_one_entry_per_record) {
                            .u8(0)
                            .u8(0)
                            .take());
-    const auto back = read(bytes);
+    const auto back = read_editor_friendly_qsd(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->groups[0].triggers[0].conditions.size(), 2u);
 }

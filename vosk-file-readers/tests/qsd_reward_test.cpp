@@ -6,6 +6,8 @@
 #include "vosk-file-readers/src/qsd.hpp"
 
 namespace {
+// The kinds' namespace stays inside this file: condition and reward kinds share names.
+namespace reward_cases {
 
 using namespace vosk_file_readers;
 using namespace vosk_file_readers::qsd_reward;
@@ -175,4 +177,5 @@ TEST(QsdReward, operator_byte_nine_is_one) {
     EXPECT_EQ(*rewards, (std::vector<QsdReward>{qsd_reward::ClanPoints{Op::One, 0}}));
 }
 
+} // namespace reward_cases
 } // namespace

@@ -4,9 +4,11 @@
 
 #include "testing/files/qsd_writer.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
+using vosk_file_readers_test::read_qsd;
 using namespace vosk_file_readers;
 using qsd::QsdFile;
 using vosk_testing_files::Bytes;
@@ -16,11 +18,6 @@ using vosk_testing_files::QsdFixtureGroup;
 using vosk_testing_files::QsdFixtureRecord;
 using vosk_testing_files::QsdFixtureTrigger;
 using vosk_testing_files::write_qsd;
-
-vosk_core::Result<QsdFile> read(const Bytes& bytes, bool skip_contents = false) {
-    VoskFileReader reader(bytes);
-    return QsdFile::read(reader, QsdFile::ReadOptions{skip_contents});
-}
 
 QsdFixtureTrigger trigger(std::string name, std::uint8_t check_next = 0) {
     return QsdFixtureTrigger{std::move(name), check_next, {}, {}};
@@ -36,17 +33,17 @@ const QsdFixtureRecord select_npc{12 + 1, ByteWriter{}.u32(7).take(), std::nullo
 
 TEST(QsdFile, file_without_groups_is_empty_and_nine_bytes_are_too_few) {
     const Bytes ten = ByteWriter{}.u32(0).u32(0).u16(0).take();
-    auto file = read(ten);
+    auto file = read_qsd(ten);
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->triggers.empty());
-    auto short_file = read(Bytes(ten.begin(), ten.end() - 1));
+    auto short_file = read_qsd(Bytes(ten.begin(), ten.end() - 1));
     ASSERT_FALSE(short_file);
     EXPECT_EQ(short_file.error().full_text(), "Unexpected end of file");
 }
 
 TEST(QsdFile, skip_contents_reads_nothing) {
     for (const Bytes& bytes : {Bytes{}, Bytes{1, 2, 3}}) {
-        auto file = read(bytes, true);
+        auto file = read_qsd(bytes, true);
         ASSERT_TRUE(file);
         EXPECT_TRUE(file->triggers.empty());
     }
@@ -55,7 +52,7 @@ TEST(QsdFile, skip_contents_reads_nothing) {
 TEST(QsdFile, check_next_links_a_trigger_to_the_next_one_in_its_group) {
     QsdFixture fixture = one_group({trigger("A", 1), trigger("B", 0), trigger("C", 1)});
     fixture.groups.push_back(QsdFixtureGroup{"second", {trigger("D", 0)}});
-    auto file = read(write_qsd(fixture));
+    auto file = read_qsd(write_qsd(fixture));
     ASSERT_TRUE(file) << file.error().full_text();
     EXPECT_EQ(file->triggers.at("A").next_trigger_name, "B");
     EXPECT_EQ(file->triggers.at("B").next_trigger_name, std::nullopt);
@@ -68,13 +65,13 @@ TEST(QsdFile, later_trigger_of_the_same_name_wins_and_never_links_to_itself) {
     first.conditions = {select_npc};
     QsdFixture fixture = one_group({first, trigger("same", 1), trigger("after", 0)});
     fixture.groups.push_back(QsdFixtureGroup{"other", {trigger("x", 0)}});
-    auto file = read(write_qsd(fixture));
+    auto file = read_qsd(write_qsd(fixture));
     ASSERT_TRUE(file) << file.error().full_text();
     const auto& same = file->triggers.at("same");
     EXPECT_TRUE(same.conditions.empty()) << "the trigger read last is kept";
     EXPECT_EQ(same.next_trigger_name, "after");
 
-    auto self = read(write_qsd(one_group({trigger("loop", 1), trigger("loop", 0)})));
+    auto self = read_qsd(write_qsd(one_group({trigger("loop", 1), trigger("loop", 0)})));
     ASSERT_TRUE(self);
     EXPECT_EQ(self->triggers.at("loop").next_trigger_name, std::nullopt);
 }
@@ -85,7 +82,7 @@ TEST(QsdFile, unknown_kinds_are_logged_and_skipped_by_their_size) {
     t.conditions = {QsdFixtureRecord{31, Bytes(4, 0xEE), std::nullopt}, select_npc};
     t.rewards = {QsdFixtureRecord{0x0200001F, Bytes(6, 0xEE), std::nullopt},
                  QsdFixtureRecord{0x01000011, {}, std::nullopt}};
-    auto file = read(write_qsd(one_group({t})));
+    auto file = read_qsd(write_qsd(one_group({t})));
     ASSERT_TRUE(file) << file.error().full_text();
     const auto& read_back = file->triggers.at("t");
     EXPECT_EQ(read_back.conditions, (std::vector<QsdCondition>{qsd_condition::SelectNpc{7}}));
@@ -117,7 +114,7 @@ TEST(QsdFile, record_sizes_that_do_not_match_fail_with_the_kind) {
     for (const auto& c : cases) {
         QsdFixtureTrigger t = trigger("t");
         (c.condition ? t.conditions : t.rewards) = {c.record, c.record};
-        auto file = read(write_qsd(one_group({t})));
+        auto file = read_qsd(write_qsd(one_group({t})));
         ASSERT_FALSE(file) << c.message;
         EXPECT_EQ(file.error().full_text(), c.message);
     }
@@ -131,9 +128,9 @@ TEST(QsdFile, every_cut_of_the_file_is_an_end_of_file) {
                                                  std::nullopt}};
     t.rewards = {QsdFixtureRecord{9, ByteWriter{}.u16_string("next").zeros(2).take(), std::nullopt}};
     const Bytes bytes = write_qsd(one_group({t, trigger("next")}));
-    ASSERT_TRUE(read(bytes));
+    ASSERT_TRUE(read_qsd(bytes));
     for (std::size_t size = 0; size < bytes.size(); ++size) {
-        const auto file = read(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        const auto file = read_qsd(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(file) << size;
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file") << size;
     }
@@ -147,7 +144,7 @@ TEST(QsdFile, counts_beyond_the_data_fail_before_allocating) {
         ByteWriter{}.u32(0).u32(1).u16(0).u32(1).u16(0).u8(0).u32(0).u32(0x10000000).u16(0).zeros(64).take(),
     };
     for (const auto& bytes : cases) {
-        auto file = read(bytes);
+        auto file = read_qsd(bytes);
         ASSERT_FALSE(file);
         EXPECT_EQ(file.error().full_text(), "Unexpected end of file");
     }

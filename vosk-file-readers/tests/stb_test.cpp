@@ -10,12 +10,14 @@
 #include "testing/files/stb_writer.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
 using vosk_file_readers::StbFile;
 using vosk_file_readers::StbReadOptions;
 using vosk_file_readers::VoskFileReader;
+using vosk_file_readers_test::error_text;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::StbTable;
 using vosk_testing_files::StbWriteOptions;
@@ -24,10 +26,6 @@ using vosk_testing_files::write_stb;
 vosk_core::Result<StbFile> read_stb(const Bytes& bytes, const StbReadOptions& options = {}) {
     VoskFileReader reader(bytes);
     return StbFile::read(reader, options);
-}
-
-std::string error_text(const vosk_core::Result<StbFile>& result) {
-    return result ? std::string("no error") : result.error().message();
 }
 
 StbTable sample_table() {

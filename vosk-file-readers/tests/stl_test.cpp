@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/stl_writer.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
@@ -12,6 +13,7 @@ using vosk_file_readers::StlFile;
 using vosk_file_readers::StlQuestEntry;
 using vosk_file_readers::StlReadOptions;
 using vosk_file_readers::VoskFileReader;
+using vosk_file_readers_test::error_text;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::StlTable;
 using vosk_testing_files::write_stl;
@@ -19,10 +21,6 @@ using vosk_testing_files::write_stl;
 vosk_core::Result<StlFile> read_stl(const Bytes& bytes, const StlReadOptions& options = {}) {
     VoskFileReader reader(bytes);
     return StlFile::read(reader, options);
-}
-
-std::string error_text(const vosk_core::Result<StlFile>& result) {
-    return result ? std::string("no error") : result.error().message();
 }
 
 StlTable quest_table() {

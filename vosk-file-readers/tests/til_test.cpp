@@ -13,7 +13,7 @@ using vosk_file_readers::VoskFileReader;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::write_til;
 
-vosk_core::Result<TilFile> read(const Bytes& bytes) {
+vosk_core::Result<TilFile> read_til(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return TilFile::read(reader, {});
 }
@@ -42,7 +42,7 @@ TEST(TilFile, get_clamped_keeps_coordinates_on_the_map) {
 
 TEST(TilFile, maps_without_tiles_read_and_look_up_as_zero) {
     for (const TilFile& empty : {TilFile{0, 0, {}}, TilFile{0, 4, {}}, TilFile{4, 0, {}}}) {
-        const TilFile map = read(write_til(empty)).value();
+        const TilFile map = read_til(write_til(empty)).value();
         EXPECT_EQ(map, empty);
         EXPECT_EQ(map.get_clamped(2, 2), 0u);
     }
@@ -61,7 +61,7 @@ TEST(TilFile, rejects_damaged_maps_as_unexpected_end_of_file) {
         write_til(TilFile{max, 2, {1, 2}}),
     };
     for (const Bytes& bytes : cases) {
-        auto result = read(bytes);
+        auto result = read_til(bytes);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), "Unexpected end of file");
     }

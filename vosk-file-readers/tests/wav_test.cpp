@@ -18,7 +18,7 @@ using vosk_testing_files::WavFixture;
 using vosk_testing_files::WavWriteOptions;
 using vosk_testing_files::write_wav;
 
-vosk_core::Result<WavFile> read(const Bytes& bytes) {
+vosk_core::Result<WavFile> read_wav(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return WavFile::read(reader, {});
 }
@@ -48,19 +48,19 @@ TEST(WavFile, integer_samples_are_divided_by_the_largest_positive_value) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bits << " bits, stored " << c.stored);
-        const auto wav = read(write_wav(integer_wav(c.bits, {c.stored})));
+        const auto wav = read_wav(write_wav(integer_wav(c.bits, {c.stored})));
         ASSERT_TRUE(wav) << wav.error().message();
         ASSERT_EQ(wav->samples.size(), 1u);
         EXPECT_FLOAT_EQ(wav->samples[0], c.expected);
     }
-    EXPECT_NEAR(read(write_wav(integer_wav(16, {-32768})))->samples[0], -1.0000305f, 1e-7f);
-    EXPECT_NEAR(read(write_wav(integer_wav(8, {0})))->samples[0], -1.007874f, 1e-6f);
+    EXPECT_NEAR(read_wav(write_wav(integer_wav(16, {-32768})))->samples[0], -1.0000305f, 1e-7f);
+    EXPECT_NEAR(read_wav(write_wav(integer_wav(8, {0})))->samples[0], -1.007874f, 1e-6f);
 }
 
 TEST(WavFile, float_samples_keep_their_values_and_non_finite_ones_become_zero) {
     const float inf = std::numeric_limits<float>::infinity();
     WavFixture wav{3, 2, 48000, 32, {}, {0.25f, -1.5f, 1e-30f, 3.0f, inf, std::nanf("")}};
-    const auto read_back = read(write_wav(wav));
+    const auto read_back = read_wav(write_wav(wav));
     ASSERT_TRUE(read_back) << read_back.error().message();
     EXPECT_EQ(read_back->format, (WavFormat{WavSampleFormat::Float, 2, 48000, 32}));
     EXPECT_EQ(read_back->samples, (std::vector<float>{0.25f, -1.5f, 1e-30f, 3.0f, 0.0f, 0.0f}));
@@ -68,7 +68,7 @@ TEST(WavFile, float_samples_keep_their_values_and_non_finite_ones_become_zero) {
 
 TEST(WavFile, layouts_and_chunk_orders_that_read_the_same) {
     const WavFixture wav = integer_wav(16, {100, -100, 200, -200, 300, -300}, 3);
-    const auto plain = read(write_wav(wav));
+    const auto plain = read_wav(write_wav(wav));
     ASSERT_TRUE(plain) << plain.error().message();
     EXPECT_EQ(plain->format, (WavFormat{WavSampleFormat::Integer, 3, 22050, 16}));
     EXPECT_EQ(plain->samples.size(), 6u);
@@ -78,17 +78,17 @@ TEST(WavFile, layouts_and_chunk_orders_that_read_the_same) {
         {.format_size = 18}, // a plain format chunk with an empty extension size
     };
     for (const WavWriteOptions& options : variants) {
-        const auto other = read(write_wav(wav, options));
+        const auto other = read_wav(write_wav(wav, options));
         ASSERT_TRUE(other) << other.error().message();
         EXPECT_EQ(*other, *plain);
     }
 }
 
 TEST(WavFile, a_trailing_partial_frame_is_dropped) {
-    const auto wav = read(write_wav(integer_wav(16, {1, 2, 3, 4, 5}, 2)));
+    const auto wav = read_wav(write_wav(integer_wav(16, {1, 2, 3, 4, 5}, 2)));
     ASSERT_TRUE(wav) << wav.error().message();
     EXPECT_EQ(wav->samples.size(), 4u);
-    const auto nothing = read(write_wav(integer_wav(24, {1}, 2)));
+    const auto nothing = read_wav(write_wav(integer_wav(24, {1}, 2)));
     ASSERT_TRUE(nothing);
     EXPECT_TRUE(nothing->samples.empty());
 }
@@ -132,13 +132,13 @@ TEST(WavFile, bad_files_fail_with_their_reason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto wav = read(c.bytes);
+        const auto wav = read_wav(c.bytes);
         ASSERT_FALSE(wav);
         EXPECT_EQ(wav.error().message(), c.message);
     }
     Bytes header_only = write_wav(good);
     header_only.resize(12 + 8 + 16); // RIFF header and the format chunk, no data chunk
-    EXPECT_EQ(read(header_only).error().message(), "Missing data chunk");
+    EXPECT_EQ(read_wav(header_only).error().message(), "Missing data chunk");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using vosk_testing_files::ByteWriter;
 using vosk_testing_files::write_zmo;
 using vosk_testing_files::ZmoWriteOptions;
 
-vosk_core::Result<ZmoFile> read(const Bytes& bytes, ZmoReadOptions options = {}) {
+vosk_core::Result<ZmoFile> read_zmo(const Bytes& bytes, ZmoReadOptions options = {}) {
     VoskFileReader reader(bytes);
     return ZmoFile::read(reader, options);
 }
@@ -47,7 +47,7 @@ ZmoFile every_channel() {
 }
 
 TEST(ZmoFile, reads_every_channel_kind_frame_by_frame) {
-    const auto result = read(write_zmo(every_channel()));
+    const auto result = read_zmo(write_zmo(every_channel()));
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(*result, every_channel());
     EXPECT_TRUE(result->frame_events.empty());
@@ -60,7 +60,7 @@ TEST(ZmoFile, reads_every_channel_kind_frame_by_frame) {
 TEST(ZmoFile, rotation_is_stored_w_first) {
     const Bytes bytes =
         ByteWriter{}.null_terminated("ZMO0002").u32(30).u32(1).u32(1).u32(4).u32(0).vec4(1, 2, 3, 4).take();
-    const auto result = read(bytes);
+    const auto result = read_zmo(bytes);
     ASSERT_TRUE(result) << result.error().full_text();
     const auto& rotation = std::get<ZmoChannel::Rotation>(result->channels[0].second.value);
     EXPECT_EQ(rotation.values[0], (vosk_file_readers::Quat4<float>{2, 3, 4, 1}));
@@ -70,7 +70,7 @@ TEST(ZmoFile, event_block_counts_attack_frames) {
     ZmoFile motion = every_channel();
     motion.frame_events = {0, 21, 21, 5, 66};
     motion.total_attack_frames = 3;
-    const auto ezmo = read(write_zmo(motion));
+    const auto ezmo = read_zmo(write_zmo(motion));
     ASSERT_TRUE(ezmo) << ezmo.error().full_text();
     EXPECT_EQ(*ezmo, motion);
 
@@ -82,7 +82,7 @@ TEST(ZmoFile, event_block_counts_attack_frames) {
     motion.frame_events.insert(motion.frame_events.end(), {9, 11, 19, 29, 55, 58, 65, 68, 0xFFFF});
     motion.total_attack_frames = all_attacks.size();
     motion.interpolation_interval = 250;
-    const auto three = read(write_zmo(motion));
+    const auto three = read_zmo(write_zmo(motion));
     ASSERT_TRUE(three) << three.error().full_text();
     EXPECT_EQ(*three, motion) << "3ZMO adds the interpolation interval";
 }
@@ -90,12 +90,12 @@ TEST(ZmoFile, event_block_counts_attack_frames) {
 TEST(ZmoFile, event_block_is_found_only_through_the_footer) {
     ZmoFile motion = every_channel();
     motion.frame_events = {1, 2};
-    const auto result = read(write_zmo(motion, {.gap = 37}));
+    const auto result = read_zmo(write_zmo(motion, {.gap = 37}));
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(result->frame_events, motion.frame_events) << "bytes before the block are not read";
 
     for (const char* tag : {"XZMO", "ezmo", "EZM0"}) {
-        const auto untagged = read(write_zmo(motion, {.tag = tag}));
+        const auto untagged = read_zmo(write_zmo(motion, {.tag = tag}));
         ASSERT_TRUE(untagged) << tag;
         EXPECT_TRUE(untagged->frame_events.empty()) << tag;
         EXPECT_EQ(untagged->total_attack_frames, 0u);
@@ -109,14 +109,14 @@ TEST(ZmoFile, tagged_footer_with_a_bad_block_fails) {
     Bytes past_end = write_zmo(motion);
     const std::uint32_t offset = static_cast<std::uint32_t>(past_end.size());
     std::memcpy(past_end.data() + past_end.size() - 8, &offset, 4);
-    EXPECT_EQ(read(past_end).error().message(), "Unexpected end of file") << "offset at the end";
+    EXPECT_EQ(read_zmo(past_end).error().message(), "Unexpected end of file") << "offset at the end";
 
     Bytes long_count = write_zmo(motion);
     std::uint32_t block = 0;
     std::memcpy(&block, long_count.data() + long_count.size() - 8, 4);
     const std::uint16_t huge = 0xFFFF;
     std::memcpy(long_count.data() + block, &huge, 2);
-    EXPECT_EQ(read(long_count).error().message(), "Unexpected end of file") << "event count past the end";
+    EXPECT_EQ(read_zmo(long_count).error().message(), "Unexpected end of file") << "event count past the end";
 }
 
 TEST(ZmoFile, no_frames_means_empty_lists) {
@@ -129,7 +129,7 @@ TEST(ZmoFile, no_frames_means_empty_lists) {
                    },
                    channel.value);
     }
-    const auto result = read(write_zmo(motion));
+    const auto result = read_zmo(write_zmo(motion));
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(*result, motion);
 }
@@ -140,7 +140,7 @@ TEST(ZmoFile, empty_channels_consume_no_frame_bytes) {
     motion.channels = {{0, {ZmoChannel::Empty{}}}, {1, {ZmoChannel::Alpha{{1, 2, 3}}}}, {2, {ZmoChannel::Empty{}}}};
     const Bytes bytes = write_zmo(motion);
     EXPECT_EQ(bytes.size(), 8u + 12u + 3 * 8u + 3 * 4u);
-    const auto result = read(bytes);
+    const auto result = read_zmo(bytes);
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(*result, motion);
 
@@ -149,16 +149,16 @@ TEST(ZmoFile, empty_channels_consume_no_frame_bytes) {
     Bytes huge = write_zmo(motion);
     const std::uint32_t frames = 0xFFFFFFFF;
     std::memcpy(huge.data() + 12, &frames, 4); // after the magic (8) and fps (4)
-    EXPECT_TRUE(read(huge)) << "a huge frame count over empty channels reads nothing";
+    EXPECT_TRUE(read_zmo(huge)) << "a huge frame count over empty channels reads nothing";
 }
 
 TEST(ZmoFile, rejects_channel_types_other_than_one_defined_bit) {
     for (std::uint32_t type : {0u, 3u, 2048u, 0x80000000u, 0x801u}) {
-        const auto result = read(write_zmo(every_channel(), {.channel_type = type}));
+        const auto result = read_zmo(write_zmo(every_channel(), {.channel_type = type}));
         ASSERT_FALSE(result) << type;
         EXPECT_EQ(result.error().message(), fmt::format("Invalid ZMO channel type: {}", type));
     }
-    EXPECT_EQ(read(write_zmo(every_channel(), {.magic = "ZMO0003"})).error().message(),
+    EXPECT_EQ(read_zmo(write_zmo(every_channel(), {.magic = "ZMO0003"})).error().message(),
               "Invalid ZMO magic header: ZMO0003");
 }
 
@@ -169,9 +169,9 @@ TEST(ZmoFile, skip_animation_reads_header_and_events_only) {
     // num_frames follows the magic (8) and fps (4); make the frame data far too short.
     const std::uint32_t frames = 1000;
     std::memcpy(bytes.data() + 12, &frames, 4);
-    EXPECT_EQ(read(bytes).error().message(), "Unexpected end of file");
+    EXPECT_EQ(read_zmo(bytes).error().message(), "Unexpected end of file");
 
-    const auto skipped = read(bytes, {.skip_animation = true});
+    const auto skipped = read_zmo(bytes, {.skip_animation = true});
     ASSERT_TRUE(skipped) << skipped.error().full_text();
     EXPECT_EQ(skipped->fps, 30u);
     EXPECT_EQ(skipped->num_frames, 1000u);
@@ -183,12 +183,12 @@ TEST(ZmoFile, skip_animation_reads_header_and_events_only) {
 TEST(ZmoFile, cuts_and_huge_counts_fail_with_unexpected_eof) {
     const Bytes whole = write_zmo(every_channel());
     for (std::size_t size = 0; size < whole.size(); ++size) {
-        const auto result = read(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        const auto result = read_zmo(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(result) << size << " bytes";
         EXPECT_NE(result.error().as<ReadError>(), nullptr) << result.error().full_text();
     }
     const Bytes huge_channels = ByteWriter{}.null_terminated("ZMO0002").u32(30).u32(1).u32(0xFFFFFFFF).take();
-    EXPECT_EQ(read(huge_channels).error().message(), "Unexpected end of file");
+    EXPECT_EQ(read_zmo(huge_channels).error().message(), "Unexpected end of file");
 }
 
 } // namespace

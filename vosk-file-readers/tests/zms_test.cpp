@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/zms_writer.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
@@ -13,17 +14,14 @@ using vosk_file_readers::VoskFileReader;
 using vosk_file_readers::ZmsFile;
 using vosk_file_readers::ZmsFormatFlags;
 using vosk_file_readers::ZmsReadError;
+using vosk_file_readers_test::error_text;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::write_zms;
 using vosk_testing_files::ZmsWriteOptions;
 
-vosk_core::Result<ZmsFile> read(const Bytes& bytes) {
+vosk_core::Result<ZmsFile> read_zms(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return ZmsFile::read(reader, {});
-}
-
-std::string error_text(const vosk_core::Result<ZmsFile>& result) {
-    return result ? std::string("no error") : result.error().message();
 }
 
 // Two vertices with every attribute; bone indices are slots into the bone list [5, 9, 2].
@@ -59,7 +57,7 @@ ZmsFile translated(ZmsFile mesh) {
 
 TEST(ZmsFile, packed_versions_keep_values_and_translate_bone_slots) {
     for (int version : {7, 8}) {
-        const auto result = read(write_zms(full_mesh(), {.version = version, .bones = bone_list}));
+        const auto result = read_zms(write_zms(full_mesh(), {.version = version, .bones = bone_list}));
         ASSERT_TRUE(result) << version << ": " << result.error().full_text();
         EXPECT_EQ(*result, translated(full_mesh())) << version;
         EXPECT_EQ(result->bone_indices[0], (std::array<std::uint16_t, 4>{2, 5, 9, 5}));
@@ -68,7 +66,7 @@ TEST(ZmsFile, packed_versions_keep_values_and_translate_bone_slots) {
 
 TEST(ZmsFile, older_versions_divide_positions_by_100_and_have_no_extra_indices) {
     for (int version : {5, 6}) {
-        const auto result = read(write_zms(full_mesh(), {.version = version, .bones = bone_list}));
+        const auto result = read_zms(write_zms(full_mesh(), {.version = version, .bones = bone_list}));
         ASSERT_TRUE(result) << version << ": " << result.error().full_text();
         ZmsFile expected = translated(full_mesh());
         expected.position = {{2.5f, -1.0f, 0.0f}, {0.01f, 0.02f, 0.03f}};
@@ -87,7 +85,7 @@ TEST(ZmsFile, older_versions_keep_the_low_16_bits_of_wide_indices) {
     mesh.bone_indices = {{0, 0, 0, 0}};
     mesh.indices = {4464, 0, 1};
     mesh.material_num_faces = {4464};
-    const auto result = read(write_zms(mesh, {.version = 6, .bones = {4464}, .high_bits = 0x10000}));
+    const auto result = read_zms(write_zms(mesh, {.version = 6, .bones = {4464}, .high_bits = 0x10000}));
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(result->indices, (std::vector<std::uint16_t>{4464, 0, 1})) << "70000 is stored as 4464";
     EXPECT_EQ(result->material_num_faces, (std::vector<std::uint16_t>{4464}));
@@ -100,10 +98,10 @@ TEST(ZmsFile, bone_slot_must_be_below_the_bone_count) {
         mesh.format.bits = ZmsFormatFlags::BONE_WEIGHT | ZmsFormatFlags::BONE_INDEX;
         mesh.bone_weights = {{1, 0, 0, 0}};
         mesh.bone_indices = {{2, 0, 0, 0}};
-        EXPECT_TRUE(read(write_zms(mesh, {.version = version, .bones = bone_list}))) << "b - 1 is the largest slot";
+        EXPECT_TRUE(read_zms(write_zms(mesh, {.version = version, .bones = bone_list}))) << "b - 1 is the largest slot";
 
         mesh.bone_indices = {{0, 0, 0, 3}};
-        const auto result = read(write_zms(mesh, {.version = version, .bones = bone_list}));
+        const auto result = read_zms(write_zms(mesh, {.version = version, .bones = bone_list}));
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().message(), "Invalid bone index");
         ASSERT_NE(result.error().find<ZmsReadError>(), nullptr);
@@ -117,7 +115,7 @@ TEST(ZmsFile, one_bone_flag_alone_reads_no_bone_block) {
     mesh.color = {{1, 2, 3, 4}};
     mesh.tangent = {{5, 6, 7}};
     for (int version : {6, 7}) {
-        const auto result = read(write_zms(mesh, {.version = version}));
+        const auto result = read_zms(write_zms(mesh, {.version = version}));
         ASSERT_TRUE(result) << result.error().full_text();
         EXPECT_EQ(*result, mesh) << "the tangents follow the colours directly";
     }
@@ -128,7 +126,7 @@ TEST(ZmsFile, format_zero_without_vertices_reads_only_the_lists) {
     mesh.indices = {0, 1, 2};
     mesh.material_num_faces = {1};
     for (int version : {6, 8}) {
-        const auto result = read(write_zms(mesh, {.version = version}));
+        const auto result = read_zms(write_zms(mesh, {.version = version}));
         ASSERT_TRUE(result) << result.error().full_text();
         EXPECT_EQ(*result, mesh);
     }
@@ -138,14 +136,14 @@ TEST(ZmsFile, packed_material_and_extra_counts_are_unsigned) {
     ZmsFile mesh;
     mesh.material_num_faces.assign(0x8001, 3);
     mesh.extra_indices.assign(0x8000, 4);
-    const auto result = read(write_zms(mesh, {.version = 7}));
+    const auto result = read_zms(write_zms(mesh, {.version = 7}));
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(result->material_num_faces.size(), 0x8001u);
     EXPECT_EQ(result->extra_indices.size(), 0x8000u);
 }
 
 TEST(ZmsFile, version_8_trailer_is_optional) {
-    EXPECT_TRUE(read(write_zms(full_mesh(), {.version = 8, .bones = bone_list, .version8_trailer = false})));
+    EXPECT_TRUE(read_zms(write_zms(full_mesh(), {.version = 8, .bones = bone_list, .version8_trailer = false})));
 }
 
 TEST(ZmsFile, rejects_bad_header_fields) {
@@ -162,10 +160,10 @@ TEST(ZmsFile, rejects_bad_header_fields) {
         {{.format_bits = 0xFFFFFFFF}, "Invalid ZMS format bits: FFFFFFFF"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_text(read(write_zms(ZmsFile{}, c.options))), c.message);
+        EXPECT_EQ(error_text(read_zms(write_zms(ZmsFile{}, c.options))), c.message);
     }
     const Bytes no_nul = {'Z', 'M', 'S', '0', '0', '0', '8'};
-    EXPECT_EQ(error_text(read(no_nul)), "Unexpected end of file");
+    EXPECT_EQ(error_text(read_zms(no_nul)), "Unexpected end of file");
 }
 
 TEST(ZmsFile, every_cut_fails_with_unexpected_eof) {
@@ -174,7 +172,7 @@ TEST(ZmsFile, every_cut_fails_with_unexpected_eof) {
         const std::size_t optional_tail = version == 8 ? 2 : 0;
         for (std::size_t size = 0; size + optional_tail < whole.size(); ++size) {
             const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
-            const auto result = read(cut);
+            const auto result = read_zms(cut);
             ASSERT_FALSE(result) << "version " << version << ", " << size << " bytes";
             EXPECT_NE(result.error().as<ReadError>(), nullptr) << result.error().full_text();
         }
@@ -188,9 +186,9 @@ TEST(ZmsFile, huge_counts_fail_without_allocating) {
     // Vertex count after magic (8), format (4), vectors (24), bone count (4).
     const std::uint32_t huge = 0xFFFFFFFF;
     std::memcpy(bytes.data() + 40, &huge, 4);
-    EXPECT_EQ(error_text(read(bytes)), "Unexpected end of file");
+    EXPECT_EQ(error_text(read_zms(bytes)), "Unexpected end of file");
     std::memcpy(bytes.data() + 36, &huge, 4);
-    EXPECT_EQ(error_text(read(bytes)), "Unexpected end of file") << "bone count";
+    EXPECT_EQ(error_text(read_zms(bytes)), "Unexpected end of file") << "bone count";
 }
 
 } // namespace

@@ -29,7 +29,7 @@ ZonReadOptions skipping(std::uint32_t type) {
     return options;
 }
 
-vosk_core::Result<ZonFile> read(const Bytes& bytes, const ZonReadOptions& options = {}) {
+vosk_core::Result<ZonFile> read_zon(const Bytes& bytes, const ZonReadOptions& options = {}) {
     VoskFileReader reader(bytes);
     return ZonFile::read(reader, options);
 }
@@ -49,7 +49,7 @@ ZonFile sample_zone() {
 }
 
 TEST(ZonFile, reads_every_block_of_a_whole_description) {
-    const ZonFile zone = read(files::write_zon(sample_zone())).value();
+    const ZonFile zone = read_zon(files::write_zon(sample_zone())).value();
     EXPECT_EQ(zone, sample_zone());
     EXPECT_EQ(zone.grid_per_patch * 16 * zone.grid_size, 16000.0f) << "block edge in centimetres";
 }
@@ -57,7 +57,7 @@ TEST(ZonFile, reads_every_block_of_a_whole_description) {
 TEST(ZonFile, an_empty_block_table_gives_an_empty_description) {
     Bytes bytes = {0, 0, 0, 0};
     bytes.insert(bytes.end(), 64, 0xFF);
-    EXPECT_EQ(read(bytes).value(), ZonFile{});
+    EXPECT_EQ(read_zon(bytes).value(), ZonFile{});
 }
 
 TEST(ZonFile, reads_known_block_types_and_passes_over_others) {
@@ -69,7 +69,7 @@ TEST(ZonFile, reads_known_block_types_and_passes_over_others) {
         {7, Bytes{0xFF, 0xFF}, 0xFFFFFFF0u},
         {1, files::zon_event_positions_block(events), {}},
     };
-    const ZonFile zone = read(write_block_table(blocks)).value();
+    const ZonFile zone = read_zon(write_block_table(blocks)).value();
     EXPECT_EQ(zone.grid_per_patch, 4.0f);
     EXPECT_EQ(zone.grid_size, 250.0f);
     EXPECT_EQ(zone.tiles, tiles);
@@ -85,7 +85,7 @@ TEST(ZonFile, repeated_blocks_add_up_in_file_order_and_a_later_zone_info_wins) {
         {2, files::zon_textures_block(second), {}},
         {0, files::zon_zone_info_block(8, 50.0f), {}},
     };
-    const ZonFile zone = read(write_block_table(blocks)).value();
+    const ZonFile zone = read_zon(write_block_table(blocks)).value();
     EXPECT_EQ(zone.tile_textures, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(zone.grid_per_patch, 8.0f);
     EXPECT_EQ(zone.grid_size, 50.0f);
@@ -95,7 +95,7 @@ TEST(ZonFile, tile_rotation_outside_zero_to_six_fails_unless_tiles_are_skipped) 
     for (std::uint32_t rotation : {0u, 1u, 5u, 6u}) {
         const std::vector<ZonTile> tiles = {tile(rotation)};
         const std::vector<TableBlock> blocks = {{3, files::zon_tiles_block(tiles), {}}};
-        EXPECT_EQ(read(write_block_table(blocks)).value().tiles, tiles) << rotation;
+        EXPECT_EQ(read_zon(write_block_table(blocks)).value().tiles, tiles) << rotation;
     }
     for (std::uint32_t rotation : {7u, 9u, 0x80000000u, 0xFFFFFFFFu}) {
         const std::vector<ZonTile> tiles = {tile(0), tile(rotation)};
@@ -105,11 +105,11 @@ TEST(ZonFile, tile_rotation_outside_zero_to_six_fails_unless_tiles_are_skipped) 
             {3, files::zon_tiles_block(tiles), {}},
         };
         const Bytes bytes = write_block_table(blocks);
-        auto failed = read(bytes);
+        auto failed = read_zon(bytes);
         ASSERT_FALSE(failed) << rotation;
         EXPECT_EQ(failed.error().message(), "Invalid tile rotation");
 
-        const ZonFile skipped = read(bytes, skipping(3)).value();
+        const ZonFile skipped = read_zon(bytes, skipping(3)).value();
         EXPECT_TRUE(skipped.tiles.empty());
         EXPECT_EQ(skipped.tile_textures, textures);
     }
@@ -125,10 +125,10 @@ TEST(ZonFile, each_skip_flag_passes_over_a_damaged_block_of_its_type) {
             {other, other == 2 ? files::zon_textures_block(textures) : files::zon_tiles_block({}), {}},
         };
         const Bytes bytes = write_block_table(blocks);
-        auto damaged = read(bytes);
+        auto damaged = read_zon(bytes);
         ASSERT_FALSE(damaged) << type;
         EXPECT_EQ(damaged.error().message(), "Unexpected end of file");
-        const auto skipped = read(bytes, skipping(type));
+        const auto skipped = read_zon(bytes, skipping(type));
         ASSERT_TRUE(skipped) << type;
         EXPECT_EQ(skipped->tile_textures, other == 2 ? textures : std::vector<std::string>{});
     }
@@ -146,7 +146,7 @@ TEST(ZonFile, damaged_tables_and_blocks_fail_with_unexpected_end_of_file) {
         write_block_table(std::vector<TableBlock>{{1, files::zon_event_positions_block({}), 0xFFFFFFFFu}}),
     };
     for (const Bytes& bytes : cases) {
-        auto result = read(bytes);
+        auto result = read_zon(bytes);
         ASSERT_FALSE(result) << bytes.size();
         EXPECT_EQ(result.error().message(), "Unexpected end of file");
     }
@@ -157,11 +157,11 @@ TEST(ZonFile, entries_pointing_at_one_block_add_up_only_while_the_file_could_hol
     const Bytes content = files::zon_textures_block(paths);
     const std::uint32_t at = 4 + 8 * 2;
     const std::vector<TableBlock> twice = {{2, content, {}}, {2, {}, at}};
-    EXPECT_EQ(read(write_block_table(twice)).value().tile_textures.size(), 40u);
+    EXPECT_EQ(read_zon(write_block_table(twice)).value().tile_textures.size(), 40u);
 
     std::vector<TableBlock> many = {{2, content, {}}};
     many.resize(10, TableBlock{2, {}, 4 + 8 * 10});
-    auto result = read(write_block_table(many));
+    auto result = read_zon(write_block_table(many));
     ASSERT_FALSE(result) << "200 entries from a file of " << write_block_table(many).size() << " bytes";
     EXPECT_EQ(result.error().message(), "Unexpected end of file");
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/zsc_writer.hpp"
+#include "vosk-file-readers/tests/reader_test_support.hpp"
 
 namespace {
 
+using vosk_file_readers_test::error_text;
 using namespace vosk_file_readers;
 using vosk_testing_files::Bytes;
 using vosk_testing_files::ByteWriter;
@@ -13,13 +15,9 @@ using vosk_testing_files::write_zsc;
 using vosk_testing_files::ZscRawProperty;
 using vosk_testing_files::ZscWriteOptions;
 
-vosk_core::Result<ZscFile> read(const Bytes& bytes) {
+vosk_core::Result<ZscFile> read_zsc(const Bytes& bytes) {
     VoskFileReader reader(bytes);
     return ZscFile::read(reader, {});
-}
-
-std::string error_text(const vosk_core::Result<ZscFile>& result) {
-    return result ? std::string("no error") : result.error().message();
 }
 
 ZscMaterial material(std::optional<ZscMaterialGlow> glow) {
@@ -84,7 +82,7 @@ TEST(ZscFile, object_without_parts_is_fourteen_bytes) {
     list.objects = {ZscObject{}, ZscObject{}};
     const Bytes bytes = write_zsc(list);
     EXPECT_EQ(bytes.size(), 8u + 2 * 14u);
-    const auto result = read(bytes);
+    const auto result = read_zsc(bytes);
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(*result, list);
 }
@@ -108,7 +106,7 @@ TEST(ZscFile, paths_are_normalised) {
                             .i16(0)
                             .zeros(24)
                             .take();
-    const auto result = read(bytes);
+    const auto result = read_zsc(bytes);
     ASSERT_TRUE(result) << result.error().full_text();
     EXPECT_EQ(result->meshes[0].text(), "3DDATA/AVATAR/A.ZMS");
     EXPECT_EQ(result->effects[0].text(), "EFFECT/FIRE.EFT");
@@ -132,7 +130,7 @@ TEST(ZscFile, material_fields) {
         {{.glow_type = 5}, 0.5f, ZscMaterialGlow::Kind::Alpha},
     };
     for (const Case& c : cases) {
-        const auto result = read(write_zsc(list, c.options));
+        const auto result = read_zsc(write_zsc(list, c.options));
         ASSERT_TRUE(result) << result.error().full_text();
         const ZscMaterial& m = result->materials[0];
         EXPECT_EQ(m.alpha_test, c.alpha_test);
@@ -144,7 +142,7 @@ TEST(ZscFile, material_fields) {
     }
 
     list.materials[0].alpha_test.reset();
-    const auto disabled = read(write_zsc(list, {.alpha_reference = 128}));
+    const auto disabled = read_zsc(write_zsc(list, {.alpha_reference = 128}));
     ASSERT_TRUE(disabled);
     EXPECT_FALSE(disabled->materials[0].alpha_test) << "the reference is read but unused";
 }
@@ -163,7 +161,7 @@ TEST(ZscFile, rejects_undefined_material_values) {
         {{.glow_type = 0xFFFF}, "Invalid ZscMaterialGlow 65535"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(error_text(read(write_zsc(list, c.options))), c.message);
+        EXPECT_EQ(error_text(read_zsc(write_zsc(list, c.options))), c.message);
     }
 }
 
@@ -175,7 +173,7 @@ ZscFile one_part_one_effect() {
 
 // The first part of the first object after reading it with `extra` in every part.
 vosk_core::Result<ZscObjectPart> part_with(std::vector<ZscRawProperty> extra) {
-    auto result = read(write_zsc(one_part_one_effect(), {.extra_part_properties = std::move(extra)}));
+    auto result = read_zsc(write_zsc(one_part_one_effect(), {.extra_part_properties = std::move(extra)}));
     if (!result) {
         return std::unexpected(result.error());
     }
@@ -271,7 +269,7 @@ TEST(ZscFile, rejects_unsupported_property_ids) {
         EXPECT_EQ(part.error().message(), fmt::format("Invalid ZscObjectPart property_id: {}", id));
     }
     for (int id : {4, 5, 6, 8, 28, 29, 255}) {
-        const auto result = read(write_zsc(
+        const auto result = read_zsc(write_zsc(
             one_part_one_effect(), {.extra_effect_properties = {{static_cast<std::uint8_t>(id), 2, Bytes(16, 0)}}}));
         EXPECT_EQ(error_text(result), fmt::format("Invalid ZscObjectEffect property_id: {}", id));
     }
@@ -281,7 +279,7 @@ TEST(ZscFile, effect_count_zero_or_negative_still_skips_the_trailing_bytes) {
     for (std::int16_t count : {0, -1, -32768}) {
         ZscFile list;
         list.objects = {ZscObject{{ZscObjectPart{}}, {}}, ZscObject{{ZscObjectPart{}}, {}}};
-        const auto result = read(write_zsc(list, {.effect_count = count}));
+        const auto result = read_zsc(write_zsc(list, {.effect_count = count}));
         ASSERT_TRUE(result) << count << ": " << result.error().full_text();
         EXPECT_EQ(*result, list) << count;
     }
@@ -301,12 +299,12 @@ TEST(ZscFile, effect_types) {
 TEST(ZscFile, every_cut_and_huge_count_fails_with_unexpected_eof) {
     const Bytes whole = write_zsc(model_list());
     for (std::size_t size = 0; size < whole.size(); ++size) {
-        const auto result = read(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        const auto result = read_zsc(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_FALSE(result) << size << " bytes";
         EXPECT_NE(result.error().as<ReadError>(), nullptr) << size << ": " << result.error().full_text();
     }
-    EXPECT_EQ(error_text(read(ByteWriter{}.u16(0xFFFF).zeros(100).take())), "Unexpected end of file");
-    EXPECT_EQ(error_text(read(ByteWriter{}.u16(0).u16(3).zeros(100).take())), "Unexpected end of file");
+    EXPECT_EQ(error_text(read_zsc(ByteWriter{}.u16(0xFFFF).zeros(100).take())), "Unexpected end of file");
+    EXPECT_EQ(error_text(read_zsc(ByteWriter{}.u16(0).u16(3).zeros(100).take())), "Unexpected end of file");
 }
 
 } // namespace

@@ -157,11 +157,13 @@ TEST(GameClientMessages, chat_party_and_clan_requests_become_their_packets) {
     expect_packets(cases);
 }
 
-// Every kind of request, default-valued, in declaration order.
+// Every kind of request, default-valued, in declaration order. Each is emplaced: a message built
+// from a whole variant would compile the variant's move for every kind again here.
 template <std::size_t... I>
 std::vector<ClientMessage> every_request(std::index_sequence<I...>) {
-    using Value = decltype(ClientMessage::value);
-    return {ClientMessage{Value(std::in_place_index<I>)}...};
+    std::vector<ClientMessage> requests(sizeof...(I));
+    (requests[I].value.template emplace<I>(), ...);
+    return requests;
 }
 
 TEST(GameClientMessages, only_the_login_and_world_vocabulary_and_two_clan_requests_are_not_sent) {

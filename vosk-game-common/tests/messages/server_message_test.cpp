@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -99,6 +101,44 @@ TEST(ServerMessage, holds_one_hundred_fourteen_kinds_in_declaration_order) {
     EXPECT_EQ(ServerMessage{server_message::PartyCreate{}}.value.index(), 82u);
     EXPECT_EQ(ServerMessage{server_message::ChangeNpcId{}}.value.index(), 96u);
     EXPECT_EQ(ServerMessage{server_message::ClanMemberList{}}.value.index(), 113u);
+}
+
+// One default-valued message of each kind, emplaced: building one from a whole variant would
+// compile the variant's move here.
+template <std::size_t... I>
+std::vector<ServerMessage> one_of_each_kind(std::index_sequence<I...>) {
+    std::vector<ServerMessage> messages(sizeof...(I));
+    (messages[I].value.template emplace<I>(), ...);
+    return messages;
+}
+
+TEST(ServerMessage, every_kind_keeps_its_kind_and_value_through_copies_moves_and_assignments) {
+    const auto messages = one_of_each_kind(std::make_index_sequence<server_message_kind_count>());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const ServerMessage& original = messages[i];
+        const ServerMessage& other = messages[(i + 1) % messages.size()];
+        const std::string text = fmt::format("{}", original);
+        SCOPED_TRACE(text);
+        EXPECT_NE(text, fmt::format("{}", other));
+
+        ServerMessage copy(original);
+        EXPECT_EQ(copy.value.index(), i);
+        EXPECT_EQ(copy, original);
+        EXPECT_NE(copy, other);
+        ServerMessage moved(std::move(copy));
+        EXPECT_EQ(moved, original);
+
+        ServerMessage assigned(other);
+        assigned = original;
+        EXPECT_EQ(assigned, original);
+        const ServerMessage& same = assigned;
+        assigned = same;
+        EXPECT_EQ(assigned, original);
+        ServerMessage move_assigned(other);
+        move_assigned = std::move(moved);
+        EXPECT_EQ(move_assigned, original);
+        EXPECT_EQ(fmt::format("{}", move_assigned), text);
+    }
 }
 
 } // namespace
