@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "src/animation/animation_state.hpp"
+#include "src/animation/zmo_asset.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/tests/render/client_render.hpp"
@@ -42,6 +44,20 @@ TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
         },
         600));
     EXPECT_EQ(*world.resource<LoginState>(), LoginState::Input);
+    // Meshes, textures and the camera's motion load on the task pool: on a busy machine they can
+    // still be on their way when the zone and the form are ready.
+    ASSERT_TRUE(client.app.run_until(
+        [&](engine::TestApp&) {
+            const auto* device = world.resource<engine::RenderDevice>();
+            const auto* motions = world.resource<engine::Assets<ZmoAsset>>();
+            bool motion_loaded = false;
+            world.query<engine::Data<const CameraAnimation&>>().for_each([&](const CameraAnimation& camera) {
+                motion_loaded = motion_loaded || (motions != nullptr && motions->get(camera.state.motion) != nullptr);
+            });
+            return motion_loaded && device != nullptr && device->renderer && device->renderer->stats().draws > 0 &&
+                   device->renderer->stats().skipped_items == 0;
+        },
+        600));
     client.frames(10);
     const auto first = client.shot("login_screen_1");
     client.frames(20, 0.1);
