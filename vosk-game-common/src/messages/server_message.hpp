@@ -69,8 +69,8 @@ struct ServerMessage {
         : value(std::forward<Alternative>(alternative)) {}
 
     // Copying, moving, destroying, comparing and printing dispatch over every alternative, which is
-    // costly to compile: they are defined once, in server_message.cpp, server_message_copy.cpp and
-    // server_message_move.cpp, and no other file instantiates them.
+    // costly to compile: they are defined once, in server_message.cpp and the three parts each of
+    // server_message_copy_N.cpp, _move_N.cpp and _compare_N.cpp; no other file instantiates them.
     ServerMessage();
     ServerMessage(const ServerMessage&);
     ServerMessage(ServerMessage&&) noexcept;
