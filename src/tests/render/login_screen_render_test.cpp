@@ -67,9 +67,17 @@ TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
     const auto at = [&](const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
         return testing::pixel_in(p, screen_width, x, y);
     };
-    const testing::Rgba sky = at(first, 10, 10);
-    const testing::Rgba ground = at(first, 200, screen_height - 20);
-    EXPECT_GT(std::abs(testing::brightness(sky) - testing::brightness(ground)), 30) << "the terrain is drawn";
+    // Where the camera is along its flight depends on how many frames the loading took, so the
+    // terrain is found by counting: most of the lower third differs from the sky.
+    const int sky = testing::brightness(at(first, 10, 10));
+    std::size_t ground = 0;
+    std::size_t lower = 0;
+    for (std::uint32_t y = screen_height * 2 / 3; y < screen_height; y += 4) {
+        for (std::uint32_t x = 0; x < screen_width; x += 4, ++lower) {
+            ground += std::abs(testing::brightness(at(first, x, y)) - sky) > 20 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ground, lower / 2) << "the terrain is drawn";
     // The generated form's background sprite (the interface sheet's colour) at its top-left corner.
     const testing::Rgba form = at(first, screen_width - 300 - 100 + 8, 100 + 8);
     EXPECT_NEAR(form.r, 200, 40);
