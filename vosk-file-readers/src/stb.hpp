@@ -16,7 +16,7 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/number_text.hpp"
 #include "vosk-file-readers/src/reader.hpp"
-#include "vosk-file-readers/src/stb_text_hash.hpp"
+#include "vosk-file-readers/src/text_hash.hpp"
 
 namespace vosk_file_readers {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vosk-file-readers/src/stb_text_hash.hpp"
+#include "vosk-file-readers/src/text_hash.hpp"
 
 namespace vosk_file_readers {
 

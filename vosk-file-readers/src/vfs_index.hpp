@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vosk-file-readers/src/mapped_file.hpp"
+#include "vosk-file-readers/src/text_hash.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
 
 namespace vosk_file_readers {
@@ -23,12 +24,6 @@ namespace vfs_index {
 struct FileEntry {
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
-};
-
-// Hashes `std::string` and `std::string_view` alike, so lookups need no copy.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
 };
 
 // One data file and what it holds. Keys are normalised paths in their compared form: "."

@@ -1,6 +1,6 @@
 #pragma once
 
-// A transparent hash for maps keyed by text, so that the table readers' lookups by
+// A transparent hash for maps keyed by text (table rows, ids, archive paths), so that lookups by
 // `std::string_view` find a `std::string` key without building one. Use with `std::equal_to<>`.
 //
 // The keys are short names looked up tens of thousands of times at start-up, so the hash is inlined
