@@ -1,22 +1,32 @@
 #include "vosk-network-zarn/src/packet_codec.hpp"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace vosk_network_zarn {
 namespace {
 
-constexpr std::array<std::uint8_t, 256> make_crc8_table() {
-    std::array<std::uint8_t, 256> table{};
+// Slicing by eight: `crc8_tables[k][x]` is the checksum state after byte x and k zero bytes. The
+// checksum is linear, so eight bytes fold into one state with eight independent lookups instead of
+// a chain of eight dependent ones.
+constexpr std::array<std::array<std::uint8_t, 256>, 8> make_crc8_tables() {
+    std::array<std::array<std::uint8_t, 256>, 8> tables{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned crc = i;
         for (int bit = 0; bit < 8; ++bit) {
             crc = (crc & 1u) ? (crc >> 1) ^ 0x8Cu : crc >> 1;
         }
-        table[i] = static_cast<std::uint8_t>(crc);
+        tables[0][i] = static_cast<std::uint8_t>(crc);
     }
-    return table;
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (unsigned i = 0; i < 256; ++i) {
+            tables[k][i] = tables[0][tables[k - 1][i]];
+        }
+    }
+    return tables;
 }
-constexpr std::array<std::uint8_t, 256> crc8_table = make_crc8_table();
+constexpr auto crc8_tables = make_crc8_tables();
 
 constexpr std::size_t columns = 2048;
 constexpr std::size_t rows = 16;
@@ -25,6 +35,8 @@ constexpr std::size_t rows = 16;
 constexpr bool is_column_bit(unsigned plain_bit) {
     return plain_bit >= 22 && plain_bit <= 32;
 }
+
+constexpr unsigned head_bits = 40;
 
 std::uint64_t load_head(std::span<const std::uint8_t> b) {
     std::uint64_t bits = 0;
@@ -40,58 +52,53 @@ void store_head(std::span<std::uint8_t> b, std::uint64_t bits) {
     }
 }
 
-// The 29 main bits moved to their wire positions; the column-selector positions stay 0.
-std::uint64_t encode_main(std::uint64_t plain, const HeadLayoutKeys& layout) {
+// Positions past the head are never set by a valid layout; they are left out rather than shifted
+// past the word.
+void add_bit(HeadBitTable& table, unsigned from, unsigned to) {
+    if (from >= head_bits || to >= head_bits) {
+        return;
+    }
+    for (unsigned v = 0; v < 256; ++v) {
+        if ((v >> (from % 8)) & 1u) {
+            table.bits[from / 8][v] |= std::uint64_t{1} << to;
+        }
+    }
+}
+
+HeadBitTable decode_table(const HeadLayoutKeys& layout) {
+    HeadBitTable table;
+    for (unsigned i = 0; i < head_bits; ++i) {
+        add_bit(table, layout.bit_positions[i], i);
+    }
+    return table;
+}
+
+HeadBitTable encode_table(const HeadLayoutKeys& layout) {
+    HeadBitTable table;
+    for (unsigned i = 0; i < head_bits; ++i) {
+        add_bit(table, i, layout.bit_positions[i]);
+    }
+    return table;
+}
+
+// The wire positions that carry main bits, so masking leaves the column selector readable.
+std::uint64_t main_bits_mask(const HeadLayoutKeys& layout) {
     std::uint64_t wire = 0;
-    for (unsigned i = 0; i < 40; ++i) {
-        if (!is_column_bit(i) && ((plain >> i) & 1u)) {
+    for (unsigned i = 0; i < head_bits; ++i) {
+        if (!is_column_bit(i) && layout.bit_positions[i] < head_bits) {
             wire |= std::uint64_t{1} << layout.bit_positions[i];
         }
     }
     return wire;
 }
 
-std::uint64_t encode_final(std::uint64_t wire, std::uint16_t column_selector, const HeadLayoutKeys& layout) {
-    for (unsigned k = 0; k < 11; ++k) {
-        if ((column_selector >> k) & 1u) {
-            wire |= std::uint64_t{1} << layout.bit_positions[22 + k];
-        }
-    }
-    return wire;
-}
-
-std::uint16_t decode_final(std::uint64_t wire, const HeadLayoutKeys& layout) {
-    std::uint16_t selector = 0;
-    for (unsigned k = 0; k < 11; ++k) {
-        if ((wire >> layout.bit_positions[22 + k]) & 1u) {
-            selector = static_cast<std::uint16_t>(selector | (1u << k));
-        }
-    }
-    return selector;
-}
-
-std::uint64_t decode_main(std::uint64_t wire, const HeadLayoutKeys& layout) {
-    std::uint64_t plain = 0;
-    for (unsigned i = 0; i < 40; ++i) {
-        if (!is_column_bit(i) && ((wire >> layout.bit_positions[i]) & 1u)) {
-            plain |= std::uint64_t{1} << i;
-        }
-    }
-    return plain;
-}
-
-// The wire positions that carry main bits, so masking leaves the column selector readable.
-std::uint64_t main_bits_mask(const HeadLayoutKeys& layout) {
-    return encode_main((std::uint64_t{1} << 40) - 1, layout);
-}
-
-std::uint64_t head_mask(const KeyTables& tables, const PacketCodecKeys& keys, std::uint16_t column,
-                        const HeadLayoutKeys& layout) {
+// The key-table bytes that mask a head of the given column, before the unmasked bits are cleared.
+std::uint64_t raw_head_mask(const KeyTables& tables, const PacketCodecKeys& keys, std::size_t column) {
     std::uint64_t mask = 0;
     for (unsigned k = 0; k < 5; ++k) {
         mask |= std::uint64_t{static_cast<std::uint8_t>(tables.seed_table[keys.head_mask_rows[k]][column])} << (8 * k);
     }
-    return mask & main_bits_mask(layout);
+    return mask;
 }
 
 std::uint16_t load_u16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -152,8 +159,15 @@ Head Head::from_bits(std::uint64_t bits) noexcept {
 }
 
 std::uint8_t crc8_maxim(std::uint8_t crc, std::span<const std::uint8_t> bytes) noexcept {
-    for (std::uint8_t b : bytes) {
-        crc = crc8_table[crc ^ b];
+    const auto& t = crc8_tables;
+    const std::uint8_t* b = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; n -= 8, b += 8) {
+        crc = static_cast<std::uint8_t>(t[7][crc ^ b[0]] ^ t[6][b[1]] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^
+                                        t[2][b[5]] ^ t[1][b[6]] ^ t[0][b[7]]);
+    }
+    for (; n > 0; --n, ++b) {
+        crc = t[0][crc ^ *b];
     }
     return crc;
 }
@@ -190,11 +204,32 @@ void build_tables(KeyTables& tables, Random& random, const std::array<SeedType, 
 }
 
 template <class Decode, class Encode>
+void BasicPacketCodec<Decode, Encode>::build_derived_tables() {
+    const HeadLayoutKeys& read = Decode::layout(keys_);
+    const HeadLayoutKeys& written = Encode::layout(keys_);
+    decode_bits_ = decode_table(read);
+    encode_bits_ = encode_table(written);
+    const std::uint64_t read_main = main_bits_mask(read);
+    const std::uint64_t written_main = main_bits_mask(written);
+    for (std::size_t column = 0; column < columns; ++column) {
+        const std::uint64_t mask = raw_head_mask(tables_, keys_, column);
+        decode_masks_[column] = decode_bits_.apply(mask & read_main);
+        encode_masks_[column] = mask & written_main;
+    }
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            payload_keys_[row][column] = static_cast<std::uint8_t>(tables_.seed_table[row][column]);
+        }
+    }
+}
+
+template <class Decode, class Encode>
 std::unique_ptr<BasicPacketCodec<Decode, Encode>>
 BasicPacketCodec<Decode, Encode>::default_codec(const PacketCodecKeys& keys) {
     std::unique_ptr<BasicPacketCodec> codec(new BasicPacketCodec(keys, 0));
     Random random = Random::with_state(keys.login_seed);
     build_tables(codec->tables_, random, keys.login_row_seed_types, keys.login_index_seed_type);
+    codec->build_derived_tables();
     return codec;
 }
 
@@ -211,26 +246,45 @@ std::unique_ptr<BasicPacketCodec<Decode, Encode>> BasicPacketCodec<Decode, Encod
     std::array<SeedType, 16> row_types{};
     std::copy(types.begin(), types.begin() + 16, row_types.begin());
     build_tables(codec->tables_, random, row_types, types[16]);
+    codec->build_derived_tables();
     return codec;
 }
 
 template <class Decode, class Encode>
-std::uint8_t BasicPacketCodec<Decode, Encode>::payload_key(const Head& head, std::size_t position) const noexcept {
-    const std::size_t t = std::size_t{head.column_selector} + keys_.payload_column_offset + (position - 6);
-    const std::size_t column = t % columns;
-    const std::size_t row = (std::size_t{head.row_selector} + keys_.payload_row_offset + t / columns) % rows;
-    return static_cast<std::uint8_t>(tables_.seed_table[row][column]);
+void BasicPacketCodec<Decode, Encode>::mask_payload(std::span<std::uint8_t> frame, std::size_t size,
+                                                    const Head& head) const noexcept {
+    // Byte p takes the key of column t = column selector + offset + (p - 6), counted on into the
+    // following rows; a row's keys are consecutive, so the stream is walked a row segment at a time.
+    std::size_t t = std::size_t{head.column_selector} + keys_.payload_column_offset;
+    for (std::size_t p = 6; p < size;) {
+        const std::size_t column = t % columns;
+        const std::size_t row = (std::size_t{head.row_selector} + keys_.payload_row_offset + t / columns) % rows;
+        const std::size_t n = std::min(size - p, columns - column);
+        const std::uint8_t* key = payload_keys_[row].data() + column;
+        std::uint8_t* byte = frame.data() + p;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word = 0;
+            std::uint64_t key_word = 0;
+            std::memcpy(&word, byte + i, 8);
+            std::memcpy(&key_word, key + i, 8);
+            word ^= key_word;
+            std::memcpy(byte + i, &word, 8);
+        }
+        for (; i < n; ++i) {
+            byte[i] ^= key[i];
+        }
+        p += n;
+        t += n;
+    }
 }
 
 template <class Decode, class Encode>
 std::size_t BasicPacketCodec<Decode, Encode>::decrypt_packet_header(std::span<std::uint8_t> buffer) const {
-    const HeadLayoutKeys& layout = Decode::layout(keys_);
-    const std::uint64_t wire = load_head(buffer);
-    const std::uint16_t column = decode_final(wire, layout);
-    Head head = Head::from_bits(decode_main(wire ^ head_mask(tables_, keys_, column, layout), layout));
-    head.column_selector = column;
-    store_head(buffer, head.to_bits());
-    return head.add_buffer_len;
+    const std::uint64_t unmasked = decode_bits_.apply(load_head(buffer));
+    const std::uint64_t plain = unmasked ^ decode_masks_[(unmasked >> 22) & 0x7FFu];
+    store_head(buffer, plain);
+    return plain & 0x7FFu;
 }
 
 template <class Decode, class Encode>
@@ -240,12 +294,8 @@ bool BasicPacketCodec<Decode, Encode>::decrypt_packet_body(std::span<std::uint8_
         return false;
     }
     const std::size_t size = head.add_buffer_len - head.pad_count;
-    std::uint8_t crc = crc8_maxim(0, buffer.first(5));
-    for (std::size_t p = 6; p < size; ++p) {
-        buffer[p] ^= payload_key(head, p);
-        crc = crc8_table[crc ^ buffer[p]];
-    }
-    if (crc != buffer[5]) {
+    mask_payload(buffer, size, head);
+    if (crc8_maxim(crc8_maxim(0, buffer.first(5)), buffer.subspan(6, size - 6)) != buffer[5]) {
         return false;
     }
     store_u16(buffer, 0, static_cast<std::uint16_t>(size));
@@ -256,21 +306,16 @@ bool BasicPacketCodec<Decode, Encode>::decrypt_packet_body(std::span<std::uint8_
 template <class Decode, class Encode>
 void BasicPacketCodec<Decode, Encode>::encrypt_frame(std::span<std::uint8_t> frame, std::uint16_t column_selector,
                                                      std::uint8_t row_selector, std::uint8_t pad_count) const {
-    const HeadLayoutKeys& layout = Encode::layout(keys_);
     const std::size_t size = load_u16(frame, 0);
     const Head head{static_cast<std::uint16_t>(size + pad_count), load_u16(frame, 2), column_selector, row_selector,
                     pad_count};
     const std::uint64_t plain = head.to_bits();
     std::uint8_t plain_bytes[5];
     store_head(plain_bytes, plain);
-    std::uint8_t crc = crc8_maxim(0, plain_bytes);
-    for (std::size_t p = 6; p < size && p < frame.size(); ++p) {
-        crc = crc8_table[crc ^ frame[p]];
-        frame[p] ^= payload_key(head, p);
-    }
-    const std::uint64_t wire = encode_main(plain, layout) ^ head_mask(tables_, keys_, column_selector, layout);
-    store_head(frame, encode_final(wire, column_selector, layout));
-    frame[5] = crc;
+    const std::size_t end = std::max<std::size_t>(6, std::min(size, frame.size()));
+    frame[5] = crc8_maxim(crc8_maxim(0, plain_bytes), std::span(frame).subspan(6, end - 6));
+    mask_payload(frame, end, head);
+    store_head(frame, encode_bits_.apply(plain) ^ encode_masks_[column_selector & 0x7FFu]);
 }
 
 template <class Decode, class Encode>

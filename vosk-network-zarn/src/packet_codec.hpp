@@ -3,7 +3,8 @@
 // The edition's packet scrambler: a key table filled by four linear congruential generators from a
 // seed, a five-byte head whose bits are rearranged and masked, payload masking by position, and a
 // CRC-8/MAXIM over the plain head and payload. Immutable after construction; one codec per
-// connection (its tables take 128 KiB, so it lives in its own allocation).
+// connection (its tables take 212 KiB, so it lives in its own allocation). The head layouts must
+// be permutations (`validate`): heads are rearranged through per-byte tables that rely on it.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,20 @@ struct KeyTables {
 // Fills the tables from `random` with the given row seed types and index seed type.
 void build_tables(KeyTables& tables, Random& random, const std::array<SeedType, 16>& row_types, SeedType index_type);
 
+// A head layout's rearrangement, a byte at a time: `bits[b][v]` holds, in the target's
+// positions, the bits that byte b of value v carries. One per direction of a layout.
+struct HeadBitTable {
+    std::array<std::array<std::uint64_t, 256>, 5> bits{};
+
+    [[nodiscard]] std::uint64_t apply(std::uint64_t head) const noexcept {
+        std::uint64_t out = 0;
+        for (unsigned b = 0; b < 5; ++b) {
+            out |= bits[b][(head >> (8 * b)) & 0xFFu];
+        }
+        return out;
+    }
+};
+
 // The two head layouts: heads written by the server and heads written by the client.
 struct HeadCryptedServer {
     static const HeadLayoutKeys& layout(const PacketCodecKeys& keys) { return keys.server_head; }
@@ -85,11 +100,24 @@ public:
 private:
     BasicPacketCodec(const PacketCodecKeys& keys, std::uint32_t seed) : keys_(keys), seed_(seed) {}
 
-    [[nodiscard]] std::uint8_t payload_key(const Head& head, std::size_t position) const noexcept;
+    // The tables below follow from the keys and the key tables; computed once, after those.
+    void build_derived_tables();
+    // XORs the payload bytes [6, size) of `frame` with their key stream.
+    void mask_payload(std::span<std::uint8_t> frame, std::size_t size, const Head& head) const noexcept;
 
     PacketCodecKeys keys_;
     std::uint32_t seed_;
     KeyTables tables_;
+    // Wire head → plain head for heads read, plain → wire for heads written.
+    HeadBitTable decode_bits_;
+    HeadBitTable encode_bits_;
+    // By column selector: the head mask, unmasked bits cleared, in plain positions of the read
+    // layout (the rearrangement is a permutation, so masking commutes with it) and in wire
+    // positions of the written one.
+    std::array<std::uint64_t, 2048> decode_masks_{};
+    std::array<std::uint64_t, 2048> encode_masks_{};
+    // The key table's low bytes, which mask the payload, so that eight are applied at a time.
+    std::array<std::array<std::uint8_t, 2048>, 16> payload_keys_{};
 };
 
 using PacketCodec = BasicPacketCodec<HeadCryptedServer, HeadCryptedClient>;

@@ -45,9 +45,65 @@ Bytes payload_bytes(std::size_t n, std::uint8_t start) {
     return out;
 }
 
+// A frame scrambled bit by bit as the keys describe it, without the codec's tables: plain head bit
+// i goes to wire bit `bit_positions[i]`, flipped there by the key-table byte of its head byte's mask
+// row unless it belongs to the column selector; payload byte p is masked with the key of column
+// t = column + offset + p - 6 (rows counted on past column 2047); byte 5 is the checksum.
+Bytes reference_scramble(const vosk_network_zarn::PacketCodecKeys& keys, const vosk_network_zarn::KeyTables& tables,
+                         const vosk_network_zarn::HeadLayoutKeys& layout, Bytes frame, std::uint16_t column,
+                         std::uint8_t row, std::uint8_t pad_count) {
+    const std::size_t size = frame[0] | frame[1] << 8;
+    const Head head{static_cast<std::uint16_t>(size + pad_count), static_cast<std::uint16_t>(frame[2] | frame[3] << 8),
+                    column, row, pad_count};
+    const std::uint64_t plain = head.to_bits();
+    Bytes plain_head(5);
+    std::uint64_t mask = 0;
+    for (std::size_t k = 0; k < 5; ++k) {
+        plain_head[k] = static_cast<std::uint8_t>(plain >> (8 * k));
+        mask |= std::uint64_t{static_cast<std::uint8_t>(tables.seed_table[keys.head_mask_rows[k]][column])} << (8 * k);
+    }
+    std::uint8_t crc = vosk_network_zarn::crc8_maxim(0, plain_head);
+    crc = vosk_network_zarn::crc8_maxim(crc, std::span(frame).subspan(6, size - 6));
+    std::uint64_t wire = 0;
+    for (unsigned i = 0; i < 40; ++i) {
+        const unsigned at = layout.bit_positions[i];
+        std::uint64_t bit = (plain >> i) & 1u;
+        if (i < 22 || i > 32) {
+            bit ^= (mask >> at) & 1u;
+        }
+        wire |= bit << at;
+    }
+    for (std::size_t p = 6; p < size; ++p) {
+        const std::size_t t = column + keys.payload_column_offset + (p - 6);
+        frame[p] ^=
+            static_cast<std::uint8_t>(tables.seed_table[(row + keys.payload_row_offset + t / 2048) % 16][t % 2048]);
+    }
+    for (std::size_t k = 0; k < 5; ++k) {
+        frame[k] = static_cast<std::uint8_t>(wire >> (8 * k));
+    }
+    frame[5] = crc;
+    return frame;
+}
+
 TEST(PacketCodec, crc8_is_the_standard_maxim_checksum) {
     const std::string check = "123456789";
     EXPECT_EQ(vosk_network_zarn::crc8_maxim(0, Bytes(check.begin(), check.end())), 0xA1);
+    // Bit by bit, from any running state, at every length around the eight-byte steps.
+    const auto bitwise = [](std::uint8_t crc, const Bytes& bytes) {
+        for (std::uint8_t b : bytes) {
+            crc ^= b;
+            for (int bit = 0; bit < 8; ++bit) {
+                crc = static_cast<std::uint8_t>((crc & 1u) ? (crc >> 1) ^ 0x8Cu : crc >> 1);
+            }
+        }
+        return crc;
+    };
+    for (std::size_t n = 0; n <= 33; ++n) {
+        const Bytes bytes = payload_bytes(n, static_cast<std::uint8_t>(n * 31));
+        for (std::uint8_t start : {std::uint8_t{0}, std::uint8_t{0x5A}, std::uint8_t{0xFF}}) {
+            EXPECT_EQ(vosk_network_zarn::crc8_maxim(start, bytes), bitwise(start, bytes)) << n;
+        }
+    }
 }
 
 TEST(PacketCodec, generators_follow_their_runtime_formulas) {
@@ -124,6 +180,36 @@ TEST(PacketCodec, server_frames_with_selectors_and_padding_round_trip_and_detect
         (void)client->decrypt_packet_header(flipped);
         EXPECT_FALSE(client->decrypt_packet_body(flipped)) << "one flipped payload bit fails the checksum";
     }
+}
+
+TEST(PacketCodec, frames_are_scrambled_exactly_as_the_keys_describe) {
+    const auto keys = run_keys();
+    auto client = PacketCodec::init(keys, 0xC0FFEE);
+    auto server = ServerPacketCodec::init(keys, 0xC0FFEE);
+    struct Case {
+        std::uint16_t column;
+        std::uint8_t row;
+        std::uint8_t pad_count;
+        std::size_t payload;
+    };
+    // Columns at both ends (the key stream runs on into the next rows), every row and pad bit.
+    for (const Case c :
+         {Case{0, 0, 0, 0}, Case{2047, 15, 7, 40}, Case{1, 8, 3, 2038}, Case{1234, 5, 1, 9}, Case{2046, 0, 0, 2041}}) {
+        Bytes frame = client_frame(0x7A3, payload_bytes(c.payload, 5));
+        frame.resize(frame.size() + c.pad_count, 0xAB);
+        const Bytes plain = frame;
+        server->encrypt_frame(frame, c.column, c.row, c.pad_count);
+        EXPECT_EQ(frame,
+                  reference_scramble(keys, server->tables(), keys.server_head, plain, c.column, c.row, c.pad_count))
+            << c.column;
+        EXPECT_EQ(client->decrypt_packet_header(frame), plain.size());
+        ASSERT_TRUE(client->decrypt_packet_body(frame)) << c.column;
+        EXPECT_TRUE(std::equal(plain.begin() + 6, plain.end() - c.pad_count, frame.begin() + 6)) << c.column;
+    }
+    Bytes request = client_frame(0x700, payload_bytes(33, 1));
+    const Bytes plain_request = request;
+    client->encrypt_packet(request);
+    EXPECT_EQ(request, reference_scramble(keys, client->tables(), keys.client_head, plain_request, 0, 0, 0));
 }
 
 TEST(PacketCodec, a_pad_count_past_the_payload_fails_the_body) {
