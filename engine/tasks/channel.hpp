@@ -2,14 +2,20 @@
 
 // Unbounded MPSC channels that tell "empty" from "disconnected" (a closed channel means
 // the connection is lost). `Sender<T>` is copyable; the channel stays connected while any copy
-// lives. `Receiver<T>` is move-only. All operations are thread-safe. An optional notifier runs after
-// every send and once when the last sender goes (so an asynchronous receiver can be woken); it runs
-// on the sending thread, outside the channel's lock.
+// lives. `Receiver<T>` is move-only. Senders may be used from any threads at once; a receiver by one
+// thread at a time. An optional notifier runs after every send and once when the last sender goes
+// (so an asynchronous receiver can be woken); it runs on the sending thread, outside the channel's
+// lock.
+//
+// Values travel in buffers that change hands whole: the receiver takes everything queued at once
+// under one lock and hands out the values from its own buffer without locking, and a batch sent
+// into an empty queue becomes the queue. Emptied buffers go back to the other side with their
+// capacity, so a steady stream of batches allocates nothing and values are moved only into the
+// batch and out to the caller.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -35,11 +41,23 @@ template <class T>
 struct ChannelState {
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<T> queue;
+    std::vector<T> queue;
     std::size_t senders = 1;
     bool receiver_alive = true;
     std::function<void()> notifier;
 };
+
+// An emptied buffer keeps its capacity for the next batch unless a burst made it this large.
+inline constexpr std::size_t kept_buffer_bytes = std::size_t{1} << 20;
+
+template <class T>
+void empty_buffer(std::vector<T>& buffer) {
+    if (buffer.capacity() * sizeof(T) > kept_buffer_bytes) {
+        std::vector<T>().swap(buffer);
+    } else {
+        buffer.clear();
+    }
+}
 } // namespace detail
 
 template <class T>
@@ -77,24 +95,29 @@ public:
     }
 
     // Sends every value of `values` in order, as `send` would one by one, with one lock and one wake
-    // for the whole batch, and leaves `values` empty with its capacity kept for the next batch. False
-    // when the receiver is gone: nothing is sent and the values are dropped.
+    // for the whole batch, and leaves `values` empty with capacity for the next batch (into an empty
+    // queue the batch's buffer itself is handed over, and `values` gets the one the receiver
+    // emptied). False when the receiver is gone: nothing is sent and the values are dropped.
     bool send_all(std::vector<T>& values) {
         std::function<void()> notify;
         bool alive = false;
+        const bool woke = !values.empty();
         {
             std::lock_guard lock(state_->mutex);
             alive = state_->receiver_alive;
-            if (alive && !values.empty()) {
-                for (T& value : values) {
-                    state_->queue.push_back(std::move(value));
+            if (alive && woke) {
+                if (state_->queue.empty()) {
+                    state_->queue.swap(values);
+                } else {
+                    for (T& value : values) {
+                        state_->queue.push_back(std::move(value));
+                    }
                 }
                 notify = state_->notifier;
             }
         }
-        const bool woke = !values.empty() && alive;
-        values.clear(); // a batch for a gone receiver dies outside the lock
-        if (woke) {
+        detail::empty_buffer(values); // a batch for a gone receiver dies outside the lock
+        if (woke && alive) {
             state_->ready.notify_one();
             if (notify) {
                 notify();
@@ -139,6 +162,8 @@ public:
     Receiver& operator=(Receiver&& other) noexcept {
         close();
         state_ = std::move(other.state_);
+        taken_ = std::move(other.taken_);
+        next_ = std::exchange(other.next_, 0);
         return *this;
     }
     Receiver(const Receiver&) = delete;
@@ -147,23 +172,44 @@ public:
 
     // A value, or Empty (senders remain), or Disconnected (queue drained and every sender gone).
     std::expected<T, TryRecvError> try_recv() {
+        if (has_taken()) {
+            return pop_taken();
+        }
+        release_taken();
         std::lock_guard lock(state_->mutex);
-        return pop_locked();
+        if (!take_queue_locked()) {
+            return std::unexpected(state_->senders == 0 ? TryRecvError::Disconnected : TryRecvError::Empty);
+        }
+        return pop_taken();
     }
 
     // Blocks until a value arrives or every sender is gone.
     std::expected<T, Disconnected> recv() {
+        if (has_taken()) {
+            return pop_taken();
+        }
+        release_taken();
         std::unique_lock lock(state_->mutex);
         state_->ready.wait(lock, [&] { return !state_->queue.empty() || state_->senders == 0; });
-        return take_or_disconnected();
+        if (!take_queue_locked()) {
+            return std::unexpected(Disconnected{});
+        }
+        return pop_taken();
     }
 
     // As recv(), giving up after `timeout` with Empty.
     template <class Rep, class Period>
     std::expected<T, TryRecvError> recv_timeout(std::chrono::duration<Rep, Period> timeout) {
+        if (has_taken()) {
+            return pop_taken();
+        }
+        release_taken();
         std::unique_lock lock(state_->mutex);
         state_->ready.wait_for(lock, timeout, [&] { return !state_->queue.empty() || state_->senders == 0; });
-        return pop_locked();
+        if (!take_queue_locked()) {
+            return std::unexpected(state_->senders == 0 ? TryRecvError::Disconnected : TryRecvError::Empty);
+        }
+        return pop_taken();
     }
 
     // Installs the notifier (see the file comment).
@@ -173,41 +219,53 @@ public:
     }
 
     [[nodiscard]] bool is_disconnected() const {
+        if (has_taken()) {
+            return false;
+        }
         std::lock_guard lock(state_->mutex);
         return state_->senders == 0 && state_->queue.empty();
     }
 
 private:
-    std::expected<T, TryRecvError> pop_locked() {
-        if (!state_->queue.empty()) {
-            T value = std::move(state_->queue.front());
-            state_->queue.pop_front();
-            return value;
-        }
-        return std::unexpected(state_->senders == 0 ? TryRecvError::Disconnected : TryRecvError::Empty);
+    [[nodiscard]] bool has_taken() const noexcept { return next_ < taken_.size(); }
+
+    T pop_taken() { return std::move(taken_[next_++]); }
+
+    // The values handed out were moved from; they are destroyed by the receiving thread, outside the
+    // lock.
+    void release_taken() {
+        detail::empty_buffer(taken_);
+        next_ = 0;
     }
-    std::expected<T, Disconnected> take_or_disconnected() {
+
+    // Swaps the whole queue in for the emptied buffer; false when nothing is queued.
+    bool take_queue_locked() {
         if (state_->queue.empty()) {
-            return std::unexpected(Disconnected{});
+            return false;
         }
-        T value = std::move(state_->queue.front());
-        state_->queue.pop_front();
-        return value;
+        taken_.swap(state_->queue);
+        return true;
     }
+
     void close() {
         if (!state_) {
             return;
         }
-        std::deque<T> dropped;
+        std::vector<T> dropped;
         {
             std::lock_guard lock(state_->mutex);
             state_->receiver_alive = false;
             dropped.swap(state_->queue); // values die outside the lock
         }
         state_.reset();
+        taken_.clear();
+        next_ = 0;
     }
 
     std::shared_ptr<detail::ChannelState<T>> state_;
+    // Values taken from the queue; those before `next_` were handed out.
+    std::vector<T> taken_;
+    std::size_t next_ = 0;
 };
 
 template <class T>

@@ -63,6 +63,73 @@ TEST(Channel, a_batch_arrives_whole_in_order_with_one_notification) {
     EXPECT_FALSE(tx.send_all(batch)) << "the receiver is gone";
 }
 
+// The receiver takes the whole queue at once and hands values out of its own buffer: values sent
+// while it is partway through arrive after the ones it holds, also across a move of the receiver.
+TEST(Channel, batches_and_single_sends_keep_their_order_across_takes) {
+    auto [tx, first_rx] = engine::channel<std::unique_ptr<int>>();
+    int next = 0;
+    std::vector<std::unique_ptr<int>> batch;
+    auto send_batch = [&, &tx = tx](int n) {
+        for (int i = 0; i < n; ++i) {
+            batch.push_back(std::make_unique<int>(next++));
+        }
+        ASSERT_TRUE(tx.send_all(batch));
+    };
+    auto rx = std::move(first_rx);
+    int expected = 0;
+    auto receive = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            auto v = rx.try_recv();
+            ASSERT_TRUE(v) << expected;
+            EXPECT_EQ(**v, expected++);
+        }
+    };
+    send_batch(3);
+    receive(1); // takes all three
+    send_batch(2);
+    ASSERT_TRUE(tx.send(std::make_unique<int>(next++)));
+    receive(3); // the two held, then the first of the new queue
+    engine::Receiver<std::unique_ptr<int>> moved = std::move(rx);
+    rx = std::move(moved);
+    send_batch(4);
+    receive(next - expected);
+    EXPECT_EQ(rx.try_recv().error(), TryRecvError::Empty);
+
+    // Buffers go round: once the receiver has emptied a taken batch, a later batch's sender gets its
+    // capacity back instead of allocating again.
+    for (int round = 0; round < 3; ++round) {
+        send_batch(100);
+        receive(100);
+        EXPECT_EQ(rx.try_recv().error(), TryRecvError::Empty);
+    }
+    EXPECT_GE(batch.capacity(), 100U);
+}
+
+TEST(Channel, batches_from_another_thread_arrive_whole_and_in_order) {
+    auto [tx, rx] = engine::channel<int>();
+    constexpr int total = 20000;
+    std::thread producer([tx = std::move(tx)]() mutable {
+        std::vector<int> batch;
+        for (int i = 0; i < total;) {
+            if (i % 7 == 0) {
+                ASSERT_TRUE(tx.send(i++));
+                continue;
+            }
+            for (int n = 0; n < 1 + i % 50 && i < total; ++n) {
+                batch.push_back(i++);
+            }
+            ASSERT_TRUE(tx.send_all(batch));
+        }
+    });
+    int expected = 0;
+    while (auto v = rx.recv_timeout(std::chrono::seconds(10))) {
+        ASSERT_EQ(*v, expected++);
+    }
+    producer.join();
+    EXPECT_EQ(expected, total);
+    EXPECT_TRUE(rx.is_disconnected());
+}
+
 TEST(Channel, blocking_receive_across_threads_in_send_order_and_notifier_per_send) {
     auto [tx, rx] = engine::channel<int>();
     std::atomic<int> notified{0};
