@@ -1,14 +1,20 @@
 // The game connection's receive path over loopback: 10,000 mixed server frames (monster spawns,
 // moves and damage) sent by the fake game server, read, unscrambled, decoded and delivered as
 // `ServerMessage` values on the game side's channel. One iteration is the whole batch; the
-// "frames/s" counter is the rate.
+// "frames/s" counter is the rate. "network_ns/frame" and "game_side_ns/frame" are the processor time
+// per frame of the network thread and of the benchmark's thread (which also writes the frames into
+// the socket): on a busy machine they stay put while the rate follows the scheduler, and the larger
+// of the two bounds what a second core can add.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
+
+#include <pthread.h>
 
 #include <asio/ip/address.hpp>
 
@@ -28,6 +34,14 @@ constexpr std::uint32_t game_seed = 0x5EED;
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "network benchmark: %s\n", what);
     std::abort();
+}
+
+double cpu_seconds(clockid_t clock) {
+    timespec t{};
+    if (clock_gettime(clock, &t) != 0) {
+        fail("a thread's processor time could not be read");
+    }
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 void BM_game_server_frames_to_messages(benchmark::State& state) {
@@ -53,6 +67,12 @@ void BM_game_server_frames_to_messages(benchmark::State& state) {
         stream.insert(stream.end(), bytes.begin(), bytes.end());
     }
 
+    clockid_t network_clock{};
+    if (pthread_getcpuclockid(network.native_handle(), &network_clock) != 0) {
+        fail("the network thread's clock could not be read");
+    }
+    const double network_start = cpu_seconds(network_clock);
+    const double game_side_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         if (!session->send_raw(stream)) {
             fail("the frames could not be sent");
@@ -65,8 +85,10 @@ void BM_game_server_frames_to_messages(benchmark::State& state) {
             benchmark::DoNotOptimize(message);
         }
     }
-    state.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * frame_count), benchmark::Counter::kIsRate);
+    const double frames = static_cast<double>(state.iterations() * frame_count);
+    state.counters["network_ns/frame"] = (cpu_seconds(network_clock) - network_start) * 1e9 / frames;
+    state.counters["game_side_ns/frame"] = (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - game_side_start) * 1e9 / frames;
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 
     (void)control_tx.send({vosk_client::NetworkThreadMessage::Exit{}});
     network.join();

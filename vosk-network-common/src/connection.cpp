@@ -1,5 +1,6 @@
 #include "vosk-network-common/src/connection.hpp"
 
+#include <atomic>
 #include <cstring>
 
 #include <asio/experimental/as_tuple.hpp>
@@ -51,6 +52,19 @@ void Connection::make_room(std::size_t free) {
     }
 }
 
+std::shared_ptr<const std::vector<std::uint8_t>> Connection::take_payload(const std::uint8_t* begin,
+                                                                          const std::uint8_t* end) {
+    // Only this connection holds the last payload once its packet is gone, so nobody can see the
+    // bytes change. The fence orders the rewrite after the reads of a thread that dropped a copy.
+    if (!spare_payload_ || spare_payload_.use_count() != 1) {
+        spare_payload_ = std::make_shared<std::vector<std::uint8_t>>();
+    } else {
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    spare_payload_->assign(begin, end);
+    return spare_payload_;
+}
+
 std::optional<std::expected<Packet, ConnectionError>> Connection::next_buffered_packet() {
     const std::size_t available = end_ - begin_;
     std::uint8_t* frame = buffer_.data() + begin_;
@@ -77,7 +91,7 @@ std::optional<std::expected<Packet, ConnectionError>> Connection::next_buffered_
     if (size < 6 || size > length) {
         return std::unexpected(ConnectionError::DecryptBodyFailed);
     }
-    Packet packet = Packet::with_data(command, std::vector<std::uint8_t>(frame + 6, frame + size));
+    Packet packet(command, take_payload(frame + 6, frame + size));
     begin_ += length;
     if (begin_ == end_) {
         begin_ = end_ = 0;

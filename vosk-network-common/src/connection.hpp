@@ -70,12 +70,16 @@ public:
 private:
     // Compacts or grows the buffer so that at least `free` bytes fit after the received ones.
     void make_room(std::size_t free);
+    // A received packet's payload. The last one's storage is reused when its packet and every copy
+    // of it are gone, as they are once a frame is decoded, so a frame allocates nothing.
+    std::shared_ptr<const std::vector<std::uint8_t>> take_payload(const std::uint8_t* begin, const std::uint8_t* end);
 
     asio::ip::tcp::socket stream_;
     std::unique_ptr<PacketCodec> codec_;
     SecretPayloads is_secret_;
     spdlog::logger& packets_log_;
     std::vector<std::uint8_t> buffer_;
+    std::shared_ptr<std::vector<std::uint8_t>> spare_payload_;
     std::size_t begin_ = 0; // first unconsumed byte
     std::size_t end_ = 0;   // one past the last received byte
     std::size_t needed_ = 6;

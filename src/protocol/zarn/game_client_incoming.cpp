@@ -14,13 +14,16 @@ void game_client_incoming::log_unimplemented_repair(const vosk_network_common::P
 vosk_network_common::PacketResult<protocol::IncomingMessage>
 game_client::translate_packet(const vosk_network_common::Packet& packet) {
     using namespace game_client_incoming;
-    for (const auto decode : {decode_entity_packet, decode_character_packet, decode_item_packet,
-                              decode_skill_quest_packet, decode_social_packet}) {
-        if (auto decoded = decode(packet)) {
-            return std::move(*decoded);
+    // One result, returned as it is: the message is built in place and not moved on the way out.
+    Decoded decoded = decode_entity_packet(packet);
+    for (const auto decode :
+         {decode_character_packet, decode_item_packet, decode_skill_quest_packet, decode_social_packet}) {
+        if (!decoded || !std::holds_alternative<protocol::UnhandledPacket>(*decoded)) {
+            break;
         }
+        decoded = decode(packet);
     }
-    return protocol::IncomingMessage(protocol::UnhandledPacket{});
+    return decoded;
 }
 
 } // namespace vosk_client

@@ -33,7 +33,7 @@ ServerMessage logout_message(const zarn::PacketServerLogoutResult& result) {
 
 } // namespace
 
-std::optional<Decoded> decode_character_packet(const Packet& packet) {
+Decoded decode_character_packet(const Packet& packet) {
     switch (packet.command) {
     case PacketConnectionReply::command:
         return decode_message<PacketConnectionReply>(packet, connection_reply_message);
@@ -64,7 +64,7 @@ std::optional<Decoded> decode_character_packet(const Packet& packet) {
                                  p.item_price_rate, p.town_price_rate};
         });
     default:
-        return std::nullopt;
+        return Decoded(protocol::UnhandledPacket{});
     }
 }
 

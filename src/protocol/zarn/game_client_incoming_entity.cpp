@@ -140,7 +140,7 @@ Decoded decode_stats(const Packet& packet) {
 
 } // namespace
 
-std::optional<Decoded> decode_entity_packet(const Packet& packet) {
+Decoded decode_entity_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerMoveToggle::command:
         return decode_move_toggle(packet);
@@ -170,7 +170,7 @@ std::optional<Decoded> decode_entity_packet(const Packet& packet) {
     case zarn::PacketServerUpdateAbilityValue::command_set:
         return decode_stats(packet);
     default:
-        return std::nullopt;
+        return Decoded(protocol::UnhandledPacket{});
     }
 }
 

@@ -108,7 +108,7 @@ Decoded decode_services(const Packet& packet) {
 
 } // namespace
 
-std::optional<Decoded> decode_item_packet(const Packet& packet) {
+Decoded decode_item_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerUpdateInventory::command_with_money:
     case zarn::PacketServerUpdateInventory::command:
@@ -137,7 +137,7 @@ std::optional<Decoded> decode_item_packet(const Packet& packet) {
         log_unimplemented_repair(packet);
         return Decoded(protocol::NoMessage{});
     default:
-        return std::nullopt;
+        return Decoded(protocol::UnhandledPacket{});
     }
 }
 

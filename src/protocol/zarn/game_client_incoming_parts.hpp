@@ -1,9 +1,7 @@
 #pragma once
 
 // The decoders of game-server packets, one function per group of commands. Each answers only for
-// the commands of its group and gives nothing for any other command.
-
-#include <optional>
+// the commands of its group and gives `UnhandledPacket` for any other command.
 
 #include "src/protocol/zarn/incoming_message.hpp"
 
@@ -19,10 +17,10 @@ using protocol::decode_message;
 // Logs the repair-by-item reply, which has no reader.
 void log_unimplemented_repair(const Packet& packet);
 
-std::optional<Decoded> decode_entity_packet(const Packet& packet);
-std::optional<Decoded> decode_character_packet(const Packet& packet);
-std::optional<Decoded> decode_item_packet(const Packet& packet);
-std::optional<Decoded> decode_skill_quest_packet(const Packet& packet);
-std::optional<Decoded> decode_social_packet(const Packet& packet);
+Decoded decode_entity_packet(const Packet& packet);
+Decoded decode_character_packet(const Packet& packet);
+Decoded decode_item_packet(const Packet& packet);
+Decoded decode_skill_quest_packet(const Packet& packet);
+Decoded decode_social_packet(const Packet& packet);
 
 } // namespace vosk_client::game_client_incoming

@@ -97,7 +97,7 @@ Decoded decode_effect(const Packet& packet) {
 
 } // namespace
 
-std::optional<Decoded> decode_skill_quest_packet(const Packet& packet) {
+Decoded decode_skill_quest_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerQuestResult::command:
         return decode_message<zarn::PacketServerQuestResult>(packet, quest_result_message);
@@ -124,7 +124,7 @@ std::optional<Decoded> decode_skill_quest_packet(const Packet& packet) {
     case zarn::PacketServerUpdateStatusEffects::command:
         return decode_effect(packet);
     default:
-        return std::nullopt;
+        return Decoded(protocol::UnhandledPacket{});
     }
 }
 

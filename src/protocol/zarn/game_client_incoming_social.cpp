@@ -150,7 +150,7 @@ Decoded decode_party(const Packet& packet) {
 
 } // namespace
 
-std::optional<Decoded> decode_social_packet(const Packet& packet) {
+Decoded decode_social_packet(const Packet& packet) {
     switch (packet.command) {
     case zarn::PacketServerAnnounceChat::command:
     case zarn::PacketServerLocalChat::command:
@@ -173,7 +173,7 @@ std::optional<Decoded> decode_social_packet(const Packet& packet) {
     case zarn::PacketServerClanCommand::command:
         return decode_message<zarn::PacketServerClanCommand>(packet, clan_message);
     default:
-        return std::nullopt;
+        return Decoded(protocol::UnhandledPacket{});
     }
 }
 

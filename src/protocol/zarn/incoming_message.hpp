@@ -29,14 +29,16 @@ decode_message(const vosk_network_common::Packet& packet, Translate translate) {
         return std::unexpected(record.error());
     }
     using Result = decltype(translate(std::move(*record)));
+    using Decoded = vosk_network_common::PacketResult<IncomingMessage>;
+    // The message is built where it is returned; the result is not moved again on its way out.
     if constexpr (std::same_as<Result, std::optional<vosk_game_common::ServerMessage>>) {
         auto message = translate(std::move(*record));
         if (!message) {
             return IncomingMessage(NoMessage{});
         }
-        return IncomingMessage(std::move(*message));
+        return Decoded(std::in_place, std::in_place_index<0>, std::move(*message));
     } else {
-        return IncomingMessage(vosk_game_common::ServerMessage{translate(std::move(*record))});
+        return Decoded(std::in_place, std::in_place_index<0>, translate(std::move(*record)));
     }
 }
 
