@@ -222,6 +222,7 @@ TEST(Connection, batch_reads_take_every_whole_frame_then_stop_at_a_bad_one) {
     ASSERT_TRUE(second && *second);
     EXPECT_EQ((*second)->command, 2);
     EXPECT_TRUE((*second)->payload().empty()) << "padding is discarded";
+    EXPECT_EQ(payload_of(**first), Bytes{1}) << "a packet still held keeps its payload while later frames are read";
     auto third = loop.client->next_buffered_packet();
     ASSERT_TRUE(third && !*third);
     EXPECT_EQ(third->error(), ConnectionError::DecryptBodyFailed);
