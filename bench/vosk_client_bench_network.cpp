@@ -1,10 +1,12 @@
 // The game connection's receive path over loopback: 10,000 mixed server frames (monster spawns,
 // moves and damage) sent by the fake game server, read, unscrambled, decoded and delivered as
 // `ServerMessage` values on the game side's channel. One iteration is the whole batch; the
-// "frames/s" counter is the rate. "network_ns/frame" and "game_side_ns/frame" are the processor time
-// per frame of the network thread and of the benchmark's thread (which also writes the frames into
-// the socket): on a busy machine they stay put while the rate follows the scheduler, and the larger
-// of the two bounds what a second core can add.
+// "frames/s" counter is the rate. The server writes from a thread of its own, as a server is a
+// process of its own: written from the receiving thread, the frames would wait for it, and the game
+// side would take nothing while the write blocked. "network_ns/frame" and "game_side_ns/frame" are
+// the processor time per frame of the network thread and of the receiving thread: on a busy machine
+// they stay put while the rate follows the scheduler, and the larger of the two bounds what a second
+// core can add.
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +69,16 @@ void BM_game_server_frames_to_messages(benchmark::State& state) {
         stream.insert(stream.end(), bytes.begin(), bytes.end());
     }
 
+    // One batch written per token received; the writer ends when the token channel closes.
+    auto [write_tx, write_rx] = engine::channel<int>();
+    std::thread writer([&session = *session, &stream, rx = std::move(write_rx)]() mutable {
+        while (rx.recv()) {
+            if (!session.send_raw(stream)) {
+                fail("the frames could not be sent");
+            }
+        }
+    });
+
     clockid_t network_clock{};
     if (pthread_getcpuclockid(network.native_handle(), &network_clock) != 0) {
         fail("the network thread's clock could not be read");
@@ -74,9 +86,7 @@ void BM_game_server_frames_to_messages(benchmark::State& state) {
     const double network_start = cpu_seconds(network_clock);
     const double game_side_start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
-        if (!session->send_raw(stream)) {
-            fail("the frames could not be sent");
-        }
+        (void)write_tx.send(0);
         for (std::size_t i = 0; i < frame_count; ++i) {
             auto message = server_rx.recv_timeout(std::chrono::seconds(30));
             if (!message) {
@@ -89,6 +99,9 @@ void BM_game_server_frames_to_messages(benchmark::State& state) {
     state.counters["network_ns/frame"] = (cpu_seconds(network_clock) - network_start) * 1e9 / frames;
     state.counters["game_side_ns/frame"] = (cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - game_side_start) * 1e9 / frames;
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+
+    { auto close_writes = std::move(write_tx); }
+    writer.join();
 
     (void)control_tx.send({vosk_client::NetworkThreadMessage::Exit{}});
     network.join();
