@@ -84,16 +84,18 @@ Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options
         VOSK_TRY(const std::uint32_t trigger_count, read_u32_count(reader, min_trigger_bytes));
         VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
         (void)group_name;
-        std::optional<std::string> previous;
+        // The trigger whose check-next flag waits for the next name. Elements of the map stay
+        // where they are when it grows, and a later trigger of the same name takes the same one.
+        QsdTrigger* previous = nullptr;
         for (std::uint32_t t = 0; t < trigger_count; ++t) {
             VOSK_TRY(auto read, read_trigger(reader));
-            std::string name = read.trigger.name;
-            file.triggers.insert_or_assign(name, std::move(read.trigger));
+            QsdTrigger& stored = file.triggers.try_emplace(read.trigger.name).first->second;
+            stored = std::move(read.trigger);
             // Two consecutive triggers of one name would otherwise name themselves as next.
-            if (previous && *previous != name) {
-                file.triggers.at(*previous).next_trigger_name = name;
+            if (previous != nullptr && previous != &stored) {
+                previous->next_trigger_name = stored.name;
             }
-            previous = read.check_next ? std::optional<std::string>(std::move(name)) : std::nullopt;
+            previous = read.check_next ? &stored : nullptr;
         }
     }
     return file;

@@ -11,7 +11,16 @@ std::string decode_string(ByteView bytes, bool use_wide_strings) {
         return {};
     }
     if (!use_wide_strings) {
-        bytes = bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
+        // Most fields are ASCII names: one scan up to the end or a NUL settles them.
+        std::size_t plain = 0;
+        while (plain < bytes.size() && bytes[plain] != 0 && bytes[plain] < 0x80) {
+            ++plain;
+        }
+        if (plain == bytes.size() || bytes[plain] == 0) {
+            return std::string(reinterpret_cast<const char*>(bytes.data()), plain);
+        }
+        bytes = bytes.first(static_cast<std::size_t>(
+            std::find(bytes.begin() + static_cast<std::ptrdiff_t>(plain), bytes.end(), 0) - bytes.begin()));
         if (is_valid_utf8(bytes)) {
             return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }
