@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -113,20 +114,82 @@ struct Cursor {
     }
 };
 
-// No byte with the high bit set, eight bytes at a time.
-bool is_ascii(const std::uint8_t* bytes, std::size_t n) noexcept {
-    std::uint64_t seen = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        seen |= word;
+std::uint64_t load64(const std::uint8_t* at) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+std::uint64_t load32(const std::uint8_t* at) noexcept {
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// The bytes OR-ed together, folded into one word: the texts and keys are short, so the last
+// (partial) word is taken with overlapping loads rather than byte by byte.
+std::uint64_t or_of_bytes(const std::uint8_t* bytes, std::size_t n) noexcept {
+    if (n >= 8) {
+        std::uint64_t seen = load64(bytes + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            seen |= load64(bytes + i);
+        }
+        return seen;
     }
-    for (; i < n; ++i) {
+    if (n >= 4) {
+        return load32(bytes) | load32(bytes + n - 4);
+    }
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         seen |= bytes[i];
     }
-    return (seen & 0x8080'8080'8080'8080u) == 0;
+    return seen;
 }
+
+// No byte with the high bit set.
+bool is_ascii(const std::uint8_t* bytes, std::size_t n) noexcept {
+    return (or_of_bytes(bytes, n) & 0x8080'8080'8080'8080u) == 0;
+}
+
+// The texts read so far, in a buffer that grows without being zero-filled first and takes a short
+// text in one fixed-size copy; `StlFile::text_data` is made from it once, when the table is read.
+class TextStore {
+public:
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+
+    // Appends `n` bytes from `from`, of which `readable` bytes (at least `n`) may be read.
+    void append(const std::uint8_t* from, std::size_t n, std::size_t readable) {
+        if (capacity_ - size_ < n + short_text) {
+            grow(n + short_text);
+        }
+        char* to = buffer_.get() + size_;
+        if (n <= short_text && readable >= short_text) {
+            std::memcpy(to, from, short_text);
+        } else if (n != 0) {
+            std::memcpy(to, from, n);
+        }
+        size_ += n;
+    }
+
+    [[nodiscard]] std::string text() const { return std::string(buffer_.get(), size_); }
+
+private:
+    static constexpr std::size_t short_text = 16;
+
+    void grow(std::size_t more) {
+        const std::size_t capacity = std::max({2 * capacity_, size_ + more, std::size_t{256}});
+        std::unique_ptr<char[]> grown(new char[capacity]); // written before it is read
+        if (size_ != 0) {
+            std::memcpy(grown.get(), buffer_.get(), size_);
+        }
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // Reads the texts of entries, sharing the text of an entry offset read before: entries that
 // point at the same bytes are stored once, and the text never outgrows the file. Tables store
@@ -137,8 +200,7 @@ class EntryReader {
 public:
     using Refs = std::array<StlString, 4>;
 
-    EntryReader(ByteView data, std::string& text_data, std::size_t strings, std::size_t entries)
-        : data_(data), text_data_(text_data), strings_(strings) {
+    EntryReader(ByteView data, std::size_t strings, std::size_t entries) : data_(data), strings_(strings) {
         refs_.reserve(entries);
         offsets_.reserve(entries);
     }
@@ -180,7 +242,7 @@ public:
                 return nullptr;
             }
             refs[s] = StlString{static_cast<std::uint32_t>(text_data_.size()), static_cast<std::uint32_t>(length)};
-            text_data_.append(reinterpret_cast<const char*>(bytes), length);
+            text_data_.append(bytes, length, data_.size() - start);
         }
         if (slot != nullptr) {
             if (2 * (refs_.size() + 1) > slots_.size()) {
@@ -193,6 +255,8 @@ public:
         refs_.push_back(refs);
         return &refs_.back();
     }
+
+    [[nodiscard]] std::string text_data() const { return text_data_.text(); }
 
     std::optional<Error> failure;
 
@@ -234,7 +298,7 @@ private:
     }
 
     ByteView data_;
-    std::string& text_data_;
+    TextStore text_data_;
     std::size_t strings_;
     std::vector<Slot> slots_; // empty while the offsets read only grew
     std::vector<Refs> refs_;
@@ -243,18 +307,25 @@ private:
 
 // Text that decoding would give back unchanged: ASCII without NUL.
 bool is_plain_key(const std::uint8_t* bytes, std::size_t n) noexcept {
-    // Eight bytes at a time: a word has a zero byte when subtracting one from each byte borrows.
+    // A word of ASCII bytes has a zero byte exactly when subtracting one from each byte borrows
+    // into a high bit.
     constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
     constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + i, 8);
-        if ((((word - ones) & ~word) | word) & highs) {
-            return false;
+    const auto plain = [](std::uint64_t word, std::uint64_t lanes) {
+        return ((((word - (ones & lanes)) & ~word) | word) & highs & lanes) == 0;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!plain(load64(bytes + i), ~std::uint64_t{0})) {
+                return false;
+            }
         }
+        return plain(load64(bytes + n - 8), ~std::uint64_t{0});
     }
-    for (; i < n; ++i) {
+    if (n >= 4) {
+        return plain(load32(bytes), 0xFFFF'FFFFu) && plain(load32(bytes + n - 4), 0xFFFF'FFFFu);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         if (bytes[i] == 0 || bytes[i] >= 0x80) {
             return false;
         }
@@ -335,7 +406,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
     // Each language read needs its own table of key_count offsets: languages sharing one table
     // cannot multiply the lists beyond what the file could hold.
     std::size_t offset_slots = data.size() / 4u;
-    EntryReader entries(data, file.text_data, strings, key_count);
+    EntryReader entries(data, strings, key_count);
     const std::size_t table_offsets = reader.position;
     for (std::size_t j = 0; j < language_count; ++j) {
         const std::uint32_t table_offset = u32_at(data.data() + table_offsets + 4u * j); // checked above
@@ -368,6 +439,7 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
             }
         }
     }
+    file.text_data = entries.text_data();
     return file;
 }
 

@@ -22,7 +22,7 @@ std::uint64_t load32(const char* at) noexcept {
 // The keys are short names (most under eight bytes) hashed once each when a table is read and
 // again on every lookup, so short texts are taken in at most two overlapping loads instead of
 // byte by byte. Not meant to resist chosen keys.
-std::size_t hash_key(std::string_view key) noexcept {
+[[gnu::always_inline]] inline std::size_t hash_key(std::string_view key) noexcept {
     const char* at = key.data();
     const std::size_t n = key.size();
     std::uint64_t h = 0x9E37'79B9'7F4A'7C15u ^ (n * 0xD6E8'FEB8'6659'FD93u);
@@ -71,7 +71,9 @@ void StlKeyIndex::adopt_texts(std::string texts, std::size_t keys) {
     count_ = 0;
 }
 
-std::size_t StlKeyIndex::find_slot(std::string_view key, std::size_t hash) const noexcept {
+// Inlined into the insertions and lookups, which run once per key and per lookup.
+[[gnu::always_inline]] inline std::size_t StlKeyIndex::find_slot(std::string_view key,
+                                                                 std::size_t hash) const noexcept {
     const std::size_t mask = slots_.size() - 1;
     const std::uint32_t tag = tag_of(hash);
     std::size_t at = hash & mask;

@@ -111,6 +111,34 @@ TEST(StlFile, keys_are_decoded_and_a_repeated_key_resolves_to_the_later_entry) {
     EXPECT_EQ(file->lookup_key("CUT"), 3u) << "a key ends at its first NUL";
 }
 
+TEST(StlFile, a_nul_or_non_ascii_byte_anywhere_in_a_key_decodes_it) {
+    // Keys of every length class, with the byte that needs decoding at the start, the middle and
+    // the end: each must be found under its decoded text, and a plain key beside it as it is.
+    struct Case {
+        std::string stored;
+        std::string found_as;
+    };
+    const Case cases[] = {
+        {std::string("A\0", 2), "A"},
+        {std::string("ABC\0E", 6), "ABC"},
+        {std::string("\0BCDEFG", 7), ""},
+        {std::string("ABCDEFGHIJK\0", 12), "ABCDEFGHIJK"},
+        {std::string("ABCDEFGHIJKLMNOPQ\0S", 19), "ABCDEFGHIJKLMNOPQ"},
+        {"ABCDEF\xC7\xD1", "ABCDEF\xED\x95\x9C"},
+        {"ABCDEFGHIJKLMNOPQRS\xC7\xD1", "ABCDEFGHIJKLMNOPQRS\xED\x95\x9C"},
+    };
+    for (const Case& c : cases) {
+        StlTable t;
+        t.add(c.stored, 0, {"decoded"});
+        t.add("PLAIN_KEY_OF_SOME_LENGTH", 0, {"plain"});
+        const auto file = read_stl(write_stl(t));
+        ASSERT_TRUE(file) << error_text(file);
+        EXPECT_EQ(file->get_text_string(0, c.found_as), "decoded") << c.found_as;
+        EXPECT_EQ(file->get_text_string(0, c.stored), std::nullopt) << c.found_as;
+        EXPECT_EQ(file->get_text_string(0, "PLAIN_KEY_OF_SOME_LENGTH"), "plain");
+    }
+}
+
 TEST(StlFile, entry_texts_are_kept_as_stored_and_must_be_utf8) {
     StlTable keep;
     keep.add("NUL", 0, {std::string("a\0b", 3)});
