@@ -447,7 +447,7 @@ std::string_view StlFile::text_of(StlString s) const noexcept {
     if (s.offset > text_data.size() || s.length > text_data.size() - s.offset) {
         return {};
     }
-    return std::string_view(text_data).substr(s.offset, s.length);
+    return {text_data.data() + s.offset, s.length};
 }
 
 std::optional<std::uint32_t> StlFile::lookup_key(std::string_view key) const {

@@ -47,6 +47,26 @@ std::uint64_t load32(const char* at) noexcept {
     return static_cast<std::size_t>(h ^ (h >> 29u));
 }
 
+// Whether two texts of `n` bytes are equal: short ones (nearly every key, and every lookup that
+// finds one) in at most two overlapping word compares instead of a call.
+[[gnu::always_inline]] inline bool same_text(const char* a, const char* b, std::size_t n) noexcept {
+    if (n > 16) {
+        return std::memcmp(a, b, n) == 0;
+    }
+    if (n >= 8) {
+        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    }
+    if (n >= 4) {
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t slot_count_for(std::size_t keys) noexcept {
     std::size_t slots = 16;
     while (slots < 2 * keys) {
@@ -79,7 +99,8 @@ void StlKeyIndex::adopt_texts(std::string texts, std::size_t keys) {
     std::size_t at = hash & mask;
     for (;;) {
         const Slot& slot = slots_[at];
-        if (slot.tag == 0 || (slot.tag == tag && slot.length == key.size() && text_of(slot) == key)) {
+        if (slot.tag == 0 || (slot.tag == tag && slot.length == key.size() &&
+                              same_text(texts_.data() + slot.offset, key.data(), key.size()))) {
             return at;
         }
         at = (at + 1) & mask;
