@@ -7,11 +7,12 @@
 pid=$1
 title=$2
 seconds=$3
-# Polled rather than `xdotool search --sync`: a search that meets a window closing under it (the
-# client replaces windows while it starts) fails with BadWindow instead of going on.
+# One search at a time, each for at most two seconds: a search that meets a window closing under it
+# (the client replaces windows while it starts) fails with BadWindow instead of going on, and
+# between searches the client is checked to be still running.
 deadline=$(($(date +%s) + seconds))
 while [ "$(date +%s)" -lt "$deadline" ]; do
-  window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)
+  window=$(timeout 2 xdotool search --sync --name "^$title\$" 2>/dev/null | head -n 1)
   if [ -n "$window" ]; then
     echo "$window"
     exit 0
