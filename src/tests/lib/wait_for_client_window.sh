@@ -7,6 +7,11 @@
 pid=$1
 title=$2
 seconds=$3
+# Running: neither gone nor a zombie (its parent, the test script, reaps it only after this ends).
+running() {
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [ -n "$state" ] && [ "${state#Z}" = "$state" ]
+}
 # One search at a time, each for at most two seconds: a search that meets a window closing under it
 # (the client replaces windows while it starts) fails with BadWindow instead of going on, and
 # between searches the client is checked to be still running.
@@ -17,7 +22,7 @@ while [ "$(date +%s)" -lt "$deadline" ]; do
     echo "$window"
     exit 0
   fi
-  if ! kill -0 "$pid" 2>/dev/null; then
+  if ! running "$pid"; then
     echo "the client ended before its window \"$title\" showed" >&2
     exit 1
   fi
