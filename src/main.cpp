@@ -9,6 +9,7 @@
 #include "src/lib/config/config_file.hpp"
 #include "src/lib/config/config_saver.hpp"
 #include "src/lib/credentials/credential_store.hpp"
+#include "src/lib/credentials/session_bus.hpp"
 #include "src/lib/run_client.hpp"
 #include "src/lib/startup/allocator_policy.hpp"
 #include "src/lib/startup/startup.hpp"
@@ -37,6 +38,7 @@ int run_mode(vosk_client::StartupPlan& plan) {
 
 int main(int argc, char** argv) {
     vosk_client::set_allocator_policy();
+    vosk_client::disable_session_bus_autolaunch();
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto prepared = vosk_client::prepare_startup(args, vosk_client::make_platform_credential_store());
     if (auto* exit = std::get_if<vosk_client::CommandLineExit>(&prepared)) {

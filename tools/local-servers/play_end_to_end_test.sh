@@ -80,8 +80,8 @@ click() {
   xdotool mouseup 1
 }
 
-window=$(timeout 120 xdotool search --sync --name '^vosk-offline-client$' | head -n 1) || true
-[ -n "$window" ] || fail "no client window within 120 s"
+window=$("$(dirname "$0")/../../src/tests/lib/wait_for_client_window.sh" "$client_pid" vosk-offline-client 120) ||
+  fail "no client window"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 width=${geometry%x*}
 height=${geometry#*x}

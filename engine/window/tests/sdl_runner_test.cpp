@@ -4,11 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -19,6 +17,7 @@
 #include "engine/window/gl_surface.hpp"
 #include "engine/window/sdl_windows.hpp"
 #include "engine/window/window_plugin.hpp"
+#include "testing/app/scoped_environment.hpp"
 #include "testing/app/test_app.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -107,28 +106,6 @@ TEST(SdlOffscreen, runner_opens_a_gl_45_core_window_before_the_first_frame_and_r
     EXPECT_TRUE(seen.modes.has_value());
     EXPECT_FALSE(seen.unsynced_frame_interval.has_value()) << "the offscreen driver takes vsync: no sleeping";
 }
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-            value != nullptr ? setenv(name, value, 1) : unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [name, value] : saved_) {
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // Without a display SDL would fall back to its screenless driver and the app would run unseen;
 // the runner stops instead, with one line and a failure code, before any frame.

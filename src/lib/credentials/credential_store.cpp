@@ -1,10 +1,7 @@
 #include "src/lib/credentials/credential_store.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 #include "src/lib/credentials/secret_service_store.hpp"
+#include "src/lib/credentials/session_bus.hpp"
 
 namespace vosk_client {
 
@@ -22,12 +19,7 @@ vosk_core::Result<void> NoCredentialStore::clear() {
 
 std::unique_ptr<CredentialStore> make_platform_credential_store() {
     // Without a session bus libsecret would try to autolaunch one; decide up front instead.
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-    std::error_code error;
-    const bool default_bus = runtime_dir != nullptr && *runtime_dir != '\0' &&
-                             std::filesystem::exists(std::filesystem::path(runtime_dir) / "bus", error);
-    if ((address == nullptr || *address == '\0') && !default_bus) {
+    if (!has_session_bus()) {
         return std::make_unique<NoCredentialStore>("no session bus for the secret service");
     }
     return std::make_unique<SecretServiceStore>();

@@ -12,7 +12,12 @@ data="$TMPDIR/sample-data"
 SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$client" --data-path "$data" &
 pid=$!
-xdotool search --sync --name "^$title\$" >/dev/null
+# A client that never shows its window fails the test within 90 s (inside the test's time limit),
+# with the stacks of its threads and child processes to show where it stopped.
+if ! "$(dirname "$0")/wait_for_client_window.sh" "$pid" "$title" 90 >/dev/null; then
+  wait "$pid" || echo "client exit status: $?"
+  exit 1
+fi
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?

@@ -15,16 +15,8 @@ SDL_VIDEODRIVER=x11 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   "$client" --data-path "$data" --zone-viewer --zone 1 &
 pid=$!
 # A client that never shows its window fails the test within two minutes, with the stacks of its
-# threads (where gdb is installed) to show where it stopped.
-window=$(timeout 120 xdotool search --sync --name "^$title\$" | head -n 1) || true
-if [ -z "$window" ]; then
-  echo "no window \"$title\" within 120 s" >&2
-  if command -v gdb >/dev/null 2>&1; then
-    gdb -p "$pid" -batch -ex "thread apply all bt" >&2 2>&1 || true
-  fi
-  kill -KILL "$pid" 2>/dev/null || true
-  exit 1
-fi
+# threads and child processes to show where it stopped.
+window=$("$(dirname "$0")/wait_for_client_window.sh" "$pid" "$title" 120) || exit 1
 status=0
 VOSK_ZONE_VIEWER_WINDOW="$window" VOSK_ZONE_VIEWER_PNG="$png" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
