@@ -6,7 +6,6 @@
 #include "vosk-data-zarn/src/data_decoder.hpp"
 #include "vosk-data-zarn/src/motion_file_loader.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
-#include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-data-zarn/src/stb_npc.hpp"
 #include "vosk-data-zarn/src/table_row.hpp"
 #include "vosk-file-readers/src/chr.hpp"
@@ -17,8 +16,6 @@ namespace {
 
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
-namespace c = cells;
-
 constexpr std::string_view npc_log_target = "vosk_data_zarn::npc_database";
 
 using MotionFiles = std::vector<std::optional<MotionFileData>>;

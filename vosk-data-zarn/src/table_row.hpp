@@ -41,7 +41,7 @@ public:
         }
         const vosk_file_readers::StbCell cell = cells_[column];
         if ((cell & vosk_file_readers::stb_decoded_cell) != 0) {
-            return decoded(column);
+            return decoded(*table_, cells_, columns_, column);
         }
         if (cell > size_ - 2) {
             return {};
@@ -56,10 +56,13 @@ public:
     }
 
 private:
-    // A cell decoded when the table was read (rare): the table's own getter.
-    [[nodiscard, gnu::noinline]] std::string_view decoded(std::size_t column) const noexcept {
-        const auto index = static_cast<std::size_t>(cells_ - table_->cells.data()) + column;
-        return table_->get(index / columns_, index % columns_);
+    // A cell decoded when the table was read (rare): the table's own getter. Static, so that the
+    // view's address never escapes and its members can stay in registers while a record is built.
+    [[nodiscard, gnu::noinline]] static std::string_view decoded(const vosk_file_readers::StbFile& table,
+                                                                 const vosk_file_readers::StbCell* cells,
+                                                                 std::size_t columns, std::size_t column) noexcept {
+        const auto index = static_cast<std::size_t>(cells - table.cells.data()) + column;
+        return table.get(index / columns, index % columns);
     }
 
     const vosk_file_readers::StbCell* cells_ = nullptr;
