@@ -26,7 +26,8 @@ ReadResult<std::vector<std::string>> read_path_table(VoskFileReader& reader) {
 
 // The motion and effect counts are stored as u16 but read signed: a negative count means no
 // entries, and its pairs are not read.
-ReadResult<void> read_pairs(VoskFileReader& reader, std::vector<std::pair<std::uint16_t, std::uint16_t>>& pairs) {
+template <class Pairs>
+ReadResult<void> read_pairs(VoskFileReader& reader, Pairs& pairs) {
     VOSK_TRY(const std::int16_t signed_count, reader.read_i16());
     const std::size_t count = signed_count < 0 ? 0 : static_cast<std::size_t>(signed_count);
     if (count > reader.remaining() / pair_bytes) {
@@ -48,7 +49,16 @@ ReadResult<void> read_npc(VoskFileReader& reader, NpcModelData& npc) {
     VOSK_TRY(npc.skeleton_index, reader.read_u16());
     VOSK_TRY(npc.name, reader.read_null_terminated_string());
     VOSK_TRY(const std::uint16_t model_count, reader.read_u16());
-    VOSK_TRY(npc.model_ids, reader.read_vec<std::uint16_t>(model_count));
+    if (model_count > reader.remaining() / 2) {
+        return std::unexpected(ReadError{});
+    }
+    npc.model_ids.resize(model_count);
+    const std::uint8_t* at = reader.data.data() + reader.position;
+    for (std::uint16_t& model : npc.model_ids) {
+        std::memcpy(&model, at, 2); // little-endian
+        at += 2;
+    }
+    reader.position += std::size_t{model_count} * 2;
     VOSK_CHECK(read_pairs(reader, npc.motion_ids));
     VOSK_CHECK(read_pairs(reader, npc.effect_ids));
     return {};

@@ -12,18 +12,23 @@
 
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/reader.hpp"
+#include "vosk-file-readers/src/small_list.hpp"
 
 namespace vosk_file_readers {
 
+// The lists keep as many entries inline as an NPC usually has, so that reading a model list of
+// thousands of NPCs costs no allocation per NPC.
 struct NpcModelData {
+    using Pairs = SmallList<std::pair<std::uint16_t, std::uint16_t>, 12>;
+
     std::uint16_t skeleton_index = 0;
     std::string name;
     // Object numbers in the NPC model list.
-    std::vector<std::uint16_t> model_ids;
+    SmallList<std::uint16_t, 4> model_ids;
     // (NPC action the motion plays for, index into `ChrFile::motion_files`).
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> motion_ids;
+    Pairs motion_ids;
     // (skeleton bone number, index into `ChrFile::effect_files`).
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> effect_ids;
+    SmallList<std::pair<std::uint16_t, std::uint16_t>, 4> effect_ids;
 
     friend bool operator==(const NpcModelData&, const NpcModelData&) = default;
 };
