@@ -1,5 +1,7 @@
 #include "testing/files/chr_writer.hpp"
 
+#include <span>
+
 namespace vosk_testing_files {
 
 namespace {
@@ -11,7 +13,7 @@ void write_paths(ByteWriter& out, const std::vector<std::string>& paths) {
     }
 }
 
-void write_pairs(ByteWriter& out, const std::vector<std::pair<std::uint16_t, std::uint16_t>>& pairs,
+void write_pairs(ByteWriter& out, std::span<const std::pair<std::uint16_t, std::uint16_t>> pairs,
                  std::optional<std::int16_t> count) {
     out.i16(count.value_or(static_cast<std::int16_t>(pairs.size())));
     for (const auto& [first, second] : pairs) {

@@ -6,8 +6,8 @@
 #include "vosk-data-zarn/src/data_decoder.hpp"
 #include "vosk-data-zarn/src/motion_file_loader.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
-#include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-data-zarn/src/stb_npc.hpp"
+#include "vosk-data-zarn/src/table_row.hpp"
 #include "vosk-file-readers/src/chr.hpp"
 
 namespace vosk_data_zarn {
@@ -16,8 +16,6 @@ namespace {
 
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
-namespace c = cells;
-
 constexpr std::string_view npc_log_target = "vosk_data_zarn::npc_database";
 
 using MotionFiles = std::vector<std::optional<MotionFileData>>;
@@ -28,71 +26,82 @@ std::array<float, 3> decimal_color(std::int32_t v) {
             static_cast<float>(v % 1'000) / 255.0f};
 }
 
-std::optional<NpcData> load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFile& chr,
-                                const MotionFiles& motion_files, const StringDatabase& strings) {
+// Fills `out` when the row defines an NPC. Builds in place: a record is large, and moving one out
+// of a returned optional costs as much as filling it.
+void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFile& chr, const MotionFiles& motion_files,
+              const StringDatabase& strings, std::optional<NpcData>& out) {
+    namespace c = text_cells;
+    const TableRow cell(t, row);
     const auto model = chr.npcs.find(static_cast<std::uint16_t>(row));
-    const auto name_key = t.try_get(row, 40);
-    const auto ai_file_index = StbNpc(t).get_ai_file_index(row);
-    if (!name_key && model == chr.npcs.end() && ai_file_index.value_or(0) == 0) {
-        return std::nullopt;
+    const std::string_view name_key = cell.get(40);
+    const auto ai_file_index = StbNpc::ai_file_index(cell.get(16));
+    if (name_key.empty() && model == chr.npcs.end() && ai_file_index.value_or(0) == 0) {
+        return;
     }
-    NpcData npc;
+    NpcData& npc = out.emplace();
     npc.id = NpcId(static_cast<std::uint16_t>(row));
     if (model != chr.npcs.end()) {
+        const auto usable = [&](std::uint16_t file_index) {
+            return file_index < motion_files.size() && motion_files[file_index];
+        };
+        std::size_t count = 0;
         for (const auto& [motion_id, file_index] : model->second.motion_ids) {
-            if (file_index < motion_files.size() && motion_files[file_index]) {
+            count += usable(file_index) ? 1 : 0;
+        }
+        npc.motions.reserve(count);
+        for (const auto& [motion_id, file_index] : model->second.motion_ids) {
+            if (usable(file_index)) {
                 npc.motions.emplace_back(motion_id, *motion_files[file_index]);
             }
         }
     }
-    if (name_key) {
-        npc.name = strings.get_npc(*name_key).value_or(std::string_view());
+    if (!name_key.empty()) {
+        npc.name = strings.get_npc(name_key).value_or(std::string_view());
     }
-    npc.walk_speed = c::number<std::int32_t>(t, row, 2);
-    npc.run_speed = c::number<std::int32_t>(t, row, 3);
-    const auto scale = c::try_number<std::uint32_t>(t, row, 4);
+    npc.walk_speed = c::number<std::int32_t>(cell.get(2));
+    npc.run_speed = c::number<std::int32_t>(cell.get(3));
+    const auto scale = c::try_number<std::uint32_t>(cell.get(4));
     npc.scale = scale ? static_cast<float>(*scale) / 100.0f : 1.0f;
-    npc.weapon_item_number = c::number<std::uint32_t>(t, row, 5);
-    npc.sub_weapon_item_number = c::number<std::uint32_t>(t, row, 6);
-    npc.level = c::number<std::int32_t>(t, row, 7);
-    npc.health_points = c::number<std::int32_t>(t, row, 8);
-    npc.attack = c::number<std::int32_t>(t, row, 9);
-    npc.hit = c::number<std::int32_t>(t, row, 10);
-    npc.defence = c::number<std::int32_t>(t, row, 11);
-    npc.resistance = c::number<std::int32_t>(t, row, 12);
-    npc.avoid = c::number<std::int32_t>(t, row, 13);
-    npc.attack_speed = c::number<std::int32_t>(t, row, 14);
-    npc.is_attack_magic_damage = c::flag(t, row, 15);
+    npc.weapon_item_number = c::number<std::uint32_t>(cell.get(5));
+    npc.sub_weapon_item_number = c::number<std::uint32_t>(cell.get(6));
+    npc.level = c::number<std::int32_t>(cell.get(7));
+    npc.health_points = c::number<std::int32_t>(cell.get(8));
+    npc.attack = c::number<std::int32_t>(cell.get(9));
+    npc.hit = c::number<std::int32_t>(cell.get(10));
+    npc.defence = c::number<std::int32_t>(cell.get(11));
+    npc.resistance = c::number<std::int32_t>(cell.get(12));
+    npc.avoid = c::number<std::int32_t>(cell.get(13));
+    npc.attack_speed = c::number<std::int32_t>(cell.get(14));
+    npc.is_attack_magic_damage = c::flag(cell.get(15));
     npc.ai_file_index = ai_file_index.value_or(0);
-    npc.column_17 = c::number<std::uint32_t>(t, row, 17);
-    npc.drop_table_index = c::number<std::uint32_t>(t, row, 18);
-    npc.drop_money_rate = c::number<std::int32_t>(t, row, 19);
-    npc.drop_item_rate = c::number<std::int32_t>(t, row, 20);
-    npc.minimap_icon_index = c::number<std::uint32_t>(t, row, 18);
-    npc.summon_points = c::number<std::uint32_t>(t, row, 21);
+    npc.column_17 = c::number<std::uint32_t>(cell.get(17));
+    npc.drop_table_index = c::number<std::uint32_t>(cell.get(18));
+    npc.drop_money_rate = c::number<std::int32_t>(cell.get(19));
+    npc.drop_item_rate = c::number<std::int32_t>(cell.get(20));
+    npc.minimap_icon_index = npc.drop_table_index; // the same cell by the same rule
+    npc.summon_points = c::number<std::uint32_t>(cell.get(21));
     for (std::size_t tab = 0; tab < npc.store_tabs.size(); ++tab) {
-        npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(t, row, 21 + tab);
+        npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(cell.get(21 + tab));
     }
-    npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(t, row, 20));
-    npc.column_25_flag = c::flag(t, row, 25);
-    npc.attack_range = c::number<std::int32_t>(t, row, 26);
-    npc.marker = c::number<std::uint16_t>(t, row, 27);
-    npc.hit_material_type = c::number<std::uint32_t>(t, row, 28);
-    npc.column_29_a = c::number<std::uint32_t>(t, row, 29);
-    npc.column_29_b = c::number<std::uint32_t>(t, row, 29);
-    npc.idle_sound_id = c::optional_id<SoundId>(t, row, 30);
-    npc.column_31_sound_id = c::optional_id<SoundId>(t, row, 31);
-    npc.column_32_sound_id = c::optional_id<SoundId>(t, row, 32);
-    npc.hit_effect_id = c::optional_id<EffectId>(t, row, 33);
-    npc.event_effect_id = c::optional_id<EffectId>(t, row, 34);
-    npc.trigger_sound_id = c::optional_id<SoundId>(t, row, 35);
-    npc.column_38 = c::number<std::uint32_t>(t, row, 38);
-    npc.color = decimal_color(c::number<std::int32_t>(t, row, 39));
-    npc.column_44 = c::number<std::uint32_t>(t, row, 44);
-    npc.column_45_sound_id = c::optional_id<SoundId>(t, row, 45);
-    npc.quest_trigger_name = std::string(t.get(row, 41));
-    npc.column_42 = c::number<std::int32_t>(t, row, 42);
-    return npc;
+    npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(cell.get(20)));
+    npc.column_25_flag = c::flag(cell.get(25));
+    npc.attack_range = c::number<std::int32_t>(cell.get(26));
+    npc.marker = c::number<std::uint16_t>(cell.get(27));
+    npc.hit_material_type = c::number<std::uint32_t>(cell.get(28));
+    npc.column_29_a = c::number<std::uint32_t>(cell.get(29));
+    npc.column_29_b = npc.column_29_a;
+    npc.idle_sound_id = c::optional_id<SoundId>(cell.get(30));
+    npc.column_31_sound_id = c::optional_id<SoundId>(cell.get(31));
+    npc.column_32_sound_id = c::optional_id<SoundId>(cell.get(32));
+    npc.hit_effect_id = c::optional_id<EffectId>(cell.get(33));
+    npc.event_effect_id = c::optional_id<EffectId>(cell.get(34));
+    npc.trigger_sound_id = c::optional_id<SoundId>(cell.get(35));
+    npc.column_38 = c::number<std::uint32_t>(cell.get(38));
+    npc.color = decimal_color(c::number<std::int32_t>(cell.get(39)));
+    npc.column_44 = c::number<std::uint32_t>(cell.get(44));
+    npc.column_45_sound_id = c::optional_id<SoundId>(cell.get(45));
+    npc.quest_trigger_name = std::string(cell.get(41));
+    npc.column_42 = c::number<std::int32_t>(cell.get(42));
 }
 
 void load_conversations(const StbFile& t, NpcDatabase& database) {
@@ -149,12 +158,11 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
     auto database = std::make_shared<NpcDatabase>();
     database->string_database = std::move(string_database);
     const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", npc_log_target);
-    database->npcs.reserve(std::max<std::size_t>(rows, 1));
-    database->npcs.emplace_back();
+    database->npcs.resize(std::max<std::size_t>(rows, 1));
     std::size_t count = 0;
     for (std::size_t row = 1; row < rows; ++row) {
-        database->npcs.push_back(load_npc(npcs, row, chr, motion_files, strings));
-        count += database->npcs.back() ? 1 : 0;
+        load_npc(npcs, row, chr, motion_files, strings, database->npcs[row]);
+        count += database->npcs[row] ? 1 : 0;
     }
 
     {

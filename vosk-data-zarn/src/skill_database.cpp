@@ -14,71 +14,70 @@ constexpr std::size_t largest_skill_id = 0xFFFF;
 
 } // namespace
 
-std::optional<SkillData> load_skill(const vosk_file_readers::StbFile& table, const StringDatabase& strings,
-                                    std::size_t row) {
-    const StbSkill t(table);
+void load_skill(const vosk_file_readers::StbFile& table, const StringDatabase& strings, std::size_t row,
+                std::optional<SkillData>& out) {
+    const StbSkill t(table, row);
     const auto id = SkillId::make(row);
-    const auto icon_number = t.get_icon_number(row);
-    const auto skill_type = t.get_skill_type(row);
+    const auto icon_number = t.get_icon_number();
+    const auto skill_type = t.get_skill_type();
     if (!id || !icon_number || !skill_type) {
-        return std::nullopt;
+        return;
     }
-    SkillData s;
+    SkillData& s = out.emplace();
     s.id = *id;
     s.icon_number = *icon_number;
     s.skill_type = *skill_type;
-    if (const auto names = strings.get_skill(t.get_name_key(row))) {
+    if (const auto names = strings.get_skill(t.get_name_key())) {
         s.name = names->first;
         s.description = names->second;
     }
-    s.base_skill_id = t.get_base_skill_id(row);
-    s.level = t.get_level(row);
-    s.learn_point_cost = t.get_learn_point_cost(row);
-    s.page = t.get_page(row);
-    s.basic_command = t.get_basic_command(row);
-    s.cast_range = t.get_cast_range(row);
-    s.column_6_value = t.get_column_6_value(row);
-    s.target_filter = t.get_target_filter(row);
-    s.aoe_range = t.get_aoe_range(row);
-    s.power = t.get_power(row);
-    s.column_9_value = t.get_column_9_value(row);
-    s.column_10_value = t.get_column_10_value(row);
-    s.damage_type = t.get_damage_type(row);
-    s.use_abilities = t.get_use_abilities(row);
-    s.cooldown = t.get_cooldown(row);
-    s.summon_npc_id = t.get_summon_npc_id(row);
-    s.action_mode = t.get_action_mode(row);
-    s.required_equipment_classes = t.get_required_equipment_classes(row);
-    s.required_job_class = t.get_required_job_class(row);
-    s.column_36_to_38_values = t.get_column_36_to_38_values(row);
-    s.required_skills = t.get_required_skills(row);
-    s.required_abilities = t.get_required_abilities(row);
-    s.column_85_value = t.get_column_85_value(row);
-    s.status_effects = {t.get_status_effect(row, 0), t.get_status_effect(row, 1)};
-    s.status_effect_value = t.get_status_effect_value(row);
-    s.status_effect_duration = t.get_status_effect_duration(row);
-    s.add_ability = {t.get_add_ability(row, 0), t.get_add_ability(row, 1)};
-    s.warp_zone_id = t.get_warp_zone_id(row);
-    s.warp_zone_x = t.get_warp_zone_x(row);
-    s.warp_zone_y = t.get_warp_zone_y(row);
-    s.casting_motion_id = t.get_motion_id(row, 52);
-    s.casting_motion_speed = t.get_motion_speed(row, 53);
-    s.casting_repeat_motion_id = t.get_motion_id(row, 54);
-    s.casting_repeat_motion_count = t.get_casting_repeat_motion_count(row);
+    s.base_skill_id = t.get_base_skill_id();
+    s.level = t.get_level();
+    s.learn_point_cost = t.get_learn_point_cost();
+    s.page = t.get_page();
+    s.basic_command = t.get_basic_command();
+    s.cast_range = t.get_cast_range();
+    s.column_6_value = t.get_column_6_value();
+    s.target_filter = t.get_target_filter();
+    s.aoe_range = t.get_aoe_range();
+    s.power = t.get_power();
+    s.column_9_value = t.get_column_9_value();
+    s.column_10_value = t.get_column_10_value();
+    s.damage_type = t.get_damage_type();
+    s.use_abilities = t.get_use_abilities();
+    s.cooldown = t.get_cooldown();
+    s.summon_npc_id = t.get_summon_npc_id();
+    s.action_mode = t.get_action_mode();
+    s.required_equipment_classes = t.get_required_equipment_classes();
+    s.required_job_class = t.get_required_job_class();
+    s.column_36_to_38_values = t.get_column_36_to_38_values();
+    s.required_skills = t.get_required_skills();
+    s.required_abilities = t.get_required_abilities();
+    s.column_85_value = t.get_column_85_value();
+    s.status_effects = {t.get_status_effect(0), t.get_status_effect(1)};
+    s.status_effect_value = t.get_status_effect_value();
+    s.status_effect_duration = t.get_status_effect_duration();
+    s.add_ability = {t.get_add_ability(0), t.get_add_ability(1)};
+    s.warp_zone_id = t.get_warp_zone_id();
+    s.warp_zone_x = t.get_warp_zone_x();
+    s.warp_zone_y = t.get_warp_zone_y();
+    s.casting_motion_id = t.get_motion_id(52);
+    s.casting_motion_speed = t.get_motion_speed(53);
+    s.casting_repeat_motion_id = t.get_motion_id(54);
+    s.casting_repeat_motion_count = t.get_casting_repeat_motion_count();
     for (std::size_t i = 0; i < s.casting_effects.size(); ++i) {
-        s.casting_effects[i] = t.get_casting_effect(row, i);
+        s.casting_effects[i] = t.get_casting_effect(i);
     }
-    s.action_motion_id = t.get_motion_id(row, 68);
-    s.action_motion_speed = t.get_motion_speed(row, 69);
-    s.bullet_effect_id = t.get_effect_id(row, 71);
-    s.bullet_speed = t.get_bullet_speed(row);
-    s.bullet_fire_sound_id = t.get_sound_id(row, 73);
-    s.hit_effect_id = t.get_effect_id(row, 74);
-    s.hit_effect_dummy_bone_id = t.get_hit_effect_dummy_bone_id(row);
-    s.hit_sound_id = t.get_sound_id(row, 76);
-    s.hit_dummy_effect_ids = {t.get_effect_id(row, 77), t.get_effect_id(row, 80)};
-    s.hit_dummy_sound_ids = {t.get_sound_id(row, 79), t.get_sound_id(row, 82)};
-    return s;
+    s.action_motion_id = t.get_motion_id(68);
+    s.action_motion_speed = t.get_motion_speed(69);
+    s.bullet_effect_id = t.get_effect_id(71);
+    s.bullet_speed = t.get_bullet_speed();
+    s.bullet_fire_sound_id = t.get_sound_id(73);
+    s.hit_effect_id = t.get_effect_id(74);
+    s.hit_effect_dummy_bone_id = t.get_hit_effect_dummy_bone_id();
+    s.hit_sound_id = t.get_sound_id(76);
+    s.hit_dummy_effect_ids = {t.get_effect_id(77), t.get_effect_id(80)};
+    s.hit_dummy_sound_ids = {t.get_sound_id(79), t.get_sound_id(82)};
 }
 
 vosk_core::Result<std::shared_ptr<const SkillDatabase>>
@@ -90,11 +89,11 @@ get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_
         vosk_core::logger(skill_log_target)
             .warn("LIST_SKILL.STB has {} rows; rows past {} are skipped", table.rows, largest_skill_id);
     }
-    std::vector<std::optional<SkillData>> skills;
-    skills.reserve(std::max<std::size_t>(rows, 1));
-    skills.emplace_back();
+    // Built in place: a record is large, and moving one out of a returned optional costs as much as
+    // filling it.
+    std::vector<std::optional<SkillData>> skills(std::max<std::size_t>(rows, 1));
     for (std::size_t row = 1; row < rows; ++row) {
-        skills.push_back(load_skill(table, *strings, row));
+        load_skill(table, *strings, row, skills[row]);
     }
     vosk_core::logger(skill_log_target).debug("Loaded {} skills", skills.size());
     return std::make_shared<const SkillDatabase>(std::move(skills), std::move(strings));

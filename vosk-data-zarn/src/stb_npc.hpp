@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-#include "vosk-data-zarn/src/stb_cells.hpp"
+#include "vosk-data-zarn/src/table_row.hpp"
 #include "vosk-file-readers/src/stb.hpp"
 
 namespace vosk_data_zarn {
@@ -18,7 +19,11 @@ public:
 
     // Data column 16 by the unsigned number rule; none when empty or invalid.
     [[nodiscard]] std::optional<std::uint32_t> get_ai_file_index(std::size_t row) const noexcept {
-        return cells::try_number<std::uint32_t>(table_, row, 16);
+        return ai_file_index(table_.get(row, 16));
+    }
+    // The same rule on the cell's text.
+    [[nodiscard]] static std::optional<std::uint32_t> ai_file_index(std::string_view cell) noexcept {
+        return text_cells::try_number<std::uint32_t>(cell);
     }
 
 private:

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/path_text.hpp"
+
 namespace vosk_file_readers {
 
 // The normalised form of `text`.
@@ -18,6 +20,9 @@ namespace vosk_file_readers {
 // The Unicode full upper-case mapping alone, as normalisation applies it.
 [[nodiscard]] std::string to_upper_case(std::string_view text);
 
+// The normalised form of `text`, written into `out`.
+void normalise_path_into(std::string_view text, PathText& out);
+
 class VfsPath;
 
 // An owned, normalised data path.
@@ -25,18 +30,18 @@ class VfsPathBuf {
 public:
     VfsPathBuf() = default;
     // Normalises the text.
-    explicit VfsPathBuf(std::string_view text) : text_(normalise_path(text)) {}
+    explicit VfsPathBuf(std::string_view text) { normalise_path_into(text, text_); }
     explicit VfsPathBuf(const char* text) : VfsPathBuf(std::string_view(text)) {}
     explicit VfsPathBuf(const std::string& text) : VfsPathBuf(std::string_view(text)) {}
     // Copies an already normalised path.
     explicit VfsPathBuf(const VfsPath& path);
 
-    [[nodiscard]] std::string_view text() const noexcept { return text_; }
+    [[nodiscard]] std::string_view text() const noexcept { return text_.view(); }
     friend bool operator==(const VfsPathBuf&, const VfsPathBuf&) = default;
     friend auto operator<=>(const VfsPathBuf&, const VfsPathBuf&) = default;
 
 private:
-    std::string text_;
+    PathText text_;
 };
 
 // A normalised data path that borrows the text of a `VfsPathBuf` or owns the text a conversion
@@ -44,7 +49,7 @@ private:
 class VfsPath {
 public:
     VfsPath(const VfsPathBuf& path) noexcept : borrowed_(&path) {}        // NOLINT: borrowed, not normalised again
-    VfsPath(std::string_view text) : owned_(normalise_path(text)) {}      // NOLINT: text normalises
+    VfsPath(std::string_view text) { normalise_path_into(text, owned_); } // NOLINT: text normalises
     VfsPath(const char* text) : VfsPath(std::string_view(text)) {}        // NOLINT
     VfsPath(const std::string& text) : VfsPath(std::string_view(text)) {} // NOLINT
     // A host path is taken as text first, with U+FFFD for anything that is not valid UTF-8.
@@ -57,11 +62,11 @@ public:
         return *this;
     }
 
-    [[nodiscard]] std::string_view text() const noexcept { return borrowed_ ? borrowed_->text() : owned_; }
+    [[nodiscard]] std::string_view text() const noexcept { return borrowed_ ? borrowed_->text() : owned_.view(); }
     friend bool operator==(const VfsPath& a, const VfsPath& b) noexcept { return a.text() == b.text(); }
 
 private:
-    std::string owned_;
+    PathText owned_;
     const VfsPathBuf* borrowed_ = nullptr;
 };
 

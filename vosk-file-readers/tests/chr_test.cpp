@@ -61,6 +61,25 @@ TEST(ChrFile, negative_motion_count_means_no_motions) {
     EXPECT_EQ(file->npcs.at(0).effect_ids, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{2, 0}}));
 }
 
+TEST(ChrFile, model_table_keeps_ids_ordered_and_unique_whatever_the_insertion_order) {
+    ChrFile source;
+    source.npcs[9] = NpcModelData{0, "nine", {9}, {}, {}};
+    source.npcs.emplace(2, NpcModelData{0, "two", {2}, {}, {}});
+    source.npcs[5].name = "five";
+    EXPECT_FALSE(source.npcs.emplace(2, NpcModelData{0, "again", {}, {}, {}}).second);
+    std::vector<std::uint16_t> ids;
+    for (const auto& [id, npc] : source.npcs) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint16_t>{2, 5, 9}));
+    EXPECT_EQ(source.npcs.at(2).name, "two") << "an id keeps its first model";
+    EXPECT_EQ(source.npcs.find(3), source.npcs.end());
+    EXPECT_THROW((void)source.npcs.at(3), std::out_of_range);
+    auto file = read_chr(write_chr(source));
+    ASSERT_TRUE(file) << file.error().full_text();
+    EXPECT_EQ(*file, source);
+}
+
 TEST(ChrFile, every_cut_of_the_file_fails_with_unexpected_end) {
     const Bytes bytes = write_chr(sample_chr_file());
     for (std::size_t size = 0; size < bytes.size(); ++size) {
