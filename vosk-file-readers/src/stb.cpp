@@ -352,18 +352,19 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     return file;
 }
 
-std::optional<std::string_view> StbRow::decoded(StbCell cell) const noexcept {
+std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t last_record,
+                                                StbCell cell) noexcept {
     const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t size = last_record_ + 2u;
+    const std::size_t size = last_record + 2u;
     if (record > size || size - record < 4) {
         return std::nullopt;
     }
     std::uint32_t length = 0;
-    std::memcpy(&length, data_ + record, 4); // little-endian
+    std::memcpy(&length, data + record, 4); // little-endian
     if (length == 0 || length > size - record - 4) {
         return std::nullopt;
     }
-    return std::string_view(reinterpret_cast<const char*>(data_) + record + 4, length);
+    return std::string_view(reinterpret_cast<const char*>(data) + record + 4, length);
 }
 
 std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {

@@ -78,8 +78,15 @@ private:
     friend struct StbFile;
     StbRow(const StbCell* cells, std::size_t columns, const std::uint8_t* data, std::size_t size) noexcept
         : cells_(cells), columns_(columns), data_(data), last_record_(size - 2u) {}
-    // A cell whose record was decoded into the table's own records (rare: kept out of line).
-    [[nodiscard]] std::optional<std::string_view> decoded(StbCell cell) const noexcept;
+    // The text of a cell entry in `data`, whose last two-byte record may start at `last_record`:
+    // the one rule of the row's and the table's getters.
+    [[nodiscard]] static std::string_view text(const std::uint8_t* data, std::size_t last_record,
+                                               StbCell cell) noexcept;
+    // A cell whose record was decoded into the table's own records (rare: kept out of line, and
+    // given values rather than the view, so that a view copied into a builder's registers stays
+    // there).
+    [[nodiscard]] static std::optional<std::string_view> decoded(const std::uint8_t* data, std::size_t last_record,
+                                                                 StbCell cell) noexcept;
 
     const StbCell* cells_ = nullptr;
     std::size_t columns_ = 0;
@@ -137,42 +144,41 @@ private:
 };
 
 // The getters are read for every cell a builder looks at, so they live here and are always inlined:
-// an optional returned from a call is stored in pieces and read back whole, a stall per cell.
-[[gnu::always_inline]] inline std::optional<std::string_view> StbRow::try_get(std::size_t column) const noexcept {
-    if (column >= columns_) {
-        return std::nullopt;
-    }
-    const StbCell cell = cells_[column];
+// an optional returned from a call is stored in pieces and read back whole, a stall per cell. The
+// text is the one answer; a cell is never an empty text, so "none" is the empty view.
+[[gnu::always_inline]] inline std::string_view StbRow::text(const std::uint8_t* data, std::size_t last_record,
+                                                            StbCell cell) noexcept {
     if ((cell & stb_decoded_cell) != 0) [[unlikely]] {
-        return decoded(cell);
+        return decoded(data, last_record, cell).value_or(std::string_view{});
     }
     // Every record `read` made passes these checks; they keep a hand-changed table safe.
-    if (cell > last_record_) {
-        return std::nullopt;
+    if (cell > last_record) {
+        return {};
     }
     std::uint16_t length = 0;
-    std::memcpy(&length, data_ + cell, 2); // little-endian
-    if (length == 0 || length > last_record_ - cell) {
-        return std::nullopt;
+    std::memcpy(&length, data + cell, 2); // little-endian
+    if (length > last_record - cell) {
+        return {};
     }
-    return std::string_view(reinterpret_cast<const char*>(data_) + cell + 2, length);
+    return std::string_view(reinterpret_cast<const char*>(data) + cell + 2, length);
 }
 
 [[gnu::always_inline]] inline std::string_view StbRow::get(std::size_t column) const noexcept {
-    return try_get(column).value_or(std::string_view{});
+    return column < columns_ ? text(data_, last_record_, cells_[column]) : std::string_view{};
+}
+
+[[gnu::always_inline]] inline std::optional<std::string_view> StbRow::try_get(std::size_t column) const noexcept {
+    const std::string_view text = get(column);
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
 }
 
 [[gnu::always_inline]] inline std::optional<std::int32_t> StbRow::try_get_int(std::size_t column) const noexcept {
-    const auto text = try_get(column);
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto value = parse_decimal<std::int32_t>(*text);
+    const auto value = parse_decimal<std::int32_t>(get(column)); // the empty text fails
     return value ? std::optional<std::int32_t>(*value) : std::nullopt;
 }
 
 [[gnu::always_inline]] inline std::int32_t StbRow::get_int(std::size_t column) const noexcept {
-    return try_get_int(column).value_or(0);
+    return parse_decimal<std::int32_t>(get(column)).value_or(0);
 }
 
 [[gnu::always_inline]] inline StbRow StbFile::row(std::size_t row) const noexcept {
@@ -184,22 +190,30 @@ private:
     return StbRow(cells.data() + first, columns, cell_data.data(), cell_data.size());
 }
 
-[[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,
-                                                                               std::size_t column) const noexcept {
-    return this->row(row).try_get(column);
+// Not through a row view: a single cell is found with fewer tests.
+[[gnu::always_inline]] inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
+    if (column >= columns || row >= rows || cell_data.size() < 2) {
+        return {};
+    }
+    const std::size_t index = row * columns + column;
+    return index < cells.size() ? StbRow::text(cell_data.data(), cell_data.size() - 2u, cells[index])
+                                : std::string_view{};
 }
 
-[[gnu::always_inline]] inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
-    return try_get(row, column).value_or(std::string_view{});
+[[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,
+                                                                               std::size_t column) const noexcept {
+    const std::string_view text = get(row, column);
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
 }
 
 [[gnu::always_inline]] inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row,
                                                                                std::size_t column) const noexcept {
-    return this->row(row).try_get_int(column);
+    const auto value = parse_decimal<std::int32_t>(get(row, column)); // the empty text fails
+    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
 }
 
 [[gnu::always_inline]] inline std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
-    return try_get_int(row, column).value_or(0);
+    return parse_decimal<std::int32_t>(get(row, column)).value_or(0);
 }
 
 } // namespace vosk_file_readers
