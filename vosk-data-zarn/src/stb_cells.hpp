@@ -28,13 +28,16 @@ namespace of_text {
 
 template <class T>
 [[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(std::string_view text) noexcept {
+    if (text.empty()) { // most cells: answered before the parser's own test, which compilers keep apart
+        return std::nullopt;
+    }
     const auto number = vosk_file_readers::parse_decimal<T>(text);
     return number ? std::optional<T>(*number) : std::nullopt;
 }
 
 template <class T>
 [[nodiscard, gnu::always_inline]] inline T number(std::string_view text) noexcept {
-    return vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
+    return text.empty() ? T{0} : vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
 }
 
 template <class Z>
@@ -54,6 +57,11 @@ zarn(std::string_view text) noexcept {
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0.0f;
+}
+
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(std::string_view text) noexcept {
+    return text.empty() ? std::nullopt : vosk_data::try_parse_id<IdType>(text);
 }
 
 } // namespace of_text
@@ -90,12 +98,12 @@ template <class T>
 // An id by the id text form; none when absent or failing (0 fails for the non-zero ids).
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbRow& row, std::size_t column) noexcept {
-    return vosk_data::try_parse_id<IdType>(row.get(column));
+    return of_text::id<IdType>(row.get(column));
 }
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbFile& table, std::size_t row,
                                                                   std::size_t column) noexcept {
-    return vosk_data::try_parse_id<IdType>(table.get(row, column));
+    return of_text::id<IdType>(table.get(row, column));
 }
 
 // A non-zero id in its compact optional form.
