@@ -5,9 +5,11 @@
 // the game files (`parse_decimal`). Stateless; safe from any thread. The helpers are always inlined
 // for the same reason as the table's getters.
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -26,10 +28,47 @@ using vosk_file_readers::StbRow;
 // builder that reads many cells of a row finds the row once.
 namespace of_text {
 
+// A text of one to four digits, the tables' most common number, summed without the parser's loop:
+// a digit costs a few instructions instead of ten. Such a text has the same value by
+// `parse_decimal`; false for every other text, which the caller gives to it.
+template <class T>
+[[nodiscard, gnu::always_inline]] inline bool short_digits(std::string_view text, T& value) noexcept {
+    constexpr std::size_t most = std::min<std::size_t>(4, std::numeric_limits<T>::digits10);
+    const auto* const c = reinterpret_cast<const unsigned char*>(text.data());
+    const auto digit = [c](std::size_t i) { return static_cast<unsigned>(c[i]) - unsigned{'0'}; };
+    unsigned sum = 0;
+    bool digits = false;
+    switch (text.size() <= most ? text.size() : 0) {
+    case 1:
+        sum = digit(0);
+        digits = sum <= 9;
+        break;
+    case 2:
+        sum = digit(0) * 10 + digit(1);
+        digits = digit(0) <= 9 && digit(1) <= 9;
+        break;
+    case 3:
+        sum = (digit(0) * 10 + digit(1)) * 10 + digit(2);
+        digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9;
+        break;
+    case 4:
+        sum = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9 && digit(3) <= 9;
+        break;
+    default:
+        break;
+    }
+    value = static_cast<T>(sum);
+    return digits;
+}
+
 template <class T>
 [[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(std::string_view text) noexcept {
     if (text.empty()) { // most cells: answered before the parser's own test, which compilers keep apart
         return std::nullopt;
+    }
+    if (T value{}; short_digits(text, value)) {
+        return value;
     }
     const auto number = vosk_file_readers::parse_decimal<T>(text);
     return number ? std::optional<T>(*number) : std::nullopt;
@@ -37,6 +76,9 @@ template <class T>
 
 template <class T>
 [[nodiscard, gnu::always_inline]] inline T number(std::string_view text) noexcept {
+    if (T value{}; short_digits(text, value)) {
+        return value;
+    }
     return text.empty() ? T{0} : vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
 }
 
