@@ -44,8 +44,13 @@ void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFil
             vosk_core::logger(quest_log_target).warn("Failed to parse {}, error: {}", *path, qsd.error());
             continue;
         }
-        for (auto& [name, trigger] : qsd->triggers) {
-            database.triggers_by_name.insert_or_assign(name, std::move(trigger));
+        // The file's nodes move over as they are: no trigger or name is copied or allocated again.
+        auto& triggers = qsd->triggers;
+        while (!triggers.empty()) {
+            auto moved = database.triggers_by_name.insert(triggers.extract(triggers.begin()));
+            if (!moved.inserted) {
+                moved.position->second = std::move(moved.node.mapped());
+            }
         }
     }
     // Of two names with one hash the larger one is kept, so that every run keeps the same one.
@@ -69,6 +74,7 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
         VOSK_TRY(const StbFile strings, vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
                                                                     {.wide_strings = true, .index_row_names = false}));
         const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", quest_log_target);
+        database->strings.reserve(rows);
         for (std::size_t row = 0; row < rows; ++row) {
             if (const auto text = strings.try_get(row, 1)) {
                 database->strings.insert_or_assign(static_cast<std::uint16_t>(row), std::string(*text));

@@ -41,6 +41,27 @@ std::optional<std::vector<std::string_view>> safe_components(std::string_view te
     return components;
 }
 
+// A data path that names `root/text` on the host as it stands: relative, without an empty, "."
+// or ".." component, a drive prefix or a NUL.
+bool is_plain_relative(std::string_view text) {
+    if (text.empty() || text.front() == '/' || text.back() == '/' || text.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t slash = text.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? text.size() : slash;
+        const std::string_view component = text.substr(start, end - start);
+        if (component.empty() || component == "." || component == ".." ||
+            (start == 0 && component.size() == 2 && component[1] == ':')) {
+            return false;
+        }
+        if (end == text.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
 bool host_has(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(std::filesystem::status(path, ec));
@@ -103,8 +124,22 @@ std::optional<std::filesystem::path> HostFilesystemDevice::resolve_path(const Vf
 
 vosk_core::Result<VfsFile> HostFilesystemDevice::open_file(const VfsPath& path) const {
     // Most paths name a file as it is spelt on the host: opening it at once saves looking at every
-    // folder on the way. Otherwise the path is looked up folder by folder, ignoring case.
-    if (auto components = safe_components(path.text())) {
+    // folder on the way, and its host path is put together as one text rather than component by
+    // component. Otherwise the path is looked up folder by folder, ignoring case.
+    const std::string_view text = path.text();
+    if (is_plain_relative(text)) {
+        const std::string& root = root_.native();
+        std::string exact;
+        exact.reserve(root.size() + 1 + text.size());
+        exact += root;
+        if (!exact.empty() && exact.back() != '/') {
+            exact += '/';
+        }
+        exact += text;
+        if (auto bytes = read_regular_file(exact.c_str())) {
+            return VfsFile(std::move(*bytes));
+        }
+    } else if (auto components = safe_components(text)) {
         std::filesystem::path exact = root_;
         for (std::string_view component : *components) {
             exact /= component;

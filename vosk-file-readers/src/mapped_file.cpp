@@ -44,8 +44,8 @@ struct OpenFile {
 
 // Opens a regular file for reading. Non-blocking, so that a FIFO is refused at once instead of
 // waiting for a writer; a folder, FIFO, device or socket is refused before anything is read.
-vosk_core::Result<OpenFile> open_regular(const std::filesystem::path& path) {
-    OpenFile out{Descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)), 0};
+vosk_core::Result<OpenFile> open_regular(const char* path) {
+    OpenFile out{Descriptor(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)), 0};
     if (out.file.fd < 0) {
         return std::unexpected(errno_error(errno));
     }
@@ -103,7 +103,7 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 }
 
 vosk_core::Result<MappedFile> MappedFile::open(const std::filesystem::path& path) {
-    auto opened = open_regular(path);
+    auto opened = open_regular(path.c_str());
     if (!opened) {
         return std::unexpected(host_error(path, std::move(opened.error())));
     }
@@ -118,6 +118,10 @@ vosk_core::Result<MappedFile> MappedFile::open(const std::filesystem::path& path
 }
 
 vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path) {
+    return read_regular_file(path.c_str());
+}
+
+vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const char* path) {
     VOSK_TRY(const OpenFile opened, open_regular(path));
     // The size is a first guess: the file may have changed since it was looked at.
     std::vector<std::uint8_t> bytes(opened.size);

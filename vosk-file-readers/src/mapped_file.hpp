@@ -42,6 +42,8 @@ private:
 // or waited on. The error is the system's text alone ("No such file or directory", "Is a
 // directory", or "Not a regular file"); the caller names the path.
 [[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const std::filesystem::path& path);
+// The same for a host path given as text, which saves building a `std::filesystem::path`.
+[[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> read_regular_file(const char* path);
 
 // The whole regular file, or the host's error naming the path.
 [[nodiscard]] vosk_core::Result<std::vector<std::uint8_t>> read_host_file(const std::filesystem::path& path);

@@ -46,22 +46,42 @@ Result<void> read_records(VoskFileReader& reader, std::uint32_t count, std::stri
 
 } // namespace
 
-Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
-    ReadTrigger out;
+namespace {
+
+struct TriggerHead {
+    bool check_next = false;
+    std::uint32_t condition_count = 0;
+    std::uint32_t reward_count = 0;
+};
+
+// The fields before a trigger's records: its flag, the two counts and the name (into `name`).
+Result<TriggerHead> read_trigger_head(VoskFileReader& reader, std::string& name) {
     VOSK_TRY(const std::uint8_t check_next, reader.read_u8());
     VOSK_TRY(const std::uint32_t condition_count, reader.read_u32());
     VOSK_TRY(const std::uint32_t reward_count, reader.read_u32());
-    VOSK_TRY(out.trigger.name, reader.read_u16_length_string());
-    VOSK_CHECK(check_count_fits(reader, condition_count, record_head_bytes));
-    VOSK_CHECK(check_count_fits(reader, reward_count, record_head_bytes));
-    auto& trigger = out.trigger;
-    VOSK_CHECK(read_records(reader, condition_count, "condition", [&](std::uint16_t kind, std::size_t) {
+    VOSK_TRY(name, reader.read_u16_length_string());
+    return TriggerHead{check_next != 0, condition_count, reward_count};
+}
+
+// The records after the head, appended to the trigger's lists.
+Result<void> read_trigger_records(VoskFileReader& reader, const TriggerHead& head, QsdTrigger& trigger) {
+    VOSK_CHECK(check_count_fits(reader, head.condition_count, record_head_bytes));
+    VOSK_CHECK(check_count_fits(reader, head.reward_count, record_head_bytes));
+    VOSK_CHECK(read_records(reader, head.condition_count, "condition", [&](std::uint16_t kind, std::size_t) {
         return read_qsd_condition(reader, kind, trigger.conditions);
     }));
-    VOSK_CHECK(read_records(reader, reward_count, "action", [&](std::uint16_t kind, std::size_t end) {
+    return read_records(reader, head.reward_count, "action", [&](std::uint16_t kind, std::size_t end) {
         return read_qsd_reward(reader, kind, end, trigger.rewards);
-    }));
-    out.check_next = check_next != 0;
+    });
+}
+
+} // namespace
+
+Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
+    ReadTrigger out;
+    VOSK_TRY(const TriggerHead head, read_trigger_head(reader, out.trigger.name));
+    VOSK_CHECK(read_trigger_records(reader, head, out.trigger));
+    out.check_next = head.check_next;
     return out;
 }
 
@@ -79,21 +99,30 @@ Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options
     if (options.skip_contents) {
         return file;
     }
-    VOSK_TRY(const FileHead head, read_file_head(reader));
-    for (std::uint32_t g = 0; g < head.group_count; ++g) {
+    VOSK_TRY(const FileHead file_head, read_file_head(reader));
+    std::string name;
+    for (std::uint32_t g = 0; g < file_head.group_count; ++g) {
         VOSK_TRY(const std::uint32_t trigger_count, read_u32_count(reader, min_trigger_bytes));
         VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
         (void)group_name;
-        std::optional<std::string> previous;
+        // The trigger whose check-next flag waits for the next name. Elements of the map stay
+        // where they are when it grows, and a later trigger of the same name takes the same one.
+        QsdTrigger* previous = nullptr;
         for (std::uint32_t t = 0; t < trigger_count; ++t) {
-            VOSK_TRY(auto read, read_trigger(reader));
-            std::string name = read.trigger.name;
-            file.triggers.insert_or_assign(name, std::move(read.trigger));
+            // Each trigger is read straight into its place in the map, so that it is not moved
+            // there afterwards; a later trigger of a name replaces the earlier one whole.
+            VOSK_TRY(const TriggerHead head, read_trigger_head(reader, name));
+            QsdTrigger& stored = file.triggers.try_emplace(name).first->second;
+            stored.name = name;
+            stored.conditions.clear();
+            stored.rewards.clear();
+            stored.next_trigger_name.reset();
+            VOSK_CHECK(read_trigger_records(reader, head, stored));
             // Two consecutive triggers of one name would otherwise name themselves as next.
-            if (previous && *previous != name) {
-                file.triggers.at(*previous).next_trigger_name = name;
+            if (previous != nullptr && previous != &stored) {
+                previous->next_trigger_name = stored.name;
             }
-            previous = read.check_next ? std::optional<std::string>(std::move(name)) : std::nullopt;
+            previous = head.check_next ? &stored : nullptr;
         }
     }
     return file;

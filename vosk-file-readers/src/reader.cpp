@@ -1,6 +1,7 @@
 #include "vosk-file-readers/src/reader.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vosk_file_readers {
 
@@ -11,7 +12,27 @@ std::string decode_string(ByteView bytes, bool use_wide_strings) {
         return {};
     }
     if (!use_wide_strings) {
-        bytes = bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
+        // Most fields are ASCII names: one scan up to the end or a NUL settles them.
+        std::size_t plain = 0;
+        // Eight bytes at a time while none is NUL or non-ASCII (a word of ASCII bytes has a zero
+        // byte exactly when subtracting one from each byte borrows into a high bit).
+        constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
+        constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
+        for (; plain + 8 <= bytes.size(); plain += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + plain, 8);
+            if ((((word - ones) & ~word) | word) & highs) {
+                break;
+            }
+        }
+        while (plain < bytes.size() && bytes[plain] != 0 && bytes[plain] < 0x80) {
+            ++plain;
+        }
+        if (plain == bytes.size() || bytes[plain] == 0) {
+            return std::string(reinterpret_cast<const char*>(bytes.data()), plain);
+        }
+        bytes = bytes.first(static_cast<std::size_t>(
+            std::find(bytes.begin() + static_cast<std::ptrdiff_t>(plain), bytes.end(), 0) - bytes.begin()));
         if (is_valid_utf8(bytes)) {
             return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include <fmt/format.h>
@@ -73,46 +75,190 @@ std::optional<Error> utf8_error(ByteView bytes) {
     return std::nullopt;
 }
 
-// Reads the texts of entries, sharing the text of an entry offset read before: entries that
-// point at the same bytes are stored once, and the text never outgrows the file. The offsets seen
-// are kept in an open-addressing table, so that remembering one costs no allocation of its own.
-class EntryReader {
-public:
-    EntryReader(VoskFileReader& reader, std::string& text_data, std::size_t strings, std::size_t entries)
-        : reader_(reader), text_data_(text_data), strings_(strings) {
-        slots_.assign(slot_count_for(entries), Slot{});
-        refs_.reserve(entries);
+// A bounds-checked cursor over the table's bytes that the reader keeps in registers: the tables
+// hold tens of thousands of short fields, and a cursor that reports failure as a flag costs a
+// fraction of one that builds a result per field. A failed read leaves the position undefined;
+// the caller stops at once with "Unexpected end of file".
+struct Cursor {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+
+    bool skip(std::size_t n) noexcept {
+        if (position > size || size - position < n) {
+            return false;
+        }
+        position += n;
+        return true;
     }
 
-    Result<std::array<StlString, 4>> read(std::uint32_t entry_offset) {
-        Slot* slot = find(entry_offset);
-        if (slot->used) {
-            return refs_[slot->refs];
+    // A one- or two-byte length, then that many bytes: gives where they start and how many.
+    bool variable_length_bytes(std::size_t& start, std::size_t& length) noexcept {
+        if (position >= size) {
+            return false;
         }
-        reader_.position = entry_offset;
-        std::array<StlString, 4> refs{};
-        for (std::size_t s = 0; s < strings_; ++s) {
-            VOSK_TRY(const ByteView bytes, reader_.read_variable_length_bytes());
-            if (!is_ascii(bytes)) {
-                if (auto error = utf8_error(bytes)) {
-                    return std::unexpected(std::move(*error));
-                }
+        std::size_t n = data[position++];
+        if ((n & 0x80u) != 0) {
+            if (position >= size) {
+                return false;
             }
-            if (bytes.size() > reader_.data.size() - text_data_.size()) {
-                return end_of_stl_file();
-            }
-            refs[s] =
-                StlString{static_cast<std::uint32_t>(text_data_.size()), static_cast<std::uint32_t>(bytes.size())};
-            text_data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            n = (n & 0x7Fu) | (std::size_t{data[position++]} << 7u);
         }
-        if (2 * (refs_.size() + 1) > slots_.size()) {
-            grow();
+        if (size - position < n) {
+            return false;
+        }
+        start = position;
+        length = n;
+        position += n;
+        return true;
+    }
+};
+
+std::uint64_t load64(const std::uint8_t* at) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+std::uint64_t load32(const std::uint8_t* at) noexcept {
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, 4);
+    return word;
+}
+
+// The bytes OR-ed together, folded into one word: the texts and keys are short, so the last
+// (partial) word is taken with overlapping loads rather than byte by byte.
+std::uint64_t or_of_bytes(const std::uint8_t* bytes, std::size_t n) noexcept {
+    if (n >= 8) {
+        std::uint64_t seen = load64(bytes + n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            seen |= load64(bytes + i);
+        }
+        return seen;
+    }
+    if (n >= 4) {
+        return load32(bytes) | load32(bytes + n - 4);
+    }
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        seen |= bytes[i];
+    }
+    return seen;
+}
+
+// No byte with the high bit set.
+bool is_ascii(const std::uint8_t* bytes, std::size_t n) noexcept {
+    return (or_of_bytes(bytes, n) & 0x8080'8080'8080'8080u) == 0;
+}
+
+// The texts read so far, in a buffer that grows without being zero-filled first and takes a short
+// text in one fixed-size copy; `StlFile::text_data` is made from it once, when the table is read.
+class TextStore {
+public:
+    [[nodiscard]] std::size_t size() const noexcept { return size_; }
+
+    // Appends `n` bytes from `from`, of which `readable` bytes (at least `n`) may be read.
+    void append(const std::uint8_t* from, std::size_t n, std::size_t readable) {
+        if (capacity_ - size_ < n + short_text) {
+            grow(n + short_text);
+        }
+        char* to = buffer_.get() + size_;
+        if (n <= short_text && readable >= short_text) {
+            std::memcpy(to, from, short_text);
+        } else if (n != 0) {
+            std::memcpy(to, from, n);
+        }
+        size_ += n;
+    }
+
+    [[nodiscard]] std::string text() const { return std::string(buffer_.get(), size_); }
+
+private:
+    static constexpr std::size_t short_text = 16;
+
+    void grow(std::size_t more) {
+        const std::size_t capacity = std::max({2 * capacity_, size_ + more, std::size_t{256}});
+        std::unique_ptr<char[]> grown(new char[capacity]); // written before it is read
+        if (size_ != 0) {
+            std::memcpy(grown.get(), buffer_.get(), size_);
+        }
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// Reads the texts of entries, sharing the text of an entry offset read before: entries that
+// point at the same bytes are stored once, and the text never outgrows the file. Tables store
+// their entries in the order of their offset tables, so while the offsets only grow the entries
+// read are a sorted list, and an offset seen before is found in it by bisection; only a table out
+// of that order gets an open-addressing table of the offsets seen.
+class EntryReader {
+public:
+    using Refs = std::array<StlString, 4>;
+
+    EntryReader(ByteView data, std::size_t strings, std::size_t entries) : data_(data), strings_(strings) {
+        refs_.reserve(entries);
+        offsets_.reserve(entries);
+    }
+
+    // The entry's texts, or none with `failure` set.
+    const Refs* read(std::uint32_t entry_offset) {
+        Slot* slot = nullptr;
+        if (!slots_.empty()) {
+            slot = find(entry_offset);
+            if (slot->used) {
+                return &refs_[slot->refs];
+            }
+        } else if (!offsets_.empty() && entry_offset <= offsets_.back()) {
+            const auto at = std::lower_bound(offsets_.begin(), offsets_.end(), entry_offset);
+            if (*at == entry_offset) {
+                return &refs_[static_cast<std::size_t>(at - offsets_.begin())];
+            }
+            index_offsets();
             slot = find(entry_offset);
         }
-        *slot = Slot{entry_offset, true, static_cast<std::uint32_t>(refs_.size())};
+        Cursor cursor{data_.data(), data_.size(), entry_offset};
+        Refs refs{};
+        for (std::size_t s = 0; s < strings_; ++s) {
+            std::size_t start = 0;
+            std::size_t length = 0;
+            if (!cursor.variable_length_bytes(start, length)) {
+                failure = Error(ReadError{});
+                return nullptr;
+            }
+            const std::uint8_t* bytes = data_.data() + start;
+            if (!is_ascii(bytes, length)) {
+                if (auto error = utf8_error(ByteView(bytes, length))) {
+                    failure = std::move(*error);
+                    return nullptr;
+                }
+            }
+            if (length > data_.size() - text_data_.size()) {
+                failure = Error(ReadError{});
+                return nullptr;
+            }
+            refs[s] = StlString{static_cast<std::uint32_t>(text_data_.size()), static_cast<std::uint32_t>(length)};
+            text_data_.append(bytes, length, data_.size() - start);
+        }
+        if (slot != nullptr) {
+            if (2 * (refs_.size() + 1) > slots_.size()) {
+                grow(slots_.size() * 2);
+                slot = find(entry_offset);
+            }
+            *slot = Slot{entry_offset, true, static_cast<std::uint32_t>(refs_.size())};
+        }
+        offsets_.push_back(entry_offset);
         refs_.push_back(refs);
-        return refs;
+        return &refs_.back();
     }
+
+    [[nodiscard]] std::string text_data() const { return text_data_.text(); }
+
+    std::optional<Error> failure;
 
 private:
     struct Slot {
@@ -120,22 +266,6 @@ private:
         bool used = false;
         std::uint32_t refs = 0; // index in `refs_`
     };
-
-    static std::size_t slot_count_for(std::size_t entries) noexcept {
-        std::size_t slots = 16;
-        while (slots < 2 * entries) {
-            slots *= 2;
-        }
-        return slots;
-    }
-
-    static bool is_ascii(ByteView bytes) noexcept {
-        std::uint8_t seen = 0;
-        for (const std::uint8_t b : bytes) {
-            seen |= b;
-        }
-        return (seen & 0x80u) == 0;
-    }
 
     Slot* find(std::uint32_t offset) noexcept {
         const std::size_t mask = slots_.size() - 1;
@@ -146,9 +276,20 @@ private:
         return &slots_[at];
     }
 
-    // Only when the file has more entries than one language's keys (several languages read).
-    void grow() {
-        const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.size() * 2));
+    // From sorted mode to the table: every entry read so far, with room for as many again.
+    void index_offsets() {
+        std::size_t slots = 16;
+        while (slots < 4 * (offsets_.size() + 1)) {
+            slots *= 2;
+        }
+        slots_.assign(slots, Slot{});
+        for (std::size_t i = 0; i < offsets_.size(); ++i) {
+            *find(offsets_[i]) = Slot{offsets_[i], true, static_cast<std::uint32_t>(i)};
+        }
+    }
+
+    void grow(std::size_t slots) {
+        const std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots));
         for (const Slot& slot : old) {
             if (slot.used) {
                 *find(slot.offset) = slot;
@@ -156,17 +297,36 @@ private:
         }
     }
 
-    VoskFileReader& reader_;
-    std::string& text_data_;
+    ByteView data_;
+    TextStore text_data_;
     std::size_t strings_;
-    std::vector<Slot> slots_;
-    std::vector<std::array<StlString, 4>> refs_;
+    std::vector<Slot> slots_; // empty while the offsets read only grew
+    std::vector<Refs> refs_;
+    std::vector<std::uint32_t> offsets_; // of `refs_`, in order of reading
 };
 
 // Text that decoding would give back unchanged: ASCII without NUL.
-bool is_plain_key(ByteView bytes) noexcept {
-    for (const std::uint8_t b : bytes) {
-        if (b == 0 || b >= 0x80) {
+bool is_plain_key(const std::uint8_t* bytes, std::size_t n) noexcept {
+    // A word of ASCII bytes has a zero byte exactly when subtracting one from each byte borrows
+    // into a high bit.
+    constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
+    constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
+    const auto plain = [](std::uint64_t word, std::uint64_t lanes) {
+        return ((((word - (ones & lanes)) & ~word) | word) & highs & lanes) == 0;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (!plain(load64(bytes + i), ~std::uint64_t{0})) {
+                return false;
+            }
+        }
+        return plain(load64(bytes + n - 8), ~std::uint64_t{0});
+    }
+    if (n >= 4) {
+        return plain(load32(bytes), 0xFFFF'FFFFu) && plain(load32(bytes + n - 4), 0xFFFF'FFFFu);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] == 0 || bytes[i] >= 0x80) {
             return false;
         }
     }
@@ -176,6 +336,45 @@ bool is_plain_key(ByteView bytes) noexcept {
 bool wanted(const StlReadOptions& options, std::size_t language) {
     return !options.language_filter || std::find(options.language_filter->begin(), options.language_filter->end(),
                                                  language) != options.language_filter->end();
+}
+
+// Fills the index from the key records at `cursor`: (length, text, u32) each, back to back.
+Result<void> read_keys(Cursor& cursor, std::uint32_t key_count, StlKeyIndex& index) {
+    // One walk finds where the records end, so that their bytes are copied as one block that the
+    // index keeps: the keys are then views into it, not strings of their own.
+    const std::size_t keys_start = cursor.position;
+    Cursor walk = cursor;
+    for (std::uint32_t i = 0; i < key_count; ++i) {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        if (!walk.variable_length_bytes(start, length) || !walk.skip(4)) {
+            return end_of_stl_file();
+        }
+    }
+    const std::size_t keys_end = walk.position;
+    index.adopt_texts(std::string(reinterpret_cast<const char*>(cursor.data) + keys_start, keys_end - keys_start),
+                      key_count);
+    // The keys are ASCII names: they are taken as they stand, and only another text is decoded.
+    for (std::uint32_t i = 0; i < key_count; ++i) {
+        std::size_t start = 0;
+        std::size_t length = 0;
+        cursor.variable_length_bytes(start, length); // checked by the walk
+        cursor.position += 4;
+        const std::uint8_t* key = cursor.data + start;
+        if (is_plain_key(key, length)) {
+            index.insert_or_assign_stored(static_cast<std::uint32_t>(start - keys_start),
+                                          static_cast<std::uint32_t>(length), i);
+        } else {
+            index.insert_or_assign(reader::decode_string(ByteView(key, length), false), i);
+        }
+    }
+    return {};
+}
+
+std::uint32_t u32_at(const std::uint8_t* bytes) noexcept {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes, 4);
+    return value;
 }
 
 } // namespace
@@ -194,71 +393,53 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
         return end_of_stl_file();
     }
     StlFile file;
-    // The keys are ASCII names: they are taken as they stand, and only another text is decoded.
-    // Their bytes are counted first, so that the index takes what the keys need and no more.
-    std::size_t key_bytes = 0;
-    {
-        VoskFileReader counting = reader;
-        for (std::uint32_t i = 0; i < key_count; ++i) {
-            const auto key = counting.read_variable_length_bytes();
-            if (!key || !counting.read_u32()) {
-                break; // the reading below reports it
-            }
-            key_bytes += key->size();
-        }
-    }
-    file.key_index.reserve(key_count, key_bytes);
-    for (std::uint32_t i = 0; i < key_count; ++i) {
-        VOSK_TRY(const ByteView key, reader.read_variable_length_bytes());
-        VOSK_CHECK(reader.read_u32());
-        if (is_plain_key(key)) {
-            file.key_index.insert_or_assign(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), i);
-        } else {
-            file.key_index.insert_or_assign(reader::decode_string(key, false), i);
-        }
-    }
+    const ByteView data = reader.data;
+    Cursor cursor{data.data(), data.size(), reader.position};
+    VOSK_CHECK(read_keys(cursor, key_count, file.key_index));
+    reader.position = cursor.position;
 
     VOSK_TRY(const std::uint32_t language_count, reader.read_u32());
     if (language_count > reader.remaining() / 4u) {
         return end_of_stl_file();
     }
-    file.languages.reserve(language_count);
+    file.languages.resize(language_count);
     // Each language read needs its own table of key_count offsets: languages sharing one table
     // cannot multiply the lists beyond what the file could hold.
-    std::size_t offset_slots = reader.data.size() / 4u;
-    EntryReader entries(reader, file.text_data, strings, key_count);
+    std::size_t offset_slots = data.size() / 4u;
+    EntryReader entries(data, strings, key_count);
+    const std::size_t table_offsets = reader.position;
     for (std::size_t j = 0; j < language_count; ++j) {
-        VOSK_TRY(const std::uint32_t table_offset, reader.read_u32());
-        const std::size_t next_slot = reader.position;
-        StlLanguage language;
+        const std::uint32_t table_offset = u32_at(data.data() + table_offsets + 4u * j); // checked above
         // With no keys there is no offset table to read, whatever the offset holds.
-        if (wanted(options, j) && key_count != 0) {
-            if (key_count > offset_slots || table_offset > reader.data.size() ||
-                key_count > (reader.data.size() - table_offset) / 4u) {
-                return end_of_stl_file();
+        if (!wanted(options, j) || key_count == 0) {
+            continue;
+        }
+        if (key_count > offset_slots || table_offset > data.size() || key_count > (data.size() - table_offset) / 4u) {
+            return end_of_stl_file();
+        }
+        offset_slots -= key_count;
+        StlLanguage& language = file.languages[j];
+        language.text.resize(key_count);
+        language.comment.resize(strings >= 2 ? key_count : 0u);
+        language.quest1.resize(strings == 4 ? key_count : 0u);
+        language.quest2.resize(strings == 4 ? key_count : 0u);
+        const std::uint8_t* offsets = data.data() + table_offset;
+        for (std::size_t i = 0; i < key_count; ++i) {
+            const EntryReader::Refs* refs = entries.read(u32_at(offsets + 4u * i));
+            if (refs == nullptr) {
+                return std::unexpected(std::move(*entries.failure));
             }
-            offset_slots -= key_count;
-            language.text.reserve(key_count);
-            language.comment.reserve(strings >= 2 ? key_count : 0u);
-            language.quest1.reserve(strings == 4 ? key_count : 0u);
-            language.quest2.reserve(strings == 4 ? key_count : 0u);
-            for (std::size_t i = 0; i < key_count; ++i) {
-                reader.position = table_offset + 4u * i;
-                VOSK_TRY(const std::uint32_t entry_offset, reader.read_u32());
-                VOSK_TRY(const auto refs, entries.read(entry_offset));
-                language.text.push_back(refs[0]);
-                if (strings >= 2) {
-                    language.comment.push_back(refs[1]);
-                }
-                if (strings == 4) {
-                    language.quest1.push_back(refs[2]);
-                    language.quest2.push_back(refs[3]);
-                }
+            language.text[i] = (*refs)[0];
+            if (strings >= 2) {
+                language.comment[i] = (*refs)[1];
+            }
+            if (strings == 4) {
+                language.quest1[i] = (*refs)[2];
+                language.quest2[i] = (*refs)[3];
             }
         }
-        file.languages.push_back(std::move(language));
-        reader.position = next_slot;
     }
+    file.text_data = entries.text_data();
     return file;
 }
 
@@ -266,7 +447,7 @@ std::string_view StlFile::text_of(StlString s) const noexcept {
     if (s.offset > text_data.size() || s.length > text_data.size() - s.offset) {
         return {};
     }
-    return std::string_view(text_data).substr(s.offset, s.length);
+    return {text_data.data() + s.offset, s.length};
 }
 
 std::optional<std::uint32_t> StlFile::lookup_key(std::string_view key) const {

@@ -12,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "vosk-file-readers/src/text_hash.hpp"
-
 namespace vosk_file_readers {
 
 class StlKeyIndex {
@@ -22,12 +20,21 @@ public:
     void reserve(std::size_t keys, std::size_t text_bytes);
     // A key given again takes the later index.
     void insert_or_assign(std::string_view key, std::uint32_t index);
+
+    // The way a table reader fills the index: it hands over a block of bytes that holds the key
+    // texts (a copy of the file's key records, lengths and numbers between them included), room
+    // for `keys` keys, and then names each key by where it lies in that block.
+    void adopt_texts(std::string texts, std::size_t keys);
+    // The key `texts[offset, offset + length)` of the adopted block, which the caller has checked
+    // lies inside it. A key given again takes the later index.
+    void insert_or_assign_stored(std::uint32_t offset, std::uint32_t length, std::uint32_t index);
+
     [[nodiscard]] std::optional<std::uint32_t> find(std::string_view key) const noexcept;
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
     // Every key once, in no particular order, as a view of the index.
     [[nodiscard]] auto keys() const {
-        return slots_ | std::views::filter([](const Slot& slot) { return slot.used; }) |
+        return slots_ | std::views::filter([](const Slot& slot) { return slot.tag != 0; }) |
                std::views::transform([this](const Slot& slot) { return text_of(slot); });
     }
 
@@ -39,14 +46,20 @@ private:
         std::uint32_t offset = 0; // in `texts_`
         std::uint32_t length = 0;
         std::uint32_t index = 0;
-        bool used = false;
+        // Part of the key's hash, never 0 in a used slot; 0 marks a free one. Comparing it first
+        // leaves the text comparison to the probes that almost surely match.
+        std::uint32_t tag = 0;
     };
 
-    [[nodiscard]] std::string_view text_of(const Slot& slot) const noexcept {
-        return std::string_view(texts_).substr(slot.offset, slot.length);
+    static std::uint32_t tag_of(std::size_t hash) noexcept {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32u) | 1u;
     }
-    [[nodiscard]] std::size_t find_slot(std::string_view key) const noexcept;
+    [[nodiscard]] std::string_view text_of(const Slot& slot) const noexcept {
+        return {texts_.data() + slot.offset, slot.length}; // every slot lies inside `texts_`
+    }
+    [[nodiscard]] std::size_t find_slot(std::string_view key, std::size_t hash) const noexcept;
     void grow(std::size_t slots);
+    void ensure_room_for_one();
 
     std::string texts_;
     std::vector<Slot> slots_; // a power of two, at most half used

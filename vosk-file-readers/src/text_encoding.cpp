@@ -74,10 +74,22 @@ bool utf8_decode(ByteView bytes, Emit&& emit) {
 
 template <bool BigEndian>
 std::string decode_utf16(ByteView bytes) {
+    const auto unit_at = [&](std::size_t i) {
+        return BigEndian ? (char32_t{bytes[i]} << 8 | bytes[i + 1]) : (char32_t{bytes[i + 1]} << 8 | bytes[i]);
+    };
+    // A leading ASCII run, the usual whole text, is written without going through code points.
+    std::size_t ascii = 0;
+    while (2 * ascii + 1 < bytes.size() && unit_at(2 * ascii) < 0x80) {
+        ++ascii;
+    }
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
+    out.resize(ascii);
+    for (std::size_t k = 0; k < ascii; ++k) {
+        out[k] = static_cast<char>(unit_at(2 * k));
+    }
     char32_t lead_surrogate = 0;
-    std::size_t i = 0;
+    std::size_t i = 2 * ascii;
     for (; i + 1 < bytes.size(); i += 2) {
         const char32_t unit =
             BigEndian ? (char32_t{bytes[i]} << 8 | bytes[i + 1]) : (char32_t{bytes[i + 1]} << 8 | bytes[i]);

@@ -111,6 +111,34 @@ TEST(StlFile, keys_are_decoded_and_a_repeated_key_resolves_to_the_later_entry) {
     EXPECT_EQ(file->lookup_key("CUT"), 3u) << "a key ends at its first NUL";
 }
 
+TEST(StlFile, a_nul_or_non_ascii_byte_anywhere_in_a_key_decodes_it) {
+    // Keys of every length class, with the byte that needs decoding at the start, the middle and
+    // the end: each must be found under its decoded text, and a plain key beside it as it is.
+    struct Case {
+        std::string stored;
+        std::string found_as;
+    };
+    const Case cases[] = {
+        {std::string("A\0", 2), "A"},
+        {std::string("ABC\0E", 6), "ABC"},
+        {std::string("\0BCDEFG", 7), ""},
+        {std::string("ABCDEFGHIJK\0", 12), "ABCDEFGHIJK"},
+        {std::string("ABCDEFGHIJKLMNOPQ\0S", 19), "ABCDEFGHIJKLMNOPQ"},
+        {"ABCDEF\xC7\xD1", "ABCDEF\xED\x95\x9C"},
+        {"ABCDEFGHIJKLMNOPQRS\xC7\xD1", "ABCDEFGHIJKLMNOPQRS\xED\x95\x9C"},
+    };
+    for (const Case& c : cases) {
+        StlTable t;
+        t.add(c.stored, 0, {"decoded"});
+        t.add("PLAIN_KEY_OF_SOME_LENGTH", 0, {"plain"});
+        const auto file = read_stl(write_stl(t));
+        ASSERT_TRUE(file) << error_text(file);
+        EXPECT_EQ(file->get_text_string(0, c.found_as), "decoded") << c.found_as;
+        EXPECT_EQ(file->get_text_string(0, c.stored), std::nullopt) << c.found_as;
+        EXPECT_EQ(file->get_text_string(0, "PLAIN_KEY_OF_SOME_LENGTH"), "plain");
+    }
+}
+
 TEST(StlFile, entry_texts_are_kept_as_stored_and_must_be_utf8) {
     StlTable keep;
     keep.add("NUL", 0, {std::string("a\0b", 3)});
@@ -170,6 +198,47 @@ TEST(StlFile, entries_sharing_bytes_are_stored_once) {
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->text_data.empty());
     EXPECT_EQ(file->get_text_string(2, "K49"), "");
+}
+
+TEST(StlFile, entries_shared_in_any_order_are_stored_once) {
+    // Language 0 points at most entries in file order, language 1 at the same entries out of order,
+    // at one that language 0 skipped and at one of its own: each text is kept once, and every key
+    // still gets its own.
+    const std::vector<std::string> texts = {"alpha", "beta", "gamma", "delta", "omega"};
+    vosk_testing_files::ByteWriter w;
+    w.variable_string("NRST01").u32(5);
+    for (std::uint32_t i = 0; i < 5; ++i) {
+        w.variable_string(fmt::format("K{}", i)).u32(i);
+    }
+    w.u32(2);
+    const std::size_t language_slots = w.size();
+    w.zeros(8);
+    std::vector<std::uint32_t> entry_at;
+    for (const std::string& text : texts) {
+        entry_at.push_back(static_cast<std::uint32_t>(w.size()));
+        w.variable_string(text);
+    }
+    const std::uint32_t own_entry = static_cast<std::uint32_t>(w.size());
+    w.variable_string("own");
+    const std::vector<std::vector<std::uint32_t>> tables = {
+        {entry_at[0], entry_at[1], entry_at[2], entry_at[4], entry_at[0]},
+        {entry_at[3], entry_at[0], own_entry, entry_at[3], entry_at[1]},
+    };
+    for (std::size_t language = 0; language < tables.size(); ++language) {
+        w.patch_u32(language_slots + 4 * language, static_cast<std::uint32_t>(w.size()));
+        for (const std::uint32_t offset : tables[language]) {
+            w.u32(offset);
+        }
+    }
+    const auto file = read_stl(w.take());
+    ASSERT_TRUE(file) << error_text(file);
+    const std::vector<std::string> first = {"alpha", "beta", "gamma", "omega", "alpha"};
+    const std::vector<std::string> second = {"delta", "alpha", "own", "delta", "beta"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(file->get_text_string(0, fmt::format("K{}", i)), first[i]);
+        EXPECT_EQ(file->get_text_string(1, fmt::format("K{}", i)), second[i]);
+    }
+    EXPECT_EQ(file->text_data.size(), std::string("alphabetagammadeltaomegaown").size());
 }
 
 TEST(StlFile, every_language_of_many_keys_keeps_its_own_texts) {

@@ -58,6 +58,12 @@ TEST(DecodeString, narrow_mode_cases) {
          "A\xC7",
          std::string(fffd) + "A" + std::string(fffd)},
         {"\x80\xFF", std::string(fffd) + std::string(fffd)},
+        // Longer ASCII runs, read a word at a time: a NUL or a non-ASCII byte in any word still counts.
+        {std::string_view("abcdefgh\0ij", 11), "abcdefgh"},
+        {std::string_view("abcdefg\0", 8), "abcdefg"},
+        {"abcdefghijklmnop", "abcdefghijklmnop"},
+        {"abcdefghijkl\xC7\xD1", "abcdefghijkl\xED\x95\x9C"},
+        {"abcdefghijkl\xEA\xB0\x80xyz", "abcdefghijkl\xEA\xB0\x80xyz"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(narrow(c.bytes), c.expected) << "input of " << c.bytes.size() << " bytes";
@@ -89,6 +95,13 @@ TEST(DecodeString, wide_mode_cases) {
          std::string(fffd) + "A"},
         // A surrogate pair: U+1F600.
         {std::string_view("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},
+        // An ASCII run, then a unit beyond it, a lone surrogate and an odd byte.
+        {std::string_view("A\x00"
+                          "B\x00\x5C\xD5\x00\xDC"
+                          "C\x00"
+                          "D",
+                          11),
+         "AB\xED\x95\x9C" + std::string(fffd) + "C" + std::string(fffd)},
         // Big-endian by mark; no UTF-8 attempt first.
         {std::string_view("\xFE\xFF\x00"
                           "A",
