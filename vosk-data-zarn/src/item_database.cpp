@@ -14,6 +14,7 @@ namespace {
 
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
+using vosk_file_readers::StbRow;
 namespace c = cells;
 
 constexpr std::array<std::string_view, item_type_count> item_table_paths = {
@@ -25,13 +26,13 @@ constexpr std::array<std::string_view, item_type_count> item_table_paths = {
 constexpr std::string_view grade_table_path = "3DDATA/STB/LIST_GRADE.STB";
 
 // (ability code of column a, number of column b); present only when both are.
-std::optional<AbilityValue> ability_pair(const StbFile& t, std::size_t row, std::size_t a, std::size_t b) {
-    const auto code = t.try_get_int(row, a);
+[[gnu::always_inline]] inline std::optional<AbilityValue> ability_pair(const StbRow& t, std::size_t a, std::size_t b) {
+    const auto code = t.try_get_int(a);
     const auto ability = code && *code >= 0 ? decode_ability_type(static_cast<std::size_t>(*code)) : std::nullopt;
     if (!ability) { // most pairs of most items are empty
         return std::nullopt;
     }
-    const auto value = t.try_get_int(row, b);
+    const auto value = t.try_get_int(b);
     if (!value) {
         return std::nullopt;
     }
@@ -46,190 +47,188 @@ void push_present(FixedList<T, N>& list, const std::optional<T>& value) {
 }
 
 // A non-zero number; negative numbers are no valid machine-size value and are skipped.
-std::optional<std::size_t> non_zero_count(const StbFile& t, std::size_t row, std::size_t column) {
-    const auto value = t.try_get_int(row, column);
+[[gnu::always_inline]] inline std::optional<std::size_t> non_zero_count(const StbRow& t, std::size_t column) {
+    const auto value = t.try_get_int(column);
     return value && *value > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(*value)) : std::nullopt;
 }
 
-std::optional<std::int32_t> non_zero_int(const StbFile& t, std::size_t row, std::size_t column) {
-    const auto value = t.try_get_int(row, column);
+[[gnu::always_inline]] inline std::optional<std::int32_t> non_zero_int(const StbRow& t, std::size_t column) {
+    const auto value = t.try_get_int(column);
     return value && *value != 0 ? value : std::nullopt;
 }
 
+// Each loader fills the row's slot in its kind's list in place, leaving it empty when the row
+// defines no item: a record is built once, where it stays, rather than returned and moved twice.
 template <ItemType K>
-std::optional<ItemRecord<K>> load_item(const StbFile& t, const StringDatabase& strings, std::size_t row);
+void load_item(const StbRow& t, const StringDatabase& strings, std::size_t row, std::optional<ItemRecord<K>>& slot);
 
+// The record with its common part, or none (the slot left empty) when the row has no icon and
+// `reject` holds.
 template <ItemType K>
-std::optional<ItemRecord<K>> load_plain(const StbFile& t, const StringDatabase& strings, std::size_t row,
-                                        bool reject = true) {
-    auto base = load_base_item(t, strings, K, row, reject);
-    if (!base) {
-        return std::nullopt;
+ItemRecord<K>* load_plain(const StbRow& t, const StringDatabase& strings, std::size_t row,
+                          std::optional<ItemRecord<K>>& slot, bool reject = true) {
+    if (reject && c::number<std::uint32_t>(t, 9) == 0) {
+        return nullptr;
     }
-    ItemRecord<K> record{};
-    record.item_data = std::move(*base);
-    return record;
+    ItemRecord<K>& record = slot.emplace();
+    (void)load_base_item(t, strings, K, row, false, record.item_data);
+    return &record;
 }
 
 template <>
-std::optional<HeadItemData> load_item<ItemType::Head>(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    auto record = load_plain<ItemType::Head>(t, s, row);
+void load_item<ItemType::Head>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                               std::optional<HeadItemData>& slot) {
+    auto* const record = load_plain<ItemType::Head>(t, s, row, slot);
     if (record) {
-        record->value_33 = c::number<std::uint32_t>(t, row, 33);
+        record->value_33 = c::number<std::uint32_t>(t, 33);
     }
-    return record;
 }
 
 template <>
-std::optional<FeetItemData> load_item<ItemType::Feet>(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    auto record = load_plain<ItemType::Feet>(t, s, row, row != 0);
+void load_item<ItemType::Feet>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                               std::optional<FeetItemData>& slot) {
+    auto* const record = load_plain<ItemType::Feet>(t, s, row, slot, row != 0);
     if (record) {
-        record->move_speed = c::number<std::uint32_t>(t, row, 33);
+        record->move_speed = c::number<std::uint32_t>(t, 33);
     }
-    return record;
 }
 
 template <>
-std::optional<BackItemData> load_item<ItemType::Back>(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    auto record = load_plain<ItemType::Back>(t, s, row);
+void load_item<ItemType::Back>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                               std::optional<BackItemData>& slot) {
+    auto* const record = load_plain<ItemType::Back>(t, s, row, slot);
     if (record) {
-        record->move_speed = c::number<std::uint32_t>(t, row, 33);
+        record->move_speed = c::number<std::uint32_t>(t, 33);
     }
-    return record;
 }
 
 template <>
-std::optional<WeaponItemData> load_item<ItemType::Weapon>(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    const auto attack_range = c::number<std::int32_t>(t, row, 33);
-    const auto effect_id_38 = c::optional_id<EffectId>(t, row, 38);
-    const auto effect_id_39 = c::optional_id<EffectId>(t, row, 39);
-    const auto sound_id_40 = c::optional_id<SoundId>(t, row, 40);
-    const auto sound_id_41 = c::optional_id<SoundId>(t, row, 41);
+void load_item<ItemType::Weapon>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                                 std::optional<WeaponItemData>& slot) {
+    const auto attack_range = c::number<std::int32_t>(t, 33);
+    const auto effect_id_38 = c::optional_id<EffectId>(t, 38);
+    const auto effect_id_39 = c::optional_id<EffectId>(t, 39);
+    const auto sound_id_40 = c::optional_id<SoundId>(t, 40);
+    const auto sound_id_41 = c::optional_id<SoundId>(t, 41);
     const bool reject = row != 0 && attack_range == 0 && !effect_id_38 && !effect_id_39 && !sound_id_40 && !sound_id_41;
-    auto record = load_plain<ItemType::Weapon>(t, s, row, reject);
+    auto* const record = load_plain<ItemType::Weapon>(t, s, row, slot, reject);
     if (record) {
         record->attack_range = attack_range;
-        record->motion_type = c::number<std::uint32_t>(t, row, 34);
-        record->attack_power = c::number<std::int32_t>(t, row, 35);
-        record->attack_speed = c::number<std::int32_t>(t, row, 36);
-        record->flag_37 = c::flag(t, row, 37);
+        record->motion_type = c::number<std::uint32_t>(t, 34);
+        record->attack_power = c::number<std::int32_t>(t, 35);
+        record->attack_speed = c::number<std::int32_t>(t, 36);
+        record->flag_37 = c::flag(t, 37);
         record->effect_id_38 = effect_id_38;
         record->effect_id_39 = effect_id_39;
         record->sound_id_40 = sound_id_40;
         record->sound_id_41 = sound_id_41;
-        record->hit_sound_row = c::number<std::uint32_t>(t, row, 42);
-        record->gem_position = c::number<std::uint32_t>(t, row, 43);
+        record->hit_sound_row = c::number<std::uint32_t>(t, 42);
+        record->gem_position = c::number<std::uint32_t>(t, 43);
     }
-    return record;
 }
 
 template <>
-std::optional<SubWeaponItemData> load_item<ItemType::SubWeapon>(const StbFile& t, const StringDatabase& s,
-                                                                std::size_t row) {
-    auto record = load_plain<ItemType::SubWeapon>(t, s, row);
+void load_item<ItemType::SubWeapon>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                                    std::optional<SubWeaponItemData>& slot) {
+    auto* const record = load_plain<ItemType::SubWeapon>(t, s, row, slot);
     if (record) {
-        record->gem_position = c::number<std::uint32_t>(t, row, 34);
+        record->gem_position = c::number<std::uint32_t>(t, 34);
     }
-    return record;
 }
 
 template <>
-std::optional<ConsumableItemData> load_item<ItemType::Consumable>(const StbFile& t, const StringDatabase& s,
-                                                                  std::size_t row) {
-    auto record = load_plain<ItemType::Consumable>(t, s, row);
+void load_item<ItemType::Consumable>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                                     std::optional<ConsumableItemData>& slot) {
+    auto* const record = load_plain<ItemType::Consumable>(t, s, row, slot);
     if (record) {
-        record->ability_17_18 = ability_pair(t, row, 17, 18);
-        record->add_ability = ability_pair(t, row, 19, 20);
-        record->value_8 = c::number<std::int32_t>(t, row, 8);
-        record->value_20 = c::number<std::int32_t>(t, row, 20);
-        record->zone_id_20 = c::optional_id<ZoneId>(t, row, 20);
+        record->ability_17_18 = ability_pair(t, 17, 18);
+        record->add_ability = ability_pair(t, 19, 20);
+        record->value_8 = c::number<std::int32_t>(t, 8);
+        record->value_20 = c::number<std::int32_t>(t, 20);
+        record->zone_id_20 = c::optional_id<ZoneId>(t, 20);
         record->zone_id_20_b = record->zone_id_20;
-        const auto status_effect = t.try_get_int(row, 24);
+        const auto status_effect = t.try_get_int(24);
         if (status_effect && *status_effect >= 1 && *status_effect <= 0xFFFF) {
             record->apply_status_effect.emplace(StatusEffectId(static_cast<std::uint16_t>(*status_effect)),
-                                                t.try_get_int(row, 20).value_or(0));
+                                                t.try_get_int(20).value_or(0));
         }
-        record->value_22 = c::number<std::uint64_t>(t, row, 22);
-        record->use_effect_id = c::optional_id<EffectId>(t, row, 22);
-        record->use_sound_id = c::optional_id<SoundId>(t, row, 23);
-        record->value_25 = c::number<std::uint64_t>(t, row, 25);
-        record->duration_26 = std::chrono::seconds(c::number<std::uint32_t>(t, row, 26));
+        record->value_22 = c::number<std::uint64_t>(t, 22);
+        record->use_effect_id = c::optional_id<EffectId>(t, 22);
+        record->use_sound_id = c::optional_id<SoundId>(t, 23);
+        record->value_25 = c::number<std::uint64_t>(t, 25);
+        record->duration_26 = std::chrono::seconds(c::number<std::uint32_t>(t, 26));
     }
-    return record;
 }
 
 template <>
-std::optional<GemItemData> load_item<ItemType::Gem>(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    auto record = load_plain<ItemType::Gem>(t, s, row);
+void load_item<ItemType::Gem>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                              std::optional<GemItemData>& slot) {
+    auto* const record = load_plain<ItemType::Gem>(t, s, row, slot);
     if (record) {
-        push_present(record->gem_add_ability, ability_pair(t, row, 16, 17));
-        push_present(record->gem_add_ability, ability_pair(t, row, 18, 19));
-        record->value_20 = c::number<std::uint32_t>(t, row, 20);
-        record->gem_effect_id = c::optional_id<EffectId>(t, row, 21);
+        push_present(record->gem_add_ability, ability_pair(t, 16, 17));
+        push_present(record->gem_add_ability, ability_pair(t, 18, 19));
+        record->value_20 = c::number<std::uint32_t>(t, 20);
+        record->gem_effect_id = c::optional_id<EffectId>(t, 21);
     }
-    return record;
 }
 
 template <>
-std::optional<MaterialItemData> load_item<ItemType::Material>(const StbFile& t, const StringDatabase& s,
-                                                              std::size_t row) {
-    auto record = load_plain<ItemType::Material>(t, s, row);
+void load_item<ItemType::Material>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                                   std::optional<MaterialItemData>& slot) {
+    auto* const record = load_plain<ItemType::Material>(t, s, row, slot);
     if (record) {
-        record->effect_id_17 = c::optional_id<EffectId>(t, row, 17);
+        record->effect_id_17 = c::optional_id<EffectId>(t, 17);
     }
-    return record;
 }
 
 template <>
-std::optional<VehicleItemData> load_item<ItemType::Vehicle>(const StbFile& t, const StringDatabase& s,
-                                                            std::size_t row) {
-    auto base = load_base_item(t, s, ItemType::Vehicle, row, true);
-    const auto part = c::zarn<ZarnVehiclePartIndex>(t, row, 2);
-    const auto type = c::zarn<ZarnVehicleType>(t, row, 16);
-    if (!base || !part || !type) {
-        return std::nullopt;
+void load_item<ItemType::Vehicle>(const StbRow& t, const StringDatabase& s, std::size_t row,
+                                  std::optional<VehicleItemData>& slot) {
+    const auto part = c::zarn<ZarnVehiclePartIndex>(t, 2);
+    const auto type = c::zarn<ZarnVehicleType>(t, 16);
+    if (!part || !type || c::number<std::uint32_t>(t, 9) == 0) {
+        return;
     }
-    VehicleItemData v{};
-    v.item_data = std::move(*base);
-    v.item_data.equip_job_class_requirement = c::optional_id<JobClassId>(t, row, 68);
+    VehicleItemData& v = slot.emplace();
+    (void)load_base_item(t, s, ItemType::Vehicle, row, false, v.item_data);
+    v.item_data.equip_job_class_requirement = c::optional_id<JobClassId>(t, 68);
     v.item_data.equip_ability_requirement = {};
-    push_present(v.item_data.equip_ability_requirement, ability_pair(t, row, 21, 22));
+    push_present(v.item_data.equip_ability_requirement, ability_pair(t, 21, 22));
     v.vehicle_part = *part;
     v.vehicle_type = *type;
-    v.value_17 = c::number<std::uint32_t>(t, row, 17);
-    v.value_31 = c::number<std::uint32_t>(t, row, 31);
-    v.value_32 = c::number<std::uint32_t>(t, row, 32);
-    v.value_33 = c::number<std::uint32_t>(t, row, 33);
-    v.value_35 = c::number<std::int32_t>(t, row, 35);
-    v.value_36 = c::number<std::int32_t>(t, row, 36);
-    v.value_37 = c::number<std::int32_t>(t, row, 37);
-    v.value_40 = c::number<std::uint32_t>(t, row, 40);
-    v.value_41 = c::number<std::uint32_t>(t, row, 41);
-    v.value_64 = c::try_number<std::uint32_t>(t, row, 64).value_or(8);
-    v.zone_id_19 = c::optional_id<ZoneId>(t, row, 19);
-    v.value_20 = v.zone_id_19 ? c::number<std::int32_t>(t, row, 20) : 0;
-    v.effect_id_42 = c::optional_id<EffectId>(t, row, 42);
-    v.sound_id_43 = c::optional_id<SoundId>(t, row, 43);
-    v.effect_id_44 = c::optional_id<EffectId>(t, row, 44);
-    v.sound_id_45 = c::optional_id<SoundId>(t, row, 45);
-    v.effect_id_46 = c::optional_id<EffectId>(t, row, 46);
-    v.sound_id_47 = c::optional_id<SoundId>(t, row, 47);
-    v.sound_id_48 = c::optional_id<SoundId>(t, row, 48);
-    v.effect_id_49 = c::optional_id<EffectId>(t, row, 49);
-    v.sound_id_50 = c::optional_id<SoundId>(t, row, 50);
-    v.effect_id_53 = c::optional_id<EffectId>(t, row, 53);
-    v.sound_id_54 = c::optional_id<SoundId>(t, row, 54);
-    v.effect_id_55 = c::optional_id<EffectId>(t, row, 55);
+    v.value_17 = c::number<std::uint32_t>(t, 17);
+    v.value_31 = c::number<std::uint32_t>(t, 31);
+    v.value_32 = c::number<std::uint32_t>(t, 32);
+    v.value_33 = c::number<std::uint32_t>(t, 33);
+    v.value_35 = c::number<std::int32_t>(t, 35);
+    v.value_36 = c::number<std::int32_t>(t, 36);
+    v.value_37 = c::number<std::int32_t>(t, 37);
+    v.value_40 = c::number<std::uint32_t>(t, 40);
+    v.value_41 = c::number<std::uint32_t>(t, 41);
+    v.value_64 = c::try_number<std::uint32_t>(t, 64).value_or(8);
+    v.zone_id_19 = c::optional_id<ZoneId>(t, 19);
+    v.value_20 = v.zone_id_19 ? c::number<std::int32_t>(t, 20) : 0;
+    v.effect_id_42 = c::optional_id<EffectId>(t, 42);
+    v.sound_id_43 = c::optional_id<SoundId>(t, 43);
+    v.effect_id_44 = c::optional_id<EffectId>(t, 44);
+    v.sound_id_45 = c::optional_id<SoundId>(t, 45);
+    v.effect_id_46 = c::optional_id<EffectId>(t, 46);
+    v.sound_id_47 = c::optional_id<SoundId>(t, 47);
+    v.sound_id_48 = c::optional_id<SoundId>(t, 48);
+    v.effect_id_49 = c::optional_id<EffectId>(t, 49);
+    v.sound_id_50 = c::optional_id<SoundId>(t, 50);
+    v.effect_id_53 = c::optional_id<EffectId>(t, 53);
+    v.sound_id_54 = c::optional_id<SoundId>(t, 54);
+    v.effect_id_55 = c::optional_id<EffectId>(t, 55);
     for (std::size_t i = 0; i < v.effect_ids_56_63.size(); ++i) {
-        v.effect_ids_56_63[i] = c::optional_id<EffectId>(t, row, 56 + i);
+        v.effect_ids_56_63[i] = c::optional_id<EffectId>(t, 56 + i);
     }
-    return v;
 }
 
 // Face, Body, Hands, Jewellery and Quest items have no fields of their own.
 template <ItemType K>
-std::optional<ItemRecord<K>> load_item(const StbFile& t, const StringDatabase& s, std::size_t row) {
-    return load_plain<K>(t, s, row);
+void load_item(const StbRow& t, const StringDatabase& s, std::size_t row, std::optional<ItemRecord<K>>& slot) {
+    (void)load_plain<K>(t, s, row, slot);
 }
 
 ItemGradeData load_grade(const StbFile& t, std::size_t row) {
@@ -251,9 +250,9 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
     constexpr auto kind = static_cast<ItemType>(I);
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>(item_table_paths[I]));
     auto& list = std::get<I>(lists);
-    list.reserve(table.rows);
+    list.resize(table.rows);
     for (std::size_t row = 0; row < table.rows; ++row) {
-        list.push_back(load_item<kind>(table, strings, row));
+        load_item<kind>(table.row(row), strings, row, list[row]);
     }
     return {};
 }
@@ -276,47 +275,49 @@ vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& v
 
 } // namespace
 
-std::optional<BaseItemData> load_base_item(const StbFile& t, const StringDatabase& strings, ItemType item_type,
-                                           std::size_t row, bool reject_no_icon) {
-    const auto icon_index = c::try_number<std::uint32_t>(t, row, 9);
-    if (reject_no_icon && icon_index.value_or(0) == 0) {
-        return std::nullopt;
+bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType item_type, std::size_t row,
+                    bool reject_no_icon, BaseItemData& item) {
+    // A copy of the view whose address no call sees: the stores into the item cannot change it, so
+    // it stays in registers rather than being read again for every cell.
+    const StbRow t = cells;
+    const std::uint32_t icon_index = c::number<std::uint32_t>(t, 9);
+    if (reject_no_icon && icon_index == 0) {
+        return false;
     }
-    BaseItemData item;
     item.id = ItemReference{item_type, row};
-    const std::string_view key = t.columns == 0 ? std::string_view() : t.get(row, t.columns - 1);
+    const std::string_view key = t.columns() == 0 ? std::string_view() : t.get(t.columns() - 1);
     if (const auto names = strings.get_item(item_type, key)) {
         item.name = names->first;
         item.description = names->second;
     }
-    const auto class_code = c::try_number<std::uint64_t>(t, row, 4);
+    const auto class_code = c::try_number<std::uint64_t>(t, 4);
     item.class_ = (class_code ? decode_item_class(static_cast<std::size_t>(*class_code)) : std::nullopt)
                       .value_or(ItemClass::Class0);
-    item.base_price = c::number<std::uint32_t>(t, row, 5);
-    item.price_rate = c::number<std::uint32_t>(t, row, 6);
-    item.value_7 = c::number<std::uint32_t>(t, row, 7);
-    item.quality = c::number<std::uint32_t>(t, row, 8);
-    item.icon_index = icon_index.value_or(0);
-    item.field_model_index = c::number<std::uint32_t>(t, row, 10);
-    item.equip_sound_id = c::optional_id<SoundId>(t, row, 11);
-    item.value_12 = c::number<std::uint32_t>(t, row, 12);
-    item.value_13 = c::number<std::uint32_t>(t, row, 13);
-    item.value_14 = c::number<std::uint32_t>(t, row, 14);
-    item.value_15 = c::number<std::uint32_t>(t, row, 15);
-    item.equip_job_class_requirement = c::optional_id<JobClassId>(t, row, 16);
-    push_present(item.equip_union_requirement, non_zero_count(t, row, 17));
-    push_present(item.equip_union_requirement, non_zero_count(t, row, 18));
-    push_present(item.equip_ability_requirement, ability_pair(t, row, 19, 20));
-    push_present(item.equip_ability_requirement, ability_pair(t, row, 21, 22));
-    push_present(item.values_23_26, non_zero_int(t, row, 23));
-    push_present(item.values_23_26, non_zero_int(t, row, 26));
-    push_present(item.add_ability, ability_pair(t, row, 24, 25));
-    push_present(item.add_ability, ability_pair(t, row, 27, 28));
-    item.durability = c::number<std::uint8_t>(t, row, 29);
-    item.rare_type = c::number<std::uint32_t>(t, row, 30);
-    item.defence = c::number<std::uint32_t>(t, row, 31);
-    item.resistance = c::number<std::uint32_t>(t, row, 32);
-    return item;
+    item.base_price = c::number<std::uint32_t>(t, 5);
+    item.price_rate = c::number<std::uint32_t>(t, 6);
+    item.value_7 = c::number<std::uint32_t>(t, 7);
+    item.quality = c::number<std::uint32_t>(t, 8);
+    item.icon_index = icon_index;
+    item.field_model_index = c::number<std::uint32_t>(t, 10);
+    item.equip_sound_id = c::optional_id<SoundId>(t, 11);
+    item.value_12 = c::number<std::uint32_t>(t, 12);
+    item.value_13 = c::number<std::uint32_t>(t, 13);
+    item.value_14 = c::number<std::uint32_t>(t, 14);
+    item.value_15 = c::number<std::uint32_t>(t, 15);
+    item.equip_job_class_requirement = c::optional_id<JobClassId>(t, 16);
+    push_present(item.equip_union_requirement, non_zero_count(t, 17));
+    push_present(item.equip_union_requirement, non_zero_count(t, 18));
+    push_present(item.equip_ability_requirement, ability_pair(t, 19, 20));
+    push_present(item.equip_ability_requirement, ability_pair(t, 21, 22));
+    push_present(item.values_23_26, non_zero_int(t, 23));
+    push_present(item.values_23_26, non_zero_int(t, 26));
+    push_present(item.add_ability, ability_pair(t, 24, 25));
+    push_present(item.add_ability, ability_pair(t, 27, 28));
+    item.durability = c::number<std::uint8_t>(t, 29);
+    item.rare_type = c::number<std::uint32_t>(t, 30);
+    item.defence = c::number<std::uint32_t>(t, 31);
+    item.resistance = c::number<std::uint32_t>(t, 32);
+    return true;
 }
 
 vosk_core::Result<std::shared_ptr<const ItemDatabase>>

@@ -19,11 +19,11 @@ namespace vosk_data_zarn {
 get_item_database(const vosk_file_readers::VirtualFilesystem& vfs,
                   std::shared_ptr<const vosk_data::StringDatabase> string_database);
 
-// The common part of one item row. With `reject_no_icon` a row whose icon cell (column 9) is
-// absent, not a number or 0 defines no item.
-[[nodiscard]] std::optional<vosk_data::BaseItemData> load_base_item(const vosk_file_readers::StbFile& table,
-                                                                    const vosk_data::StringDatabase& strings,
-                                                                    vosk_data::ItemType item_type, std::size_t row,
-                                                                    bool reject_no_icon);
+// Fills a newly made `item` with the common part of one item row, data row `row` of its table.
+// With `reject_no_icon` a row whose icon cell (column 9) is absent, not a number or 0 defines no
+// item: false, and `item` is left as it was.
+[[nodiscard]] bool load_base_item(const vosk_file_readers::StbRow& cells, const vosk_data::StringDatabase& strings,
+                                  vosk_data::ItemType item_type, std::size_t row, bool reject_no_icon,
+                                  vosk_data::BaseItemData& item);
 
 } // namespace vosk_data_zarn

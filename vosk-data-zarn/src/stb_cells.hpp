@@ -5,9 +5,11 @@
 // the game files (`parse_decimal`). Stateless; safe from any thread. The helpers are always inlined
 // for the same reason as the table's getters.
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -19,58 +21,75 @@
 namespace vosk_data_zarn::cells {
 
 using vosk_file_readers::StbFile;
+using vosk_file_readers::StbRow;
 
-// The cell as a number of type T, or none when it is absent or not such a number.
+// The rules on a cell's text, the empty text for an absent cell (which every rule fails). Each is
+// given below for a cell of a table by (row, column) and for a cell of a row view by its column: a
+// builder that reads many cells of a row finds the row once.
+namespace of_text {
+
+// A text of one to four digits, the tables' most common number, summed without the parser's loop:
+// a digit costs a few instructions instead of ten. Such a text has the same value by
+// `parse_decimal`; false for every other text, which the caller gives to it.
 template <class T>
-[[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(const StbFile& table, std::size_t row,
-                                                                     std::size_t column) noexcept {
-    const auto text = table.try_get(row, column);
-    if (!text) {
+[[nodiscard, gnu::always_inline]] inline bool short_digits(std::string_view text, T& value) noexcept {
+    constexpr std::size_t most = std::min<std::size_t>(4, std::numeric_limits<T>::digits10);
+    const auto* const c = reinterpret_cast<const unsigned char*>(text.data());
+    const auto digit = [c](std::size_t i) { return static_cast<unsigned>(c[i]) - unsigned{'0'}; };
+    unsigned sum = 0;
+    bool digits = false;
+    switch (text.size() <= most ? text.size() : 0) {
+    case 1:
+        sum = digit(0);
+        digits = sum <= 9;
+        break;
+    case 2:
+        sum = digit(0) * 10 + digit(1);
+        digits = digit(0) <= 9 && digit(1) <= 9;
+        break;
+    case 3:
+        sum = (digit(0) * 10 + digit(1)) * 10 + digit(2);
+        digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9;
+        break;
+    case 4:
+        sum = ((digit(0) * 10 + digit(1)) * 10 + digit(2)) * 10 + digit(3);
+        digits = digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9 && digit(3) <= 9;
+        break;
+    default:
+        break;
+    }
+    value = static_cast<T>(sum);
+    return digits;
+}
+
+template <class T>
+[[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(std::string_view text) noexcept {
+    if (text.empty()) { // most cells: answered before the parser's own test, which compilers keep apart
         return std::nullopt;
     }
-    const auto number = vosk_file_readers::parse_decimal<T>(*text);
+    if (T value{}; short_digits(text, value)) {
+        return value;
+    }
+    const auto number = vosk_file_readers::parse_decimal<T>(text);
     return number ? std::optional<T>(*number) : std::nullopt;
 }
 
-// The cell as a number of type T; 0 when it is absent or not such a number.
 template <class T>
-[[nodiscard, gnu::always_inline]] inline T number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    return try_number<T>(table, row, column).value_or(T{0});
+[[nodiscard, gnu::always_inline]] inline T number(std::string_view text) noexcept {
+    if (T value{}; short_digits(text, value)) {
+        return value;
+    }
+    return text.empty() ? T{0} : vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
 }
 
-// A signed number that is not 0.
-[[nodiscard, gnu::always_inline]] inline bool flag(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    return number<std::int32_t>(table, row, column) != 0;
-}
-
-// An id by the id text form; none when absent or failing (0 fails for the non-zero ids).
-template <class IdType>
-[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbFile& table, std::size_t row,
-                                                                  std::size_t column) noexcept {
-    const auto text = table.try_get(row, column);
-    return text ? vosk_data::try_parse_id<IdType>(*text) : std::nullopt;
-}
-
-// A non-zero id in its compact optional form.
-template <class IdType>
-[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType>
-optional_id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    return id<IdType>(table, row, column);
-}
-
-// An edition enumeration by its code text, converted to the model value.
 template <class Z>
 [[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
-zarn(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    const auto text = table.try_get(row, column);
-    const auto value = text ? parse_zarn<Z>(*text) : std::nullopt;
+zarn(std::string_view text) noexcept {
+    const auto value = parse_zarn<Z>(text);
     return value ? std::optional(to_model(*value)) : std::nullopt;
 }
 
-// A decimal floating-point number (optional sign, fraction and exponent); 0.0 when absent or
-// invalid.
-[[nodiscard]] inline float decimal_f32(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    auto text = table.get(row, column);
+[[nodiscard]] inline float decimal_f32(std::string_view text) noexcept {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -80,6 +99,86 @@ zarn(const StbFile& table, std::size_t row, std::size_t column) noexcept {
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0.0f;
+}
+
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(std::string_view text) noexcept {
+    return text.empty() ? std::nullopt : vosk_data::try_parse_id<IdType>(text);
+}
+
+} // namespace of_text
+
+// The cell as a number of type T, or none when it is absent or not such a number.
+template <class T>
+[[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(const StbRow& row, std::size_t column) noexcept {
+    return of_text::try_number<T>(row.get(column));
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(const StbFile& table, std::size_t row,
+                                                                     std::size_t column) noexcept {
+    return of_text::try_number<T>(table.get(row, column));
+}
+
+// The cell as a number of type T; 0 when it is absent or not such a number.
+template <class T>
+[[nodiscard, gnu::always_inline]] inline T number(const StbRow& row, std::size_t column) noexcept {
+    return of_text::number<T>(row.get(column));
+}
+template <class T>
+[[nodiscard, gnu::always_inline]] inline T number(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return of_text::number<T>(table.get(row, column));
+}
+
+// A signed number that is not 0.
+[[nodiscard, gnu::always_inline]] inline bool flag(const StbRow& row, std::size_t column) noexcept {
+    return of_text::number<std::int32_t>(row.get(column)) != 0;
+}
+[[nodiscard, gnu::always_inline]] inline bool flag(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return of_text::number<std::int32_t>(table.get(row, column)) != 0;
+}
+
+// An id by the id text form; none when absent or failing (0 fails for the non-zero ids).
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbRow& row, std::size_t column) noexcept {
+    return of_text::id<IdType>(row.get(column));
+}
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(const StbFile& table, std::size_t row,
+                                                                  std::size_t column) noexcept {
+    return of_text::id<IdType>(table.get(row, column));
+}
+
+// A non-zero id in its compact optional form.
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType> optional_id(const StbRow& row,
+                                                                                   std::size_t column) noexcept {
+    return id<IdType>(row, column);
+}
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType>
+optional_id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return id<IdType>(table, row, column);
+}
+
+// An edition enumeration by its code text, converted to the model value.
+template <class Z>
+[[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model> zarn(const StbRow& row,
+                                                                                          std::size_t column) noexcept {
+    return of_text::zarn<Z>(row.get(column));
+}
+template <class Z>
+[[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
+zarn(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return of_text::zarn<Z>(table.get(row, column));
+}
+
+// A decimal floating-point number (optional sign, fraction and exponent); 0.0 when absent or
+// invalid.
+[[nodiscard]] inline float decimal_f32(const StbRow& row, std::size_t column) noexcept {
+    return of_text::decimal_f32(row.get(column));
+}
+[[nodiscard]] inline float decimal_f32(const StbFile& table, std::size_t row, std::size_t column) noexcept {
+    return of_text::decimal_f32(table.get(row, column));
 }
 
 } // namespace vosk_data_zarn::cells

@@ -1,5 +1,6 @@
 #include "vosk-file-readers/src/stb.hpp"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -19,47 +20,106 @@ std::unexpected<Error> end_of_stb_file() {
     return std::unexpected(Error(ReadError{}));
 }
 
-// Reads `count` u16-length strings. The caller has checked that 2 × count bytes remain.
-Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t count) {
-    std::vector<std::string> names;
-    names.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        VOSK_TRY(std::string name, reader.read_u16_length_string());
-        names.push_back(std::move(name));
-    }
-    return names;
-}
-
 void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t value) {
     std::memcpy(data.data() + at, &value, 2);
 }
 
-// Whether a cell's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
+constexpr std::uint64_t byte_ones = 0x0101'0101'0101'0101u;
+constexpr std::uint64_t byte_highs = 0x8080'8080'8080'8080u;
+
+[[gnu::always_inline]] inline std::uint64_t load_word(const std::uint8_t* at) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// The high bit of every byte of `word` that is NUL or not ASCII, and maybe of bytes above such a
+// byte (a borrow only runs upwards): exact for the lowest such byte, so a test of the low bytes
+// alone is exact.
+[[gnu::always_inline]] inline std::uint64_t not_plain_bytes(std::uint64_t word) noexcept {
+    return (word | ((word - byte_ones) & ~word)) & byte_highs;
+}
+
+// Whether a text's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
 // are empty or short numbers, so the bytes are tested eight at a time in a word rather than by a
-// library call. A cell shorter than eight bytes is read as a whole word: the caller guarantees
-// that eight bytes from its start may be read.
-bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
-    constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
-    constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
-    const auto plain = [](std::uint64_t word) { return ((word | ((word - ones) & ~word)) & highs) == 0; };
-    const auto load = [](const std::uint8_t* at) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, at, 8);
-        return word;
-    };
+// library call. The caller guarantees that eight bytes from the start may be read.
+[[gnu::always_inline]] inline bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
     if (size < 8) {
-        // The bytes past the cell count as 0x01: neither high nor NUL.
-        const std::uint64_t mask = (std::uint64_t{1} << (8u * size)) - 1u;
-        return plain((load(bytes) & mask) | (ones & ~mask));
+        return (not_plain_bytes(load_word(bytes)) & ((std::uint64_t{1} << (8u * size)) - 1u)) == 0;
     }
     std::size_t i = 0;
     for (; size - i >= 8; i += 8) {
-        if (!plain(load(bytes + i))) {
+        if (not_plain_bytes(load_word(bytes + i)) != 0) {
             return false;
         }
     }
     // The last eight bytes, some of them tested already.
-    return i == size || plain(load(bytes + size - 8));
+    return i == size || not_plain_bytes(load_word(bytes + size - 8)) == 0;
+}
+
+// The same for any text, however near the end of its buffer.
+bool plain_ascii_anywhere(const std::uint8_t* bytes, std::size_t size) noexcept {
+    if (size >= 8) {
+        return plain_ascii(bytes, size);
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == 0 || bytes[i] >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A wide text whose code units are all ASCII, up to a NUL unit or its end, narrowed in place: its
+// new length, or none when it needs the full decoding (any other unit, or an odd byte at its end).
+std::optional<std::size_t> narrow_ascii_in_place(std::uint8_t* bytes, std::size_t size) noexcept {
+    std::size_t units = 0;
+    for (; 2 * units + 1 < size; ++units) {
+        const std::uint8_t low = bytes[2 * units];
+        const std::uint8_t high = bytes[2 * units + 1];
+        if (high != 0 || low >= 0x80) {
+            return std::nullopt;
+        }
+        if (low == 0) {
+            return units;
+        }
+        bytes[units] = low;
+    }
+    if (2 * units != size) {
+        return std::nullopt;
+    }
+    return units;
+}
+
+// Reads `count` u16-length names. The caller has checked that 2 × count bytes remain. A name that
+// is ASCII as it stands is taken as it stands, without the decoder's temporary.
+Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    const std::size_t size = reader.data.size();
+    const std::uint8_t* const bytes = reader.data.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t at = reader.position;
+        if (at > size || size - at < 2) {
+            return end_of_stb_file();
+        }
+        std::uint16_t length = 0;
+        std::memcpy(&length, bytes + at, 2);
+        at += 2;
+        if (size - at < length) {
+            return end_of_stb_file();
+        }
+        reader.position = at + length;
+        const ByteView name(bytes + at, length);
+        if (length == 0) {
+            names.emplace_back();
+        } else if (!reader.use_wide_strings && plain_ascii_anywhere(name.data(), name.size())) {
+            names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
+        } else {
+            names.push_back(reader::decode_string(name, reader.use_wide_strings));
+        }
+    }
+    return names;
 }
 
 // The cells that needed decoding: their records, to be appended after the file's bytes.
@@ -68,7 +128,7 @@ struct DecodedCells {
     std::vector<std::size_t> cells; // indices in `StbFile::cells`
 };
 
-// A cell that is not plain ASCII, kept out of line so that the loop over the cells stays in
+// A cell that is not plain ASCII, kept out of line so that the walk over the cells stays in
 // registers: cut at its first NUL when the rest is UTF-8, else decoded. Returns the cell's entry.
 [[gnu::noinline]] StbCell check_other_cell(std::vector<std::uint8_t>& data, std::size_t at, std::size_t i, bool wide,
                                            DecodedCells& decoded) {
@@ -86,6 +146,10 @@ struct DecodedCells {
             }
             return static_cast<StbCell>(at);
         }
+    } else if (const auto narrowed = narrow_ascii_in_place(data.data() + at + 2, length)) {
+        // Most wide cells are ASCII: their narrowed text fits in their own record.
+        store_u16(data, at, static_cast<std::uint16_t>(*narrowed));
+        return static_cast<StbCell>(at);
     }
     const std::string text = reader::decode_string(bytes, wide);
     if (text.empty()) {
@@ -100,6 +164,63 @@ struct DecodedCells {
     return cell;
 }
 
+struct CellWalk {
+    std::size_t cell;   // the first cell not walked
+    std::size_t record; // where its record starts
+};
+
+// For a word read at a record of up to six bytes of text: the high bits of the text's bytes. The
+// length's own bytes are left out; a NUL among them may flag a text byte of 0x01 above it, which
+// only sends that cell to the exact checks.
+constexpr std::array<std::uint64_t, 7> short_text_highs = [] {
+    std::array<std::uint64_t, 7> highs{};
+    for (std::size_t length = 1; length < highs.size(); ++length) {
+        highs[length] = byte_highs & (((std::uint64_t{1} << (8u * length)) - 1u) << 16u);
+    }
+    return highs;
+}();
+
+// The walk over the cells that most are: empty, or ASCII text far enough from the end of the file
+// that a word may be read at it. Stops at the first other cell (not plain, near the end, or past
+// it) for the caller to handle. Four empty cells in a row are one zero word: their entries are
+// stored at once. A short text is tested in the word its length was read from. Kept free of calls
+// so that every variable stays in a register.
+template <bool Wide>
+[[gnu::noinline]] CellWalk walk_plain_cells(const std::uint8_t* const bytes, std::size_t size, StbCell* const cells,
+                                            std::size_t count, std::size_t cell, std::size_t record) noexcept {
+    using Entries = std::uint32_t __attribute__((vector_size(16)));
+    constexpr Entries steps = {0, 2, 4, 6};
+    // Up to here a word may be read at a record, so a cell that starts here needs no test to know
+    // that its length, and a text of up to six bytes, can be read.
+    const std::size_t last_word = size - 10; // the caller guarantees size ≥ 10
+    while (cell < count && record <= last_word) {
+        const std::uint64_t word = load_word(bytes + record);
+        if (word == 0 && count - cell >= 4) {
+            const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
+            std::memcpy(cells + cell, &entries, sizeof entries);
+            cell += 4;
+            record += 8;
+            continue;
+        }
+        const auto length = static_cast<std::uint16_t>(word); // little-endian
+        cells[cell] = static_cast<StbCell>(record);
+        if (length != 0) {
+            if constexpr (Wide) {
+                break;
+            } else if (length < short_text_highs.size()) {
+                if ((not_plain_bytes(word) & short_text_highs[length]) != 0) {
+                    break;
+                }
+            } else if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
+                break;
+            }
+        }
+        record += 2u + length;
+        ++cell;
+    }
+    return {cell, record};
+}
+
 // Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
 // cell that is not UTF-8 as it stands is decoded and its record appended after the file's bytes.
 Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
@@ -110,9 +231,6 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     file.cells.resize(cell_count);
     DecodedCells decoded;
     const std::size_t size = data.size();
-    // A cell within eight bytes of the end is left to the slower checks.
-    const std::size_t word_end = size >= 8 ? size - 8 : 0;
-    const std::uint8_t* const bytes_at = data.data(); // `data` grows only after the loop
     StbCell* const cells = file.cells.data();
     const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
@@ -120,22 +238,31 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
         return end_of_stb_file();
     }
     // From here `record` never passes `size`.
-    for (std::size_t i = 0; i < cell_count; ++i) {
+    for (std::size_t i = 0; i < cell_count;) {
+        if (size >= 10) {
+            const CellWalk walk = wide ? walk_plain_cells<true>(data.data(), size, cells, cell_count, i, record)
+                                       : walk_plain_cells<false>(data.data(), size, cells, cell_count, i, record);
+            i = walk.cell;
+            record = walk.record;
+            if (i == cell_count) {
+                break;
+            }
+        }
+        // A cell the walk left: near the end of the file, past it, or not plain.
         if (size - record < 2) {
             return end_of_stb_file();
         }
         std::uint16_t length = 0;
-        std::memcpy(&length, bytes_at + record, 2); // little-endian
+        std::memcpy(&length, data.data() + record, 2); // little-endian
         if (size - record - 2 < length) {
             return end_of_stb_file();
         }
-        const std::size_t at = record;
-        cells[i] = static_cast<StbCell>(at);
-        record += 2u + length;
-        if (length == 0 || (!wide && at + 2 <= word_end && plain_ascii(bytes_at + at + 2, length))) {
-            continue;
+        cells[i] = static_cast<StbCell>(record);
+        if (length != 0 && (wide || !plain_ascii_anywhere(data.data() + record + 2, length))) {
+            cells[i] = check_other_cell(data, record, i, wide, decoded);
         }
-        cells[i] = check_other_cell(data, at, i, wide, decoded);
+        record += 2u + length;
+        ++i;
     }
     reader.position = record;
     if (decoded.records.size() >= stb_decoded_cell - data.size()) {
@@ -223,6 +350,21 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
         }
     }
     return file;
+}
+
+std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t last_record,
+                                                StbCell cell) noexcept {
+    const std::size_t record = cell & ~stb_decoded_cell;
+    const std::size_t size = last_record + 2u;
+    if (record > size || size - record < 4) {
+        return std::nullopt;
+    }
+    std::uint32_t length = 0;
+    std::memcpy(&length, data + record, 4); // little-endian
+    if (length == 0 || length > size - record - 4) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(data) + record + 4, length);
 }
 
 std::optional<std::size_t> StbFile::lookup_row_name(std::string_view name) const {

@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
@@ -34,6 +37,64 @@ struct StbReadOptions {
 using StbCell = std::uint32_t;
 inline constexpr StbCell stb_decoded_cell = 0x8000'0000u;
 
+// Leaves an element that is constructed without a value uninitialised: `read` writes every cell
+// entry, and zero-filling half a million of them first was a measurable part of the start-up load.
+template <class T>
+struct StbUninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = StbUninitialisedAllocator<U>;
+    };
+    StbUninitialisedAllocator() = default;
+    template <class U>
+    StbUninitialisedAllocator(const StbUninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+using StbCells = std::vector<StbCell, StbUninitialisedAllocator<StbCell>>;
+
+// One row of a table, for builders that read many cells of a row: the row is found and checked
+// once, and each cell then costs a few instructions. The same answers as the table's getters;
+// never fails, never allocates. Valid while its table lives and is not changed.
+class StbRow {
+public:
+    StbRow() = default;
+
+    [[nodiscard]] std::optional<std::string_view> try_get(std::size_t column) const noexcept;
+    [[nodiscard]] std::string_view get(std::size_t column) const noexcept;
+    [[nodiscard]] std::optional<std::int32_t> try_get_int(std::size_t column) const noexcept;
+    [[nodiscard]] std::int32_t get_int(std::size_t column) const noexcept;
+    // The number of cells; 0 for a row outside the table.
+    [[nodiscard]] std::size_t columns() const noexcept { return columns_; }
+
+private:
+    friend struct StbFile;
+    StbRow(const StbCell* cells, std::size_t columns, const std::uint8_t* data, std::size_t size) noexcept
+        : cells_(cells), columns_(columns), data_(data), last_record_(size - 2u) {}
+    // The text of a cell entry in `data`, whose last two-byte record may start at `last_record`:
+    // the one rule of the row's and the table's getters.
+    [[nodiscard]] static std::string_view text(const std::uint8_t* data, std::size_t last_record,
+                                               StbCell cell) noexcept;
+    // A cell whose record was decoded into the table's own records (rare: kept out of line, and
+    // given values rather than the view, so that a view copied into a builder's registers stays
+    // there).
+    [[nodiscard]] static std::optional<std::string_view> decoded(const std::uint8_t* data, std::size_t last_record,
+                                                                 StbCell cell) noexcept;
+
+    const StbCell* cells_ = nullptr;
+    std::size_t columns_ = 0;
+    const std::uint8_t* data_ = nullptr;
+    // The last offset at which a record's length fits in the data.
+    std::size_t last_record_ = 0;
+};
+
 // A whole table, immutable after `read`. The getters never fail, never allocate and may be called
 // from any number of threads at once.
 //
@@ -52,7 +113,7 @@ struct StbFile {
     // The file's bytes, then the records of the cells that needed decoding.
     std::vector<std::uint8_t> cell_data;
     // rows × columns, row-major.
-    std::vector<StbCell> cells;
+    StbCells cells;
     // Empty unless read with `index_row_names`.
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> row_name_index;
 
@@ -61,6 +122,8 @@ struct StbFile {
     [[nodiscard]] static vosk_core::Result<StbFile> read_owned(std::vector<std::uint8_t> bytes,
                                                                const StbReadOptions& options);
 
+    // A row outside the table has no cells.
+    [[nodiscard]] StbRow row(std::size_t row) const noexcept;
     // The empty text when the cell is outside the table or empty.
     [[nodiscard]] std::string_view get(std::size_t row, std::size_t column) const noexcept;
     // None in the same cases as `get` (an empty cell is none).
@@ -81,53 +144,76 @@ private:
 };
 
 // The getters are read for every cell a builder looks at, so they live here and are always inlined:
-// an optional returned from a call is stored in pieces and read back whole, a stall per cell.
-[[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,
-                                                                               std::size_t column) const noexcept {
-    if (column >= columns || row >= rows) {
-        return std::nullopt;
+// an optional returned from a call is stored in pieces and read back whole, a stall per cell. The
+// text is the one answer; a cell is never an empty text, so "none" is the empty view.
+[[gnu::always_inline]] inline std::string_view StbRow::text(const std::uint8_t* data, std::size_t last_record,
+                                                            StbCell cell) noexcept {
+    if ((cell & stb_decoded_cell) != 0) [[unlikely]] {
+        return decoded(data, last_record, cell).value_or(std::string_view{});
     }
-    const std::size_t index = row * columns + column;
-    if (index >= cells.size()) {
-        return std::nullopt;
+    // Every record `read` made passes these checks; they keep a hand-changed table safe.
+    if (cell > last_record) {
+        return {};
     }
-    const StbCell cell = cells[index];
-    const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t head = (cell & stb_decoded_cell) != 0 ? 4u : 2u;
-    if (record > cell_data.size() || cell_data.size() - record < head) {
-        return std::nullopt;
+    std::uint16_t length = 0;
+    std::memcpy(&length, data + cell, 2); // little-endian
+    if (length > last_record - cell) {
+        return {};
     }
-    // Fixed-size copies: a copy of either size into one word is a byte loop the load then stalls on.
-    std::uint32_t length = 0;
-    if (head == 4u) {
-        std::memcpy(&length, cell_data.data() + record, 4); // little-endian
-    } else {
-        std::uint16_t short_length = 0;
-        std::memcpy(&short_length, cell_data.data() + record, 2);
-        length = short_length;
-    }
-    if (length == 0 || length > cell_data.size() - record - head) {
-        return std::nullopt;
-    }
-    return std::string_view(reinterpret_cast<const char*>(cell_data.data()) + record + head, length);
+    return std::string_view(reinterpret_cast<const char*>(data) + cell + 2, length);
 }
 
+[[gnu::always_inline]] inline std::string_view StbRow::get(std::size_t column) const noexcept {
+    return column < columns_ ? text(data_, last_record_, cells_[column]) : std::string_view{};
+}
+
+[[gnu::always_inline]] inline std::optional<std::string_view> StbRow::try_get(std::size_t column) const noexcept {
+    const std::string_view text = get(column);
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
+}
+
+[[gnu::always_inline]] inline std::optional<std::int32_t> StbRow::try_get_int(std::size_t column) const noexcept {
+    const auto value = parse_decimal<std::int32_t>(get(column)); // the empty text fails
+    return value ? std::optional<std::int32_t>(*value) : std::nullopt;
+}
+
+[[gnu::always_inline]] inline std::int32_t StbRow::get_int(std::size_t column) const noexcept {
+    return parse_decimal<std::int32_t>(get(column)).value_or(0);
+}
+
+[[gnu::always_inline]] inline StbRow StbFile::row(std::size_t row) const noexcept {
+    // `row × columns` cannot wrap for a table `read` made; the second test keeps any other in bounds.
+    const std::size_t first = row * columns;
+    if (row >= rows || first > cells.size() || cells.size() - first < columns || cell_data.size() < 2) {
+        return {};
+    }
+    return StbRow(cells.data() + first, columns, cell_data.data(), cell_data.size());
+}
+
+// Not through a row view: a single cell is found with fewer tests.
 [[gnu::always_inline]] inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
-    return try_get(row, column).value_or(std::string_view{});
+    if (column >= columns || row >= rows || cell_data.size() < 2) {
+        return {};
+    }
+    const std::size_t index = row * columns + column;
+    return index < cells.size() ? StbRow::text(cell_data.data(), cell_data.size() - 2u, cells[index])
+                                : std::string_view{};
+}
+
+[[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,
+                                                                               std::size_t column) const noexcept {
+    const std::string_view text = get(row, column);
+    return text.empty() ? std::nullopt : std::optional<std::string_view>(text);
 }
 
 [[gnu::always_inline]] inline std::optional<std::int32_t> StbFile::try_get_int(std::size_t row,
                                                                                std::size_t column) const noexcept {
-    const auto text = try_get(row, column);
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto value = parse_decimal<std::int32_t>(*text);
+    const auto value = parse_decimal<std::int32_t>(get(row, column)); // the empty text fails
     return value ? std::optional<std::int32_t>(*value) : std::nullopt;
 }
 
 [[gnu::always_inline]] inline std::int32_t StbFile::get_int(std::size_t row, std::size_t column) const noexcept {
-    return try_get_int(row, column).value_or(0);
+    return parse_decimal<std::int32_t>(get(row, column)).value_or(0);
 }
 
 } // namespace vosk_file_readers

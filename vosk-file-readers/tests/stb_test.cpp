@@ -141,6 +141,64 @@ TEST(StbFile, every_cell_length_and_place_of_a_nul_or_non_ascii_byte_keeps_the_t
     }
 }
 
+// A large table whose cells cycle through every kind the reader treats apart (runs of empty
+// cells, texts that fit in the word their length is read from or not, NULs, non-ASCII text, bytes
+// of 0x01 right after a length), so that each kind falls at every place of a row and of a word, in
+// the middle of the file as well as at its end; read narrow and wide.
+TEST(StbFile, a_large_table_of_mixed_cells_reads_every_cell_by_the_text_rules) {
+    struct Kind {
+        std::string text;
+        std::optional<std::string> narrow; // as read narrow
+        bool wide = true;                  // also written wide (UTF-8 only)
+    };
+    const std::vector<Kind> kinds = {
+        {"", std::nullopt},
+        {"7", "7"},
+        {"-12", "-12"},
+        {"\x01\x01", "\x01\x01"},
+        {"abcdef", "abcdef"},
+        {"abcdefg", "abcdefg"},
+        {"a longer text of some words", "a longer text of some words"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+        {std::string("x\0y", 3), "x", false},
+        {std::string("\0", 1), std::nullopt, false},
+        {"\xC7\xD1", "\xED\x95\x9C", false},
+    };
+    constexpr std::size_t rows = 211;
+    constexpr std::size_t columns = 13;
+    for (const bool wide : {false, true}) {
+        StbTable table(rows, columns);
+        std::vector<std::optional<std::string>> expected(rows * columns);
+        std::uint64_t random = 1;
+        for (std::size_t i = 0; i < rows * columns; ++i) {
+            // A fixed pseudo-random sequence, seven of ten cells empty as in the game's tables, gives
+            // runs of empty cells of every length.
+            random = random * 6364136223846793005u + 1442695040888963407u;
+            const bool empty = (random >> 33) % 10 < 7;
+            const Kind& kind = empty ? kinds[0] : kinds[1 + (random >> 40) % (kinds.size() - 1)];
+            const bool written = !wide || kind.wide;
+            if (written && !kind.text.empty()) {
+                table.set(i / columns, i % columns, kind.text);
+            }
+            expected[i] = written ? kind.narrow : std::nullopt;
+        }
+        const auto t = read_stb(write_stb(table, {.wide_strings = wide}), {.wide_strings = wide});
+        ASSERT_TRUE(t) << error_text(t);
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < rows * columns; ++i) {
+            const auto cell = t->try_get(i / columns, i % columns);
+            const auto in_row = t->row(i / columns).try_get(i % columns);
+            const auto got = cell ? std::optional<std::string>(*cell) : std::nullopt;
+            if (got != expected[i] || in_row != cell) {
+                ADD_FAILURE() << (wide ? "wide" : "narrow") << " cell " << i / columns << ", " << i % columns;
+                if (++wrong == 5) {
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(StbFile, wide_strings_read_the_magic_narrow_and_give_utf8_cells) {
     StbTable table(2, 2);
     table.set_row_name(1, "\xED\x95\x9C\xEA\xB8\x80").set(0, 0, "quest").set(1, 1, "\xF0\x9F\x98\x80");

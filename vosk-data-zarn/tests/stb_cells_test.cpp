@@ -1,0 +1,60 @@
+#include "vosk-data-zarn/src/stb_cells.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/files/stb_writer.hpp"
+#include "vosk-file-readers/src/reader.hpp"
+
+namespace {
+
+namespace c = vosk_data_zarn::cells;
+using vosk_file_readers::StbFile;
+using vosk_file_readers::VoskFileReader;
+using vosk_testing_files::StbTable;
+
+// The number rules take short digit texts by a path of their own; every text must still read as
+// `parse_decimal` reads it, for every target width, by table and by row view.
+TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
+    const std::vector<std::string> texts = {
+        "",     "0",     "7",     "9",     "09", "0009", "42",          "255",         "256",        "999",     "1000",
+        "9999", "10000", "65535", "65536", "-1", "-0",   "+5",          "+",           "-",          "1a",      "a1",
+        "/",    ":",     "12:4",  " 1",    "1 ", "0x10", "99999999999", "-2147483648", "2147483648", "\xC3\xA9"};
+    StbTable table(1, texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!texts[i].empty()) {
+            table.set(0, i, texts[i]);
+        }
+    }
+    const auto bytes = vosk_testing_files::write_stb(table);
+    VoskFileReader reader(bytes);
+    const auto read = StbFile::read(reader, {});
+    ASSERT_TRUE(read);
+    const StbFile& t = *read;
+    const auto row = t.row(0);
+
+    const auto check = [&]<class T>(T) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto expected = vosk_file_readers::parse_decimal<T>(texts[i]);
+            const std::optional<T> want = expected ? std::optional<T>(*expected) : std::nullopt;
+            SCOPED_TRACE(testing::Message() << "\"" << texts[i] << "\" as " << sizeof(T) << " bytes, "
+                                            << (std::is_signed_v<T> ? "signed" : "unsigned"));
+            EXPECT_EQ(c::try_number<T>(row, i), want);
+            EXPECT_EQ(c::try_number<T>(t, 0, i), want);
+            EXPECT_EQ(c::number<T>(row, i), want.value_or(T{0}));
+            EXPECT_EQ(c::number<T>(t, 0, i), want.value_or(T{0}));
+        }
+    };
+    check(std::uint8_t{});
+    check(std::uint16_t{});
+    check(std::int16_t{});
+    check(std::int32_t{});
+    check(std::uint32_t{});
+    check(std::uint64_t{});
+}
+
+} // namespace
