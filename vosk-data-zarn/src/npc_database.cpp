@@ -6,8 +6,8 @@
 #include "vosk-data-zarn/src/data_decoder.hpp"
 #include "vosk-data-zarn/src/motion_file_loader.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
+#include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-data-zarn/src/stb_npc.hpp"
-#include "vosk-data-zarn/src/table_row.hpp"
 #include "vosk-file-readers/src/chr.hpp"
 
 namespace vosk_data_zarn {
@@ -30,8 +30,8 @@ std::array<float, 3> decimal_color(std::int32_t v) {
 // of a returned optional costs as much as filling it.
 void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFile& chr, const MotionFiles& motion_files,
               const StringDatabase& strings, std::optional<NpcData>& out) {
-    namespace c = text_cells;
-    const TableRow cell(t, row);
+    namespace c = cells;
+    const vosk_file_readers::StbRow cell = t.row(row);
     const auto model = chr.npcs.find(static_cast<std::uint16_t>(row));
     const std::string_view name_key = cell.get(40);
     const auto ai_file_index = StbNpc::ai_file_index(cell.get(16));
@@ -58,50 +58,50 @@ void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFil
     if (!name_key.empty()) {
         npc.name = strings.get_npc(name_key).value_or(std::string_view());
     }
-    npc.walk_speed = c::number<std::int32_t>(cell.get(2));
-    npc.run_speed = c::number<std::int32_t>(cell.get(3));
-    const auto scale = c::try_number<std::uint32_t>(cell.get(4));
+    npc.walk_speed = c::number<std::int32_t>(cell, 2);
+    npc.run_speed = c::number<std::int32_t>(cell, 3);
+    const auto scale = c::try_number<std::uint32_t>(cell, 4);
     npc.scale = scale ? static_cast<float>(*scale) / 100.0f : 1.0f;
-    npc.weapon_item_number = c::number<std::uint32_t>(cell.get(5));
-    npc.sub_weapon_item_number = c::number<std::uint32_t>(cell.get(6));
-    npc.level = c::number<std::int32_t>(cell.get(7));
-    npc.health_points = c::number<std::int32_t>(cell.get(8));
-    npc.attack = c::number<std::int32_t>(cell.get(9));
-    npc.hit = c::number<std::int32_t>(cell.get(10));
-    npc.defence = c::number<std::int32_t>(cell.get(11));
-    npc.resistance = c::number<std::int32_t>(cell.get(12));
-    npc.avoid = c::number<std::int32_t>(cell.get(13));
-    npc.attack_speed = c::number<std::int32_t>(cell.get(14));
-    npc.is_attack_magic_damage = c::flag(cell.get(15));
+    npc.weapon_item_number = c::number<std::uint32_t>(cell, 5);
+    npc.sub_weapon_item_number = c::number<std::uint32_t>(cell, 6);
+    npc.level = c::number<std::int32_t>(cell, 7);
+    npc.health_points = c::number<std::int32_t>(cell, 8);
+    npc.attack = c::number<std::int32_t>(cell, 9);
+    npc.hit = c::number<std::int32_t>(cell, 10);
+    npc.defence = c::number<std::int32_t>(cell, 11);
+    npc.resistance = c::number<std::int32_t>(cell, 12);
+    npc.avoid = c::number<std::int32_t>(cell, 13);
+    npc.attack_speed = c::number<std::int32_t>(cell, 14);
+    npc.is_attack_magic_damage = c::flag(cell, 15);
     npc.ai_file_index = ai_file_index.value_or(0);
-    npc.column_17 = c::number<std::uint32_t>(cell.get(17));
-    npc.drop_table_index = c::number<std::uint32_t>(cell.get(18));
-    npc.drop_money_rate = c::number<std::int32_t>(cell.get(19));
-    npc.drop_item_rate = c::number<std::int32_t>(cell.get(20));
+    npc.column_17 = c::number<std::uint32_t>(cell, 17);
+    npc.drop_table_index = c::number<std::uint32_t>(cell, 18);
+    npc.drop_money_rate = c::number<std::int32_t>(cell, 19);
+    npc.drop_item_rate = c::number<std::int32_t>(cell, 20);
     npc.minimap_icon_index = npc.drop_table_index; // the same cell by the same rule
-    npc.summon_points = c::number<std::uint32_t>(cell.get(21));
+    npc.summon_points = c::number<std::uint32_t>(cell, 21);
     for (std::size_t tab = 0; tab < npc.store_tabs.size(); ++tab) {
-        npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(cell.get(21 + tab));
+        npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(cell, 21 + tab);
     }
-    npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(cell.get(20)));
-    npc.column_25_flag = c::flag(cell.get(25));
-    npc.attack_range = c::number<std::int32_t>(cell.get(26));
-    npc.marker = c::number<std::uint16_t>(cell.get(27));
-    npc.hit_material_type = c::number<std::uint32_t>(cell.get(28));
-    npc.column_29_a = c::number<std::uint32_t>(cell.get(29));
+    npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(cell, 20));
+    npc.column_25_flag = c::flag(cell, 25);
+    npc.attack_range = c::number<std::int32_t>(cell, 26);
+    npc.marker = c::number<std::uint16_t>(cell, 27);
+    npc.hit_material_type = c::number<std::uint32_t>(cell, 28);
+    npc.column_29_a = c::number<std::uint32_t>(cell, 29);
     npc.column_29_b = npc.column_29_a;
-    npc.idle_sound_id = c::optional_id<SoundId>(cell.get(30));
-    npc.column_31_sound_id = c::optional_id<SoundId>(cell.get(31));
-    npc.column_32_sound_id = c::optional_id<SoundId>(cell.get(32));
-    npc.hit_effect_id = c::optional_id<EffectId>(cell.get(33));
-    npc.event_effect_id = c::optional_id<EffectId>(cell.get(34));
-    npc.trigger_sound_id = c::optional_id<SoundId>(cell.get(35));
-    npc.column_38 = c::number<std::uint32_t>(cell.get(38));
-    npc.color = decimal_color(c::number<std::int32_t>(cell.get(39)));
-    npc.column_44 = c::number<std::uint32_t>(cell.get(44));
-    npc.column_45_sound_id = c::optional_id<SoundId>(cell.get(45));
+    npc.idle_sound_id = c::optional_id<SoundId>(cell, 30);
+    npc.column_31_sound_id = c::optional_id<SoundId>(cell, 31);
+    npc.column_32_sound_id = c::optional_id<SoundId>(cell, 32);
+    npc.hit_effect_id = c::optional_id<EffectId>(cell, 33);
+    npc.event_effect_id = c::optional_id<EffectId>(cell, 34);
+    npc.trigger_sound_id = c::optional_id<SoundId>(cell, 35);
+    npc.column_38 = c::number<std::uint32_t>(cell, 38);
+    npc.color = decimal_color(c::number<std::int32_t>(cell, 39));
+    npc.column_44 = c::number<std::uint32_t>(cell, 44);
+    npc.column_45_sound_id = c::optional_id<SoundId>(cell, 45);
     npc.quest_trigger_name = std::string(cell.get(41));
-    npc.column_42 = c::number<std::int32_t>(cell.get(42));
+    npc.column_42 = c::number<std::int32_t>(cell, 42);
 }
 
 void load_conversations(const StbFile& t, NpcDatabase& database) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "vosk-data-zarn/src/table_row.hpp"
+#include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-file-readers/src/stb.hpp"
 
 namespace vosk_data_zarn {
@@ -23,7 +23,7 @@ public:
     }
     // The same rule on the cell's text.
     [[nodiscard]] static std::optional<std::uint32_t> ai_file_index(std::string_view cell) noexcept {
-        return text_cells::try_number<std::uint32_t>(cell);
+        return cells::of_text::try_number<std::uint32_t>(cell);
     }
 
 private:

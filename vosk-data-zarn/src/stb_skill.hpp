@@ -1,7 +1,7 @@
 #pragma once
 
 // The edition's typed view of one skill-table row: one getter per field, each applying its cell
-// rule. The row is found once when the view is made (see `table_row.hpp`) and the getters are
+// rule. The row is found once when the view is made (see `StbRow`) and the getters are
 // always inlined, so that a whole row is read without a call or a table lookup per field (a
 // returned optional stored in pieces and read back whole costs a stall each). Safe from any
 // thread; the table must outlive the view.
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "vosk-data-zarn/src/data_decoder.hpp"
-#include "vosk-data-zarn/src/table_row.hpp"
+#include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-data/src/skill_database.hpp"
 #include "vosk-file-readers/src/stb.hpp"
 
@@ -23,52 +23,53 @@ namespace vosk_data_zarn {
 class StbSkill {
 public:
     StbSkill(const vosk_file_readers::StbFile& table, std::size_t row) noexcept
-        : cells_(table, row), name_key_(table.columns == 0 ? std::string_view() : table.get(row, table.columns - 1)) {}
+        : cells_(table.row(row)),
+          name_key_(table.columns == 0 ? std::string_view() : table.get(row, table.columns - 1)) {}
 
     // The last column.
     [[nodiscard, gnu::always_inline]] std::string_view get_name_key() const noexcept { return name_key_; }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::SkillId> get_base_skill_id() const noexcept {
-        return text_cells::optional_id<vosk_data::SkillId>(cells_.get(1));
+        return cells::optional_id<vosk_data::SkillId>(cells_, 1);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_level() const noexcept {
-        return text_cells::try_number<std::uint32_t>(cells_.get(2)).value_or(1);
+        return cells::try_number<std::uint32_t>(cells_, 2).value_or(1);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_learn_point_cost() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(3));
+        return cells::number<std::uint32_t>(cells_, 3);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::SkillPage get_page() const noexcept {
-        return text_cells::zarn<ZarnSkillPageType>(cells_.get(4)).value_or(0);
+        return cells::zarn<ZarnSkillPageType>(cells_, 4).value_or(0);
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillType> get_skill_type() const noexcept {
-        return text_cells::zarn<ZarnSkillType>(cells_.get(5));
+        return cells::zarn<ZarnSkillType>(cells_, 5);
     }
     [[nodiscard, gnu::always_inline]] std::optional<std::uint32_t> get_icon_number() const noexcept {
-        return text_cells::try_number<std::uint32_t>(cells_.get(51));
+        return cells::try_number<std::uint32_t>(cells_, 51);
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillBasicCommand> get_basic_command() const noexcept {
-        return text_cells::zarn<ZarnSkillBasicCommand>(cells_.get(6));
+        return cells::zarn<ZarnSkillBasicCommand>(cells_, 6);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_cast_range() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(6));
+        return cells::number<std::uint32_t>(cells_, 6);
     }
     [[nodiscard, gnu::always_inline]] std::size_t get_column_6_value() const noexcept {
-        return text_cells::number<std::size_t>(cells_.get(6));
+        return cells::number<std::size_t>(cells_, 6);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::SkillTargetFilter get_target_filter() const noexcept {
-        return text_cells::zarn<ZarnSkillTargetFilter>(cells_.get(7)).value_or(vosk_data::SkillTargetFilter::SelfOnly);
+        return cells::zarn<ZarnSkillTargetFilter>(cells_, 7).value_or(vosk_data::SkillTargetFilter::SelfOnly);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_aoe_range() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(8));
+        return cells::number<std::uint32_t>(cells_, 8);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_power() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(9));
+        return cells::number<std::uint32_t>(cells_, 9);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_column_9_value() const noexcept { return get_power(); }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_column_10_value() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(10));
+        return cells::number<std::uint32_t>(cells_, 10);
     }
     [[nodiscard, gnu::always_inline]] std::uint8_t get_damage_type() const noexcept {
-        const auto value = text_cells::number<std::int32_t>(cells_.get(15));
+        const auto value = cells::number<std::int32_t>(cells_, 15);
         return value >= 0 && value <= 3 ? static_cast<std::uint8_t>(value) : 0;
     }
     [[nodiscard, gnu::always_inline]] vosk_data::FixedList<std::pair<vosk_data::AbilityType, std::int32_t>, 2>
@@ -77,24 +78,24 @@ public:
     }
     [[nodiscard, gnu::always_inline]] vosk_data::SkillCooldown get_cooldown() const noexcept {
         const std::chrono::nanoseconds duration =
-            std::chrono::milliseconds(non_negative(text_cells::number<std::int32_t>(cells_.get(20))) * 200);
-        const auto group = text_cells::try_number<std::size_t>(cells_.get(27));
+            std::chrono::milliseconds(non_negative(cells::number<std::int32_t>(cells_, 20)) * 200);
+        const auto group = cells::try_number<std::size_t>(cells_, 27);
         if (group && *group != 0) {
             return vosk_data::SkillCooldown{vosk_data::SkillCooldown::Group{*group, duration}};
         }
         return vosk_data::SkillCooldown{vosk_data::SkillCooldown::Skill{duration}};
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::NpcId> get_summon_npc_id() const noexcept {
-        return text_cells::optional_id<vosk_data::NpcId>(cells_.get(28));
+        return cells::optional_id<vosk_data::NpcId>(cells_, 28);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::SkillActionMode get_action_mode() const noexcept {
-        return text_cells::zarn<ZarnSkillActionMode>(cells_.get(29)).value_or(vosk_data::SkillActionMode::Stop);
+        return cells::zarn<ZarnSkillActionMode>(cells_, 29).value_or(vosk_data::SkillActionMode::Stop);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::FixedList<vosk_data::ItemClass, 5>
     get_required_equipment_classes() const noexcept {
         vosk_data::FixedList<vosk_data::ItemClass, 5> classes;
         for (std::size_t column = 30; column <= 34; ++column) {
-            const auto code = text_cells::try_number<std::int32_t>(cells_.get(column));
+            const auto code = cells::try_number<std::int32_t>(cells_, column);
             const auto item_class =
                 code && *code >= 0 ? decode_item_class(static_cast<std::size_t>(*code)) : std::nullopt;
             if (item_class) {
@@ -105,12 +106,12 @@ public:
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::JobClassId>
     get_required_job_class() const noexcept {
-        return text_cells::optional_id<vosk_data::JobClassId>(cells_.get(35));
+        return cells::optional_id<vosk_data::JobClassId>(cells_, 35);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::FixedList<std::size_t, 3> get_column_36_to_38_values() const noexcept {
         vosk_data::FixedList<std::size_t, 3> values;
         for (std::size_t column = 36; column <= 38; ++column) {
-            const auto value = text_cells::try_number<std::size_t>(cells_.get(column));
+            const auto value = cells::try_number<std::size_t>(cells_, column);
             if (value && *value != 0) {
                 values.push_back(*value);
             }
@@ -121,8 +122,8 @@ public:
     get_required_skills() const noexcept {
         vosk_data::FixedList<std::pair<vosk_data::SkillId, std::int32_t>, 3> pairs;
         for (std::size_t column = 39; column <= 43; column += 2) {
-            const auto skill = text_cells::id<vosk_data::SkillId>(cells_.get(column));
-            const auto level = text_cells::try_number<std::int32_t>(cells_.get(column + 1));
+            const auto skill = cells::id<vosk_data::SkillId>(cells_, column);
+            const auto level = cells::try_number<std::int32_t>(cells_, column + 1);
             if (skill && level) {
                 pairs.push_back({*skill, *level});
             }
@@ -134,73 +135,73 @@ public:
         return ability_pairs(45);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_column_85_value() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(85));
+        return cells::number<std::uint32_t>(cells_, 85);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::StatusEffectId>
     get_status_effect(std::size_t index) const noexcept {
-        return text_cells::optional_id<vosk_data::StatusEffectId>(cells_.get(11 + index));
+        return cells::optional_id<vosk_data::StatusEffectId>(cells_, 11 + index);
     }
     [[nodiscard, gnu::always_inline]] std::int32_t get_status_effect_value() const noexcept {
-        return text_cells::number<std::int32_t>(cells_.get(13));
+        return cells::number<std::int32_t>(cells_, 13);
     }
     [[nodiscard, gnu::always_inline]] std::chrono::nanoseconds get_status_effect_duration() const noexcept {
-        return std::chrono::seconds(non_negative(text_cells::number<std::int32_t>(cells_.get(14))));
+        return std::chrono::seconds(non_negative(cells::number<std::int32_t>(cells_, 14)));
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillAddAbility>
     get_add_ability(std::size_t index) const noexcept {
         const std::size_t column = 21 + 3 * index;
-        const auto code = text_cells::try_number<std::size_t>(cells_.get(column));
+        const auto code = cells::try_number<std::size_t>(cells_, column);
         const auto ability = code ? decode_ability_type(*code) : std::nullopt;
         if (!ability) {
             return std::nullopt;
         }
-        return vosk_data::SkillAddAbility{.rate = text_cells::number<std::int32_t>(cells_.get(column + 2)),
-                                          .value = text_cells::number<std::int32_t>(cells_.get(column + 1)),
+        return vosk_data::SkillAddAbility{.rate = cells::number<std::int32_t>(cells_, column + 2),
+                                          .value = cells::number<std::int32_t>(cells_, column + 1),
                                           .ability_type = *ability};
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::ZoneId> get_warp_zone_id() const noexcept {
-        return text_cells::optional_id<vosk_data::ZoneId>(cells_.get(21));
+        return cells::optional_id<vosk_data::ZoneId>(cells_, 21);
     }
     [[nodiscard, gnu::always_inline]] float get_warp_zone_x() const noexcept {
-        return static_cast<float>(text_cells::number<std::int32_t>(cells_.get(22))) * 1000.0f;
+        return static_cast<float>(cells::number<std::int32_t>(cells_, 22)) * 1000.0f;
     }
     [[nodiscard, gnu::always_inline]] float get_warp_zone_y() const noexcept {
-        return static_cast<float>(text_cells::number<std::int32_t>(cells_.get(23))) * 1000.0f;
+        return static_cast<float>(cells::number<std::int32_t>(cells_, 23)) * 1000.0f;
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::MotionId>
     get_motion_id(std::size_t column) const noexcept {
-        return text_cells::id<vosk_data::MotionId>(cells_.get(column));
+        return cells::id<vosk_data::MotionId>(cells_, column);
     }
     // A cell as u32 divided by 100; 1.0 when absent, failing or 0.
     [[nodiscard, gnu::always_inline]] float get_motion_speed(std::size_t column) const noexcept {
-        const auto value = text_cells::number<std::uint32_t>(cells_.get(column));
+        const auto value = cells::number<std::uint32_t>(cells_, column);
         return value == 0 ? 1.0f : static_cast<float>(value) / 100.0f;
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_casting_repeat_motion_count() const noexcept {
-        const auto count = text_cells::number<std::uint32_t>(cells_.get(55));
+        const auto count = cells::number<std::uint32_t>(cells_, 55);
         return count == 0 ? 1 : count;
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillCastingEffect>
     get_casting_effect(std::size_t index) const noexcept {
-        const auto effect = text_cells::id<vosk_data::EffectId>(cells_.get(56 + 3 * index));
+        const auto effect = cells::id<vosk_data::EffectId>(cells_, 56 + 3 * index);
         if (!effect) {
             return std::nullopt;
         }
         return vosk_data::SkillCastingEffect{*effect, dummy_bone<std::size_t>(57 + 3 * index)};
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_bullet_speed() const noexcept {
-        return text_cells::number<std::uint32_t>(cells_.get(72));
+        return cells::number<std::uint32_t>(cells_, 72);
     }
     [[nodiscard, gnu::always_inline]] std::optional<std::size_t> get_hit_effect_dummy_bone_id() const noexcept {
         return dummy_bone<std::uint32_t>(75);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::EffectId>
     get_effect_id(std::size_t column) const noexcept {
-        return text_cells::optional_id<vosk_data::EffectId>(cells_.get(column));
+        return cells::optional_id<vosk_data::EffectId>(cells_, column);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::SoundId>
     get_sound_id(std::size_t column) const noexcept {
-        return text_cells::optional_id<vosk_data::SoundId>(cells_.get(column));
+        return cells::optional_id<vosk_data::SoundId>(cells_, column);
     }
 
 private:
@@ -212,7 +213,7 @@ private:
     // A bone number; none when the cell is empty, failing or 999.
     template <class T>
     [[nodiscard, gnu::always_inline]] std::optional<std::size_t> dummy_bone(std::size_t column) const noexcept {
-        const auto bone = text_cells::try_number<T>(cells_.get(column));
+        const auto bone = cells::try_number<T>(cells_, column);
         return bone && *bone != no_bone ? std::optional<std::size_t>(*bone) : std::nullopt;
     }
 
@@ -221,9 +222,9 @@ private:
         vosk_data::FixedList<std::pair<vosk_data::AbilityType, std::int32_t>, 2> pairs;
         for (std::size_t i = 0; i < 2; ++i) {
             const std::size_t column = first_column + 2 * i;
-            const auto code = text_cells::try_number<std::size_t>(cells_.get(column));
+            const auto code = cells::try_number<std::size_t>(cells_, column);
             const auto ability = code ? decode_ability_type(*code) : std::nullopt;
-            const auto value = text_cells::try_number<std::int32_t>(cells_.get(column + 1));
+            const auto value = cells::try_number<std::int32_t>(cells_, column + 1);
             if (ability && value) {
                 pairs.push_back({*ability, *value});
             }
@@ -231,7 +232,7 @@ private:
         return pairs;
     }
 
-    TableRow cells_;
+    vosk_file_readers::StbRow cells_;
     std::string_view name_key_;
 };
 
