@@ -72,9 +72,9 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
-# vosk_unity_build(<target> [BATCH n] [SKIP files…]): with a batch size above 1 (BATCH, else
-# VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are compiled that many
-# at a time, each batch as one unit. The units of a target parse most of the same headers and
+# vosk_unity_build(<target> [BATCH n] [SKIP files…] [HEAVY files…]): with a batch size above 1
+# (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are
+# compiled that many at a time, each batch as one unit. The units of a target parse most of the same headers and
 # instantiate the same framework templates; a batch does it once. Files in a batch share a scope, so
 # names in anonymous namespaces and file-level statics must differ between the files of the target,
 # and a `using namespace` or macro of one file reaches the files after it (a clash shows as a
@@ -82,8 +82,12 @@ endfunction()
 # it has in its file, or share one helper in the tests' fixture header). SKIP names files that stay
 # units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
 # their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
+# HEAVY balances the batches: files that alone cost about as much as a batch of others (the tests
+# that start a whole client app, drive a connection or draw) batch two at a time among themselves,
+# in file order, so that neighbours sharing a fixture still meet; the other files batch n at a time
+# (the unit files are then named unity_heavy_N_cxx.cxx and unity_batch_N_cxx.cxx).
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "BATCH" "SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "SKIP;HEAVY" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
     set(ARG_BATCH ${VOSK_UNITY_BATCH})
   endif()
@@ -94,6 +98,44 @@ function(vosk_unity_build target)
   if(ARG_SKIP)
     set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
+  if(NOT ARG_HEAVY)
+    return()
+  endif()
+  # CMake's GROUP mode compiles a file without a UNITY_GROUP alone, so every batched file gets one.
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(skipped)
+  foreach(file IN LISTS ARG_SKIP)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
+    list(APPEND skipped "${file}")
+  endforeach()
+  set(heavy)
+  foreach(file IN LISTS ARG_HEAVY)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
+    if(NOT EXISTS "${file}")
+      message(FATAL_ERROR "vosk_unity_build(${target}): the heavy file ${file} does not exist")
+    endif()
+    list(APPEND heavy "${file}")
+  endforeach()
+  get_target_property(sources ${target} SOURCES)
+  set(heavy_count 0)
+  set(other_count 0)
+  foreach(file IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
+    if(NOT file MATCHES "\\.cpp$" OR file IN_LIST skipped)
+      continue()
+    endif()
+    if(file IN_LIST heavy)
+      math(EXPR group "${heavy_count} / 2")
+      set(group "heavy_${group}")
+      math(EXPR heavy_count "${heavy_count} + 1")
+    else()
+      math(EXPR group "${other_count} / ${ARG_BATCH}")
+      set(group "batch_${group}")
+      math(EXPR other_count "${other_count} + 1")
+    endif()
+    set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${group}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
 
 function(_vosk_glob_sources out dir)
@@ -135,19 +177,20 @@ function(vosk_add_library name)
 endfunction()
 
 # vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…]
-#                [UNITY_BATCH n] [UNITY_SKIP files…])
+#                [UNITY_BATCH n] [UNITY_SKIP files…] [UNITY_HEAVY files…])
 # One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
 # per test suite (cmake/test_suites.cmake). An executable of ten units or more precompiles
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
-# VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single. Every entry runs
+# VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
+# batch two at a time (vosk_unity_build's HEAVY). Every entry runs
 # through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless platform
 # settings. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS;LABELS;EXCLUDE_SUITES;PCH;UNITY_SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS;LABELS;EXCLUDE_SUITES;PCH;UNITY_SKIP;UNITY_HEAVY" ${ARGN})
   if("${ARG_UNITY_BATCH}" STREQUAL "")
     set(ARG_UNITY_BATCH ${VOSK_UNITY_TEST_BATCH})
   endif()
@@ -162,7 +205,7 @@ function(vosk_add_tests library)
   if(count GREATER_EQUAL 10)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
   endif()
-  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP})
+  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP} HEAVY ${ARG_UNITY_HEAVY})
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}

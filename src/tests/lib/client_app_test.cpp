@@ -234,7 +234,7 @@ void named(engine::Write<Trace> trace) {
     trace->lines.push_back(Name);
 }
 
-constexpr char camera[] = "camera";
+constexpr char camera_label[] = "camera";
 constexpr char debug_menu[] = "debug menu";
 constexpr char ui_first[] = "ui first";
 constexpr char ui[] = "ui";
@@ -258,11 +258,11 @@ TEST(ClientAppSets, update_runs_the_camera_then_the_ui_sets_in_drawing_order) {
     app.add_systems(engine::Update, engine::system<&named<ui>>().in_set(UiSystemSets::Ui));
     app.add_systems(engine::Update, engine::system<&named<ui_first>>().in_set(UiSystemSets::UiFirst));
     app.add_systems(engine::Update, engine::system<&named<debug_menu>>().in_set(UiSystemSets::UiDebugMenu));
-    app.add_systems(engine::Update, engine::system<&named<camera>>().in_set(GameSystemSets::UpdateCamera));
+    app.add_systems(engine::Update, engine::system<&named<camera_label>>().in_set(GameSystemSets::UpdateCamera));
     ASSERT_TRUE(app.update());
     const Lines& lines = app.world().resource<Trace>()->lines;
     ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5), (Lines{camera, debug_menu, ui_first, ui, ui_last}));
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5), (Lines{camera_label, debug_menu, ui_first, ui, ui_last}));
     // After UiLast, with no order between the two.
     EXPECT_EQ(std::count(lines.begin() + 5, lines.end(), ui_debug), 1);
     EXPECT_EQ(std::count(lines.begin() + 5, lines.end(), after_ui_last), 1);
