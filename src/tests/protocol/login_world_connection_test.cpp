@@ -34,7 +34,7 @@ using vosk_testing_servers::ScriptStep;
 
 constexpr std::uint32_t login_token = 0xDEADBEEF;
 constexpr std::uint32_t world_seed = 0x5EED1234;
-constexpr const char* password = "correct-horse-battery";
+constexpr const char* account_password = "correct-horse-battery";
 
 template <class T>
 const T* message_as(const std::optional<ServerMessage>& message) {
@@ -59,7 +59,8 @@ struct ConnectionTest : ::testing::Test {
 
     // A world connection that has connected and been accepted.
     FakeSession open_world(FakeServer& world) {
-        app.request({NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 1, password}}});
+        app.request(
+            {NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 1, account_password}}});
         FakeSession session = accept(world);
         script(session,
                {Expect{wcp::PacketClientConnectRequest::command}, Reply{wsp::PacketConnectionReply{0, 1}.write()}});
@@ -89,7 +90,7 @@ TEST_F(ConnectionTest, logs_in_lists_servers_and_channels_then_selects_a_charact
     ASSERT_TRUE(message_as<sm::ConnectionRequestSuccess>(accepted));
     EXPECT_EQ(message_as<sm::ConnectionRequestSuccess>(accepted)->packet_sequence_id, 33u);
 
-    const Password account{Password::Plaintext{password}};
+    const Password account{Password::Plaintext{account_password}};
     send(login_connection(), {cm::LoginRequest{"alice", account}});
     script(login_session,
            {Expect{lcp::PacketClientLoginRequest::command,
@@ -126,7 +127,7 @@ TEST_F(ConnectionTest, logs_in_lists_servers_and_channels_then_selects_a_charact
     const auto& join = *message_as<sm::JoinServerSuccess>(joined);
 
     app.request({NetworkEvent{
-        NetworkEvent::ConnectWorld{join.ip, join.port, join.packet_codec_seed, join.login_token, password}}});
+        NetworkEvent::ConnectWorld{join.ip, join.port, join.packet_codec_seed, join.login_token, account_password}}});
     ASSERT_NE(app.connection<WorldConnection>(), nullptr);
     FakeSession world_session = accept(world);
     script(world_session, {Expect{wcp::PacketClientConnectRequest::command,
@@ -158,7 +159,7 @@ TEST_F(ConnectionTest, logs_in_lists_servers_and_channels_then_selects_a_charact
     // Neither the password nor a login token reaches a log line.
     for (const auto& line : app.logs().lines()) {
         for (const std::string& secret :
-             {std::string(password), fmt::format("{}", login_token), fmt::format("{:x}", login_token),
+             {std::string(account_password), fmt::format("{}", login_token), fmt::format("{:x}", login_token),
               fmt::format("{}", 0x0BADF00Du), std::string("ef, be, ad, de"), std::string("0d, f0, ad, 0b")}) {
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
         }
@@ -222,8 +223,8 @@ TEST_F(ConnectionTest, unknown_commands_are_logged_without_secret_payloads_and_s
 
 TEST_F(ConnectionTest, a_replaced_or_removed_connection_closes_its_stream) {
     FakeServer world(keys, world_seed);
-    app.request({NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 1, password}},
-                 NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 2, password}}});
+    app.request({NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 1, account_password}},
+                 NetworkEvent{NetworkEvent::ConnectWorld{"127.0.0.1", world.port(), world_seed, 2, account_password}}});
     FakeSession a = accept(world);
     FakeSession b = accept(world);
     auto token_of = [](FakeSession& s) {

@@ -94,14 +94,14 @@ std::string outcome(const Lua4Function& function, std::uint64_t budget) {
                        global("x"), global("y"), global("f"), host.log);
 }
 
-struct Case {
+struct ProgramCase {
     const char* name;
     Words code;
     const char* expected;
 };
 
-void expect_same_outcomes(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
+void expect_same_outcomes(const std::vector<ProgramCase>& cases) {
+    for (const ProgramCase& c : cases) {
         auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(c.code)));
         ASSERT_TRUE(loaded) << c.name << ": " << loaded.error().full_text();
         ASSERT_NE((*loaded)->program, nullptr) << c.name;
