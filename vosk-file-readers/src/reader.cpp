@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vosk-file-readers/src/byte_words.hpp"
+
 namespace vosk_file_readers {
 
 namespace reader {
@@ -14,14 +16,9 @@ std::string decode_string(ByteView bytes, bool use_wide_strings) {
     if (!use_wide_strings) {
         // Most fields are ASCII names: one scan up to the end or a NUL settles them.
         std::size_t plain = 0;
-        // Eight bytes at a time while none is NUL or non-ASCII (a word of ASCII bytes has a zero
-        // byte exactly when subtracting one from each byte borrows into a high bit).
-        constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
-        constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
+        // Eight bytes at a time while none is NUL or non-ASCII.
         for (; plain + 8 <= bytes.size(); plain += 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data() + plain, 8);
-            if ((((word - ones) & ~word) | word) & highs) {
+            if (byte_words::not_plain_bytes(byte_words::load_word(bytes.data() + plain)) != 0) {
                 break;
             }
         }

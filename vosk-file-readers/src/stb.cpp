@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/byte_words.hpp"
 #include "vosk-file-readers/src/escaped_bytes.hpp"
 #include "vosk-file-readers/src/number_text.hpp"
 
@@ -24,21 +25,9 @@ void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t va
     std::memcpy(data.data() + at, &value, 2);
 }
 
-constexpr std::uint64_t byte_ones = 0x0101'0101'0101'0101u;
-constexpr std::uint64_t byte_highs = 0x8080'8080'8080'8080u;
-
-[[gnu::always_inline]] inline std::uint64_t load_word(const std::uint8_t* at) noexcept {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, 8);
-    return word;
-}
-
-// The high bit of every byte of `word` that is NUL or not ASCII, and maybe of bytes above such a
-// byte (a borrow only runs upwards): exact for the lowest such byte, so a test of the low bytes
-// alone is exact.
-[[gnu::always_inline]] inline std::uint64_t not_plain_bytes(std::uint64_t word) noexcept {
-    return (word | ((word - byte_ones) & ~word)) & byte_highs;
-}
+using byte_words::byte_highs;
+using byte_words::load_word;
+using byte_words::not_plain_bytes;
 
 // Whether a text's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
 // are empty or short numbers, so the bytes are tested eight at a time in a word rather than by a

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "vosk-file-readers/src/byte_words.hpp"
+
 namespace vosk_file_readers {
 
 namespace {
@@ -114,30 +116,21 @@ struct Cursor {
     }
 };
 
-std::uint64_t load64(const std::uint8_t* at) noexcept {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, 8);
-    return word;
-}
-
-std::uint64_t load32(const std::uint8_t* at) noexcept {
-    std::uint32_t word = 0;
-    std::memcpy(&word, at, 4);
-    return word;
-}
+using byte_words::load_half_word;
+using byte_words::load_word;
 
 // The bytes OR-ed together, folded into one word: the texts and keys are short, so the last
 // (partial) word is taken with overlapping loads rather than byte by byte.
 std::uint64_t or_of_bytes(const std::uint8_t* bytes, std::size_t n) noexcept {
     if (n >= 8) {
-        std::uint64_t seen = load64(bytes + n - 8);
+        std::uint64_t seen = load_word(bytes + n - 8);
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            seen |= load64(bytes + i);
+            seen |= load_word(bytes + i);
         }
         return seen;
     }
     if (n >= 4) {
-        return load32(bytes) | load32(bytes + n - 4);
+        return load_half_word(bytes) | load_half_word(bytes + n - 4);
     }
     std::uint64_t seen = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -148,7 +141,7 @@ std::uint64_t or_of_bytes(const std::uint8_t* bytes, std::size_t n) noexcept {
 
 // No byte with the high bit set.
 bool is_ascii(const std::uint8_t* bytes, std::size_t n) noexcept {
-    return (or_of_bytes(bytes, n) & 0x8080'8080'8080'8080u) == 0;
+    return (or_of_bytes(bytes, n) & byte_words::byte_highs) == 0;
 }
 
 // The texts read so far, in a buffer that grows without being zero-filled first and takes a short
@@ -305,34 +298,6 @@ private:
     std::vector<std::uint32_t> offsets_; // of `refs_`, in order of reading
 };
 
-// Text that decoding would give back unchanged: ASCII without NUL.
-bool is_plain_key(const std::uint8_t* bytes, std::size_t n) noexcept {
-    // A word of ASCII bytes has a zero byte exactly when subtracting one from each byte borrows
-    // into a high bit.
-    constexpr std::uint64_t ones = 0x0101'0101'0101'0101u;
-    constexpr std::uint64_t highs = 0x8080'8080'8080'8080u;
-    const auto plain = [](std::uint64_t word, std::uint64_t lanes) {
-        return ((((word - (ones & lanes)) & ~word) | word) & highs & lanes) == 0;
-    };
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (!plain(load64(bytes + i), ~std::uint64_t{0})) {
-                return false;
-            }
-        }
-        return plain(load64(bytes + n - 8), ~std::uint64_t{0});
-    }
-    if (n >= 4) {
-        return plain(load32(bytes), 0xFFFF'FFFFu) && plain(load32(bytes + n - 4), 0xFFFF'FFFFu);
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (bytes[i] == 0 || bytes[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool wanted(const StlReadOptions& options, std::size_t language) {
     return !options.language_filter || std::find(options.language_filter->begin(), options.language_filter->end(),
                                                  language) != options.language_filter->end();
@@ -361,7 +326,7 @@ Result<void> read_keys(Cursor& cursor, std::uint32_t key_count, StlKeyIndex& ind
         cursor.variable_length_bytes(start, length); // checked by the walk
         cursor.position += 4;
         const std::uint8_t* key = cursor.data + start;
-        if (is_plain_key(key, length)) {
+        if (byte_words::is_plain_text(key, length)) {
             index.insert_or_assign_stored(static_cast<std::uint32_t>(start - keys_start),
                                           static_cast<std::uint32_t>(length), i);
         } else {

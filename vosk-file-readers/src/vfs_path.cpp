@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vosk-file-readers/src/byte_words.hpp"
 #include "vosk-file-readers/src/text_encoding.hpp"
 
 namespace vosk_file_readers {
@@ -41,8 +42,9 @@ bool is_ascii_white_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-constexpr std::uint64_t byte_ones = 0x0101'0101'0101'0101u;
-constexpr std::uint64_t byte_highs = 0x8080'8080'8080'8080u;
+using byte_words::byte_highs;
+using byte_words::byte_ones;
+using byte_words::load_word;
 constexpr std::uint64_t byte_lows = 0x7F7F'7F7F'7F7F'7F7Fu;
 
 // The high bit of each byte of `word` (all ASCII) that equals `c`.
@@ -59,12 +61,6 @@ constexpr std::uint64_t normalise_word(std::uint64_t word, std::uint64_t& slashe
     word ^= ((at_least_a & ~past_z & byte_highs) >> 2); // 0x20 clears the lower-case bit
     word ^= (equal_bytes(word, '\\') >> 7) * static_cast<unsigned char>('\\' ^ '/');
     slashes = equal_bytes(word, '/');
-    return word;
-}
-
-std::uint64_t load_word(const char* at) noexcept {
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, 8);
     return word;
 }
 
