@@ -51,7 +51,7 @@ std::shared_ptr<const vosk_data::QuestDatabase> chain_database() {
             trigger.rewards.emplace_back(rew::Trigger{trigger_name(i + 1)});
         }
         database->triggers_by_hash[vosk_data::QuestTriggerHash::from(trigger.name)] = trigger.name;
-        database->triggers_by_name.emplace(trigger.name, std::move(trigger));
+        database->triggers_by_name.insert_or_assign(std::move(trigger));
     }
     return database;
 }

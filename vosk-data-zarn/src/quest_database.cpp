@@ -1,5 +1,9 @@
 #include "vosk-data-zarn/src/quest_database.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
 #include "vosk-data-zarn/src/stb_cells.hpp"
@@ -33,7 +37,39 @@ std::optional<QuestData> load_quest(const StbFile& t, std::size_t row, const Str
     return quest;
 }
 
+// Of two names with one hash the larger one is kept, so that every run keeps the same one. The
+// hashes are sorted with the triggers' places beside them in one word each, so that the sort moves
+// plain numbers and each name is copied once, into its place.
+void index_trigger_hashes(QuestDatabase& database) {
+    const auto& triggers = database.triggers_by_name;
+    std::vector<std::uint64_t> keyed;
+    keyed.reserve(triggers.size());
+    std::uint64_t place = 0;
+    for (const auto& trigger : triggers) {
+        keyed.push_back(std::uint64_t{QuestTriggerHash::from(trigger.name).hash} << 32u | place++);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<QuestTriggerHashIndex::value_type> entries;
+    entries.reserve(keyed.size());
+    for (const std::uint64_t key : keyed) {
+        const QuestTriggerHash hash{static_cast<std::uint32_t>(key >> 32u)};
+        const std::string& name = (triggers.begin() + static_cast<std::ptrdiff_t>(key & 0xFFFF'FFFFu))->name;
+        if (!entries.empty() && entries.back().first == hash) {
+            if (entries.back().second < name) {
+                entries.back().second = name;
+            }
+            continue;
+        }
+        entries.emplace_back(hash, name);
+    }
+    database.triggers_by_hash.assign_sorted(std::move(entries));
+}
+
 void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFile& files, QuestDatabase& database) {
+    // Every file is read before any is merged, so that the database's table is sized once.
+    std::vector<vosk_file_readers::qsd::QsdTriggerTable> read;
+    read.reserve(files.rows);
+    std::size_t triggers = 0;
     for (std::size_t row = 0; row < files.rows; ++row) {
         const auto path = files.try_get(row, 0);
         if (!path) {
@@ -44,24 +80,15 @@ void load_triggers(const vosk_file_readers::VirtualFilesystem& vfs, const StbFil
             vosk_core::logger(quest_log_target).warn("Failed to parse {}, error: {}", *path, qsd.error());
             continue;
         }
-        // The file's nodes move over as they are: no trigger or name is copied or allocated again.
-        auto& triggers = qsd->triggers;
-        while (!triggers.empty()) {
-            auto moved = database.triggers_by_name.insert(triggers.extract(triggers.begin()));
-            if (!moved.inserted) {
-                moved.position->second = std::move(moved.node.mapped());
-            }
-        }
+        triggers += qsd->triggers.size();
+        read.push_back(std::move(qsd->triggers));
     }
-    // Of two names with one hash the larger one is kept, so that every run keeps the same one.
-    database.triggers_by_hash.reserve(database.triggers_by_name.size());
-    for (const auto& entry : database.triggers_by_name) {
-        const std::string& name = entry.first;
-        const auto [kept, inserted] = database.triggers_by_hash.try_emplace(QuestTriggerHash::from(name), name);
-        if (!inserted && kept->second < name) {
-            kept->second = name;
-        }
+    // The files' triggers move over with the hashes of their names: none is copied or hashed again.
+    database.triggers_by_name.reserve(triggers);
+    for (auto& table : read) {
+        database.triggers_by_name.merge(std::move(table));
     }
+    index_trigger_hashes(database);
 }
 
 } // namespace
@@ -74,10 +101,10 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
         VOSK_TRY(const StbFile strings, vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
                                                                     {.wide_strings = true, .index_row_names = false}));
         const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", quest_log_target);
-        database->strings.reserve(rows);
+        database->strings.resize(rows);
         for (std::size_t row = 0; row < rows; ++row) {
             if (const auto text = strings.try_get(row, 1)) {
-                database->strings.insert_or_assign(static_cast<std::uint16_t>(row), std::string(*text));
+                database->strings[row].emplace(*text);
             }
         }
     }

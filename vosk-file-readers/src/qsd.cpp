@@ -2,6 +2,7 @@
 #include "vosk-file-readers/src/count_check.hpp"
 
 #include "vosk-core/src/log.hpp"
+#include "vosk-file-readers/src/byte_words.hpp"
 
 namespace vosk_file_readers::qsd {
 
@@ -52,15 +53,24 @@ struct TriggerHead {
     bool check_next = false;
     std::uint32_t condition_count = 0;
     std::uint32_t reward_count = 0;
+    std::string_view name; // in the file's bytes or in the caller's buffer
 };
 
-// The fields before a trigger's records: its flag, the two counts and the name (into `name`).
-Result<TriggerHead> read_trigger_head(VoskFileReader& reader, std::string& name) {
+// The fields before a trigger's records: its flag, the two counts and the name. A plain ASCII name
+// (nearly every one) is taken from the file's bytes as it stands; another is decoded into `buffer`.
+Result<TriggerHead> read_trigger_head(VoskFileReader& reader, std::string& buffer) {
     VOSK_TRY(const std::uint8_t check_next, reader.read_u8());
     VOSK_TRY(const std::uint32_t condition_count, reader.read_u32());
     VOSK_TRY(const std::uint32_t reward_count, reader.read_u32());
-    VOSK_TRY(name, reader.read_u16_length_string());
-    return TriggerHead{check_next != 0, condition_count, reward_count};
+    VOSK_TRY(const ByteView name, reader.read_u16_length_bytes());
+    TriggerHead head{check_next != 0, condition_count, reward_count, {}};
+    if (!reader.use_wide_strings && byte_words::is_plain_text(name.data(), name.size())) {
+        head.name = std::string_view(reinterpret_cast<const char*>(name.data()), name.size());
+    } else {
+        buffer = reader::decode_string(name, reader.use_wide_strings);
+        head.name = buffer;
+    }
+    return head;
 }
 
 // The records after the head, appended to the trigger's lists.
@@ -79,7 +89,9 @@ Result<void> read_trigger_records(VoskFileReader& reader, const TriggerHead& hea
 
 Result<ReadTrigger> read_trigger(VoskFileReader& reader) {
     ReadTrigger out;
-    VOSK_TRY(const TriggerHead head, read_trigger_head(reader, out.trigger.name));
+    std::string buffer;
+    VOSK_TRY(const TriggerHead head, read_trigger_head(reader, buffer));
+    out.trigger.name = head.name;
     VOSK_CHECK(read_trigger_records(reader, head, out.trigger));
     out.check_next = head.check_next;
     return out;
@@ -105,24 +117,28 @@ Result<QsdFile> QsdFile::read(VoskFileReader& reader, const ReadOptions& options
         VOSK_TRY(const std::uint32_t trigger_count, read_u32_count(reader, min_trigger_bytes));
         VOSK_TRY(const auto group_name, reader.read_u16_length_bytes());
         (void)group_name;
-        // The trigger whose check-next flag waits for the next name. Elements of the map stay
-        // where they are when it grows, and a later trigger of the same name takes the same one.
-        QsdTrigger* previous = nullptr;
+        // The count is checked against the bytes left, so this holds at most about twelve times the
+        // file's size.
+        file.triggers.reserve(file.triggers.size() + trigger_count);
+        // The trigger whose check-next flag waits for the next name, by its place in the table: a later
+        // trigger of the same name takes the same place.
+        constexpr std::size_t none = ~std::size_t{0};
+        std::size_t previous = none;
         for (std::uint32_t t = 0; t < trigger_count; ++t) {
-            // Each trigger is read straight into its place in the map, so that it is not moved
+            // Each trigger is read straight into its place in the table, so that it is not moved
             // there afterwards; a later trigger of a name replaces the earlier one whole.
             VOSK_TRY(const TriggerHead head, read_trigger_head(reader, name));
-            QsdTrigger& stored = file.triggers.try_emplace(name).first->second;
-            stored.name = name;
+            const std::size_t at = file.triggers.find_or_insert(head.name);
+            QsdTrigger& stored = file.triggers.triggers_[at];
             stored.conditions.clear();
             stored.rewards.clear();
             stored.next_trigger_name.reset();
             VOSK_CHECK(read_trigger_records(reader, head, stored));
             // Two consecutive triggers of one name would otherwise name themselves as next.
-            if (previous != nullptr && previous != &stored) {
-                previous->next_trigger_name = stored.name;
+            if (previous != none && previous != at) {
+                file.triggers.triggers_[previous].next_trigger_name = stored.name;
             }
-            previous = head.check_next ? &stored : nullptr;
+            previous = head.check_next ? at : none;
         }
     }
     return file;

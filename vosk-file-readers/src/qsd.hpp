@@ -7,28 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "vosk-core/src/debug_format.hpp"
 #include "vosk-core/src/expected.hpp"
-#include "vosk-file-readers/src/qsd_condition.hpp"
-#include "vosk-file-readers/src/qsd_reward.hpp"
+#include "vosk-file-readers/src/qsd_trigger_table.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 
 namespace vosk_file_readers::qsd {
-
-struct QsdTrigger {
-    std::string name;
-    std::vector<QsdCondition> conditions;
-    std::vector<QsdReward> rewards;
-    // The trigger that follows this one in its group, set only when this one's check-next flag
-    // is set. Never this trigger's own name.
-    std::optional<std::string> next_trigger_name;
-
-    friend bool operator==(const QsdTrigger&, const QsdTrigger&) = default;
-};
 
 // Built once by `read`; safe to share read-only.
 struct QsdFile {
@@ -37,7 +23,7 @@ struct QsdFile {
         bool skip_contents = false;
     };
 
-    std::unordered_map<std::string, QsdTrigger> triggers;
+    QsdTriggerTable triggers;
 
     // A later trigger of the same name replaces an earlier one. Unknown record kinds are logged
     // (target "vosk_file_readers::qsd") and skipped by their size; a record whose size is below
@@ -67,5 +53,3 @@ struct FileHead {
 [[nodiscard]] vosk_core::Result<FileHead> read_file_head(VoskFileReader& reader);
 
 } // namespace vosk_file_readers::qsd
-
-VOSK_DEBUG_FORMAT(vosk_file_readers::qsd::QsdTrigger, "QsdTrigger", name, conditions, rewards, next_trigger_name)

@@ -408,17 +408,6 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
     return file;
 }
 
-std::string_view StlFile::text_of(StlString s) const noexcept {
-    if (s.offset > text_data.size() || s.length > text_data.size() - s.offset) {
-        return {};
-    }
-    return {text_data.data() + s.offset, s.length};
-}
-
-std::optional<std::uint32_t> StlFile::lookup_key(std::string_view key) const {
-    return key_index.find(key);
-}
-
 std::optional<std::string_view> StlFile::get_by_key(std::size_t language, std::string_view key,
                                                     std::vector<StlString> StlLanguage::*list) const {
     if (language >= languages.size() || key_index.empty()) {
@@ -446,37 +435,6 @@ std::optional<std::string_view> StlFile::get_quest1_string(std::size_t language,
 
 std::optional<std::string_view> StlFile::get_quest2_string(std::size_t language, std::string_view key) const {
     return get_by_key(language, key, &StlLanguage::quest2);
-}
-
-std::optional<std::string_view> StlFile::get_normal_entry(std::size_t language, std::size_t entry) const {
-    if (language >= languages.size() || entry >= languages[language].text.size()) {
-        return std::nullopt;
-    }
-    return text_of(languages[language].text[entry]);
-}
-
-std::optional<std::pair<std::string_view, std::string_view>> StlFile::get_item_entry(std::size_t language,
-                                                                                     std::size_t entry) const {
-    if (language >= languages.size()) {
-        return std::nullopt;
-    }
-    const StlLanguage& l = languages[language];
-    if (entry >= l.text.size() || entry >= l.comment.size()) {
-        return std::nullopt;
-    }
-    return std::pair{text_of(l.text[entry]), text_of(l.comment[entry])};
-}
-
-std::optional<StlQuestEntry> StlFile::get_quest_entry(std::size_t language, std::size_t entry) const {
-    if (language >= languages.size()) {
-        return std::nullopt;
-    }
-    const StlLanguage& l = languages[language];
-    if (entry >= l.text.size() || entry >= l.comment.size() || entry >= l.quest1.size() || entry >= l.quest2.size()) {
-        return std::nullopt;
-    }
-    return StlQuestEntry{text_of(l.text[entry]), text_of(l.comment[entry]), text_of(l.quest1[entry]),
-                         text_of(l.quest2[entry])};
 }
 
 } // namespace vosk_file_readers

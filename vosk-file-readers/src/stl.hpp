@@ -59,7 +59,9 @@ struct StlFile {
 
     [[nodiscard]] static vosk_core::Result<StlFile> read(VoskFileReader& reader, const StlReadOptions& options);
 
-    [[nodiscard]] std::optional<std::uint32_t> lookup_key(std::string_view key) const;
+    // The getters by entry and `lookup_key` are inline: the databases call them once or twice for every
+    // row they build.
+    [[nodiscard]] std::optional<std::uint32_t> lookup_key(std::string_view key) const { return key_index.find(key); }
     // Every key text, in no particular order.
     [[nodiscard]] auto keys() const { return key_index.keys(); }
 
@@ -68,18 +70,49 @@ struct StlFile {
     [[nodiscard]] std::optional<std::string_view> get_quest1_string(std::size_t language, std::string_view key) const;
     [[nodiscard]] std::optional<std::string_view> get_quest2_string(std::size_t language, std::string_view key) const;
 
-    [[nodiscard]] std::optional<std::string_view> get_normal_entry(std::size_t language, std::size_t entry) const;
+    [[nodiscard]] std::optional<std::string_view> get_normal_entry(std::size_t language, std::size_t entry) const {
+        if (language >= languages.size() || entry >= languages[language].text.size()) {
+            return std::nullopt;
+        }
+        return text_of(languages[language].text[entry]);
+    }
     // (text, comment).
     [[nodiscard]] std::optional<std::pair<std::string_view, std::string_view>> get_item_entry(std::size_t language,
-                                                                                              std::size_t entry) const;
-    [[nodiscard]] std::optional<StlQuestEntry> get_quest_entry(std::size_t language, std::size_t entry) const;
+                                                                                              std::size_t entry) const {
+        if (language >= languages.size()) {
+            return std::nullopt;
+        }
+        const StlLanguage& l = languages[language];
+        if (entry >= l.text.size() || entry >= l.comment.size()) {
+            return std::nullopt;
+        }
+        return std::pair{text_of(l.text[entry]), text_of(l.comment[entry])};
+    }
+    [[nodiscard]] std::optional<StlQuestEntry> get_quest_entry(std::size_t language, std::size_t entry) const {
+        if (language >= languages.size()) {
+            return std::nullopt;
+        }
+        const StlLanguage& l = languages[language];
+        if (entry >= l.text.size() || entry >= l.comment.size() || entry >= l.quest1.size() ||
+            entry >= l.quest2.size()) {
+            return std::nullopt;
+        }
+        return StlQuestEntry{text_of(l.text[entry]), text_of(l.comment[entry]), text_of(l.quest1[entry]),
+                             text_of(l.quest2[entry])};
+    }
 
     friend bool operator==(const StlFile&, const StlFile&) = default;
 
 private:
     [[nodiscard]] std::optional<std::string_view> get_by_key(std::size_t language, std::string_view key,
                                                              std::vector<StlString> StlLanguage::*list) const;
-    [[nodiscard]] std::string_view text_of(StlString s) const noexcept;
+    // Empty for a text outside `text_data`, so that the getters stay safe on any table.
+    [[nodiscard]] std::string_view text_of(StlString s) const noexcept {
+        if (s.offset > text_data.size() || s.length > text_data.size() - s.offset) {
+            return {};
+        }
+        return {text_data.data() + s.offset, s.length};
+    }
 };
 
 } // namespace vosk_file_readers

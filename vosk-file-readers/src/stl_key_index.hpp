@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vosk-file-readers/src/short_text_hash.hpp"
+
 namespace vosk_file_readers {
 
 class StlKeyIndex {
@@ -26,10 +28,29 @@ public:
     // for `keys` keys, and then names each key by where it lies in that block.
     void adopt_texts(std::string texts, std::size_t keys);
     // The key `texts[offset, offset + length)` of the adopted block, which the caller has checked
-    // lies inside it. A key given again takes the later index.
-    void insert_or_assign_stored(std::uint32_t offset, std::uint32_t length, std::uint32_t index);
+    // lies inside it. A key given again takes the later index. Inline: a table reader calls it once
+    // per key, and the call would cost about as much as the insertion.
+    void insert_or_assign_stored(std::uint32_t offset, std::uint32_t length, std::uint32_t index) {
+        ensure_room_for_one();
+        const std::string_view key(texts_.data() + offset, length);
+        const std::size_t hash = short_text::hash(key);
+        Slot& slot = slots_[find_slot(key, hash)];
+        if (slot.tag != 0) {
+            slot.index = index;
+            return;
+        }
+        slot = Slot{offset, length, index, short_text::tag_of(hash)};
+        ++count_;
+    }
 
-    [[nodiscard]] std::optional<std::uint32_t> find(std::string_view key) const noexcept;
+    // Inline: the databases look up tens of thousands of keys while they are built.
+    [[nodiscard]] std::optional<std::uint32_t> find(std::string_view key) const noexcept {
+        if (count_ == 0) {
+            return std::nullopt;
+        }
+        const Slot& slot = slots_[find_slot(key, short_text::hash(key))];
+        return slot.tag != 0 ? std::optional<std::uint32_t>(slot.index) : std::nullopt;
+    }
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
     // Every key once, in no particular order, as a view of the index.
@@ -51,15 +72,28 @@ private:
         std::uint32_t tag = 0;
     };
 
-    static std::uint32_t tag_of(std::size_t hash) noexcept {
-        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32u) | 1u;
-    }
     [[nodiscard]] std::string_view text_of(const Slot& slot) const noexcept {
         return {texts_.data() + slot.offset, slot.length}; // every slot lies inside `texts_`
     }
-    [[nodiscard]] std::size_t find_slot(std::string_view key, std::size_t hash) const noexcept;
+    [[nodiscard, gnu::always_inline]] std::size_t find_slot(std::string_view key, std::size_t hash) const noexcept {
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint32_t tag = short_text::tag_of(hash);
+        std::size_t at = hash & mask;
+        for (;;) {
+            const Slot& slot = slots_[at];
+            if (slot.tag == 0 || (slot.tag == tag && slot.length == key.size() &&
+                                  short_text::same(texts_.data() + slot.offset, key.data(), key.size()))) {
+                return at;
+            }
+            at = (at + 1) & mask;
+        }
+    }
     void grow(std::size_t slots);
-    void ensure_room_for_one();
+    void ensure_room_for_one() {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow(slots_.empty() ? 16 : 2 * slots_.size());
+        }
+    }
 
     std::string texts_;
     std::vector<Slot> slots_; // a power of two, at most half used

@@ -76,6 +76,23 @@ TEST(QsdFile, later_trigger_of_the_same_name_wins_and_never_links_to_itself) {
     EXPECT_EQ(self->triggers.at("loop").next_trigger_name, std::nullopt);
 }
 
+// Plain names are taken from the file's bytes and others decoded; both meet in one table, so a name
+// that decodes to another's text is that trigger.
+TEST(QsdFile, names_are_compared_as_decoded) {
+    QsdFixtureTrigger plain = trigger("ab", 1);
+    plain.conditions = {select_npc};
+    const QsdFixture fixture =
+        one_group({plain, trigger(std::string("ab\0zz", 5), 1), trigger("\xC7\xD1"), trigger("\xED\x95\x9C")});
+    auto file = read_qsd(write_qsd(fixture));
+    ASSERT_TRUE(file) << file.error().full_text();
+    EXPECT_EQ(file->triggers.size(), 2u);
+    const auto& ab = file->triggers.at("ab");
+    EXPECT_TRUE(ab.conditions.empty()) << "the name cut at its NUL replaced the plain one";
+    EXPECT_EQ(ab.next_trigger_name, "\xED\x95\x9C");
+    EXPECT_EQ(file->triggers.at("\xED\x95\x9C").next_trigger_name, std::nullopt)
+        << "EUC-KR and UTF-8 spellings of one name are one trigger";
+}
+
 TEST(QsdFile, unknown_kinds_are_logged_and_skipped_by_their_size) {
     vosk_core::LogCapture log;
     QsdFixtureTrigger t = trigger("t");

@@ -62,8 +62,7 @@ void set_quest_data(script_test::ScriptWorld& script, std::vector<QsdTrigger> tr
     database->quests[old_map] = vosk_data::QuestData{old_map, std::nullopt, "Old Map", "", "", ""};
     for (QsdTrigger& t : triggers) {
         database->triggers_by_hash[vosk_data::QuestTriggerHash::from(t.name)] = t.name;
-        std::string name = t.name;
-        database->triggers_by_name[std::move(name)] = std::move(t);
+        database->triggers_by_name.insert_or_assign(std::move(t));
     }
     GameData* game_data = script.world.resource_mut<GameData>();
     game_data->quest_database = std::move(database);
