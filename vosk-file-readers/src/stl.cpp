@@ -199,7 +199,7 @@ public:
     }
 
     // The entry's texts, or none with `failure` set.
-    const Refs* read(std::uint32_t entry_offset) {
+    [[gnu::always_inline]] const Refs* read(std::uint32_t entry_offset) {
         Slot* slot = nullptr;
         if (!slots_.empty()) {
             slot = find(entry_offset);
@@ -303,8 +303,9 @@ bool wanted(const StlReadOptions& options, std::size_t language) {
                                                  language) != options.language_filter->end();
 }
 
-// Fills the index from the key records at `cursor`: (length, text, u32) each, back to back.
-Result<void> read_keys(Cursor& cursor, std::uint32_t key_count, StlKeyIndex& index) {
+// Fills the index from the key records at `cursor`: (length, text, u32) each, back to back. Kept
+// out of line, like `read_entries`, so that each per-key and per-entry loop is compiled on its own.
+[[gnu::noinline]] Result<void> read_keys(Cursor& cursor, std::uint32_t key_count, StlKeyIndex& index) {
     // One walk finds where the records end, so that their bytes are copied as one block that the
     // index keeps: the keys are then views into it, not strings of their own.
     const std::size_t keys_start = cursor.position;
@@ -340,6 +341,27 @@ std::uint32_t u32_at(const std::uint8_t* bytes) noexcept {
     std::uint32_t value = 0;
     std::memcpy(&value, bytes, 4);
     return value;
+}
+
+// One language's entries, named by the `key_count` offsets at `offsets`; false with the reader's
+// `failure` set when one cannot be read.
+[[gnu::noinline]] bool read_entries(EntryReader& entries, const std::uint8_t* offsets, std::size_t key_count,
+                                    std::size_t strings, StlLanguage& language) {
+    for (std::size_t i = 0; i < key_count; ++i) {
+        const EntryReader::Refs* refs = entries.read(u32_at(offsets + 4u * i));
+        if (refs == nullptr) {
+            return false;
+        }
+        language.text[i] = (*refs)[0];
+        if (strings >= 2) {
+            language.comment[i] = (*refs)[1];
+        }
+        if (strings == 4) {
+            language.quest1[i] = (*refs)[2];
+            language.quest2[i] = (*refs)[3];
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -388,20 +410,8 @@ Result<StlFile> StlFile::read(VoskFileReader& reader, const StlReadOptions& opti
         language.comment.resize(strings >= 2 ? key_count : 0u);
         language.quest1.resize(strings == 4 ? key_count : 0u);
         language.quest2.resize(strings == 4 ? key_count : 0u);
-        const std::uint8_t* offsets = data.data() + table_offset;
-        for (std::size_t i = 0; i < key_count; ++i) {
-            const EntryReader::Refs* refs = entries.read(u32_at(offsets + 4u * i));
-            if (refs == nullptr) {
-                return std::unexpected(std::move(*entries.failure));
-            }
-            language.text[i] = (*refs)[0];
-            if (strings >= 2) {
-                language.comment[i] = (*refs)[1];
-            }
-            if (strings == 4) {
-                language.quest1[i] = (*refs)[2];
-                language.quest2[i] = (*refs)[3];
-            }
+        if (!read_entries(entries, data.data() + table_offset, key_count, strings, language)) {
+            return std::unexpected(std::move(*entries.failure));
         }
     }
     file.text_data = entries.text_data();

@@ -30,7 +30,8 @@ public:
     // The key `texts[offset, offset + length)` of the adopted block, which the caller has checked
     // lies inside it. A key given again takes the later index. Inline: a table reader calls it once
     // per key, and the call would cost about as much as the insertion.
-    void insert_or_assign_stored(std::uint32_t offset, std::uint32_t length, std::uint32_t index) {
+    [[gnu::always_inline]] void insert_or_assign_stored(std::uint32_t offset, std::uint32_t length,
+                                                        std::uint32_t index) {
         ensure_room_for_one();
         const std::string_view key(texts_.data() + offset, length);
         const std::size_t hash = short_text::hash(key);
