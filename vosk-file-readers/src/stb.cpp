@@ -210,17 +210,20 @@ template <bool Wide>
     return {cell, record};
 }
 
-// Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
+} // namespace
+
+// Points every cell at its own record in `file.cell_data_`, the file's bytes, checking each once; a
 // cell that is not UTF-8 as it stands is decoded and its record appended after the file's bytes.
-Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
-    std::vector<std::uint8_t>& data = file.cell_data;
+Result<void> StbFile::read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count,
+                                 StbFile& file) {
+    std::vector<std::uint8_t>& data = file.cell_data_;
     if (data.size() >= stb_decoded_cell) {
         return std::unexpected(Error("STB table too large"));
     }
-    file.cells.resize(cell_count);
+    file.cells_.resize(cell_count);
     DecodedCells decoded;
     const std::size_t size = data.size();
-    StbCell* const cells = file.cells.data();
+    StbCell* const cells = file.cells_.data();
     const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
     if (cell_count != 0 && record > size) {
@@ -260,12 +263,10 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     const auto base = static_cast<StbCell>(data.size());
     data.insert(data.end(), decoded.records.begin(), decoded.records.end()); // no view into `data` is used after this
     for (const std::size_t i : decoded.cells) {
-        file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
+        file.cells_[i] = (file.cells_[i] + base) | stb_decoded_cell;
     }
     return {};
 }
-
-} // namespace
 
 Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& options) {
     std::vector<std::uint8_t> bytes(reader.data.begin(), reader.data.end());
@@ -317,7 +318,7 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     }
 
     StbFile file;
-    file.cell_data = std::move(bytes); // the same buffer: `reader` still sees it
+    file.cell_data_ = std::move(bytes); // the same buffer: `reader` still sees it
     file.rows = data_rows;
     file.columns = data_columns;
     VOSK_TRY(file.column_names, read_names(reader, column_count));
@@ -341,10 +342,9 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     return file;
 }
 
-std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t last_record,
-                                                StbCell cell) noexcept {
+std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t size, StbCell cell) noexcept {
+    // Checked although `read` made the entry: decoded cells are rare, and the test costs nothing.
     const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t size = last_record + 2u;
     if (record > size || size - record < 4) {
         return std::nullopt;
     }
