@@ -1,6 +1,7 @@
 #include "vosk-file-readers/src/stb.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -171,41 +172,53 @@ constexpr std::array<std::uint64_t, 7> short_text_highs = [] {
 
 // The walk over the cells that most are: empty, or ASCII text far enough from the end of the file
 // that a word may be read at it. Stops at the first other cell (not plain, near the end, or past
-// it) for the caller to handle. Four empty cells in a row are one zero word: their entries are
-// stored at once. A short text is tested in the word its length was read from. Kept free of calls
-// so that every variable stays in a register.
+// it), and four cells before the last, for the caller to handle. Most cells are empty or a few
+// digits, so one step takes the run of up to four empty cells that a word read at a record holds
+// and then the text cell after a shorter run: the run's entries are stored at once (four of them
+// always, the later ones stored again by the steps that follow), and the text cell's entry is the
+// one after the run. A short text is tested in the word its length was read from. Kept free of
+// calls so that every variable stays in a register.
 template <bool Wide>
 [[gnu::noinline]] CellWalk walk_plain_cells(const std::uint8_t* const bytes, std::size_t size, StbCell* const cells,
                                             std::size_t count, std::size_t cell, std::size_t record) noexcept {
     using Entries = std::uint32_t __attribute__((vector_size(16)));
     constexpr Entries steps = {0, 2, 4, 6};
-    // Up to here a word may be read at a record, so a cell that starts here needs no test to know
-    // that its length, and a text of up to six bytes, can be read.
-    const std::size_t last_word = size - 10; // the caller guarantees size ≥ 10
-    while (cell < count && record <= last_word) {
+    // While a record starts at most here, a word may be read at it and at the record after a run of
+    // three empty cells, so a cell there needs no test to know that its length, and a text of up to
+    // six bytes, can be read. While a cell is at most `last_four`, four entries from it are in the
+    // table.
+    if (size < 16 || count < 4) {
+        return {cell, record};
+    }
+    const std::size_t last_word = size - 16;
+    const std::size_t last_four = count - 4;
+    while (cell <= last_four && record <= last_word) {
         const std::uint64_t word = load_word(bytes + record);
-        if (word == 0 && count - cell >= 4) {
-            const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
-            std::memcpy(cells + cell, &entries, sizeof entries);
-            cell += 4;
-            record += 8;
+        // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
+        const auto empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
+        const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
+        std::memcpy(cells + cell, &entries, sizeof entries);
+        cell += empty;
+        record += 2u * empty;
+        if (empty == 4) {
             continue;
         }
-        const auto length = static_cast<std::uint16_t>(word); // little-endian
-        cells[cell] = static_cast<StbCell>(record);
-        if (length != 0) {
-            if constexpr (Wide) {
-                break;
-            } else if (length < short_text_highs.size()) {
-                if ((not_plain_bytes(word) & short_text_highs[length]) != 0) {
+        // A text cell, whose entry the run's store gave.
+        if constexpr (Wide) {
+            break;
+        } else {
+            const std::uint64_t text = load_word(bytes + record);
+            const auto length = static_cast<std::uint16_t>(text); // little-endian, not 0
+            if (length < short_text_highs.size()) {
+                if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
                     break;
                 }
             } else if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
                 break;
             }
+            record += 2u + length;
+            ++cell;
         }
-        record += 2u + length;
-        ++cell;
     }
     return {cell, record};
 }
