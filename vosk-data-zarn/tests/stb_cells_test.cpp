@@ -57,4 +57,38 @@ TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
     check(std::uint64_t{});
 }
 
+// Texts of five to eight characters are converted a word at a time: every byte value at every
+// place of such a digit text, and the values at each width's bounds, read as `parse_decimal` reads
+// them.
+TEST(StbCells, longer_digit_texts_read_as_parse_decimal_reads_them_with_any_byte_anywhere) {
+    std::vector<std::string> texts = {"32767",    "32768",   "65535",    "65536",    "99999",
+                                      "00000",    "0000000", "00065535", "99999999", "10000000",
+                                      "12345678", "2147483", "+1234567", "-1234567", "123456789"};
+    for (std::size_t length = 5; length <= 8; ++length) {
+        const std::string digits = std::string("31415926").substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+                std::string text = digits;
+                text[at] = static_cast<char>(byte);
+                texts.push_back(text);
+            }
+        }
+    }
+    const auto check = [&]<class T>(T) {
+        for (const std::string& text : texts) {
+            const auto expected = vosk_file_readers::parse_decimal<T>(text);
+            const std::optional<T> want = expected ? std::optional<T>(*expected) : std::nullopt;
+            ASSERT_EQ(c::of_text::try_number<T>(text), want)
+                << "\"" << text << "\" as " << sizeof(T) << " bytes, " << (std::is_signed_v<T> ? "signed" : "unsigned");
+            ASSERT_EQ(c::of_text::number<T>(text), want.value_or(T{0})) << text;
+        }
+    };
+    check(std::uint8_t{});
+    check(std::uint16_t{});
+    check(std::int16_t{});
+    check(std::int32_t{});
+    check(std::uint32_t{});
+    check(std::uint64_t{});
+}
+
 } // namespace
