@@ -112,16 +112,21 @@ template <class T>
 
 template <class T>
 [[nodiscard, gnu::always_inline]] inline T number(std::string_view text) noexcept {
+    if (text.empty()) { // most cells: answered before the digit paths' dispatch on the length
+        return T{0};
+    }
     if (T value{}; short_digits(text, value) || eight_digits(text, value)) {
         return value;
     }
-    return text.empty() ? T{0} : vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
+    return vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
 }
 
 template <class Z>
 [[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
 zarn(std::string_view text) noexcept {
-    const auto value = parse_zarn<Z>(text);
+    // `parse_zarn`'s rule, with the digit paths above.
+    const auto code = try_number<std::uint64_t>(text);
+    const auto value = code ? from_code<Z>(*code) : std::nullopt;
     return value ? std::optional(to_model(*value)) : std::nullopt;
 }
 
@@ -139,7 +144,12 @@ zarn(std::string_view text) noexcept {
 
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(std::string_view text) noexcept {
-    return text.empty() ? std::nullopt : vosk_data::try_parse_id<IdType>(text);
+    // `try_parse_id`'s rule, with the digit paths above.
+    const auto value = try_number<typename IdType::Value>(text);
+    if (!value || (IdType::non_zero && *value == 0)) {
+        return std::nullopt;
+    }
+    return IdType(*value);
 }
 
 } // namespace of_text
