@@ -1,5 +1,6 @@
 #include "vosk-file-readers/src/stb.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -192,33 +193,42 @@ template <bool Wide>
     }
     const std::size_t last_word = size - 16;
     const std::size_t last_four = count - 4;
+    // A step with a short text takes at most four cells and 14 bytes, so the bounds are tested once
+    // for as many steps as surely stay within them, and again after a longer text.
+    constexpr std::size_t most_step_bytes = 6 + 2 + (short_text_highs.size() - 1);
     while (cell <= last_four && record <= last_word) {
-        const std::uint64_t word = load_word(bytes + record);
-        // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
-        const auto empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
-        const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
-        std::memcpy(cells + cell, &entries, sizeof entries);
-        cell += empty;
-        record += 2u * empty;
-        if (empty == 4) {
-            continue;
-        }
-        // A text cell, whose entry the run's store gave.
-        if constexpr (Wide) {
-            break;
-        } else {
-            const std::uint64_t text = load_word(bytes + record);
-            const auto length = static_cast<std::uint16_t>(text); // little-endian, not 0
-            if (length < short_text_highs.size()) {
-                if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
-                    break;
-                }
-            } else if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
-                break;
+        std::size_t steps_within = 1 + std::min((last_four - cell) / 4, (last_word - record) / most_step_bytes);
+        do {
+            const std::uint64_t word = load_word(bytes + record);
+            // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
+            const auto empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
+            const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
+            std::memcpy(cells + cell, &entries, sizeof entries);
+            cell += empty;
+            record += 2u * empty;
+            if (empty == 4) {
+                continue;
             }
-            record += 2u + length;
-            ++cell;
-        }
+            // A text cell, whose entry the run's store gave.
+            if constexpr (Wide) {
+                return {cell, record};
+            } else {
+                const std::uint64_t text = load_word(bytes + record);
+                const auto length = static_cast<std::uint16_t>(text); // little-endian, not 0
+                if (length < short_text_highs.size()) {
+                    if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
+                        return {cell, record};
+                    }
+                } else {
+                    if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
+                        return {cell, record};
+                    }
+                    steps_within = 1; // the bounds again
+                }
+                record += 2u + length;
+                ++cell;
+            }
+        } while (--steps_within != 0);
     }
     return {cell, record};
 }
