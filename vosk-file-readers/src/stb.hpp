@@ -133,9 +133,6 @@ struct StbFile {
     // The same table: sizes, names and every cell's text, wherever the files kept them.
     friend bool operator==(const StbFile& a, const StbFile& b) noexcept;
 
-    // The number of cell entries: rows × columns for a table `read` gave.
-    [[nodiscard]] std::size_t cell_count() const noexcept { return cells_.size(); }
-
 private:
     friend struct StbFileTestAccess; // tests only: builds the inconsistent tables the getters survive
 

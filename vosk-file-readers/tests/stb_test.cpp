@@ -18,6 +18,7 @@ namespace vosk_file_readers {
 // far as the table promises (sizes that disagree with the entries, a decoded record past the data).
 struct StbFileTestAccess {
     static StbCells& cells(StbFile& t) { return t.cells_; }
+    static const StbCells& cells(const StbFile& t) { return t.cells_; }
     static std::vector<std::uint8_t>& data(StbFile& t) { return t.cell_data_; }
     static const std::vector<std::uint8_t>& data(const StbFile& t) { return t.cell_data_; }
 };
@@ -66,7 +67,7 @@ TEST(StbFile, both_versions_give_the_same_table_and_cell_0_0_is_the_first_data_c
     EXPECT_EQ(t.get(0, 3), "d");
     EXPECT_EQ(t.get(1, 1), "\xED\x95\x9C");
     EXPECT_EQ(t.get_int(2, 2), -15);
-    EXPECT_EQ(t.cell_count(), 12u);
+    EXPECT_EQ(StbFileTestAccess::cells(t).size(), 12u);
     EXPECT_TRUE(t.row_name_index.empty());
 }
 
