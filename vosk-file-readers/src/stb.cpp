@@ -28,38 +28,9 @@ void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t va
 }
 
 using byte_words::byte_highs;
+using byte_words::is_plain_text;
 using byte_words::load_word;
 using byte_words::not_plain_bytes;
-
-// Whether a text's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
-// are empty or short numbers, so the bytes are tested eight at a time in a word rather than by a
-// library call. The caller guarantees that eight bytes from the start may be read.
-[[gnu::always_inline]] inline bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
-    if (size < 8) {
-        return (not_plain_bytes(load_word(bytes)) & ((std::uint64_t{1} << (8u * size)) - 1u)) == 0;
-    }
-    std::size_t i = 0;
-    for (; size - i >= 8; i += 8) {
-        if (not_plain_bytes(load_word(bytes + i)) != 0) {
-            return false;
-        }
-    }
-    // The last eight bytes, some of them tested already.
-    return i == size || not_plain_bytes(load_word(bytes + size - 8)) == 0;
-}
-
-// The same for any text, however near the end of its buffer.
-bool plain_ascii_anywhere(const std::uint8_t* bytes, std::size_t size) noexcept {
-    if (size >= 8) {
-        return plain_ascii(bytes, size);
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] == 0 || bytes[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A wide text whose code units are all ASCII, up to a NUL unit or its end, narrowed in place: its
 // new length, or none when it needs the full decoding (any other unit, or an odd byte at its end).
@@ -104,7 +75,7 @@ Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t 
         const ByteView name(bytes + at, length);
         if (length == 0) {
             names.emplace_back();
-        } else if (!reader.use_wide_strings && plain_ascii_anywhere(name.data(), name.size())) {
+        } else if (!reader.use_wide_strings && is_plain_text(name.data(), name.size())) {
             names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
         } else {
             names.push_back(reader::decode_string(name, reader.use_wide_strings));
@@ -220,7 +191,7 @@ template <bool Wide>
                         return {cell, record};
                     }
                 } else {
-                    if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
+                    if (length > size - record - 2 || !is_plain_text(bytes + record + 2, length)) {
                         return {cell, record};
                     }
                     steps_within = 1; // the bounds again
@@ -273,7 +244,7 @@ Result<void> StbFile::read_cells(VoskFileReader& reader, std::uint32_t data_offs
             return end_of_stb_file();
         }
         cells[i] = static_cast<StbCell>(record);
-        if (length != 0 && (wide || !plain_ascii_anywhere(data.data() + record + 2, length))) {
+        if (length != 0 && (wide || !is_plain_text(data.data() + record + 2, length))) {
             cells[i] = check_other_cell(data, record, i, wide, decoded);
         }
         record += 2u + length;
