@@ -172,11 +172,11 @@ template <bool Wide>
         do {
             const std::uint64_t word = load_word(bytes + record);
             // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
-            const auto empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
+            const std::size_t empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
             const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
             std::memcpy(cells + cell, &entries, sizeof entries);
             cell += empty;
-            record += 2u * empty;
+            record += 2 * empty;
             if (empty == 4) {
                 continue;
             }
@@ -185,7 +185,7 @@ template <bool Wide>
                 return {cell, record};
             } else {
                 const std::uint64_t text = load_word(bytes + record);
-                const auto length = static_cast<std::uint16_t>(text); // little-endian, not 0
+                const std::size_t length = text & 0xFFFFu; // little-endian, not 0
                 if (length < short_text_highs.size()) {
                     if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
                         return {cell, record};
@@ -196,7 +196,7 @@ template <bool Wide>
                     }
                     steps_within = 1; // the bounds again
                 }
-                record += 2u + length;
+                record += 2 + length;
                 ++cell;
             }
         } while (--steps_within != 0);
