@@ -11,8 +11,16 @@ namespace {
 
 std::atomic<std::uint64_t> allocations{0};
 std::atomic<bool> measuring{false};
-std::int64_t heap_now = 0;
-std::int64_t heap_peak = 0;
+// Atomic: the measured work may run on several threads.
+std::atomic<std::int64_t> heap_now{0};
+std::atomic<std::int64_t> heap_peak{0};
+
+void add_to_heap(std::int64_t bytes) noexcept {
+    const std::int64_t now = heap_now.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    std::int64_t peak = heap_peak.load(std::memory_order_relaxed);
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
 
 } // namespace
 
@@ -23,14 +31,14 @@ std::uint64_t heap_allocation_count() noexcept {
 }
 
 void start_heap_peak() noexcept {
-    heap_now = 0;
-    heap_peak = 0;
+    heap_now.store(0, std::memory_order_relaxed);
+    heap_peak.store(0, std::memory_order_relaxed);
     measuring.store(true, std::memory_order_relaxed);
 }
 
 std::int64_t stop_heap_peak() noexcept {
     measuring.store(false, std::memory_order_relaxed);
-    return heap_peak;
+    return heap_peak.load(std::memory_order_relaxed);
 }
 
 } // namespace vosk_client_bench
@@ -46,15 +54,14 @@ void* operator new(std::size_t size) {
     }
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (measuring.load(std::memory_order_relaxed)) {
-        heap_now += static_cast<std::int64_t>(::malloc_usable_size(block));
-        heap_peak = std::max(heap_peak, heap_now);
+        add_to_heap(static_cast<std::int64_t>(::malloc_usable_size(block)));
     }
     return block;
 }
 
 void operator delete(void* block) noexcept {
     if (block != nullptr && measuring.load(std::memory_order_relaxed)) {
-        heap_now -= static_cast<std::int64_t>(::malloc_usable_size(block));
+        add_to_heap(-static_cast<std::int64_t>(::malloc_usable_size(block)));
     }
     std::free(block);
 }
