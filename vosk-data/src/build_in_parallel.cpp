@@ -39,13 +39,24 @@ public:
     }
 
     void run(ParallelJob& job) {
+        std::size_t wake = 0;
+        bool owners_waiting = false;
         {
             const std::lock_guard lock(mutex_);
             job.order = ++opened_;
             open_.push_back(&job);
             start_threads(job.helper_limit);
+            wake = std::min(job.helper_limit, idle_workers_);
+            owners_waiting = waiting_owners_ > 0;
         }
-        wake_.notify_all();
+        // Only as many wake-ups as the job can use: each costs its caller a system call and the core
+        // it wakes an interrupt.
+        for (std::size_t i = 0; i < wake; ++i) {
+            work_.notify_one();
+        }
+        if (owners_waiting) {
+            owners_.notify_all();
+        }
         work_on(job);
         std::unique_lock lock(mutex_);
         open_.erase(std::find(open_.begin(), open_.end(), &job));
@@ -55,7 +66,11 @@ public:
             if (ParallelJob* nested = claimable(job.order)) {
                 help(*nested, lock);
             } else {
-                wake_.wait(lock);
+                job.owner_waits = true;
+                ++waiting_owners_;
+                owners_.wait(lock);
+                --waiting_owners_;
+                job.owner_waits = false;
             }
         }
     }
@@ -78,8 +93,8 @@ private:
         lock.unlock();
         work_on(job);
         lock.lock();
-        if (--job.helpers == 0) {
-            wake_.notify_all(); // its caller may be waiting for this
+        if (--job.helpers == 0 && job.owner_waits) {
+            owners_.notify_all();
         }
     }
 
@@ -102,7 +117,9 @@ private:
             if (ParallelJob* job = claimable(0)) {
                 help(*job, lock);
             } else {
-                wake_.wait(lock);
+                ++idle_workers_;
+                work_.wait(lock);
+                --idle_workers_;
             }
         }
     }
@@ -119,7 +136,10 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;   // a job opened, or a job's last helper left it
+    std::condition_variable work_;   // idle shared threads: a job opened
+    std::condition_variable owners_; // callers waiting for their job's helpers: they left it, or a job opened
+    std::size_t idle_workers_ = 0;
+    std::size_t waiting_owners_ = 0;
     std::vector<ParallelJob*> open_; // in the order they were opened
     std::uint64_t opened_ = 0;
     std::size_t started_ = 0;

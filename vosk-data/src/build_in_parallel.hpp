@@ -35,6 +35,7 @@ struct ParallelJob {
     std::atomic<std::size_t> next{0};
     std::size_t helpers = 0;
     std::uint64_t order = 0;
+    bool owner_waits = false;
 };
 
 // Runs every task of `job` on the calling thread and the shared threads; returns when all have
