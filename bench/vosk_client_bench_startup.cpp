@@ -12,6 +12,7 @@
 //   policy first), loads the tree once; `vs_read` is that load's time over the warm floor, `peak_vs_bytes` the peak of
 //   the heap that all its threads hold during the load over the files' bytes.
 // - `cpu_vs_read` is the load's processor time, on all its threads, over the floor's.
+// Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
 // The goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
 // player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
 // which more cores must not make larger.
@@ -205,18 +206,31 @@ void print_child_run(bool loaded, const ChildRun& run) {
     std::fflush(stdout);
 }
 
+// One load's wall and processor time. The databases are dropped after the timing: start-up keeps them for the whole
+// run, and dropping them (about a twentieth of the work, on one thread) is no part of it.
+struct TimedLoad {
+    bool loaded = false;
+    double seconds = 0.0;
+    double cpu_seconds = 0.0;
+};
+
+TimedLoad timed_load(const VirtualFilesystem& vfs) {
+    const auto start = Clock::now();
+    const double cpu_start = cpu_seconds();
+    const auto data = vosk_client::build_game_data_zarn(vfs);
+    return {data.has_value(), seconds_since(start), cpu_seconds() - cpu_start};
+}
+
 // A fresh process: the load once, with the heap its threads hold at the peak.
 void fresh_child(const std::filesystem::path& folder) {
     const VirtualFilesystem vfs = host_filesystem(folder);
-    const auto start = Clock::now();
-    const double cpu_start = cpu_seconds();
     vosk_client_bench::start_heap_peak();
-    const bool loaded = load_all(vfs);
+    const TimedLoad load = timed_load(vfs);
     ChildRun run;
     run.peak_heap = vosk_client_bench::stop_heap_peak();
-    run.cpu_seconds = cpu_seconds() - cpu_start;
-    run.seconds = seconds_since(start);
-    print_child_run(loaded, run);
+    run.cpu_seconds = load.cpu_seconds;
+    run.seconds = load.seconds;
+    print_child_run(load.loaded, run);
 }
 
 // The warm load: listing the files is the first load; then the loads and the floor in turn.
@@ -226,11 +240,9 @@ void warm_child(const std::filesystem::path& folder) {
     LoadVsRead timings;
     bool loaded = true;
     for (int i = 0; i < warm_loads; ++i) {
-        const auto start = Clock::now();
-        const double cpu_start = cpu_seconds();
-        loaded = load_all(vfs) && loaded;
-        const double cpu = cpu_seconds() - cpu_start;
-        timings.add_load(seconds_since(start), cpu);
+        const TimedLoad load = timed_load(vfs);
+        loaded = load.loaded && loaded;
+        timings.add_load(load.seconds, load.cpu_seconds);
         timings.time_floor(files.paths);
     }
     ChildRun run;
