@@ -9,7 +9,17 @@
 
 namespace {
 
-std::atomic<std::uint64_t> allocations{0};
+// The count in one counter per thread slot, each on a cache line of its own: one counter for all
+// threads made every allocation of a load spread over cores wait for that line, which no build of
+// the client pays.
+struct alignas(64) AllocationCounter {
+    std::atomic<std::uint64_t> count{0};
+};
+constexpr unsigned counter_slots = 64;
+AllocationCounter allocations[counter_slots];
+std::atomic<unsigned> next_slot{0};
+thread_local const unsigned slot = next_slot.fetch_add(1, std::memory_order_relaxed) % counter_slots;
+
 std::atomic<bool> measuring{false};
 // Atomic: the measured work may run on several threads.
 std::atomic<std::int64_t> heap_now{0};
@@ -27,7 +37,11 @@ void add_to_heap(std::int64_t bytes) noexcept {
 namespace vosk_client_bench {
 
 std::uint64_t heap_allocation_count() noexcept {
-    return allocations.load(std::memory_order_relaxed);
+    std::uint64_t total = 0;
+    for (const auto& counter : allocations) {
+        total += counter.count.load(std::memory_order_relaxed);
+    }
+    return total;
 }
 
 void start_heap_peak() noexcept {
@@ -52,7 +66,7 @@ void* operator new(std::size_t size) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    allocations[slot].count.fetch_add(1, std::memory_order_relaxed);
     if (measuring.load(std::memory_order_relaxed)) {
         add_to_heap(static_cast<std::int64_t>(::malloc_usable_size(block)));
     }
