@@ -127,8 +127,9 @@ void load_store_tabs(const StbFile& t, const StringDatabase& strings, NpcDatabas
     const std::size_t rows = addressable_rows(t.rows, "LIST_SELL.STB", npc_log_target);
     for (std::size_t row = 1; row < rows; ++row) {
         NpcStoreTabData tab;
+        const vosk_file_readers::StbRow slots = t.row(row);
         for (std::size_t column = 2; column < t.columns; ++column) {
-            const std::int32_t value = t.get_int(row, column);
+            const std::int32_t value = cells::number<std::int32_t>(slots, column);
             if (value <= 0) {
                 continue;
             }
