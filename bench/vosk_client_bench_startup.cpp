@@ -266,8 +266,9 @@ void BM_start_up_child(benchmark::State& state, const std::string& folder, bool 
 
 struct ChildRegistration {
     ChildRegistration() {
+        // The child's allocator policy is set before anything else of it runs
+        // (vosk_client_bench_startup_child.cpp).
         if (const char* folder = std::getenv(child_folder_variable)) {
-            vosk_client::set_allocator_policy(); // as the client's `main` does first
             const char* mode = std::getenv(child_mode_variable);
             const bool warm = mode != nullptr && std::string(mode) == "warm";
             benchmark::RegisterBenchmark("BM_start_up_child", BM_start_up_child, std::string(folder), warm)
