@@ -13,7 +13,7 @@
 //   the heap that all its threads hold during the load over the files' bytes.
 // - `cpu_vs_read` is the load's processor time, on all its threads, over the floor's.
 // Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
-// The goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
+// The start-up goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
 // player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
 // which more cores must not make larger.
 
