@@ -70,6 +70,8 @@ ModelTestApp::SpawnScope::SpawnScope(ModelTestApp& app)
               *target_world.resource_mut<engine::Assets<engine::SkinnedMeshInverseBindposes>>(),
               app.rng} {}
 
-void ModelTestApp::SpawnScope::apply() { buffer.apply(target_world); }
+void ModelTestApp::SpawnScope::apply() {
+    buffer.apply(target_world);
+}
 
 } // namespace vosk_client::testing

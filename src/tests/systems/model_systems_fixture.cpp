@@ -2,7 +2,9 @@
 
 namespace vosk_client::testing {
 
-ModelSystemsApp::ModelSystemsApp() { add_plugin(ModelPlugin{}); }
+ModelSystemsApp::ModelSystemsApp() {
+    add_plugin(ModelPlugin{});
+}
 
 void ModelSystemsApp::start() {
     GameData data;
@@ -12,7 +14,9 @@ void ModelSystemsApp::start() {
     insert_resource(ModelLoader(loader));
 }
 
-void ModelSystemsApp::frame(double seconds) { ASSERT_TRUE(step(seconds)); }
+void ModelSystemsApp::frame(double seconds) {
+    ASSERT_TRUE(step(seconds));
+}
 
 void ModelSystemsApp::give_box(engine::Entity part, engine::Vec3 centre, engine::Vec3 half) {
     world().insert(part, engine::Aabb{centre, half});
