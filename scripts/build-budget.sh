@@ -57,6 +57,21 @@ echo "Compile steps (wall seconds):"
 unit_stats "client library" '^src/CMakeFiles/vosk_client\.dir/'
 unit_stats "client tests" '^src/CMakeFiles/vosk_client_tests\.dir/'
 unit_stats "every unit" '.'
+# A batch compiles several source files in one step; its wall time shared out over its files gives each source file's
+# cost, the figure that compares with a build of one step per file.
+per_file_stats() {
+  awk -v pat="$2" 'NR>1 && $4 ~ /\.o$/ && $4 ~ pat {print ($2-$1)/1000, $4}' build/ci/.ninja_log |
+    while read -r wall object; do
+      source="build/ci/${object%.o}"
+      files=1
+      case "$object" in */Unity/*) files=$(grep -c '^#include' "$source") ;; esac
+      for _ in $(seq "$files"); do awk -v w="$wall" -v n="$files" 'BEGIN{print w / n}'; done
+    done | sort -n |
+    awk -v what="$1" '{v[NR]=$1} END {if (NR) printf "%-28s %4d files, median %5.1f s, largest %6.1f s\n", what, NR, (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2), v[NR]}'
+}
+echo "Per source file, batches shared out over their files (wall seconds):"
+per_file_stats "client library" '^src/CMakeFiles/vosk_client\.dir/'
+per_file_stats "client tests" '^src/CMakeFiles/vosk_client_tests\.dir/'
 echo "Summed compile steps by target (wall seconds):"
 awk 'NR>1 && $4 ~ /\.o$/ {k="?"; n=split($4, p, "/"); for (i=1; i<=n; i++) if (p[i] ~ /\.dir$/) {k=p[i]; break}; sub(/\.dir$/, "", k); s[k]+=($2-$1)/1000} END {for (k in s) printf "%8.0f  %s\n", s[k], k}' build/ci/.ninja_log | sort -rn | head -20
 echo "Largest steps (wall seconds):"

@@ -113,7 +113,7 @@ std::optional<UiSpriteSheet> load_sheet(const VfsResource& vfs, const engine::As
     return std::move(*sheet);
 }
 
-ImVec4 colour(int r, int g, int b, int a) {
+ImVec4 style_colour(int r, int g, int b, int a) {
     return ImVec4(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
                   static_cast<float>(a) / 255.0f);
 }
@@ -128,12 +128,12 @@ void apply_ui_style(engine::GuiContext& gui) {
     // shadows, so there is none to remove.
     style.WindowBorderSize = 0.0f;
     style.PopupBorderSize = 0.0f;
-    style.Colors[ImGuiCol_Border] = colour(0, 0, 0, 0);
-    style.Colors[ImGuiCol_BorderShadow] = colour(0, 0, 0, 0);
-    style.Colors[ImGuiCol_WindowBg] = colour(10, 10, 10, 220);
-    style.Colors[ImGuiCol_PopupBg] = colour(10, 10, 10, 220);
-    style.Colors[ImGuiCol_MenuBarBg] = colour(10, 10, 10, 220);
-    style.Colors[ImGuiCol_Text] = colour(255, 255, 255, 255);
+    style.Colors[ImGuiCol_Border] = style_colour(0, 0, 0, 0);
+    style.Colors[ImGuiCol_BorderShadow] = style_colour(0, 0, 0, 0);
+    style.Colors[ImGuiCol_WindowBg] = style_colour(10, 10, 10, 220);
+    style.Colors[ImGuiCol_PopupBg] = style_colour(10, 10, 10, 220);
+    style.Colors[ImGuiCol_MenuBarBg] = style_colour(10, 10, 10, 220);
+    style.Colors[ImGuiCol_Text] = style_colour(255, 255, 255, 255);
     // Tooltips in ImGui 1.86 already show while the pointer moves: they have no rest delay.
 }
 

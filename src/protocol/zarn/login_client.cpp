@@ -65,18 +65,18 @@ protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage
 }
 
 PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
-    using Value = decltype(ServerMessage::value);
     switch (packet.command) {
     case lsp::PacketConnectionReply::command:
-        return protocol::decode_message<lsp::PacketConnectionReply>(packet, [](lsp::PacketConnectionReply r) -> Value {
-            if (r.status == lsp::PacketConnectionReply::status_accepted) {
-                return sm::ConnectionRequestSuccess{r.packet_sequence_id};
-            }
-            return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
-        });
+        return protocol::decode_message<lsp::PacketConnectionReply>(
+            packet, [](lsp::PacketConnectionReply r) -> ServerMessage {
+                if (r.status == lsp::PacketConnectionReply::status_accepted) {
+                    return sm::ConnectionRequestSuccess{r.packet_sequence_id};
+                }
+                return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
+            });
     case lsp::PacketServerLoginReply::command:
         return protocol::decode_message<lsp::PacketServerLoginReply>(
-            packet, [](lsp::PacketServerLoginReply r) -> Value {
+            packet, [](lsp::PacketServerLoginReply r) -> ServerMessage {
                 if (r.result == 0) {
                     return sm::LoginSuccess{std::move(r.servers)};
                 }
@@ -84,7 +84,7 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
             });
     case lsp::PacketServerChannelList::command:
         return protocol::decode_message<lsp::PacketServerChannelList>(
-            packet, [](lsp::PacketServerChannelList r) -> Value {
+            packet, [](lsp::PacketServerChannelList r) -> ServerMessage {
                 if (r.channels.empty()) {
                     return sm::ChannelListError{{vosk_game_common::ChannelListError::InvalidServerId{r.server_id}}};
                 }
@@ -92,7 +92,7 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
             });
     case lsp::PacketServerSelectServer::command:
         return protocol::decode_message<lsp::PacketServerSelectServer>(
-            packet, [](lsp::PacketServerSelectServer r) -> Value {
+            packet, [](lsp::PacketServerSelectServer r) -> ServerMessage {
                 using vosk_game_common::JoinServerError;
                 if (r.result == 0) {
                     return sm::JoinServerSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};

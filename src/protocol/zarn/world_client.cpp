@@ -82,22 +82,23 @@ protocol::OutgoingPacket translate_message(const vosk_game_common::ClientMessage
 }
 
 PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
-    using Value = decltype(ServerMessage::value);
     switch (packet.command) {
     case wsp::PacketConnectionReply::command:
-        return protocol::decode_message<wsp::PacketConnectionReply>(packet, [](wsp::PacketConnectionReply r) -> Value {
-            if (r.status == 0) {
-                return sm::ConnectionRequestSuccess{r.packet_sequence_id};
-            }
-            return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
-        });
+        return protocol::decode_message<wsp::PacketConnectionReply>(
+            packet, [](wsp::PacketConnectionReply r) -> ServerMessage {
+                if (r.status == 0) {
+                    return sm::ConnectionRequestSuccess{r.packet_sequence_id};
+                }
+                return sm::ConnectionRequestError{vosk_game_common::ConnectionRequestError::Failed};
+            });
     case wsp::PacketServerCharacterList::command:
         return protocol::decode_message<wsp::PacketServerCharacterList>(
-            packet,
-            [](wsp::PacketServerCharacterList r) -> Value { return sm::CharacterList{std::move(r.characters)}; });
+            packet, [](wsp::PacketServerCharacterList r) -> ServerMessage {
+                return sm::CharacterList{std::move(r.characters)};
+            });
     case wsp::PacketServerCreateCharacterReply::command:
         return protocol::decode_message<wsp::PacketServerCreateCharacterReply>(
-            packet, [](wsp::PacketServerCreateCharacterReply r) -> Value {
+            packet, [](wsp::PacketServerCreateCharacterReply r) -> ServerMessage {
                 if (r.result == 0) {
                     return sm::CreateCharacterSuccess{0}; // the reply names no slot
                 }
@@ -105,7 +106,7 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
             });
     case wsp::PacketServerDeleteCharacterReply::command:
         return protocol::decode_message<wsp::PacketServerDeleteCharacterReply>(
-            packet, [](wsp::PacketServerDeleteCharacterReply r) -> Value {
+            packet, [](wsp::PacketServerDeleteCharacterReply r) -> ServerMessage {
                 using Reply = wsp::PacketServerDeleteCharacterReply;
                 if (std::holds_alternative<Reply::Failed>(r.result)) {
                     return sm::DeleteCharacterError{std::move(r.name)};
@@ -117,7 +118,7 @@ PacketResult<protocol::IncomingMessage> translate_packet(const Packet& packet) {
             });
     case wsp::PacketServerMoveServer::command:
         return protocol::decode_message<wsp::PacketServerMoveServer>(
-            packet, [](wsp::PacketServerMoveServer r) -> Value {
+            packet, [](wsp::PacketServerMoveServer r) -> ServerMessage {
                 return sm::SelectCharacterSuccess{r.login_token, r.packet_codec_seed, std::move(r.ip), r.port};
             });
     case wsp::return_to_character_select_command:
