@@ -72,8 +72,8 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
-# vosk_unity_build(<target> [BATCH n] [SKIP files…] [HEAVY files…] [HEAVY_BATCH n]): with a batch
-# size above 1 (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are
+# vosk_unity_build(<target> [BATCH n] [SKIP files…] [HEAVY files…]): with a batch size above 1
+# (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are
 # compiled that many at a time, each batch as one unit. The units of a target parse most of the same headers and
 # instantiate the same framework templates; a batch does it once. Files in a batch share a scope, so
 # names in anonymous namespaces and file-level statics must differ between the files of the target,
@@ -83,17 +83,13 @@ endfunction()
 # units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
 # their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
 # HEAVY balances the batches: files that alone cost about as much as a batch of others (the tests
-# that start a whole client app, drive a connection or draw) batch HEAVY_BATCH (default two) at a
-# time among themselves, in file order, so that neighbours sharing a fixture still meet; the other
-# files batch n at a time (the unit files are then named unity_heavy_N_cxx.cxx and
-# unity_batch_N_cxx.cxx).
+# that start a whole client app, drive a connection or draw) batch two at a time among themselves,
+# in file order, so that neighbours sharing a fixture still meet; the other files batch n at a time
+# (the unit files are then named unity_heavy_N_cxx.cxx and unity_batch_N_cxx.cxx).
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "BATCH;HEAVY_BATCH" "SKIP;HEAVY" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "SKIP;HEAVY" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
     set(ARG_BATCH ${VOSK_UNITY_BATCH})
-  endif()
-  if("${ARG_HEAVY_BATCH}" STREQUAL "")
-    set(ARG_HEAVY_BATCH 2)
   endif()
   if(NOT ARG_BATCH GREATER 1 OR VOSK_AFL)
     return()
@@ -129,7 +125,7 @@ function(vosk_unity_build target)
       continue()
     endif()
     if(file IN_LIST heavy)
-      math(EXPR group "${heavy_count} / ${ARG_HEAVY_BATCH}")
+      math(EXPR group "${heavy_count} / 2")
       set(group "heavy_${group}")
       math(EXPR heavy_count "${heavy_count} + 1")
     else()
