@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include <spdlog/pattern_formatter.h>
 #include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
@@ -16,9 +17,13 @@ struct Registry {
     std::map<std::string, spdlog::level::level_enum, std::less<>> levels;
     spdlog::level::level_enum default_level = spdlog::level::info;
 
+    // The line layout lives in the shared sinks, so it is set once here: setting it per logger would
+    // compile the pattern again and replace every sink's formatter at each new target.
     Registry() : fan_out(std::make_shared<spdlog::sinks::dist_sink_mt>()) {
         fan_out->add_sink(std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>());
         fan_out->set_level(spdlog::level::trace);
+        fan_out->set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%dT%H:%M:%S.%fZ %^%5l%$ %n: %v",
+                                                                           spdlog::pattern_time_type::utc));
     }
 
     spdlog::level::level_enum level_of(std::string_view target) const {
@@ -43,7 +48,6 @@ spdlog::logger& logger(std::string_view target) {
     }
     auto created = std::make_shared<spdlog::logger>(name, reg.fan_out);
     created->set_level(reg.level_of(target));
-    created->set_pattern("%Y-%m-%dT%H:%M:%S.%fZ %^%5l%$ %n: %v", spdlog::pattern_time_type::utc);
     spdlog::register_logger(created);
     return *created;
 }

@@ -1,5 +1,7 @@
 #include "vosk-core/src/log.hpp"
 
+#include <regex>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -31,6 +33,18 @@ TEST(Log, capture_stops_when_destroyed) {
     vosk_core::LogCapture later;
     EXPECT_FALSE(later.contains("inside"));
     EXPECT_EQ(&log, &vosk_core::logger("log_test_scoped")) << "one logger per target";
+}
+
+TEST(Log, console_lines_of_every_target_carry_utc_time_level_and_target) {
+    for (const char* target : {"log_test_console_a", "log_test_console_b"}) {
+        testing::internal::CaptureStderr();
+        vosk_core::logger(target).warn("text {}", 7);
+        vosk_core::flush_logs();
+        const std::string line = testing::internal::GetCapturedStderr();
+        const std::regex layout(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{6}Z (\x1b\[[0-9;]*m)?warning(\x1b\[m)? )" +
+                                std::string(target) + R"(: text 7\r?\n)");
+        EXPECT_TRUE(std::regex_match(line, layout)) << line;
+    }
 }
 
 } // namespace

@@ -27,12 +27,12 @@ constexpr std::string_view grade_table_path = "3DDATA/STB/LIST_GRADE.STB";
 
 // (ability code of column a, number of column b); present only when both are.
 [[gnu::always_inline]] inline std::optional<AbilityValue> ability_pair(const StbRow& t, std::size_t a, std::size_t b) {
-    const auto code = t.try_get_int(a);
+    const auto code = c::try_number<std::int32_t>(t, a);
     const auto ability = code && *code >= 0 ? decode_ability_type(static_cast<std::size_t>(*code)) : std::nullopt;
     if (!ability) { // most pairs of most items are empty
         return std::nullopt;
     }
-    const auto value = t.try_get_int(b);
+    const auto value = c::try_number<std::int32_t>(t, b);
     if (!value) {
         return std::nullopt;
     }
@@ -48,12 +48,12 @@ void push_present(FixedList<T, N>& list, const std::optional<T>& value) {
 
 // A non-zero number; negative numbers are no valid machine-size value and are skipped.
 [[gnu::always_inline]] inline std::optional<std::size_t> non_zero_count(const StbRow& t, std::size_t column) {
-    const auto value = t.try_get_int(column);
+    const auto value = c::try_number<std::int32_t>(t, column);
     return value && *value > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(*value)) : std::nullopt;
 }
 
 [[gnu::always_inline]] inline std::optional<std::int32_t> non_zero_int(const StbRow& t, std::size_t column) {
-    const auto value = t.try_get_int(column);
+    const auto value = c::try_number<std::int32_t>(t, column);
     return value && *value != 0 ? value : std::nullopt;
 }
 
@@ -147,10 +147,10 @@ void load_item<ItemType::Consumable>(const StbRow& t, const StringDatabase& s, s
         record->value_20 = c::number<std::int32_t>(t, 20);
         record->zone_id_20 = c::optional_id<ZoneId>(t, 20);
         record->zone_id_20_b = record->zone_id_20;
-        const auto status_effect = t.try_get_int(24);
+        const auto status_effect = c::try_number<std::int32_t>(t, 24);
         if (status_effect && *status_effect >= 1 && *status_effect <= 0xFFFF) {
             record->apply_status_effect.emplace(StatusEffectId(static_cast<std::uint16_t>(*status_effect)),
-                                                t.try_get_int(20).value_or(0));
+                                                c::try_number<std::int32_t>(t, 20).value_or(0));
         }
         record->value_22 = c::number<std::uint64_t>(t, 22);
         record->use_effect_id = c::optional_id<EffectId>(t, 22);

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -62,12 +63,47 @@ template <class T>
     return digits;
 }
 
+// A text of five to eight digits whose value fits in T, converted in one word rather than by the
+// parser's loop (which costs about nine instructions a digit): the same value as by
+// `parse_decimal`. False for every other text, which the caller gives to the parser.
+template <class T>
+[[nodiscard, gnu::always_inline]] inline bool eight_digits(std::string_view text, T& value) noexcept {
+    const std::size_t n = text.size();
+    if (n < 5 || n > 8) {
+        return false;
+    }
+    // The text in the word's high bytes, its first digit lowest, under leading '0's: the same number.
+    // Two four-byte reads inside the text, overlapping where it is shorter than eight.
+    std::uint32_t head = 0;
+    std::uint32_t tail = 0;
+    std::memcpy(&head, text.data(), 4);
+    std::memcpy(&tail, text.data() + n - 4, 4);
+    constexpr std::uint64_t zeros = 0x3030'3030'3030'3030u;
+    std::uint64_t word =
+        (std::uint64_t{tail} << 32) | (std::uint64_t{head} << (8u * (8u - n))) | ((zeros >> (8u * n - 8u)) >> 8u);
+    constexpr std::uint64_t high_nibbles = 0xF0F0'F0F0'F0F0'F0F0u;
+    if (((word & high_nibbles) | (((word + 0x0606'0606'0606'0606u) & high_nibbles) >> 4u)) != 0x3333'3333'3333'3333u) {
+        return false;
+    }
+    word -= zeros;
+    word = word * 10u + (word >> 8u); // pairs of digits
+    word = (((word & 0x0000'00FF'0000'00FFu) * (100u + (std::uint64_t{1'000'000} << 32u))) +
+            (((word >> 16u) & 0x0000'00FF'0000'00FFu) * (1u + (std::uint64_t{10'000} << 32u)))) >>
+           32u;
+    const auto number = static_cast<std::uint32_t>(word);
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    value = static_cast<T>(number);
+    return true;
+}
+
 template <class T>
 [[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(std::string_view text) noexcept {
     if (text.empty()) { // most cells: answered before the parser's own test, which compilers keep apart
         return std::nullopt;
     }
-    if (T value{}; short_digits(text, value)) {
+    if (T value{}; short_digits(text, value) || eight_digits(text, value)) {
         return value;
     }
     const auto number = vosk_file_readers::parse_decimal<T>(text);
@@ -76,16 +112,21 @@ template <class T>
 
 template <class T>
 [[nodiscard, gnu::always_inline]] inline T number(std::string_view text) noexcept {
-    if (T value{}; short_digits(text, value)) {
+    if (text.empty()) { // most cells: answered before the digit paths' dispatch on the length
+        return T{0};
+    }
+    if (T value{}; short_digits(text, value) || eight_digits(text, value)) {
         return value;
     }
-    return text.empty() ? T{0} : vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
+    return vosk_file_readers::parse_decimal<T>(text).value_or(T{0});
 }
 
 template <class Z>
 [[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
 zarn(std::string_view text) noexcept {
-    const auto value = parse_zarn<Z>(text);
+    // `parse_zarn`'s rule, with the digit paths above.
+    const auto code = try_number<std::uint64_t>(text);
+    const auto value = code ? from_code<Z>(*code) : std::nullopt;
     return value ? std::optional(to_model(*value)) : std::nullopt;
 }
 
@@ -103,7 +144,12 @@ zarn(std::string_view text) noexcept {
 
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline std::optional<IdType> id(std::string_view text) noexcept {
-    return text.empty() ? std::nullopt : vosk_data::try_parse_id<IdType>(text);
+    // `try_parse_id`'s rule, with the digit paths above.
+    const auto value = try_number<typename IdType::Value>(text);
+    if (!value || (IdType::non_zero && *value == 0)) {
+        return std::nullopt;
+    }
+    return IdType(*value);
 }
 
 } // namespace of_text

@@ -123,8 +123,10 @@ public:
         vosk_data::FixedList<std::pair<vosk_data::SkillId, std::int32_t>, 3> pairs;
         for (std::size_t column = 39; column <= 43; column += 2) {
             const auto skill = cells::id<vosk_data::SkillId>(cells_, column);
-            const auto level = cells::try_number<std::int32_t>(cells_, column + 1);
-            if (skill && level) {
+            if (!skill) { // most rows need fewer skills: the level is not read
+                continue;
+            }
+            if (const auto level = cells::try_number<std::int32_t>(cells_, column + 1)) {
                 pairs.push_back({*skill, *level});
             }
         }
@@ -224,8 +226,10 @@ private:
             const std::size_t column = first_column + 2 * i;
             const auto code = cells::try_number<std::size_t>(cells_, column);
             const auto ability = code ? decode_ability_type(*code) : std::nullopt;
-            const auto value = cells::try_number<std::int32_t>(cells_, column + 1);
-            if (ability && value) {
+            if (!ability) { // most pairs are empty: the value is not read
+                continue;
+            }
+            if (const auto value = cells::try_number<std::int32_t>(cells_, column + 1)) {
                 pairs.push_back({*ability, *value});
             }
         }

@@ -17,13 +17,20 @@ using vosk_file_readers::StbFile;
 using vosk_file_readers::VoskFileReader;
 using vosk_testing_files::StbTable;
 
+// Digit texts of every length the digit paths treat apart, around each width's bounds, and texts
+// that break the rule in each way.
+std::vector<std::string> number_texts() {
+    return {"",      "0",        "7",         "9",       "09",          "0009",        "42",         "255",
+            "256",   "999",      "1000",      "9999",    "10000",       "65535",       "65536",      "-1",
+            "-0",    "+5",       "+",         "-",       "1a",          "a1",          "/",          ":",
+            "12:4",  " 1",       "1 ",        "0x10",    "99999999999", "-2147483648", "2147483648", "\xC3\xA9",
+            "12345", "99999999", "100000000", "00000017"};
+}
+
 // The number rules take short digit texts by a path of their own; every text must still read as
 // `parse_decimal` reads it, for every target width, by table and by row view.
 TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
-    const std::vector<std::string> texts = {
-        "",     "0",     "7",     "9",     "09", "0009", "42",          "255",         "256",        "999",     "1000",
-        "9999", "10000", "65535", "65536", "-1", "-0",   "+5",          "+",           "-",          "1a",      "a1",
-        "/",    ":",     "12:4",  " 1",    "1 ", "0x10", "99999999999", "-2147483648", "2147483648", "\xC3\xA9"};
+    const std::vector<std::string> texts = number_texts();
     StbTable table(1, texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!texts[i].empty()) {
@@ -55,6 +62,59 @@ TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
     check(std::int32_t{});
     check(std::uint32_t{});
     check(std::uint64_t{});
+}
+
+// Texts of five to eight characters are converted a word at a time: every byte value at every
+// place of such a digit text, and the values at each width's bounds, read as `parse_decimal` reads
+// them.
+TEST(StbCells, longer_digit_texts_read_as_parse_decimal_reads_them_with_any_byte_anywhere) {
+    std::vector<std::string> texts = {"32767",    "32768",   "65535",    "65536",    "99999",
+                                      "00000",    "0000000", "00065535", "99999999", "10000000",
+                                      "12345678", "2147483", "+1234567", "-1234567", "123456789"};
+    for (std::size_t length = 5; length <= 8; ++length) {
+        const std::string digits = std::string("31415926").substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (unsigned byte = 0; byte <= 0xFF; ++byte) {
+                std::string text = digits;
+                text[at] = static_cast<char>(byte);
+                texts.push_back(text);
+            }
+        }
+    }
+    const auto check = [&]<class T>(T) {
+        for (const std::string& text : texts) {
+            const auto expected = vosk_file_readers::parse_decimal<T>(text);
+            const std::optional<T> want = expected ? std::optional<T>(*expected) : std::nullopt;
+            ASSERT_EQ(c::of_text::try_number<T>(text), want)
+                << "\"" << text << "\" as " << sizeof(T) << " bytes, " << (std::is_signed_v<T> ? "signed" : "unsigned");
+            ASSERT_EQ(c::of_text::number<T>(text), want.value_or(T{0})) << text;
+        }
+    };
+    check(std::uint8_t{});
+    check(std::uint16_t{});
+    check(std::int16_t{});
+    check(std::int32_t{});
+    check(std::uint32_t{});
+    check(std::uint64_t{});
+}
+
+// Ids and edition codes read their cells through the same digit paths: the same answers as the
+// id and code rules on their own.
+TEST(StbCells, ids_and_codes_read_as_their_own_rules_read_them) {
+    const auto check_id = [&]<class IdType>(IdType) {
+        for (const std::string& text : number_texts()) {
+            EXPECT_EQ(c::of_text::id<IdType>(text), vosk_data::try_parse_id<IdType>(text)) << "\"" << text << "\"";
+        }
+    };
+    check_id(vosk_data::SoundId(1));
+    check_id(vosk_data::MotionId(0));
+    std::vector<std::string> texts = number_texts();
+    texts.insert(texts.end(), {"1", "2", "3", "17", "00004"}); // codes that name skill types, and others
+    for (const std::string& text : texts) {
+        const auto own = vosk_data_zarn::parse_zarn<vosk_data_zarn::ZarnSkillType>(text);
+        const auto want = own ? std::optional(vosk_data_zarn::to_model(*own)) : std::nullopt;
+        EXPECT_EQ(c::of_text::zarn<vosk_data_zarn::ZarnSkillType>(text), want) << "\"" << text << "\"";
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "vosk-file-readers/src/stb.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -26,38 +28,9 @@ void store_u16(std::vector<std::uint8_t>& data, std::size_t at, std::uint16_t va
 }
 
 using byte_words::byte_highs;
+using byte_words::is_plain_text;
 using byte_words::load_word;
 using byte_words::not_plain_bytes;
-
-// Whether a text's bytes are text as they stand with nothing to cut: ASCII without NUL. Most cells
-// are empty or short numbers, so the bytes are tested eight at a time in a word rather than by a
-// library call. The caller guarantees that eight bytes from the start may be read.
-[[gnu::always_inline]] inline bool plain_ascii(const std::uint8_t* bytes, std::size_t size) noexcept {
-    if (size < 8) {
-        return (not_plain_bytes(load_word(bytes)) & ((std::uint64_t{1} << (8u * size)) - 1u)) == 0;
-    }
-    std::size_t i = 0;
-    for (; size - i >= 8; i += 8) {
-        if (not_plain_bytes(load_word(bytes + i)) != 0) {
-            return false;
-        }
-    }
-    // The last eight bytes, some of them tested already.
-    return i == size || not_plain_bytes(load_word(bytes + size - 8)) == 0;
-}
-
-// The same for any text, however near the end of its buffer.
-bool plain_ascii_anywhere(const std::uint8_t* bytes, std::size_t size) noexcept {
-    if (size >= 8) {
-        return plain_ascii(bytes, size);
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] == 0 || bytes[i] >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A wide text whose code units are all ASCII, up to a NUL unit or its end, narrowed in place: its
 // new length, or none when it needs the full decoding (any other unit, or an odd byte at its end).
@@ -102,7 +75,7 @@ Result<std::vector<std::string>> read_names(VoskFileReader& reader, std::size_t 
         const ByteView name(bytes + at, length);
         if (length == 0) {
             names.emplace_back();
-        } else if (!reader.use_wide_strings && plain_ascii_anywhere(name.data(), name.size())) {
+        } else if (!reader.use_wide_strings && is_plain_text(name.data(), name.size())) {
             names.emplace_back(reinterpret_cast<const char*>(name.data()), name.size());
         } else {
             names.push_back(reader::decode_string(name, reader.use_wide_strings));
@@ -171,56 +144,80 @@ constexpr std::array<std::uint64_t, 7> short_text_highs = [] {
 
 // The walk over the cells that most are: empty, or ASCII text far enough from the end of the file
 // that a word may be read at it. Stops at the first other cell (not plain, near the end, or past
-// it) for the caller to handle. Four empty cells in a row are one zero word: their entries are
-// stored at once. A short text is tested in the word its length was read from. Kept free of calls
-// so that every variable stays in a register.
+// it), and four cells before the last, for the caller to handle. Most cells are empty or a few
+// digits, so one step takes the run of up to four empty cells that a word read at a record holds
+// and then the text cell after a shorter run: the run's entries are stored at once (four of them
+// always, the later ones stored again by the steps that follow), and the text cell's entry is the
+// one after the run. A short text is tested in the word its length was read from. Kept free of
+// calls so that every variable stays in a register.
 template <bool Wide>
 [[gnu::noinline]] CellWalk walk_plain_cells(const std::uint8_t* const bytes, std::size_t size, StbCell* const cells,
                                             std::size_t count, std::size_t cell, std::size_t record) noexcept {
     using Entries = std::uint32_t __attribute__((vector_size(16)));
     constexpr Entries steps = {0, 2, 4, 6};
-    // Up to here a word may be read at a record, so a cell that starts here needs no test to know
-    // that its length, and a text of up to six bytes, can be read.
-    const std::size_t last_word = size - 10; // the caller guarantees size ≥ 10
-    while (cell < count && record <= last_word) {
-        const std::uint64_t word = load_word(bytes + record);
-        if (word == 0 && count - cell >= 4) {
+    // While a record starts at most here, a word may be read at it and at the record after a run of
+    // three empty cells, so a cell there needs no test to know that its length, and a text of up to
+    // six bytes, can be read. While a cell is at most `last_four`, four entries from it are in the
+    // table.
+    if (size < 16 || count < 4) {
+        return {cell, record};
+    }
+    const std::size_t last_word = size - 16;
+    const std::size_t last_four = count - 4;
+    // A step with a short text takes at most four cells and 14 bytes, so the bounds are tested once
+    // for as many steps as surely stay within them, and again after a longer text.
+    constexpr std::size_t most_step_bytes = 6 + 2 + (short_text_highs.size() - 1);
+    while (cell <= last_four && record <= last_word) {
+        std::size_t steps_within = 1 + std::min((last_four - cell) / 4, (last_word - record) / most_step_bytes);
+        do {
+            const std::uint64_t word = load_word(bytes + record);
+            // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
+            const std::size_t empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
             const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
             std::memcpy(cells + cell, &entries, sizeof entries);
-            cell += 4;
-            record += 8;
-            continue;
-        }
-        const auto length = static_cast<std::uint16_t>(word); // little-endian
-        cells[cell] = static_cast<StbCell>(record);
-        if (length != 0) {
-            if constexpr (Wide) {
-                break;
-            } else if (length < short_text_highs.size()) {
-                if ((not_plain_bytes(word) & short_text_highs[length]) != 0) {
-                    break;
-                }
-            } else if (length > size - record - 2 || !plain_ascii(bytes + record + 2, length)) {
-                break;
+            cell += empty;
+            record += 2 * empty;
+            if (empty == 4) {
+                continue;
             }
-        }
-        record += 2u + length;
-        ++cell;
+            // A text cell, whose entry the run's store gave.
+            if constexpr (Wide) {
+                return {cell, record};
+            } else {
+                const std::uint64_t text = load_word(bytes + record);
+                const std::size_t length = text & 0xFFFFu; // little-endian, not 0
+                if (length < short_text_highs.size()) {
+                    if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
+                        return {cell, record};
+                    }
+                } else {
+                    if (length > size - record - 2 || !is_plain_text(bytes + record + 2, length)) {
+                        return {cell, record};
+                    }
+                    steps_within = 1; // the bounds again
+                }
+                record += 2 + length;
+                ++cell;
+            }
+        } while (--steps_within != 0);
     }
     return {cell, record};
 }
 
-// Points every cell at its own record in `file.cell_data`, the file's bytes, checking each once; a
+} // namespace
+
+// Points every cell at its own record in `file.cell_data_`, the file's bytes, checking each once; a
 // cell that is not UTF-8 as it stands is decoded and its record appended after the file's bytes.
-Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count, StbFile& file) {
-    std::vector<std::uint8_t>& data = file.cell_data;
+Result<void> StbFile::read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::size_t cell_count,
+                                 StbFile& file) {
+    std::vector<std::uint8_t>& data = file.cell_data_;
     if (data.size() >= stb_decoded_cell) {
         return std::unexpected(Error("STB table too large"));
     }
-    file.cells.resize(cell_count);
+    file.cells_.resize(cell_count);
     DecodedCells decoded;
     const std::size_t size = data.size();
-    StbCell* const cells = file.cells.data();
+    StbCell* const cells = file.cells_.data();
     const bool wide = reader.use_wide_strings;
     std::size_t record = data_offset;
     if (cell_count != 0 && record > size) {
@@ -247,7 +244,7 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
             return end_of_stb_file();
         }
         cells[i] = static_cast<StbCell>(record);
-        if (length != 0 && (wide || !plain_ascii_anywhere(data.data() + record + 2, length))) {
+        if (length != 0 && (wide || !is_plain_text(data.data() + record + 2, length))) {
             cells[i] = check_other_cell(data, record, i, wide, decoded);
         }
         record += 2u + length;
@@ -260,12 +257,10 @@ Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset, std::
     const auto base = static_cast<StbCell>(data.size());
     data.insert(data.end(), decoded.records.begin(), decoded.records.end()); // no view into `data` is used after this
     for (const std::size_t i : decoded.cells) {
-        file.cells[i] = (file.cells[i] + base) | stb_decoded_cell;
+        file.cells_[i] = (file.cells_[i] + base) | stb_decoded_cell;
     }
     return {};
 }
-
-} // namespace
 
 Result<StbFile> StbFile::read(VoskFileReader& reader, const StbReadOptions& options) {
     std::vector<std::uint8_t> bytes(reader.data.begin(), reader.data.end());
@@ -317,7 +312,7 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     }
 
     StbFile file;
-    file.cell_data = std::move(bytes); // the same buffer: `reader` still sees it
+    file.cell_data_ = std::move(bytes); // the same buffer: `reader` still sees it
     file.rows = data_rows;
     file.columns = data_columns;
     VOSK_TRY(file.column_names, read_names(reader, column_count));
@@ -341,10 +336,9 @@ Result<StbFile> StbFile::read_owned(std::vector<std::uint8_t>&& bytes, VoskFileR
     return file;
 }
 
-std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t last_record,
-                                                StbCell cell) noexcept {
+std::optional<std::string_view> StbRow::decoded(const std::uint8_t* data, std::size_t size, StbCell cell) noexcept {
+    // Checked although `read` made the entry: decoded cells are rare, and the test costs nothing.
     const std::size_t record = cell & ~stb_decoded_cell;
-    const std::size_t size = last_record + 2u;
     if (record > size || size - record < 4) {
         return std::nullopt;
     }

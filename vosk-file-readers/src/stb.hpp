@@ -30,7 +30,7 @@ struct StbReadOptions {
     bool index_row_names = false;
 };
 
-// One cell: where its record starts in `StbFile::cell_data`. A record is the file's own, a u16
+// One cell: where its record starts in the table's data. A record is the file's own, a u16
 // length and the text (the length cut at the text's first NUL), or, with the top bit of the offset
 // set, a decoded text appended after the file's bytes: a u32 length and the UTF-8 text, so that a
 // cell whose text grows past 65,535 bytes when decoded is kept whole. A length of 0 is an empty cell.
@@ -77,22 +77,21 @@ public:
 private:
     friend struct StbFile;
     StbRow(const StbCell* cells, std::size_t columns, const std::uint8_t* data, std::size_t size) noexcept
-        : cells_(cells), columns_(columns), data_(data), last_record_(size - 2u) {}
-    // The text of a cell entry in `data`, whose last two-byte record may start at `last_record`:
-    // the one rule of the row's and the table's getters.
-    [[nodiscard]] static std::string_view text(const std::uint8_t* data, std::size_t last_record,
-                                               StbCell cell) noexcept;
+        : cells_(cells), columns_(columns), data_(data), size_(size) {}
+    // The text of a cell entry in `data` of `size` bytes: the one rule of the row's and the table's
+    // getters. A plain entry is read unchecked: only `read` makes entries, and it made each one
+    // point at a record that lies whole in the data.
+    [[nodiscard]] static std::string_view text(const std::uint8_t* data, std::size_t size, StbCell cell) noexcept;
     // A cell whose record was decoded into the table's own records (rare: kept out of line, and
     // given values rather than the view, so that a view copied into a builder's registers stays
     // there).
-    [[nodiscard]] static std::optional<std::string_view> decoded(const std::uint8_t* data, std::size_t last_record,
+    [[nodiscard]] static std::optional<std::string_view> decoded(const std::uint8_t* data, std::size_t size,
                                                                  StbCell cell) noexcept;
 
     const StbCell* cells_ = nullptr;
     std::size_t columns_ = 0;
     const std::uint8_t* data_ = nullptr;
-    // The last offset at which a record's length fits in the data.
-    std::size_t last_record_ = 0;
+    std::size_t size_ = 0;
 };
 
 // A whole table, immutable after `read`. The getters never fail, never allocate and may be called
@@ -101,7 +100,8 @@ private:
 // The table keeps the file's bytes, and a cell is a view of its own bytes there: every cell is
 // checked once, while the file is read, and a cell that is UTF-8 as it stands costs four bytes and
 // no allocation. Only cells in another encoding are decoded. The getters trust that check: every
-// cell of a table that `read` gave is valid UTF-8.
+// cell of a table that `read` gave is valid UTF-8 and lies whole in the table's data, which is why
+// the cells are the table's own. Sizes changed by hand cannot take a getter outside the cells.
 struct StbFile {
     using ReadOptions = StbReadOptions;
 
@@ -110,10 +110,6 @@ struct StbFile {
     std::vector<std::string> row_names;
     // All C names as stored, the row-name column's header first.
     std::vector<std::string> column_names;
-    // The file's bytes, then the records of the cells that needed decoding.
-    std::vector<std::uint8_t> cell_data;
-    // rows × columns, row-major.
-    StbCells cells;
     // Empty unless read with `index_row_names`.
     std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> row_name_index;
 
@@ -138,7 +134,17 @@ struct StbFile {
     friend bool operator==(const StbFile& a, const StbFile& b) noexcept;
 
 private:
-    // `reader` reads `bytes`, which end up in `cell_data`.
+    friend struct StbFileTestAccess; // tests only: builds the inconsistent tables the getters survive
+
+    // The file's bytes, then the records of the cells that needed decoding.
+    std::vector<std::uint8_t> cell_data_;
+    // rows × columns, row-major.
+    StbCells cells_;
+
+    // Points every cell at its own record, checking each once (see stb.cpp).
+    [[nodiscard]] static vosk_core::Result<void> read_cells(VoskFileReader& reader, std::uint32_t data_offset,
+                                                            std::size_t cell_count, StbFile& file);
+    // `reader` reads `bytes`, which end up in `cell_data_`.
     [[nodiscard]] static vosk_core::Result<StbFile> read_owned(std::vector<std::uint8_t>&& bytes,
                                                                VoskFileReader& reader, const StbReadOptions& options);
 };
@@ -146,25 +152,18 @@ private:
 // The getters are read for every cell a builder looks at, so they live here and are always inlined:
 // an optional returned from a call is stored in pieces and read back whole, a stall per cell. The
 // text is the one answer; a cell is never an empty text, so "none" is the empty view.
-[[gnu::always_inline]] inline std::string_view StbRow::text(const std::uint8_t* data, std::size_t last_record,
+[[gnu::always_inline]] inline std::string_view StbRow::text(const std::uint8_t* data, std::size_t size,
                                                             StbCell cell) noexcept {
     if ((cell & stb_decoded_cell) != 0) [[unlikely]] {
-        return decoded(data, last_record, cell).value_or(std::string_view{});
-    }
-    // Every record `read` made passes these checks; they keep a hand-changed table safe.
-    if (cell > last_record) {
-        return {};
+        return decoded(data, size, cell).value_or(std::string_view{});
     }
     std::uint16_t length = 0;
     std::memcpy(&length, data + cell, 2); // little-endian
-    if (length > last_record - cell) {
-        return {};
-    }
     return std::string_view(reinterpret_cast<const char*>(data) + cell + 2, length);
 }
 
 [[gnu::always_inline]] inline std::string_view StbRow::get(std::size_t column) const noexcept {
-    return column < columns_ ? text(data_, last_record_, cells_[column]) : std::string_view{};
+    return column < columns_ ? text(data_, size_, cells_[column]) : std::string_view{};
 }
 
 [[gnu::always_inline]] inline std::optional<std::string_view> StbRow::try_get(std::size_t column) const noexcept {
@@ -184,20 +183,20 @@ private:
 [[gnu::always_inline]] inline StbRow StbFile::row(std::size_t row) const noexcept {
     // `row × columns` cannot wrap for a table `read` made; the second test keeps any other in bounds.
     const std::size_t first = row * columns;
-    if (row >= rows || first > cells.size() || cells.size() - first < columns || cell_data.size() < 2) {
+    if (row >= rows || first > cells_.size() || cells_.size() - first < columns) {
         return {};
     }
-    return StbRow(cells.data() + first, columns, cell_data.data(), cell_data.size());
+    return StbRow(cells_.data() + first, columns, cell_data_.data(), cell_data_.size());
 }
 
 // Not through a row view: a single cell is found with fewer tests.
 [[gnu::always_inline]] inline std::string_view StbFile::get(std::size_t row, std::size_t column) const noexcept {
-    if (column >= columns || row >= rows || cell_data.size() < 2) {
+    if (column >= columns || row >= rows) {
         return {};
     }
     const std::size_t index = row * columns + column;
-    return index < cells.size() ? StbRow::text(cell_data.data(), cell_data.size() - 2u, cells[index])
-                                : std::string_view{};
+    return index < cells_.size() ? StbRow::text(cell_data_.data(), cell_data_.size(), cells_[index])
+                                 : std::string_view{};
 }
 
 [[gnu::always_inline]] inline std::optional<std::string_view> StbFile::try_get(std::size_t row,

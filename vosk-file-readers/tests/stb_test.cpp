@@ -12,9 +12,23 @@
 #include "vosk-file-readers/src/vfs.hpp"
 #include "vosk-file-readers/tests/reader_test_support.hpp"
 
+namespace vosk_file_readers {
+
+// Hand-made tables: the entries of a table `read` did not make, which the getters must survive as
+// far as the table promises (sizes that disagree with the entries, a decoded record past the data).
+struct StbFileTestAccess {
+    static StbCells& cells(StbFile& t) { return t.cells_; }
+    static const StbCells& cells(const StbFile& t) { return t.cells_; }
+    static std::vector<std::uint8_t>& data(StbFile& t) { return t.cell_data_; }
+    static const std::vector<std::uint8_t>& data(const StbFile& t) { return t.cell_data_; }
+};
+
+} // namespace vosk_file_readers
+
 namespace {
 
 using vosk_file_readers::StbFile;
+using vosk_file_readers::StbFileTestAccess;
 using vosk_file_readers::StbReadOptions;
 using vosk_file_readers::StbRow;
 using vosk_file_readers::VoskFileReader;
@@ -53,7 +67,7 @@ TEST(StbFile, both_versions_give_the_same_table_and_cell_0_0_is_the_first_data_c
     EXPECT_EQ(t.get(0, 3), "d");
     EXPECT_EQ(t.get(1, 1), "\xED\x95\x9C");
     EXPECT_EQ(t.get_int(2, 2), -15);
-    EXPECT_EQ(t.cells.size(), 12u);
+    EXPECT_EQ(StbFileTestAccess::cells(t).size(), 12u);
     EXPECT_TRUE(t.row_name_index.empty());
 }
 
@@ -63,10 +77,10 @@ TEST(StbFile, getters_report_absence_at_every_edge) {
     auto read = read_stb(write_stb(table));
     ASSERT_TRUE(read);
     StbFile t = *read;
-    // Cells that point past the cell text (only possible in a hand-built record).
-    t.cells[2 * 4 + 3] = static_cast<vosk_file_readers::StbCell>(t.cell_data.size() - 1);
-    t.cells[2 * 4 + 1] =
-        static_cast<vosk_file_readers::StbCell>(t.cell_data.size()) | vosk_file_readers::stb_decoded_cell;
+    // A decoded record past the cell text (only possible in a hand-built table).
+    StbFileTestAccess::cells(t)[2 * 4 + 1] =
+        static_cast<vosk_file_readers::StbCell>(StbFileTestAccess::data(t).size()) |
+        vosk_file_readers::stb_decoded_cell;
 
     struct Case {
         std::size_t row, column;
@@ -80,7 +94,7 @@ TEST(StbFile, getters_report_absence_at_every_edge) {
         {0, 4, "", std::nullopt, 0, std::nullopt}, // column past the end, not the next row
         {SIZE_MAX, SIZE_MAX, "", std::nullopt, 0, std::nullopt},
         {0, 1, "", std::nullopt, 0, std::nullopt}, // empty cell
-        {2, 3, "", std::nullopt, 0, std::nullopt}, // past the cell text
+        {2, 3, "", std::nullopt, 0, std::nullopt}, // the last record, at the very end of the file
         {2, 1, "", std::nullopt, 0, std::nullopt}, // a decoded record past the cell text
         {1, 0, "not a number", "not a number", 0, std::nullopt},
         {1, 2, "0", "0", 0, 0},
@@ -105,8 +119,8 @@ TEST(StbFile, cells_are_cut_at_the_first_nul_and_euc_kr_is_decoded) {
     EXPECT_EQ(t->try_get(0, 1), std::nullopt) << "a cell cut to nothing is empty";
     EXPECT_EQ(t->get(0, 2), "\xED\x95\x9C");
     const std::string_view decoded = "\xED\x95\x9C";
-    EXPECT_TRUE(
-        std::string_view(reinterpret_cast<const char*>(t->cell_data.data()), t->cell_data.size()).ends_with(decoded))
+    const std::vector<std::uint8_t>& data = StbFileTestAccess::data(*t);
+    EXPECT_TRUE(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()).ends_with(decoded))
         << "only the EUC-KR cell is decoded, after the file's bytes";
 }
 
@@ -234,12 +248,12 @@ TEST(StbRow, an_empty_or_inconsistent_table_has_no_cells) {
     StbFile short_cells;
     short_cells.rows = 2;
     short_cells.columns = 3;
-    short_cells.cells.resize(4, 0); // fewer entries than rows × columns
-    short_cells.cell_data = {1, 0, 'a'};
+    StbFileTestAccess::cells(short_cells).resize(4, 0); // fewer entries than rows × columns
+    StbFileTestAccess::data(short_cells) = {1, 0, 'a'};
     EXPECT_EQ(short_cells.row(0).get(0), "a");
     EXPECT_EQ(short_cells.row(1).get(0), "") << "the second row is not all there";
     EXPECT_EQ(short_cells.row(1).columns(), 0u);
-    short_cells.cells[1] = 2; // a record whose length runs past the data
+    StbFileTestAccess::cells(short_cells)[1] = 2 | vosk_file_readers::stb_decoded_cell; // runs past the data
     EXPECT_EQ(short_cells.row(0).get(1), "");
 }
 
