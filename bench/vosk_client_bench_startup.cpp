@@ -2,12 +2,23 @@
 // generated data tree of realistic size, from memory and from disk, against the physical floor: reading the same files'
 // bytes with plain open/read/close into one buffer, without parsing them.
 //
-// `BM_start_up_load_vs_read` times the load from disk and the floor in turn in one run and reports the ratio of their
-// medians (`vs_read`). `BM_start_up_fresh_process` runs the load once in a new process of this program, the way the
-// client starts, and reports its time over the warm floor (`vs_read`) and the process's peak memory growth during the
-// load over the files' bytes (`peak_vs_bytes`).
+// The load builds its tables side by side on every core the process may use, so the ratio benchmarks run once per
+// number of cores, `cores:1`, `cores:2` and `cores:4` (those the program's affinity mask allows, and all of its cores
+// when that is another number), each in processes of this program started on the first cores of that mask, as
+// `taskset -c` would start the client; pin the run to four quiet cores to have every figure in one run.
+// - `BM_start_up_load_vs_read/cores:N`: one process loads the tree again and again from disk, each load followed by
+//   the floor; the ratio of their medians is `vs_read` (the warm load).
+// - `BM_start_up_fresh_process/cores:N`: a new process per iteration, started as the client starts (its allocator
+//   policy first), loads the tree once; `vs_read` is that load's time over the warm floor, `peak_vs_bytes` the peak of
+//   the heap that all its threads hold during the load over the files' bytes.
+// - `cpu_vs_read` is the load's processor time, on all its threads, over the floor's.
+// Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
+// The start-up goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
+// player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
+// which more cores must not make larger.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +42,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/vosk_client_bench_heap.hpp"
+#include "src/lib/startup/allocator_policy.hpp"
 #include "src/lib/startup/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
@@ -91,44 +103,11 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The child side of `BM_start_up_fresh_process`: a new process of this program, started with the tree's folder in
-// this variable and a filter for `BM_start_up_child`, which is registered only then. It loads the tree once and
-// prints its time and peak memory growth.
-constexpr const char* child_variable = "VOSK_STARTUP_BENCH_CHILD";
-constexpr const char* child_filter = "--benchmark_filter=^BM_start_up_child/";
-
 double cpu_seconds() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-void BM_start_up_child(benchmark::State& state, const std::string& folder) {
-    for (auto _ : state) {
-        const VirtualFilesystem vfs = host_filesystem(folder);
-        const auto start = Clock::now();
-        const double cpu_start = cpu_seconds();
-        // The heap the load holds at its peak (the child loads on one thread).
-        vosk_client_bench::start_heap_peak();
-        const bool loaded = load_all(vfs);
-        const std::int64_t heap_peak = vosk_client_bench::stop_heap_peak();
-        const double cpu = cpu_seconds() - cpu_start;
-        const double seconds = seconds_since(start);
-        std::printf("vosk-startup-child %d %.9f %.9f %lld\n", loaded ? 1 : 0, seconds, cpu,
-                    static_cast<long long>(heap_peak));
-        std::fflush(stdout);
-        std::_Exit(0);
-    }
-}
-
-struct FreshProcessChild {
-    FreshProcessChild() {
-        if (const char* folder = std::getenv(child_variable)) {
-            benchmark::RegisterBenchmark("BM_start_up_child", BM_start_up_child, std::string(folder))->Iterations(1);
-        }
-    }
-};
-const FreshProcessChild fresh_process_child;
 
 struct StartUpFiles {
     std::vector<std::filesystem::path> paths; // the host files start-up opens
@@ -154,44 +133,6 @@ StartUpFiles start_up_files(const std::filesystem::path& folder) {
     }
     return files;
 }
-
-struct Tree {
-    vosk_testing_sample_data::WrittenSampleData written{vosk_testing_sample_data::SampleSize::Realistic,
-                                                        "vosk-startup-bench"};
-    StartUpFiles start_up = start_up_files(written.folder());
-    VirtualFilesystem memory = written.memory_filesystem();
-    VirtualFilesystem disk = written.disk_filesystem();
-};
-
-// Built once; the written tree is removed when the program ends.
-const Tree& tree() {
-    static const Tree t;
-    return t;
-}
-
-void report(benchmark::State& state) {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["files"] = static_cast<double>(tree().start_up.paths.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree().start_up.bytes));
-}
-
-void BM_start_up_load_from_memory(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(load_all(tree().memory));
-    }
-    report(state);
-}
-BENCHMARK(BM_start_up_load_from_memory)->Unit(benchmark::kMillisecond);
-
-void BM_start_up_load_from_disk(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(load_all(tree().disk));
-    }
-    report(state);
-}
-BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
 
 // The floor: every file opened, read whole into one reused buffer and closed, nothing parsed (warm page cache).
 std::size_t read_files(const std::vector<std::filesystem::path>& paths, std::vector<char>& buffer) {
@@ -220,18 +161,7 @@ std::size_t read_files(const std::vector<std::filesystem::path>& paths, std::vec
     return total;
 }
 
-void BM_start_up_files_read_from_disk(benchmark::State& state) {
-    std::vector<char> buffer;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
-    }
-    report(state);
-}
-BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
-
-// The load from disk and the floor in turn; the iteration time is the load's. `cpu_vs_read` compares their processor
-// time, which a busy machine disturbs less than the wall time.
-// The load's wall and processor times beside those of the `read()` floor, taken in turn in one run.
+// The load's wall and processor times beside those of the `read()` floor, taken in turn.
 struct LoadVsRead {
     std::vector<char> buffer;
     std::vector<double> loads;
@@ -244,45 +174,203 @@ struct LoadVsRead {
         load_cpus.push_back(cpu);
     }
 
-    void time_floor() {
+    void time_floor(const std::vector<std::filesystem::path>& paths) {
         const auto start = Clock::now();
         const double cpu_start = cpu_seconds();
-        benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
+        benchmark::DoNotOptimize(read_files(paths, buffer));
         read_cpus.push_back(cpu_seconds() - cpu_start);
         reads.push_back(seconds_since(start));
     }
-
-    void report_ratios(benchmark::State& state) const {
-        state.counters["read_ms"] = median(reads) * 1e3;
-        state.counters["vs_read"] = median(loads) / median(reads);
-        state.counters["cpu_vs_read"] = median(load_cpus) / median(read_cpus);
-    }
 };
 
-void BM_start_up_load_vs_read(benchmark::State& state) {
-    LoadVsRead timings;
-    (void)tree(); // written before the first timing
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const double cpu_start = cpu_seconds();
-        benchmark::DoNotOptimize(load_all(tree().disk));
-        const double cpu = cpu_seconds() - cpu_start;
-        timings.add_load(seconds_since(start), cpu);
-        timings.time_floor();
-        state.SetIterationTime(timings.loads.back());
-    }
-    report(state);
-    timings.report_ratios(state);
-}
-BENCHMARK(BM_start_up_load_vs_read)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The child processes: this program again, with the tree's folder in `child_folder_variable`, the kind of run in
+// `child_mode_variable` and a filter for `BM_start_up_child`, which is registered only then. The child prints one
+// line: "vosk-startup-child" and its figures.
+constexpr const char* child_folder_variable = "VOSK_STARTUP_BENCH_CHILD";
+constexpr const char* child_mode_variable = "VOSK_STARTUP_BENCH_MODE"; // "fresh" or "warm"
+constexpr const char* child_filter = "--benchmark_filter=^BM_start_up_child/";
+constexpr int warm_loads = 41;
 
+// The figures a child prints, in this order.
 struct ChildRun {
+    double seconds = 0.0; // the load's (the median of the warm loads)
+    double cpu_seconds = 0.0;
+    long long peak_heap = 0;   // fresh only
+    double read_seconds = 0.0; // warm only: the floor beside the loads
+    double read_cpu_seconds = 0.0;
+};
+
+void print_child_run(bool loaded, const ChildRun& run) {
+    std::printf("vosk-startup-child %d %.9f %.9f %lld %.9f %.9f\n", loaded ? 1 : 0, run.seconds, run.cpu_seconds,
+                run.peak_heap, run.read_seconds, run.read_cpu_seconds);
+    std::fflush(stdout);
+}
+
+// One load's wall and processor time. The databases are dropped after the timing: start-up keeps them for the whole
+// run, and dropping them (about a twentieth of the work, on one thread) is no part of it.
+struct TimedLoad {
+    bool loaded = false;
     double seconds = 0.0;
     double cpu_seconds = 0.0;
-    long long peak_heap = 0;
 };
 
-ChildRun run_fresh_process() {
+TimedLoad timed_load(const VirtualFilesystem& vfs) {
+    const auto start = Clock::now();
+    const double cpu_start = cpu_seconds();
+    const auto data = vosk_client::build_game_data_zarn(vfs);
+    return {data.has_value(), seconds_since(start), cpu_seconds() - cpu_start};
+}
+
+// A fresh process: the load once, with the heap its threads hold at the peak.
+void fresh_child(const std::filesystem::path& folder) {
+    const VirtualFilesystem vfs = host_filesystem(folder);
+    vosk_client_bench::start_heap_peak();
+    const TimedLoad load = timed_load(vfs);
+    ChildRun run;
+    run.peak_heap = vosk_client_bench::stop_heap_peak();
+    run.cpu_seconds = load.cpu_seconds;
+    run.seconds = load.seconds;
+    print_child_run(load.loaded, run);
+}
+
+// The warm load: listing the files is the first load; then the loads and the floor in turn.
+void warm_child(const std::filesystem::path& folder) {
+    const StartUpFiles files = start_up_files(folder);
+    const VirtualFilesystem vfs = host_filesystem(folder);
+    LoadVsRead timings;
+    bool loaded = true;
+    for (int i = 0; i < warm_loads; ++i) {
+        const TimedLoad load = timed_load(vfs);
+        loaded = load.loaded && loaded;
+        timings.add_load(load.seconds, load.cpu_seconds);
+        timings.time_floor(files.paths);
+    }
+    ChildRun run;
+    run.seconds = median(timings.loads);
+    run.cpu_seconds = median(timings.load_cpus);
+    run.read_seconds = median(timings.reads);
+    run.read_cpu_seconds = median(timings.read_cpus);
+    print_child_run(loaded, run);
+}
+
+void BM_start_up_child(benchmark::State& state, const std::string& folder, bool warm) {
+    for (auto _ : state) {
+        if (warm) {
+            warm_child(folder);
+        } else {
+            fresh_child(folder);
+        }
+        std::_Exit(0);
+    }
+}
+
+struct ChildRegistration {
+    ChildRegistration() {
+        // The child's allocator policy is set before anything else of it runs
+        // (vosk_client_bench_startup_child.cpp).
+        if (const char* folder = std::getenv(child_folder_variable)) {
+            const char* mode = std::getenv(child_mode_variable);
+            const bool warm = mode != nullptr && std::string(mode) == "warm";
+            benchmark::RegisterBenchmark("BM_start_up_child", BM_start_up_child, std::string(folder), warm)
+                ->Iterations(1);
+        }
+    }
+};
+const ChildRegistration child_registration;
+
+struct Tree {
+    vosk_testing_sample_data::WrittenSampleData written{vosk_testing_sample_data::SampleSize::Realistic,
+                                                        "vosk-startup-bench"};
+    StartUpFiles start_up = start_up_files(written.folder());
+    VirtualFilesystem memory = written.memory_filesystem();
+    VirtualFilesystem disk = written.disk_filesystem();
+};
+
+// Built once; the written tree is removed when the program ends.
+const Tree& tree() {
+    static const Tree t;
+    return t;
+}
+
+void report(benchmark::State& state) {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["files"] = static_cast<double>(tree().start_up.paths.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * tree().start_up.bytes));
+}
+
+// In this process, on every core it may use, under the client's allocator policy; what a profiler looks at.
+void BM_start_up_load_from_memory(benchmark::State& state) {
+    vosk_client::set_allocator_policy();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_all(tree().memory));
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_load_from_memory)->Unit(benchmark::kMillisecond);
+
+void BM_start_up_load_from_disk(benchmark::State& state) {
+    vosk_client::set_allocator_policy();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(load_all(tree().disk));
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
+
+void BM_start_up_files_read_from_disk(benchmark::State& state) {
+    std::vector<char> buffer;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
+
+// The program's affinity mask when it started.
+const cpu_set_t& allowed_cores() {
+    static const cpu_set_t allowed = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) != 0) {
+            std::abort();
+        }
+        return set;
+    }();
+    return allowed;
+}
+
+// 1, 2 and 4 cores as far as the program may use them, and all of its cores.
+void core_counts(benchmark::internal::Benchmark* b) {
+    const int allowed = CPU_COUNT(&allowed_cores());
+    for (const int cores : {1, 2, 4}) {
+        if (cores <= allowed) {
+            b->Arg(cores);
+        }
+    }
+    if (allowed != 1 && allowed != 2 && allowed != 4) {
+        b->Arg(allowed);
+    }
+}
+
+// The first `count` cores of the program's mask.
+cpu_set_t first_cores(std::int64_t count) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::int64_t taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed_cores())) {
+            CPU_SET(cpu, &set);
+            ++taken;
+        }
+    }
+    return set;
+}
+
+// This program again as a child on `cores` (the mask a new process starts with is its parent thread's), with
+// `mode`; its figures.
+ChildRun run_child(const char* mode, std::int64_t cores) {
     int out[2];
     if (::pipe(out) != 0) {
         std::abort();
@@ -295,7 +383,8 @@ ChildRun run_fresh_process() {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         variables.emplace_back(*entry);
     }
-    variables.push_back(std::string(child_variable) + "=" + tree().written.folder().string());
+    variables.push_back(std::string(child_folder_variable) + "=" + tree().written.folder().string());
+    variables.push_back(std::string(child_mode_variable) + "=" + mode);
     std::vector<char*> envp;
     for (auto& variable : variables) {
         envp.push_back(variable.data());
@@ -304,8 +393,14 @@ ChildRun run_fresh_process() {
     char self[] = "/proc/self/exe";
     std::string filter = child_filter;
     char* argv[] = {self, filter.data(), nullptr};
+    const cpu_set_t on = first_cores(cores);
+    if (::sched_setaffinity(0, sizeof on, &on) != 0) {
+        std::abort();
+    }
     pid_t child = 0;
-    if (posix_spawn(&child, self, &actions, nullptr, argv, envp.data()) != 0) {
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+    ::sched_setaffinity(0, sizeof(cpu_set_t), &allowed_cores());
+    if (spawned != 0) {
         std::abort();
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -325,32 +420,58 @@ ChildRun run_fresh_process() {
     std::istringstream line(output.substr(at + 19));
     int loaded = 0;
     ChildRun run;
-    line >> loaded >> run.seconds >> run.cpu_seconds >> run.peak_heap;
+    line >> loaded >> run.seconds >> run.cpu_seconds >> run.peak_heap >> run.read_seconds >> run.read_cpu_seconds;
     if (loaded != 1) {
         std::abort();
     }
     return run;
 }
 
-// A new process per iteration; the iteration time is the load's, timed inside the child. `cpu_vs_read` compares the
-// processor time of both, which a busy machine disturbs less than the wall time.
+// One child that loads `warm_loads` times; the iteration time is the median load's.
+void BM_start_up_load_vs_read(benchmark::State& state) {
+    (void)tree(); // written before the first timing
+    for (auto _ : state) {
+        const ChildRun run = run_child("warm", state.range(0));
+        state.SetIterationTime(run.seconds);
+        state.counters["read_ms"] = run.read_seconds * 1e3;
+        state.counters["vs_read"] = run.seconds / run.read_seconds;
+        state.counters["cpu_vs_read"] = run.cpu_seconds / run.read_cpu_seconds;
+    }
+    report(state);
+}
+BENCHMARK(BM_start_up_load_vs_read)
+    ->ArgName("cores")
+    ->Apply(core_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// A new process per iteration; the iteration time is the load's, timed inside the child, and the floor is timed here
+// after each.
 void BM_start_up_fresh_process(benchmark::State& state) {
+    (void)tree();
     LoadVsRead timings;
     std::vector<double> peaks;
-    (void)tree();
     for (auto _ : state) {
-        const ChildRun run = run_fresh_process();
+        const ChildRun run = run_child("fresh", state.range(0));
         timings.add_load(run.seconds, run.cpu_seconds);
         peaks.push_back(static_cast<double>(run.peak_heap));
-        timings.time_floor();
+        timings.time_floor(tree().start_up.paths);
         state.SetIterationTime(run.seconds);
     }
     report(state);
-    timings.report_ratios(state);
+    state.counters["read_ms"] = median(timings.reads) * 1e3;
+    state.counters["vs_read"] = median(timings.loads) / median(timings.reads);
+    state.counters["cpu_vs_read"] = median(timings.load_cpus) / median(timings.read_cpus);
     const auto bytes = static_cast<double>(tree().start_up.bytes);
     state.counters["peak_heap_MiB"] = median(peaks) / (1024.0 * 1024.0);
     state.counters["peak_vs_bytes"] = median(peaks) / bytes;
 }
-BENCHMARK(BM_start_up_fresh_process)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_start_up_fresh_process)
+    ->ArgName("cores")
+    ->Apply(core_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 } // namespace

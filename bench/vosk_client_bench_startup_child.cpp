@@ -1,6 +1,6 @@
-// The fresh-process child of the start-up benchmark (`VOSK_STARTUP_BENCH_CHILD` set) starts the way
-// the client's `main` does: under the client's allocator policy, set before anything else of the
-// child runs.
+// The child processes of the start-up benchmark (`VOSK_STARTUP_BENCH_CHILD` set; the fresh-process
+// and the warm loads) start the way the client's `main` does: under the client's allocator policy,
+// set before anything else of the child runs.
 
 #include <cstdlib>
 

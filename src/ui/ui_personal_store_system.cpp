@@ -87,7 +87,7 @@ void apply_store_event(const PersonalStoreEvent& event, UiPersonalStoreState& st
     }
 }
 
-struct StoreFrame {
+struct PersonalStoreFrame {
     const PlayerTooltipRow* tooltip_player;
     const GameData& game_data;
     const UiResources& ui;
@@ -96,7 +96,7 @@ struct StoreFrame {
 };
 
 void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engine::Vec2 position, const gc::Item& item,
-                            gc::Money price, bool buyable, std::size_t slot_number, StoreFrame& f) {
+                            gc::Money price, bool buyable, std::size_t slot_number, PersonalStoreFrame& f) {
     const vosk_data::BaseItemData* base =
         f.game_data.item_database ? f.game_data.item_database->get_base_item(item.item_reference()) : nullptr;
     std::optional<DragAndDropId> dropped;
@@ -179,7 +179,7 @@ void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Per
         return;
     }
     const std::optional<PlayerTooltipRow> tooltip_player = player_tooltip_row(tooltip_players);
-    StoreFrame frame{tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, *drag, message_boxes};
+    PersonalStoreFrame frame{tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, *drag, message_boxes};
     DataBindings bindings;
     bindings.sound = sounds;
     bindings.tab = {{tabs, &state->current_tab}};

@@ -17,7 +17,7 @@ namespace vfr = vosk_file_readers;
 constexpr float vertex_spacing = 2.5f; // metres between height samples
 constexpr std::size_t samples_per_tile = terrain_tile_vertices - 1;
 
-spdlog::logger& log() {
+spdlog::logger& zone_loader_log() {
     return vosk_core::logger("vosk_offline_client::zone_loader");
 }
 
@@ -46,7 +46,7 @@ public:
             info = slot1 | (slot2 << 8) | ((rotation >= 2 && rotation <= 6 ? rotation : 0) << 16);
         } else if (!warned_tile_) {
             warned_tile_ = true;
-            log().warn("Invalid tile index {} for block ({}, {})", t, block_.block_x, block_.block_y);
+            zone_loader_log().warn("Invalid tile index {} for block ({}, {})", t, block_.block_x, block_.block_y);
         }
         out_.tile_info[tx * terrain_block_tiles + ty] = info;
     }
@@ -59,8 +59,8 @@ private:
             return;
         }
         warned = true;
-        log().warn("Invalid tile layer{} id {}, tile.layer{}: {} + tile.offset{}: {}", which, layer, which, base, which,
-                   offset);
+        zone_loader_log().warn("Invalid tile layer{} id {}, tile.layer{}: {} + tile.offset{}: {}", which, layer, which,
+                               base, which, offset);
     }
 
     // The material slot of zone texture `layer`; 0 for an invalid layer or one that does not fit.
@@ -73,8 +73,8 @@ private:
             return slot;
         }
         if (out_.textures.size() >= TERRAIN_MATERIAL_MAX_TEXTURES) {
-            log().warn("Reached maximum TERRAIN_MATERIAL_MAX_TEXTURES for block ({}, {})", block_.block_x,
-                       block_.block_y);
+            zone_loader_log().warn("Reached maximum TERRAIN_MATERIAL_MAX_TEXTURES for block ({}, {})", block_.block_x,
+                                   block_.block_y);
             return 0;
         }
         slot = static_cast<std::uint32_t>(out_.textures.size());

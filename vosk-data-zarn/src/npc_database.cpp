@@ -1,5 +1,6 @@
 #include "vosk-data-zarn/src/npc_database.hpp"
 
+#include <algorithm>
 #include <numeric>
 
 #include "vosk-core/src/log.hpp"
@@ -8,6 +9,7 @@
 #include "vosk-data-zarn/src/row_limit.hpp"
 #include "vosk-data-zarn/src/stb_cells.hpp"
 #include "vosk-data-zarn/src/stb_npc.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 #include "vosk-file-readers/src/chr.hpp"
 
 namespace vosk_data_zarn {
@@ -17,6 +19,7 @@ namespace {
 using namespace vosk_data;
 using vosk_file_readers::StbFile;
 constexpr std::string_view npc_log_target = "vosk_data_zarn::npc_database";
+constexpr std::size_t npc_rows_per_range = 128;
 
 using MotionFiles = std::vector<std::optional<MotionFileData>>;
 
@@ -160,11 +163,14 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
     database->string_database = std::move(string_database);
     const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", npc_log_target);
     database->npcs.resize(std::max<std::size_t>(rows, 1));
-    std::size_t count = 0;
-    for (std::size_t row = 1; row < rows; ++row) {
-        load_npc(npcs, row, chr, motion_files, strings, database->npcs[row]);
-        count += database->npcs[row] ? 1 : 0;
-    }
+    // One of the longest tables of start-up: its rows side by side, so that it does not finish alone.
+    vosk_data::build_ranges_in_parallel(1, rows, npc_rows_per_range, [&](std::size_t first, std::size_t last) {
+        for (std::size_t row = first; row < last; ++row) {
+            load_npc(npcs, row, chr, motion_files, strings, database->npcs[row]);
+        }
+    });
+    const auto count = std::count_if(database->npcs.begin(), database->npcs.end(),
+                                     [](const std::optional<NpcData>& npc) { return npc.has_value(); });
 
     {
         VOSK_TRY(const StbFile events, vfs.read_file<StbFile>("3DDATA/STB/LIST_EVENT.STB"));

@@ -1,12 +1,15 @@
 #include "vosk-data-zarn/src/quest_database.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/row_limit.hpp"
 #include "vosk-data-zarn/src/stb_cells.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 
 namespace vosk_data_zarn {
 
@@ -97,27 +100,40 @@ vosk_core::Result<std::shared_ptr<const QuestDatabase>>
 get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
                    std::shared_ptr<const StringDatabase> string_database) {
     auto database = std::make_shared<QuestDatabase>();
-    {
-        VOSK_TRY(const StbFile strings, vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
-                                                                    {.wide_strings = true, .index_row_names = false}));
-        const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", quest_log_target);
-        database->strings.resize(rows);
-        for (std::size_t row = 0; row < rows; ++row) {
-            if (const auto text = strings.try_get(row, 1)) {
-                database->strings[row].emplace(*text);
+    // The three files fill fields of their own, so they are built side by side (the quest scripts
+    // alone took three quarters of the time); the first that fails in this order decides the error.
+    const std::array<std::function<vosk_core::Result<void>()>, 3> parts = {
+        [&]() -> vosk_core::Result<void> {
+            VOSK_TRY(const StbFile strings,
+                     vfs.read_file_with<StbFile>("3DDATA/QUESTDATA/QUEST_S.STB",
+                                                 {.wide_strings = true, .index_row_names = false}));
+            const std::size_t rows = addressable_rows(strings.rows, "QUEST_S.STB", quest_log_target);
+            database->strings.resize(rows);
+            for (std::size_t row = 0; row < rows; ++row) {
+                if (const auto text = strings.try_get(row, 1)) {
+                    database->strings[row].emplace(*text);
+                }
             }
-        }
-    }
-    {
-        VOSK_TRY(const StbFile quests, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUEST.STB"));
-        database->quests.reserve(quests.rows);
-        for (std::size_t row = 0; row < quests.rows; ++row) {
-            database->quests.push_back(load_quest(quests, row, *string_database));
-        }
-    }
-    {
-        VOSK_TRY(const StbFile files, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUESTDATA.STB"));
-        load_triggers(vfs, files, *database);
+            return {};
+        },
+        [&]() -> vosk_core::Result<void> {
+            VOSK_TRY(const StbFile quests, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUEST.STB"));
+            database->quests.reserve(quests.rows);
+            for (std::size_t row = 0; row < quests.rows; ++row) {
+                database->quests.push_back(load_quest(quests, row, *string_database));
+            }
+            return {};
+        },
+        [&]() -> vosk_core::Result<void> {
+            VOSK_TRY(const StbFile files, vfs.read_file<StbFile>("3DDATA/STB/LIST_QUESTDATA.STB"));
+            load_triggers(vfs, files, *database);
+            return {};
+        },
+    };
+    std::array<vosk_core::Result<void>, parts.size()> results;
+    vosk_data::build_in_parallel(parts.size(), [&](std::size_t i) { results[i] = parts[i](); });
+    for (auto& result : results) {
+        VOSK_CHECK(std::move(result));
     }
     vosk_core::logger(quest_log_target).debug("Loaded {} QSD triggers", database->triggers_by_name.size());
     database->string_database = std::move(string_database);

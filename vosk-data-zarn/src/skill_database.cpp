@@ -2,6 +2,7 @@
 
 #include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/stb_skill.hpp"
+#include "vosk-data/src/build_in_parallel.hpp"
 
 namespace vosk_data_zarn {
 
@@ -11,6 +12,7 @@ using namespace vosk_data;
 
 constexpr std::string_view skill_log_target = "vosk_data_zarn::skill_database";
 constexpr std::size_t largest_skill_id = 0xFFFF;
+constexpr std::size_t skill_rows_per_range = 128;
 
 } // namespace
 
@@ -92,9 +94,12 @@ get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_
     // Built in place: a record is large, and moving one out of a returned optional costs as much as
     // filling it.
     std::vector<std::optional<SkillData>> skills(std::max<std::size_t>(rows, 1));
-    for (std::size_t row = 1; row < rows; ++row) {
-        load_skill(table, *strings, row, skills[row]);
-    }
+    // The longest table of start-up: its rows side by side, so that it does not finish alone.
+    vosk_data::build_ranges_in_parallel(1, rows, skill_rows_per_range, [&](std::size_t first, std::size_t last) {
+        for (std::size_t row = first; row < last; ++row) {
+            load_skill(table, *strings, row, skills[row]);
+        }
+    });
     vosk_core::logger(skill_log_target).debug("Loaded {} skills", skills.size());
     return std::make_shared<const SkillDatabase>(std::move(skills), std::move(strings));
 }

@@ -178,3 +178,27 @@ TEST(NpcDatabase, a_missing_file_fails) {
 }
 
 } // namespace
+
+TEST(NpcDatabase, a_large_table_has_every_row_in_its_own_place) {
+    // Large enough that its rows are built in several ranges side by side.
+    TestData data;
+    set_empty_model_list(data);
+    constexpr std::size_t rows = 1500;
+    StbTable npcs(rows, 46);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row % 7 != 3) {
+            npcs.set(row, 16, "7").set(row, 7, std::to_string(row));
+        }
+    }
+    const auto db = build_npcs(data, npcs);
+    ASSERT_EQ(db->npcs.size(), rows);
+    EXPECT_FALSE(db->npcs[0]);
+    for (std::size_t row = 1; row < rows; ++row) {
+        const NpcData* npc = db->get_npc(NpcId(static_cast<std::uint16_t>(row)));
+        ASSERT_EQ(npc != nullptr, row % 7 != 3) << row;
+        if (npc) {
+            EXPECT_EQ(npc->id.get(), row);
+            EXPECT_EQ(npc->level, static_cast<std::int32_t>(row));
+        }
+    }
+}

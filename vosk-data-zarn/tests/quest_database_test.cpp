@@ -1,5 +1,8 @@
 #include "vosk-data-zarn/src/quest_database.hpp"
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "testing/files/qsd_writer.hpp"
@@ -115,3 +118,22 @@ TEST(QuestDatabase, a_missing_table_fails) {
 }
 
 } // namespace
+
+TEST(QuestDatabase, of_several_missing_tables_the_first_in_reading_order_decides) {
+    // The tables are read side by side; whichever fails first in time, the reading order decides.
+    const std::pair<std::vector<const char*>, const char*> cases[] = {
+        {{"3DDATA/STB/LIST_QUESTDATA.STB", "3DDATA/QUESTDATA/QUEST_S.STB"}, "3DDATA/QUESTDATA/QUEST_S.STB"},
+        {{"3DDATA/STB/LIST_QUESTDATA.STB", "3DDATA/STB/LIST_QUEST.STB"}, "3DDATA/STB/LIST_QUEST.STB"},
+        {{"3DDATA/STB/LIST_QUEST.STB", "3DDATA/QUESTDATA/QUEST_S.STB", "3DDATA/STB/LIST_QUESTDATA.STB"},
+         "3DDATA/QUESTDATA/QUEST_S.STB"},
+    };
+    for (const auto& [removed, first] : cases) {
+        TestData data;
+        for (const char* path : removed) {
+            data.device().remove(path);
+        }
+        const auto db = vosk_data_zarn::get_quest_database(data.vfs(), data.strings());
+        ASSERT_FALSE(db) << first;
+        EXPECT_EQ(db.error().message(), fmt::format("File {} not found", first));
+    }
+}

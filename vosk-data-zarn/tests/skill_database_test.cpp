@@ -143,3 +143,27 @@ TEST(SkillDatabase, empty_table_gives_one_empty_element_and_a_missing_table_fail
 }
 
 } // namespace
+
+TEST(SkillDatabase, a_large_table_has_every_row_in_its_own_place) {
+    // Large enough that its rows are built in several ranges side by side.
+    TestData data;
+    constexpr std::size_t rows = 1500;
+    StbTable table(rows, skill_columns);
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (row % 5 != 2) {
+            valid_row(table, row);
+            table.set(row, 2, std::to_string(row));
+        }
+    }
+    const auto skills = build(data, table);
+    ASSERT_EQ(skills->skills().size(), rows);
+    EXPECT_FALSE(skills->skills()[0]);
+    for (std::size_t row = 1; row < rows; ++row) {
+        const auto* skill = skills->get_skill(SkillId(static_cast<std::uint16_t>(row)));
+        ASSERT_EQ(skill != nullptr, row % 5 != 2) << row;
+        if (skill) {
+            EXPECT_EQ(skill->id.get(), row);
+            EXPECT_EQ(skill->level, row);
+        }
+    }
+}

@@ -2,72 +2,99 @@
 
 // The databases are built from dozens of independent files at start-up; building them side by side
 // lets start-up take about as long as reading the files rather than the sum of all parsing.
-
-#ifdef __linux__
-#include <sched.h>
-#endif
+//
+// The threads that do it are started once, on the first call that can use them, and wait for the
+// next call between loads: starting threads per call cost more processor time than the files'
+// parsing gained (each start and each exit touches the address space of every core the process
+// runs on). A call made from inside a task (a database whose own files are built side by side)
+// shares those threads rather than starting more than there are cores.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
-#include <mutex>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <memory>
 
 namespace vosk_data {
 
-// The cores this process may run on: its affinity mask where there is one (a process pinned to one
-// core gains nothing from more threads), else every core.
-[[nodiscard]] inline std::size_t usable_cores() noexcept {
-#ifdef __linux__
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
-    }
-#endif
-    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
-}
+// The cores this process may run on: the calling thread's affinity mask where there is one (a
+// process pinned to one core gains nothing from more threads), else every core.
+[[nodiscard]] std::size_t usable_cores() noexcept;
+
+namespace detail {
+
+// One call of `build_in_parallel`, shared by the threads that help it. Lives on the caller's stack.
+struct ParallelJob {
+    std::size_t count = 0;
+    std::size_t helper_limit = 0; // threads beside the caller that may join
+    void (*run)(const void*, std::size_t) = nullptr;
+    const void* task = nullptr;
+    std::exception_ptr failure; // the first that a task threw
+    // The shared threads' bookkeeping (build_in_parallel.cpp).
+    std::atomic<std::size_t> next{0};
+    std::size_t helpers = 0;
+    std::uint64_t order = 0;
+    bool owner_waits = false;
+};
+
+// Runs every task of `job` on the calling thread and the shared threads; returns when all have
+// returned.
+void run_parallel_job(ParallelJob& job);
+
+} // namespace detail
 
 // Runs `task(0)` … `task(count - 1)`, each once, on up to as many threads as `usable_cores`
-// (the calling thread is one of them), and returns when all have returned. Tasks must not depend on
-// each other's order. When tasks throw, every other task still runs and the first exception caught
-// is rethrown here.
+// (the calling thread is one of them), and returns when all have returned. On one core every task
+// runs on the calling thread, in order. Tasks must not depend on each other's order; a task may
+// call `build_in_parallel` itself. When tasks throw, every other task still runs and the first
+// exception caught is rethrown here.
 template <class Task>
 void build_in_parallel(std::size_t count, const Task& task) {
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_mutex;
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+    const std::size_t cores = count > 1 ? usable_cores() : 1;
+    if (cores <= 1) {
+        std::exception_ptr failure;
+        for (std::size_t i = 0; i < count; ++i) {
             try {
                 task(i);
             } catch (...) {
-                const std::lock_guard lock(failure_mutex);
                 if (!failure) {
                     failure = std::current_exception();
                 }
             }
         }
-    };
-    const std::size_t cores = usable_cores();
-    const std::size_t helpers = std::min(cores, count) - std::min<std::size_t>(count, 1);
-    std::vector<std::jthread> threads;
-    threads.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the ones there are, this one included, do the rest
+        if (failure) {
+            std::rethrow_exception(failure);
         }
+        return;
     }
-    work();
-    threads.clear(); // joins
-    if (failure) {
-        std::rethrow_exception(failure);
+    detail::ParallelJob job;
+    job.count = count;
+    job.helper_limit = (cores < count ? cores : count) - 1;
+    job.task = std::addressof(task);
+    job.run = [](const void* t, std::size_t i) { (*static_cast<const Task*>(t))(i); };
+    detail::run_parallel_job(job);
+    if (job.failure) {
+        std::rethrow_exception(job.failure);
     }
+}
+
+// Runs `task(first, last)` over consecutive ranges that together cover [begin, end) once each,
+// side by side as `build_in_parallel` does; for the rows of one large table, each built into its
+// own slot. A range has at least `min_size` items (the whole when there are fewer), so that a small
+// table is not cut into pieces whose hand-over costs more than building them. On one core it is one
+// call over the whole.
+template <class Task>
+void build_ranges_in_parallel(std::size_t begin, std::size_t end, std::size_t min_size, const Task& task) {
+    if (end <= begin) {
+        return;
+    }
+    const std::size_t size = end - begin;
+    const std::size_t cores = size > min_size ? usable_cores() : 1;
+    // Twice as many ranges as cores: a core that finished early takes a second one.
+    const std::size_t wanted = cores == 1 ? 1 : 2 * cores;
+    const std::size_t ranges = std::clamp<std::size_t>(size / std::max<std::size_t>(min_size, 1), 1, wanted);
+    build_in_parallel(ranges, [&](std::size_t i) { task(begin + size * i / ranges, begin + size * (i + 1) / ranges); });
 }
 
 } // namespace vosk_data

@@ -1,7 +1,14 @@
 #include "vosk-data/src/build_in_parallel.hpp"
 
+#include <sched.h>
+
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +16,43 @@
 namespace {
 
 using vosk_data::build_in_parallel;
+using vosk_data::build_ranges_in_parallel;
+using vosk_data::usable_cores;
+
+// The threads that ran tasks.
+class ThreadSet {
+public:
+    void add() {
+        const std::lock_guard lock(mutex_);
+        ids_.insert(std::this_thread::get_id());
+    }
+    [[nodiscard]] std::set<std::thread::id> ids() const {
+        const std::lock_guard lock(mutex_);
+        return ids_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::thread::id> ids_;
+};
+
+// Holds each arriving task until `count` tasks have arrived or a second has passed, so that every
+// thread a call can have takes part.
+class Gathering {
+public:
+    explicit Gathering(std::size_t count) : count_(count) {}
+    void arrive() {
+        arrived_.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (arrived_.load() < count_ && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    std::size_t count_;
+    std::atomic<std::size_t> arrived_{0};
+};
 
 TEST(BuildInParallel, runs_every_task_exactly_once) {
     for (const std::size_t count : {0u, 1u, 3u, 200u}) {
@@ -21,16 +65,122 @@ TEST(BuildInParallel, runs_every_task_exactly_once) {
 }
 
 TEST(BuildInParallel, a_throwing_task_leaves_the_others_running_and_is_rethrown) {
-    std::atomic<int> finished{0};
-    EXPECT_THROW(build_in_parallel(50,
-                                   [&](std::size_t i) {
-                                       if (i == 7) {
-                                           throw std::runtime_error("task 7");
-                                       }
-                                       finished.fetch_add(1);
-                                   }),
-                 std::runtime_error);
-    EXPECT_EQ(finished.load(), 49);
+    // Thrown from a task of the call itself and from a task of a call made inside a task.
+    for (const bool nested : {false, true}) {
+        std::atomic<int> finished{0};
+        const auto task = [&](std::size_t i) {
+            if (i == 7) {
+                throw std::runtime_error("task 7");
+            }
+            finished.fetch_add(1);
+        };
+        if (nested) {
+            EXPECT_THROW(build_in_parallel(3, [&](std::size_t) { build_in_parallel(50, task); }), std::runtime_error);
+            EXPECT_EQ(finished.load(), 3 * 49);
+        } else {
+            EXPECT_THROW(build_in_parallel(50, task), std::runtime_error);
+            EXPECT_EQ(finished.load(), 49);
+        }
+    }
+}
+
+TEST(BuildInParallel, calls_inside_tasks_share_the_threads_of_the_cores) {
+    // Every outer task opens a call of its own; all of them together use no more threads than the
+    // process may run on at once, and every inner task runs once.
+    const std::size_t cores = usable_cores();
+    ThreadSet threads;
+    std::vector<std::atomic<int>> runs(8 * 40);
+    build_in_parallel(8, [&](std::size_t outer) {
+        build_in_parallel(40, [&](std::size_t inner) {
+            threads.add();
+            runs[outer * 40 + inner].fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        });
+    });
+    for (const auto& run : runs) {
+        EXPECT_EQ(run.load(), 1);
+    }
+    EXPECT_LE(threads.ids().size(), cores);
+}
+
+TEST(BuildInParallel, later_calls_reuse_the_threads_of_the_first) {
+    const std::size_t cores = usable_cores();
+    if (cores < 2) {
+        GTEST_SKIP() << "one core: every task runs on the calling thread";
+    }
+    // Marked on every thread of the first call; a thread started later has it unmarked (a thread's
+    // id may be handed on to a new thread, its thread-local values are not).
+    static thread_local bool ran_in_first_call = false;
+    Gathering gathering(cores);
+    build_in_parallel(cores, [&](std::size_t) {
+        ran_in_first_call = true;
+        gathering.arrive();
+    });
+    ThreadSet later;
+    std::atomic<int> on_new_threads{0};
+    for (int call = 0; call < 5; ++call) {
+        build_in_parallel(cores, [&](std::size_t) {
+            later.add();
+            on_new_threads.fetch_add(ran_in_first_call ? 0 : 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        });
+    }
+    EXPECT_GT(later.ids().size(), 1u);
+    EXPECT_EQ(on_new_threads.load(), 0);
+}
+
+TEST(BuildInParallel, pinned_to_one_core_every_task_runs_in_order_on_the_calling_thread) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(usable_cores(), 1u);
+    std::vector<std::size_t> order;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    build_in_parallel(4, [&](std::size_t outer) {
+        build_in_parallel(3, [&](std::size_t inner) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            order.push_back(outer * 3 + inner);
+        });
+    });
+    build_ranges_in_parallel(0, 1000, 1, [&](std::size_t first, std::size_t last) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        order.push_back(first);
+        order.push_back(last);
+    });
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1000}));
+}
+
+TEST(BuildRangesInParallel, covers_every_item_once_in_ranges_of_at_least_the_smallest_size) {
+    // begin, end, smallest range
+    const std::tuple<std::size_t, std::size_t, std::size_t> cases[] = {
+        {0, 0, 16},  {5, 5, 16},   {9, 3, 16},      {1, 2, 16}, {1, 17, 16},
+        {1, 33, 16}, {0, 1000, 1}, {1, 10000, 128}, {3, 50, 0},
+    };
+    for (const auto& [begin, end, smallest] : cases) {
+        std::vector<std::atomic<int>> runs(end > begin ? end : 0);
+        std::atomic<std::size_t> ranges{0};
+        std::atomic<bool> too_small{false};
+        build_ranges_in_parallel(begin, end, smallest, [&](std::size_t first, std::size_t last) {
+            ranges.fetch_add(1);
+            if (last - first < smallest && last - first < end - begin) {
+                too_small = true;
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                runs[i].fetch_add(1);
+            }
+        });
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].load(), i >= begin ? 1 : 0) << i << " of [" << begin << ", " << end << ")";
+        }
+        EXPECT_FALSE(too_small) << "[" << begin << ", " << end << ") by " << smallest;
+        EXPECT_EQ(ranges.load() == 0, end <= begin) << "[" << begin << ", " << end << ")";
+    }
 }
 
 } // namespace

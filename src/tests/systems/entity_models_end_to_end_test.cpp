@@ -130,7 +130,7 @@ std::vector<engine::Entity> body_parts(const CharacterModel& model) {
     return out;
 }
 
-zarn::PacketServerSpawnEntityMonster monster(std::size_t id, std::uint16_t npc) {
+zarn::PacketServerSpawnEntityMonster monster_spawn_packet(std::size_t id, std::uint16_t npc) {
     zarn::PacketServerSpawnEntityMonster spawn;
     spawn.entity_id = gc::ClientEntityId{id};
     spawn.npc = {vosk_data::NpcId(npc), 0};
@@ -167,7 +167,7 @@ TEST(EntityModelsEndToEnd, spawned_entities_get_models_and_colliders_that_follow
     npc.npc = {vosk_data::NpcId(2), 0};
     npc.position = {520100.0f, 519900.0f, 0.0f};
     join.spawns[0] = npc.write();
-    join.spawns[1] = monster(player_id + 2, 3).write();
+    join.spawns[1] = monster_spawn_packet(player_id + 2, 3).write();
     auto played = vosk_testing_servers::play_join(*client.session, join);
     ASSERT_TRUE(played) << played.error();
 
@@ -269,7 +269,7 @@ TEST(EntityModelsEndToEnd, spawned_entities_get_models_and_colliders_that_follow
     };
     ASSERT_TRUE(client.frames_until(tags_settled));
     const std::size_t entities = world.entity_count();
-    ASSERT_TRUE(client.send(monster(player_id + 9, 5).write()));
+    ASSERT_TRUE(client.send(monster_spawn_packet(player_id + 9, 5).write()));
     ASSERT_TRUE(client.frames_until([&] { return ready(player_id + 9) && tags_settled(); }));
     EXPECT_GT(world.entity_count(), entities + 10) << "skeleton, parts, collider and name tag";
     ASSERT_TRUE(client.send(zarn::PacketServerRemoveEntities{{gc::ClientEntityId{player_id + 9}}}));

@@ -1,0 +1,157 @@
+#include "vosk-data/src/build_in_parallel.hpp"
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace vosk_data {
+
+std::size_t usable_cores() noexcept {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+    }
+#endif
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
+namespace detail {
+
+namespace {
+
+// The threads every call shares. They belong to the process, like the allocator's arenas: made on
+// first use, never stopped (the object is never destroyed, so no thread outlives what it waits on
+// when the process exits).
+class SharedThreads {
+public:
+    static SharedThreads& get() {
+        static SharedThreads* const threads = new SharedThreads;
+        return *threads;
+    }
+
+    void run(ParallelJob& job) {
+        std::size_t wake = 0;
+        bool owners_waiting = false;
+        {
+            const std::lock_guard lock(mutex_);
+            job.order = ++opened_;
+            open_.push_back(&job);
+            start_threads(job.helper_limit);
+            wake = std::min(job.helper_limit, idle_workers_);
+            owners_waiting = waiting_owners_ > 0;
+        }
+        // Only as many wake-ups as the job can use: each costs its caller a system call and the core
+        // it wakes an interrupt.
+        for (std::size_t i = 0; i < wake; ++i) {
+            work_.notify_one();
+        }
+        if (owners_waiting) {
+            owners_.notify_all();
+        }
+        work_on(job);
+        std::unique_lock lock(mutex_);
+        open_.erase(std::find(open_.begin(), open_.end(), &job));
+        // While its last tasks finish elsewhere, the caller helps the jobs they opened rather than
+        // wait idle; only later jobs, so no thread ever waits on work queued beneath itself.
+        while (job.helpers > 0) {
+            if (ParallelJob* nested = claimable(job.order)) {
+                help(*nested, lock);
+            } else {
+                job.owner_waits = true;
+                ++waiting_owners_;
+                owners_.wait(lock);
+                --waiting_owners_;
+                job.owner_waits = false;
+            }
+        }
+    }
+
+private:
+    // The newest open job that still has tasks and room for a helper: a nested job's tasks are the
+    // ones its caller, and so everything above it, waits for.
+    ParallelJob* claimable(std::uint64_t opened_after) const {
+        for (auto it = open_.rbegin(); it != open_.rend() && (*it)->order > opened_after; ++it) {
+            ParallelJob* job = *it;
+            if (job->helpers < job->helper_limit && job->next.load(std::memory_order_relaxed) < job->count) {
+                return job;
+            }
+        }
+        return nullptr;
+    }
+
+    void help(ParallelJob& job, std::unique_lock<std::mutex>& lock) {
+        ++job.helpers;
+        lock.unlock();
+        work_on(job);
+        lock.lock();
+        if (--job.helpers == 0 && job.owner_waits) {
+            owners_.notify_all();
+        }
+    }
+
+    void work_on(ParallelJob& job) {
+        for (std::size_t i; (i = job.next.fetch_add(1, std::memory_order_relaxed)) < job.count;) {
+            try {
+                job.run(job.task, i);
+            } catch (...) {
+                const std::lock_guard lock(failure_mutex_);
+                if (!job.failure) {
+                    job.failure = std::current_exception();
+                }
+            }
+        }
+    }
+
+    void serve() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ParallelJob* job = claimable(0)) {
+                help(*job, lock);
+            } else {
+                ++idle_workers_;
+                work_.wait(lock);
+                --idle_workers_;
+            }
+        }
+    }
+
+    void start_threads(std::size_t wanted) {
+        while (started_ < wanted) {
+            try {
+                std::thread([this] { serve(); }).detach();
+            } catch (const std::system_error&) {
+                return; // no thread to be had: the ones there are, callers included, do the rest
+            }
+            ++started_;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_;   // idle shared threads: a job opened
+    std::condition_variable owners_; // callers waiting for their job's helpers: they left it, or a job opened
+    std::size_t idle_workers_ = 0;
+    std::size_t waiting_owners_ = 0;
+    std::vector<ParallelJob*> open_; // in the order they were opened
+    std::uint64_t opened_ = 0;
+    std::size_t started_ = 0;
+    std::mutex failure_mutex_;
+};
+
+} // namespace
+
+void run_parallel_job(ParallelJob& job) {
+    SharedThreads::get().run(job);
+}
+
+} // namespace detail
+
+} // namespace vosk_data
