@@ -301,21 +301,20 @@ void report(benchmark::State& state) {
 }
 
 // In this process, on every core it may use, under the client's allocator policy; what a profiler looks at.
-void BM_start_up_load_from_memory(benchmark::State& state) {
+void start_up_load(benchmark::State& state, VirtualFilesystem Tree::*vfs) {
     vosk_client::set_allocator_policy();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(load_all(tree().memory));
+        benchmark::DoNotOptimize(load_all(tree().*vfs));
     }
     report(state);
+}
+void BM_start_up_load_from_memory(benchmark::State& state) {
+    start_up_load(state, &Tree::memory);
 }
 BENCHMARK(BM_start_up_load_from_memory)->Unit(benchmark::kMillisecond);
 
 void BM_start_up_load_from_disk(benchmark::State& state) {
-    vosk_client::set_allocator_policy();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(load_all(tree().disk));
-    }
-    report(state);
+    start_up_load(state, &Tree::disk);
 }
 BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
 
