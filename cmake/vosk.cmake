@@ -5,6 +5,11 @@
 include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/include")
 # -ffp-contract=off keeps single-precision formulas exact; no fast-math anywhere.
 add_compile_options(-ffp-contract=off)
+# GCC's garbage collector first collects at a heap of at most 128 MB and again whenever the heap has
+# grown by a third; our larger units reach 1 to 1.5 GB, so it collected over and over (an eighth of
+# a heavy unit's time). First at 256 MB, then each time the heap has tripled: about 15 % less CPU
+# time per unit for about a quarter more memory per compile job; the code generated is the same.
+add_compile_options(--param=ggc-min-expand=200 --param=ggc-min-heapsize=262144)
 # The sanitizer build keeps line tables only (-g1), compressed (-gz): reports still name functions,
 # files and lines, and the build tree stays a fraction of the size full debug information gives it.
 # -Og compiles about a third faster than -O1 with the sanitizers on and runs the tests nearly as fast.

@@ -90,6 +90,14 @@ void write_field(std::string& out, bool& first, std::string_view name, const T& 
     write(out, value);
 }
 
+// `value` as an expression that depends on `Context`. A formatter's `format` that reaches its
+// record through it is a template whose body, and every `write` it calls, compiles only in the
+// units that print the record, not in every unit that includes the record's header.
+template <class Context, class T>
+const T& dependent(const T& value) noexcept {
+    return value;
+}
+
 } // namespace vosk_core::debug
 
 #define VOSK_DEBUG_EXPAND(x) x
@@ -122,7 +130,9 @@ void write_field(std::string& out, bool& first, std::string_view name, const T& 
     template <>                                                                                                        \
     struct fmt::formatter<Type> {                                                                                      \
         constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }                                   \
-        auto format(const Type& value, fmt::format_context& ctx) const {                                               \
+        template <class FormatContext>                                                                                 \
+        auto format(const Type& record, FormatContext& ctx) const {                                                    \
+            const auto& value = vosk_core::debug::dependent<FormatContext>(record);                                    \
             std::string out = name " {";                                                                               \
             bool first = true;                                                                                         \
             VOSK_DEBUG_FOR_EACH(VOSK_DEBUG_FIELD, __VA_ARGS__)                                                         \

@@ -38,9 +38,10 @@
     template <>                                                                                                        \
     struct fmt::formatter<Type> {                                                                                      \
         constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }                                   \
-        auto format(const Type& value, fmt::format_context& ctx) const {                                               \
+        template <class FormatContext>                                                                                 \
+        auto format(const Type& value, FormatContext& ctx) const {                                                     \
             std::string out;                                                                                           \
-            vosk_core::debug::write(out, value.value);                                                                 \
+            vosk_core::debug::write(out, vosk_core::debug::dependent<FormatContext>(value).value);                     \
             return fmt::format_to(ctx.out(), "{}", out);                                                               \
         }                                                                                                              \
     };
