@@ -87,10 +87,11 @@ endfunction()
 # it has in its file, or share one helper in the tests' fixture header). SKIP names files that stay
 # units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
 # their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
-# HEAVY balances the batches: files that alone cost about as much as a batch of others (the tests
-# that start a whole client app, drive a connection or draw) batch two at a time among themselves,
-# in file order, so that neighbours sharing a fixture still meet; the other files batch n at a time
-# (the unit files are then named unity_heavy_N_cxx.cxx and unity_batch_N_cxx.cxx).
+# HEAVY balances the batches: a file that alone costs about as much as half a batch of others (the
+# tests that start a whole client app, drive a connection or draw) counts as half a batch. The
+# files then fill the batches in file order, so that neighbours sharing a fixture still meet: a
+# batch takes two heavy files, or one with n/2 others, or n others (the unit files are then named
+# unity_batch_N_cxx.cxx).
 function(vosk_unity_build target)
   cmake_parse_arguments(ARG "" "BATCH" "SKIP;HEAVY" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
@@ -122,23 +123,24 @@ function(vosk_unity_build target)
     list(APPEND heavy "${file}")
   endforeach()
   get_target_property(sources ${target} SOURCES)
-  set(heavy_count 0)
-  set(other_count 0)
+  math(EXPR heavy_weight "(${ARG_BATCH} + 1) / 2")
+  set(group 0)
+  set(filled 0)
   foreach(file IN LISTS sources)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
     if(NOT file MATCHES "\\.cpp$" OR file IN_LIST skipped)
       continue()
     endif()
+    set(weight 1)
     if(file IN_LIST heavy)
-      math(EXPR group "${heavy_count} / 2")
-      set(group "heavy_${group}")
-      math(EXPR heavy_count "${heavy_count} + 1")
-    else()
-      math(EXPR group "${other_count} / ${ARG_BATCH}")
-      set(group "batch_${group}")
-      math(EXPR other_count "${other_count} + 1")
+      set(weight ${heavy_weight})
     endif()
-    set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${group}")
+    math(EXPR filled "${filled} + ${weight}")
+    if(filled GREATER ARG_BATCH)
+      math(EXPR group "${group} + 1")
+      set(filled ${weight})
+    endif()
+    set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${group}")
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
@@ -188,7 +190,7 @@ endfunction()
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
 # VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
-# batch two at a time (vosk_unity_build's HEAVY). Every entry runs
+# count as half a batch (vosk_unity_build's HEAVY). Every entry runs
 # through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless platform
 # settings. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)

@@ -45,7 +45,7 @@ struct Playing {
     bool kept;
 };
 
-struct Case {
+struct CommandCase {
     const char* what;
     Command command;
     std::optional<Command> next;
@@ -56,7 +56,7 @@ struct Case {
 };
 
 TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation) {
-    const Case cases[] = {
+    const CommandCase cases[] = {
         {"stop keeps its idle loop", stop, {}, GivenAnimation{0, false}, stop, {}, Playing{0, false, 1.0f, true}},
         {"stop starts idle when nothing plays", stop, {}, {}, stop, {}, Playing{0, true, 1.0f, false}},
         {"stop restarts a completed idle", stop, {}, GivenAnimation{0, true}, stop, {}, Playing{0, true, 1.0f, false}},
@@ -174,7 +174,7 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
          Playing{4, false, 1.0f, false}},
         {"a character in Die stays", die, {}, GivenAnimation{13, true}, die, {}, Playing{13, false, 1.0f, true}},
     };
-    for (const Case& c : cases) {
+    for (const CommandCase& c : cases) {
         CommandWorld world;
         const engine::Entity e = world.character(c.command, c.next, c.animation);
         world.frame();
