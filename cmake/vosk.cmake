@@ -220,12 +220,15 @@ function(vosk_add_tests library)
     EXCLUDE_SUITES ${ARG_EXCLUDE_SUITES})
 endfunction()
 
-# vosk_add_benchmark(<library> [DEPS targets…])
+# vosk_add_benchmark(<library> [DEPS targets…] [UNITY_BATCH n])
 # bench/<library>_bench.cpp, a Google Benchmark program; a large library may spread its cases over
 # bench/<library>_bench_<topic>.cpp files, which join the same program. Built everywhere, timed by
-# hand only (Release build).
+# hand only (Release build). The files compile in batches of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH.
 function(vosk_add_benchmark library)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
+  if("${ARG_UNITY_BATCH}" STREQUAL "")
+    set(ARG_UNITY_BATCH ${VOSK_UNITY_TEST_BATCH})
+  endif()
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
@@ -239,7 +242,7 @@ function(vosk_add_benchmark library)
   endif()
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
   # A benchmark file costs about what a test file does (fixtures, tables of cases): the tests' batch size.
-  vosk_unity_build(${target} BATCH ${VOSK_UNITY_TEST_BATCH})
+  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH})
 endfunction()
 
 # vosk_add_fuzz_target(<name> DEPS targets…)
