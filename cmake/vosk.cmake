@@ -87,11 +87,11 @@ endfunction()
 # it has in its file, or share one helper in the tests' fixture header). SKIP names files that stay
 # units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
 # their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
-# HEAVY balances the batches: a file that alone costs about as much as half a batch of others (the
-# tests that start a whole client app, drive a connection or draw) counts as half a batch. The
-# files then fill the batches in file order, so that neighbours sharing a fixture still meet: a
-# batch takes two heavy files, or one with n/2 others, or n others (the unit files are then named
-# unity_batch_N_cxx.cxx).
+# HEAVY balances the batches: a file that alone costs about as much as two others (the tests that
+# start a whole client app, drive a connection or draw; the client's plugins, windows and
+# materials) counts as two files. The files then fill the batches in file order, so that
+# neighbours sharing a fixture still meet: a batch of four takes two heavy files, one with two
+# others, or four others (the unit files are then named unity_batch_N_cxx.cxx).
 function(vosk_unity_build target)
   cmake_parse_arguments(ARG "" "BATCH" "SKIP;HEAVY" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
@@ -123,7 +123,6 @@ function(vosk_unity_build target)
     list(APPEND heavy "${file}")
   endforeach()
   get_target_property(sources ${target} SOURCES)
-  math(EXPR heavy_weight "(${ARG_BATCH} + 1) / 2")
   set(group 0)
   set(filled 0)
   foreach(file IN LISTS sources)
@@ -133,7 +132,7 @@ function(vosk_unity_build target)
     endif()
     set(weight 1)
     if(file IN_LIST heavy)
-      set(weight ${heavy_weight})
+      set(weight 2)
     endif()
     math(EXPR filled "${filled} + ${weight}")
     if(filled GREATER ARG_BATCH)
@@ -190,7 +189,7 @@ endfunction()
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
 # VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
-# count as half a batch (vosk_unity_build's HEAVY). Every entry runs
+# count as two files (vosk_unity_build's HEAVY). Every entry runs
 # through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless platform
 # settings. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)

@@ -7,7 +7,7 @@ namespace vosk_client {
 namespace {
 
 // The gap between a window and the display's edge or the menu bar.
-constexpr float margin = 8.0f;
+constexpr float debug_window_margin = 8.0f;
 
 } // namespace
 
@@ -16,8 +16,9 @@ void place_debug_window(DebugWindowCorner corner, std::optional<engine::Vec2> si
     const bool right = corner == DebugWindowCorner::TopRight || corner == DebugWindowCorner::BottomRight;
     const bool bottom = corner == DebugWindowCorner::BottomLeft || corner == DebugWindowCorner::BottomRight;
     // The menu bar is one frame high.
-    const float top = ImGui::GetFrameHeight() + margin;
-    const ImVec2 position(right ? display.x - margin : margin, bottom ? display.y - margin : top);
+    const float top = ImGui::GetFrameHeight() + debug_window_margin;
+    const ImVec2 position(right ? display.x - debug_window_margin : debug_window_margin,
+                          bottom ? display.y - debug_window_margin : top);
     ImGui::SetNextWindowPos(position, ImGuiCond_FirstUseEver, ImVec2(right ? 1.0f : 0.0f, bottom ? 1.0f : 0.0f));
     if (size) {
         ImGui::SetNextWindowSize(ImVec2(size->x, size->y), ImGuiCond_FirstUseEver);
