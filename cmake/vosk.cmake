@@ -77,9 +77,9 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
-# vosk_unity_build(<target> [BATCH n] [SKIP files…] [HEAVY files…]): with a batch size above 1
-# (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set), the target's units are
-# compiled that many at a time, each batch as one unit. The units of a target parse most of the same headers and
+# vosk_unity_build(<target> [BATCH n] [MAX_BATCH n] [SKIP files…] [HEAVY files…]): with a batch
+# size above 1 (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set; at most
+# MAX_BATCH), the target's units are compiled that many at a time, each batch as one unit. The units of a target parse most of the same headers and
 # instantiate the same framework templates; a batch does it once. Files in a batch share a scope, so
 # names in anonymous namespaces and file-level statics must differ between the files of the target,
 # and a `using namespace` or macro of one file reaches the files after it (a clash shows as a
@@ -93,9 +93,12 @@ endfunction()
 # neighbours sharing a fixture still meet: a batch of four takes two heavy files, one with two
 # others, or four others (the unit files are then named unity_batch_N_cxx.cxx).
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "BATCH" "SKIP;HEAVY" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH;MAX_BATCH" "SKIP;HEAVY" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
     set(ARG_BATCH ${VOSK_UNITY_BATCH})
+  endif()
+  if(NOT "${ARG_MAX_BATCH}" STREQUAL "" AND ARG_BATCH GREATER ARG_MAX_BATCH)
+    set(ARG_BATCH ${ARG_MAX_BATCH})
   endif()
   if(NOT ARG_BATCH GREATER 1 OR VOSK_AFL)
     return()
@@ -219,15 +222,13 @@ function(vosk_add_tests library)
     EXCLUDE_SUITES ${ARG_EXCLUDE_SUITES})
 endfunction()
 
-# vosk_add_benchmark(<library> [DEPS targets…] [UNITY_BATCH n])
+# vosk_add_benchmark(<library> [DEPS targets…] [UNITY_MAX_BATCH n])
 # bench/<library>_bench.cpp, a Google Benchmark program; a large library may spread its cases over
 # bench/<library>_bench_<topic>.cpp files, which join the same program. Built everywhere, timed by
-# hand only (Release build). The files compile in batches of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH.
+# hand only (Release build). The files compile in batches of VOSK_UNITY_TEST_BATCH, at most
+# UNITY_MAX_BATCH.
 function(vosk_add_benchmark library)
-  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS" ${ARGN})
-  if("${ARG_UNITY_BATCH}" STREQUAL "")
-    set(ARG_UNITY_BATCH ${VOSK_UNITY_TEST_BATCH})
-  endif()
+  cmake_parse_arguments(ARG "" "UNITY_MAX_BATCH" "DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
@@ -241,7 +242,7 @@ function(vosk_add_benchmark library)
   endif()
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
   # A benchmark file costs about what a test file does (fixtures, tables of cases): the tests' batch size.
-  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH})
+  vosk_unity_build(${target} BATCH ${VOSK_UNITY_TEST_BATCH} MAX_BATCH ${ARG_UNITY_MAX_BATCH})
 endfunction()
 
 # vosk_add_fuzz_target(<name> DEPS targets…)
