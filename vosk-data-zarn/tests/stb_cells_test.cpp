@@ -27,6 +27,17 @@ std::vector<std::string> number_texts() {
             "12345", "99999999", "100000000", "00000017"};
 }
 
+// Calls `check` with a value of every number type the cell rules read.
+template <class Check>
+void for_each_width(const Check& check) {
+    check(std::uint8_t{});
+    check(std::uint16_t{});
+    check(std::int16_t{});
+    check(std::int32_t{});
+    check(std::uint32_t{});
+    check(std::uint64_t{});
+}
+
 // The number rules take short digit texts by a path of their own; every text must still read as
 // `parse_decimal` reads it, for every target width, by table and by row view.
 TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
@@ -56,12 +67,7 @@ TEST(StbCells, numbers_read_as_parse_decimal_reads_them_for_every_width) {
             EXPECT_EQ(c::number<T>(t, 0, i), want.value_or(T{0}));
         }
     };
-    check(std::uint8_t{});
-    check(std::uint16_t{});
-    check(std::int16_t{});
-    check(std::int32_t{});
-    check(std::uint32_t{});
-    check(std::uint64_t{});
+    for_each_width(check);
 }
 
 // Texts of five to eight characters are converted a word at a time: every byte value at every
@@ -90,12 +96,7 @@ TEST(StbCells, longer_digit_texts_read_as_parse_decimal_reads_them_with_any_byte
             ASSERT_EQ(c::of_text::number<T>(text), want.value_or(T{0})) << text;
         }
     };
-    check(std::uint8_t{});
-    check(std::uint16_t{});
-    check(std::int16_t{});
-    check(std::int32_t{});
-    check(std::uint32_t{});
-    check(std::uint64_t{});
+    for_each_width(check);
 }
 
 // Ids and edition codes read their cells through the same digit paths: the same answers as the
