@@ -28,6 +28,12 @@ endif()
 if(VOSK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' static data (a check's source location and types, a global's bounds) is mostly
+  # pointers: a position-independent test executable carries millions of relocations (the client's
+  # tests: 8.7 million, 210 MB) that the loader applies, writing every data page, each time a suite
+  # starts. Linked at a fixed address they are resolved once, by the linker: the client's tests
+  # start in 0.2 s instead of 0.6 s. The release build stays position-independent.
+  add_link_options(-no-pie)
 endif()
 
 set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
