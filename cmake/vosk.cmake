@@ -194,7 +194,7 @@ endfunction()
 # vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…]
 #                [UNITY_BATCH n] [UNITY_SKIP files…] [UNITY_HEAVY files…])
 # One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
-# per test suite (cmake/test_suites.cmake). An executable of ten units or more precompiles
+# per test suite (cmake/test_suites.cmake). An executable of 40 files or more precompiles
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
 # VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
@@ -215,9 +215,11 @@ function(vosk_add_tests library)
   endif()
   set(target ${library}_tests)
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  # Every test unit parses GoogleTest; a test executable of many units parses it once.
+  # Every test unit parses GoogleTest; a test executable of many units parses it once. Below about
+  # ten batches the header costs as much to make as its units save (test programs of 10 to 27
+  # files: 2 s faster to 4 s slower in all), so only the programs of 40 files or more have one.
   list(LENGTH sources count)
-  if(count GREATER_EQUAL 10)
+  if(count GREATER_EQUAL 40)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
   endif()
   vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP} HEAVY ${ARG_UNITY_HEAVY})
