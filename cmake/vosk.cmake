@@ -217,7 +217,7 @@ function(vosk_add_tests library)
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   # Every test unit parses GoogleTest; a test executable of many units parses it once. Below about
   # ten batches the header costs as much to make as its units save (test programs of 10 to 27
-  # files: 2 s faster to 4 s slower in all), so only the programs of 40 files or more have one.
+  # files: 1 s faster to 4 s slower in all), so only the programs of 40 files or more have one.
   list(LENGTH sources count)
   if(count GREATER_EQUAL 40)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
