@@ -53,8 +53,9 @@ endif()
 
 # The headers that nearly every unit of a large target parses: the standard library's containers
 # and utilities, fmt, and the framework's app, ECS and logging headers. Parsing them took a third of
-# a typical client unit's time; a precompiled copy loads in a fraction of a second. Only headers
-# that rarely change belong here: a change to one rebuilds every unit of the targets using it.
+# a typical client unit's time; a precompiled copy loads in about 2 s even with the client's headers
+# in it. Only headers that rarely change belong here: a change to one rebuilds every unit of the
+# targets using it.
 set(VOSK_PCH_HEADERS
   <algorithm> <array> <chrono> <cmath> <cstddef> <cstdint> <expected> <functional> <limits> <map> <memory>
   <optional> <span> <string> <string_view> <tuple> <unordered_map> <utility> <variant> <vector>
@@ -85,8 +86,9 @@ endfunction()
 
 # vosk_unity_build(<target> [BATCH n] [MAX_BATCH n] [SKIP files…] [HEAVY files…]): with a batch
 # size above 1 (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set; at most
-# MAX_BATCH), the target's units are compiled that many at a time, each batch as one unit. The units of a target parse most of the same headers and
-# instantiate the same framework templates; a batch does it once. Files in a batch share a scope, so
+# MAX_BATCH), the target's units are compiled that many at a time, each batch as one unit. The
+# units of a target parse most of the same headers and instantiate the same framework templates; a
+# batch does it once. Files in a batch share a scope, so
 # names in anonymous namespaces and file-level statics must differ between the files of the target,
 # and a `using namespace` or macro of one file reaches the files after it (a clash shows as a
 # redefinition, an ambiguity or a -Wshadow error in a "unity_N_cxx.cxx": give the name the meaning
