@@ -145,11 +145,19 @@ DdsFixture solid_dds(DdsLayout layout, std::uint32_t width, std::uint32_t height
     for (std::uint32_t level = 0; level < levels; ++level) {
         const Rgba8 color = level_colors.empty() ? Rgba8{255, 255, 255, 255}
                                                  : level_colors[std::min<std::size_t>(level, level_colors.size() - 1)];
-        Bytes pixels;
-        for (std::size_t i = 0; i < std::size_t{w} * h; ++i) {
-            pixels.insert(pixels.end(), color.begin(), color.end());
+        // One colour encodes every block (edge blocks repeat it too) or every pixel alike: encode one and repeat it.
+        const std::uint32_t side = is_block(layout) ? 4 : 1;
+        std::array<std::uint8_t, 64> texels{};
+        for (std::uint32_t t = 0; t < side * side; ++t) {
+            std::memcpy(texels.data() + t * 4, color.data(), 4);
         }
-        dds.levels.push_back(encode_dds_level(layout, w, h, pixels));
+        const Bytes unit = encode_dds_level(layout, side, side, std::span(texels).first(std::size_t{side} * side * 4));
+        const std::size_t count = std::size_t{(w + side - 1) / side} * ((h + side - 1) / side);
+        Bytes stored(unit.size() * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::memcpy(stored.data() + i * unit.size(), unit.data(), unit.size());
+        }
+        dds.levels.push_back(std::move(stored));
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
     }
