@@ -36,7 +36,11 @@ if(VOSK_SANITIZE)
   add_link_options(-no-pie)
 endif()
 
-set(VOSK_TEST_ENV_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test-env.sh")
+# The test runners live in the build tree, with the build's own shader cache written into them.
+set(VOSK_TEST_SHADER_CACHE "${CMAKE_BINARY_DIR}/test-shader-cache")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/test-env.sh.in" "${CMAKE_BINARY_DIR}/test-scripts/test-env.sh" @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/gtest-suite.sh" "${CMAKE_BINARY_DIR}/test-scripts/gtest-suite.sh" COPYONLY)
+set(VOSK_TEST_ENV_SCRIPT "${CMAKE_BINARY_DIR}/test-scripts/test-env.sh")
 include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
 # Our code is built with shadowing and virtual-function warnings too; library headers are SYSTEM
 # includes and stay quiet.
@@ -200,9 +204,9 @@ endfunction()
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
 # VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
-# count as two files (vosk_unity_build's HEAVY). Every entry runs
-# through cmake/test-env.sh, which gives it a fresh HOME and XDG folders and the headless platform
-# settings. EXCLUDE_SUITES run under entries of their own.
+# count as two files (vosk_unity_build's HEAVY). Every entry runs through test-env.sh
+# (cmake/test-env.sh.in), which gives it a fresh HOME and XDG folders, the headless platform
+# settings and the build's shader cache. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
