@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what CI's test command costs from cold: a fresh clone of HEAD, the sanitizer build with
-# ccache off, then the whole test suite. Prints the build's wall and CPU time, the test time, the
-# largest translation units and the total against the budget (45 minutes on 2 cores).
+# ccache off and one job per core (as scripts/run-tests.sh), then the whole test suite. Prints the
+# build's wall and CPU time, the test time, the largest translation units and the total against the
+# budget (45 minutes on 2 cores).
 #
 #   scripts/build-budget.sh [--cpus LIST] [--keep]
 #     --cpus LIST  run pinned to these CPUs (taskset list, e.g. 0,1 for a 2-core machine); default all
@@ -30,7 +31,7 @@ echo "Commit $(git rev-parse --short HEAD), $cores CPUs${cpus:+ ($cpus)}, ccache
 
 cmake --preset ci > "$clone/configure.log"
 start=$(date +%s)
-"${pin[@]}" /usr/bin/time -f '%U %S' -o "$clone/build.cpu" cmake --build build/ci > "$clone/build.log"
+"${pin[@]}" /usr/bin/time -f '%U %S' -o "$clone/build.cpu" cmake --build build/ci --parallel "$cores" > "$clone/build.log"
 built=$(date +%s)
 set +e
 "${pin[@]}" ctest --test-dir build/ci -j"$cores" --output-on-failure > "$clone/test.log" 2>&1

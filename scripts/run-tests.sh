@@ -7,5 +7,7 @@ cd "$(dirname "$0")/.."
 # A clean clone in another folder reuses the cache of earlier builds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake --preset ci
-cmake --build build/ci
+# One compile job per core: ninja's default of one more has three units share two cores, each
+# taking half again its own CPU time.
+cmake --build build/ci --parallel "$(nproc)"
 ctest --test-dir build/ci --output-on-failure -j"$(nproc)"
