@@ -4,7 +4,7 @@
 # rebuilt), like gtest_discover_tests' PRE_TEST mode.
 
 set(VOSK_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/test_suites_add.cmake")
-set(VOSK_GTEST_SUITE_RUNNER "${CMAKE_BINARY_DIR}/test-scripts/gtest-suite.sh")
+set(VOSK_GTEST_SUITE_RUNNER "${VOSK_TEST_SCRIPTS_DIR}/gtest-suite.sh")
 
 # vosk_discover_test_suites(<target> PREFIX <text> [LABELS labels…] [TIMEOUT seconds]
 #                           [EXCLUDE_SUITES suites…])

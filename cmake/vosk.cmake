@@ -38,9 +38,10 @@ endif()
 
 # The test runners live in the build tree, with the build's own shader cache written into them.
 set(VOSK_TEST_SHADER_CACHE "${CMAKE_BINARY_DIR}/test-shader-cache")
-configure_file("${CMAKE_CURRENT_LIST_DIR}/test-env.sh.in" "${CMAKE_BINARY_DIR}/test-scripts/test-env.sh" @ONLY)
-configure_file("${CMAKE_CURRENT_LIST_DIR}/gtest-suite.sh" "${CMAKE_BINARY_DIR}/test-scripts/gtest-suite.sh" COPYONLY)
-set(VOSK_TEST_ENV_SCRIPT "${CMAKE_BINARY_DIR}/test-scripts/test-env.sh")
+set(VOSK_TEST_SCRIPTS_DIR "${CMAKE_BINARY_DIR}/test-scripts")
+configure_file("${CMAKE_CURRENT_LIST_DIR}/test-env.sh.in" "${VOSK_TEST_SCRIPTS_DIR}/test-env.sh" @ONLY)
+configure_file("${CMAKE_CURRENT_LIST_DIR}/gtest-suite.sh" "${VOSK_TEST_SCRIPTS_DIR}/gtest-suite.sh" COPYONLY)
+set(VOSK_TEST_ENV_SCRIPT "${VOSK_TEST_SCRIPTS_DIR}/test-env.sh")
 include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
 # Our code is built with shadowing and virtual-function warnings too; library headers are SYSTEM
 # includes and stay quiet.
