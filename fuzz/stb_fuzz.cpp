@@ -1,12 +1,43 @@
 // STB tables in both string modes, then every getter over the grid and just past it; every cell a
-// getter gives is UTF-8, and a row view answers as the table does.
+// getter gives is UTF-8, a row view answers as the table does, and every cell reads as the plain
+// decoder reads the cell's original bytes (the read narrows and cuts cells in place).
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "fuzz/fuzz_target.hpp"
 #include "testing/files/stb_writer.hpp"
+#include "vosk-file-readers/src/reader.hpp"
 #include "vosk-file-readers/src/stb.hpp"
+
+namespace {
+
+// The cells of a table that read, walked again from the data offset over the input's own bytes:
+// each must be what the plain decoder makes of its record.
+void check_cells_against_plain_decoder(const std::uint8_t* data, std::size_t size,
+                                       const vosk_file_readers::StbFile& table, bool wide) {
+    using namespace vosk_file_readers;
+    std::uint32_t data_offset = 0;
+    std::memcpy(&data_offset, data + 4, 4); // the read checked the header
+    std::size_t record = data_offset;
+    for (std::size_t row = 0; row < table.rows; ++row) {
+        for (std::size_t column = 0; column < table.columns; ++column) {
+            std::uint16_t length = 0;
+            if (record > size || size - record < 2u) {
+                std::abort(); // the read accepted a table whose cells are not all in the file
+            }
+            std::memcpy(&length, data + record, 2);
+            const std::string plain = reader::decode_string(ByteView(data + record + 2, length), wide);
+            if (table.get(row, column) != plain) {
+                std::abort();
+            }
+            record += 2u + length;
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk_file_readers;
@@ -30,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             }
         }
+        check_cells_against_plain_decoder(data, size, *table, wide);
         for (const auto& name : table->row_names) {
             (void)table->lookup_row_name(name);
         }
@@ -53,6 +85,12 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
         write_stb(mixed),
         write_stb(table, {.version = '0'}),
         write_stb(table, {.wide_strings = true}),
+        // Wide cells that mix ASCII and Korean units.
+        write_stb(StbTable(2, 2)
+                      .set(0, 0, utf16le_bytes("Name \xEC\x9D\x98 \xEB\xB6\x80\xED\x83\x81"))
+                      .set(0, 1, utf16le_bytes("A\xEC\x9D\x98"))
+                      .set(1, 0, utf16le_bytes("\xEC\x9D\x98 A"))
+                      .set(1, 1, utf16le_bytes("plain"))),
         write_stb(StbTable(0, 2)),
     };
 }

@@ -34,8 +34,11 @@ using byte_words::not_plain_bytes;
 
 // A wide text whose code units are all ASCII, up to a NUL unit or its end, narrowed in place: its
 // new length, or none when it needs the full decoding (any other unit, or an odd byte at its end).
+// The whole text is checked before a byte is written, so a text that needs the full decoding is
+// left as it was.
 std::optional<std::size_t> narrow_ascii_in_place(std::uint8_t* bytes, std::size_t size) noexcept {
     std::size_t units = 0;
+    bool ended_at_nul = false;
     for (; 2 * units + 1 < size; ++units) {
         const std::uint8_t low = bytes[2 * units];
         const std::uint8_t high = bytes[2 * units + 1];
@@ -43,12 +46,15 @@ std::optional<std::size_t> narrow_ascii_in_place(std::uint8_t* bytes, std::size_
             return std::nullopt;
         }
         if (low == 0) {
-            return units;
+            ended_at_nul = true;
+            break;
         }
-        bytes[units] = low;
     }
-    if (2 * units != size) {
+    if (!ended_at_nul && 2 * units != size) {
         return std::nullopt;
+    }
+    for (std::size_t unit = 0; unit < units; ++unit) {
+        bytes[unit] = bytes[2 * unit];
     }
     return units;
 }

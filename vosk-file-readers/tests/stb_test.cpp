@@ -214,6 +214,42 @@ TEST(StbFile, a_large_table_of_mixed_cells_reads_every_cell_by_the_text_rules) {
     }
 }
 
+// Wide cells as the game's tables hold them: UTF-16LE bytes that mix ASCII and Korean units in
+// every order, with an odd byte or a NUL unit. Each must read exactly as the plain decoder reads
+// its original bytes; a cell that is not ASCII all through must not be half narrowed.
+TEST(StbFile, wide_cells_read_as_the_plain_decoder_reads_their_bytes) {
+    using vosk_testing_files::utf16le_bytes;
+    const std::string hangul = "\xEC\x9D\x98 \xEB\xB6\x80\xED\x83\x81"; // "의 부탁"
+    const std::vector<std::pair<const char*, std::string>> cells = {
+        {"pure ASCII", utf16le_bytes("Quest name")},
+        {"pure Hangul", utf16le_bytes("\xEC\x9D\x98\xEB\xB6\x80\xED\x83\x81")},
+        {"one ASCII unit then Hangul", utf16le_bytes("A" + hangul)},
+        {"several ASCII units then Hangul", utf16le_bytes("Name " + hangul)},
+        {"Hangul then ASCII", utf16le_bytes(hangul + " Name")},
+        {"ASCII with an odd byte at its end", utf16le_bytes("Name") + "x"},
+        {"ASCII then Hangul with an odd byte", utf16le_bytes("Na" + hangul) + "x"},
+        {"ASCII, a NUL unit, then Hangul", utf16le_bytes("Name") + std::string(2, '\0') + utf16le_bytes(hangul)},
+        {"a NUL unit first", std::string(2, '\0') + utf16le_bytes("Name")},
+        {"a byte-order mark, then ASCII", "\xFF\xFE" + utf16le_bytes("Name")},
+    };
+    StbTable table(cells.size(), 2);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        // Narrow writing stores the bytes as they are; the table is read wide.
+        table.set(row, 0, cells[row].second).set(row, 1, cells[row].second);
+    }
+    const auto t = read_stb(write_stb(table), {.wide_strings = true});
+    ASSERT_TRUE(t) << error_text(t);
+    for (std::size_t row = 0; row < cells.size(); ++row) {
+        const auto& bytes = cells[row].second;
+        const std::string expected = vosk_file_readers::reader::decode_string(
+            vosk_file_readers::ByteView(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), true);
+        for (const std::size_t column : {0u, 1u}) {
+            EXPECT_EQ(t->get(row, column), expected) << cells[row].first << ", column " << column;
+        }
+    }
+    EXPECT_EQ(t->get(3, 0), "Name " + hangul);
+}
+
 // The row view must give exactly the table getter's text for every cell, including cells the read
 // decoded (EUC-KR bytes, text cut at a NUL), empty cells and positions outside the table.
 TEST(StbRow, gives_the_table_getters_text_for_every_cell_and_position) {
