@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/task_pool_plugin.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace engine {
@@ -21,6 +22,18 @@ void update_events_system(World& world) {
 App::App() : runner_(run_headless) {
     add_event<ExitEvent>();
     add_systems(First, system<&update_events_system>().in_set(EventSet::Swap));
+}
+
+App::~App() {
+    // Every task finishes while the world and its resources still stand, so that no task drops the
+    // last reference to one of them (an asset server whose state owns the pool) on a worker.
+    if (const TaskPools* pools = world_.resource<TaskPools>()) {
+        for (TaskPool* pool : {static_cast<TaskPool*>(pools->io.get()), static_cast<TaskPool*>(pools->compute.get())}) {
+            if (pool != nullptr) {
+                pool->shutdown();
+            }
+        }
+    }
 }
 
 void App::add_plugin_entry(PluginEntry entry) {

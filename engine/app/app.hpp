@@ -52,7 +52,8 @@ public:
     App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
-    virtual ~App() = default;
+    // Shuts the task pools down before the world goes (see `TaskPools`).
+    virtual ~App();
 
     [[nodiscard]] World& world() noexcept { return world_; }
 

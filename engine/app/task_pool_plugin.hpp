@@ -2,7 +2,8 @@
 
 // The I/O and compute pools as the `TaskPools` resource. Pools with 0 threads run their queued
 // tasks only at the apply point in First (and while someone waits on them), so in tests the frame
-// at which work finishes is deterministic. A `TaskPools` inserted before the plugin wins.
+// at which work finishes is deterministic. A `TaskPools` inserted before the plugin wins. The app
+// shuts both pools down before its world goes.
 
 #include <cstddef>
 #include <memory>

@@ -10,6 +10,11 @@
 //   open a scope on its own pool without deadlock (the zone loader does).
 // - A pool with 0 threads runs tasks only at `run_pending()` points or while someone waits, which
 //   makes the frame at which work finishes deterministic in tests.
+// - `shutdown()` (also run by the destructor) lets the workers finish every queued task and joins
+//   them. The owner of a pool shuts it down before it drops what the tasks use (the app does it
+//   before its world goes), so that no task drops the last reference to anything on a worker. A
+//   pool destroyed on one of its own workers all the same (its last reference dropped by a task)
+//   lets that worker end on its own instead of joining it.
 // Everything here is thread-safe. Tasks must not throw.
 
 #include <algorithm>
@@ -85,7 +90,11 @@ public:
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    [[nodiscard]] std::size_t thread_count() const noexcept { return workers_.size(); }
+    [[nodiscard]] std::size_t thread_count() const noexcept { return thread_count_; }
+
+    // Lets the workers run every queued task, then joins them; later tasks run only where someone
+    // waits or at `run_pending()`. Idempotent; called by the destructor.
+    void shutdown();
 
     template <class F>
     auto spawn(F&& fn) -> Task<std::invoke_result_t<F>> {
@@ -118,8 +127,9 @@ public:
     void wait_until(Pred&& done) {
         while (!done()) {
             if (!run_one()) {
-                std::unique_lock lock(mutex_);
-                progress_.wait_for(lock, std::chrono::milliseconds(1), [&] { return done() || !queue_.empty(); });
+                std::unique_lock lock(shared_->mutex);
+                shared_->progress.wait_for(lock, std::chrono::milliseconds(1),
+                                           [&] { return done() || !shared_->queue.empty(); });
             }
         }
     }
@@ -141,14 +151,22 @@ private:
         };
     }
 
-    void enqueue(std::move_only_function<void()> job);
-    void worker_loop();
+    // What the workers use, shared with them so that a worker left to end on its own after the
+    // pool is gone still has it.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable work;
+        std::condition_variable progress;
+        std::deque<std::move_only_function<void()>> queue;
+        bool stopping = false;
+    };
 
-    std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable progress_;
-    std::deque<std::move_only_function<void()>> queue_;
-    bool stopping_ = false;
+    void enqueue(std::move_only_function<void()> job);
+    static void worker_loop(const std::shared_ptr<Shared>& shared);
+
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    std::size_t thread_count_ = 0;
+    std::mutex workers_mutex_; // guards `workers_` against two shutdowns at once
     std::vector<std::thread> workers_;
 };
 

@@ -1,10 +1,15 @@
 #include "engine/asset/asset_server.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/asset/tests/test_loaders.hpp"
 #include "testing/app/test_app.hpp"
@@ -192,6 +197,43 @@ TEST(AssetServer, a_server_dropped_with_loads_still_queued_frees_everything) {
         app.asset_files().insert("a.txt", std::string_view("hello"));
         const Handle<Text> handle = app.server().load<Text>("a.txt");
         EXPECT_EQ(app.server().load_state(handle), LoadState::Loading);
+    }
+}
+
+// Holds its load on the worker long enough for the app to be torn down meanwhile.
+class SlowLoader final : public AssetLoader {
+public:
+    explicit SlowLoader(std::atomic<bool>& started) : started_(&started) {}
+    [[nodiscard]] std::vector<std::string> extensions() const override { return {"txt"}; }
+    vosk_core::Result<void> load(std::span<const std::uint8_t> bytes, LoadContext& context) const override {
+        started_->store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        context.set_default(Text{std::string(bytes.begin(), bytes.end())});
+        return {};
+    }
+
+private:
+    std::atomic<bool>* started_;
+};
+
+TEST(AssetServer, an_app_torn_down_while_a_worker_loads_ends_cleanly) {
+    // The load holds the server's state, which holds the pool: had the world gone first, the worker
+    // would drop the last reference and destroy its own pool.
+    for (int round = 0; round < 20; ++round) {
+        std::atomic<bool> started{false};
+        {
+            AssetApp app;
+            TaskPools pools{std::make_shared<IoTaskPool>(2), std::make_shared<ComputeTaskPool>(2)};
+            app.server().set_io_pool(pools.io);
+            app.insert_resource(std::move(pools));
+            app.server().add_loader(std::make_shared<SlowLoader>(started));
+            app.asset_files().insert("a.txt", std::string_view("hello"));
+            const Handle<Text> handle = app.server().load<Text>("a.txt");
+            while (!started.load()) {
+                std::this_thread::yield();
+            }
+        }
+        EXPECT_TRUE(started.load()) << "round " << round;
     }
 }
 

@@ -1,7 +1,9 @@
 #include "engine/tasks/task_pool.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -124,6 +126,35 @@ TEST(TaskPool, zero_threads_run_only_at_apply_points) {
 struct Value {
     int v = 0;
 };
+
+// A task that holds the last reference to its own pool destroys the pool on a worker: that worker
+// cannot join itself, so it is left to end on its own, and the rest are joined.
+TEST(TaskPool, a_pool_whose_last_reference_a_task_drops_ends_cleanly) {
+    for (int round = 0; round < 50; ++round) {
+        auto pool = std::make_shared<TaskPool>(3);
+        std::promise<void> dropped;
+        std::future<void> done = dropped.get_future();
+        TaskPool& own = *pool;
+        (void)own.spawn([held = std::move(pool), &dropped]() mutable {
+            held.reset();
+            dropped.set_value();
+        });
+        ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "round " << round;
+    }
+}
+
+// Shutting down lets the workers finish what is queued; later tasks still run where someone waits.
+TEST(TaskPool, shutdown_finishes_queued_tasks_and_later_waits_still_run_theirs) {
+    TaskPool pool(2);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 100; ++i) {
+        (void)pool.spawn([&ran] { ran.fetch_add(1); });
+    }
+    pool.shutdown();
+    EXPECT_EQ(ran.load(), 100);
+    EXPECT_EQ(pool.spawn([] { return 7; }).get(), 7);
+    pool.shutdown();
+}
 
 TEST(ParForEach, visits_every_match_once_and_marks_writes) {
     engine::World world;
