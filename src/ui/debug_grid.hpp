@@ -47,4 +47,12 @@ inline void debug_grid_label(const char* label) {
     ImGui::TableNextColumn();
 }
 
+// A label and a slider. A value typed into the slider (Ctrl + click) is held to the range too.
+inline void debug_grid_slider(const char* label, const char* id, float& value, float min, float max,
+                              const char* format = "%.3f") {
+    debug_grid_label(label);
+    ImGui::SetNextItemWidth(debug_control_width);
+    ImGui::SliderFloat(id, &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+}
+
 } // namespace vosk_client

@@ -1,5 +1,6 @@
 #include "src/ui/ui_debug_physics_system.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -22,6 +23,9 @@ namespace {
 constexpr float ray_distance = 10'000'000.0f;
 constexpr float ball_alpha = 0.3f;
 constexpr const char* widest_label = "Physics pipeline active:";
+// However long B was held over nothing, or however short the interval, one frame launches at most
+// this many balls; the rest of the gathered time is dropped.
+constexpr int most_balls_per_frame = 32;
 
 // Red, green and blue in sRGB.
 constexpr std::array<std::array<float, 3>, 38> ball_palette{{
@@ -37,12 +41,6 @@ constexpr std::array<std::array<float, 3>, 38> ball_palette{{
 
 float srgb_to_linear(float c) noexcept {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-void slider_row(const char* label, const char* id, float& value, float min, float max) {
-    debug_grid_label(label);
-    ImGui::SetNextItemWidth(debug_control_width);
-    ImGui::SliderFloat(id, &value, min, max);
 }
 
 void draw_window(UiStateDebugWindows& windows, UiDebugPhysicsState& state, engine::PhysicsConfig* config) {
@@ -61,10 +59,10 @@ void draw_window(UiStateDebugWindows& windows, UiDebugPhysicsState& state, engin
         if (begin_debug_control_grid("debug_physics_spawn", widest_label)) {
             debug_grid_label("Spawn balls with B key:");
             ImGui::Checkbox("Enabled##spawn_balls", &state.spawn_enabled);
-            slider_row("Spawn interval:", "##spawn_interval", state.spawn_interval, 0.01f, 5.0f);
-            slider_row("Spawn height:", "##spawn_height", state.spawn_height, 1.0f, 100.0f);
-            slider_row("Ball Radius:", "##ball_radius", state.ball_radius, 0.1f, 10.0f);
-            slider_row("Restitution:", "##restitution", state.restitution, 0.0f, 1.0f);
+            debug_grid_slider("Spawn interval:", "##spawn_interval", state.spawn_interval, 0.01f, 5.0f);
+            debug_grid_slider("Spawn height:", "##spawn_height", state.spawn_height, 1.0f, 100.0f);
+            debug_grid_slider("Ball Radius:", "##ball_radius", state.ball_radius, 0.1f, 10.0f);
+            debug_grid_slider("Restitution:", "##restitution", state.restitution, 0.0f, 1.0f);
             ImGui::EndTable();
         }
     }
@@ -206,9 +204,14 @@ void ui_debug_physics_system(engine::Commands commands, engine::Write<engine::Gu
             return;
         }
         const engine::Vec3 point = ray->origin + ray->direction * hit->toi;
-        while (state->spawn_timer >= state->spawn_interval) {
+        int launched = 0;
+        while (state->spawn_timer >= state->spawn_interval && launched < most_balls_per_frame) {
             spawn_ball(commands, *state, *meshes, point);
             state->spawn_timer -= state->spawn_interval;
+            ++launched;
+        }
+        if (launched == most_balls_per_frame) {
+            state->spawn_timer = std::min(state->spawn_timer, state->spawn_interval);
         }
     }
     if (!b_held) {

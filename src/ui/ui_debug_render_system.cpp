@@ -37,9 +37,9 @@ void apply_see_through(SeeThroughQuery& objects, ObjectMaterialHandleQuery& hand
 void draw_gizmo_sliders(engine::DebugLines& lines) {
     ImGui::Separator();
     ImGui::TextUnformatted("Gizmo line width:");
-    ImGui::SliderFloat("##gizmo_line_width", &lines.width, 1.0f, 10.0f);
+    ImGui::SliderFloat("##gizmo_line_width", &lines.width, 1.0f, 10.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
     ImGui::TextUnformatted("Gizmo depth bias:");
-    ImGui::SliderFloat("##gizmo_depth_bias", &lines.depth_bias, -1.0f, 1.0f);
+    ImGui::SliderFloat("##gizmo_depth_bias", &lines.depth_bias, -1.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
 }
 
 } // namespace

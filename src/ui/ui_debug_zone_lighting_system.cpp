@@ -28,12 +28,6 @@ void checkbox_row(const char* label, const char* id, bool& value) {
     ImGui::Checkbox(id, &value);
 }
 
-void slider_row(const char* label, const char* id, float& value, float min, float max, const char* format = "%.3f") {
-    debug_grid_label(label);
-    ImGui::SetNextItemWidth(debug_control_width);
-    ImGui::SliderFloat(id, &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
-}
-
 } // namespace
 
 void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDebugWindows> windows,
@@ -53,16 +47,16 @@ void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine
         if (begin_lighting_grid("zone_fog")) {
             checkbox_row("Color Fog Enabled:", "Enabled##color_fog", l.color_fog_enabled);
             colour_row("Fog Color:", "##fog_color", l.fog_color);
-            slider_row("Fog Density:", "##fog_density", l.fog_density, 0.0f, 0.01f, "%.5f");
-            slider_row("Fog Min Amount:", "##fog_min_density", l.fog_min_density, 0.0f, 1.0f);
-            slider_row("Fog Max Amount:", "##fog_max_density", l.fog_max_density, 0.0f, 1.0f);
+            debug_grid_slider("Fog Density:", "##fog_density", l.fog_density, 0.0f, 0.01f, "%.5f");
+            debug_grid_slider("Fog Min Amount:", "##fog_min_density", l.fog_min_density, 0.0f, 1.0f);
+            debug_grid_slider("Fog Max Amount:", "##fog_max_density", l.fog_max_density, 0.0f, 1.0f);
             ImGui::EndTable();
         }
         ImGui::Separator();
         if (begin_lighting_grid("zone_alpha_fog")) {
             checkbox_row("Alpha Fog Enabled:", "Enabled##alpha_fog", l.alpha_fog_enabled);
-            slider_row("Alpha Fog Start:", "##fog_alpha_weight_start", l.fog_alpha_weight_start, 0.0f, 1.0f);
-            slider_row("Alpha Fog End:", "##fog_alpha_weight_end", l.fog_alpha_weight_end, 0.0f, 1.0f);
+            debug_grid_slider("Alpha Fog Start:", "##fog_alpha_weight_start", l.fog_alpha_weight_start, 0.0f, 1.0f);
+            debug_grid_slider("Alpha Fog End:", "##fog_alpha_weight_end", l.fog_alpha_weight_end, 0.0f, 1.0f);
             ImGui::EndTable();
         }
         for (auto [camera, bloom] : cameras) {
@@ -71,7 +65,7 @@ void ui_debug_zone_lighting_system(engine::Write<engine::GuiContext> gui, engine
             ImGui::PushID(static_cast<const void*>(&bloom.get()));
             if (begin_lighting_grid("bloom_settings")) {
                 checkbox_row("HDR Enabled:", "Enabled##hdr", camera->hdr);
-                slider_row("Intensity:", "##bloom_intensity", bloom->intensity, 0.0f, 1.0f);
+                debug_grid_slider("Intensity:", "##bloom_intensity", bloom->intensity, 0.0f, 1.0f);
                 ImGui::EndTable();
             }
             ImGui::PopID();

@@ -80,7 +80,8 @@ void ui_debug_zone_time_system(engine::Write<engine::GuiContext> gui, engine::Wr
             const std::uint32_t min = 0;
             const std::uint32_t max = zone->day_cycle;
             ImGui::SetNextItemWidth(debug_control_width);
-            ImGui::SliderScalar("##overwrite_time", ImGuiDataType_U32, &state->overwrite_time, &min, &max, "%u");
+            ImGui::SliderScalar("##overwrite_time", ImGuiDataType_U32, &state->overwrite_time, &min, &max, "%u",
+                                ImGuiSliderFlags_AlwaysClamp);
             ImGui::EndTable();
         }
         // Written every frame the contents are built, so unticking releases the clock at once.

@@ -383,6 +383,26 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Ctrl + click on a slider, then types `text` and Enter: the slider takes the typed value.
+void type_into_slider(test::WindowTestApp& app, Vec2 slider, const std::string& text) {
+    auto& next = app.world().resource_mut<test::ScriptedGuiInput>()->next;
+    app.move(slider);
+    app.frame();
+    next.emplace_back(engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl),
+                                          true, false, engine::GuiModifiers{.ctrl = true}});
+    next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
+    app.frame();
+    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, false});
+    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(engine::GuiKeyEvent{
+        engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl), false, false, {}});
+    app.frame();
+    app.type(text);
+    app.frame();
+    app.key(engine::KeyCode::Enter);
+    app.frames(3);
+}
+
 TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighting) {
     DebugWindowsApp app;
     app.windows().zone_time_open = true;
@@ -402,22 +422,7 @@ TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighti
     // Ctrl + click types a value into the slider: the zone's morning time.
     const engine::Rect rect = app.window_rect("Zone Time");
     const Vec2 slider(rect.max.x - 40.0f, boxes[0].y);
-    auto& next = app.world().resource_mut<test::ScriptedGuiInput>()->next;
-    app.move(slider);
-    app.frame();
-    next.emplace_back(engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl),
-                                          true, false, engine::GuiModifiers{.ctrl = true}});
-    next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
-    app.frame();
-    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
-        engine::GuiPointerButton{engine::MouseButton::Left, false});
-    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(engine::GuiKeyEvent{
-        engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl), false, false, {}});
-    app.frame();
-    app.type("60");
-    app.frame();
-    app.key(engine::KeyCode::Enter);
-    app.frames(3);
+    type_into_slider(app, slider, "60");
     const ZoneTime& time = *app.world().resource<ZoneTime>();
     EXPECT_TRUE(time.overwrite);
     EXPECT_EQ(time.overwrite_time, 60u);
@@ -426,6 +431,11 @@ TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighti
     EXPECT_TRUE(contains(app.text(), row({"State:", "Morning"}))) << app.text();
     EXPECT_TRUE(contains(app.text(), row({"State blend weight:", "0.000"}))) << app.text();
     EXPECT_NE(app.world().resource<ZoneLighting>()->map_ambient_color, day_ambient) << "the lighting follows";
+
+    // A typed time past the day's end is held to it.
+    type_into_slider(app, slider, "5000");
+    EXPECT_EQ(app.world().resource<ZoneTime>()->overwrite_time, 360u);
+    type_into_slider(app, slider, "60");
 
     // Closed with the box ticked: the zone stays frozen while the world clock runs on.
     app.windows().zone_time_open = false;
@@ -697,6 +707,37 @@ TEST(DebugStateWindows, physics_launcher_drops_balls_under_the_cursor_while_b_is
     app.cursor(Vec2(400.0f, 300.0f));
     app.frame();
     EXPECT_GE(app.balls().size(), after_a_second + 5);
+}
+
+// A spawn interval typed into its slider (Ctrl + click) is held to the slider's range, and however
+// much time has gathered, one frame launches a bounded number of balls.
+TEST(DebugStateWindows, physics_launcher_holds_a_typed_interval_to_its_range_and_bounds_a_frame) {
+    PhysicsTestApp app;
+    app.windows().physics_open = true;
+    app.frames(3);
+    const engine::Rect rect = app.window_rect("Physics");
+    const auto controls = app.items_down("Physics", rect.width() - 8.0f - debug_control_width + 6.0f);
+    ASSERT_EQ(controls.size(), 6u);
+    app.click(controls[1]);                  // arm the launcher
+    type_into_slider(app, controls[2], "0"); // the spawn interval
+    app.windows().physics_open = false;
+    // A click away from every window, so that no window (the chat box) keeps the keyboard.
+    app.click(Vec2(600.0f, 400.0f));
+
+    app.hold_b(true);
+    app.frames(60);
+    // The typed 0 became the slider's least interval, 0.01 s: about a hundred balls in a second.
+    EXPECT_GE(app.balls().size(), 90u);
+    EXPECT_LE(app.balls().size(), 110u);
+
+    // Three seconds held over nothing, then one frame over the ground: a bounded burst.
+    const std::size_t before = app.balls().size();
+    app.cursor(std::nullopt);
+    ASSERT_TRUE(app.step(3.0));
+    app.cursor(Vec2(400.0f, 300.0f));
+    app.frame();
+    EXPECT_GT(app.balls().size(), before);
+    EXPECT_LE(app.balls().size(), before + 32u);
 }
 
 // ---- pictures ----
