@@ -43,8 +43,10 @@ bool one_track_all_day(const BackgroundMusic& music) {
 void background_music_system(engine::Commands commands, engine::Persistent<BackgroundMusic> music,
                              engine::Read<engine::AssetServer> asset_server,
                              engine::MaybeRead<CurrentZone> current_zone, engine::MaybeRead<GameData> game_data,
-                             engine::MaybeRead<ZoneTime> zone_time, engine::MaybeRead<Config> config) {
-    if (!current_zone) {
+                             engine::MaybeRead<ZoneTime> zone_time, engine::MaybeRead<Config> config,
+                             engine::MaybeRead<engine::Current<AppState>> app_state) {
+    const bool in_game = !app_state || app_state->get() == AppState::Game;
+    if (!current_zone || !in_game) {
         // Forgetting the zone as well lets its music start again when the same zone returns.
         stop(commands, *music);
         music->zone_id.reset();

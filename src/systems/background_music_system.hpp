@@ -3,9 +3,13 @@
 // The current zone's music: its day track in the morning and by day, its night track in the
 // evening and at night, as one looping non-positional sound. The track changes only when the zone
 // or the part of the day changes; a zone that names one file for both plays it without a break.
+// Music plays in the game state only: in any other state (the login and character-select screens
+// show the title zone, the viewers theirs) the system behaves as without a zone, so the music of a
+// game left for the login screen stops at once. Without an application state it always plays.
 
 #include <optional>
 
+#include "engine/app/state.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/handle.hpp"
 #include "engine/ecs/commands.hpp"
@@ -13,6 +17,7 @@
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/audio/audio_source.hpp"
+#include "src/core/app_state.hpp"
 #include "src/lib/config/config.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/zone_time.hpp"
@@ -34,7 +39,8 @@ struct BackgroundMusic {
 void background_music_system(engine::Commands commands, engine::Persistent<BackgroundMusic> music,
                              engine::Read<engine::AssetServer> asset_server,
                              engine::MaybeRead<CurrentZone> current_zone, engine::MaybeRead<GameData> game_data,
-                             engine::MaybeRead<ZoneTime> zone_time, engine::MaybeRead<Config> config);
+                             engine::MaybeRead<ZoneTime> zone_time, engine::MaybeRead<Config> config,
+                             engine::MaybeRead<engine::Current<AppState>> app_state);
 
 } // namespace vosk_client
 

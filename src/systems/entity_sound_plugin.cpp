@@ -27,10 +27,12 @@ void EntitySoundPlugin::build(engine::App& app) {
     app.add_event<UseItemEvent>();
     app.add_event<UiSoundEvent>();
     app.init_resource<RandomSource>();
-    app.add_systems(engine::Update, system<&animation_sound_system>());
+    const engine::Condition in_game = engine::in_state(AppState::Game);
+    app.add_systems(engine::Update, system<&animation_sound_system>().run_if(in_game));
     app.add_systems(engine::Update, system<&npc_idle_sound_system>());
+    // Runs in every state to stop the music when the game is left; it plays only in the game.
     app.add_systems(engine::Update, system<&background_music_system>());
-    app.add_systems(engine::Update, system<&sound_trigger_system>().run_if(engine::in_state(AppState::Game)));
+    app.add_systems(engine::Update, system<&sound_trigger_system>().run_if(in_game));
     app.add_systems(engine::PostUpdate,
                     system<&vehicle_sound_system>().in_set(GameStages::AfterUpdate).after(&vehicle_model_system));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/system_config.hpp"
+#include "src/core/app_state.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/events/party_event.hpp"
 #include "src/resources/name_tag_cache.hpp"
@@ -20,10 +21,14 @@ void NameTagPlugin::build(engine::App& app) {
     using engine::system;
     app.insert_resource(NameTagCache{});
     app.add_systems(engine::Update, system<&name_tag_system>());
-    app.add_systems(engine::Update, system<&name_tag_update_color_system>());
+    const engine::Condition in_game = engine::in_state(AppState::Game);
+    app.add_systems(engine::Update, system<&name_tag_update_color_system>().run_if(in_game));
+    app.add_systems(engine::Update, system<&name_tag_update_healthbar_system>()
+                                        .run_if(in_game)
+                                        .after(&pending_damage_system)
+                                        .after(&hit_event_system));
     app.add_systems(engine::Update,
-                    system<&name_tag_update_healthbar_system>().after(&pending_damage_system).after(&hit_event_system));
-    app.add_systems(engine::Update, system<&name_tag_visibility_system>().after(&game_mouse_input_system));
+                    system<&name_tag_visibility_system>().run_if(in_game).after(&game_mouse_input_system));
 }
 
 } // namespace vosk_client

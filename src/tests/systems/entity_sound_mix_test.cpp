@@ -279,6 +279,23 @@ TEST(BackgroundMusicMix, the_zone_plays_its_day_and_night_tracks_and_restarts_wh
     EXPECT_NEAR(app.heard(30), day_hz, 3.0) << "dawn brings the day track back";
 }
 
+// The login and character-select screens show the title zone: its music waits for the game, and
+// leaving the game for the login screen stops the game's music.
+TEST(BackgroundMusicMix, music_plays_in_the_game_state_only) {
+    MixApp app;
+    app.insert_resource(engine::Current<AppState>(AppState::GameLogin));
+    app.set_time(ZoneTimeState::Day);
+    app.enter_zone(1);
+    app.settle();
+    EXPECT_EQ(app.heard(30), 0.0) << "the title zone on the login screen";
+    app.insert_resource(engine::Current<AppState>(AppState::Game));
+    app.settle();
+    EXPECT_NEAR(app.heard(30), day_hz, 3.0) << "entering the game plays it";
+    app.insert_resource(engine::Current<AppState>(AppState::GameCharacterSelect));
+    app.settle();
+    EXPECT_EQ(app.heard(10), 0.0) << "back to character select";
+}
+
 TEST(BackgroundMusicMix, zones_with_one_track_or_none) {
     struct Case {
         std::uint16_t zone;
