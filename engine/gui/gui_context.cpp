@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cfloat>
+#include <cmath>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -430,6 +431,17 @@ Vec2 GuiContext::screen_size() const noexcept {
     activate();
     const ImVec2 s = ImGui::GetIO().DisplaySize;
     return Vec2{s.x, s.y};
+}
+
+void GuiContext::set_pixels_per_point(float pixels_per_point) noexcept {
+    activate();
+    const float ppp = std::isfinite(pixels_per_point) && pixels_per_point > 0.0f ? pixels_per_point : 1.0f;
+    ImGui::GetIO().DisplayFramebufferScale = ImVec2(ppp, ppp);
+}
+
+float GuiContext::pixels_per_point() const noexcept {
+    activate();
+    return ImGui::GetIO().DisplayFramebufferScale.x;
 }
 
 void GuiContext::set_clipboard(GuiClipboard clipboard) {

@@ -110,6 +110,10 @@ public:
     [[nodiscard]] bool pointer_down(MouseButton button) const noexcept;
     [[nodiscard]] bool any_pointer_released() const noexcept;
     [[nodiscard]] Vec2 screen_size() const noexcept;
+    // Physical pixels per logical point: the primary window's scale factor, set by the GUI plugin
+    // before each frame (1 until then; a value that is not finite and positive counts as 1).
+    void set_pixels_per_point(float pixels_per_point) noexcept;
+    [[nodiscard]] float pixels_per_point() const noexcept;
 
     // ---- Clipboard ----
     // Text fields copy to and paste from `clipboard`; while it offers no text or refuses one, the

@@ -85,6 +85,7 @@ void gui_begin_frame_system(Write<GuiContext> gui, Read<RawEventQueue> raw, Mayb
     for (const RawEvent& e : raw->events) {
         std::visit([&](const auto& event) { f.feed(event); }, e);
     }
+    gui->set_pixels_per_point(scale);
     gui->begin_frame(std::move(input));
 }
 

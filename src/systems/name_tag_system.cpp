@@ -190,7 +190,8 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     if (!gui || !windows.single()) {
         return;
     }
-    const float ppp = name_tag_pixels_per_point;
+    // Tags are made at the GUI's scale, so that they match the windows; a new scale rebuilds them.
+    const float ppp = gui->pixels_per_point();
     NameTagCache& tags = *cache;
 
     if (tags.clear_all) {

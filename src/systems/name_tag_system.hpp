@@ -32,9 +32,6 @@
 
 namespace vosk_client {
 
-// The GUI draws one pixel per point: tags are made at this scale.
-inline constexpr float name_tag_pixels_per_point = 1.0f;
-
 using NameTagObjectQuery =
     engine::Query<engine::Data<engine::Entity, const ClientEntity&, const ClientEntityName&, const ModelHeight&,
                                engine::Opt<const vosk_game_common::Npc&>, engine::Opt<const vosk_game_common::Level&>,

@@ -360,6 +360,25 @@ TEST(NameTagSystem, player_bar_shown_party_bar_with_gauge_and_zone_or_party_chan
     EXPECT_TRUE(f.root(member));
 }
 
+// Tags are made at the GUI's scale (the primary window's): a new scale rebuilds them at that scale.
+TEST(NameTagSystem, a_new_gui_scale_rebuilds_every_tag_at_that_scale) {
+    NameTagWorld f;
+    const engine::Entity e = testing::spawn_name_tag_owner(f.w, {"Scaled", ClientEntityType::Character, 1});
+    f.step(2);
+    ASSERT_TRUE(f.root(e));
+    const engine::Entity old_root = *f.root(e);
+    const float old_width = f.w.get<WorldUiRect>(f.parts<NameTagName>(e)[0])->screen_size.x;
+    f.w.resource_mut<engine::GuiContext>()->set_pixels_per_point(2.0f);
+    f.step(4); // the change is seen, the tags go, laid out again, spawned
+    EXPECT_FALSE(f.w.contains(old_root));
+    ASSERT_TRUE(f.root(e));
+    // Glyphs twice the size; the outline's margin grows less.
+    const float new_width = f.w.get<WorldUiRect>(f.parts<NameTagName>(e)[0])->screen_size.x;
+    EXPECT_GT(new_width, 1.7f * old_width);
+    EXPECT_LE(new_width, 2.0f * old_width);
+    EXPECT_EQ(f.w.resource<NameTagCache>()->pixels_per_point, 2.0f);
+}
+
 TEST(NameTagSystem, renamed_entity_gets_a_new_tag_with_its_new_name) {
     NameTagWorld f;
     const engine::Entity e = testing::spawn_name_tag_owner(f.w, {"Old", ClientEntityType::Character, 1});
