@@ -91,7 +91,7 @@ void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiCon
         return;
     }
     if (gui->in_frame()) {
-        place_debug_window(model_viewer_window_corner);
+        place_debug_window(model_viewer_window_place);
         if (ImGui::Begin("Model Viewer")) {
             size_slider("##npcs", "%d NPCs", state->num_npcs, state->max_num_npcs);
             size_slider("##characters", "%d Characters", state->num_characters, state->max_num_characters);
@@ -100,7 +100,7 @@ void model_viewer_system(engine::Commands commands, engine::Write<engine::GuiCon
             }
         }
         ImGui::End();
-        place_debug_window(animation_window_corner);
+        place_debug_window(animation_window_place);
         if (ImGui::Begin("Animation")) {
             for (const AnimationButton& button : animation_buttons) {
                 if (ImGui::Button(button.label)) {

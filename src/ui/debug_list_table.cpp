@@ -12,13 +12,6 @@ constexpr float control_width = 200.0f;
 
 } // namespace
 
-void place_debug_browser_window() {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    // Centred on first use, clear of the corners the viewers' own windows take.
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_FirstUseEver, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(520.0f, 300.0f), ImGuiCond_FirstUseEver);
-}
-
 bool begin_debug_table(const char* id, std::span<const DebugTableColumn> columns, float row_height) {
     const ImGuiTableFlags flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit |
                                   ImGuiTableFlags_BordersInnerV;

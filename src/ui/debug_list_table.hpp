@@ -24,9 +24,6 @@ inline constexpr float debug_text_row_height = 20.0f;
 inline constexpr float debug_icon_row_height = 45.0f;
 inline constexpr float debug_icon_size = 40.0f;
 
-// Sets the first-use size of the next browser window (default height 300).
-void place_debug_browser_window();
-
 // Begins the table with its header row; false when it is not shown (then do not end it). The
 // table fills the rest of the window, but shows at least a few rows of `row_height` (the window
 // scrolls when the controls leave less room).

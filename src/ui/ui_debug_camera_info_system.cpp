@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include "src/ui/debug_grid.hpp"
+#include "src/ui/debug_window_placement.hpp"
 
 namespace vosk_client {
 
@@ -12,6 +13,7 @@ void ui_debug_camera_info_system(engine::Write<engine::GuiContext> gui, CameraIn
     if (!windows.get().camera_info_open || !gui->in_frame()) {
         return;
     }
+    place_debug_window(camera_info_window_place);
     if (ImGui::Begin("Camera", &windows->camera_info_open)) {
         // With no camera, or several, the window stays empty.
         if (auto camera = cameras.single()) {

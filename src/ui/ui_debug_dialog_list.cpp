@@ -9,6 +9,7 @@
 #include "engine/gui/gui_area.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
 
 namespace vosk_client {
@@ -56,7 +57,7 @@ void ui_debug_dialog_list_system(engine::Write<engine::GuiContext> gui, engine::
         return;
     }
     if (windows->dialog_list_open) {
-        place_debug_browser_window();
+        place_debug_window(dialog_list_window_place, debug_browser_window_size);
         if (ImGui::Begin("Dialog List", &windows->dialog_list_open)) {
             bool changed = false;
             if (begin_debug_controls("dialog_list_controls_grid")) {

@@ -10,6 +10,7 @@
 #include "engine/transform/visibility.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 
 namespace vosk_client {
 
@@ -52,7 +53,7 @@ void ui_debug_effect_list_system(engine::Commands commands, engine::Write<engine
             commands.entity(*preview).despawn_recursive();
         }
     };
-    place_debug_browser_window();
+    place_debug_window(effect_list_window_place, debug_browser_window_size);
     if (ImGui::Begin("Effect List", &windows->effect_list_open)) {
         bool refresh = false;
         if (begin_debug_controls("effect_list_controls_grid")) {

@@ -11,6 +11,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 #include "src/ui/item_slot_rules.hpp"
 #include "src/ui/tooltips/item_tooltip.hpp"
 #include "src/ui/tooltips/tooltip_rows.hpp"
@@ -236,7 +237,7 @@ void ui_debug_item_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
     }
     const AppState current = app_state->get();
     const vosk_data::ItemDatabase* items = game_data->item_database.get();
-    place_debug_browser_window();
+    place_debug_window(item_list_window_place, debug_browser_window_size);
     if (ImGui::Begin("Item List", &windows->item_list_open)) {
         bool refresh = draw_controls(*state, current, items);
         ImGui::Separator();

@@ -11,6 +11,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 
 namespace vosk_client {
 
@@ -93,7 +94,7 @@ void ui_debug_npc_list_system(engine::Write<engine::GuiContext> gui, engine::Per
     }
     const AppState current = app_state->get();
     const vosk_data::NpcDatabase* database = game_data->npc_database.get();
-    place_debug_browser_window();
+    place_debug_window(npc_list_window_place, debug_browser_window_size);
     if (ImGui::Begin("NPC List", &windows->npc_list_open)) {
         const bool refresh = draw_controls(*state, current);
         if (database != nullptr && should_rebuild_debug_list(state->name_filter, refresh, state->npc_ids.empty())) {

@@ -53,7 +53,7 @@ void ui_debug_render_system(engine::Write<engine::GuiContext> gui, engine::Write
     if (!windows.get().debug_ui_open || !windows.get().debug_render_open || !gui->in_frame()) {
         return;
     }
-    place_debug_window(debug_render_window_corner);
+    place_debug_window(debug_render_window_place);
     const bool shown = ImGui::Begin("Debug Render", &windows->debug_render_open);
     if (shown) {
         ImGui::Checkbox("Show Colliders", &config->colliders);

@@ -11,6 +11,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 #include "src/ui/tooltips/skill_tooltip.hpp"
 #include "src/ui/tooltips/tooltip_rows.hpp"
 
@@ -111,7 +112,7 @@ void ui_debug_skill_list_system(
     const AppState current = app_state->get();
     const vosk_data::SkillDatabase* skills = game_data->skill_database.get();
     const std::optional<PlayerTooltipRow> player = player_tooltip_row(tooltip_players);
-    place_debug_browser_window();
+    place_debug_window(skill_list_window_place, debug_browser_window_size);
     if (ImGui::Begin("Skill List", &windows->skill_list_open)) {
         const bool changed = draw_controls(*state);
         if (skills != nullptr && should_rebuild_debug_list(state->name_filter, changed, state->skill_ids.empty())) {

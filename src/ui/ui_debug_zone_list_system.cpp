@@ -9,6 +9,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/debug_list_filter.hpp"
 #include "src/ui/debug_list_table.hpp"
+#include "src/ui/debug_window_placement.hpp"
 
 namespace vosk_client {
 
@@ -50,8 +51,8 @@ void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Pe
     }
     const AppState current = app_state->get();
     const vosk_data::ZoneList* zones = game_data->zone_list.get();
-    place_debug_browser_window();
-    if (ImGui::Begin("Zone List", &windows->zone_list_open)) {
+    place_debug_window(zone_list_window_place, debug_browser_window_size);
+    if (ImGui::Begin("Zone List", &windows->zone_list_open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         const bool refresh = draw_controls(*state, current);
         if (zones != nullptr && should_rebuild_debug_list(state->name_filter, refresh, state->zone_ids.empty())) {
             state->zone_ids = debug_zone_ids(*zones, state->name_filter);

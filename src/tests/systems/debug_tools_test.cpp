@@ -437,8 +437,10 @@ TEST(DebugWindows, windows_opened_together_first_open_side_by_side) {
     } cases[] = {
         {"model viewer",
          [] { return model_viewer_start(); },
-         {"Model Viewer", "Animation", "Debug Render", "Entity Inspector"}},
-        {"zone viewer", [] { return zone_viewer_start(0); }, {"Debug Render", "Entity Inspector"}},
+         {"Model Viewer", "Animation", "Debug Render", "Entity Inspector", "Item List", "NPC List"}},
+        {"zone viewer",
+         [] { return zone_viewer_start(0); },
+         {"Debug Render", "Entity Inspector", "Camera", "Zone List"}},
     };
     for (const auto& c : cases) {
         DebugApp d(c.start());
