@@ -402,7 +402,6 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
 
     const engine::Vec2 store_size{store_dialog->width, store_dialog->height};
     const engine::Vec2 deal_size{deal_dialog->width, deal_dialog->height};
-    // Side by side about the screen's middle, sharing their top edge.
     // Side by side about the screen's middle, sharing their top edge: the store's left edge 5 points
     // right of the middle, the deal window's right edge 5 points left of it.
     state->store_window.placement =

@@ -44,8 +44,6 @@ engine::FontFamily name_font() {
     return engine::FontFamily::named("Ubuntu-M");
 }
 
-// A stand-in for the item slot of the item windows: the item's icon in a 40 × 40 area and its name
-// on hover. It never starts or takes a drag.
 // The frame's weapon cell: the weapon, or the ammunition it fires, in a cell that is never
 // dragged and takes nothing, with the full item tooltip while hovered.
 void add_equipped_weapon_slot(engine::GuiContext& gui, engine::Vec2 position,
