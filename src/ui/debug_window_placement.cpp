@@ -13,12 +13,12 @@ constexpr float debug_window_margin = 8.0f;
 
 void place_debug_window(DebugWindowPlace place, std::optional<engine::Vec2> size) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const bool right = place == DebugWindowPlace::TopRight || place == DebugWindowPlace::BottomRight;
+    const bool right = place == DebugWindowPlace::TopRight || place == DebugWindowPlace::MiddleRight;
     const bool centre = place == DebugWindowPlace::TopCentre || place == DebugWindowPlace::BottomCentre;
-    const bool bottom = place == DebugWindowPlace::BottomLeft || place == DebugWindowPlace::BottomCentre ||
-                        place == DebugWindowPlace::BottomRight;
+    const bool bottom = place == DebugWindowPlace::BottomLeft || place == DebugWindowPlace::BottomCentre;
     // The menu bar is one frame high.
-    const float top = ImGui::GetFrameHeight() + debug_window_margin;
+    const float top =
+        place == DebugWindowPlace::MiddleRight ? display.y * 0.5f : ImGui::GetFrameHeight() + debug_window_margin;
     const float x = centre ? display.x * 0.5f : right ? display.x - debug_window_margin : debug_window_margin;
     const ImVec2 pivot(centre ? 0.5f : right ? 1.0f : 0.0f, bottom ? 1.0f : 0.0f);
     ImGui::SetNextWindowPos(ImVec2(x, bottom ? display.y - debug_window_margin : top), ImGuiCond_FirstUseEver, pivot);

@@ -56,7 +56,7 @@ void draw_inspector_window(engine::World& world, UiStateDebugWindows& windows, D
         return;
     }
     world.resource<engine::GuiContext>()->activate();
-    place_debug_window(entity_inspector_window_place, engine::Vec2(360.0f, 480.0f));
+    place_debug_window(entity_inspector_window_place, entity_inspector_window_size);
     if (ImGui::Begin("Entity Inspector", &windows.object_inspector_open, ImGuiWindowFlags_AlwaysVerticalScrollbar)) {
         draw_inspector_contents(world, inspector);
     }

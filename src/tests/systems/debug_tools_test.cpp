@@ -437,10 +437,10 @@ TEST(DebugWindows, windows_opened_together_first_open_side_by_side) {
     } cases[] = {
         {"model viewer",
          [] { return model_viewer_start(); },
-         {"Model Viewer", "Animation", "Debug Render", "Entity Inspector", "Item List", "NPC List"}},
+         {"Model Viewer", "Animation", "Debug Render", "Entity Inspector", "Item List", "NPC List", "Diagnostics"}},
         {"zone viewer",
          [] { return zone_viewer_start(0); },
-         {"Debug Render", "Entity Inspector", "Camera", "Zone List"}},
+         {"Debug Render", "Entity Inspector", "Camera", "Zone List", "Diagnostics"}},
     };
     for (const auto& c : cases) {
         DebugApp d(c.start());
