@@ -1,7 +1,9 @@
 // Image decoding throughput, in bytes of the file per second, against a plain copy of the same
 // bytes: DDS with blocks kept (DXT1 and DXT5 with mips), DDS decoded to RGBA8 (32- and 16-bit
-// layouts), TGA raw and run-length encoded through stb_image, and BC1 decoded on the CPU (the array
-// builder's path for mixed formats). 512×512 images.
+// layouts), TGA raw and run-length encoded (our decoder, and stb_image's beside it), and BC1
+// decoded on the CPU (the array builder's path for mixed formats). 512×512 images. A decode to
+// RGBA8 writes a new 1 MiB image whatever the file's size: `BM_CopyBytes/rgba8_image` copies that
+// many bytes, the floor of a 16-bit layout's decode (whose file is half that).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include "engine/render/cpu/bc_decode.hpp"
 #include "engine/render/cpu/dds.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
+#include "engine/render/cpu/tga.hpp"
 #include "testing/files/dds_writer.hpp"
 #include "testing/files/tga_writer.hpp"
 
@@ -74,6 +77,14 @@ void BM_DecodeDds(benchmark::State& state, const Bytes& file) {
 
 void BM_DecodeTga(benchmark::State& state, const Bytes& file) {
     for (auto _ : state) {
+        auto image = decode_tga(file);
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_DecodeTgaWithStb(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
         auto image = decode_with_stb(StbFormat::Tga, file);
         benchmark::DoNotOptimize(image);
     }
@@ -95,6 +106,7 @@ const Bytes argb = dds(DdsLayout::Argb8888, false);
 const Bytes rgb565 = dds(DdsLayout::Rgb565, false);
 const Bytes tga_raw = tga(false);
 const Bytes tga_rle = tga(true);
+const Bytes rgba8_image = pixels();
 
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt1_mips, dxt1);
 BENCHMARK_CAPTURE(BM_DecodeDds, dxt1_mips, dxt1);
@@ -104,10 +116,13 @@ BENCHMARK_CAPTURE(BM_CopyBytes, dds_argb8888, argb);
 BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_to_rgba8, argb);
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_rgb565, rgb565);
 BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_to_rgba8, rgb565);
+BENCHMARK_CAPTURE(BM_CopyBytes, rgba8_image, rgba8_image);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_raw, tga_raw);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32, tga_raw);
+BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, raw_32, tga_raw);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_rle, tga_rle);
 BENCHMARK_CAPTURE(BM_DecodeTga, rle_32, tga_rle);
+BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, rle_32, tga_rle);
 BENCHMARK(BM_DecodeBc1OnCpu);
 
 } // namespace

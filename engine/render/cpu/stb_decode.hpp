@@ -15,6 +15,15 @@ namespace engine {
 
 enum class StbFormat : std::uint8_t { Tga, Png, Bmp };
 
+struct StbImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The checks `decode_with_stb` makes before it decodes: the bytes are of the format, the header
+// reads, the size is within the image limits, and the stored pixels (TGA, BMP) are all there.
+[[nodiscard]] vosk_core::Result<StbImageSize> check_stb_image(StbFormat format, std::span<const std::uint8_t> bytes);
+
 [[nodiscard]] vosk_core::Result<Image> decode_with_stb(StbFormat format, std::span<const std::uint8_t> bytes);
 
 } // namespace engine
