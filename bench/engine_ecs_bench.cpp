@@ -266,6 +266,71 @@ void get_random(benchmark::State& state) {
 }
 BENCHMARK(get_random)->Unit(benchmark::kMillisecond);
 
+// The reference for random gets: what a sparse-set library does for `storage.get(e)` with the
+// storage looked up once (the fastest way a user of EnTT writes it): a paged sparse array gives the
+// dense position, and the values sit in pages of 1024. Built with the same entities in the same
+// order; `get_random_query` is to be read against it.
+struct SparseSetReference {
+    std::vector<std::unique_ptr<std::uint32_t[]>> sparse; // pages of 4096 dense positions
+    std::vector<std::unique_ptr<Position[]>> packed;      // pages of 1024 values
+
+    explicit SparseSetReference(const std::vector<Entity>& entities) {
+        for (std::uint32_t pos = 0; pos < entities.size(); ++pos) {
+            const std::uint32_t index = entities[pos].index();
+            if ((index >> 12) >= sparse.size()) {
+                sparse.resize((index >> 12) + 1);
+            }
+            if (!sparse[index >> 12]) {
+                sparse[index >> 12] = std::make_unique<std::uint32_t[]>(4096);
+            }
+            sparse[index >> 12][index & 4095] = pos;
+            if ((pos >> 10) >= packed.size()) {
+                packed.push_back(std::make_unique<Position[]>(1024));
+            }
+            packed[pos >> 10][pos & 1023] = Position{static_cast<float>(index)};
+        }
+    }
+    [[nodiscard]] const Position& get(Entity e) const {
+        const std::uint32_t pos = sparse[e.index() >> 12][e.index() & 4095];
+        return packed[pos >> 10][pos & 1023];
+    }
+};
+
+// Random gets as systems make them: through a query, whose pools are looked up once per run.
+void get_random_query(benchmark::State& state) {
+    World world;
+    auto entities = fill(world, N);
+    std::mt19937 rng(7);
+    std::shuffle(entities.begin(), entities.end(), rng);
+    auto q = world.query<Data<const Position&>>();
+    for (auto _ : state) {
+        float sum = 0;
+        for (Entity e : entities) {
+            sum += q.get(e)->get().x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_entity(state, N);
+}
+BENCHMARK(get_random_query)->Unit(benchmark::kMillisecond);
+
+void get_random_sparse_set_reference(benchmark::State& state) {
+    World world;
+    auto entities = fill(world, N);
+    const SparseSetReference reference(entities);
+    std::mt19937 rng(7);
+    std::shuffle(entities.begin(), entities.end(), rng);
+    for (auto _ : state) {
+        float sum = 0;
+        for (Entity e : entities) {
+            sum += reference.get(e).x;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_entity(state, N);
+}
+BENCHMARK(get_random_sparse_set_reference)->Unit(benchmark::kMillisecond);
+
 void iterate_one(benchmark::State& state) {
     World world;
     fill(world, N);

@@ -1,7 +1,10 @@
 // Image decoding throughput, in bytes of the file per second, against a plain copy of the same
 // bytes: DDS with blocks kept (DXT1 and DXT5 with mips), DDS decoded to RGBA8 (32- and 16-bit
-// layouts), TGA raw and run-length encoded through stb_image, and BC1 decoded on the CPU (the array
-// builder's path for mixed formats). 512×512 images.
+// layouts), TGA raw and run-length encoded, and BC1 decoded on the CPU (the array builder's path
+// for mixed formats). 512×512 images. Beside the fast paths, the plain ones they replace:
+// stb_image for TGA, the per-channel conversion for DDS. A decode to RGBA8 writes a new 1 MiB
+// image whatever the file's size: `BM_CopyBytes/rgba8_image` copies that many bytes, the floor of
+// a 16-bit layout's decode (whose file is half that).
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +13,9 @@
 
 #include "engine/render/cpu/bc_decode.hpp"
 #include "engine/render/cpu/dds.hpp"
+#include "engine/render/cpu/masked_pixels.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
+#include "engine/render/cpu/tga.hpp"
 #include "testing/files/dds_writer.hpp"
 #include "testing/files/tga_writer.hpp"
 
@@ -72,7 +77,28 @@ void BM_DecodeDds(benchmark::State& state, const Bytes& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
+// The per-channel conversion that the fast paths replace, over the same level with a new image
+// each time, as a decode makes it.
+void BM_ConvertPlain(benchmark::State& state, const Bytes& file, MaskLayout layout) {
+    const std::size_t count = std::size_t{side} * side;
+    const PixelConverter convert(layout);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> out(count * 4);
+        convert.plain(count, file.data() + 128, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
 void BM_DecodeTga(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
+        auto image = decode_tga(file);
+        benchmark::DoNotOptimize(image);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
+void BM_DecodeTgaWithStb(benchmark::State& state, const Bytes& file) {
     for (auto _ : state) {
         auto image = decode_with_stb(StbFormat::Tga, file);
         benchmark::DoNotOptimize(image);
@@ -95,6 +121,7 @@ const Bytes argb = dds(DdsLayout::Argb8888, false);
 const Bytes rgb565 = dds(DdsLayout::Rgb565, false);
 const Bytes tga_raw = tga(false);
 const Bytes tga_rle = tga(true);
+const Bytes rgba8_image = pixels();
 
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt1_mips, dxt1);
 BENCHMARK_CAPTURE(BM_DecodeDds, dxt1_mips, dxt1);
@@ -102,12 +129,17 @@ BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt5_mips, dxt5);
 BENCHMARK_CAPTURE(BM_DecodeDds, dxt5_mips, dxt5);
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_argb8888, argb);
 BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_to_rgba8, argb);
+BENCHMARK_CAPTURE(BM_ConvertPlain, argb8888_to_rgba8, argb, MaskLayout{4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}});
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_rgb565, rgb565);
 BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_to_rgba8, rgb565);
+BENCHMARK_CAPTURE(BM_ConvertPlain, rgb565_to_rgba8, rgb565, MaskLayout{2, {0xF800, 0x07E0, 0x001F, 0}});
+BENCHMARK_CAPTURE(BM_CopyBytes, rgba8_image, rgba8_image);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_raw, tga_raw);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32, tga_raw);
+BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, raw_32, tga_raw);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_rle, tga_rle);
 BENCHMARK_CAPTURE(BM_DecodeTga, rle_32, tga_rle);
+BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, rle_32, tga_rle);
 BENCHMARK(BM_DecodeBc1OnCpu);
 
 } // namespace

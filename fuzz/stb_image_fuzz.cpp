@@ -1,5 +1,6 @@
 // TGA, PNG and BMP through stb_image over arbitrary bytes, each input tried as all three; a
-// decoded image must hold exactly its pixels. stb_image checks no PNG or zlib checksum, so a
+// decoded image must hold exactly its pixels, and our TGA decoder must give what stb_image gives
+// (the same pixels, or the same error). stb_image checks no PNG or zlib checksum, so a
 // mutation reaches the decoder as it is; what limits the paths found is the seeds: every TGA kind,
 // PNG channel counts, bit depths, colour tables, interlacing and zlib block kinds, BMP depths.
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/cpu/stb_decode.hpp"
+#include "engine/render/cpu/tga.hpp"
 #include "fuzz/fuzz_target.hpp"
 #include "testing/files/bmp_writer.hpp"
 #include "testing/files/png_writer.hpp"
@@ -18,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (image && !engine::has_consistent_mips(*image)) {
             std::abort();
         }
+    }
+    const std::span<const std::uint8_t> bytes(data, size);
+    const auto ours = engine::decode_tga(bytes);
+    const auto theirs = engine::decode_with_stb(engine::StbFormat::Tga, bytes);
+    if (ours.has_value() != theirs.has_value()) {
+        std::abort();
+    }
+    if (ours ? (ours->width != theirs->width || ours->height != theirs->height || ours->mips != theirs->mips)
+             : ours.error().message() != theirs.error().message()) {
+        std::abort();
     }
     return 0;
 }
@@ -31,6 +43,22 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     for (const std::uint8_t bits : {8, 24, 32}) {
         for (const bool rle : {false, true}) {
             seeds.push_back(vosk_testing_files::write_tga({4, 3, bits, rle, rle, pixels, 0}));
+        }
+    }
+    // Rows longer than a vector step, with runs that cross the row ends, and an image id.
+    std::vector<std::uint8_t> stripes;
+    for (std::uint8_t i = 0; i < 19 * 3; ++i) {
+        const auto v = static_cast<std::uint8_t>(i % 7 < 4 ? 40 : i * 13);
+        stripes.insert(stripes.end(), {v, static_cast<std::uint8_t>(255 - v), i, 200});
+    }
+    for (const std::uint8_t bits : {24, 32}) {
+        for (const bool rle : {false, true}) {
+            auto file = vosk_testing_files::write_tga({19, 3, bits, rle, !rle, stripes, 0});
+            if (bits == 32) {
+                file[0] = 3;
+                file.insert(file.begin() + 18, 3, 0x77);
+            }
+            seeds.push_back(std::move(file));
         }
     }
     for (const int channels : {1, 2, 3, 4}) {

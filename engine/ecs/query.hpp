@@ -297,12 +297,27 @@ public:
         }
     }
 
-    // The items of one entity. Leaves the query as it was.
+    // The items of one entity. Leaves the query as it was. When the query needs a component, the
+    // entity is looked up in that pool first, by id and generation: being there proves the entity
+    // live, so a get that matches reads one sparse entry and the values, as a lookup in a lone
+    // pool does, and the world's entity table only when it does not match (to tell why).
     [[nodiscard]] Result get(Entity e) {
+        State local = state_;
+        if (const PoolBase* gate = required_pool(); gate != nullptr) {
+            const std::uint32_t slot = gate->slot_of(e);
+            if (slot == PoolBase::npos) {
+                return std::unexpected(QueryError{
+                    world_->contains(e) ? QueryErrorKind::QueryDoesNotMatch : QueryErrorKind::NoSuchEntity, e});
+            }
+            const detail::IterCtx c{e, slot, gate, last_run_, this_run_};
+            if (!matches(local, c)) {
+                return std::unexpected(QueryError{QueryErrorKind::QueryDoesNotMatch, e});
+            }
+            return Result(make_item(local, c));
+        }
         if (!world_->contains(e)) {
             return std::unexpected(QueryError{QueryErrorKind::NoSuchEntity, e});
         }
-        State local = state_;
         const detail::IterCtx c = entity_ctx(e);
         if (!matches(local, c)) {
             return std::unexpected(QueryError{QueryErrorKind::QueryDoesNotMatch, e});
@@ -415,6 +430,19 @@ private:
     // The context of an entity looked up by id, outside any iteration.
     [[nodiscard]] detail::IterCtx entity_ctx(Entity e) const noexcept {
         return detail::IterCtx{e, PoolBase::npos, nullptr, last_run_, this_run_};
+    }
+
+    // The first pool that every match must be in, or null.
+    const PoolBase* required_pool() const noexcept {
+        const PoolBase* first = nullptr;
+        auto consider = [&](const PoolBase* p) {
+            if (first == nullptr) {
+                first = p;
+            }
+        };
+        std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.fetches);
+        std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.filters);
+        return first;
     }
 
     const PoolBase* driver() const noexcept {

@@ -5,6 +5,7 @@
 #include "engine/asset/load_context.hpp"
 #include "engine/render/cpu/dds.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
+#include "engine/render/cpu/tga.hpp"
 
 namespace engine {
 
@@ -33,7 +34,7 @@ vosk_core::Result<Image> decode_image(std::string_view extension, std::span<cons
         return decode_dds(bytes);
     }
     if (equals_folded(extension, "tga")) {
-        return decode_with_stb(StbFormat::Tga, bytes);
+        return decode_tga(bytes);
     }
     if (equals_folded(extension, "png")) {
         return decode_with_stb(StbFormat::Png, bytes);

@@ -28,6 +28,45 @@ void set_default_log_level(spdlog::level::level_enum level);
 // Flushes every logger (before the process exits).
 void flush_logs();
 
+// Holds back the lines logged by work done for it, to log them later as one block: for work that
+// runs side by side but whose lines must read as if it ran in a fixed order, or not at all. While a
+// `LogHold::Scope` exists on a thread, every line that thread logs goes into the hold instead of
+// the sinks; code that hands work to other threads passes `LogHold::current()` on to them. A hold
+// destroyed before `release` drops its lines. Thread-safe.
+class LogHold {
+public:
+    LogHold();
+    ~LogHold();
+    LogHold(const LogHold&) = delete;
+    LogHold& operator=(const LogHold&) = delete;
+
+    // Logs every held line now, in the order they were logged, and holds no more.
+    void release();
+
+    // The hold of the calling thread, or null.
+    [[nodiscard]] static LogHold* current() noexcept;
+
+    // Sends the calling thread's lines to `hold` (none: to the sinks) until it ends.
+    class Scope {
+    public:
+        explicit Scope(LogHold* hold) noexcept;
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        LogHold* previous_;
+    };
+
+private:
+    friend class HoldingSink;
+    struct Line;
+    void hold(const spdlog::details::log_msg& msg);
+
+    std::mutex mutex_;
+    std::vector<Line> lines_;
+};
+
 struct CapturedLine {
     std::string target;
     spdlog::level::level_enum level;

@@ -3,6 +3,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,46 @@ TEST(Log, capture_stops_when_destroyed) {
     vosk_core::LogCapture later;
     EXPECT_FALSE(later.contains("inside"));
     EXPECT_EQ(&log, &vosk_core::logger("log_test_scoped")) << "one logger per target";
+}
+
+TEST(Log, a_hold_keeps_its_threads_lines_until_released_and_drops_them_unreleased) {
+    vosk_core::LogCapture capture;
+    auto& log = vosk_core::logger("log_test_hold");
+    {
+        vosk_core::LogHold dropped;
+        const vosk_core::LogHold::Scope scope(&dropped);
+        log.info("never shown");
+    }
+    vosk_core::LogHold first;
+    vosk_core::LogHold second;
+    {
+        const vosk_core::LogHold::Scope into_second(&second);
+        log.info("second a");
+        {
+            const vosk_core::LogHold::Scope into_first(&first);
+            EXPECT_EQ(vosk_core::LogHold::current(), &first);
+            log.warn("first");
+        }
+        std::thread other([] { vosk_core::logger("log_test_hold").info("outside any hold"); });
+        other.join();
+        log.info("second b");
+    }
+    EXPECT_EQ(vosk_core::LogHold::current(), nullptr);
+    log.info("after");
+    std::vector<std::string> texts;
+    const auto take = [&] {
+        texts.clear();
+        for (const auto& line : capture.lines()) {
+            texts.push_back(line.text);
+        }
+    };
+    take();
+    EXPECT_EQ(texts, (std::vector<std::string>{"outside any hold", "after"}));
+    first.release();
+    second.release();
+    take();
+    EXPECT_EQ(texts, (std::vector<std::string>{"outside any hold", "after", "first", "second a", "second b"}));
+    EXPECT_EQ(capture.count("first", spdlog::level::warn), 1u);
 }
 
 TEST(Log, console_lines_of_every_target_carry_utc_time_level_and_target) {

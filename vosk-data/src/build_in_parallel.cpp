@@ -99,6 +99,7 @@ private:
     }
 
     void work_on(ParallelJob& job) {
+        const vosk_core::LogHold::Scope log_scope(job.log_hold);
         for (std::size_t i; (i = job.next.fetch_add(1, std::memory_order_relaxed)) < job.count;) {
             try {
                 job.run(job.task, i);

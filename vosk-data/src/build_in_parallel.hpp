@@ -16,6 +16,8 @@
 #include <exception>
 #include <memory>
 
+#include "vosk-core/src/log.hpp"
+
 namespace vosk_data {
 
 // The cores this process may run on: the calling thread's affinity mask where there is one (a
@@ -30,7 +32,8 @@ struct ParallelJob {
     std::size_t helper_limit = 0; // threads beside the caller that may join
     void (*run)(const void*, std::size_t) = nullptr;
     const void* task = nullptr;
-    std::exception_ptr failure; // the first that a task threw
+    std::exception_ptr failure;             // the first that a task threw
+    vosk_core::LogHold* log_hold = nullptr; // the caller's: its tasks log into it on every thread
     // The shared threads' bookkeeping (build_in_parallel.cpp).
     std::atomic<std::size_t> next{0};
     std::size_t helpers = 0;
@@ -48,7 +51,7 @@ void run_parallel_job(ParallelJob& job);
 // (the calling thread is one of them), and returns when all have returned. On one core every task
 // runs on the calling thread, in order. Tasks must not depend on each other's order; a task may
 // call `build_in_parallel` itself. When tasks throw, every other task still runs and the first
-// exception caught is rethrown here.
+// exception caught is rethrown here. The tasks log into the caller's `LogHold`, if it has one.
 template <class Task>
 void build_in_parallel(std::size_t count, const Task& task) {
     const std::size_t cores = count > 1 ? usable_cores() : 1;
@@ -73,6 +76,7 @@ void build_in_parallel(std::size_t count, const Task& task) {
     job.helper_limit = (cores < count ? cores : count) - 1;
     job.task = std::addressof(task);
     job.run = [](const void* t, std::size_t i) { (*static_cast<const Task*>(t))(i); };
+    job.log_hold = vosk_core::LogHold::current();
     detail::run_parallel_job(job);
     if (job.failure) {
         std::rethrow_exception(job.failure);

@@ -103,6 +103,22 @@ TEST(BuildInParallel, calls_inside_tasks_share_the_threads_of_the_cores) {
     EXPECT_LE(threads.ids().size(), cores);
 }
 
+TEST(BuildInParallel, tasks_log_into_the_callers_hold_on_every_thread) {
+    vosk_core::LogCapture capture;
+    vosk_core::LogHold hold;
+    {
+        const vosk_core::LogHold::Scope scope(&hold);
+        Gathering all(4);
+        build_in_parallel(4, [&](std::size_t i) {
+            all.arrive();
+            build_in_parallel(2, [&](std::size_t j) { vosk_core::logger("parallel_test").info("task {} {}", i, j); });
+        });
+    }
+    EXPECT_EQ(capture.lines().size(), 0u);
+    hold.release();
+    EXPECT_EQ(capture.lines().size(), 8u);
+}
+
 TEST(BuildInParallel, later_calls_reuse_the_threads_of_the_first) {
     const std::size_t cores = usable_cores();
     if (cores < 2) {

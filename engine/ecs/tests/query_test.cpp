@@ -1,6 +1,7 @@
 #include "engine/ecs/query.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,43 @@ TEST(Query, get_single_and_errors) {
     EXPECT_EQ(none.single().error().kind, QueryErrorKind::NoEntities);
     EXPECT_TRUE(none.is_empty());
     EXPECT_EQ(q.count(), 2U);
+}
+
+TEST(Query, get_tells_a_stale_or_reserved_id_from_a_live_entity_that_does_not_match) {
+    // Queries that need a component look the id up in its pool first; the others in the world.
+    Fixture f;
+    const Entity stale = f.e[1];
+    ASSERT_TRUE(f.world.despawn(stale));
+    const Entity reuses = f.world.spawn(A{9}, B{9}); // same index, next generation
+    ASSERT_EQ(reuses.index(), stale.index());
+    const Entity reserved = f.world.reserve_entity();
+    using Kind = std::optional<QueryErrorKind>;
+    struct Case {
+        Entity entity;
+        Kind needs_b, b_without_c, filter_only, optional_only;
+    };
+    const Case cases[] = {
+        {f.e[2], std::nullopt, QueryErrorKind::QueryDoesNotMatch, std::nullopt, std::nullopt},
+        {f.e[0], QueryErrorKind::QueryDoesNotMatch, QueryErrorKind::QueryDoesNotMatch,
+         QueryErrorKind::QueryDoesNotMatch, std::nullopt},
+        {reuses, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {stale, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity,
+         QueryErrorKind::NoSuchEntity},
+        {reserved, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity,
+         QueryErrorKind::NoSuchEntity},
+    };
+    auto needs_b = f.world.query<Data<const B&>>();
+    auto b_without_c = f.world.query<Data<Entity, B&>, Without<C>>();
+    auto filter_only = f.world.query<Data<Entity>, With<B>>();
+    auto optional_only = f.world.query<Data<Entity, Opt<const B&>>>();
+    const auto kind = [](const auto& result) { return result ? Kind() : Kind(result.error().kind); };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kind(needs_b.get(c.entity)), c.needs_b) << c.entity.index();
+        EXPECT_EQ(kind(b_without_c.get(c.entity)), c.b_without_c) << c.entity.index();
+        EXPECT_EQ(kind(filter_only.get(c.entity)), c.filter_only) << c.entity.index();
+        EXPECT_EQ(kind(optional_only.get(c.entity)), c.optional_only) << c.entity.index();
+    }
+    EXPECT_EQ(needs_b.get(reuses)->get().v, 9);
 }
 
 TEST(Query, iterates_the_smallest_pool_in_dense_order) {

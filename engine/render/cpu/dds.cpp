@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/cpu/masked_pixels.hpp"
 #include "vosk-core/src/limits.hpp"
 
 namespace engine {
@@ -101,13 +102,6 @@ Result<void> check_header(const Header& h) {
     return {};
 }
 
-// The layout of an uncompressed pixel: bytes per pixel and how each channel is found.
-struct MaskLayout {
-    std::uint32_t bytes = 0;
-    std::uint32_t masks[4]{}; // r, g, b, a; 0 = absent
-    bool luminance = false;
-};
-
 bool contiguous(std::uint32_t mask) {
     return mask == 0 || std::has_single_bit((mask >> std::countr_zero(mask)) + 1);
 }
@@ -148,73 +142,11 @@ Result<MaskLayout> mask_layout(const Header& h) {
     return layout;
 }
 
-// How one channel is read: its mask, shift and a table from its value to 8 bits (channels of up
-// to 8 bits; wider ones are scaled on the fly).
-struct Channel {
-    std::uint32_t mask = 0;
-    int shift = 0;
-    std::uint64_t max = 0;
-    std::uint8_t absent = 0;
-    std::vector<std::uint8_t> table;
-
-    Channel(std::uint32_t m, std::uint8_t when_absent) : mask(m), absent(when_absent) {
-        if (mask == 0) {
-            return;
-        }
-        shift = std::countr_zero(mask);
-        max = std::uint64_t{mask} >> shift;
-        if (max <= 0xFF) {
-            for (std::uint64_t v = 0; v <= max; ++v) {
-                table.push_back(scale(v));
-            }
-        }
-    }
-    [[nodiscard]] std::uint8_t scale(std::uint64_t v) const {
-        return static_cast<std::uint8_t>((v * 255 + max / 2) / max);
-    }
-    [[nodiscard]] std::uint8_t operator()(std::uint32_t pixel) const {
-        if (mask == 0) {
-            return absent;
-        }
-        const std::uint64_t v = (pixel & mask) >> shift;
-        return table.empty() ? scale(v) : table[v];
-    }
-};
-
-template <std::size_t PixelBytes>
-void decode_pixels(const MaskLayout& layout, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
-    const Channel r(layout.masks[0], 0);
-    const Channel g(layout.masks[1], 0);
-    const Channel b(layout.masks[2], 0);
-    const Channel a(layout.masks[3], 255);
-    for (std::size_t i = 0; i < count; ++i, src += PixelBytes, out += 4) {
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, src, PixelBytes);
-        out[0] = r(pixel);
-        out[1] = layout.luminance ? out[0] : g(pixel);
-        out[2] = layout.luminance ? out[0] : b(pixel);
-        out[3] = a(pixel);
-    }
-}
-
-std::vector<std::uint8_t> decode_masked(const MaskLayout& layout, std::uint32_t w, std::uint32_t h,
+std::vector<std::uint8_t> decode_masked(const PixelConverter& convert, std::uint32_t w, std::uint32_t h,
                                         std::span<const std::uint8_t> src) {
     const std::size_t count = std::size_t{w} * h;
     std::vector<std::uint8_t> out(count * 4);
-    switch (layout.bytes) {
-    case 1:
-        decode_pixels<1>(layout, count, src.data(), out.data());
-        break;
-    case 2:
-        decode_pixels<2>(layout, count, src.data(), out.data());
-        break;
-    case 3:
-        decode_pixels<3>(layout, count, src.data(), out.data());
-        break;
-    default:
-        decode_pixels<4>(layout, count, src.data(), out.data());
-        break;
-    }
+    convert(count, src.data(), out.data());
     return out;
 }
 
@@ -263,6 +195,8 @@ Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
     image.height = h.height;
     image.format = source.format;
     const std::uint32_t levels = std::max(1u, h.mip_count);
+    const std::optional<PixelConverter> convert =
+        source.masked ? std::optional<PixelConverter>(std::in_place, *source.masked) : std::nullopt;
     std::size_t offset = header_bytes;
     std::uint32_t w = h.width;
     std::uint32_t ht = h.height;
@@ -274,8 +208,8 @@ Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
                                   size, offset, bytes.size() - offset)));
         }
         const auto src = bytes.subspan(offset, size);
-        if (source.masked) {
-            image.mips.push_back(decode_masked(*source.masked, w, ht, src));
+        if (convert) {
+            image.mips.push_back(decode_masked(*convert, w, ht, src));
         } else {
             image.mips.emplace_back(src.begin(), src.end());
         }

@@ -93,7 +93,7 @@ Result<void> check_stored_size(StbFormat f, std::span<const std::uint8_t> b, std
         const std::uint64_t size = (b[16] + 7u) / 8u;
         const bool rle = b[2] >= 9;
         if (offset > b.size() || (rle ? !tga_rle_complete(b, offset, w * h, size) : w * h * size > b.size() - offset)) {
-            fault = "TGA pixel data is cut short";
+            fault = tga_cut_short;
         }
     } else if (f == StbFormat::Bmp && b.size() >= 34) {
         const std::uint32_t compression = u32_at(b, 30);
@@ -114,7 +114,7 @@ struct StbFree {
 
 } // namespace
 
-Result<Image> decode_with_stb(StbFormat format, std::span<const std::uint8_t> bytes) {
+Result<StbImageSize> check_stb_image(StbFormat format, std::span<const std::uint8_t> bytes, bool stored_pixels) {
     if (!looks_like(format, bytes)) {
         return std::unexpected(Error(fmt::format("not a {} file", name_of(format))));
     }
@@ -136,7 +136,18 @@ Result<Image> decode_with_stb(StbFormat format, std::span<const std::uint8_t> by
         return std::unexpected(
             Error(fmt::format("{} image size {}x{} is beyond the image limits", name_of(format), w, h)));
     }
-    VOSK_CHECK(check_stored_size(format, bytes, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)));
+    if (stored_pixels) {
+        VOSK_CHECK(check_stored_size(format, bytes, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)));
+    }
+    return StbImageSize{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+}
+
+Result<Image> decode_with_stb(StbFormat format, std::span<const std::uint8_t> bytes) {
+    VOSK_CHECK(check_stb_image(format, bytes));
+    const int length = static_cast<int>(bytes.size());
+    int w = 0;
+    int h = 0;
+    int channels = 0;
     std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4));
     if (!pixels) {
         return std::unexpected(

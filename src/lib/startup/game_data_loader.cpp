@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/src/animation_event_flags.hpp"
 #include "vosk-data-zarn/src/character_motion_database.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
@@ -68,7 +69,7 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
     // Every database needs at most the strings. The string tables are read first, on every core, and the builds that
     // need no strings take the cores the string tables leave; the builds that need the strings start as soon as they
     // are there. The results are taken in start-up's order, so the first step that fails in that order still decides
-    // the error.
+    // the error, and nothing after it is kept.
     std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::StringDatabase>>> string_database;
     std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::ItemDatabase>>> items;
     std::optional<vosk_core::Result<std::shared_ptr<const vosk_data::NpcDatabase>>> npcs;
@@ -85,8 +86,35 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
     std::optional<vosk_core::Result<std::shared_ptr<const ZscFile>>> event_object_models;
     std::optional<vosk_core::Result<std::shared_ptr<const ZscFile>>> special_decoration_models;
     std::optional<vosk_core::Result<std::shared_ptr<const StbFile>>> morph_object_table;
+    // The steps in start-up's order. Each logs into its own hold, and the holds are released in that order as the
+    // results are taken: the log reads as if the steps ran one after another, and a step after the first that failed
+    // leaves no line.
+    enum Step : std::size_t {
+        strings_step,
+        items_step,
+        npcs_step,
+        skills_step,
+        motions_step,
+        zones_step,
+        sounds_step,
+        effects_step,
+        job_classes_step,
+        quests_step,
+        skyboxes_step,
+        status_effects_step,
+        event_language_step,
+        event_objects_step,
+        decorations_step,
+        morph_objects_step,
+        step_count,
+    };
+    std::array<vosk_core::LogHold, step_count> holds;
+    const auto held = [&](Step s, const auto& build) {
+        const vosk_core::LogHold::Scope scope(&holds[s]);
+        build();
+    };
     const auto with_strings = [&] {
-        string_database = z::get_string_database(vfs, 1);
+        held(strings_step, [&] { string_database = z::get_string_database(vfs, 1); });
         if (!*string_database) {
             return;
         }
@@ -95,51 +123,69 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
         // held, with every core on their rows; the quests beside them; the item tables, read and dropped one by one,
         // then fill the cores. Run side by side without that order, the load held a fifth more at its peak.
         const std::array<std::function<void()>, 3> first = {
-            [&] { npcs = z::get_npc_database(vfs, strings, {.load_frame_data = false}); },
-            [&] { skills = z::get_skill_database(vfs, strings); },
-            [&] { quests = z::get_quest_database(vfs, strings); },
+            [&] { held(npcs_step, [&] { npcs = z::get_npc_database(vfs, strings, {.load_frame_data = false}); }); },
+            [&] { held(skills_step, [&] { skills = z::get_skill_database(vfs, strings); }); },
+            [&] { held(quests_step, [&] { quests = z::get_quest_database(vfs, strings); }); },
         };
         vosk_data::build_in_parallel(first.size(), [&](std::size_t i) { first[i](); });
         const std::array<std::function<void()>, 4> then = {
-            [&] { items = z::get_item_database(vfs, strings); },
-            [&] { zones = z::get_zone_list(vfs, strings); },
-            [&] { job_classes = z::get_job_class_database(vfs, strings); },
-            [&] { status_effects = z::get_status_effect_database(vfs, strings); },
+            [&] { held(items_step, [&] { items = z::get_item_database(vfs, strings); }); },
+            [&] { held(zones_step, [&] { zones = z::get_zone_list(vfs, strings); }); },
+            [&] { held(job_classes_step, [&] { job_classes = z::get_job_class_database(vfs, strings); }); },
+            [&] { held(status_effects_step, [&] { status_effects = z::get_status_effect_database(vfs, strings); }); },
         };
         vosk_data::build_in_parallel(then.size(), [&](std::size_t i) { then[i](); });
     };
     const std::array<std::function<void()>, 9> builds = {
         with_strings,
-        [&] { motions = z::get_character_motion_database(vfs, {.load_frame_data = false}); },
-        [&] { sounds = z::get_sound_database(vfs); },
-        [&] { effects = z::get_effect_database(vfs); },
-        [&] { skyboxes = z::get_skybox_database(vfs); },
         [&] {
-            event_language_table =
-                whole_file<LtbFile>(vfs, "3DDATA/EVENT/ULNGTB_CON.LTB", "Failed to load event language file");
+            held(motions_step, [&] { motions = z::get_character_motion_database(vfs, {.load_frame_data = false}); });
+        },
+        [&] { held(sounds_step, [&] { sounds = z::get_sound_database(vfs); }); },
+        [&] { held(effects_step, [&] { effects = z::get_effect_database(vfs); }); },
+        [&] { held(skyboxes_step, [&] { skyboxes = z::get_skybox_database(vfs); }); },
+        [&] {
+            held(event_language_step, [&] {
+                event_language_table =
+                    whole_file<LtbFile>(vfs, "3DDATA/EVENT/ULNGTB_CON.LTB", "Failed to load event language file");
+            });
         },
         [&] {
-            event_object_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/EVENT_OBJECT.ZSC",
-                                                      "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC");
+            held(event_objects_step, [&] {
+                event_object_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/EVENT_OBJECT.ZSC",
+                                                          "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC");
+            });
         },
         [&] {
-            special_decoration_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC",
-                                                            "Failed to load 3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC");
+            held(decorations_step, [&] {
+                special_decoration_models = whole_file<ZscFile>(vfs, "3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC",
+                                                                "Failed to load 3DDATA/SPECIAL/LIST_DECO_SPECIAL.ZSC");
+            });
         },
         [&] {
-            morph_object_table = whole_file<StbFile>(vfs, "3DDATA/STB/LIST_MORPH_OBJECT.STB",
-                                                     "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB");
+            held(morph_objects_step, [&] {
+                morph_object_table = whole_file<StbFile>(vfs, "3DDATA/STB/LIST_MORPH_OBJECT.STB",
+                                                         "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB");
+            });
         },
     };
     vosk_data::build_in_parallel(builds.size(), [&](std::size_t i) { builds[i](); });
+    // Each step's lines, then its result.
+    holds[strings_step].release();
     VOSK_TRY(data.string_database, step(std::move(*string_database), "Failed to load string database"));
     const std::shared_ptr<const vosk_data::StringDatabase> strings = data.string_database;
+    holds[items_step].release();
     VOSK_TRY(data.item_database, step(std::move(*items), "Failed to load item database"));
+    holds[npcs_step].release();
     VOSK_TRY(data.npc_database, step(std::move(*npcs), "Failed to load npc database"));
+    holds[skills_step].release();
     VOSK_TRY(data.skill_database, step(std::move(*skills), "Failed to load skill database"));
+    holds[motions_step].release();
     VOSK_TRY(auto motion_list, step(std::move(*motions), "Failed to load character motion list"));
     data.character_motion_list = std::make_shared<const vosk_data::CharacterMotionDatabase>(std::move(motion_list));
+    holds[zones_step].release();
     VOSK_TRY(data.zone_list, step(std::move(*zones), "Failed to load zone list"));
+    holds[sounds_step].release();
     VOSK_TRY(data.sound_database, step(std::move(*sounds), "Failed to load sound database"));
     if (after_sound_database) {
         after_sound_database(data);
@@ -151,14 +197,23 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
         std::make_shared<const std::vector<vosk_data::AnimationEventFlags>>(flags.begin(), flags.end());
     VOSK_TRY(data.client_strings, step(vosk_data::get_client_strings(strings), "Failed to load client strings"));
     data.data_decoder = z::get_data_decoder();
+    holds[effects_step].release();
     VOSK_TRY(data.effect_database, step(std::move(*effects), "Failed to load effect database"));
+    holds[job_classes_step].release();
     VOSK_TRY(data.job_class_database, step(std::move(*job_classes), "Failed to load job class database"));
+    holds[quests_step].release();
     VOSK_TRY(data.quest_database, step(std::move(*quests), "Failed to load quest database"));
+    holds[skyboxes_step].release();
     VOSK_TRY(data.skybox_database, step(std::move(*skyboxes), "Failed to load skybox database"));
+    holds[status_effects_step].release();
     VOSK_TRY(data.status_effect_database, step(std::move(*status_effects), "Failed to load status effect database"));
+    holds[event_language_step].release();
     VOSK_TRY(data.event_language_table, std::move(*event_language_table));
+    holds[event_objects_step].release();
     VOSK_TRY(data.event_object_models, std::move(*event_object_models));
+    holds[decorations_step].release();
     VOSK_TRY(data.special_decoration_models, std::move(*special_decoration_models));
+    holds[morph_objects_step].release();
     VOSK_TRY(data.morph_object_table, std::move(*morph_object_table));
     data.character_slot_transforms = character_slot_transforms();
     return data;

@@ -6,6 +6,9 @@
 
 #include "testing/files/memory_device.hpp"
 #include "testing/sample_data/sample_data.hpp"
+#include "vosk-core/src/log.hpp"
+#include "vosk-data-zarn/src/item_database.hpp"
+#include "vosk-data-zarn/src/string_database.hpp"
 
 namespace vosk_client {
 namespace {
@@ -111,6 +114,71 @@ TEST(BuildGameDataZarn, of_several_failing_steps_the_first_in_order_decides_and_
         EXPECT_EQ(data.error().message(), c.message);
         EXPECT_EQ(hook_ran, c.hook_runs) << c.message;
     }
+}
+
+// Every target at debug level while it exists: the steps' "Loaded …" lines are debug lines.
+struct DebugLogs {
+    DebugLogs() { vosk_core::set_default_log_level(spdlog::level::debug); }
+    ~DebugLogs() { vosk_core::set_default_log_level(spdlog::level::info); }
+    DebugLogs(const DebugLogs&) = delete;
+    DebugLogs& operator=(const DebugLogs&) = delete;
+};
+
+std::vector<std::string> lines_of(const vosk_core::LogCapture& log) {
+    std::vector<std::string> out;
+    for (const vosk_core::CapturedLine& line : log.lines()) {
+        out.push_back(line.target + ": " + line.text);
+    }
+    return out;
+}
+
+TEST(BuildGameDataZarn, the_steps_log_in_start_up_order_and_a_step_after_the_first_failing_one_logs_nothing) {
+    const DebugLogs debug;
+    // The steps run side by side, but their lines come in start-up's order.
+    {
+        const GeneratedTree tree;
+        const vosk_core::LogCapture log;
+        ASSERT_TRUE(build_game_data_zarn(tree.vfs));
+        std::vector<std::string> targets;
+        for (const vosk_core::CapturedLine& line : log.lines()) {
+            if (targets.empty() || targets.back() != line.target) {
+                targets.push_back(line.target);
+            }
+        }
+        const std::vector<std::string> in_order = {
+            "vosk_data_zarn::string_database",
+            "vosk_data_zarn::item_database",
+            "vosk_data_zarn::npc_database",
+            "vosk_data_zarn::skill_database",
+            "vosk_data_zarn::character_motion_database",
+            "vosk_data_zarn::zone_database",
+            "vosk_data_zarn::sound_database",
+            "vosk_data_zarn::effect_database",
+            "vosk_data_zarn::job_class_database",
+            "vosk_data_zarn::quest_database",
+            "vosk_data_zarn::skybox_database",
+            "vosk_data_zarn::status_effect_database",
+        };
+        EXPECT_EQ(targets, in_order);
+    }
+    // The third table is damaged: the log holds what the string and item steps log when run alone, and nothing of the
+    // steps after it, although they ran; the third step's error is the one reported.
+    GeneratedTree tree;
+    tree.device->add("3DDATA/NPC/LIST_NPC.CHR", {0x01, 0x02, 0x03});
+    std::vector<std::string> first_two;
+    {
+        const vosk_core::LogCapture alone;
+        const auto strings = vosk_data_zarn::get_string_database(tree.vfs, 1);
+        ASSERT_TRUE(strings);
+        ASSERT_TRUE(vosk_data_zarn::get_item_database(tree.vfs, *strings));
+        first_two = lines_of(alone);
+    }
+    ASSERT_EQ(first_two.size(), 2u);
+    const vosk_core::LogCapture log;
+    const auto data = build_game_data_zarn(tree.vfs);
+    ASSERT_FALSE(data);
+    EXPECT_EQ(data.error().message(), "Failed to load npc database");
+    EXPECT_EQ(lines_of(log), first_two);
 }
 
 TEST(BuildGameDataZarn, places_the_five_character_slots) {

@@ -1,0 +1,331 @@
+#include "engine/render/cpu/masked_pixels.hpp"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// (v × mul + add) >> post equals the rounded scale of an n-bit value to 8 bits, for n of 1 to 8, and
+// stays below 2¹⁶ on the way: the lanes path computes it in 16-bit lanes.
+struct ScaleTerms {
+    std::uint32_t mul, add, post;
+};
+constexpr std::array<ScaleTerms, 9> scale_terms = {{
+    {0, 0, 0},
+    {255, 0, 0},
+    {85, 0, 0},
+    {73, 0, 1},
+    {17, 0, 0},
+    {527, 23, 6},
+    {259, 33, 6},
+    {129, 0, 6},
+    {1, 0, 0},
+}};
+
+constexpr bool scale_terms_are_exact() {
+    for (std::uint32_t bits = 1; bits <= 8; ++bits) {
+        const std::uint32_t max = (1u << bits) - 1;
+        const ScaleTerms t = scale_terms[bits];
+        for (std::uint32_t v = 0; v <= max; ++v) {
+            const std::uint32_t lanes = v * t.mul + t.add;
+            if (lanes > 0xFFFF || (lanes >> t.post) != (v * 255 + max / 2) / max) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(scale_terms_are_exact());
+
+// The per-channel conversion: a table from each value of a channel of up to 8 bits, wider channels
+// scaled on the fly.
+class PlainChannel {
+public:
+    PlainChannel(std::uint32_t mask, std::uint8_t when_absent) : mask_(mask), absent_(when_absent) {
+        if (mask_ == 0) {
+            return;
+        }
+        shift_ = std::countr_zero(mask_);
+        max_ = std::uint64_t{mask_} >> shift_;
+        if (max_ <= 0xFF) {
+            for (std::uint64_t v = 0; v <= max_; ++v) {
+                table_.push_back(scale(v));
+            }
+        }
+    }
+    [[nodiscard]] std::uint8_t operator()(std::uint32_t pixel) const {
+        if (mask_ == 0) {
+            return absent_;
+        }
+        const std::uint64_t v = (pixel & mask_) >> shift_;
+        return table_.empty() ? scale(v) : table_[v];
+    }
+
+private:
+    [[nodiscard]] std::uint8_t scale(std::uint64_t v) const {
+        return static_cast<std::uint8_t>((v * 255 + max_ / 2) / max_);
+    }
+
+    std::uint32_t mask_ = 0;
+    int shift_ = 0;
+    std::uint64_t max_ = 0;
+    std::uint8_t absent_ = 0;
+    std::vector<std::uint8_t> table_;
+};
+
+template <std::size_t PixelBytes>
+void convert_plain(const MaskLayout& layout, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    const PlainChannel r(layout.masks[0], 0);
+    const PlainChannel g(layout.masks[1], 0);
+    const PlainChannel b(layout.masks[2], 0);
+    const PlainChannel a(layout.masks[3], 255);
+    for (std::size_t i = 0; i < count; ++i, src += PixelBytes, out += 4) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, src, PixelBytes);
+        out[0] = r(pixel);
+        out[1] = layout.luminance ? out[0] : g(pixel);
+        out[2] = layout.luminance ? out[0] : b(pixel);
+        out[3] = a(pixel);
+    }
+}
+
+// Each channel is a whole byte of the pixel (or absent): moving bytes is the whole conversion.
+// `index` gives, for each byte of an RGBA8 pixel, the byte of the source pixel it comes from, or
+// 0x80 for none (then `fill` gives it).
+struct ByteShuffle {
+    std::uint8_t index[4];
+    std::uint32_t fill;
+};
+
+template <std::size_t PixelBytes>
+void shuffle_scalar(const ByteShuffle& shuffle, std::size_t count, const std::uint8_t* __restrict src,
+                    std::uint8_t* __restrict out) {
+    std::uint32_t shifts[4];
+    std::uint32_t masks[4];
+    for (int i = 0; i < 4; ++i) {
+        const bool present = shuffle.index[i] < 4;
+        shifts[i] = present ? 8u * shuffle.index[i] : 0u;
+        masks[i] = present ? 0xFFu : 0u;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, src + i * PixelBytes, PixelBytes);
+        const std::uint32_t rgba = shuffle.fill | ((p >> shifts[0]) & masks[0]) | (((p >> shifts[1]) & masks[1]) << 8) |
+                                   (((p >> shifts[2]) & masks[2]) << 16) | (((p >> shifts[3]) & masks[3]) << 24);
+        std::memcpy(out + i * 4, &rgba, 4);
+    }
+}
+
+#if defined(__x86_64__)
+// Four-byte pixels eight at a time: one byte shuffle (VPSHUFB) of every 32 bytes.
+[[gnu::target("avx2")]] void shuffle4_avx2(const ByteShuffle& shuffle, std::size_t count,
+                                           const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
+    alignas(32) std::uint8_t control[32];
+    alignas(32) std::uint8_t fill[32];
+    for (int i = 0; i < 32; ++i) {
+        const std::uint8_t from = shuffle.index[i % 4];
+        // A control byte with its high bit set gives 0; the fill then sets it.
+        control[i] = from < 4 ? static_cast<std::uint8_t>(i % 16 / 4 * 4 + from) : 0x80;
+        fill[i] = static_cast<std::uint8_t>(shuffle.fill >> (8 * (i % 4)));
+    }
+    const __m256i c = _mm256_load_si256(reinterpret_cast<const __m256i*>(control));
+    const __m256i f = _mm256_load_si256(reinterpret_cast<const __m256i*>(fill));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4), _mm256_or_si256(_mm256_shuffle_epi8(p, c), f));
+    }
+    // The compiler leaves this out before the tail call below, and SSE code after dirty upper
+    // halves runs several times slower.
+    _mm256_zeroupper();
+    shuffle_scalar<4>(shuffle, count - i, src + i * 4, out + i * 4);
+}
+
+bool has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#else
+void shuffle4_avx2(const ByteShuffle& shuffle, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    shuffle_scalar<4>(shuffle, count, src, out);
+}
+
+bool has_avx2() {
+    return false;
+}
+#endif
+
+// Pixels of one or two bytes with channels of up to 8 bits, sixteen at a time in 16-bit lanes
+// with the exact terms above. The body is written once and compiled twice: for AVX2 (one
+// instruction per step) and for the baseline (two SSE2 instructions per step).
+using U8x16 = std::uint8_t __attribute__((vector_size(16)));
+using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+
+// By reference: 32-byte vectors by value would change the calling convention with AVX.
+template <class Channel>
+[[gnu::always_inline]] inline void scale_lanes(U16x16& out, const U16x16& p, const Channel& ch) {
+    const U16x16 v = (p >> static_cast<int>(ch.shift)) & static_cast<std::uint16_t>(ch.max);
+    out = (v * static_cast<std::uint16_t>(ch.mul) + static_cast<std::uint16_t>(ch.add)) >> static_cast<int>(ch.post);
+}
+
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+[[gnu::always_inline]] inline void lanes_step(const Channel (&c)[4], std::uint32_t fill,
+                                              const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
+    U16x16 p;
+    if constexpr (PixelBytes == 2) {
+        std::memcpy(&p, src, 32);
+    } else {
+        U8x16 bytes;
+        std::memcpy(&bytes, src, 16);
+        p = __builtin_convertvector(bytes, U16x16);
+    }
+    U16x16 r, g, b, a;
+    scale_lanes(r, p, c[0]);
+    if constexpr (Luminance) {
+        g = b = r;
+    } else {
+        scale_lanes(g, p, c[1]);
+        scale_lanes(b, p, c[2]);
+    }
+    scale_lanes(a, p, c[3]);
+    const U16x16 rg = r | (g << 8) | static_cast<std::uint16_t>(fill);
+    const U16x16 ba = b | (a << 8) | static_cast<std::uint16_t>(fill >> 16);
+    const U16x16 first = __builtin_shuffle(rg, ba, U16x16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    const U16x16 second =
+        __builtin_shuffle(rg, ba, U16x16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+    std::memcpy(out, &first, 32);
+    std::memcpy(out + 32, &second, 32);
+}
+
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+[[gnu::always_inline]] inline void lanes_loop(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
+                                              const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        lanes_step<PixelBytes, Luminance>(c, fill, src + i * PixelBytes, out + i * 4);
+    }
+    if (i < count) {
+        std::uint8_t last_src[16 * PixelBytes] = {};
+        std::uint8_t last_out[64];
+        std::memcpy(last_src, src + i * PixelBytes, (count - i) * PixelBytes);
+        lanes_step<PixelBytes, Luminance>(c, fill, last_src, last_out);
+        std::memcpy(out + i * 4, last_out, (count - i) * 4);
+    }
+}
+
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+void lanes_baseline(const Channel (&c)[4], std::uint32_t fill, std::size_t count, const std::uint8_t* src,
+                    std::uint8_t* out) {
+    lanes_loop<PixelBytes, Luminance>(c, fill, count, src, out);
+}
+
+#if defined(__x86_64__)
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+[[gnu::target("avx2")]] void lanes_avx2(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
+                                        const std::uint8_t* src, std::uint8_t* out) {
+    lanes_loop<PixelBytes, Luminance>(c, fill, count, src, out);
+    _mm256_zeroupper();
+}
+#endif
+
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+void convert_lanes16(bool avx2, const Channel (&c)[4], std::uint32_t fill, std::size_t count, const std::uint8_t* src,
+                     std::uint8_t* out) {
+#if defined(__x86_64__)
+    if (avx2) {
+        lanes_avx2<PixelBytes, Luminance>(c, fill, count, src, out);
+        return;
+    }
+#endif
+    lanes_baseline<PixelBytes, Luminance>(c, fill, count, src, out);
+}
+
+bool whole_byte(std::uint32_t mask) {
+    return mask == 0 || mask == 0xFFu || mask == 0xFF00u || mask == 0xFF0000u || mask == 0xFF000000u;
+}
+
+} // namespace
+
+PixelConverter::PixelConverter(const MaskLayout& layout, Instructions instructions) noexcept
+    : layout_(layout), avx2_(instructions == Instructions::Best && has_avx2()) {
+    const int colour_channels = layout.luminance ? 1 : 3;
+    bool lanes = layout.bytes <= 2;
+    bool bytes = (layout.bytes == 3 || layout.bytes == 4) && !layout.luminance;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t mask = i < colour_channels || i == 3 ? layout.masks[i] : 0;
+        if (mask == 0) {
+            fill_ |= i == 3 ? 0xFF000000u : 0u;
+            continue;
+        }
+        Channel& c = channels_[i];
+        c.shift = static_cast<std::uint32_t>(std::countr_zero(mask));
+        c.max = mask >> c.shift;
+        const int bits = std::popcount(c.max);
+        lanes = lanes && bits <= 8;
+        bytes = bytes && whole_byte(mask);
+        if (bits <= 8) {
+            c.mul = scale_terms[bits].mul;
+            c.add = scale_terms[bits].add;
+            c.post = scale_terms[bits].post;
+        }
+    }
+    path_ = bytes ? Path::ByteShuffle : lanes ? Path::Lanes16 : Path::Plain;
+}
+
+void PixelConverter::operator()(std::size_t count, const std::uint8_t* src, std::uint8_t* out) const {
+    switch (path_) {
+    case Path::ByteShuffle: {
+        ByteShuffle shuffle{{}, fill_};
+        for (int i = 0; i < 4; ++i) {
+            shuffle.index[i] = channels_[i].max == 0 ? 0x80 : static_cast<std::uint8_t>(channels_[i].shift / 8);
+        }
+        if (layout_.bytes == 3) {
+            shuffle_scalar<3>(shuffle, count, src, out);
+        } else if (avx2_) {
+            shuffle4_avx2(shuffle, count, src, out);
+        } else {
+            shuffle_scalar<4>(shuffle, count, src, out);
+        }
+        return;
+    }
+    case Path::Lanes16:
+        if (layout_.bytes == 2) {
+            layout_.luminance ? convert_lanes16<2, true>(avx2_, channels_, fill_, count, src, out)
+                              : convert_lanes16<2, false>(avx2_, channels_, fill_, count, src, out);
+        } else {
+            layout_.luminance ? convert_lanes16<1, true>(avx2_, channels_, fill_, count, src, out)
+                              : convert_lanes16<1, false>(avx2_, channels_, fill_, count, src, out);
+        }
+        return;
+    case Path::Plain:
+        plain(count, src, out);
+        return;
+    }
+}
+
+void PixelConverter::plain(std::size_t count, const std::uint8_t* src, std::uint8_t* out) const {
+    switch (layout_.bytes) {
+    case 1:
+        convert_plain<1>(layout_, count, src, out);
+        break;
+    case 2:
+        convert_plain<2>(layout_, count, src, out);
+        break;
+    case 3:
+        convert_plain<3>(layout_, count, src, out);
+        break;
+    default:
+        convert_plain<4>(layout_, count, src, out);
+        break;
+    }
+}
+
+} // namespace engine

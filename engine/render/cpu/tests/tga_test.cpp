@@ -1,0 +1,98 @@
+#include "engine/render/cpu/tga.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/cpu/stb_decode.hpp"
+#include "testing/files/tga_writer.hpp"
+
+namespace {
+
+using namespace engine;
+using Bytes = std::vector<std::uint8_t>;
+using vosk_testing_files::TgaFixture;
+
+// Rows of stripes: runs of four equal pixels that cross the row ends, between single pixels.
+Bytes stripes(std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        const auto v = static_cast<std::uint8_t>(i % 7 < 4 ? 40 : i * 13);
+        out.insert(out.end(), {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(i / 3), 200});
+    }
+    return out;
+}
+
+// The same file with an image id of `length` bytes after the header.
+Bytes with_id(Bytes file, std::uint8_t length) {
+    file[0] = length;
+    file.insert(file.begin() + 18, length, 0x77);
+    return file;
+}
+
+void expect_same_as_stb(const Bytes& file, const std::string& name) {
+    const auto ours = decode_tga(file);
+    const auto theirs = decode_with_stb(StbFormat::Tga, file);
+    ASSERT_EQ(ours.has_value(), theirs.has_value()) << name;
+    if (!ours) {
+        EXPECT_EQ(ours.error().message(), theirs.error().message()) << name;
+        return;
+    }
+    EXPECT_EQ(ours->width, theirs->width) << name;
+    EXPECT_EQ(ours->height, theirs->height) << name;
+    EXPECT_EQ(ours->format, theirs->format) << name;
+    EXPECT_EQ(ours->mips, theirs->mips) << name;
+}
+
+TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
+    struct Size {
+        std::uint32_t width, height;
+    };
+    // One pixel; fewer than a vector step; rows that end inside a step; a wide image of long packets.
+    for (const Size size : {Size{1, 1}, Size{3, 2}, Size{17, 5}, Size{300, 3}}) {
+        for (const std::uint8_t bits : {24, 32}) {
+            for (const bool rle : {false, true}) {
+                for (const bool top_down : {false, true}) {
+                    const TgaFixture tga{size.width, size.height, bits, rle, top_down, stripes(size.width, size.height),
+                                         0};
+                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                                             std::to_string(bits) + (rle ? " rle" : " raw") +
+                                             (top_down ? " top-down" : " bottom-up");
+                    const Bytes file = write_tga(tga);
+                    EXPECT_TRUE(tga_is_true_colour(file)) << name;
+                    expect_same_as_stb(file, name);
+                    expect_same_as_stb(with_id(file, 5), name + " with an id");
+                }
+            }
+        }
+    }
+}
+
+TEST(Tga, damaged_files_fail_as_stb_image_fails_them_and_other_kinds_go_to_it) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const bool rle : {false, true}) {
+        TgaFixture cut{17, 5, 32, rle, false, stripes(17, 5), 1};
+        files.emplace_back(rle ? "rle cut short" : "raw cut short", write_tga(cut));
+        cut.cut = write_tga(cut).size() - 18;
+        files.emplace_back(rle ? "rle header only" : "raw header only", write_tga(cut));
+    }
+    Bytes zero_width = vosk_testing_files::write_tga({3, 2, 32, false, false, stripes(3, 2), 0});
+    zero_width[12] = zero_width[13] = 0;
+    files.emplace_back("zero width", zero_width);
+    files.emplace_back("id past the end", vosk_testing_files::write_tga({1, 1, 24, false, false, stripes(1, 1), 0}));
+    files.back().second[0] = 200;
+    const Bytes grey = vosk_testing_files::write_tga({3, 2, 8, true, false, stripes(3, 2), 0});
+    EXPECT_FALSE(tga_is_true_colour(grey));
+    files.emplace_back("grey", grey);
+    Bytes sixteen = vosk_testing_files::write_tga({3, 2, 32, false, false, stripes(3, 2), 0});
+    sixteen[16] = 16;
+    EXPECT_FALSE(tga_is_true_colour(sixteen));
+    files.emplace_back("16 bits", sixteen);
+    for (const auto& [name, file] : files) {
+        expect_same_as_stb(file, name);
+    }
+    EXPECT_FALSE(decode_tga(files.front().second).has_value());
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// TGA decoding to RGBA8 with one level. True-colour images of 24 or 32 bits without a colour map,
+// raw or run-length encoded, are decoded here: rows and runs are copied with the channel swap, at
+// about the speed of copying the bytes. Every other TGA goes through stb_image
+// (`decode_with_stb`), which this matches pixel for pixel and error for error: the same checks run
+// first, the rows are flipped unless the descriptor says top-down, the right-to-left bit and the
+// alpha-bit count are ignored, and a 24-bit image gets alpha 255. Thread-safe.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/render/cpu/image.hpp"
+#include "vosk-core/src/expected.hpp"
+
+namespace engine {
+
+[[nodiscard]] vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes);
+
+// Whether `decode_tga` decodes these bytes itself rather than through stb_image.
+[[nodiscard]] bool tga_is_true_colour(std::span<const std::uint8_t> bytes) noexcept;
+
+} // namespace engine
