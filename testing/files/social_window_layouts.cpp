@@ -113,9 +113,9 @@ LayoutElement& tab(LayoutElement& pane, int id, float x, const std::string& stem
 
 LayoutElement party_layout() {
     LayoutElement layout = root(220, 200);
-    image(layout, 1, 0, 0, 220, 200, "PARTY_BG");
+    image(layout, 1, 0, 0, 220, 200, "PARTY_PAPER");
     LayoutElement& header = add_widget(layout, "PANE", 2, 0, 0, 220, 60);
-    image(header, 3, 0, 0, 220, 24, "PARTY_BAR_PARTY");
+    image(header, 3, 0, 0, 220, 24, "PARTYHEAD_PAPER");                  // titled by the window, in black
     constexpr std::array<const char*, 4> actions = {"E", "K", "L", "O"}; // entrust, kick, leave, options
     for (int i = 0; i < 4; ++i) {
         button(header, 11 + i, 120 + static_cast<float>(i) * 25, 46, 20, 12,
@@ -126,15 +126,8 @@ LayoutElement party_layout() {
 
 LayoutElement party_option_layout() {
     LayoutElement layout = root(200, 230);
-    image(layout, 1, 0, 0, 200, 230, "PARTYOPT_BG_PARTY_OPTIONS");
+    image(layout, 1, 0, 0, 200, 230, "PARTYOPT_PAPER_PARTY_OPTIONS");
     button(layout, 10, 176, 4, 20, 16, "PARTYOPT_BTN_CLOSE");
-    image(layout, 2, 10, 30, 180, 20, "PARTYOPT_BAR_EXPERIENCE");
-    image(layout, 3, 40, 53, 140, 20, "PARTYOPT_BAR_EVEN_SHARE");
-    image(layout, 4, 40, 75, 140, 20, "PARTYOPT_BAR_BY_LEVEL");
-    image(layout, 5, 10, 98, 180, 20, "PARTYOPT_BAR_ITEMS");
-    image(layout, 6, 40, 120, 140, 20, "PARTYOPT_BAR_EVEN_LOOT");
-    image(layout, 7, 40, 142, 140, 20, "PARTYOPT_BAR_IN_TURN");
-    image(layout, 8, 40, 180, 140, 20, "PARTYOPT_BAR_SHOW_HEALTH");
     layout.add("RADIOBOX").set("ID", "37").set("NAME", "RADIOBOX_37");
     radio_button(layout, 38, 37, 18, 55);
     radio_button(layout, 39, 37, 18, 77);
@@ -145,13 +138,13 @@ LayoutElement party_option_layout() {
         .set("MODULEID", "0")
         .set("CHECKGID", "PARTYOPT_CHECK")
         .set("UNCHECKGID", "PARTYOPT_UNCHECK");
-    button(layout, 11, 60, 202, 80, 22, "PARTYOPT_BTN_OK");
+    button(layout, 11, 60, 202, 80, 22, "PARTYOPT_BTN");
     return layout;
 }
 
 LayoutElement clan_layout() {
     LayoutElement layout = root(230, 340);
-    image(layout, 1, 0, 0, 230, 340, "CLAN_BG_CLAN");
+    image(layout, 1, 0, 0, 230, 340, "CLAN_PAPER_CLAN");
     button(layout, 10, 206, 4, 20, 16, "CLAN_BTN_CLOSE");
     LayoutElement& pages = layout.add("TABBEDPANE")
                                .set("ID", "20")

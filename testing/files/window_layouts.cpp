@@ -301,7 +301,7 @@ LayoutElement minimap_layout() {
 
 LayoutElement conversation_layout() {
     LayoutElement layout = root(350, 24);
-    image(layout, 1, 0, 0, 350, 22, "TALK_BAR_CONVERSATION"); // the title strip
+    image(layout, 1, 0, 0, 350, 22, "TALK_BAR"); // the title strip, which the window writes on
     for (int corner = 0; corner < 3; ++corner) {
         image(layout, 2 + corner, 4 + static_cast<float>(corner) * 8, 8, 6, 6, "TALK_MARK");
     }

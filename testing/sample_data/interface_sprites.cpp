@@ -9,13 +9,16 @@ namespace vosk_testing_sample_data {
 
 namespace {
 
-constexpr std::array<std::string_view, 13> kinds = {"BG",  "TOP", "MIDDLE", "BOTTOM", "BAR",     "WELL", "MARK",
-                                                    "BTN", "TAB", "RADIO",  "CHECK",  "UNCHECK", "THUMB"};
+constexpr std::array<std::string_view, 14> kinds = {"BG",   "PAPER", "TOP", "MIDDLE", "BOTTOM", "BAR",     "WELL",
+                                                    "MARK", "BTN",   "TAB", "RADIO",  "CHECK",  "UNCHECK", "THUMB"};
 constexpr std::array<std::string_view, 5> states = {"NORMAL", "OVER", "DOWN", "BLINK", "DISABLE"};
 
 // Gold on slate.
 constexpr Rgba8 panel_top{58, 66, 92, 255};
 constexpr Rgba8 panel_bottom{38, 44, 64, 255};
+// Parchment, for windows whose own texts are black.
+constexpr Rgba8 paper_top{210, 194, 152, 255};
+constexpr Rgba8 paper_bottom{186, 168, 126, 255};
 constexpr Rgba8 frame_light{222, 190, 112, 255};
 constexpr Rgba8 frame_dark{128, 98, 44, 255};
 constexpr Rgba8 title_top{98, 78, 42, 255};
@@ -99,9 +102,13 @@ float fitting_size(std::string_view text, float width, float height, bool bold) 
 void paint_panel(Canvas& c, std::string_view kind, const std::string& title) {
     const int w = static_cast<int>(c.width);
     const int h = static_cast<int>(c.height);
-    c.gradient(0, 0, w, h, panel_top, panel_bottom);
-    const bool top = kind == "BG" || kind == "TOP";
-    const bool bottom = kind == "BG" || kind == "BOTTOM";
+    if (kind == "PAPER") {
+        c.gradient(0, 0, w, h, paper_top, paper_bottom);
+    } else {
+        c.gradient(0, 0, w, h, panel_top, panel_bottom);
+    }
+    const bool top = kind == "BG" || kind == "PAPER" || kind == "TOP";
+    const bool bottom = kind == "BG" || kind == "PAPER" || kind == "BOTTOM";
     c.fill(0, 0, 2, h, frame_light);
     c.fill(w - 2, 0, 2, h, frame_dark);
     if (top) {
@@ -245,7 +252,7 @@ Canvas paint_window_sprite(const SpriteRequest& request) {
     const auto tokens = split(request.name);
     const std::string_view kind = tokens[1];
     const std::string caption = sprite_caption(request.name);
-    if (kind == "BG" || kind == "TOP" || kind == "MIDDLE" || kind == "BOTTOM") {
+    if (kind == "BG" || kind == "PAPER" || kind == "TOP" || kind == "MIDDLE" || kind == "BOTTOM") {
         paint_panel(c, kind, caption);
     } else if (kind == "BAR") {
         paint_bar(c, caption);

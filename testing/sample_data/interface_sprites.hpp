@@ -4,6 +4,7 @@
 // layout names outside the grid and HUD sprites, painted at the size of the widget that names it
 // from what its name says. Names read "<WINDOW>_<KIND>[_<WORD>…][_<STATE>]":
 // - BG (a window's background: a frame, and a title bar holding the words when there are any),
+//   PAPER (the same on parchment, for windows whose own texts are black),
 //   TOP, MIDDLE and BOTTOM (the pieces of a tiled or cut frame; the top piece has the title bar,
 //   with the words when there are any, which windows that write their own title leave out), BAR (a strip,
 //   the words centred on it), WELL (the dark inset behind an edit box or a list), MARK (a dot);
