@@ -145,11 +145,26 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names);
 
 // The window sprites the generated layouts name, tallest first in rows on textures 1024 wide
 // ("UI_WINDOWS01.DDS", …), each texture as high as its rows rounded up to a power of two (so that
-// texel centres are exact in texture coordinates).
+// texel centres are exact in texture coordinates). A button's blinking state looks as it does
+// hovered: its name shares the hovered sprite.
 void add_window_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
     constexpr int sheet_width = 1024;
     constexpr int sheet_height = 1024;
     auto requests = window_sprite_requests(dialog_layouts());
+    std::vector<std::pair<std::string, std::string>> aliases; // blinking name, hovered name
+    std::erase_if(requests, [&](const SpriteRequest& r) {
+        if (!r.name.ends_with("_BLINK")) {
+            return false;
+        }
+        const std::string over = r.name.substr(0, r.name.size() - 5) + "OVER";
+        const bool shared = std::ranges::any_of(requests, [&](const SpriteRequest& o) {
+            return o.name == over && o.width == r.width && o.height == r.height;
+        });
+        if (shared) {
+            aliases.emplace_back(r.name, over);
+        }
+        return shared;
+    });
     std::stable_sort(requests.begin(), requests.end(),
                      [](const SpriteRequest& a, const SpriteRequest& b) { return a.height > b.height; });
     struct Placed {
@@ -196,6 +211,9 @@ void add_window_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
             sheet.paste(placed.canvas, placed.left, placed.top);
         }
         tree.files[std::string(res) + file] = canvas_dds(sheet);
+    }
+    for (const auto& [blink, over] : aliases) {
+        names.ids.emplace(blink, names.ids.at(over));
     }
 }
 
@@ -321,7 +339,18 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());
         tsi.textures.push_back({texture.file});
-        Canvas canvas(texture_side, texture_side, texture.colour);
+        // As small as its sprites allow, in powers of two.
+        std::uint32_t width = 4;
+        std::uint32_t height = 4;
+        for (const HudSprite& s : texture.sprites) {
+            while (width < static_cast<std::uint32_t>(s.left + s.width)) {
+                width *= 2;
+            }
+            while (height < static_cast<std::uint32_t>(s.top + s.height)) {
+                height *= 2;
+            }
+        }
+        Canvas canvas(width, height, texture.colour);
         for (const HudSprite& s : texture.sprites) {
             // Gauge backgrounds are framed, so that an empty gauge still shows where it ends.
             if (std::string_view(s.name).find("GUAGE") != std::string_view::npos &&

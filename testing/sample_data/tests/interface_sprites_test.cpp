@@ -66,12 +66,16 @@ TEST(InterfaceSprites, every_window_sprite_a_layout_names_is_on_the_sheet_at_the
         EXPECT_TRUE(tree.files.contains("3DDATA/CONTROL/RES/" + texture)) << texture;
     }
     // The sprites of one texture do not overlap.
-    std::map<std::int16_t, std::vector<const vosk_file_readers::TsiSprite*>> by_texture;
+    std::set<std::int32_t> indices; // names may share a sprite that looks the same
     for (const auto& [name, index] : names.ids) {
         if (wanted.contains(name)) {
-            by_texture[tsi.sprites.at(static_cast<std::size_t>(index)).texture_id].push_back(
-                &tsi.sprites.at(static_cast<std::size_t>(index)));
+            indices.insert(index);
         }
+    }
+    std::map<std::int16_t, std::vector<const vosk_file_readers::TsiSprite*>> by_texture;
+    for (const std::int32_t index : indices) {
+        const auto& sprite = tsi.sprites.at(static_cast<std::size_t>(index));
+        by_texture[sprite.texture_id].push_back(&sprite);
     }
     for (const auto& [texture, sprites] : by_texture) {
         for (std::size_t i = 0; i < sprites.size(); ++i) {
