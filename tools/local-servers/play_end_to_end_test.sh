@@ -2,7 +2,7 @@
 # The client played end to end against vosk-local-servers, in a virtual X server, by xdotool:
 # log in, look at the character creation and go back, pick a character, enter the game, walk,
 # attack a monster until it dies, pick up its drop, open the inventory, open the exit window and
-# quit. Each stage waits for the servers' request log to show what it asked for (bounded), takes a
+# quit by its button. Each stage waits for the servers' request log to show what it asked for (bounded), takes a
 # screenshot into the output folder and checks there that the stage's window is drawn: a region of
 # its background or of one of its buttons has the generated interface's colours. The client's log
 # may not say "Failed to load" anywhere. Arguments: the client, the data generator, the servers,
@@ -197,13 +197,17 @@ screenshot inventory 72 120 200 150 $slate
 xdotool key alt+x
 sleep 2
 screenshot exit-window 85 132 150 18 $gold
-# Quitting: the window's close request (SIGTERM, as the window layer takes it) ends the client,
-# which must end cleanly; the servers then stop by themselves.
-kill -TERM "$client_pid"
+# Quitting as a person does: the exit window's Quit Game button logs out, and the client ends
+# cleanly once the game server lets it go; the servers then stop by themselves.
+for _ in 1 2 3; do
+  click 160 106
+  came "game: logout" 10 && break
+done
+wait_for "game: logout" 1
 i=0
 while kill -0 "$client_pid" 2>/dev/null; do
   i=$((i + 1))
-  [ "$i" -le 300 ] || fail "the client did not end within 60 s of its close request"
+  [ "$i" -le 300 ] || fail "the client did not end within 60 s of its logout"
   sleep 0.2
 done
 client_status=0
@@ -213,8 +217,8 @@ client_pid=
 wait "$servers_pid" || true
 
 for request in "login: login as \"tester\"" "login: join server 1" "world: select character" "game: connect as" \
-  "game: join zone" "game: move to" "game: attack entity" "killed" "drop .* appears" "game: client left" \
-  "servers: stopped"; do
+  "game: join zone" "game: move to" "game: attack entity" "killed" "drop .* appears" "game: logout" \
+  "game: client left" "servers: stopped"; do
   grep -q -- "$request" "$log" || fail "the request log lacks '$request'"
 done
 echo "--- requests:"
