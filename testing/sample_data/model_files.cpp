@@ -71,13 +71,53 @@ constexpr std::array<BoneDef, 8> vehicle_dummies = {{
     {0, {0, 0, 60}},
 }};
 
-vfr::ZmdFile skeleton(const auto& bones, const auto& dummies) {
+using Quat = vfr::Quat4<float>; // x, y, z, w
+
+Quat multiply(const Quat& a, const Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Quat inverse(const Quat& q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
+
+vfr::Vec3<float> rotate(const Quat& q, const vfr::Vec3<float>& v) {
+    const Quat p = multiply(multiply(q, Quat{v.x, v.y, v.z, 0}), inverse(q));
+    return {p.x, p.y, p.z};
+}
+
+// The figure's root bone is turned a quarter about its y axis, as a biped's pelvis is (the client
+// turns a character's collider back by a quarter about the root's axis); its children undo the
+// turn, so that every other bone keeps the model's axes. Offsets below are given on the model's
+// axes and turned into the root's where they hang on it.
+constexpr float half_sqrt2 = 0.70710678f;
+constexpr Quat root_turn{0, half_sqrt2, 0, half_sqrt2};
+
+// The rest (and unanimated) rotation of a figure bone hanging on `parent`.
+Quat figure_rest_rotation(std::size_t bone, std::size_t parent) {
+    if (bone == 0) {
+        return root_turn;
+    }
+    return parent == 0 ? inverse(root_turn) : Quat{0, 0, 0, 1};
+}
+
+vfr::ZmdFile skeleton(const auto& bones, const auto& dummies, bool turned_root) {
     vfr::ZmdFile out;
-    for (const BoneDef& b : bones) {
-        out.bones.push_back(vfr::ZmdBone{b.parent, b.offset, {0, 0, 0, 1}});
+    const auto on_parent = [&](std::size_t index, const BoneDef& b) {
+        if (!turned_root) {
+            return vfr::ZmdBone{b.parent, b.offset, {0, 0, 0, 1}};
+        }
+        const bool on_root = index != 0 && b.parent == 0;
+        return vfr::ZmdBone{b.parent, on_root ? rotate(inverse(root_turn), b.offset) : b.offset,
+                            figure_rest_rotation(index, b.parent)};
+    };
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        out.bones.push_back(on_parent(i, bones[i]));
     }
     for (const BoneDef& d : dummies) {
-        out.dummy_bones.push_back(vfr::ZmdBone{d.parent, d.offset, {0, 0, 0, 1}});
+        // Dummies are never the root: index 1 stands for "a bone that is not the root".
+        out.dummy_bones.push_back(on_parent(1, d));
     }
     return out;
 }
@@ -362,7 +402,8 @@ vosk_testing_files::Bytes sample_skeleton_motion(std::size_t phase, std::vector<
         vfr::ZmoChannel::Rotation rotation;
         for (std::size_t f = 0; f < motion.num_frames; ++f) {
             const float t = 6.2831853f * static_cast<float>(f) / static_cast<float>(motion.num_frames);
-            rotation.values.push_back(about_x(swing(bone, t)));
+            rotation.values.push_back(
+                multiply(figure_rest_rotation(bone, figure_bones[bone].parent), about_x(swing(bone, t))));
         }
         motion.channels.emplace_back(bone, vfr::ZmoChannel{rotation});
     }
@@ -389,7 +430,8 @@ vosk_testing_files::Bytes sample_wave_motion() {
             } else if (bone == 9) {
                 rotation.values.push_back(vfr::Quat4<float>{0, std::sin(0.2f), 0, std::cos(0.2f)});
             } else {
-                rotation.values.push_back(about_x(bone == 3 ? 0.05f * std::sin(t) : 0.0f));
+                rotation.values.push_back(multiply(figure_rest_rotation(bone, figure_bones[bone].parent),
+                                                   about_x(bone == 3 ? 0.05f * std::sin(t) : 0.0f)));
             }
         }
         motion.channels.emplace_back(bone, vfr::ZmoChannel{rotation});
@@ -398,11 +440,11 @@ vosk_testing_files::Bytes sample_wave_motion() {
 }
 
 void add_model_files(SampleDataTree& tree, SampleSize size) {
-    const auto figure = vosk_testing_files::write_zmd(skeleton(figure_bones, figure_dummies));
+    const auto figure = vosk_testing_files::write_zmd(skeleton(figure_bones, figure_dummies, true));
     tree.files["3DDATA/AVATAR/MALE.ZMD"] = figure;
     tree.files["3DDATA/AVATAR/FEMALE.ZMD"] = figure;
     tree.files["3DDATA/NPC/SAMPLE/SKELETON.ZMD"] = figure;
-    const auto vehicle = vosk_testing_files::write_zmd(skeleton(vehicle_bones, vehicle_dummies));
+    const auto vehicle = vosk_testing_files::write_zmd(skeleton(vehicle_bones, vehicle_dummies, false));
     tree.files["3DDATA/PAT/CART/CART01.ZMD"] = vehicle;
     tree.files["3DDATA/PAT/CASTLEGEAR/CASTLEGEAR02/CASTLEGEAR02.ZMD"] = vehicle;
     // Enough objects for every generated item number, face, hair, NPC and stall skin (260 + skin).

@@ -138,10 +138,10 @@ done
 screenshot character-create $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate
 click $((width / 4 + 60)) $((height / 2 + 150))
 sleep 4
-# The middle slot (its character's waist, where its collider lies), then the play button (the last of the bar's buttons).
+# The middle slot (its character's chest), then the play button (the last of the bar's buttons).
 picked=false
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-  click $((width / 2)) $((height * 43 / 100))
+  click $((width / 2)) $((height * 7 / 20))
   sleep 1
   if [ "$picked" = false ]; then
     screenshot character-picked $((width * 4 / 5 - 50)) $((height - 96)) 100 24 $gold

@@ -1,6 +1,7 @@
 // The generated characters, motions and title zone, read back with the game's readers.
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "vosk-file-readers/src/him.hpp"
 #include "vosk-file-readers/src/ifo.hpp"
 #include "vosk-file-readers/src/stb.hpp"
+#include "vosk-file-readers/src/zmd.hpp"
 #include "vosk-file-readers/src/zmo.hpp"
 #include "vosk-file-readers/src/zms.hpp"
 #include "vosk-file-readers/src/zsc.hpp"
@@ -64,6 +66,48 @@ TEST(WorldFiles, both_bodies_have_arms_and_legs_on_the_limb_bones) {
         EXPECT_LT(lowest, 0.1f) << list;
         EXPECT_GT(highest, 1.45f) << list;
     }
+}
+
+using Quat = vosk_file_readers::Quat4<float>;
+
+Quat multiply(const Quat& a, const Quat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+vosk_file_readers::Vec3<float> rotate(const Quat& q, const vosk_file_readers::Vec3<float>& v) {
+    const Quat p = multiply(multiply(q, Quat{v.x, v.y, v.z, 0}), Quat{-q.x, -q.y, -q.z, q.w});
+    return {p.x, p.y, p.z};
+}
+
+// The root is turned a quarter about y, as the client's character collider expects, and the bones
+// below it stand on the model's axes: hands hang below the shoulders, feet below the hips.
+TEST(WorldFiles, the_skeleton_turns_its_root_and_keeps_the_limbs_on_the_models_axes) {
+    const auto zmd = read_file<vosk_file_readers::ZmdFile>("3DDATA/AVATAR/MALE.ZMD");
+    ASSERT_EQ(zmd.bones.size(), 17u);
+    EXPECT_NEAR(zmd.bones[0].rotation.y, 0.7071f, 1e-3f);
+    EXPECT_NEAR(zmd.bones[0].rotation.w, 0.7071f, 1e-3f);
+    std::vector<vosk_file_readers::Vec3<float>> position(zmd.bones.size());
+    std::vector<Quat> rotation(zmd.bones.size());
+    for (std::size_t b = 0; b < zmd.bones.size(); ++b) {
+        const auto& bone = zmd.bones[b];
+        if (b == 0) {
+            position[b] = bone.position;
+            rotation[b] = bone.rotation;
+            continue;
+        }
+        const auto offset = rotate(rotation[bone.parent], bone.position);
+        position[b] = {position[bone.parent].x + offset.x, position[bone.parent].y + offset.y,
+                       position[bone.parent].z + offset.z};
+        rotation[b] = multiply(rotation[bone.parent], bone.rotation);
+        EXPECT_NEAR(std::fabs(rotation[b].w), 1.0f, 1e-4f) << "bone " << b << " on the model's axes";
+    }
+    const auto near = [](vosk_file_readers::Vec3<float> p, vosk_file_readers::Vec3<float> e) {
+        return std::fabs(p.x - e.x) < 0.5f && std::fabs(p.y - e.y) < 0.5f && std::fabs(p.z - e.z) < 0.5f;
+    };
+    EXPECT_TRUE(near(position[7], {20, 0, 97})) << "a wrist below its shoulder";
+    EXPECT_TRUE(near(position[13], {10, 0, 5})) << "an ankle below its hip";
+    EXPECT_TRUE(near(position[4], {0, 0, 165})) << "the head";
 }
 
 TEST(WorldFiles, the_select_and_creation_motions_are_there_and_the_stride_moves_the_limbs_only) {
