@@ -1,9 +1,11 @@
 #pragma once
 
 // Dialog layouts of the windows that bind widgets by id, each holding the ids its window uses (plus
-// a few of the chat box's hidden ones and a background image) with a button fifth, like the sample
-// layouts, and sprites of the generated interface sheet
-// ("UI_0" … "UI_47", module 0; the player frame's gauges take its named HUD sprites) and sounds 1 to 9:
+// a few of the chat box's hidden ones, a background image, and images captioning its fields) with
+// a button fifth, like the sample layouts, and sounds 1 to 9. Sprites are of module 0 and named
+// after what they show, "<WINDOW>_<KIND>[_<WORD>…][_<STATE>]" ("LOGIN_BG_LOGIN",
+// "LOGIN_BTN_LOGIN_NORMAL", "LOGIN_WELL"; testing/sample_data/interface_sprites.hpp paints them
+// from the name), except the gauges, which take the HUD's named sprites:
 // - "MSGBOX.XML": 280 wide; top, middle and bottom images 5, 6, 7 (26, 22 and 59 high); OK 255 and
 //   Cancel 256 (64 × 24).
 // - "DLGNINPUT.XML": 200 × 240; edit box 2 (digits only); Cancel 3, remove-last 4, OK 5, maximum 6;
@@ -59,7 +61,10 @@
 // - "DLGSYSTEM.XML": 200 × 150; close 13 (20 × 20) at (176, 4); quit 10 at (20, 34), character
 //   selection 12 at (20, 70) and cancel 11 at (20, 106), 160 × 24.
 // Tabbed panes hold one tab per id, each with its tab button (the tab's id + 100, 20 high) in a row,
-// and come after a strip image under their buttons, so that their area ends there.
+// and come after a strip image under their buttons, so that their area ends there; the window's
+// background then follows in pieces around the row of tab buttons (images 1 above, 4 and 5 beside,
+// 6 below), which a whole background would cover. Login, server select and character creation
+// also hold images captioning their fields (login 8, 9 and 11; creation 8 and 40 … 44).
 // - "DLGITEM.XML": 230 × 560; close 10 at (206, 4); tabbed pane 20 (tabs 31 items and 21 vehicle,
 //   buttons 60 wide) at (10, 30); fold 213 and unfold 214 on one spot, (190, 30); pane 300 at
 //   Y 254 holding the page tabs 50 (51, 61, 71) and the vehicle tabs 100 (101), buttons 50 wide, at
@@ -75,8 +80,8 @@
 //   (60, 300); strips behind the totals at y 136 and 269.
 // - "DLGAVATARSTORE.XML": 230 × 310; close 20 (20 × 18) at (206, 4); tabbed pane 30 (tabs 31 and 32,
 //   buttons 60 wide) at (10, 28).
-// - "DLGSELAVATAR.XML": 800 × 40; a background image 1, then create 10, delete 11, play 12 and back
-//   13 (120 × 32) at (0, 4), placed along the screen by their window.
+// - "DLGSELAVATAR.XML": 800 × 40; create 10, delete 11, play 12 and back 13 (120 × 32) at (0, 4),
+//   placed along the screen by their window.
 // - "DLGCREATEAVATAR.XML": 300 × 360; name edit box 7 at (76, 100), 168 wide; the previous buttons
 //   20 … 24 (gender, face, hair, start point, birth stone) at (146, 155 + 30·row) and the next
 //   buttons 30 … 34 at (240, 155 + 30·row), 22 × 19, around the value labels; confirm 10 at

@@ -132,11 +132,18 @@ std::span<const std::string_view> dialog_file_names() {
     return dialog_layout_names;
 }
 
-void add_dialog_files(SampleDataTree& tree) {
+std::vector<std::pair<std::string_view, vosk_testing_files::LayoutElement>> dialog_layouts() {
+    std::vector<std::pair<std::string_view, vosk_testing_files::LayoutElement>> layouts;
     for (std::size_t i = 0; i < dialog_layout_names.size(); ++i) {
-        const std::string text = vosk_testing_files::write_layout(layout_of(dialog_layout_names[i], i));
-        tree.files[fmt::format("3DDATA/CONTROL/XML/{}", dialog_layout_names[i])] =
-            vosk_testing_files::Bytes(text.begin(), text.end());
+        layouts.emplace_back(dialog_layout_names[i], layout_of(dialog_layout_names[i], i));
+    }
+    return layouts;
+}
+
+void add_dialog_files(SampleDataTree& tree) {
+    for (const auto& [name, layout] : dialog_layouts()) {
+        const std::string text = vosk_testing_files::write_layout(layout);
+        tree.files[fmt::format("3DDATA/CONTROL/XML/{}", name)] = vosk_testing_files::Bytes(text.begin(), text.end());
     }
 }
 

@@ -33,6 +33,7 @@ SampleDataTree build_sample_data(SampleSize size) {
     add_image_files(tree);
     add_zone_terrain_files(tree);
     add_zone_object_files(tree);
+    add_title_zone_files(tree);
     add_ui_files(tree);
     add_dialog_files(tree);
     return tree;

@@ -106,7 +106,8 @@ void add_items(SampleDataTree& tree, const Counts& counts) {
             table.set_int(n, 5, static_cast<std::int64_t>(100 * n));
             table.set_int(n, 6, 50);
             table.set_int(n, 8, static_cast<std::int64_t>(n));
-            table.set_int(n, 9, static_cast<std::int64_t>(kind * 100 + n));
+            // An icon of the item sheet's 72 (never the empty 0), differing between neighbours.
+            table.set_int(n, 9, static_cast<std::int64_t>(1 + (kind * 13 + n - 1) % 71));
             table.set_int(n, 10, static_cast<std::int64_t>(n));
             table.set_int(n, 19, 10); // requires strength
             table.set_int(n, 20, static_cast<std::int64_t>(5 * n));

@@ -16,6 +16,7 @@
 #include "testing/sample_data/event_files.hpp"
 #include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/model_files.hpp"
+#include "testing/sample_data/zone_terrain_files.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -173,18 +174,18 @@ void set_zone_row(SampleDataTree& tree, StbTable& zones, std::size_t n, const st
 }
 
 // A camera motion of `frames` frames at 10 a second: bones 0 to 3 are the eye (`eye_at(frame)`),
-// the target, the up direction and the lens (field of view in degrees, near and far planes), in
-// game units around the zone's middle.
-template <class EyeAt>
+// the target (`target_at(frame)`), the up direction and the lens (field of view in degrees, near
+// and far planes), in game units around the zone's middle.
+template <class EyeAt, class TargetAt>
 void add_camera_motion(SampleDataTree& tree, const std::string& path, std::size_t frames, EyeAt eye_at,
-                       vosk_file_readers::Vec3<float> target_point) {
+                       TargetAt target_at) {
     vosk_file_readers::ZmoFile motion;
     motion.fps = 10;
     motion.num_frames = frames;
     vosk_file_readers::ZmoChannel::Position eye, target, up, lens;
     for (std::size_t f = 0; f < motion.num_frames; ++f) {
         eye.values.push_back(eye_at(f));
-        target.values.push_back(target_point);
+        target.values.push_back(target_at(f));
         up.values.push_back({0.0f, 0.0f, 100.0f});
         lens.values.push_back({45.0f, 10.0f, 200000.0f});
     }
@@ -195,39 +196,53 @@ void add_camera_motion(SampleDataTree& tree, const std::string& path, std::size_
     tree.files[path] = vosk_testing_files::write_zmo(motion);
 }
 
+using Point = vosk_file_readers::Vec3<float>;
+
+Point between(Point from, Point to, float t) {
+    return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t};
+}
+
+// A camera moving in a straight line over 12 frames, eye and target alike.
+void add_camera_move(SampleDataTree& tree, const std::string& path, Point eye_from, Point eye_to, Point target_from,
+                     Point target_to) {
+    constexpr std::size_t frames = 12;
+    const auto t = [](std::size_t f) { return static_cast<float>(f) / static_cast<float>(frames - 1); };
+    add_camera_motion(
+        tree, path, frames, [&](std::size_t f) { return between(eye_from, eye_to, t(f)); },
+        [&](std::size_t f) { return between(target_from, target_to, t(f)); });
+}
+
 // The title camera flies slowly over the title zone.
 void add_title_camera_motion(SampleDataTree& tree) {
     constexpr std::size_t frames = 40;
-    add_camera_motion(tree, "3DDATA/TITLE/CAMERA01_INTRO01.ZMO", frames,
-                      [](std::size_t f) {
-                          const float t = static_cast<float>(f) / static_cast<float>(frames);
-                          return vosk_file_readers::Vec3<float>{-4000.0f + 2000.0f * t, -6000.0f, 4500.0f};
-                      },
-                      {2000.0f, 3000.0f, 0.0f});
+    add_camera_motion(
+        tree, "3DDATA/TITLE/CAMERA01_INTRO01.ZMO", frames,
+        [](std::size_t f) {
+            const float t = static_cast<float>(f) / static_cast<float>(frames);
+            return Point{-4000.0f + 2000.0f * t, -6000.0f, 4500.0f};
+        },
+        [](std::size_t) {
+            return Point{2000.0f, 3000.0f, 0.0f};
+        });
 }
 
 // The character-select camera: it comes down from the title flight to stand before the five
-// character slots (in front of the zone's middle, looking towards the zone's south), and leaves
-// them rising when a character enters the game.
+// character slots, north of them and looking south at them (the characters face north, away from
+// the zone's middle, on an arc around it), and leaves them rising when a character enters the game.
+// Character creation turns it to the preview, which stands 7.5 m up south of the slots facing north
+// as well, and back.
 void add_character_select_camera_motions(SampleDataTree& tree) {
-    constexpr std::size_t frames = 12;
-    const auto write = [&](const std::string& path, vosk_file_readers::Vec3<float> eye_from,
-                           vosk_file_readers::Vec3<float> eye_to) {
-        add_camera_motion(tree, path, frames,
-                          [&](std::size_t f) {
-                              const float t = static_cast<float>(f) / static_cast<float>(frames - 1);
-                              return vosk_file_readers::Vec3<float>{eye_from.x + (eye_to.x - eye_from.x) * t,
-                                                                    eye_from.y + (eye_to.y - eye_from.y) * t,
-                                                                    eye_from.z + (eye_to.z - eye_from.z) * t};
-                          },
-                          {0.0f, 600.0f, 170.0f});
-    };
-    const vosk_file_readers::Vec3<float> before_slots{0.0f, -250.0f, 230.0f};
-    write("3DDATA/TITLE/CAMERA01_INSELECT01.ZMO", {0.0f, -1500.0f, 1500.0f}, before_slots);
-    write("3DDATA/TITLE/CAMERA01_INGAME01.ZMO", before_slots, {0.0f, -250.0f, 1500.0f});
+    const Point before_slots{0.0f, 1550.0f, 260.0f};
+    const Point slots{0.0f, 650.0f, 170.0f};
+    add_camera_move(tree, "3DDATA/TITLE/CAMERA01_INSELECT01.ZMO", {0.0f, 3000.0f, 1500.0f}, before_slots, slots, slots);
+    add_camera_move(tree, "3DDATA/TITLE/CAMERA01_INGAME01.ZMO", before_slots, {0.0f, 1550.0f, 1500.0f}, slots, slots);
+    const Point preview{5.0f, 18.0f, 870.0f};
+    const Point before_preview{5.0f, 580.0f, 920.0f};
+    add_camera_move(tree, "3DDATA/TITLE/CAMERA01_CREATE01.ZMO", before_slots, before_preview, slots, preview);
+    add_camera_move(tree, "3DDATA/TITLE/CAMERA01_OUTCREATE01.ZMO", before_preview, before_slots, preview, slots);
 }
 
-// Zone 4, the login screen's title zone, shows zone 1's terrain.
+// Zone 4, the login screen's title zone, has a terrain of its own (zone_terrain_files.hpp).
 constexpr std::size_t title_zone = 4;
 
 void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
@@ -238,7 +253,7 @@ void add_zones_and_skies(SampleDataTree& tree, const WorldCounts& counts) {
             add_zone_files(tree, n);
         }
     }
-    set_zone_row(tree, zones, title_zone, "3DDATA/MAPS/SAMPLE/Z001", counts);
+    set_zone_row(tree, zones, title_zone, title_zone_folder, counts);
     add_title_camera_motion(tree);
     add_character_select_camera_motions(tree);
     put(tree, "3DDATA/STB/LIST_ZONE.STB", zones);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "testing/files/zsc_writer.hpp"
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/sound_files.hpp"
+#include "testing/sample_data/surface_textures.hpp"
 #include "testing/sample_data/zone_terrain_files.hpp"
 #include "vosk-file-readers/src/stb.hpp"
 
@@ -55,6 +57,20 @@ vfr::ZscObjectPart part(std::int16_t mesh, std::int16_t material_id, std::option
     return p;
 }
 
+// What each object texture shows, by its file name.
+vosk_testing_files::Bytes object_texture(std::string_view path) {
+    constexpr std::pair<std::string_view, Surface> surfaces[] = {
+        {"WALLS.DDS", Surface::Walls},  {"ROOF.DDS", Surface::Roof}, {"TRUNK.DDS", Surface::Bark},
+        {"CROWN.DDS", Surface::Leaves}, {"SIGN.DDS", Surface::Wood}, {"GATE.DDS", Surface::Stone},
+    };
+    for (const auto& [name, surface] : surfaces) {
+        if (path.ends_with(name)) {
+            return surface_dds(surface);
+        }
+    }
+    return grey_dds();
+}
+
 // A model list over the meshes and textures named, written with its files.
 vfr::ZscFile model_list(SampleDataTree& tree, std::initializer_list<std::pair<const char*, vfr::Vec3<float>>> meshes,
                         std::vector<vfr::ZscMaterial> materials) {
@@ -64,7 +80,7 @@ vfr::ZscFile model_list(SampleDataTree& tree, std::initializer_list<std::pair<co
         tree.files[file(name)] = standing_box_mesh(size.x, size.y, size.z);
     }
     for (vfr::ZscMaterial& m : materials) {
-        tree.files[std::string(m.path.text())] = grey_dds();
+        tree.files[std::string(m.path.text())] = object_texture(m.path.text());
         list.materials.push_back(std::move(m));
     }
     return list;
@@ -151,7 +167,7 @@ vfr::LitFile light_maps(SampleDataTree& tree, std::string_view image, std::size_
 // A flag of 8 vertices whose top corners wave, as a per-vertex motion.
 void add_flag(SampleDataTree& tree) {
     tree.files[file("FLAG.ZMS")] = standing_box_mesh(1.0f, 0.05f, 1.0f);
-    tree.files[file("FLAG.DDS")] = grey_dds();
+    tree.files[file("FLAG.DDS")] = surface_dds(Surface::Cloth);
     vfr::ZmoFile wave;
     wave.fps = 10;
     wave.num_frames = 10;

@@ -1,5 +1,6 @@
 #include "testing/sample_data/zone_terrain_files.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "testing/files/zon_writer.hpp"
 #include "testing/files/zsc_writer.hpp"
 #include "testing/sample_data/model_files.hpp"
+#include "testing/sample_data/surface_textures.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -23,8 +25,7 @@ namespace vfr = vosk_file_readers;
 
 constexpr std::int32_t him_samples = 65;
 constexpr std::int32_t til_tiles = 16;
-// Grass, dirt, rock and sand.
-constexpr std::uint16_t tile_colours[] = {0x3905, 0x7A85, 0x8410, 0xDE50};
+constexpr Surface tile_surfaces[] = {Surface::Grass, Surface::Earth, Surface::Stone, Surface::Sand};
 
 template <class T>
 T read_tree_file(const SampleDataTree& tree, const std::string& path) {
@@ -52,10 +53,10 @@ void add_zone_textures(SampleDataTree& tree) {
     const std::string zon_path = fmt::format("{}/ZONE.ZON", terrain_zone_folder);
     auto zon = read_tree_file<vfr::ZonFile>(tree, zon_path);
     zon.tile_textures.clear();
-    for (std::size_t n = 0; n < std::size(tile_colours); ++n) {
+    for (std::size_t n = 0; n < std::size(tile_surfaces); ++n) {
         const std::string path = fmt::format("{}/TILE{:02}.DDS", terrain_zone_folder, n);
         zon.tile_textures.push_back(path);
-        tree.files[path] = solid_dds(tile_colours[n]);
+        tree.files[path] = surface_dds(tile_surfaces[n]);
     }
     zon.tile_textures.push_back("end");
     zon.tile_textures.push_back(fmt::format("{}/UNUSED.DDS", terrain_zone_folder));
@@ -67,14 +68,15 @@ void add_zone_textures(SampleDataTree& tree) {
     tree.files[zon_path] = vosk_testing_files::write_zon(zon);
 }
 
-vfr::HimFile block_heights(std::size_t block_x, std::size_t block_y) {
+template <class Height>
+vfr::HimFile block_heights(std::size_t block_x, std::size_t block_y, Height height) {
     vfr::HimFile him;
     him.width = him_samples;
     him.height = him_samples;
     for (std::int32_t row = 0; row < him_samples; ++row) {
         for (std::int32_t column = 0; column < him_samples; ++column) {
-            him.heights.push_back(sample_terrain_height(block_x, block_y, static_cast<std::size_t>(column),
-                                                        static_cast<std::size_t>(row)));
+            him.heights.push_back(
+                height(block_x, block_y, static_cast<std::size_t>(column), static_cast<std::size_t>(row)));
         }
     }
     return him;
@@ -86,8 +88,10 @@ vfr::TilFile block_tiles(std::size_t block_x, std::size_t block_y, std::size_t t
     til.height = til_tiles;
     for (std::size_t row = 0; row < til_tiles; ++row) {
         for (std::size_t column = 0; column < til_tiles; ++column) {
-            til.tile_indexes.push_back(
-                static_cast<std::uint32_t>((column / 3 + row / 5 + block_x * 2 + block_y) % tile_count));
+            // Mostly grass (tile 0), with patches of the others where a coarse hash says so.
+            const std::size_t hash =
+                ((column / 3 + 7 * block_x) * 2654435761u + (row / 3 + 13 * block_y) * 40503u) % 97;
+            til.tile_indexes.push_back(static_cast<std::uint32_t>(hash < 55 ? 0 : 1 + hash % (tile_count - 1)));
         }
     }
     return til;
@@ -107,7 +111,7 @@ void add_blocks(SampleDataTree& tree) {
     for (std::size_t by = first_terrain_block; by < last; ++by) {
         for (std::size_t bx = first_terrain_block; bx < last; ++bx) {
             const std::string block = fmt::format("{}/{}_{}", terrain_zone_folder, bx, by);
-            tree.files[block + ".HIM"] = vosk_testing_files::write_him(block_heights(bx, by));
+            tree.files[block + ".HIM"] = vosk_testing_files::write_him(block_heights(bx, by, sample_terrain_height));
             tree.files[block + ".TIL"] = vosk_testing_files::write_til(block_tiles(bx, by, tile_count));
             tree.files[fmt::format("{}/{}_{}/{}_{}_PLANELIGHTINGMAP.DDS", terrain_zone_folder, bx, by, bx, by)] =
                 solid_dds(0xC618);
@@ -167,8 +171,7 @@ void add_skies_and_water(SampleDataTree& tree) {
         tree.files[fmt::format("3DDATA/SKY/NIGHT{:02}.DDS", n)] = solid_dds(0x0865);
     }
     for (int frame = 1; frame <= 25; ++frame) {
-        tree.files[fmt::format("3DDATA/DIVOV/WATER/OCEAN01_{:02}.DDS", frame)] =
-            solid_dds(static_cast<std::uint16_t>(0x1A50 + frame));
+        tree.files[fmt::format("3DDATA/DIVOV/WATER/OCEAN01_{:02}.DDS", frame)] = water_dds(frame - 1, 25);
     }
 }
 
@@ -180,6 +183,19 @@ float sample_terrain_height(std::size_t block_x, std::size_t block_y, std::size_
     const double gy = static_cast<double>(block_y * 64 + row);
     const double east = gx - static_cast<double>(first_terrain_block * 64);
     return static_cast<float>(450.0 + 400.0 * std::sin(gx * 0.045) * std::cos(gy * 0.06) + 0.5 * east);
+}
+
+float title_terrain_height(std::size_t block_x, std::size_t block_y, std::size_t column, std::size_t row) {
+    // Sample (column, row) of a block lies 2.5 m apart eastwards and southwards from the block's
+    // north-west corner, which is at (160 m · x, 160 m · (65 − y)).
+    const double east = static_cast<double>(block_x) * 160.0 + static_cast<double>(column) * 2.5;
+    const double north = (65.0 - static_cast<double>(block_y)) * 160.0 - static_cast<double>(row) * 2.5;
+    const double distance = std::hypot(east - 5200.0, north - 5204.0);
+    const double hills = sample_terrain_height(block_x, block_y, column, row);
+    const double t = std::clamp((distance - 14.0) / 16.0, 0.0, 1.0);
+    const double blend = t * t * (3.0 - 2.0 * t);
+    return static_cast<float>(title_ground_height +
+                              (std::max(hills, double{title_ground_height}) - title_ground_height) * blend);
 }
 
 vosk_testing_files::Bytes solid_dds(std::uint16_t rgb565) {
@@ -194,6 +210,39 @@ vosk_testing_files::Bytes solid_dds(std::uint16_t rgb565) {
         }
     }
     return bytes;
+}
+
+void add_title_zone_files(SampleDataTree& tree) {
+    const std::string from = std::string(terrain_zone_folder) + "/";
+    const std::string to = std::string(title_zone_folder) + "/";
+    std::vector<std::pair<std::string, vosk_testing_files::Bytes>> copies;
+    for (const auto& [path, bytes] : tree.files) {
+        if (!path.starts_with(from)) {
+            continue;
+        }
+        std::string target = to + path.substr(from.size());
+        if (path.ends_with(".IFO")) {
+            auto ifo = read_tree_file<vfr::IfoFile>(tree, path);
+            ifo.npcs.clear();
+            ifo.monster_spawns.clear();
+            ifo.event_objects.clear();
+            ifo.warp_objects.clear();
+            ifo.water_planes.clear();
+            copies.emplace_back(std::move(target), vosk_testing_files::write_ifo(ifo));
+        } else if (!path.ends_with(".HIM")) {
+            copies.emplace_back(std::move(target), bytes);
+        }
+    }
+    for (auto& [path, bytes] : copies) {
+        tree.files[path] = std::move(bytes);
+    }
+    const std::size_t last = first_terrain_block + terrain_blocks_per_side;
+    for (std::size_t by = first_terrain_block; by < last; ++by) {
+        for (std::size_t bx = first_terrain_block; bx < last; ++bx) {
+            tree.files[fmt::format("{}/{}_{}.HIM", title_zone_folder, bx, by)] =
+                vosk_testing_files::write_him(block_heights(bx, by, title_terrain_height));
+        }
+    }
 }
 
 void add_zone_terrain_files(SampleDataTree& tree) {

@@ -1,10 +1,12 @@
 #!/bin/sh
 # The client played end to end against vosk-local-servers, in a virtual X server, by xdotool:
-# log in, pick a character, enter the game, walk, attack a monster until it dies, pick up its drop,
-# open the inventory, open the exit window and quit. Each stage waits for the servers' request log
-# to show what it asked for (bounded), and takes a screenshot into the output folder. Arguments:
-# the client, the data generator, the servers, the screenshot program, the output folder. The
-# servers stop with this script at the latest.
+# log in, look at the character creation and go back, pick a character, enter the game, walk,
+# attack a monster until it dies, pick up its drop, open the inventory, open the exit window and
+# quit by its button. Each stage waits for the servers' request log to show what it asked for (bounded), takes a
+# screenshot into the output folder and checks there that the stage's window is drawn: a region of
+# its background or of one of its buttons has the generated interface's colours. The client's log
+# may not say "Failed to load" anywhere. Arguments: the client, the data generator, the servers,
+# the screenshot program, the output folder. The servers stop with this script at the latest.
 set -eu
 client=$1
 generator=$2
@@ -64,12 +66,18 @@ wait_for() {
   came "$1" "$2" || fail "no request matching '$1' within $2 s"
 }
 stage=0
+# screenshot NAME [X Y W H R G B]: with a region, the stage's window must cover half of it with
+# pixels near the colour.
 screenshot() {
   stage=$((stage + 1))
   name=$(printf '%s/%02d-%s.png' "$out" "$stage" "$1")
-  "$shot" "$window" "$name" || fail "no screenshot of stage $1"
+  shift
+  "$shot" "$window" "$name" "$@" || fail "no screenshot of stage $(basename "$name"), or its window is not drawn"
   echo "screenshot: $name"
 }
+# The generated interface: the slate of a window's body and the gold of a button's face.
+slate="48 55 78"
+gold="190 158 90"
 # The button is held for a moment: a loaded machine draws few frames a second, and a press and
 # release within one frame could pass unseen.
 click() {
@@ -92,7 +100,8 @@ height=${geometry#*x}
 # The login form takes the keyboard once the interface has loaded; it shows no frame of its own
 # in the generated data.
 sleep 10
-screenshot login
+# The login form stands 100 points from the top and right edges; below its title bar.
+screenshot login $((width - 390)) 127 280 24 $slate
 for _ in 1 2 3 4 5 6; do
   xdotool type --delay 60 "tester"
   xdotool key Return
@@ -103,22 +112,39 @@ for _ in 1 2 3 4 5 6; do
 done
 wait_for "login: channel list" 120
 sleep 2
-screenshot server-list
+# The server list stands 60 points from the right edge and 100 from the top: its left margin.
+screenshot server-list $((width - 316)) 130 10 250 $slate
 for _ in 1 2 3 4 5 6; do
   xdotool key Return
   came "login: join server" 15 && break
 done
 wait_for "world: character list" 120
-# The camera comes down to the characters.
+# The camera comes down to the characters; the bar's buttons stand on fifths of the screen width,
+# 100 points above its bottom: back, create, delete, play.
 sleep 6
-screenshot character-select
-# The middle slot, then the play button (fourth of the bar's buttons).
+screenshot character-select $((width * 4 / 5 - 50)) $((height - 96)) 100 24 $gold
+# The creation window (a quarter of the screen width in, centred on the height) and back by its
+# cancel button.
+created=false
+for _ in 1 2 3 4 5; do
+  click $((width * 2 / 5)) $((height - 84))
+  sleep 4
+  if "$shot" "$window" "$work/creation.png" $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate >/dev/null; then
+    created=true
+    break
+  fi
+done
+[ "$created" = true ] || fail "the creation window did not open"
+screenshot character-create $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate
+click $((width / 4 + 60)) $((height / 2 + 150))
+sleep 4
+# The middle slot (its character's chest), then the play button (the last of the bar's buttons).
 picked=false
 for _ in 1 2 3 4 5 6 7 8 9 10; do
-  click $((width / 2)) $((height * 11 / 20))
+  click $((width / 2)) $((height * 7 / 20))
   sleep 1
   if [ "$picked" = false ]; then
-    screenshot character-picked
+    screenshot character-picked $((width * 4 / 5 - 50)) $((height - 96)) 100 24 $gold
     picked=true
   fi
   click $((width * 4 / 5)) $((height - 70))
@@ -126,7 +152,9 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
 done
 wait_for "game: join zone" 120
 sleep 10
-screenshot in-game
+# The player's frame in the top left corner: right of its menu button.
+hud="85 82 140 12 $slate"
+screenshot in-game $hud
 
 # A walk up and to the right of the player; a monster comes to meet it beyond where it stops.
 walk_x=$((width / 2 + width / 8))
@@ -138,7 +166,7 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
 done
 wait_for "game: move to" 1
 sleep 6
-screenshot walked
+screenshot walked $hud
 # The monster stands where the walk's click was (its feet there, so a little above them hits its
 # body): a first click selects it, a second attacks.
 for _ in 1 2 3; do
@@ -149,10 +177,10 @@ for _ in 1 2 3; do
 done
 wait_for "game: attack entity" 1
 sleep 2
-screenshot attacking
+screenshot attacking $hud
 wait_for "killed" 120
 sleep 3
-screenshot monster-dead
+screenshot monster-dead $hud
 # F1 holds the pick-up action: the player walks to the drop and picks it up.
 for _ in 1 2 3; do
   xdotool key F1
@@ -160,20 +188,26 @@ for _ in 1 2 3; do
 done
 wait_for "game: pick up entity" 1
 sleep 2
-screenshot picked-up
+screenshot picked-up $hud
+# The inventory and the exit window open at (60, 60): the inventory's body below its tabs, the
+# exit window's second button.
 xdotool key alt+i
 sleep 2
-screenshot inventory
+screenshot inventory 72 120 200 150 $slate
 xdotool key alt+x
 sleep 2
-screenshot exit-window
-# Quitting: the window's close request (SIGTERM, as the window layer takes it) ends the client,
-# which must end cleanly; the servers then stop by themselves.
-kill -TERM "$client_pid"
+screenshot exit-window 85 132 150 18 $gold
+# Quitting as a person does: the exit window's Quit Game button logs out, and the client ends
+# cleanly once the game server lets it go; the servers then stop by themselves.
+for _ in 1 2 3; do
+  click 160 106
+  came "game: logout" 10 && break
+done
+wait_for "game: logout" 1
 i=0
 while kill -0 "$client_pid" 2>/dev/null; do
   i=$((i + 1))
-  [ "$i" -le 300 ] || fail "the client did not end within 60 s of its close request"
+  [ "$i" -le 300 ] || fail "the client did not end within 60 s of its logout"
   sleep 0.2
 done
 client_status=0
@@ -183,10 +217,17 @@ client_pid=
 wait "$servers_pid" || true
 
 for request in "login: login as \"tester\"" "login: join server 1" "world: select character" "game: connect as" \
-  "game: join zone" "game: move to" "game: attack entity" "killed" "drop .* appears" "game: client left" \
-  "servers: stopped"; do
+  "game: join zone" "game: move to" "game: attack entity" "killed" "drop .* appears" "game: logout" \
+  "game: client left" "servers: stopped"; do
   grep -q -- "$request" "$log" || fail "the request log lacks '$request'"
 done
 echo "--- requests:"
 cat "$log"
+# Every file the play needs is in the generated data. The zone loader probes for the optional
+# files of each block slot (<x>_<y>.HIM and .TIL, .IFO, <x>_<y>/LIGHTMAP/BUILDINGLIGHTMAPDATA.LIT
+# and OBJECTLIGHTMAPDATA.LIT) and is silent about those it does not find; any other missing or
+# damaged file is logged as "Failed to load".
+if grep -n "Failed to load" "$out/client.log"; then
+  fail "the client failed to load files of the generated data"
+fi
 grep -q -- "game: pick up entity .* into" "$log" || fail "the request log lacks the pick-up into the inventory"

@@ -78,11 +78,11 @@ TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
         }
     }
     EXPECT_GT(ground, lower / 2) << "the terrain is drawn";
-    // The generated form's background sprite (the interface sheet's colour) at its top-left corner.
-    const testing::Rgba form = at(first, screen_width - 300 - 100 + 8, 100 + 8);
-    EXPECT_NEAR(form.r, 200, 40);
-    EXPECT_NEAR(form.g, 180, 40);
-    EXPECT_NEAR(form.b, 120, 40);
+    // The generated form's background sprite (slate under a gold title bar) below its title bar.
+    const testing::Rgba form = at(first, screen_width - 300 - 100 + 8, 100 + 40);
+    EXPECT_NEAR(form.r, 54, 30);
+    EXPECT_NEAR(form.g, 61, 30);
+    EXPECT_NEAR(form.b, 86, 30);
     std::size_t moved = 0;
     for (std::size_t i = 0; i + 3 < first.size(); i += 4) {
         moved += (std::abs(first[i] - second[i]) + std::abs(first[i + 1] - second[i + 1]) > 24) ? 1 : 0;

@@ -62,7 +62,8 @@ constexpr engine::Vec2 cell(int i, float pane_y) {
 constexpr engine::Vec2 collapse_button{224.0f, 39.0f};
 
 bool item_colour(std::array<int, 3> p) {
-    return p[0] + p[1] + p[2] < 220; // the badge's dark grey over the background
+    // The badge's dark grey over the background, which is a bluish slate.
+    return p[0] + p[1] + p[2] < 220 && p[2] - p[0] < 12;
 }
 
 gc::Item letter() {

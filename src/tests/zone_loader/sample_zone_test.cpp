@@ -66,7 +66,7 @@ TEST(SampleZone, loads_through_the_asset_server_and_the_system_and_changes_to_an
         EXPECT_NEAR(zone.get_terrain_height(x, y), sample::sample_terrain_height(p.bx, p.by, p.column, p.row), 0.5f)
             << p.bx << "_" << p.by << " " << p.column << ", " << p.row;
     }
-    const auto [tx, ty] = sample_position(31, 30, 2.0f, 2.0f); // tile (0, 0) of block (31, 30): tile 2
+    const auto [tx, ty] = sample_position(31, 30, 62.0f, 2.0f); // tile (15, 0) of block (31, 30): tile 2
     EXPECT_EQ(zone.get_tile_index(tx, ty), 1u);
     EXPECT_EQ(zone.npcs.size(), 1u);
 
