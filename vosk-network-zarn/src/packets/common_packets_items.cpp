@@ -14,6 +14,7 @@ using vosk_data::ItemType;
 using vosk_game_common::EquipmentItem;
 using vosk_game_common::Item;
 using vosk_game_common::StackableItem;
+using vosk_network_common::PacketError;
 
 constexpr std::uint64_t money_kind_code = 31;
 constexpr std::size_t max_combined_item_number = 999;
@@ -278,6 +279,18 @@ PacketEncodeResult write_equipment_visible_part(PacketWriter& writer, const vosk
         VOSK_CHECK(write_equipment_item_part(writer, equipment.equipped_items[static_cast<std::size_t>(part.index)]));
     }
     return {};
+}
+
+PacketResult<Item> read_required_item_full(PacketReader& reader) {
+    VOSK_TRY(auto item, read_item_full(reader));
+    if (!item) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return std::move(*item);
+}
+
+PacketEncodeResult write_required_item_full(PacketWriter& writer, const Item& item) {
+    return write_item_full(writer, item);
 }
 
 } // namespace vosk_network_zarn

@@ -13,6 +13,7 @@
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
 
 namespace vosk_network_zarn {
@@ -58,5 +59,20 @@ PacketEncodeResult write_equipment_ammo_part(PacketWriter& writer,
 // part leaves the earlier parts written.
 PacketResult<vosk_game_common::Equipment> read_equipment_visible_part(PacketReader& reader);
 PacketEncodeResult write_equipment_visible_part(PacketWriter& writer, const vosk_game_common::Equipment& equipment);
+
+// An item that must be there: an empty item full form is InvalidPacket.
+PacketResult<vosk_game_common::Item> read_required_item_full(PacketReader& reader);
+PacketEncodeResult write_required_item_full(PacketWriter& writer, const vosk_game_common::Item& item);
+
+namespace wire {
+
+inline constexpr Pair<read_item_full, write_item_full> item_full{};
+inline constexpr Pair<read_required_item_full, write_required_item_full> required_item_full{};
+inline constexpr Pair<read_equipment_item_full, write_equipment_item_full> equipment_item_full{};
+inline constexpr Pair<read_stackable_item_full, write_stackable_item_full> stackable_item_full{};
+inline constexpr Pair<read_equipment_ammo_part, write_equipment_ammo_part> equipment_ammo_part{};
+inline constexpr Pair<read_equipment_visible_part, write_equipment_visible_part> equipment_visible_part{};
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

@@ -17,6 +17,7 @@
 #include "vosk-game-common/src/messages/party.hpp"
 #include "vosk-game-common/src/messages/spawn_command_state.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 
 namespace vosk_network_zarn {
 
@@ -57,5 +58,17 @@ void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& dama
 // Positions read with z = 0; Emote is written as Stop.
 PacketResult<vosk_game_common::SpawnCommandState> read_spawn_command_state(PacketReader& reader);
 void write_spawn_command_state(PacketWriter& writer, const vosk_game_common::SpawnCommandState& state);
+
+namespace wire {
+
+inline constexpr Pair<read_character_gender_u8, write_character_gender_u8> character_gender_u8{};
+inline constexpr Pair<read_move_mode_u8, write_move_mode_u8> move_mode_u8{};
+inline constexpr Pair<read_clan_member_position_u8, write_clan_member_position_u8> clan_member_position_u8{};
+inline constexpr Pair<read_clan_mark_u32, write_clan_mark_u32> clan_mark_u32{};
+inline constexpr Pair<read_entity_id, write_entity_id> entity_id{};
+inline constexpr Pair<read_option_entity_id, write_option_entity_id> option_entity_id{};
+inline constexpr Pair<read_spawn_command_state, write_spawn_command_state> spawn_command_state{};
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

@@ -60,27 +60,4 @@ using vosk_network_zarn::reader_for;
     return {};
 }
 
-// An item slot code where 0 means none; any other code must name a slot.
-[[nodiscard]] inline PacketResult<std::optional<vosk_game_common::ItemSlot>>
-decode_optional_item_slot(std::size_t code) {
-    if (code == 0) {
-        return std::nullopt;
-    }
-    const auto slot = decode_item_slot(code);
-    if (!slot) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return slot;
-}
-
-[[nodiscard]] inline PacketResult<std::optional<vosk_game_common::ItemSlot>>
-read_optional_item_slot_u16(PacketReader& reader) {
-    VOSK_TRY(const auto code, reader.read_u16());
-    return decode_optional_item_slot(code);
-}
-
-inline void write_optional_item_slot_u16(PacketWriter& writer, const std::optional<vosk_game_common::ItemSlot>& slot) {
-    writer.write_u16(slot ? static_cast<std::uint16_t>(encode_item_slot(*slot)) : std::uint16_t{0});
-}
-
 } // namespace vosk_network_zarn::game_client_packets::detail

@@ -1,0 +1,315 @@
+#pragma once
+
+// The one reader and the one writer of packet records: each runs a record's `fields` list (see
+// packet_fields.hpp). Readers return the whole record or the first error; writers return the
+// packet or an error naming the first field whose value the wire cannot carry
+// ("<Record>.<field>", the top-level field of the record). Included by the files that define the
+// records' `read` and `write`; stateless, safe from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
+
+namespace vosk_network_zarn {
+
+namespace field_io_detail {
+
+template <class T>
+constexpr std::string_view raw_type_name() noexcept {
+    return __PRETTY_FUNCTION__;
+}
+
+// The unqualified name of the record type, as writer errors name it.
+template <class T>
+constexpr std::string_view record_name() noexcept {
+    constexpr std::string_view raw = raw_type_name<T>();
+    constexpr std::string_view marker = "[with T = ";
+    constexpr std::size_t start = raw.find(marker) + marker.size();
+    constexpr std::size_t end = raw.find_first_of(";]", start);
+    constexpr std::string_view full = raw.substr(start, end - start);
+    return full.substr(full.rfind(':') == std::string_view::npos ? 0 : full.rfind(':') + 1);
+}
+
+} // namespace field_io_detail
+
+class FieldReader {
+public:
+    static constexpr bool reading = true;
+
+    explicit FieldReader(const vosk_network_common::Packet& packet) : cursor_(packet), command_(packet.command) {}
+
+    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] std::optional<vosk_network_common::PacketError> error() const noexcept { return error_; }
+    [[nodiscard]] std::uint16_t command() const noexcept { return command_; }
+    [[nodiscard]] std::size_t remaining() const noexcept { return cursor_.remaining(); }
+    void fail(vosk_network_common::PacketError error) {
+        if (!error_) {
+            error_ = error;
+        }
+    }
+
+    template <class T, class C>
+    void operator()(std::string_view, T& value, const C& codec) {
+        if (error_) {
+            return;
+        }
+        if constexpr (requires { codec.apply(*this, value); }) {
+            codec.apply(*this, value);
+        } else if (auto read = codec.read(cursor_, value); !read) {
+            error_ = read.error();
+        }
+    }
+
+    template <class F>
+    void nested(F&& run) {
+        run();
+    }
+
+    // A value the record always carries: anything else is InvalidPacket.
+    template <class C, class T>
+    void constant(const C& codec, T expected) {
+        T value{};
+        (*this)("", value, codec);
+        if (ok() && value != expected) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+    }
+
+    // A value the reader skips and the writer fills in.
+    template <class C, class T>
+    void ignored(const C& codec, T) {
+        T value{};
+        (*this)("", value, codec);
+    }
+
+    // Fewer bytes left than `size`: UnexpectedEof, before anything more is read.
+    void need(std::size_t size) {
+        if (ok() && cursor_.remaining() < size) {
+            error_ = vosk_network_common::PacketError::UnexpectedEof;
+        }
+    }
+
+    // A list's count of wire type W; more than `limit` is InvalidPacket, and the bytes left must
+    // hold `element_size` for each entry before any is made.
+    template <class W, class T>
+    void count(std::string_view, std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+               std::size_t element_size = 0) {
+        W count = 0;
+        (*this)("", count, codec);
+        if (ok() && count > limit) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+        need(static_cast<std::size_t>(count) * element_size);
+        if (ok()) {
+            list.resize(count);
+        }
+    }
+
+    template <class T, class C>
+    void each(std::string_view name, std::vector<T>& list, const C& codec) {
+        for (auto& element : list) {
+            if (!ok()) {
+                return;
+            }
+            (*this)(name, element, codec);
+        }
+    }
+
+    template <class W, class T, class C>
+    void list(std::string_view name, std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+              std::size_t limit, std::size_t element_size = 0) {
+        count(name, list, count_codec, limit, element_size);
+        each(name, list, codec);
+    }
+
+    // The writer's frame-size check; nothing to read.
+    void payload_limit(std::string_view) {}
+
+private:
+    vosk_network_common::PacketReader cursor_;
+    std::uint16_t command_;
+    std::optional<vosk_network_common::PacketError> error_;
+};
+
+// `fallible`: whether the record's writer may refuse a value (its `write` returns a result).
+template <bool fallible>
+class FieldWriter {
+public:
+    static constexpr bool reading = false;
+
+    FieldWriter(std::uint16_t command, std::string_view record) : writer_(command), record_(record) {}
+
+    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] std::uint16_t command() const noexcept { return writer_.command(); }
+    void fail(vosk_network_common::PacketError) {}
+    [[nodiscard]] vosk_network_common::PacketWriter& writer() noexcept { return writer_; }
+    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept { return error_; }
+
+    template <class T, class C>
+    void operator()(std::string_view name, const T& value, const C& codec) {
+        if (error_) {
+            return;
+        }
+        if (depth_ == 0 && !name.empty()) {
+            field_ = name;
+        }
+        if constexpr (requires { codec.apply(*this, value); }) {
+            codec.apply(*this, value);
+        } else {
+            using Written = decltype(codec.write(writer_, value));
+            if constexpr (std::is_void_v<Written>) {
+                codec.write(writer_, value);
+            } else {
+                static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
+                if constexpr (std::is_same_v<Written, bool>) {
+                    if (!codec.write(writer_, value)) {
+                        refuse();
+                    }
+                } else if (auto written = codec.write(writer_, value); !written) {
+                    error_ = std::move(written).error();
+                }
+            }
+        }
+    }
+
+    template <class F>
+    void nested(F&& run) {
+        ++depth_;
+        run();
+        --depth_;
+    }
+
+    template <class C, class T>
+    void constant(const C& codec, T value) {
+        (*this)("", value, codec);
+    }
+
+    template <class C, class T>
+    void ignored(const C& codec, T value) {
+        (*this)("", value, codec);
+    }
+
+    void need(std::size_t) {}
+
+    template <class W, class T>
+    void count(std::string_view name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+               std::size_t = 0) {
+        if (error_) {
+            return;
+        }
+        if (depth_ == 0) {
+            field_ = name;
+        }
+        if (list.size() > limit) {
+            static_assert(fallible, "a record whose writer cannot fail has a list with a limit");
+            refuse();
+            return;
+        }
+        codec.write(writer_, static_cast<W>(list.size()));
+    }
+
+    template <class T, class C>
+    void each(std::string_view name, const std::vector<T>& list, const C& codec) {
+        for (const auto& element : list) {
+            (*this)(name, element, codec);
+        }
+    }
+
+    template <class W, class T, class C>
+    void list(std::string_view name, const std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+              std::size_t limit, std::size_t = 0) {
+        count(name, list, count_codec, limit);
+        each(name, list, codec);
+    }
+
+    // A payload larger than one frame can carry is refused, naming `field`.
+    void payload_limit(std::string_view field) {
+        static_assert(fallible, "a record whose writer cannot fail checks its payload size");
+        if (!error_ && writer_.data().size() > max_payload_size) {
+            field_ = field;
+            refuse();
+        }
+    }
+
+    // The largest payload a frame head can announce: its 11-bit size field holds payload + 6.
+    static constexpr std::size_t max_payload_size = 2047 - 6;
+
+private:
+    void refuse() { error_ = out_of_bounds(fmt::format("{}.{}", record_, field_)); }
+
+    vosk_network_common::PacketWriter writer_;
+    std::string_view record_;
+    std::string_view field_;
+    int depth_ = 0;
+    std::optional<vosk_core::Error> error_;
+};
+
+// The record read by its field list from a packet of any command.
+template <class R>
+vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet) {
+    FieldReader io(packet);
+    R record{};
+    R::fields(io, record);
+    if (const auto error = io.error()) {
+        return std::unexpected(*error);
+    }
+    return record;
+}
+
+// The record from a packet of its command; any other command is InvalidPacket.
+template <class R>
+vosk_network_common::PacketResult<R> read_record(const vosk_network_common::Packet& packet) {
+    if (packet.command != R::command) {
+        return std::unexpected(vosk_network_common::PacketError::InvalidPacket);
+    }
+    return read_fields<R>(packet);
+}
+
+// A record every value of which the wire can carry.
+template <class R>
+vosk_network_common::Packet write_record(const R& record, std::uint16_t command = R::command) {
+    FieldWriter<false> io(command, field_io_detail::record_name<R>());
+    R::fields(io, record);
+    return vosk_network_common::Packet(std::move(io.writer()));
+}
+
+// A record whose values may not fit their fields: the packet, or the first refusal.
+template <class R>
+vosk_core::Result<vosk_network_common::Packet> write_checked_record(const R& record,
+                                                                    std::uint16_t command = R::command) {
+    FieldWriter<true> io(command, field_io_detail::record_name<R>());
+    R::fields(io, record);
+    if (auto& error = io.error()) {
+        return std::unexpected(std::move(*error));
+    }
+    return vosk_network_common::Packet(std::move(io.writer()));
+}
+
+} // namespace vosk_network_zarn
+
+// Defines R::read and R::write over R's field list: VOSK_RECORD_CODEC for a writer that cannot fail
+// (`Packet write() const`), VOSK_CHECKED_RECORD_CODEC for one that may refuse a value.
+#define VOSK_RECORD_CODEC(R)                                                                                           \
+    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
+        return vosk_network_zarn::read_record<R>(packet);                                                              \
+    }                                                                                                                  \
+    vosk_network_common::Packet R::write() const {                                                                     \
+        return vosk_network_zarn::write_record(*this);                                                                 \
+    }
+#define VOSK_CHECKED_RECORD_CODEC(R)                                                                                   \
+    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
+        return vosk_network_zarn::read_record<R>(packet);                                                              \
+    }                                                                                                                  \
+    vosk_core::Result<vosk_network_common::Packet> R::write() const {                                                  \
+        return vosk_network_zarn::write_checked_record(*this);                                                         \
+    }

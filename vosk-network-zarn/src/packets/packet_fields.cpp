@@ -1,0 +1,25 @@
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
+
+namespace vosk_network_zarn::wire {
+
+PacketResult<void> BoolU8::read(PacketReader& reader, bool& value) const {
+    VOSK_TRY(const auto byte, reader.read_u8());
+    value = byte != 0;
+    return {};
+}
+
+void BoolU8::write(PacketWriter& writer, bool value) const {
+    writer.write_u8(value ? 1 : 0);
+}
+
+PacketResult<void> NullTerminatedUtf8::read(PacketReader& reader, std::string& value) const {
+    VOSK_TRY(const auto text, reader.read_null_terminated_utf8());
+    value = std::string(text);
+    return {};
+}
+
+void NullTerminatedUtf8::write(PacketWriter& writer, const std::string& value) const {
+    writer.write_null_terminated_utf8(value);
+}
+
+} // namespace vosk_network_zarn::wire
