@@ -171,6 +171,17 @@ bool skill_slot_fits(const vosk_game_common::SkillSlot& slot) noexcept {
     return slot.index < skill_page_size && slot.page <= (255 - slot.index) / skill_page_size;
 }
 
+bool hotbar_slot_fits(const std::optional<HotbarSlot>& slot) noexcept {
+    if (!slot) {
+        return true;
+    }
+    if (const auto* inventory = std::get_if<HotbarSlot::Inventory>(&slot->value)) {
+        return item_slot_fits(inventory->item_slot);
+    }
+    const auto* skill = std::get_if<HotbarSlot::Skill>(&slot->value);
+    return skill == nullptr || skill->skill_slot.index < skill_page_size;
+}
+
 PacketResult<std::optional<ItemSlot>> decode_optional_item_slot(std::size_t code) {
     if (code == 0) {
         return std::nullopt;

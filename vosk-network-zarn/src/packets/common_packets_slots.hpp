@@ -52,6 +52,9 @@ PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<v
 [[nodiscard]] bool item_slot_fits(const vosk_game_common::ItemSlot& slot) noexcept;
 // Whether page × 30 + index fits the skill slot's byte and names the slot.
 [[nodiscard]] bool skill_slot_fits(const vosk_game_common::SkillSlot& slot) noexcept;
+// Whether a hotbar slot reads back as itself: its inventory slot fits and its skill index is
+// below 30 (page × 30 + index would name another page).
+[[nodiscard]] bool hotbar_slot_fits(const std::optional<vosk_game_common::HotbarSlot>& slot) noexcept;
 // An item slot code where 0 means none; any other code must name a slot.
 [[nodiscard]] PacketResult<std::optional<vosk_game_common::ItemSlot>> decode_optional_item_slot(std::size_t code);
 

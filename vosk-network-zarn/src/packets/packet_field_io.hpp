@@ -132,8 +132,10 @@ public:
         each(name, list, codec);
     }
 
-    // The writer's frame-size check; nothing to read.
+    // The writer's checks; nothing to read.
     void payload_limit(std::string_view) {}
+    template <class F>
+    void check(std::string_view, F&&) {}
 
 private:
     vosk_network_common::PacketReader cursor_;
@@ -235,14 +237,22 @@ public:
     // A payload larger than one frame can carry is refused, naming `field`.
     void payload_limit(std::string_view field) {
         static_assert(fallible, "a record whose writer cannot fail checks its payload size");
-        if (!error_ && writer_.data().size() > max_payload_size) {
+        if (!error_ && writer_.data().size() > wire::max_payload_size) {
             field_ = field;
             refuse();
         }
     }
 
-    // The largest payload a frame head can announce: its 11-bit size field holds payload + 6.
-    static constexpr std::size_t max_payload_size = 2047 - 6;
+    // A value the wire would carry but the receiver would read as another: refused when `fits()`
+    // is false, naming `field`.
+    template <class F>
+    void check(std::string_view field, F&& fits) {
+        static_assert(fallible, "a record whose writer cannot fail checks a value");
+        if (!error_ && !fits()) {
+            field_ = field;
+            refuse();
+        }
+    }
 
 private:
     void refuse() { error_ = out_of_bounds(fmt::format("{}.{}", record_, field_)); }

@@ -25,6 +25,7 @@
 #include <variant>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/numeric.hpp"
 #include "vosk-network-common/src/packet.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
 
@@ -196,6 +197,42 @@ struct FixedUtf8 {
 
 template <std::size_t size>
 inline constexpr FixedUtf8<size> fixed_utf8{};
+
+// A position's x and y as f32.
+struct XyF32 {
+    template <class V>
+    PacketResult<void> read(PacketReader& reader, V& position) const {
+        VOSK_TRY(position.x, reader.read_f32());
+        VOSK_TRY(position.y, reader.read_f32());
+        return {};
+    }
+    template <class V>
+    void write(PacketWriter& writer, const V& position) const {
+        writer.write_f32(position.x);
+        writer.write_f32(position.y);
+    }
+};
+inline constexpr XyF32 xy_f32{};
+
+// A position's x and y as f32 and its z as a signed 16-bit number: written saturated and truncated.
+struct XyF32ZI16 {
+    template <class V>
+    PacketResult<void> read(PacketReader& reader, V& position) const {
+        VOSK_CHECK(xy_f32.read(reader, position));
+        VOSK_TRY(const auto z, reader.read_i16());
+        position.z = static_cast<float>(z);
+        return {};
+    }
+    template <class V>
+    void write(PacketWriter& writer, const V& position) const {
+        xy_f32.write(writer, position);
+        writer.write_i16(vosk_core::saturating_cast<std::int16_t>(position.z));
+    }
+};
+inline constexpr XyF32ZI16 xy_f32_z_i16{};
+
+// The largest payload a frame head can announce: its 11-bit size field holds payload + 6.
+inline constexpr std::size_t max_payload_size = 2047 - 6;
 
 // The present value of an optional field whose presence the record knows from elsewhere (a
 // command, an earlier field): read into the optional; written only when it holds a value.
