@@ -52,7 +52,7 @@ enum class PacketClientMoveToggleType : std::uint8_t { Run = 0, Sit = 1, Drive =
 struct PacketClientMoveToggle {
     static constexpr std::uint16_t command = 0x782;
     PacketClientMoveToggleType toggle_type = PacketClientMoveToggleType::Run;
-    static void fields(auto& io, auto& r) { io("toggle_type", r.toggle_type, wire::enum_u8<0, 2>); }
+    static void fields(auto& io, auto& r) { io("toggle_type", r.toggle_type, wire::ranged_u8<0, 2>); }
     [[nodiscard]] static PacketResult<PacketClientMoveToggle> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientMoveToggle&, const PacketClientMoveToggle&) = default;
@@ -87,7 +87,7 @@ struct PacketClientMove {
 struct PacketClientIncreaseBasicStat {
     static constexpr std::uint16_t command = 0x7a9;
     vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
-    static void fields(auto& io, auto& r) { io("basic_stat_type", r.basic_stat_type, wire::enum_u8<0, 5>); }
+    static void fields(auto& io, auto& r) { io("basic_stat_type", r.basic_stat_type, wire::ranged_u8<0, 5>); }
     [[nodiscard]] static PacketResult<PacketClientIncreaseBasicStat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientIncreaseBasicStat&, const PacketClientIncreaseBasicStat&) = default;

@@ -62,7 +62,7 @@ struct PacketClientQuestRequest {
     std::uint8_t quest_slot = 0;
     std::uint32_t quest_id = 0;
     static void fields(auto& io, auto& r) {
-        io("request_type", r.request_type, wire::enum_u8<2, 3>);
+        io("request_type", r.request_type, wire::ranged_u8<2, 3>);
         io("quest_slot", r.quest_slot, wire::u8);
         io("quest_id", r.quest_id, wire::u32);
     }
@@ -90,7 +90,7 @@ enum class PacketClientReviveRequestType : std::uint8_t { CurrentZone = 1, SaveZ
 struct PacketClientReviveRequest {
     static constexpr std::uint16_t command = 0x755;
     PacketClientReviveRequestType revive_request_type = PacketClientReviveRequestType::CurrentZone;
-    static void fields(auto& io, auto& r) { io("revive_request_type", r.revive_request_type, wire::enum_u8<1, 2>); }
+    static void fields(auto& io, auto& r) { io("revive_request_type", r.revive_request_type, wire::ranged_u8<1, 2>); }
     [[nodiscard]] static PacketResult<PacketClientReviveRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientReviveRequest&, const PacketClientReviveRequest&) = default;

@@ -84,7 +84,7 @@ struct PacketClientPartyReply {
     PacketClientPartyReplyType reply_type = PacketClientPartyReplyType::Reject;
     ClientEntityId owner_entity_id;
     static void fields(auto& io, auto& r) {
-        io("reply_type", r.reply_type, wire::enum_u8<1, 4>);
+        io("reply_type", r.reply_type, wire::ranged_u8<1, 4>);
         io("owner_entity_id", r.owner_entity_id, wire::entity_id);
         io.ignored(wire::u16, std::uint16_t{0});
     }

@@ -6,6 +6,7 @@
 // ("<Record>.<field>", the top-level field of the record). Included by the files that define the
 // records' `read` and `write`; stateless, safe from any thread.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -132,6 +133,14 @@ public:
         each(name, list, codec);
     }
 
+    // Entries up to the end of the payload.
+    template <class T, class C>
+    void rest(std::string_view name, std::vector<T>& list, const C& codec) {
+        while (ok() && cursor_.remaining() > 0) {
+            (*this)(name, list.emplace_back(), codec);
+        }
+    }
+
     // The writer's checks; nothing to read.
     void payload_limit(std::string_view) {}
     template <class F>
@@ -212,12 +221,14 @@ public:
         if (depth_ == 0) {
             field_ = name;
         }
-        if (list.size() > limit) {
-            static_assert(fallible, "a record whose writer cannot fail has a list with a limit");
-            refuse();
-            return;
+        if constexpr (fallible) {
+            if (list.size() > limit) {
+                refuse();
+                return;
+            }
         }
-        codec.write(writer_, static_cast<W>(list.size()));
+        // A writer that cannot fail announces at most `limit` entries.
+        codec.write(writer_, static_cast<W>(std::min(list.size(), limit)));
     }
 
     template <class T, class C>
@@ -227,10 +238,19 @@ public:
         }
     }
 
+    // A writer that cannot fail writes the first `limit` entries.
     template <class W, class T, class C>
     void list(std::string_view name, const std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
               std::size_t limit, std::size_t = 0) {
         count(name, list, count_codec, limit);
+        for (std::size_t i = 0; i < list.size() && i < limit; ++i) {
+            (*this)(name, list[i], codec);
+        }
+    }
+
+    // Entries up to the end of the payload.
+    template <class T, class C>
+    void rest(std::string_view name, const std::vector<T>& list, const C& codec) {
         each(name, list, codec);
     }
 
@@ -264,12 +284,13 @@ private:
     std::optional<vosk_core::Error> error_;
 };
 
-// The record read by its field list from a packet of any command.
-template <class R>
-vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet) {
+// The record read by its field list from a packet of any command; `context` (a clock, for the
+// records that date something) goes to the field list after the record.
+template <class R, class... Context>
+vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
     FieldReader io(packet);
     R record{};
-    R::fields(io, record);
+    R::fields(io, record, context...);
     if (const auto error = io.error()) {
         return std::unexpected(*error);
     }
@@ -277,32 +298,42 @@ vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Pack
 }
 
 // The record from a packet of its command; any other command is InvalidPacket.
-template <class R>
-vosk_network_common::PacketResult<R> read_record(const vosk_network_common::Packet& packet) {
+template <class R, class... Context>
+vosk_network_common::PacketResult<R> read_record(const vosk_network_common::Packet& packet, const Context&... context) {
     if (packet.command != R::command) {
         return std::unexpected(vosk_network_common::PacketError::InvalidPacket);
     }
-    return read_fields<R>(packet);
+    return read_fields<R>(packet, context...);
 }
 
-// A record every value of which the wire can carry.
-template <class R>
-vosk_network_common::Packet write_record(const R& record, std::uint16_t command = R::command) {
+// A record every value of which the wire can carry, in a packet of `command`.
+template <class R, class... Context>
+vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
     FieldWriter<false> io(command, field_io_detail::record_name<R>());
-    R::fields(io, record);
+    R::fields(io, record, context...);
     return vosk_network_common::Packet(std::move(io.writer()));
 }
 
+template <class R, class... Context>
+vosk_network_common::Packet write_record(const R& record, const Context&... context) {
+    return write_record_as(R::command, record, context...);
+}
+
 // A record whose values may not fit their fields: the packet, or the first refusal.
-template <class R>
-vosk_core::Result<vosk_network_common::Packet> write_checked_record(const R& record,
-                                                                    std::uint16_t command = R::command) {
+template <class R, class... Context>
+vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
+                                                                       const Context&... context) {
     FieldWriter<true> io(command, field_io_detail::record_name<R>());
-    R::fields(io, record);
+    R::fields(io, record, context...);
     if (auto& error = io.error()) {
         return std::unexpected(std::move(*error));
     }
     return vosk_network_common::Packet(std::move(io.writer()));
+}
+
+template <class R, class... Context>
+vosk_core::Result<vosk_network_common::Packet> write_checked_record(const R& record, const Context&... context) {
+    return write_checked_record_as(R::command, record, context...);
 }
 
 } // namespace vosk_network_zarn

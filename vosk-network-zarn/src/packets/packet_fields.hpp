@@ -120,9 +120,9 @@ struct Narrow {
 template <class W>
 inline constexpr Narrow<W> narrow{};
 
-// An enumeration as its position in one byte; a code outside [first, last] is InvalidPacket.
+// A number or an enumeration's position in one byte; a code outside [first, last] is InvalidPacket.
 template <std::uint8_t first, std::uint8_t last>
-struct EnumU8 {
+struct RangedU8 {
     template <class E>
     PacketResult<void> read(PacketReader& reader, E& value) const {
         VOSK_TRY(const auto code, reader.read_u8());
@@ -139,7 +139,39 @@ struct EnumU8 {
 };
 
 template <std::uint8_t first, std::uint8_t last>
-inline constexpr EnumU8<first, last> enum_u8{};
+inline constexpr RangedU8<first, last> ranged_u8{};
+
+// A wider number whose wire field keeps only its low bits.
+template <class W>
+struct Truncate {
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        W wire = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
+        value = static_cast<T>(wire);
+        return {};
+    }
+    template <class T>
+    void write(PacketWriter& writer, T value) const {
+        Scalar<W>{}.write(writer, static_cast<W>(value));
+    }
+};
+
+template <class W>
+inline constexpr Truncate<W> truncate{};
+
+// A number counted from 0 that the wire counts from 1 (a wire 0 reads as 255).
+struct PlusOneU8 {
+    PacketResult<void> read(PacketReader& reader, std::uint8_t& value) const {
+        VOSK_TRY(const auto wire, reader.read_u8());
+        value = static_cast<std::uint8_t>(wire - 1);
+        return {};
+    }
+    void write(PacketWriter& writer, std::uint8_t value) const {
+        writer.write_u8(static_cast<std::uint8_t>(value + 1));
+    }
+};
+inline constexpr PlusOneU8 plus_one_u8{};
 
 // A flag: the byte 1 or 0 (any other byte reads as set).
 struct BoolU8 {
@@ -265,6 +297,21 @@ struct Fields {
     }
 };
 inline constexpr Fields fields{};
+
+// An element or part described in place by a field-list function `describe(io, value)`.
+template <class F>
+struct Described {
+    F describe;
+    template <class Io, class T>
+    void apply(Io& io, T& value) const {
+        io.nested([&] { describe(io, value); });
+    }
+};
+
+template <class F>
+constexpr Described<F> described(F describe) {
+    return Described<F>{describe};
+}
 
 // A fixed-size array, each element in codec C.
 template <class C>
