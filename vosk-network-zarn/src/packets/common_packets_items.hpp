@@ -73,6 +73,52 @@ inline constexpr Pair<read_stackable_item_full, write_stackable_item_full> stack
 inline constexpr Pair<read_equipment_ammo_part, write_equipment_ammo_part> equipment_ammo_part{};
 inline constexpr Pair<read_equipment_visible_part, write_equipment_visible_part> equipment_visible_part{};
 
+// The equipment item part of a kind known from elsewhere.
+struct EquipmentItemPart {
+    vosk_data::ItemType item_type;
+    PacketResult<void> read(PacketReader& reader, std::optional<vosk_game_common::EquipmentItem>& item) const {
+        VOSK_TRY(item, read_equipment_item_part(reader, item_type));
+        return {};
+    }
+    PacketEncodeResult write(PacketWriter& writer, const std::optional<vosk_game_common::EquipmentItem>& item) const {
+        return write_equipment_item_part(writer, item);
+    }
+};
+
+// Kind code 31 marks money, which must fit in 32 bits and be positive; an empty item does not read.
+struct DroppedItemFull {
+    PacketResult<void> read(PacketReader& reader, vosk_game_common::DroppedItem& item) const;
+    [[nodiscard]] bool fits(const vosk_game_common::DroppedItem& item) const noexcept;
+    PacketEncodeResult write(PacketWriter& writer, const vosk_game_common::DroppedItem& item) const;
+};
+inline constexpr DroppedItemFull dropped_item_full{};
+
+// A count byte, then each entry: an item slot code (u8) and the item full form.
+struct ItemSlotList {
+    template <class Io, class L>
+    void apply(Io& io, L& items) const {
+        io.list("", items, u8, described([](auto& entry_io, auto& entry) {
+                    entry_io("", entry.first, item_slot_u8);
+                    entry_io("", entry.second, item_full);
+                }),
+                255);
+    }
+};
+inline constexpr ItemSlotList item_slot_list{};
+
+// A count byte, then each entry: an index (u8) and the item full form.
+struct IndexedItemList {
+    template <class Io, class L>
+    void apply(Io& io, L& items) const {
+        io.list("", items, u8, described([](auto& entry_io, auto& entry) {
+                    entry_io("", entry.first, narrow<std::uint8_t>);
+                    entry_io("", entry.second, item_full);
+                }),
+                255);
+    }
+};
+inline constexpr IndexedItemList indexed_item_list{};
+
 } // namespace wire
 
 } // namespace vosk_network_zarn

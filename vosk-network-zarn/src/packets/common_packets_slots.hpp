@@ -60,6 +60,11 @@ PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<v
 
 namespace wire {
 
+template <>
+struct Blank<vosk_game_common::ItemSlot> {
+    static vosk_game_common::ItemSlot make() { return {vosk_game_common::ItemSlot::Equipment{}}; }
+};
+
 // A codec over one of the read/write pairs above.
 template <auto read_value, auto write_value>
 struct Pair {
@@ -67,6 +72,19 @@ struct Pair {
     PacketResult<void> read(PacketReader& reader, T& value) const {
         VOSK_TRY(value, read_value(reader));
         return {};
+    }
+    template <class T>
+    auto write(PacketWriter& writer, const T& value) const {
+        return write_value(writer, value);
+    }
+};
+
+// A codec over a reader that fills a value in place and its writer.
+template <auto read_value, auto write_value>
+struct InPlace {
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        return read_value(reader, value);
     }
     template <class T>
     auto write(PacketWriter& writer, const T& value) const {

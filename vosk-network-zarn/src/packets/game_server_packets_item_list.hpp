@@ -15,6 +15,8 @@
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_items.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 #include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
 
 namespace vosk_network_zarn {

@@ -112,7 +112,7 @@ public:
         }
         need(static_cast<std::size_t>(count) * element_size);
         if (ok()) {
-            list.resize(count);
+            list.assign(count, wire::Blank<T>::make());
         }
     }
 
@@ -137,9 +137,51 @@ public:
     template <class T, class C>
     void rest(std::string_view name, std::vector<T>& list, const C& codec) {
         while (ok() && cursor_.remaining() > 0) {
-            (*this)(name, list.emplace_back(), codec);
+            (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
         }
     }
+
+    // An optional field whose presence the record knows from elsewhere (its command, an earlier
+    // field): the caller reads it only when it is there.
+    template <class T, class C>
+    void present(std::string_view name, std::optional<T>& value, const C& codec) {
+        if (!ok()) {
+            return;
+        }
+        T inner = wire::Blank<T>::make();
+        (*this)(name, inner, codec);
+        if (ok()) {
+            value = std::move(inner);
+        }
+    }
+
+    // An optional tail: read when at least `size` bytes remain.
+    template <class T, class C>
+    void tail(std::string_view name, std::optional<T>& value, std::size_t size, const C& codec) {
+        if (ok() && cursor_.remaining() >= size) {
+            present(name, value, codec);
+        }
+    }
+
+    // An optional part whose damage is no error: anything wrong in it leaves it empty.
+    template <class T, class C>
+    void attempt(std::string_view name, std::optional<T>& value, const C& codec) {
+        if (!ok()) {
+            return;
+        }
+        present(name, value, codec);
+        if (!ok()) {
+            error_.reset();
+            value.reset();
+        }
+    }
+
+    // Bytes the writer adds that the reader does not take.
+    template <class C, class T>
+    void filler(const C&, T) {}
+
+    // A flag the packet's command carries: set when the command is `when`.
+    void command_flag(bool& flag, std::uint16_t when) { flag = command_ == when; }
 
     // The writer's checks; nothing to read.
     void payload_limit(std::string_view) {}
@@ -173,6 +215,13 @@ public:
         }
         if (depth_ == 0 && !name.empty()) {
             field_ = name;
+        }
+        if constexpr (requires { codec.fits(value); }) {
+            static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
+            if (!codec.fits(value)) {
+                refuse();
+                return;
+            }
         }
         if constexpr (requires { codec.apply(*this, value); }) {
             codec.apply(*this, value);
@@ -218,7 +267,7 @@ public:
         if (error_) {
             return;
         }
-        if (depth_ == 0) {
+        if (depth_ == 0 && !name.empty()) {
             field_ = name;
         }
         if constexpr (fallible) {
@@ -252,6 +301,30 @@ public:
     template <class T, class C>
     void rest(std::string_view name, const std::vector<T>& list, const C& codec) {
         each(name, list, codec);
+    }
+
+    template <class T, class C>
+    void present(std::string_view name, const std::optional<T>& value, const C& codec) {
+        if (value) {
+            (*this)(name, *value, codec);
+        }
+    }
+
+    template <class T, class C>
+    void tail(std::string_view name, const std::optional<T>& value, std::size_t, const C& codec) {
+        present(name, value, codec);
+    }
+
+    template <class T, class C>
+    void attempt(std::string_view name, const std::optional<T>& value, const C& codec) {
+        present(name, value, codec);
+    }
+
+    void command_flag(bool, std::uint16_t) {}
+
+    template <class C, class T>
+    void filler(const C& codec, T value) {
+        (*this)("", value, codec);
     }
 
     // A payload larger than one frame can carry is refused, naming `field`.

@@ -16,6 +16,7 @@
 // field lists, variants) instead have `apply(io, value)` and run their parts through the same `io`.
 // Stateless; safe from any thread.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -98,12 +99,16 @@ inline constexpr Scalar<std::int64_t> i64{};
 inline constexpr Scalar<float> f32{};
 
 // A wider integer in a narrower wire number: a value outside the wire type's range is refused.
-template <class W>
+// With `nonzero`, a wire 0 is InvalidPacket.
+template <class W, bool nonzero = false>
 struct Narrow {
     template <class T>
     PacketResult<void> read(PacketReader& reader, T& value) const {
         W wire = 0;
         VOSK_CHECK(Scalar<W>{}.read(reader, wire));
+        if (nonzero && wire == 0) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
         value = static_cast<T>(wire);
         return {};
     }
@@ -119,6 +124,46 @@ struct Narrow {
 
 template <class W>
 inline constexpr Narrow<W> narrow{};
+template <class W>
+inline constexpr Narrow<W, true> narrow_nonzero{};
+
+// A number the wire keeps in W, written clamped to W's range.
+template <class W>
+struct Saturating {
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        W wire = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
+        value = static_cast<T>(wire);
+        return {};
+    }
+    template <class T>
+    void write(PacketWriter& writer, T value) const {
+        Scalar<W>{}.write(writer, vosk_core::saturating_cast<W>(value));
+    }
+};
+
+template <class W>
+inline constexpr Saturating<W> saturating{};
+
+// A duration as a whole number of `Unit` in W; the writer keeps the low bits.
+template <class W, class Unit>
+struct Duration {
+    template <class D>
+    PacketResult<void> read(PacketReader& reader, D& value) const {
+        W wire = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
+        value = Unit(wire);
+        return {};
+    }
+    template <class D>
+    void write(PacketWriter& writer, D value) const {
+        Scalar<W>{}.write(writer, static_cast<W>(std::chrono::duration_cast<Unit>(value).count()));
+    }
+};
+
+template <class W, class Unit>
+inline constexpr Duration<W, Unit> duration{};
 
 // A number or an enumeration's position in one byte; a code outside [first, last] is InvalidPacket.
 template <std::uint8_t first, std::uint8_t last>
@@ -140,6 +185,28 @@ struct RangedU8 {
 
 template <std::uint8_t first, std::uint8_t last>
 inline constexpr RangedU8<first, last> ranged_u8{};
+
+// An enumeration whose wire code is its position + 1, with `count` codes; any other code is
+// InvalidPacket.
+template <std::uint8_t count>
+struct PlusOneEnumU8 {
+    template <class E>
+    PacketResult<void> read(PacketReader& reader, E& value) const {
+        VOSK_TRY(const auto code, reader.read_u8());
+        if (code == 0 || code > count) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
+        value = static_cast<E>(code - 1);
+        return {};
+    }
+    template <class E>
+    void write(PacketWriter& writer, E value) const {
+        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(value) + 1));
+    }
+};
+
+template <std::uint8_t count>
+inline constexpr PlusOneEnumU8<count> plus_one_enum_u8{};
 
 // A wider number whose wire field keeps only its low bits.
 template <class W>
@@ -172,6 +239,50 @@ struct PlusOneU8 {
     }
 };
 inline constexpr PlusOneU8 plus_one_u8{};
+
+// An enumeration whose position i travels as `codes[i]`; any other code is InvalidPacket.
+template <std::uint8_t... codes>
+struct MappedU8 {
+    template <class E>
+    PacketResult<void> read(PacketReader& reader, E& value) const {
+        constexpr std::uint8_t table[] = {codes...};
+        VOSK_TRY(const auto code, reader.read_u8());
+        for (std::size_t i = 0; i < sizeof...(codes); ++i) {
+            if (table[i] == code) {
+                value = static_cast<E>(i);
+                return {};
+            }
+        }
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    template <class E>
+    void write(PacketWriter& writer, E value) const {
+        constexpr std::uint8_t table[] = {codes...};
+        writer.write_u8(table[static_cast<std::size_t>(value)]);
+    }
+};
+
+template <std::uint8_t... codes>
+inline constexpr MappedU8<codes...> mapped_u8{};
+
+// A one-member wrapper (`Money`, `Team`) by codec C on its `value`.
+template <class C>
+struct ValueOf {
+    C codec;
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& wrapper) const {
+        return codec.read(reader, wrapper.value);
+    }
+    template <class T>
+    auto write(PacketWriter& writer, const T& wrapper) const {
+        return codec.write(writer, wrapper.value);
+    }
+};
+
+template <class C>
+constexpr ValueOf<C> value_of(C codec) {
+    return ValueOf<C>{codec};
+}
 
 // A flag: the byte 1 or 0 (any other byte reads as set).
 struct BoolU8 {
@@ -208,6 +319,48 @@ struct IdU16 {
     }
 };
 inline constexpr IdU16 id_u16{};
+
+// An id type that refuses some raw values (`Id::make(raw)` is empty for them: InvalidPacket), in W.
+template <class W>
+struct MadeId {
+    template <class Id>
+    PacketResult<void> read(PacketReader& reader, Id& value) const {
+        W raw = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, raw));
+        const auto id = Id::make(raw);
+        if (!id) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
+        value = *id;
+        return {};
+    }
+    template <class Id>
+    void write(PacketWriter& writer, const Id& value) const {
+        Scalar<W>{}.write(writer, static_cast<W>(value.get()));
+    }
+};
+
+template <class W>
+inline constexpr MadeId<W> made_id{};
+
+// An id type whose raw value is refused when it does not fit W.
+template <class W>
+struct NarrowId {
+    template <class Id>
+    PacketResult<void> read(PacketReader& reader, Id& value) const {
+        W raw = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, raw));
+        value = Id(raw);
+        return {};
+    }
+    template <class Id>
+    bool write(PacketWriter& writer, const Id& value) const {
+        return Narrow<W>{}.write(writer, value.get());
+    }
+};
+
+template <class W>
+inline constexpr NarrowId<W> narrow_id{};
 
 // Text up to its NUL, which is written after it.
 struct NullTerminatedUtf8 {
@@ -266,29 +419,6 @@ inline constexpr XyF32ZI16 xy_f32_z_i16{};
 // The largest payload a frame head can announce: its 11-bit size field holds payload + 6.
 inline constexpr std::size_t max_payload_size = 2047 - 6;
 
-// The present value of an optional field whose presence the record knows from elsewhere (a
-// command, an earlier field): read into the optional; written only when it holds a value.
-template <class C>
-struct Some {
-    C codec;
-    template <class T>
-    PacketResult<void> read(PacketReader& reader, std::optional<T>& value) const {
-        T inner{};
-        VOSK_CHECK(codec.read(reader, inner));
-        value = std::move(inner);
-        return {};
-    }
-    template <class T>
-    auto write(PacketWriter& writer, const std::optional<T>& value) const {
-        return codec.write(writer, *value);
-    }
-};
-
-template <class C>
-constexpr Some<C> some(C codec) {
-    return Some<C>{codec};
-}
-
 // An element or part described by its own `fields` list.
 struct Fields {
     template <class Io, class T>
@@ -297,6 +427,26 @@ struct Fields {
     }
 };
 inline constexpr Fields fields{};
+
+// A part described by its own `fields` list whose fields are named as the record's own.
+struct Flat {
+    template <class Io, class T>
+    void apply(Io& io, T& value) const {
+        std::remove_const_t<T>::fields(io, value);
+    }
+};
+inline constexpr Flat flat{};
+
+// A value for the reader to fill in. Types without a usable default constructor specialise it.
+template <class T>
+struct Blank {
+    static T make() { return T{}; }
+};
+
+template <class A, class B>
+struct Blank<std::pair<A, B>> {
+    static std::pair<A, B> make() { return {Blank<A>::make(), Blank<B>::make()}; }
+};
 
 // An element or part described in place by a field-list function `describe(io, value)`.
 template <class F>
