@@ -69,6 +69,22 @@ inline constexpr Pair<read_entity_id, write_entity_id> entity_id{};
 inline constexpr Pair<read_option_entity_id, write_option_entity_id> option_entity_id{};
 inline constexpr Pair<read_spawn_command_state, write_spawn_command_state> spawn_command_state{};
 
+// The party rules byte of a record with `item_sharing` and `xp_sharing`.
+struct PartyRulesOf {
+    template <class R>
+    PacketResult<void> read(PacketReader& reader, R& r) const {
+        VOSK_TRY(const auto rules, read_party_rules(reader));
+        r.item_sharing = rules.first;
+        r.xp_sharing = rules.second;
+        return {};
+    }
+    template <class R>
+    void write(PacketWriter& writer, const R& r) const {
+        write_party_rules(writer, r.item_sharing, r.xp_sharing);
+    }
+};
+inline constexpr PartyRulesOf party_rules_of{};
+
 } // namespace wire
 
 } // namespace vosk_network_zarn
