@@ -158,6 +158,17 @@ struct CheckedSkillSlotU8 {
 };
 inline constexpr CheckedSkillSlotU8 checked_skill_slot_u8{};
 
+// The skill slot code, refused when page × 30 + index does not fit its byte.
+struct SkillSlotCodeU8 {
+    PacketResult<void> read(PacketReader& reader, vosk_game_common::SkillSlot& slot) const {
+        return skill_slot_u8.read(reader, slot);
+    }
+    bool write(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) const {
+        return Narrow<std::uint8_t>{}.write(writer, slot.page * 30 + slot.index);
+    }
+};
+inline constexpr SkillSlotCodeU8 skill_slot_code_u8{};
+
 } // namespace wire
 
 } // namespace vosk_network_zarn

@@ -69,6 +69,22 @@ inline constexpr Pair<read_entity_id, write_entity_id> entity_id{};
 inline constexpr Pair<read_option_entity_id, write_option_entity_id> option_entity_id{};
 inline constexpr Pair<read_spawn_command_state, write_spawn_command_state> spawn_command_state{};
 
+// The damage word of a record with `damage`, `is_killed` and `is_immediate`; bit-packed, so the
+// three fields travel together.
+struct DamageWordOf {
+    template <class R>
+    PacketResult<void> read(PacketReader& reader, R& r) const {
+        VOSK_TRY(const auto word, read_damage_u16(reader));
+        std::tie(r.damage, r.is_killed, r.is_immediate) = word;
+        return {};
+    }
+    template <class R>
+    void write(PacketWriter& writer, const R& r) const {
+        write_damage_u16(writer, r.damage, r.is_killed, r.is_immediate);
+    }
+};
+inline constexpr DamageWordOf damage_word_of{};
+
 // The party rules byte of a record with `item_sharing` and `xp_sharing`.
 struct PartyRulesOf {
     template <class R>

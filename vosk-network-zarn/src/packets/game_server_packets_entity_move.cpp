@@ -23,16 +23,4 @@ Packet PacketServerMoveEntity::write() const {
     return write_record_as(move_mode ? command_with_move_mode : command_without_move_mode, *this);
 }
 
-PacketResult<void> PacketServerDamageEntity::DamageWord::read(vosk_network_common::PacketReader& reader,
-                                                              PacketServerDamageEntity& r) const {
-    VOSK_TRY(const auto word, read_damage_u16(reader));
-    std::tie(r.damage, r.is_killed, r.is_immediate) = word;
-    return {};
-}
-
-void PacketServerDamageEntity::DamageWord::write(vosk_network_common::PacketWriter& writer,
-                                                 const PacketServerDamageEntity& r) const {
-    write_damage_u16(writer, r.damage, r.is_killed, r.is_immediate);
-}
-
 } // namespace vosk_network_zarn

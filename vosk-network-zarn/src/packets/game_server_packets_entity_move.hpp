@@ -130,15 +130,10 @@ struct PacketServerDamageEntity {
     vosk_game_common::Damage damage;
     bool is_killed = false;
     bool is_immediate = false;
-    // Hand-written: the damage and both flags share one bit-packed word.
-    struct DamageWord {
-        PacketResult<void> read(vosk_network_common::PacketReader& reader, PacketServerDamageEntity& r) const;
-        void write(vosk_network_common::PacketWriter& writer, const PacketServerDamageEntity& r) const;
-    };
     static void fields(auto& io, auto& r) {
         io("attacker_entity_id", r.attacker_entity_id, wire::entity_id);
         io("defender_entity_id", r.defender_entity_id, wire::entity_id);
-        io("damage", r, DamageWord{});
+        io("damage", r, wire::damage_word_of);
     }
     [[nodiscard]] static PacketResult<PacketServerDamageEntity> read(const Packet& packet);
     [[nodiscard]] Packet write() const;

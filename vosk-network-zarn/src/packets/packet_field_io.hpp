@@ -133,10 +133,10 @@ public:
         each(name, list, codec);
     }
 
-    // Entries up to the end of the payload.
+    // Entries up to the end of the payload; fewer than `element_size` bytes left over are ignored.
     template <class T, class C>
-    void rest(std::string_view name, std::vector<T>& list, const C& codec) {
-        while (ok() && cursor_.remaining() > 0) {
+    void rest(std::string_view name, std::vector<T>& list, const C& codec, std::size_t element_size = 1) {
+        while (ok() && cursor_.remaining() >= element_size) {
             (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
         }
     }
@@ -299,7 +299,7 @@ public:
 
     // Entries up to the end of the payload.
     template <class T, class C>
-    void rest(std::string_view name, const std::vector<T>& list, const C& codec) {
+    void rest(std::string_view name, const std::vector<T>& list, const C& codec, std::size_t = 1) {
         each(name, list, codec);
     }
 

@@ -343,6 +343,25 @@ struct MadeId {
 template <class W>
 inline constexpr MadeId<W> made_id{};
 
+// An optional id type: `Id::make(raw)`, 0 and other refused raw values reading as none, in W.
+template <class W>
+struct OptionalMadeId {
+    template <class Id>
+    PacketResult<void> read(PacketReader& reader, std::optional<Id>& value) const {
+        W raw = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, raw));
+        value = Id::make(raw);
+        return {};
+    }
+    template <class Id>
+    void write(PacketWriter& writer, const std::optional<Id>& value) const {
+        Scalar<W>{}.write(writer, value ? static_cast<W>(value->get()) : W{0});
+    }
+};
+
+template <class W>
+inline constexpr OptionalMadeId<W> optional_made_id{};
+
 // An id type whose raw value is refused when it does not fit W.
 template <class W>
 struct NarrowId {
