@@ -141,6 +141,20 @@ public:
         }
     }
 
+    // Entries up to the end of the payload or up to the first that does not read, which is dropped.
+    template <class T, class C>
+    void rest_while_readable(std::string_view name, std::vector<T>& list, const C& codec) {
+        while (ok() && cursor_.remaining() > 0) {
+            T element = wire::Blank<T>::make();
+            (*this)(name, element, codec);
+            if (!ok()) {
+                error_.reset();
+                return;
+            }
+            list.push_back(std::move(element));
+        }
+    }
+
     // An optional field whose presence the record knows from elsewhere (its command, an earlier
     // field): the caller reads it only when it is there.
     template <class T, class C>
@@ -300,6 +314,11 @@ public:
     // Entries up to the end of the payload.
     template <class T, class C>
     void rest(std::string_view name, const std::vector<T>& list, const C& codec, std::size_t = 1) {
+        each(name, list, codec);
+    }
+
+    template <class T, class C>
+    void rest_while_readable(std::string_view name, const std::vector<T>& list, const C& codec) {
         each(name, list, codec);
     }
 

@@ -22,4 +22,17 @@ void NullTerminatedUtf8::write(PacketWriter& writer, const std::string& value) c
     writer.write_null_terminated_utf8(value);
 }
 
+PacketResult<void> TrailingText::read(PacketReader& reader, std::string& value) const {
+    if (const auto text = reader.read_null_terminated_utf8()) {
+        value = std::string(*text);
+    }
+    return {};
+}
+
+void TrailingText::write(PacketWriter& writer, const std::string& value) const {
+    if (!value.empty()) {
+        writer.write_null_terminated_utf8(value);
+    }
+}
+
 } // namespace vosk_network_zarn::wire

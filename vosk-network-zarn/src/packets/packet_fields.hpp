@@ -388,6 +388,13 @@ struct NullTerminatedUtf8 {
 };
 inline constexpr NullTerminatedUtf8 null_terminated_utf8{};
 
+// Text at the end that may be missing or unreadable (it reads as empty); empty text is not written.
+struct TrailingText {
+    PacketResult<void> read(PacketReader& reader, std::string& value) const;
+    void write(PacketWriter& writer, const std::string& value) const;
+};
+inline constexpr TrailingText trailing_text{};
+
 // Text in exactly `size` bytes: cut to them and padded with NULs.
 template <std::size_t size>
 struct FixedUtf8 {
@@ -468,18 +475,28 @@ struct Blank<std::pair<A, B>> {
 };
 
 // An element or part described in place by a field-list function `describe(io, value)`.
-template <class F>
+// `described_flat`: its fields are named as the record's own.
+template <class F, bool flat = false>
 struct Described {
     F describe;
     template <class Io, class T>
     void apply(Io& io, T& value) const {
-        io.nested([&] { describe(io, value); });
+        if constexpr (flat) {
+            describe(io, value);
+        } else {
+            io.nested([&] { describe(io, value); });
+        }
     }
 };
 
 template <class F>
 constexpr Described<F> described(F describe) {
     return Described<F>{describe};
+}
+
+template <class F>
+constexpr Described<F, true> described_flat(F describe) {
+    return Described<F, true>{describe};
 }
 
 // A fixed-size array, each element in codec C.
