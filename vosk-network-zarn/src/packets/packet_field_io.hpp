@@ -190,6 +190,18 @@ public:
         }
     }
 
+    // `size` bytes the reader skips and the writer fills with 0.
+    void skip(std::size_t size) {
+        if (!ok()) {
+            return;
+        }
+        if (auto skipped = cursor_.read_fixed_length_bytes(size); !skipped) {
+            error_ = skipped.error();
+        }
+    }
+    // `size` zero bytes the writer adds at the end and the reader does not take.
+    void padding(std::size_t) {}
+
     // Bytes the writer adds that the reader does not take.
     template <class C, class T>
     void filler(const C&, T) {}
@@ -340,6 +352,15 @@ public:
     }
 
     void command_flag(bool, std::uint16_t) {}
+
+    void skip(std::size_t size) { padding(size); }
+    void padding(std::size_t size) {
+        if (!error_) {
+            for (std::size_t i = 0; i < size; ++i) {
+                writer_.write_u8(0);
+            }
+        }
+    }
 
     template <class C, class T>
     void filler(const C& codec, T value) {

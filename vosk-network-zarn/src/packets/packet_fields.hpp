@@ -362,6 +362,27 @@ struct OptionalMadeId {
 template <class W>
 inline constexpr OptionalMadeId<W> optional_made_id{};
 
+// An optional number, 0 for none, in W; a value outside W is refused.
+template <class W>
+struct OptionalNonzero {
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, std::optional<T>& value) const {
+        W raw = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, raw));
+        if (raw != 0) {
+            value = static_cast<T>(raw);
+        }
+        return {};
+    }
+    template <class T>
+    bool write(PacketWriter& writer, const std::optional<T>& value) const {
+        return Narrow<W>{}.write(writer, value.value_or(0));
+    }
+};
+
+template <class W>
+inline constexpr OptionalNonzero<W> optional_nonzero{};
+
 // An id type whose raw value is refused when it does not fit W.
 template <class W>
 struct NarrowId {
