@@ -101,7 +101,7 @@ struct ItemSlotList {
                     entry_io("", entry.first, item_slot_u8);
                     entry_io("", entry.second, item_full);
                 }),
-                255);
+                255, 7);
     }
 };
 inline constexpr ItemSlotList item_slot_list{};
@@ -114,7 +114,7 @@ struct IndexedItemList {
                     entry_io("", entry.first, narrow<std::uint8_t>);
                     entry_io("", entry.second, item_full);
                 }),
-                255);
+                255, 7);
     }
 };
 inline constexpr IndexedItemList indexed_item_list{};

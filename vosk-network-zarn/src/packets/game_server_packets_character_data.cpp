@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "vosk-network-zarn/src/packets/game_server_packets_entity_support.hpp"
 #include "vosk-network-zarn/src/packets/packet_field_io.hpp"
 
 namespace vosk_network_zarn {
 namespace {
 
-using game_server_packets::detail::narrow;
 using vosk_data::SkillId;
 using vosk_game_common::ActiveQuest;
 
@@ -45,11 +43,12 @@ PacketEncodeResult write_active_quest(PacketWriter& writer, const std::optional<
         write_zeros(writer, 2 + 4 + 10 * 2 + 4 + vosk_game_common::active_quest_item_count * 6);
         return {};
     }
-    VOSK_TRY(const auto quest_id, narrow<std::uint16_t>(quest->quest_id, "ActiveQuest.quest_id"));
-    VOSK_TRY(const auto expire_time,
-             narrow<std::uint32_t>(quest->expire_time ? quest->expire_time->get() : 0, "ActiveQuest.expire_time"));
-    writer.write_u16(quest_id);
-    writer.write_u32(expire_time);
+    if (!wire::narrow<std::uint16_t>.write(writer, quest->quest_id)) {
+        return std::unexpected(out_of_bounds("ActiveQuest.quest_id"));
+    }
+    if (!wire::narrow<std::uint32_t>.write(writer, quest->expire_time ? quest->expire_time->get() : 0)) {
+        return std::unexpected(out_of_bounds("ActiveQuest.expire_time"));
+    }
     for (const auto variable : quest->variables) {
         writer.write_u16(variable);
     }

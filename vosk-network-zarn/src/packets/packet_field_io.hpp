@@ -47,7 +47,8 @@ class FieldReader {
 public:
     static constexpr bool reading = true;
 
-    explicit FieldReader(const vosk_network_common::Packet& packet) : cursor_(packet), command_(packet.command) {}
+    FieldReader(vosk_network_common::PacketReader& cursor, std::uint16_t command)
+        : cursor_(cursor), command_(command) {}
 
     [[nodiscard]] bool ok() const noexcept { return !error_; }
     [[nodiscard]] std::optional<vosk_network_common::PacketError> error() const noexcept { return error_; }
@@ -126,11 +127,23 @@ public:
         }
     }
 
+    // A counted list. Entries are made as they are read: the count alone allocates no more than the
+    // bytes left can hold.
     template <class W, class T, class C>
     void list(std::string_view name, std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
-              std::size_t limit, std::size_t element_size = 0) {
-        count(name, list, count_codec, limit, element_size);
-        each(name, list, codec);
+              std::size_t limit, std::size_t element_size = 1) {
+        W count = 0;
+        (*this)("", count, count_codec);
+        if (ok() && count > limit) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+        if (!ok()) {
+            return;
+        }
+        list.reserve(std::min<std::size_t>(count, cursor_.remaining() / std::max<std::size_t>(element_size, 1)));
+        for (W i = 0; i < count && ok(); ++i) {
+            (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
+        }
     }
 
     // Entries up to the end of the payload; fewer than `element_size` bytes left over are ignored.
@@ -215,7 +228,7 @@ public:
     void check(std::string_view, F&&) {}
 
 private:
-    vosk_network_common::PacketReader cursor_;
+    vosk_network_common::PacketReader& cursor_;
     std::uint16_t command_;
     std::optional<vosk_network_common::PacketError> error_;
 };
@@ -226,7 +239,9 @@ class FieldWriter {
 public:
     static constexpr bool reading = false;
 
-    FieldWriter(std::uint16_t command, std::string_view record) : writer_(command), record_(record) {}
+    // Errors name "<record>.<field>"; with `field` given, every error names it instead.
+    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record, std::string_view field = {})
+        : writer_(writer), record_(record), fixed_field_(field) {}
 
     [[nodiscard]] bool ok() const noexcept { return !error_; }
     [[nodiscard]] std::uint16_t command() const noexcept { return writer_.command(); }
@@ -388,10 +403,14 @@ public:
     }
 
 private:
-    void refuse() { error_ = out_of_bounds(fmt::format("{}.{}", record_, field_)); }
+    void refuse() {
+        error_ =
+            out_of_bounds(fixed_field_.empty() ? fmt::format("{}.{}", record_, field_) : std::string(fixed_field_));
+    }
 
-    vosk_network_common::PacketWriter writer_;
+    vosk_network_common::PacketWriter& writer_;
     std::string_view record_;
+    std::string_view fixed_field_;
     std::string_view field_;
     int depth_ = 0;
     std::optional<vosk_core::Error> error_;
@@ -401,7 +420,8 @@ private:
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
 vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
-    FieldReader io(packet);
+    vosk_network_common::PacketReader cursor(packet);
+    FieldReader io(cursor, packet.command);
     R record{};
     R::fields(io, record, context...);
     if (const auto error = io.error()) {
@@ -422,9 +442,10 @@ vosk_network_common::PacketResult<R> read_record(const vosk_network_common::Pack
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
 vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
-    FieldWriter<false> io(command, field_io_detail::record_name<R>());
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<false> io(writer, field_io_detail::record_name<R>());
     R::fields(io, record, context...);
-    return vosk_network_common::Packet(std::move(io.writer()));
+    return vosk_network_common::Packet(std::move(writer));
 }
 
 template <class R, class... Context>
@@ -436,17 +457,42 @@ vosk_network_common::Packet write_record(const R& record, const Context&... cont
 template <class R, class... Context>
 vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
                                                                        const Context&... context) {
-    FieldWriter<true> io(command, field_io_detail::record_name<R>());
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<true> io(writer, field_io_detail::record_name<R>());
     R::fields(io, record, context...);
     if (auto& error = io.error()) {
         return std::unexpected(std::move(*error));
     }
-    return vosk_network_common::Packet(std::move(io.writer()));
+    return vosk_network_common::Packet(std::move(writer));
 }
 
 template <class R, class... Context>
 vosk_core::Result<vosk_network_common::Packet> write_checked_record(const R& record, const Context&... context) {
     return write_checked_record_as(R::command, record, context...);
+}
+
+// One part read by codec C at the cursor, for the shared pieces that are read on their own.
+template <class T, class C>
+vosk_network_common::PacketResult<T> read_part(vosk_network_common::PacketReader& cursor, const C& codec) {
+    FieldReader io(cursor, 0);
+    T value = wire::Blank<T>::make();
+    io("", value, codec);
+    if (const auto error = io.error()) {
+        return std::unexpected(*error);
+    }
+    return value;
+}
+
+// One part written by codec C; a refusal names `field`.
+template <class T, class C>
+PacketEncodeResult write_part(vosk_network_common::PacketWriter& writer, const T& value, const C& codec,
+                              std::string_view field) {
+    FieldWriter<true> io(writer, {}, field);
+    io(field, value, codec);
+    if (auto& error = io.error()) {
+        return std::unexpected(std::move(*error));
+    }
+    return {};
 }
 
 } // namespace vosk_network_zarn
