@@ -23,6 +23,7 @@
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_status_effects.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_values.hpp"
+#include "vosk-network-zarn/src/packets/game_server_packets_entity_spawn.hpp"
 
 namespace vosk_network_zarn {
 
@@ -60,13 +61,7 @@ struct PacketServerSpawnEntityCharacter {
         vosk_data::VehiclePartIndex::Arms};
     static void fields(auto& io, auto& r) {
         auto& info = r.character_info;
-        io("entity_id", r.entity_id, wire::entity_id);
-        io("position", r.position, wire::xy_f32);
-        io("spawn_command_state", r.spawn_command_state, wire::spawn_command_state);
-        io("move_mode", r.move_mode, wire::move_mode_u8);
-        io("health", r.health.hp, wire::i32);
-        io("team", r.team.id, wire::u32);
-        io("status_effects", r.status_effects, wire::status_effects_flags_u32);
+        spawned_entity_fields(io, r);
         io("gender", info.gender, wire::character_gender_u8);
         io("move_speed", r.move_speed.speed, wire::saturating<std::uint16_t>);
         io("passive_attack_speed", r.passive_attack_speed, wire::narrow<std::uint16_t>);

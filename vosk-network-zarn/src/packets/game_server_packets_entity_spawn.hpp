@@ -27,8 +27,8 @@ using vosk_game_common::ClientEntityId;
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
 
-// The fields that NPC and monster spawns share, up to the quest index. Positions read with z = 0.
-void spawn_head_fields(auto& io, auto& r) {
+// The fields every spawn of a moving entity starts with. Positions read with z = 0.
+void spawned_entity_fields(auto& io, auto& r) {
     io("entity_id", r.entity_id, wire::entity_id);
     io("position", r.position, wire::xy_f32);
     io("spawn_command_state", r.spawn_command_state, wire::spawn_command_state);
@@ -36,6 +36,11 @@ void spawn_head_fields(auto& io, auto& r) {
     io("health", r.health.hp, wire::i32);
     io("team", r.team.id, wire::u32);
     io("status_effects", r.status_effects, wire::status_effects_flags_u32);
+}
+
+// The fields that NPC and monster spawns share, up to the quest index. Positions read with z = 0.
+void spawn_head_fields(auto& io, auto& r) {
+    spawned_entity_fields(io, r);
     io("npc", r.npc.id, wire::made_id<std::uint16_t>);
     io("npc", r.npc.quest_index, wire::u16);
 }

@@ -179,15 +179,7 @@ struct PacketServerPickupItemDropResult {
 
     // Hand-written: the result code picks the layout, and the item form itself says whether money
     // or an item was picked up (an item needs a slot that names one).
-    struct Result {
-        template <class Io, class V>
-        void apply(Io& io, V& result) const {
-            if constexpr (Io::reading) {
-                read(io, result);
-            } else {
-                write(io, result);
-            }
-        }
+    struct Result : wire::Split<Result> {
         static void read(auto& io, std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError>& result) {
             std::uint8_t code = 0;
             io("", code, wire::u8);

@@ -149,15 +149,7 @@ struct PacketServerPartyReply {
     std::variant<AcceptCreate, AcceptInvite, RejectInvite, Delete, ChangeOwner, MemberKicked, MemberDisconnect> value;
 
     // Hand-written: the leading code picks the layout and, for a refused invite, the reason.
-    struct Reply {
-        template <class Io, class V>
-        void apply(Io& io, V& value) const {
-            if constexpr (Io::reading) {
-                read(io, value);
-            } else {
-                write(io, value);
-            }
-        }
+    struct Reply : wire::Split<Reply> {
         static void read(auto& io, auto& value) {
             std::uint8_t code = 0;
             io("", code, wire::u8);
@@ -255,18 +247,10 @@ struct PacketServerPartyMembers {
 
     // Hand-written: a member count of 255 switches to the leave layout, and the owner is the first
     // member on the wire.
-    struct Members {
+    struct Members : wire::Split<Members> {
         static constexpr std::uint8_t leave_count = 255;
         // The smallest party member record: the fixed fields and an empty name's terminator.
         static constexpr std::size_t member_min_size = 21;
-        template <class Io, class V>
-        void apply(Io& io, V& value) const {
-            if constexpr (Io::reading) {
-                read(io, value);
-            } else {
-                write(io, value);
-            }
-        }
         static void read(auto& io, auto& value) {
             List list;
             std::uint8_t count = 0;

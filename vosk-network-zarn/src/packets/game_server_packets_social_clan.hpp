@@ -160,7 +160,7 @@ struct PacketServerClanCommand {
     };
     // Hand-written: the sub-command byte picks the kind; a range of codes are the create errors,
     // and a member status is connected or disconnected by its channel, not its code.
-    struct Value {
+    struct Value : wire::Split<Value> {
         static constexpr std::uint8_t clan_info = 0x33;
         static constexpr std::uint8_t character_update_clan = 0x35;
         static constexpr std::uint8_t create_error = 0x41;
@@ -170,14 +170,6 @@ struct PacketServerClanCommand {
         static constexpr std::uint8_t member_connected = 0x73;
         static constexpr std::uint8_t member_disconnected = 0x74;
 
-        template <class Io, class V>
-        void apply(Io& io, V& value) const {
-            if constexpr (Io::reading) {
-                read(io, value);
-            } else {
-                write(io, value);
-            }
-        }
         template <class T>
         static void read_as(auto& io, auto& value) {
             T alternative;

@@ -98,6 +98,18 @@ inline constexpr Scalar<std::uint64_t> u64{};
 inline constexpr Scalar<std::int64_t> i64{};
 inline constexpr Scalar<float> f32{};
 
+// Reads a W into a field of another number type.
+template <class W>
+struct WidenRead {
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        W wire = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
+        value = static_cast<T>(wire);
+        return {};
+    }
+};
+
 // A wider integer in a narrower wire number: a value outside the wire type's range is refused.
 // With `nonzero`, a wire 0 is InvalidPacket.
 template <class W, bool nonzero = false>
@@ -129,14 +141,7 @@ inline constexpr Narrow<W, true> narrow_nonzero{};
 
 // A number the wire keeps in W, written clamped to W's range.
 template <class W>
-struct Saturating {
-    template <class T>
-    PacketResult<void> read(PacketReader& reader, T& value) const {
-        W wire = 0;
-        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
-        value = static_cast<T>(wire);
-        return {};
-    }
+struct Saturating : WidenRead<W> {
     template <class T>
     void write(PacketWriter& writer, T value) const {
         Scalar<W>{}.write(writer, vosk_core::saturating_cast<W>(value));
@@ -210,14 +215,7 @@ inline constexpr PlusOneEnumU8<count> plus_one_enum_u8{};
 
 // A wider number whose wire field keeps only its low bits.
 template <class W>
-struct Truncate {
-    template <class T>
-    PacketResult<void> read(PacketReader& reader, T& value) const {
-        W wire = 0;
-        VOSK_CHECK(Scalar<W>{}.read(reader, wire));
-        value = static_cast<T>(wire);
-        return {};
-    }
+struct Truncate : WidenRead<W> {
     template <class T>
     void write(PacketWriter& writer, T value) const {
         Scalar<W>{}.write(writer, static_cast<W>(value));
@@ -519,6 +517,20 @@ template <class F>
 constexpr Described<F, true> described_flat(F describe) {
     return Described<F, true>{describe};
 }
+
+// The base of a hand-written structural codec whose reading and writing differ in shape: `apply`
+// runs the derived codec's `read(io, value)` or `write(io, value)`.
+template <class Derived>
+struct Split {
+    template <class Io, class V>
+    void apply(Io& io, V& value) const {
+        if constexpr (Io::reading) {
+            Derived::read(io, value);
+        } else {
+            Derived::write(io, value);
+        }
+    }
+};
 
 // A fixed-size array, each element in codec C.
 template <class C>
