@@ -23,9 +23,7 @@ VOSK_CHECKED_RECORD_CODEC(PacketServerApplySkillEffect)
 VOSK_CHECKED_RECORD_CODEC(PacketServerApplySkillDamage)
 VOSK_RECORD_CODEC(PacketServerUpdateStatusEffects)
 
-PacketResult<PacketServerSetHotbarSlot> PacketServerSetHotbarSlot::read(const Packet& packet) {
-    return read_record<PacketServerSetHotbarSlot>(packet);
-}
+VOSK_RECORD_READ(PacketServerSetHotbarSlot)
 
 PacketResult<void> PacketServerApplySkillEffect::SkillEffectData::read_fields(vosk_network_common::PacketReader& reader,
                                                                               vosk_data::SkillId& skill_id,

@@ -23,6 +23,10 @@
 
 namespace vosk_network_zarn {
 
+// A field's name as the descriptions write it: a string literal, measured only when an error
+// names it.
+using FieldName = const char*;
+
 namespace field_io_detail {
 
 template <class T>
@@ -61,7 +65,7 @@ public:
     }
 
     template <class T, class C>
-    void operator()(std::string_view, T& value, const C& codec) {
+    void operator()(FieldName, T& value, const C& codec) {
         if (error_) {
             return;
         }
@@ -104,7 +108,7 @@ public:
     // A list's count of wire type W; more than `limit` is InvalidPacket, and the bytes left must
     // hold `element_size` for each entry before any is made.
     template <class W, class T>
-    void count(std::string_view, std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+    void count(FieldName, std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
                std::size_t element_size = 0) {
         W count = 0;
         (*this)("", count, codec);
@@ -118,7 +122,7 @@ public:
     }
 
     template <class T, class C>
-    void each(std::string_view name, std::vector<T>& list, const C& codec) {
+    void each(FieldName name, std::vector<T>& list, const C& codec) {
         for (auto& element : list) {
             if (!ok()) {
                 return;
@@ -130,7 +134,7 @@ public:
     // A counted list. Entries are made as they are read: the count alone allocates no more than the
     // bytes left can hold.
     template <class W, class T, class C>
-    void list(std::string_view name, std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+    void list(FieldName name, std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
               std::size_t limit, std::size_t element_size = 1) {
         W count = 0;
         (*this)("", count, count_codec);
@@ -148,7 +152,7 @@ public:
 
     // Entries up to the end of the payload; fewer than `element_size` bytes left over are ignored.
     template <class T, class C>
-    void rest(std::string_view name, std::vector<T>& list, const C& codec, std::size_t element_size = 1) {
+    void rest(FieldName name, std::vector<T>& list, const C& codec, std::size_t element_size = 1) {
         while (ok() && cursor_.remaining() >= element_size) {
             (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
         }
@@ -156,7 +160,7 @@ public:
 
     // Entries up to the end of the payload or up to the first that does not read, which is dropped.
     template <class T, class C>
-    void rest_while_readable(std::string_view name, std::vector<T>& list, const C& codec) {
+    void rest_while_readable(FieldName name, std::vector<T>& list, const C& codec) {
         while (ok() && cursor_.remaining() > 0) {
             T element = wire::Blank<T>::make();
             (*this)(name, element, codec);
@@ -171,7 +175,7 @@ public:
     // An optional field whose presence the record knows from elsewhere (its command, an earlier
     // field): the caller reads it only when it is there.
     template <class T, class C>
-    void present(std::string_view name, std::optional<T>& value, const C& codec) {
+    void present(FieldName name, std::optional<T>& value, const C& codec) {
         if (!ok()) {
             return;
         }
@@ -184,7 +188,7 @@ public:
 
     // An optional tail: read when at least `size` bytes remain.
     template <class T, class C>
-    void tail(std::string_view name, std::optional<T>& value, std::size_t size, const C& codec) {
+    void tail(FieldName name, std::optional<T>& value, std::size_t size, const C& codec) {
         if (ok() && cursor_.remaining() >= size) {
             present(name, value, codec);
         }
@@ -192,7 +196,7 @@ public:
 
     // An optional part whose damage is no error: anything wrong in it leaves it empty.
     template <class T, class C>
-    void attempt(std::string_view name, std::optional<T>& value, const C& codec) {
+    void attempt(FieldName name, std::optional<T>& value, const C& codec) {
         if (!ok()) {
             return;
         }
@@ -223,9 +227,9 @@ public:
     void command_flag(bool& flag, std::uint16_t when) { flag = command_ == when; }
 
     // The writer's checks; nothing to read.
-    void payload_limit(std::string_view) {}
+    void payload_limit(FieldName) {}
     template <class F>
-    void check(std::string_view, F&&) {}
+    void check(FieldName, F&&) {}
 
 private:
     vosk_network_common::PacketReader& cursor_;
@@ -250,11 +254,11 @@ public:
     [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept { return error_; }
 
     template <class T, class C>
-    void operator()(std::string_view name, const T& value, const C& codec) {
+    void operator()(FieldName name, const T& value, const C& codec) {
         if (error_) {
             return;
         }
-        if (depth_ == 0 && !name.empty()) {
+        if (depth_ == 0 && *name != '\0') {
             field_ = name;
         }
         if constexpr (requires { codec.fits(value); }) {
@@ -303,12 +307,12 @@ public:
     void need(std::size_t) {}
 
     template <class W, class T>
-    void count(std::string_view name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+    void count(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
                std::size_t = 0) {
         if (error_) {
             return;
         }
-        if (depth_ == 0 && !name.empty()) {
+        if (depth_ == 0 && *name != '\0') {
             field_ = name;
         }
         if constexpr (fallible) {
@@ -322,7 +326,7 @@ public:
     }
 
     template <class T, class C>
-    void each(std::string_view name, const std::vector<T>& list, const C& codec) {
+    void each(FieldName name, const std::vector<T>& list, const C& codec) {
         for (const auto& element : list) {
             (*this)(name, element, codec);
         }
@@ -330,7 +334,7 @@ public:
 
     // A writer that cannot fail writes the first `limit` entries.
     template <class W, class T, class C>
-    void list(std::string_view name, const std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+    void list(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
               std::size_t limit, std::size_t = 0) {
         count(name, list, count_codec, limit);
         for (std::size_t i = 0; i < list.size() && i < limit; ++i) {
@@ -340,29 +344,29 @@ public:
 
     // Entries up to the end of the payload.
     template <class T, class C>
-    void rest(std::string_view name, const std::vector<T>& list, const C& codec, std::size_t = 1) {
+    void rest(FieldName name, const std::vector<T>& list, const C& codec, std::size_t = 1) {
         each(name, list, codec);
     }
 
     template <class T, class C>
-    void rest_while_readable(std::string_view name, const std::vector<T>& list, const C& codec) {
+    void rest_while_readable(FieldName name, const std::vector<T>& list, const C& codec) {
         each(name, list, codec);
     }
 
     template <class T, class C>
-    void present(std::string_view name, const std::optional<T>& value, const C& codec) {
+    void present(FieldName name, const std::optional<T>& value, const C& codec) {
         if (value) {
             (*this)(name, *value, codec);
         }
     }
 
     template <class T, class C>
-    void tail(std::string_view name, const std::optional<T>& value, std::size_t, const C& codec) {
+    void tail(FieldName name, const std::optional<T>& value, std::size_t, const C& codec) {
         present(name, value, codec);
     }
 
     template <class T, class C>
-    void attempt(std::string_view name, const std::optional<T>& value, const C& codec) {
+    void attempt(FieldName name, const std::optional<T>& value, const C& codec) {
         present(name, value, codec);
     }
 
@@ -383,7 +387,7 @@ public:
     }
 
     // A payload larger than one frame can carry is refused, naming `field`.
-    void payload_limit(std::string_view field) {
+    void payload_limit(FieldName field) {
         static_assert(fallible, "a record whose writer cannot fail checks its payload size");
         if (!error_ && writer_.data().size() > wire::max_payload_size) {
             field_ = field;
@@ -394,7 +398,7 @@ public:
     // A value the wire would carry but the receiver would read as another: refused when `fits()`
     // is false, naming `field`.
     template <class F>
-    void check(std::string_view field, F&& fits) {
+    void check(FieldName field, F&& fits) {
         static_assert(fallible, "a record whose writer cannot fail checks a value");
         if (!error_ && !fits()) {
             field_ = field;
@@ -411,64 +415,61 @@ private:
     vosk_network_common::PacketWriter& writer_;
     std::string_view record_;
     std::string_view fixed_field_;
-    std::string_view field_;
+    FieldName field_ = "";
     int depth_ = 0;
     std::optional<vosk_core::Error> error_;
+};
+
+// The parts of reading and writing a whole record that do not depend on the record; out of line,
+// so that each record's reader and writer hold little more than the call of its field list.
+struct RecordReading {
+    explicit RecordReading(const vosk_network_common::Packet& packet) : cursor(packet), io(cursor, packet.command) {}
+    vosk_network_common::PacketReader cursor;
+    FieldReader io;
+};
+
+struct RecordWriting {
+    RecordWriting(std::uint16_t command, std::string_view record);
+    vosk_network_common::PacketWriter writer;
+    FieldWriter<false> io;
+    [[nodiscard]] vosk_network_common::Packet finish();
+};
+
+struct CheckedRecordWriting {
+    CheckedRecordWriting(std::uint16_t command, std::string_view record);
+    vosk_network_common::PacketWriter writer;
+    FieldWriter<true> io;
+    [[nodiscard]] vosk_core::Result<vosk_network_common::Packet> finish();
 };
 
 // The record read by its field list from a packet of any command; `context` (a clock, for the
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
 vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
-    vosk_network_common::PacketReader cursor(packet);
-    FieldReader io(cursor, packet.command);
-    R record{};
-    R::fields(io, record, context...);
-    if (const auto error = io.error()) {
-        return std::unexpected(*error);
+    RecordReading reading(packet);
+    vosk_network_common::PacketResult<R> result(std::in_place);
+    R::fields(reading.io, *result, context...);
+    if (const auto error = reading.io.error()) {
+        result = std::unexpected(*error);
     }
-    return record;
-}
-
-// The record from a packet of its command; any other command is InvalidPacket.
-template <class R, class... Context>
-vosk_network_common::PacketResult<R> read_record(const vosk_network_common::Packet& packet, const Context&... context) {
-    if (packet.command != R::command) {
-        return std::unexpected(vosk_network_common::PacketError::InvalidPacket);
-    }
-    return read_fields<R>(packet, context...);
+    return result;
 }
 
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
 vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
-    vosk_network_common::PacketWriter writer(command);
-    FieldWriter<false> io(writer, field_io_detail::record_name<R>());
-    R::fields(io, record, context...);
-    return vosk_network_common::Packet(std::move(writer));
-}
-
-template <class R, class... Context>
-vosk_network_common::Packet write_record(const R& record, const Context&... context) {
-    return write_record_as(R::command, record, context...);
+    RecordWriting writing(command, field_io_detail::record_name<R>());
+    R::fields(writing.io, record, context...);
+    return writing.finish();
 }
 
 // A record whose values may not fit their fields: the packet, or the first refusal.
 template <class R, class... Context>
 vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
                                                                        const Context&... context) {
-    vosk_network_common::PacketWriter writer(command);
-    FieldWriter<true> io(writer, field_io_detail::record_name<R>());
-    R::fields(io, record, context...);
-    if (auto& error = io.error()) {
-        return std::unexpected(std::move(*error));
-    }
-    return vosk_network_common::Packet(std::move(writer));
-}
-
-template <class R, class... Context>
-vosk_core::Result<vosk_network_common::Packet> write_checked_record(const R& record, const Context&... context) {
-    return write_checked_record_as(R::command, record, context...);
+    CheckedRecordWriting writing(command, field_io_detail::record_name<R>());
+    R::fields(writing.io, record, context...);
+    return writing.finish();
 }
 
 // One part read by codec C at the cursor, for the shared pieces that are read on their own.
@@ -488,7 +489,7 @@ template <class T, class C>
 PacketEncodeResult write_part(vosk_network_common::PacketWriter& writer, const T& value, const C& codec,
                               std::string_view field) {
     FieldWriter<true> io(writer, {}, field);
-    io(field, value, codec);
+    io("", value, codec);
     if (auto& error = io.error()) {
         return std::unexpected(std::move(*error));
     }
@@ -500,16 +501,20 @@ PacketEncodeResult write_part(vosk_network_common::PacketWriter& writer, const T
 // Defines R::read and R::write over R's field list: VOSK_RECORD_CODEC for a writer that cannot fail
 // (`Packet write() const`), VOSK_CHECKED_RECORD_CODEC for one that may refuse a value.
 #define VOSK_RECORD_CODEC(R)                                                                                           \
-    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
-        return vosk_network_zarn::read_record<R>(packet);                                                              \
-    }                                                                                                                  \
+    VOSK_RECORD_READ(R)                                                                                                \
     vosk_network_common::Packet R::write() const {                                                                     \
-        return vosk_network_zarn::write_record(*this);                                                                 \
+        return vosk_network_zarn::write_record_as(command, *this);                                                     \
     }
 #define VOSK_CHECKED_RECORD_CODEC(R)                                                                                   \
-    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
-        return vosk_network_zarn::read_record<R>(packet);                                                              \
-    }                                                                                                                  \
+    VOSK_RECORD_READ(R)                                                                                                \
     vosk_core::Result<vosk_network_common::Packet> R::write() const {                                                  \
-        return vosk_network_zarn::write_checked_record(*this);                                                         \
+        return vosk_network_zarn::write_checked_record_as(command, *this);                                             \
+    }
+// R::read alone: a packet of another command is InvalidPacket.
+#define VOSK_RECORD_READ(R)                                                                                            \
+    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
+        if (packet.command != command) {                                                                               \
+            return std::unexpected(vosk_network_common::PacketError::InvalidPacket);                                   \
+        }                                                                                                              \
+        return vosk_network_zarn::read_fields<R>(packet);                                                              \
     }

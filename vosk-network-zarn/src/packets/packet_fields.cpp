@@ -1,5 +1,7 @@
 #include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
+#include "vosk-network-zarn/src/packets/packet_field_io.hpp"
+
 namespace vosk_network_zarn::wire {
 
 PacketResult<void> BoolU8::read(PacketReader& reader, bool& value) const {
@@ -36,3 +38,23 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 }
 
 } // namespace vosk_network_zarn::wire
+
+namespace vosk_network_zarn {
+
+RecordWriting::RecordWriting(std::uint16_t command, std::string_view record) : writer(command), io(writer, record) {}
+
+vosk_network_common::Packet RecordWriting::finish() {
+    return vosk_network_common::Packet(std::move(writer));
+}
+
+CheckedRecordWriting::CheckedRecordWriting(std::uint16_t command, std::string_view record)
+    : writer(command), io(writer, record) {}
+
+vosk_core::Result<vosk_network_common::Packet> CheckedRecordWriting::finish() {
+    if (auto& error = io.error()) {
+        return std::unexpected(std::move(*error));
+    }
+    return vosk_network_common::Packet(std::move(writer));
+}
+
+} // namespace vosk_network_zarn

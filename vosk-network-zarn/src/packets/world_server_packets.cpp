@@ -53,11 +53,14 @@ void PacketServerDeleteCharacterReply::Seconds::write(PacketWriter& writer,
 
 PacketResult<PacketServerDeleteCharacterReply>
 PacketServerDeleteCharacterReply::read(const Packet& packet, CharacterDeleteTime::Clock::time_point now) {
-    return read_record<PacketServerDeleteCharacterReply>(packet, now);
+    if (packet.command != command) {
+        return std::unexpected(vosk_network_common::PacketError::InvalidPacket);
+    }
+    return read_fields<PacketServerDeleteCharacterReply>(packet, now);
 }
 
 Packet PacketServerDeleteCharacterReply::write(CharacterDeleteTime::Clock::time_point now) const {
-    return write_record(*this, now);
+    return write_record_as(command, *this, now);
 }
 
 } // namespace vosk_network_zarn::world_server_packets

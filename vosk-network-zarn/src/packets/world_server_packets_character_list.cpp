@@ -75,11 +75,14 @@ void PacketServerCharacterList::VisibleEquipment::write(PacketWriter& writer,
 
 PacketResult<PacketServerCharacterList> PacketServerCharacterList::read(const Packet& packet,
                                                                         CharacterDeleteTime::Clock::time_point now) {
-    return read_record<PacketServerCharacterList>(packet, now);
+    if (packet.command != command) {
+        return std::unexpected(vosk_network_common::PacketError::InvalidPacket);
+    }
+    return read_fields<PacketServerCharacterList>(packet, now);
 }
 
 Packet PacketServerCharacterList::write(CharacterDeleteTime::Clock::time_point now) const {
-    return write_record(*this, now);
+    return write_record_as(command, *this, now);
 }
 
 } // namespace vosk_network_zarn::world_server_packets
