@@ -25,6 +25,7 @@ namespace {
 using namespace vosk_network_zarn;
 using namespace vosk_game_common;
 using vosk_network_zarn_test::expect_round_trip;
+using vosk_network_zarn_test::write_error;
 
 constexpr std::uint8_t u8_max = std::numeric_limits<std::uint8_t>::max();
 constexpr std::uint16_t u16_max = std::numeric_limits<std::uint16_t>::max();
@@ -122,6 +123,16 @@ TEST(PacketFieldLimits, RecordsAtTheLimitsOfTheirFieldsReadBackUnchanged) {
         SCOPED_TRACE(i);
         cases[i]();
     }
+}
+
+// Money picked up travels in the 32-bit amount of the item form, as a dropped item's does.
+TEST(PacketFieldLimits, PickedUpMoneyOutsideThirtyTwoBitsIsRefused) {
+    const std::int64_t largest = u32_max;
+    expect_round_trip(PacketServerPickupItemDropResult{last_id, Money{largest}});
+    EXPECT_EQ(write_error(PacketServerPickupItemDropResult{last_id, Money{largest + 1}}),
+              "value out of bounds for field PacketServerPickupItemDropResult.result");
+    EXPECT_EQ(write_error(PacketServerPickupItemDropResult{last_id, Money{-1}}),
+              "value out of bounds for field PacketServerPickupItemDropResult.result");
 }
 
 } // namespace
