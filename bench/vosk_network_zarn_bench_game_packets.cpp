@@ -1,4 +1,5 @@
-// Decoding the entity packets that dominate a busy zone: spawns, moves and damage, in a mix.
+// Decoding and encoding the entity packets that dominate a busy zone: spawns, moves and damage, in
+// a mix.
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +90,36 @@ void decode_entity_packet_mix(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * mix.size()));
 }
 BENCHMARK(decode_entity_packet_mix);
+
+// The fake game server's side: the same mix read once, then written again each iteration.
+void encode_entity_packet_mix(benchmark::State& state) {
+    const auto mix = packet_mix();
+    std::vector<PacketServerMoveEntity> moves;
+    std::vector<PacketServerDamageEntity> hits;
+    std::vector<PacketServerSpawnEntityMonster> monsters;
+    for (const auto& packet : mix) {
+        if (auto move = PacketServerMoveEntity::read(packet)) {
+            moves.push_back(*move);
+        } else if (auto hit = PacketServerDamageEntity::read(packet)) {
+            hits.push_back(*hit);
+        } else if (auto monster = PacketServerSpawnEntityMonster::read(packet)) {
+            monsters.push_back(*monster);
+        }
+    }
+    for (auto _ : state) {
+        for (const auto& move : moves) {
+            benchmark::DoNotOptimize(move.write());
+        }
+        for (const auto& hit : hits) {
+            benchmark::DoNotOptimize(hit.write());
+        }
+        for (const auto& monster : monsters) {
+            benchmark::DoNotOptimize(monster.write());
+        }
+    }
+    state.SetItemsProcessed(
+        static_cast<std::int64_t>(state.iterations() * (moves.size() + hits.size() + monsters.size())));
+}
+BENCHMARK(encode_entity_packet_mix);
 
 } // namespace

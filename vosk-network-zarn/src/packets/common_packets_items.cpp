@@ -1,6 +1,7 @@
 #include "vosk-network-zarn/src/packets/common_packets_items.hpp"
 
 #include <array>
+#include <limits>
 #include <type_traits>
 #include <variant>
 
@@ -14,6 +15,7 @@ using vosk_data::ItemType;
 using vosk_game_common::EquipmentItem;
 using vosk_game_common::Item;
 using vosk_game_common::StackableItem;
+using vosk_network_common::PacketError;
 
 constexpr std::uint64_t money_kind_code = 31;
 constexpr std::size_t max_combined_item_number = 999;
@@ -279,5 +281,43 @@ PacketEncodeResult write_equipment_visible_part(PacketWriter& writer, const vosk
     }
     return {};
 }
+
+PacketResult<Item> read_required_item_full(PacketReader& reader) {
+    VOSK_TRY(auto item, read_item_full(reader));
+    if (!item) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return std::move(*item);
+}
+
+PacketEncodeResult write_required_item_full(PacketWriter& writer, const Item& item) {
+    return write_item_full(writer, item);
+}
+
+namespace wire {
+
+PacketResult<void> DroppedItemFull::read(PacketReader& reader, vosk_game_common::DroppedItem& item) const {
+    VOSK_TRY(auto dropped, read_item_or_money_full(reader));
+    if (!dropped) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    item = std::move(*dropped);
+    return {};
+}
+
+bool DroppedItemFull::fits(const vosk_game_common::DroppedItem& item) const noexcept {
+    const auto* money = std::get_if<vosk_game_common::Money>(&item.value);
+    return money == nullptr || (money->value >= 0 && money->value <= std::numeric_limits<std::uint32_t>::max());
+}
+
+PacketEncodeResult DroppedItemFull::write(PacketWriter& writer, const vosk_game_common::DroppedItem& item) const {
+    if (const auto* money = std::get_if<vosk_game_common::Money>(&item.value)) {
+        write_item_full_money(writer, *money);
+        return {};
+    }
+    return write_item_full(writer, std::get<Item>(item.value));
+}
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

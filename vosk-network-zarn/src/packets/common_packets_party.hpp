@@ -5,6 +5,7 @@
 
 #include "vosk-game-common/src/messages/party.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 
 namespace vosk_network_zarn {
 
@@ -22,5 +23,12 @@ PacketResult<vosk_game_common::PartyMemberInfoOffline> read_party_member_info_of
 void write_party_member_info(PacketWriter& writer, const vosk_game_common::PartyMemberInfo& info);
 void write_party_member_info_online(PacketWriter& writer, const vosk_game_common::PartyMemberInfoOnline& info);
 void write_party_member_info_offline(PacketWriter& writer, const vosk_game_common::PartyMemberInfoOffline& info);
+
+namespace wire {
+
+inline constexpr Pair<read_party_member_info, write_party_member_info> party_member_info{};
+inline constexpr Pair<read_party_member_info_online, write_party_member_info_online> party_member_info_online{};
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

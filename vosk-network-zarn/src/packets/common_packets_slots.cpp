@@ -163,6 +163,36 @@ void write_skill_slot_u8(PacketWriter& writer, const vosk_game_common::SkillSlot
     writer.write_u8(static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
 }
 
+bool item_slot_fits(const ItemSlot& slot) noexcept {
+    return decode_item_slot(encode_item_slot(slot)) == slot;
+}
+
+bool skill_slot_fits(const vosk_game_common::SkillSlot& slot) noexcept {
+    return slot.index < skill_page_size && slot.page <= (255 - slot.index) / skill_page_size;
+}
+
+bool hotbar_slot_fits(const std::optional<HotbarSlot>& slot) noexcept {
+    if (!slot) {
+        return true;
+    }
+    if (const auto* inventory = std::get_if<HotbarSlot::Inventory>(&slot->value)) {
+        return item_slot_fits(inventory->item_slot);
+    }
+    const auto* skill = std::get_if<HotbarSlot::Skill>(&slot->value);
+    return skill == nullptr || skill->skill_slot.index < skill_page_size;
+}
+
+PacketResult<std::optional<ItemSlot>> decode_optional_item_slot(std::size_t code) {
+    if (code == 0) {
+        return std::nullopt;
+    }
+    const auto slot = decode_item_slot(code);
+    if (!slot) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return slot;
+}
+
 PacketResult<std::optional<HotbarSlot>> read_hotbar_slot(PacketReader& reader) {
     VOSK_TRY(const auto word, reader.read_u16());
     const std::uint16_t type = word & 0x1F;

@@ -4,6 +4,7 @@
 
 #include "vosk-game-common/src/active_status_effect.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 
 namespace vosk_network_zarn {
 
@@ -21,5 +22,12 @@ void write_status_effects_flags_u32(PacketWriter& writer, const vosk_game_common
 // DecreaseAttackSpeed that is active, in that order.
 PacketResult<void> read_status_effects_values(PacketReader& reader, vosk_game_common::StatusEffectTable& effects);
 void write_status_effects_values(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects);
+
+namespace wire {
+
+inline constexpr InPlace<read_status_effects_flags_u32, write_status_effects_flags_u32> status_effects_flags_u32{};
+inline constexpr InPlace<read_status_effects_values, write_status_effects_values> status_effects_values{};
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

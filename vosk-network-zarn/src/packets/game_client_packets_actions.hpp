@@ -16,6 +16,7 @@
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -27,6 +28,7 @@ using vosk_network_common::PacketResult;
 struct PacketClientMoveCollision {
     static constexpr std::uint16_t command = 0x771;
     vosk_file_readers::Vec3<float> position;
+    static void fields(auto& io, auto& r) { io("position", r.position, wire::xy_f32_z_i16); }
     [[nodiscard]] static PacketResult<PacketClientMoveCollision> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientMoveCollision&, const PacketClientMoveCollision&) = default;
@@ -36,6 +38,10 @@ struct PacketClientEmote {
     static constexpr std::uint16_t command = 0x781;
     vosk_data::MotionId motion_id;
     bool is_stop = false;
+    static void fields(auto& io, auto& r) {
+        io("motion_id", r.motion_id, wire::id_u16);
+        io("is_stop", r.is_stop, wire::flag_u16<0x8000>);
+    }
     [[nodiscard]] static PacketResult<PacketClientEmote> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientEmote&, const PacketClientEmote&) = default;
@@ -46,6 +52,7 @@ enum class PacketClientMoveToggleType : std::uint8_t { Run = 0, Sit = 1, Drive =
 struct PacketClientMoveToggle {
     static constexpr std::uint16_t command = 0x782;
     PacketClientMoveToggleType toggle_type = PacketClientMoveToggleType::Run;
+    static void fields(auto& io, auto& r) { io("toggle_type", r.toggle_type, wire::ranged_u8<0, 2>); }
     [[nodiscard]] static PacketResult<PacketClientMoveToggle> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientMoveToggle&, const PacketClientMoveToggle&) = default;
@@ -54,6 +61,7 @@ struct PacketClientMoveToggle {
 struct PacketClientAttack {
     static constexpr std::uint16_t command = 0x798;
     ClientEntityId target_entity_id;
+    static void fields(auto& io, auto& r) { io("target_entity_id", r.target_entity_id, wire::entity_id); }
     [[nodiscard]] static PacketResult<PacketClientAttack> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientAttack&, const PacketClientAttack&) = default;
@@ -65,6 +73,12 @@ struct PacketClientMove {
     float x = 0.0f;
     float y = 0.0f;
     std::uint16_t z = 0;
+    static void fields(auto& io, auto& r) {
+        io("target_entity_id", r.target_entity_id, wire::option_entity_id);
+        io("x", r.x, wire::f32);
+        io("y", r.y, wire::f32);
+        io("z", r.z, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientMove> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientMove&, const PacketClientMove&) = default;
@@ -73,6 +87,7 @@ struct PacketClientMove {
 struct PacketClientIncreaseBasicStat {
     static constexpr std::uint16_t command = 0x7a9;
     vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
+    static void fields(auto& io, auto& r) { io("basic_stat_type", r.basic_stat_type, wire::ranged_u8<0, 5>); }
     [[nodiscard]] static PacketResult<PacketClientIncreaseBasicStat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientIncreaseBasicStat&, const PacketClientIncreaseBasicStat&) = default;
@@ -83,6 +98,11 @@ struct PacketClientSetHotbarSlot {
     static constexpr std::uint16_t command = 0x7aa;
     std::uint8_t slot_index = 0;
     std::optional<vosk_game_common::HotbarSlot> slot;
+    static void fields(auto& io, auto& r) {
+        io("slot_index", r.slot_index, wire::u8);
+        io.check("slot", [&] { return hotbar_slot_fits(r.slot); });
+        io("slot", r.slot, wire::hotbar_slot);
+    }
     [[nodiscard]] static PacketResult<PacketClientSetHotbarSlot> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientSetHotbarSlot&, const PacketClientSetHotbarSlot&) = default;
@@ -93,6 +113,10 @@ struct PacketClientLevelUpSkill {
     static constexpr std::uint16_t command = 0x7b1;
     vosk_game_common::SkillSlot skill_slot;
     std::uint16_t value = 1;
+    static void fields(auto& io, auto& r) {
+        io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
+        io("value", r.value, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientLevelUpSkill> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientLevelUpSkill&, const PacketClientLevelUpSkill&) = default;
@@ -101,6 +125,7 @@ struct PacketClientLevelUpSkill {
 struct PacketClientCastSkillSelf {
     static constexpr std::uint16_t command = 0x7b2;
     vosk_game_common::SkillSlot skill_slot;
+    static void fields(auto& io, auto& r) { io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8); }
     [[nodiscard]] static PacketResult<PacketClientCastSkillSelf> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientCastSkillSelf&, const PacketClientCastSkillSelf&) = default;
@@ -110,6 +135,10 @@ struct PacketClientCastSkillTargetEntity {
     static constexpr std::uint16_t command = 0x7b3;
     ClientEntityId target_entity_id;
     vosk_game_common::SkillSlot skill_slot;
+    static void fields(auto& io, auto& r) {
+        io("target_entity_id", r.target_entity_id, wire::entity_id);
+        io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
+    }
     [[nodiscard]] static PacketResult<PacketClientCastSkillTargetEntity> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientCastSkillTargetEntity&,
@@ -120,6 +149,10 @@ struct PacketClientCastSkillTargetPosition {
     static constexpr std::uint16_t command = 0x7b4;
     vosk_game_common::SkillSlot skill_slot;
     vosk_file_readers::Vec2<float> position;
+    static void fields(auto& io, auto& r) {
+        io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
+        io("position", r.position, wire::xy_f32);
+    }
     [[nodiscard]] static PacketResult<PacketClientCastSkillTargetPosition> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientCastSkillTargetPosition&,

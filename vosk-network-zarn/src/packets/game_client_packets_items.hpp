@@ -18,6 +18,8 @@
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_items.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -30,12 +32,21 @@ struct PacketClientNpcStoreBuyItem {
     std::uint8_t tab_index = 0;
     std::uint8_t item_index = 0;
     std::uint16_t quantity = 0;
+    static void fields(auto& io, auto& r) {
+        io("tab_index", r.tab_index, wire::u8);
+        io("item_index", r.item_index, wire::u8);
+        io("quantity", r.quantity, wire::u16);
+    }
     friend bool operator==(const PacketClientNpcStoreBuyItem&, const PacketClientNpcStoreBuyItem&) = default;
 };
 
 struct PacketClientNpcStoreSellItem {
-    ItemSlot item_slot;
+    ItemSlot item_slot{ItemSlot::Equipment{}};
     std::uint16_t quantity = 0;
+    static void fields(auto& io, auto& r) {
+        io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+        io("quantity", r.quantity, wire::u16);
+    }
     friend bool operator==(const PacketClientNpcStoreSellItem&, const PacketClientNpcStoreSellItem&) = default;
 };
 
@@ -45,6 +56,15 @@ struct PacketClientNpcStoreTransaction {
     ClientEntityId npc_entity_id;
     std::vector<PacketClientNpcStoreBuyItem> buy_items;
     std::vector<PacketClientNpcStoreSellItem> sell_items;
+    static void fields(auto& io, auto& r) {
+        io("npc_entity_id", r.npc_entity_id, wire::entity_id);
+        io.count("buy_items", r.buy_items, wire::u8, 255);
+        io.count("sell_items", r.sell_items, wire::u8, 255);
+        io.ignored(wire::u32, std::uint32_t{0});
+        io.need(r.buy_items.size() * 4 + r.sell_items.size() * 3);
+        io.each("buy_items", r.buy_items, wire::fields);
+        io.each("sell_items", r.sell_items, wire::fields);
+    }
     [[nodiscard]] static PacketResult<PacketClientNpcStoreTransaction> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientNpcStoreTransaction&, const PacketClientNpcStoreTransaction&) = default;
@@ -52,8 +72,12 @@ struct PacketClientNpcStoreTransaction {
 
 struct PacketClientUseItem {
     static constexpr std::uint16_t command = 0x7a3;
-    ItemSlot item_slot;
+    ItemSlot item_slot{ItemSlot::Equipment{}};
     std::optional<ClientEntityId> target_entity_id;
+    static void fields(auto& io, auto& r) {
+        io("item_slot", r.item_slot, wire::checked_item_slot_u16);
+        io("target_entity_id", r.target_entity_id, wire::option_entity_id);
+    }
     [[nodiscard]] static PacketResult<PacketClientUseItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientUseItem&, const PacketClientUseItem&) = default;
@@ -64,6 +88,10 @@ struct PacketClientDropItemFromInventory {
     static constexpr std::uint16_t command = 0x7a4;
     std::optional<ItemSlot> item_slot;
     std::uint32_t quantity = 0;
+    static void fields(auto& io, auto& r) {
+        io("item_slot", r.item_slot, wire::checked_optional_item_slot_u8);
+        io("quantity", r.quantity, wire::u32);
+    }
     [[nodiscard]] static PacketResult<PacketClientDropItemFromInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientDropItemFromInventory&,
@@ -75,6 +103,10 @@ struct PacketClientChangeEquipment {
     static constexpr std::uint16_t command = 0x7a5;
     vosk_data::EquipmentIndex equipment_index = vosk_data::EquipmentIndex::Face;
     std::optional<ItemSlot> item_slot;
+    static void fields(auto& io, auto& r) {
+        io("equipment_index", r.equipment_index, wire::equipment_index_u16);
+        io("item_slot", r.item_slot, wire::checked_optional_item_slot_u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientChangeEquipment> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientChangeEquipment&, const PacketClientChangeEquipment&) = default;
@@ -83,6 +115,7 @@ struct PacketClientChangeEquipment {
 struct PacketClientPickupItemDrop {
     static constexpr std::uint16_t command = 0x7a7;
     ClientEntityId target_entity_id;
+    static void fields(auto& io, auto& r) { io("target_entity_id", r.target_entity_id, wire::entity_id); }
     [[nodiscard]] static PacketResult<PacketClientPickupItemDrop> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientPickupItemDrop&, const PacketClientPickupItemDrop&) = default;
@@ -93,6 +126,12 @@ struct PacketClientChangeAmmo {
     static constexpr std::uint16_t command = 0x7ab;
     vosk_data::AmmoIndex ammo_index = vosk_data::AmmoIndex::Arrow;
     std::optional<ItemSlot> item_slot;
+    // One word: the ammunition index in bits 0-1, the item slot code above it.
+    struct Bits {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader, PacketClientChangeAmmo& r) const;
+        PacketEncodeResult write(vosk_network_common::PacketWriter& writer, const PacketClientChangeAmmo& r) const;
+    };
+    static void fields(auto& io, auto& r) { io("item_slot", r, Bits{}); }
     [[nodiscard]] static PacketResult<PacketClientChangeAmmo> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientChangeAmmo&, const PacketClientChangeAmmo&) = default;
@@ -100,6 +139,7 @@ struct PacketClientChangeAmmo {
 
 struct PacketClientBankOpen {
     static constexpr std::uint16_t command = 0x7ad;
+    static void fields(auto& io, auto&) { io.ignored(wire::u8, std::uint8_t{0}); }
     [[nodiscard]] static PacketResult<PacketClientBankOpen> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientBankOpen&, const PacketClientBankOpen&) = default;
@@ -107,20 +147,31 @@ struct PacketClientBankOpen {
 
 struct PacketClientBankMoveItem {
     struct Deposit {
-        ItemSlot item_slot;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
         vosk_game_common::Item item;
         bool is_premium = false;
+        static void fields(auto& io, auto& r) {
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+            io("item", r.item, wire::required_item_full);
+            io("is_premium", r.is_premium, wire::bool_u8);
+        }
         friend bool operator==(const Deposit&, const Deposit&) = default;
     };
     struct Withdraw {
         std::uint8_t bank_slot = 0;
         vosk_game_common::Item item;
         bool is_premium = false;
+        static void fields(auto& io, auto& r) {
+            io("bank_slot", r.bank_slot, wire::u8);
+            io("item", r.item, wire::required_item_full);
+            io("is_premium", r.is_premium, wire::bool_u8);
+        }
         friend bool operator==(const Withdraw&, const Withdraw&) = default;
     };
 
     static constexpr std::uint16_t command = 0x7ae;
-    std::variant<Deposit, Withdraw> value;
+    std::variant<Deposit, Withdraw> value{Deposit{}};
+    static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 0, 1>); }
     [[nodiscard]] static PacketResult<PacketClientBankMoveItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientBankMoveItem&, const PacketClientBankMoveItem&) = default;
@@ -129,35 +180,60 @@ struct PacketClientBankMoveItem {
 struct PacketClientCraftItem {
     struct CraftInsertGem {
         vosk_data::EquipmentIndex equipment_index = vosk_data::EquipmentIndex::Face;
-        ItemSlot item_slot;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
+        static void fields(auto& io, auto& r) {
+            io("equipment_index", r.equipment_index, wire::equipment_index_u8);
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+        }
         friend bool operator==(const CraftInsertGem&, const CraftInsertGem&) = default;
     };
     struct CraftSkillDisassemble {
         vosk_game_common::SkillSlot skill_slot;
-        ItemSlot item_slot;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
+        static void fields(auto& io, auto& r) {
+            io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+        }
         friend bool operator==(const CraftSkillDisassemble&, const CraftSkillDisassemble&) = default;
     };
     struct CraftNpcDisassemble {
         ClientEntityId npc_entity_id;
-        ItemSlot item_slot;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
+        static void fields(auto& io, auto& r) {
+            io("npc_entity_id", r.npc_entity_id, wire::entity_id);
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+        }
         friend bool operator==(const CraftNpcDisassemble&, const CraftNpcDisassemble&) = default;
     };
     struct CraftSkillUpgradeItem {
         vosk_game_common::SkillSlot skill_slot;
-        ItemSlot item_slot;
-        std::array<ItemSlot, 3> ingredients;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
+        std::array<ItemSlot, 3> ingredients{ItemSlot{ItemSlot::Equipment{}}, ItemSlot{ItemSlot::Equipment{}},
+                                            ItemSlot{ItemSlot::Equipment{}}};
+        static void fields(auto& io, auto& r) {
+            io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+            io("ingredients", r.ingredients, wire::array(wire::checked_item_slot_u8));
+        }
         friend bool operator==(const CraftSkillUpgradeItem&, const CraftSkillUpgradeItem&) = default;
     };
     struct CraftNpcUpgradeItem {
         ClientEntityId npc_entity_id;
-        ItemSlot item_slot;
-        std::array<ItemSlot, 3> ingredients;
+        ItemSlot item_slot{ItemSlot::Equipment{}};
+        std::array<ItemSlot, 3> ingredients{ItemSlot{ItemSlot::Equipment{}}, ItemSlot{ItemSlot::Equipment{}},
+                                            ItemSlot{ItemSlot::Equipment{}}};
+        static void fields(auto& io, auto& r) {
+            io("npc_entity_id", r.npc_entity_id, wire::entity_id);
+            io("item_slot", r.item_slot, wire::checked_item_slot_u8);
+            io("ingredients", r.ingredients, wire::array(wire::checked_item_slot_u8));
+        }
         friend bool operator==(const CraftNpcUpgradeItem&, const CraftNpcUpgradeItem&) = default;
     };
 
     static constexpr std::uint16_t command = 0x7bc;
     std::variant<CraftInsertGem, CraftSkillDisassemble, CraftNpcDisassemble, CraftSkillUpgradeItem, CraftNpcUpgradeItem>
-        value;
+        value{CraftInsertGem{}};
+    static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 1, 2, 3, 4, 5>); }
     [[nodiscard]] static PacketResult<PacketClientCraftItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientCraftItem&, const PacketClientCraftItem&) = default;
@@ -166,6 +242,7 @@ struct PacketClientCraftItem {
 struct PacketClientPersonalStoreListItems {
     static constexpr std::uint16_t command = 0x7c4;
     ClientEntityId store_entity_id;
+    static void fields(auto& io, auto& r) { io("store_entity_id", r.store_entity_id, wire::entity_id); }
     [[nodiscard]] static PacketResult<PacketClientPersonalStoreListItems> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientPersonalStoreListItems&,
@@ -178,6 +255,12 @@ struct PacketClientPersonalStoreBuyItem {
     ClientEntityId store_entity_id;
     std::uint8_t store_slot_index = 0;
     vosk_game_common::Item buy_item;
+    static void fields(auto& io, auto& r) {
+        io("store_entity_id", r.store_entity_id, wire::entity_id);
+        io.constant(wire::u8, std::uint8_t{1});
+        io("store_slot_index", r.store_slot_index, wire::u8);
+        io("buy_item", r.buy_item, wire::required_item_full);
+    }
     [[nodiscard]] static PacketResult<PacketClientPersonalStoreBuyItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientPersonalStoreBuyItem&, const PacketClientPersonalStoreBuyItem&) = default;
@@ -188,6 +271,10 @@ struct PacketClientChangeVehiclePart {
     static constexpr std::uint16_t command = 0x7ca;
     vosk_data::VehiclePartIndex vehicle_part_index = vosk_data::VehiclePartIndex::Body;
     std::optional<ItemSlot> item_slot;
+    static void fields(auto& io, auto& r) {
+        io("vehicle_part_index", r.vehicle_part_index, wire::vehicle_part_index_u16);
+        io("item_slot", r.item_slot, wire::checked_optional_item_slot_u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientChangeVehiclePart> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientChangeVehiclePart&, const PacketClientChangeVehiclePart&) = default;
@@ -195,8 +282,12 @@ struct PacketClientChangeVehiclePart {
 
 struct PacketClientRepairItemUsingItem {
     static constexpr std::uint16_t command = 0x7cb;
-    ItemSlot use_item_slot;
-    ItemSlot item_slot;
+    ItemSlot use_item_slot{ItemSlot::Equipment{}};
+    ItemSlot item_slot{ItemSlot::Equipment{}};
+    static void fields(auto& io, auto& r) {
+        io("use_item_slot", r.use_item_slot, wire::checked_item_slot_u16);
+        io("item_slot", r.item_slot, wire::checked_item_slot_u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientRepairItemUsingItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientRepairItemUsingItem&, const PacketClientRepairItemUsingItem&) = default;
@@ -205,7 +296,11 @@ struct PacketClientRepairItemUsingItem {
 struct PacketClientRepairItemUsingNpc {
     static constexpr std::uint16_t command = 0x7cd;
     ClientEntityId npc_entity_id;
-    ItemSlot item_slot;
+    ItemSlot item_slot{ItemSlot::Equipment{}};
+    static void fields(auto& io, auto& r) {
+        io("npc_entity_id", r.npc_entity_id, wire::entity_id);
+        io("item_slot", r.item_slot, wire::checked_item_slot_u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientRepairItemUsingNpc> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientRepairItemUsingNpc&, const PacketClientRepairItemUsingNpc&) = default;

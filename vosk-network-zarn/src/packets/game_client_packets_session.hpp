@@ -10,6 +10,7 @@
 
 #include "vosk-data/src/ids.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
 namespace vosk_network_zarn {
 
@@ -18,6 +19,7 @@ using vosk_network_common::PacketResult;
 
 struct PacketClientLogoutRequest {
     static constexpr std::uint16_t command = 0x707;
+    static void fields(auto&, auto&) {}
     [[nodiscard]] static PacketResult<PacketClientLogoutRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientLogoutRequest&, const PacketClientLogoutRequest&) = default;
@@ -31,6 +33,10 @@ struct PacketClientConnectRequest {
     static constexpr std::uint16_t command = 0x70b;
     std::uint32_t login_token = 0;
     std::string password_md5;
+    static void fields(auto& io, auto& r) {
+        io("login_token", r.login_token, wire::u32);
+        io("password_md5", r.password_md5, wire::fixed_utf8<32>);
+    }
     [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
@@ -40,6 +46,7 @@ struct PacketClientConnectRequest {
 
 struct PacketClientReturnToCharacterSelect {
     static constexpr std::uint16_t command = 0x71c;
+    static void fields(auto&, auto&) {}
     [[nodiscard]] static PacketResult<PacketClientReturnToCharacterSelect> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientReturnToCharacterSelect&,
@@ -54,6 +61,11 @@ struct PacketClientQuestRequest {
     PacketClientQuestRequestType request_type = PacketClientQuestRequestType::DoTrigger;
     std::uint8_t quest_slot = 0;
     std::uint32_t quest_id = 0;
+    static void fields(auto& io, auto& r) {
+        io("request_type", r.request_type, wire::ranged_u8<2, 3>);
+        io("quest_slot", r.quest_slot, wire::u8);
+        io("quest_id", r.quest_id, wire::u32);
+    }
     [[nodiscard]] static PacketResult<PacketClientQuestRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientQuestRequest&, const PacketClientQuestRequest&) = default;
@@ -64,6 +76,10 @@ struct PacketClientJoinZone {
     static constexpr std::uint16_t command = 0x753;
     std::uint8_t value_u8 = 0;
     std::uint16_t value_u16 = 0;
+    static void fields(auto& io, auto& r) {
+        io("value_u8", r.value_u8, wire::u8);
+        io("value_u16", r.value_u16, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketClientJoinZone> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientJoinZone&, const PacketClientJoinZone&) = default;
@@ -74,6 +90,7 @@ enum class PacketClientReviveRequestType : std::uint8_t { CurrentZone = 1, SaveZ
 struct PacketClientReviveRequest {
     static constexpr std::uint16_t command = 0x755;
     PacketClientReviveRequestType revive_request_type = PacketClientReviveRequestType::CurrentZone;
+    static void fields(auto& io, auto& r) { io("revive_request_type", r.revive_request_type, wire::ranged_u8<1, 2>); }
     [[nodiscard]] static PacketResult<PacketClientReviveRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientReviveRequest&, const PacketClientReviveRequest&) = default;
@@ -81,6 +98,7 @@ struct PacketClientReviveRequest {
 
 struct PacketClientSetReviveZone {
     static constexpr std::uint16_t command = 0x756;
+    static void fields(auto&, auto&) {}
     [[nodiscard]] static PacketResult<PacketClientSetReviveZone> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientSetReviveZone&, const PacketClientSetReviveZone&) = default;
@@ -89,6 +107,7 @@ struct PacketClientSetReviveZone {
 struct PacketClientWarpGateRequest {
     static constexpr std::uint16_t command = 0x7a8;
     vosk_data::WarpGateId warp_gate_id;
+    static void fields(auto& io, auto& r) { io("warp_gate_id", r.warp_gate_id, wire::id_u16); }
     [[nodiscard]] static PacketResult<PacketClientWarpGateRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientWarpGateRequest&, const PacketClientWarpGateRequest&) = default;

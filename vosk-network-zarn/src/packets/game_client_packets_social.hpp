@@ -13,6 +13,7 @@
 #include "vosk-game-common/src/messages/clan_mark.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -24,6 +25,10 @@ using vosk_network_common::PacketResult;
 struct PacketClientChat {
     static constexpr std::uint16_t command = 0x783;
     std::string text;
+    static void fields(auto& io, auto& r) {
+        io("text", r.text, wire::null_terminated_utf8);
+        io.payload_limit("text");
+    }
     [[nodiscard]] static PacketResult<PacketClientChat> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientChat&, const PacketClientChat&) = default;
@@ -32,26 +37,41 @@ struct PacketClientChat {
 struct PacketClientPartyRequest {
     struct Create {
         ClientEntityId invited_entity_id;
+        static void fields(auto& io, auto& r) {
+            io("invited_entity_id", r.invited_entity_id, wire::entity_id);
+            io.ignored(wire::u16, std::uint16_t{0});
+        }
         friend bool operator==(const Create&, const Create&) = default;
     };
     struct Invite {
         ClientEntityId invited_entity_id;
+        static void fields(auto& io, auto& r) {
+            io("invited_entity_id", r.invited_entity_id, wire::entity_id);
+            io.ignored(wire::u16, std::uint16_t{0});
+        }
         friend bool operator==(const Invite&, const Invite&) = default;
     };
     struct Leave {
+        static void fields(auto& io, auto&) { io.ignored(wire::u32, std::uint32_t{0}); }
         friend bool operator==(const Leave&, const Leave&) = default;
     };
     struct ChangeOwner {
         ClientEntityId new_owner_entity_id;
+        static void fields(auto& io, auto& r) {
+            io("new_owner_entity_id", r.new_owner_entity_id, wire::entity_id);
+            io.ignored(wire::u16, std::uint16_t{0});
+        }
         friend bool operator==(const ChangeOwner&, const ChangeOwner&) = default;
     };
     struct Kick {
         std::uint32_t character_id = 0;
+        static void fields(auto& io, auto& r) { io("character_id", r.character_id, wire::u32); }
         friend bool operator==(const Kick&, const Kick&) = default;
     };
 
     static constexpr std::uint16_t command = 0x7d0;
-    std::variant<Create, Invite, Leave, ChangeOwner, Kick> value;
+    std::variant<Create, Invite, Leave, ChangeOwner, Kick> value{Create{}};
+    static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 0, 1, 2, 3, 0x81>); }
     [[nodiscard]] static PacketResult<PacketClientPartyRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientPartyRequest&, const PacketClientPartyRequest&) = default;
@@ -63,6 +83,11 @@ struct PacketClientPartyReply {
     static constexpr std::uint16_t command = 0x7d1;
     PacketClientPartyReplyType reply_type = PacketClientPartyReplyType::Reject;
     ClientEntityId owner_entity_id;
+    static void fields(auto& io, auto& r) {
+        io("reply_type", r.reply_type, wire::ranged_u8<1, 4>);
+        io("owner_entity_id", r.owner_entity_id, wire::entity_id);
+        io.ignored(wire::u16, std::uint16_t{0});
+    }
     [[nodiscard]] static PacketResult<PacketClientPartyReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientPartyReply&, const PacketClientPartyReply&) = default;
@@ -78,6 +103,13 @@ struct PacketClientClanCommand {
     std::string name;
     std::string description;
     vosk_game_common::ClanMark mark;
+    static void fields(auto& io, auto& r) {
+        io.constant(wire::u8, std::uint8_t{0});
+        io("mark", r.mark, wire::clan_mark_u32);
+        io("name", r.name, wire::null_terminated_utf8);
+        io("description", r.description, wire::null_terminated_utf8);
+        io.payload_limit(r.name.size() > wire::max_payload_size ? "name" : "description");
+    }
     [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;

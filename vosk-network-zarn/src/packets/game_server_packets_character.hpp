@@ -15,6 +15,7 @@
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -33,6 +34,11 @@ struct PacketConnectionReply {
     // Kept as received; its meaning is not known.
     std::uint32_t reserved = 0;
 
+    static void fields(auto& io, auto& r) {
+        io("result", r.result, wire::ranged_u8<0, 4>);
+        io("packet_sequence_id", r.packet_sequence_id, wire::u32);
+        io("reserved", r.reserved, wire::u32);
+    }
     [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
@@ -46,6 +52,13 @@ struct PacketServerLogoutResult {
     // Empty when the logout succeeded, else how long the player must still wait.
     std::optional<std::chrono::seconds> wait_duration;
 
+    // Hand-written: 0 seconds is no wait.
+    struct WaitSeconds {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader,
+                                std::optional<std::chrono::seconds>& wait) const;
+        bool write(vosk_network_common::PacketWriter& writer, const std::optional<std::chrono::seconds>& wait) const;
+    };
+    static void fields(auto& io, auto& r) { io("wait_duration", r.wait_duration, WaitSeconds{}); }
     [[nodiscard]] static PacketResult<PacketServerLogoutResult> read(const Packet& packet);
     // Refuses a wait outside 0..65535 s.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -67,6 +80,25 @@ struct PacketServerJoinZone {
     std::int32_t item_price_rate = 0;
     std::int32_t town_price_rate = 0;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id.value, wire::truncate<std::uint16_t>);
+        io("health_points", r.health_points.hp, wire::narrow<std::uint16_t>);
+        io("mana_points", r.mana_points.mp, wire::narrow<std::uint16_t>);
+        io("experience_points", r.experience_points.xp, wire::narrow<std::uint32_t>);
+        io.ignored(wire::u32, std::uint32_t{0});
+        io("craft_rate", r.craft_rate, wire::narrow<std::uint16_t>);
+        io.ignored(wire::u32, std::uint32_t{0});
+        io("world_price_rate", r.world_price_rate, wire::narrow<std::uint16_t>);
+        io("town_price_rate", r.town_price_rate, wire::narrow<std::uint8_t>);
+        io("item_price_rate", r.item_price_rate, wire::narrow<std::uint8_t>);
+        // The ten bytes after the item price rate repeat it.
+        for (int i = 0; i < 10; ++i) {
+            io.ignored(wire::u8, static_cast<std::uint8_t>(r.item_price_rate));
+        }
+        io.ignored(wire::u32, std::uint32_t{0});
+        io("world_ticks", r.world_ticks, wire::narrow_id<std::uint32_t>);
+        io("team", r.team.id, wire::u32);
+    }
     [[nodiscard]] static PacketResult<PacketServerJoinZone> read(const Packet& packet);
     // Refuses a number that its wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -78,6 +110,7 @@ struct PacketServerUpdateMoney {
 
     vosk_game_common::Money money;
 
+    static void fields(auto& io, auto& r) { io("money", r.money, wire::value_of(wire::i64)); }
     [[nodiscard]] static PacketResult<PacketServerUpdateMoney> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateMoney&, const PacketServerUpdateMoney&) = default;
@@ -88,6 +121,7 @@ struct PacketServerRewardMoney {
 
     vosk_game_common::Money money;
 
+    static void fields(auto& io, auto& r) { io("money", r.money, wire::value_of(wire::i64)); }
     [[nodiscard]] static PacketResult<PacketServerRewardMoney> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerRewardMoney&, const PacketServerRewardMoney&) = default;

@@ -22,6 +22,8 @@
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-game-common/src/union_membership.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_items.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -44,6 +46,62 @@ void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* p
 struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
     static constexpr std::uint16_t command = 0x715;
 
+    // Hand-written: the four pages in page-type order, each found by its type when written.
+    struct SkillPages {
+        PacketResult<void> read(PacketReader& reader, vosk_game_common::SkillList& list) const;
+        void write(PacketWriter& writer, const vosk_game_common::SkillList& list) const;
+    };
+    static void fields(auto& io, auto& r) {
+        auto& info = r.character_info;
+        io("gender", info.gender, wire::character_gender_u8);
+        io("zone_id", r.zone_id, wire::made_id<std::uint16_t>);
+        io("position", r.position, wire::xy_f32);
+        io("revive_zone_id", info.revive_zone_id, wire::made_id<std::uint16_t>);
+        io.ignored(wire::u32, std::uint32_t{info.face});
+        io.ignored(wire::u32, std::uint32_t{info.hair});
+        io("equipment", r.equipment, wire::equipment_visible_part);
+        io("birth_stone", info.birth_stone, wire::u8);
+        io("face", info.face, wire::u8);
+        io("hair", info.hair, wire::u8);
+        io("job", info.job, wire::u16);
+        io("union_membership", r.union_membership.current_union, wire::optional_nonzero<std::uint8_t>);
+        io("rank", info.rank, wire::u8);
+        io("fame", info.fame, wire::u8);
+        auto& stats = r.basic_stats;
+        for (auto* stat : {&stats.strength, &stats.dexterity, &stats.intelligence, &stats.concentration, &stats.charm,
+                           &stats.sense}) {
+            io("basic_stats", *stat, wire::narrow<std::uint16_t>);
+        }
+        io("health_points", r.health_points.hp, wire::narrow<std::uint16_t>);
+        io("mana_points", r.mana_points.mp, wire::narrow<std::uint16_t>);
+        io("experience_points", r.experience_points.xp, wire::narrow<std::uint32_t>);
+        io("level", r.level.level, wire::narrow<std::uint16_t>);
+        io("stat_points", r.stat_points.points, wire::narrow<std::uint16_t>);
+        io("skill_points", r.skill_points.points, wire::narrow<std::uint16_t>);
+        io.ignored(wire::u8, std::uint8_t{100});
+        io.ignored(wire::u8, std::uint8_t{200});
+        io.ignored(wire::u32, std::uint32_t{0});
+        io("fame_g", info.fame_g, wire::u16);
+        io("fame_b", info.fame_b, wire::u16);
+        for (auto& points : r.union_membership.points) {
+            io("union_membership", points, wire::narrow<std::uint16_t>);
+        }
+        io.ignored(wire::u32, std::uint32_t{0});
+        io.ignored(wire::u16, std::uint16_t{0});
+        io.ignored(wire::u8, std::uint8_t{0});
+        io.ignored(wire::u16, std::uint16_t{0});
+        io("stamina", r.stamina.stamina, wire::narrow<std::uint16_t>);
+        // The 40 records of (u32, u16, u16) that the client does not use.
+        io.skip(40 * 8);
+        io("skill_list", r.skill_list, SkillPages{});
+        for (auto& page : r.hotbar.pages) {
+            for (auto& slot : page) {
+                io("hotbar", slot, wire::hotbar_slot);
+            }
+        }
+        io("unique_id", info.unique_id, wire::u32);
+        io("name", info.name, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
     // Refuses a number, item or hotbar slot that its wire field cannot carry.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -54,6 +112,27 @@ struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
 struct PacketServerCharacterInventory : vosk_game_common::CharacterDataItems {
     static constexpr std::uint16_t command = 0x716;
 
+    static void fields(auto& io, auto& r) {
+        io("money", r.inventory.money, wire::value_of(wire::i64));
+        // The slot of code 0.
+        std::optional<vosk_game_common::EquipmentItem> unused;
+        io("equipment", unused, wire::equipment_item_full);
+        for (auto& slot : r.equipment.equipped_items) {
+            io("equipment", slot, wire::equipment_item_full);
+        }
+        for (auto* page :
+             {&r.inventory.equipment, &r.inventory.consumables, &r.inventory.materials, &r.inventory.vehicles}) {
+            for (auto& slot : page->slots) {
+                io("inventory", slot, wire::item_full);
+            }
+        }
+        for (auto& slot : r.equipment.equipped_ammo) {
+            io("equipment", slot, wire::stackable_item_full);
+        }
+        for (auto& slot : r.equipment.equipped_vehicle) {
+            io("equipment", slot, wire::equipment_item_full);
+        }
+    }
     [[nodiscard]] static PacketResult<PacketServerCharacterInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCharacterInventory&, const PacketServerCharacterInventory&) = default;
@@ -66,6 +145,35 @@ struct PacketServerCharacterQuestData {
 
     vosk_game_common::QuestState quest_state;
 
+    // Hand-written: a quest id of 0 empties the slot although all its fields are read, and an empty
+    // slot is written as zeros.
+    struct ActiveQuestSlot {
+        PacketResult<void> read(PacketReader& reader, std::optional<vosk_game_common::ActiveQuest>& quest) const;
+        PacketEncodeResult write(PacketWriter& writer, const std::optional<vosk_game_common::ActiveQuest>& quest) const;
+    };
+    static void fields(auto& io, auto& r) {
+        auto& state = r.quest_state;
+        for (auto& variable : state.episode_variables) {
+            io("episode_variables", variable, wire::u16);
+        }
+        for (auto& variable : state.job_variables) {
+            io("job_variables", variable, wire::u16);
+        }
+        for (auto& variable : state.planet_variables) {
+            io("planet_variables", variable, wire::u16);
+        }
+        for (auto& variable : state.union_variables) {
+            io("union_variables", variable, wire::u16);
+        }
+        for (auto& quest : state.active_quests) {
+            io("active_quests", quest, ActiveQuestSlot{});
+        }
+        for (auto& switches : state.quest_switches) {
+            io("quest_switches", switches, wire::u32);
+        }
+        // The item slots after the quests, which the client does not read.
+        io.padding(30 * 6);
+    }
     [[nodiscard]] static PacketResult<PacketServerCharacterQuestData> read(const Packet& packet);
     // Refuses quest ids above 16 bits and expire times above 32 bits.
     [[nodiscard]] vosk_core::Result<Packet> write() const;

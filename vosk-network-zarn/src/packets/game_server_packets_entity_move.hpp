@@ -14,6 +14,7 @@
 #include "vosk-game-common/src/damage.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -32,6 +33,17 @@ struct PacketServerMoveEntity {
     float y = 0.0f;
     std::uint16_t z = 0;
     std::optional<vosk_game_common::MoveMode> move_mode;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("target_entity_id", r.target_entity_id, wire::option_entity_id);
+        io("distance", r.distance, wire::u16);
+        io("x", r.x, wire::f32);
+        io("y", r.y, wire::f32);
+        io("z", r.z, wire::u16);
+        if (io.command() == command_with_move_mode) {
+            io.present("move_mode", r.move_mode, wire::move_mode_u8);
+        }
+    }
     [[nodiscard]] static PacketResult<PacketServerMoveEntity> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerMoveEntity&, const PacketServerMoveEntity&) = default;
@@ -43,6 +55,12 @@ struct PacketServerStopMoveEntity {
     float x = 0.0f;
     float y = 0.0f;
     std::uint16_t z = 0;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("x", r.x, wire::f32);
+        io("y", r.y, wire::f32);
+        io("z", r.z, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerStopMoveEntity> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerStopMoveEntity&, const PacketServerStopMoveEntity&) = default;
@@ -53,6 +71,10 @@ struct PacketServerAdjustPosition {
     static constexpr std::uint16_t command = 0x770;
     ClientEntityId entity_id;
     vosk_file_readers::Vec3<float> position;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("position", r.position, wire::xy_f32_z_i16);
+    }
     [[nodiscard]] static PacketResult<PacketServerAdjustPosition> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerAdjustPosition&, const PacketServerAdjustPosition&) = default;
@@ -66,6 +88,14 @@ struct PacketServerTeleport {
     float y = 0.0f;
     std::uint8_t run_mode = 0;
     std::uint8_t ride_mode = 0;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("zone_id", r.zone_id, wire::made_id<std::uint16_t>);
+        io("x", r.x, wire::f32);
+        io("y", r.y, wire::f32);
+        io("run_mode", r.run_mode, wire::u8);
+        io("ride_mode", r.ride_mode, wire::u8);
+    }
     [[nodiscard]] static PacketResult<PacketServerTeleport> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerTeleport&, const PacketServerTeleport&) = default;
@@ -79,6 +109,14 @@ struct PacketServerAttackEntity {
     float x = 0.0f;
     float y = 0.0f;
     std::uint16_t z = 0;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("target_entity_id", r.target_entity_id, wire::entity_id);
+        io("distance", r.distance, wire::u16);
+        io("x", r.x, wire::f32);
+        io("y", r.y, wire::f32);
+        io("z", r.z, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerAttackEntity> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerAttackEntity&, const PacketServerAttackEntity&) = default;
@@ -92,6 +130,11 @@ struct PacketServerDamageEntity {
     vosk_game_common::Damage damage;
     bool is_killed = false;
     bool is_immediate = false;
+    static void fields(auto& io, auto& r) {
+        io("attacker_entity_id", r.attacker_entity_id, wire::entity_id);
+        io("defender_entity_id", r.defender_entity_id, wire::entity_id);
+        io("damage", r, wire::damage_word_of);
+    }
     [[nodiscard]] static PacketResult<PacketServerDamageEntity> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerDamageEntity&, const PacketServerDamageEntity&) = default;
@@ -105,6 +148,11 @@ struct PacketServerMoveToggle {
     ClientEntityId entity_id;
     PacketServerMoveToggleType toggle_type = PacketServerMoveToggleType::Walk;
     std::optional<std::int32_t> run_speed;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("toggle_type", r.toggle_type, wire::mapped_u8<2, 3, 4, 1>);
+        io.tail("run_speed", r.run_speed, 2, wire::narrow<std::uint16_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerMoveToggle> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerMoveToggle&, const PacketServerMoveToggle&) = default;
@@ -115,6 +163,11 @@ struct PacketServerUseEmote {
     ClientEntityId entity_id;
     vosk_data::MotionId motion_id;
     bool is_stop = false;
+    static void fields(auto& io, auto& r) {
+        io("motion_id", r.motion_id, wire::id_u16);
+        io("is_stop", r.is_stop, wire::flag_u16<0x8000>);
+        io("entity_id", r.entity_id, wire::entity_id);
+    }
     [[nodiscard]] static PacketResult<PacketServerUseEmote> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUseEmote&, const PacketServerUseEmote&) = default;

@@ -14,6 +14,7 @@
 #include "vosk-game-common/src/character_state.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -25,6 +26,10 @@ struct PacketServerChangeNpcId {
     static constexpr std::uint16_t command = 0x774;
     ClientEntityId entity_id;
     vosk_data::NpcId npc_id{1};
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("npc_id", r.npc_id, wire::made_id<std::uint16_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerChangeNpcId> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerChangeNpcId&, const PacketServerChangeNpcId&) = default;
@@ -35,6 +40,12 @@ struct PacketServerUpdateSpeed {
     ClientEntityId entity_id;
     std::int32_t run_speed = 0;
     std::int32_t passive_attack_speed = 0;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("run_speed", r.run_speed, wire::narrow<std::uint16_t>);
+        io("passive_attack_speed", r.passive_attack_speed, wire::narrow<std::uint16_t>);
+        io.ignored(wire::u8, std::uint8_t{0});
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateSpeed> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateSpeed&, const PacketServerUpdateSpeed&) = default;
@@ -47,12 +58,22 @@ struct PacketServerUpdateLevel {
         vosk_game_common::ExperiencePoints experience_points;
         vosk_game_common::StatPoints stat_points;
         vosk_game_common::SkillPoints skill_points;
+        static void fields(auto& io, auto& r) {
+            io("level", r.level.level, wire::narrow<std::uint16_t>);
+            io("experience_points", r.experience_points.xp, wire::narrow<std::uint32_t>);
+            io("stat_points", r.stat_points.points, wire::narrow<std::uint16_t>);
+            io("skill_points", r.skill_points.points, wire::narrow<std::uint16_t>);
+        }
         friend bool operator==(const Values&, const Values&) = default;
     };
 
     static constexpr std::uint16_t command = 0x79e;
     ClientEntityId entity_id;
     std::optional<Values> values;
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io.tail("values", r.values, 2, wire::flat);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateLevel> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateLevel&, const PacketServerUpdateLevel&) = default;
@@ -63,6 +84,11 @@ struct PacketServerUpdateXpStamina {
     std::uint64_t xp = 0;
     std::uint32_t stamina = 0;
     std::optional<ClientEntityId> source_entity_id;
+    static void fields(auto& io, auto& r) {
+        io("xp", r.xp, wire::narrow<std::uint32_t>);
+        io("stamina", r.stamina, wire::narrow<std::uint16_t>);
+        io("source_entity_id", r.source_entity_id, wire::option_entity_id);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateXpStamina> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateXpStamina&, const PacketServerUpdateXpStamina&) = default;
@@ -72,6 +98,10 @@ struct PacketServerUpdateBasicStat {
     static constexpr std::uint16_t command = 0x7a9;
     vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
     std::int32_t value = 0;
+    static void fields(auto& io, auto& r) {
+        io("basic_stat_type", r.basic_stat_type, wire::ranged_u8<0, 5>);
+        io("value", r.value, wire::narrow<std::uint16_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateBasicStat> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateBasicStat&, const PacketServerUpdateBasicStat&) = default;
@@ -85,6 +115,16 @@ struct PacketServerUpdateAbilityValue {
     bool is_add = false;
     vosk_data::AbilityType ability_type = vosk_data::AbilityType::Gender;
     std::int32_t value = 0;
+    // Hand-written: the wire codes of the ability types are a table, not their positions.
+    struct AbilityCode {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader, vosk_data::AbilityType& type) const;
+        void write(vosk_network_common::PacketWriter& writer, vosk_data::AbilityType type) const;
+    };
+    static void fields(auto& io, auto& r) {
+        io.command_flag(r.is_add, command_add);
+        io("ability_type", r.ability_type, AbilityCode{});
+        io("value", r.value, wire::i32);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateAbilityValue> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateAbilityValue&, const PacketServerUpdateAbilityValue&) = default;

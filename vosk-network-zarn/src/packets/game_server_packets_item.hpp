@@ -25,11 +25,15 @@ namespace vosk_network_zarn {
 
 using vosk_game_common::PickupItemDropError;
 
+// The item kind of the equipment slot's items.
+[[nodiscard]] vosk_data::ItemType equipment_item_type(vosk_data::EquipmentIndex index) noexcept;
+
 struct PacketServerRewardItems {
     static constexpr std::uint16_t command = 0x71f;
 
     ItemSlotList items;
 
+    static void fields(auto& io, auto& r) { io("items", r.items, wire::item_slot_list); }
     [[nodiscard]] static PacketResult<PacketServerRewardItems> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerRewardItems&, const PacketServerRewardItems&) = default;
@@ -43,6 +47,12 @@ struct PacketServerUpdateInventory {
     ItemSlotList items;
     std::optional<vosk_game_common::Money> money;
 
+    static void fields(auto& io, auto& r) {
+        if (io.command() == command_with_money) {
+            io.present("money", r.money, wire::value_of(wire::i64));
+        }
+        io("items", r.items, wire::item_slot_list);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateInventory> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateInventory&, const PacketServerUpdateInventory&) = default;
@@ -58,6 +68,12 @@ struct PacketServerUpdateEquipment {
     // Optional tail.
     std::optional<std::uint16_t> run_speed;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("equipment_index", r.equipment_index, wire::equipment_index_u16);
+        io("item", r.item, wire::EquipmentItemPart{equipment_item_type(r.equipment_index)});
+        io.tail("run_speed", r.run_speed, 2, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateEquipment> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateEquipment&, const PacketServerUpdateEquipment&) = default;
@@ -71,6 +87,16 @@ struct PacketServerUpdateAmmo {
     vosk_data::AmmoIndex ammo_index = vosk_data::AmmoIndex::Arrow;
     std::optional<vosk_game_common::StackableItem> item;
 
+    // Hand-written: the ammunition index (bits 0-4) and the item number (bits 5-14) share one word;
+    // a number above 1023 is refused.
+    struct Bits {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader, PacketServerUpdateAmmo& r) const;
+        PacketEncodeResult write(vosk_network_common::PacketWriter& writer, const PacketServerUpdateAmmo& r) const;
+    };
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("item", r, Bits{});
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateAmmo> read(const Packet& packet);
     // Refuses an item number above 1023.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -86,6 +112,12 @@ struct PacketServerUpdateVehiclePart {
     // Optional tail.
     std::optional<std::uint16_t> run_speed;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("vehicle_part_index", r.vehicle_part_index, wire::vehicle_part_index_u16);
+        io("item", r.item, wire::EquipmentItemPart{vosk_data::ItemType::Vehicle});
+        io.tail("run_speed", r.run_speed, 2, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateVehiclePart> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUpdateVehiclePart&, const PacketServerUpdateVehiclePart&) = default;
@@ -97,6 +129,10 @@ struct PacketServerUpdateItemLife {
     vosk_game_common::ItemSlot item_slot{vosk_game_common::ItemSlot::Equipment{}};
     std::uint16_t life = 0;
 
+    static void fields(auto& io, auto& r) {
+        io("item_slot", r.item_slot, wire::item_slot_u16);
+        io("life", r.life, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateItemLife> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateItemLife&, const PacketServerUpdateItemLife&) = default;
@@ -111,6 +147,18 @@ struct PacketServerUseItem {
     vosk_data::ItemReference item{vosk_data::ItemType::Consumable, 0};
     std::optional<vosk_game_common::ItemSlot> inventory_slot;
 
+    // Hand-written: an optional slot byte at the end whose unknown codes read as no slot.
+    struct InventorySlot {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader,
+                                std::optional<vosk_game_common::ItemSlot>& slot) const;
+        void write(vosk_network_common::PacketWriter& writer,
+                   const std::optional<vosk_game_common::ItemSlot>& slot) const;
+    };
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("item", r.item.item_number, wire::narrow<std::uint16_t>);
+        io("inventory_slot", r.inventory_slot, InventorySlot{});
+    }
     [[nodiscard]] static PacketResult<PacketServerUseItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerUseItem&, const PacketServerUseItem&) = default;
@@ -120,7 +168,7 @@ struct PacketServerPickupItemDropResult {
     static constexpr std::uint16_t command = 0x7a7;
 
     struct PickedUpItem {
-        vosk_game_common::ItemSlot item_slot;
+        vosk_game_common::ItemSlot item_slot{vosk_game_common::ItemSlot::Equipment{}};
         vosk_game_common::Item item;
         friend bool operator==(const PickedUpItem&, const PickedUpItem&) = default;
     };
@@ -129,6 +177,56 @@ struct PacketServerPickupItemDropResult {
     // Money is never 0.
     std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError> result = PickupItemDropError::NotExist;
 
+    // Hand-written: the result code picks the layout, and the item form itself says whether money
+    // or an item was picked up (an item needs a slot that names one).
+    struct Result : wire::Split<Result> {
+        static void read(auto& io, std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError>& result) {
+            std::uint8_t code = 0;
+            io("", code, wire::u8);
+            if (!io.ok() || code != 0) {
+                result = code == 2   ? PickupItemDropError::NoPermission
+                         : code == 3 ? PickupItemDropError::InventoryFull
+                                     : PickupItemDropError::NotExist;
+                return;
+            }
+            std::uint16_t slot_code = 0;
+            vosk_game_common::DroppedItem dropped;
+            io("", slot_code, wire::u16);
+            io("", dropped, wire::dropped_item_full);
+            if (!io.ok()) {
+                return;
+            }
+            if (const auto* money = std::get_if<vosk_game_common::Money>(&dropped.value)) {
+                result = *money;
+            } else if (const auto slot = decode_item_slot(slot_code)) {
+                result = PickedUpItem{*slot, std::get<vosk_game_common::Item>(dropped.value)};
+            } else {
+                io.fail(vosk_network_common::PacketError::InvalidPacket);
+            }
+        }
+        static void write(auto& io,
+                          const std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError>& result) {
+            if (const auto* error = std::get_if<PickupItemDropError>(&result)) {
+                io("", static_cast<std::uint8_t>(static_cast<unsigned>(*error) + 1), wire::u8);
+                io("", std::uint16_t{0}, wire::u16);
+                io("", std::uint16_t{0}, wire::u16);
+                io("", std::uint32_t{0}, wire::u32);
+            } else if (const auto* money = std::get_if<vosk_game_common::Money>(&result)) {
+                io("", std::uint8_t{0}, wire::u8);
+                io("", std::uint16_t{0}, wire::u16);
+                io("", vosk_game_common::DroppedItem{*money}, wire::dropped_item_full);
+            } else {
+                const auto& picked = std::get<PickedUpItem>(result);
+                io("", std::uint8_t{0}, wire::u8);
+                io("", picked.item_slot, wire::item_slot_u16);
+                io("", picked.item, wire::required_item_full);
+            }
+        }
+    };
+    static void fields(auto& io, auto& r) {
+        io("drop_entity_id", r.drop_entity_id, wire::entity_id);
+        io("result", r.result, Result{});
+    }
     [[nodiscard]] static PacketResult<PacketServerPickupItemDropResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPickupItemDropResult&, const PacketServerPickupItemDropResult&) = default;

@@ -27,19 +27,23 @@ struct PacketServerBankOpen {
     static constexpr std::uint16_t command = 0x7ad;
 
     struct Open {
+        static void fields(auto& io, auto&) { io.filler(wire::u8, std::uint8_t{0}); }
         friend bool operator==(const Open&, const Open&) = default;
     };
     struct SetItems {
         IndexedItemList items;
+        static void fields(auto& io, auto& r) { io("items", r.items, wire::indexed_item_list); }
         friend bool operator==(const SetItems&, const SetItems&) = default;
     };
     struct UpdateItems {
         IndexedItemList items;
+        static void fields(auto& io, auto& r) { io("items", r.items, wire::indexed_item_list); }
         friend bool operator==(const UpdateItems&, const UpdateItems&) = default;
     };
 
     std::variant<Open, SetItems, UpdateItems> value;
 
+    static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 1, 0, 2>); }
     [[nodiscard]] static PacketResult<PacketServerBankOpen> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerBankOpen&, const PacketServerBankOpen&) = default;
@@ -55,6 +59,13 @@ struct PacketServerBankTransaction {
     std::size_t bank_slot = 0;
     std::optional<vosk_game_common::Item> bank_item;
 
+    static void fields(auto& io, auto& r) {
+        io("inventory_item_slot", r.inventory_item_slot, wire::item_slot_u16);
+        io("bank_slot", r.bank_slot, wire::narrow<std::uint16_t>);
+        io("inventory_item", r.inventory_item, wire::item_full);
+        io("bank_item", r.bank_item, wire::item_full);
+        io.tail("inventory_money", r.inventory_money, 8, wire::value_of(wire::i64));
+    }
     [[nodiscard]] static PacketResult<PacketServerBankTransaction> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerBankTransaction&, const PacketServerBankTransaction&) = default;
@@ -65,6 +76,7 @@ struct PacketServerNpcStoreTransactionError {
 
     NpcStoreTransactionError error = NpcStoreTransactionError::PriceDifference;
 
+    static void fields(auto& io, auto& r) { io("error", r.error, wire::plus_one_enum_u8<6>); }
     [[nodiscard]] static PacketResult<PacketServerNpcStoreTransactionError> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerNpcStoreTransactionError&,
@@ -75,10 +87,16 @@ struct PacketServerNpcStoreTransactionError {
 struct PacketServerRepairedItemUsingNpc {
     static constexpr std::uint16_t command = 0x7cd;
 
-    vosk_game_common::ItemSlot item_slot;
+    vosk_game_common::ItemSlot item_slot{vosk_game_common::ItemSlot::Equipment{}};
     vosk_game_common::Item item;
     vosk_game_common::Money updated_money;
 
+    static void fields(auto& io, auto& r) {
+        io("updated_money", r.updated_money, wire::value_of(wire::i64));
+        io.constant(wire::u8, std::uint8_t{1});
+        io("item_slot", r.item_slot, wire::item_slot_u8);
+        io("item", r.item, wire::required_item_full);
+    }
     [[nodiscard]] static PacketResult<PacketServerRepairedItemUsingNpc> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerRepairedItemUsingNpc&, const PacketServerRepairedItemUsingNpc&) = default;
@@ -95,6 +113,34 @@ struct PacketServerCraftItem {
 
     std::variant<InsertGem, CraftInsertGemError> result;
 
+    // Hand-written: code 1 carries the changed slots; codes 2 and 3 are the errors themselves.
+    struct Result {
+        template <class Io, class V>
+        void apply(Io& io, V& result) const {
+            if constexpr (Io::reading) {
+                std::uint8_t code = 0;
+                io("", code, wire::u8);
+                if (!io.ok()) {
+                    return;
+                }
+                if (code == 1) {
+                    InsertGem insert;
+                    io("", insert.update_items, wire::item_slot_list);
+                    result = std::move(insert);
+                } else if (code == 2 || code == 3) {
+                    result = code == 2 ? CraftInsertGemError::NoSocket : CraftInsertGemError::SocketFull;
+                } else {
+                    io.fail(vosk_network_common::PacketError::InvalidPacket);
+                }
+            } else if (const auto* error = std::get_if<CraftInsertGemError>(&result)) {
+                io("", static_cast<std::uint8_t>(static_cast<unsigned>(*error) | 2), wire::u8);
+            } else {
+                io("", std::uint8_t{1}, wire::u8);
+                io("", std::get<InsertGem>(result).update_items, wire::item_slot_list);
+            }
+        }
+    };
+    static void fields(auto& io, auto& r) { io("update_items", r.result, Result{}); }
     [[nodiscard]] static PacketResult<PacketServerCraftItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCraftItem&, const PacketServerCraftItem&) = default;

@@ -10,6 +10,7 @@
 
 #include "vosk-data/src/ids.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
 namespace vosk_network_zarn {
 
@@ -39,6 +40,11 @@ struct PacketServerQuestResult {
     // A quest id, or for the trigger results a quest-trigger hash.
     std::uint32_t quest_id = 0;
 
+    static void fields(auto& io, auto& r) {
+        io("result", r.result, wire::plus_one_enum_u8<6>);
+        io("slot", r.slot, wire::u8);
+        io("quest_id", r.quest_id, wire::u32);
+    }
     [[nodiscard]] static PacketResult<PacketServerQuestResult> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerQuestResult&, const PacketServerQuestResult&) = default;
@@ -49,6 +55,7 @@ struct PacketServerRunNpcDeathTrigger {
 
     vosk_data::NpcId npc_id{1};
 
+    static void fields(auto& io, auto& r) { io("npc_id", r.npc_id, wire::made_id<std::uint16_t>); }
     [[nodiscard]] static PacketResult<PacketServerRunNpcDeathTrigger> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerRunNpcDeathTrigger&, const PacketServerRunNpcDeathTrigger&) = default;

@@ -23,6 +23,8 @@
 #include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-game-common/src/skill_list.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_status_effects.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -42,11 +44,49 @@ struct PacketServerLearnSkillResult {
         // Any id is accepted; 0 is none.
         std::optional<vosk_data::SkillId> skill_id;
         vosk_game_common::SkillPoints updated_skill_points;
+        static void fields(auto& io, auto& r) {
+            io("skill_slot", r.skill_slot, wire::skill_slot_code_u8);
+            io("skill_id", r.skill_id, wire::optional_made_id<std::uint16_t>);
+            io("updated_skill_points", r.updated_skill_points.points, wire::narrow<std::uint16_t>);
+        }
         friend bool operator==(const Success&, const Success&) = default;
     };
 
     std::variant<Success, LearnSkillError> result;
+    // Hand-written: success is code 1 and the errors are codes 0, 2, 3, … (skipping it); an error
+    // is followed by five zero bytes the reader does not take.
+    struct Result {
+        template <class Io, class V>
+        void apply(Io& io, V& result) const {
+            if constexpr (Io::reading) {
+                std::uint8_t code = 0;
+                io("", code, wire::u8);
+                if (!io.ok()) {
+                    return;
+                }
+                if (code == 1) {
+                    Success success;
+                    Success::fields(io, success);
+                    result = success;
+                } else if (code > 7) {
+                    io.fail(vosk_network_common::PacketError::InvalidPacket);
+                } else {
+                    result = static_cast<LearnSkillError>(code == 0 ? 0 : code - 1);
+                }
+            } else if (const auto* error = std::get_if<LearnSkillError>(&result)) {
+                const auto index = static_cast<unsigned>(*error);
+                io("", static_cast<std::uint8_t>(index == 0 ? 0 : index + 1), wire::u8);
+                io.filler(wire::u8, std::uint8_t{0});
+                io.filler(wire::u16, std::uint16_t{0});
+                io.filler(wire::u16, std::uint16_t{0});
+            } else {
+                io("", std::uint8_t{1}, wire::u8);
+                Success::fields(io, std::get<Success>(result));
+            }
+        }
+    };
 
+    static void fields(auto& io, auto& r) { io("result", r.result, Result{}); }
     [[nodiscard]] static PacketResult<PacketServerLearnSkillResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLearnSkillResult&, const PacketServerLearnSkillResult&) = default;
@@ -68,8 +108,52 @@ struct PacketServerLevelUpSkillResult {
         friend bool operator==(const Error&, const Error&) = default;
     };
 
-    std::variant<Success, Error> result;
+    std::variant<Success, Error> result{Error{}};
 
+    // Hand-written: success is code 0 and an error its position + 1; all four fields are always
+    // there, and the skill id must name a skill only on success.
+    struct Result {
+        template <class Io, class V>
+        void apply(Io& io, V& result) const {
+            std::uint8_t code = 0;
+            vosk_game_common::SkillSlot skill_slot;
+            std::uint16_t skill_id = 0;
+            vosk_game_common::SkillPoints skill_points;
+            if constexpr (!Io::reading) {
+                if (const auto* error = std::get_if<Error>(&result)) {
+                    code = static_cast<std::uint8_t>(static_cast<unsigned>(error->error) + 1);
+                    skill_points = error->skill_points;
+                } else {
+                    const auto& success = std::get<Success>(result);
+                    skill_slot = success.skill_slot;
+                    skill_id = static_cast<std::uint16_t>(success.skill_id.get());
+                    skill_points = success.skill_points;
+                }
+            }
+            io("", code, wire::u8);
+            io("skill_slot", skill_slot, wire::skill_slot_code_u8);
+            io("", skill_id, wire::u16);
+            io("skill_points", skill_points.points, wire::narrow<std::uint16_t>);
+            if constexpr (Io::reading) {
+                if (!io.ok()) {
+                    return;
+                }
+                if (code == 0) {
+                    const auto id = vosk_data::SkillId::make(skill_id);
+                    if (!id) {
+                        io.fail(vosk_network_common::PacketError::InvalidPacket);
+                        return;
+                    }
+                    result = Success{skill_slot, *id, skill_points};
+                } else if (code > 6) {
+                    io.fail(vosk_network_common::PacketError::InvalidPacket);
+                } else {
+                    result = Error{static_cast<LevelUpSkillError>(code - 1), skill_points};
+                }
+            }
+        }
+    };
+    static void fields(auto& io, auto& r) { io("result", r.result, Result{}); }
     [[nodiscard]] static PacketResult<PacketServerLevelUpSkillResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerLevelUpSkillResult&, const PacketServerLevelUpSkillResult&) = default;
@@ -83,6 +167,11 @@ struct PacketServerCastSkillSelf {
     vosk_data::SkillId skill_id{1};
     std::optional<vosk_data::MotionId> cast_motion_id;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
+        io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerCastSkillSelf> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillSelf&, const PacketServerCastSkillSelf&) = default;
@@ -100,6 +189,14 @@ struct PacketServerCastSkillTargetEntity {
     vosk_file_readers::Vec2<float> target_position;
     std::optional<vosk_data::MotionId> cast_motion_id;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("target_entity_id", r.target_entity_id, wire::entity_id);
+        io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
+        io("target_distance", r.target_distance, wire::saturating<std::uint16_t>);
+        io("target_position", r.target_position, wire::xy_f32);
+        io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerCastSkillTargetEntity> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetEntity&,
@@ -114,6 +211,12 @@ struct PacketServerCastSkillTargetPosition {
     vosk_file_readers::Vec2<float> target_position;
     std::optional<vosk_data::MotionId> cast_motion_id;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
+        io("target_position", r.target_position, wire::xy_f32);
+        io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerCastSkillTargetPosition> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerCastSkillTargetPosition&,
@@ -125,6 +228,7 @@ struct PacketServerStartCastingSkill {
 
     vosk_game_common::ClientEntityId entity_id;
 
+    static void fields(auto& io, auto& r) { io("entity_id", r.entity_id, wire::entity_id); }
     [[nodiscard]] static PacketResult<PacketServerStartCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerStartCastingSkill&, const PacketServerStartCastingSkill&) = default;
@@ -136,6 +240,10 @@ struct PacketServerFinishCastingSkill {
     vosk_game_common::ClientEntityId entity_id;
     vosk_data::SkillId skill_id{1};
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
+    }
     [[nodiscard]] static PacketResult<PacketServerFinishCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerFinishCastingSkill&, const PacketServerFinishCastingSkill&) = default;
@@ -147,6 +255,10 @@ struct PacketServerCancelCastingSkill {
     vosk_game_common::ClientEntityId entity_id;
     CancelCastingSkillReason reason = CancelCastingSkillReason::NeedAbility;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("reason", r.reason, wire::plus_one_enum_u8<3>);
+    }
     [[nodiscard]] static PacketResult<PacketServerCancelCastingSkill> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerCancelCastingSkill&, const PacketServerCancelCastingSkill&) = default;
@@ -163,6 +275,28 @@ struct PacketServerApplySkillEffect {
     vosk_data::SkillId skill_id{1};
     std::array<bool, 2> effect_success{};
 
+    // Hand-written: three bytes of bit fields over the record's skill id, effect successes and
+    // caster intelligence.
+    struct SkillEffectData {
+        template <class R>
+        PacketResult<void> read(vosk_network_common::PacketReader& reader, R& r) const {
+            return read_fields(reader, r.skill_id, r.effect_success, r.caster_intelligence);
+        }
+        template <class R>
+        PacketEncodeResult write(vosk_network_common::PacketWriter& writer, const R& r) const {
+            return write_fields(writer, r.skill_id, r.effect_success, r.caster_intelligence);
+        }
+        static PacketResult<void> read_fields(vosk_network_common::PacketReader& reader, vosk_data::SkillId& skill_id,
+                                              std::array<bool, 2>& effect_success, std::int32_t& caster_intelligence);
+        static PacketEncodeResult write_fields(vosk_network_common::PacketWriter& writer, vosk_data::SkillId skill_id,
+                                               const std::array<bool, 2>& effect_success,
+                                               std::int32_t caster_intelligence);
+    };
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("caster_entity_id", r.caster_entity_id, wire::entity_id);
+        io("skill_id", r, SkillEffectData{});
+    }
     [[nodiscard]] static PacketResult<PacketServerApplySkillEffect> read(const Packet& packet);
     // Refuses a skill id above 4095 or an intelligence outside 0..1023.
     [[nodiscard]] vosk_core::Result<Packet> write() const;
@@ -183,6 +317,12 @@ struct PacketServerApplySkillDamage {
     bool is_killed = false;
     bool is_immediate = false;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("caster_entity_id", r.caster_entity_id, wire::entity_id);
+        io("skill_id", r, PacketServerApplySkillEffect::SkillEffectData{});
+        io("damage", r, wire::damage_word_of);
+    }
     [[nodiscard]] static PacketResult<PacketServerApplySkillDamage> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerApplySkillDamage&, const PacketServerApplySkillDamage&) = default;
@@ -197,6 +337,11 @@ struct PacketServerUpdateStatusEffects {
     vosk_game_common::StatusEffectTable status_effects{};
     std::vector<std::int32_t> updated_values;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("status_effects", r.status_effects, wire::status_effects_flags_u32);
+        io.rest("updated_values", r.updated_values, wire::i32, 4);
+    }
     [[nodiscard]] static PacketResult<PacketServerUpdateStatusEffects> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerUpdateStatusEffects&, const PacketServerUpdateStatusEffects&) = default;
@@ -210,6 +355,10 @@ struct PacketServerSetHotbarSlot {
     // Empty for a type code that names no hotbar kind.
     std::optional<vosk_game_common::HotbarSlot> slot;
 
+    static void fields(auto& io, auto& r) {
+        io("slot_index", r.slot_index, wire::truncate<std::uint8_t>);
+        io("slot", r.slot, wire::hotbar_slot);
+    }
     [[nodiscard]] static PacketResult<PacketServerSetHotbarSlot> read(const Packet& packet);
     friend bool operator==(const PacketServerSetHotbarSlot&, const PacketServerSetHotbarSlot&) = default;
 };

@@ -19,6 +19,9 @@
 #include "vosk-game-common/src/messages/game_errors.hpp"
 #include "vosk-game-common/src/messages/party.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_items.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_party.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn {
 
@@ -33,6 +36,10 @@ struct PacketServerLocalChat {
     vosk_game_common::ClientEntityId entity_id;
     std::string text;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("text", r.text, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerLocalChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerLocalChat&, const PacketServerLocalChat&) = default;
@@ -44,6 +51,10 @@ struct PacketServerWhisper {
     std::string from;
     std::string text;
 
+    static void fields(auto& io, auto& r) {
+        io("from", r.from, wire::null_terminated_utf8);
+        io("text", r.text, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerWhisper> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerWhisper&, const PacketServerWhisper&) = default;
@@ -55,6 +66,10 @@ struct PacketServerShoutChat {
     std::string name;
     std::string text;
 
+    static void fields(auto& io, auto& r) {
+        io("name", r.name, wire::null_terminated_utf8);
+        io("text", r.text, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerShoutChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerShoutChat&, const PacketServerShoutChat&) = default;
@@ -67,6 +82,10 @@ struct PacketServerAnnounceChat {
     std::optional<std::string> name;
     std::string text;
 
+    static void fields(auto& io, auto& r) {
+        io("text", r.text, wire::null_terminated_utf8);
+        io.attempt("name", r.name, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerAnnounceChat> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerAnnounceChat&, const PacketServerAnnounceChat&) = default;
@@ -85,6 +104,11 @@ struct PacketServerPartyRequest {
     PartyRequestKind kind = PartyRequestKind::Create;
     vosk_game_common::ClientEntityId entity_id;
 
+    static void fields(auto& io, auto& r) {
+        io("kind", r.kind, wire::ranged_u8<0, 1>);
+        io("entity_id", r.entity_id, wire::entity_id);
+        io.filler(wire::u16, std::uint16_t{0});
+    }
     [[nodiscard]] static PacketResult<PacketServerPartyRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyRequest&, const PacketServerPartyRequest&) = default;
@@ -124,6 +148,76 @@ struct PacketServerPartyReply {
 
     std::variant<AcceptCreate, AcceptInvite, RejectInvite, Delete, ChangeOwner, MemberKicked, MemberDisconnect> value;
 
+    // Hand-written: the leading code picks the layout and, for a refused invite, the reason.
+    struct Reply : wire::Split<Reply> {
+        static void read(auto& io, auto& value) {
+            std::uint8_t code = 0;
+            io("", code, wire::u8);
+            vosk_game_common::ClientEntityId entity_id;
+            std::uint32_t character_id = 0;
+            if (code == 5 || !io.ok()) {
+                value = Delete{};
+                return;
+            }
+            if (code == 1 || code == 2 || code == 3 || code == 4 || code == 8) {
+                io("", entity_id, wire::entity_id);
+            } else if (code == 0x80 || code == 0x81) {
+                io("", character_id, wire::u32);
+            } else {
+                io.fail(vosk_network_common::PacketError::InvalidPacket);
+            }
+            switch (code) {
+            case 1:
+                value = RejectInvite{PartyRejectInviteReason::Busy, entity_id};
+                break;
+            case 2:
+                value = AcceptCreate{entity_id};
+                break;
+            case 3:
+                value = AcceptInvite{entity_id};
+                break;
+            case 4:
+                value = RejectInvite{PartyRejectInviteReason::Reject, entity_id};
+                break;
+            case 8:
+                value = ChangeOwner{entity_id};
+                break;
+            case 0x80:
+                value = MemberKicked{character_id};
+                break;
+            default:
+                value = MemberDisconnect{character_id};
+                break;
+            }
+        }
+        static void write(auto& io, const auto& value) {
+            const auto entity = [&](std::uint8_t code, vosk_game_common::ClientEntityId id) {
+                io("", code, wire::u8);
+                io("", id, wire::entity_id);
+                io("", std::uint16_t{0}, wire::u16);
+            };
+            const auto character = [&](std::uint8_t code, std::uint32_t id) {
+                io("", code, wire::u8);
+                io("", id, wire::u32);
+            };
+            if (const auto* accept_create = std::get_if<AcceptCreate>(&value)) {
+                entity(2, accept_create->entity_id);
+            } else if (const auto* accept_invite = std::get_if<AcceptInvite>(&value)) {
+                entity(3, accept_invite->entity_id);
+            } else if (const auto* reject = std::get_if<RejectInvite>(&value)) {
+                entity(reject->reason == PartyRejectInviteReason::Busy ? 1 : 4, reject->entity_id);
+            } else if (std::holds_alternative<Delete>(value)) {
+                character(5, 0);
+            } else if (const auto* change_owner = std::get_if<ChangeOwner>(&value)) {
+                entity(8, change_owner->entity_id);
+            } else if (const auto* kicked = std::get_if<MemberKicked>(&value)) {
+                character(0x80, kicked->character_id);
+            } else {
+                character(0x81, std::get<MemberDisconnect>(value).character_id);
+            }
+        }
+    };
+    static void fields(auto& io, auto& r) { io("value", r.value, Reply{}); }
     [[nodiscard]] static PacketResult<PacketServerPartyReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyReply&, const PacketServerPartyReply&) = default;
@@ -149,8 +243,67 @@ struct PacketServerPartyMembers {
         friend bool operator==(const Leave&, const Leave&) = default;
     };
 
-    std::variant<List, Leave> value;
+    std::variant<List, Leave> value{Leave{}};
 
+    // Hand-written: a member count of 255 switches to the leave layout, and the owner is the first
+    // member on the wire.
+    struct Members : wire::Split<Members> {
+        static constexpr std::uint8_t leave_count = 255;
+        // The smallest party member record: the fixed fields and an empty name's terminator.
+        static constexpr std::size_t member_min_size = 21;
+        static void read(auto& io, auto& value) {
+            List list;
+            std::uint8_t count = 0;
+            io("", list, wire::party_rules_of);
+            io("", count, wire::u8);
+            if (!io.ok()) {
+                return;
+            }
+            if (count == leave_count) {
+                Leave leave;
+                io("", leave.leaver_character_id, wire::u32);
+                io("", leave.owner_character_id, wire::u32);
+                value = leave;
+                return;
+            }
+            if (count == 0) {
+                io.fail(vosk_network_common::PacketError::InvalidPacket);
+                return;
+            }
+            list.members.reserve(std::min<std::size_t>(count, io.remaining() / member_min_size));
+            for (std::size_t i = 0; i < count && io.ok(); ++i) {
+                io("", list.members.emplace_back(), wire::party_member_info);
+            }
+            if (io.ok()) {
+                list.owner_character_id = character_id(list.members.front());
+                value = std::move(list);
+            }
+        }
+        static void write(auto& io, const auto& value) {
+            if (const auto* leave = std::get_if<Leave>(&value)) {
+                io("", std::uint8_t{0}, wire::u8);
+                io("", leave_count, wire::u8);
+                io("", leave->leaver_character_id, wire::u32);
+                io("", leave->owner_character_id, wire::u32);
+                return;
+            }
+            const auto& list = std::get<List>(value);
+            io.check("members", [&] { return !list.members.empty() && list.members.size() < leave_count; });
+            io("", list, wire::party_rules_of);
+            io("", static_cast<std::uint8_t>(list.members.size()), wire::u8);
+            for (const bool owner : {true, false}) {
+                for (const auto& member : list.members) {
+                    if ((character_id(member) == list.owner_character_id) == owner) {
+                        io("", member, wire::party_member_info);
+                    }
+                }
+            }
+        }
+        static std::uint32_t character_id(const vosk_game_common::PartyMemberInfo& info) {
+            return std::visit([](const auto& member) { return member.character_id; }, info.value);
+        }
+    };
+    static void fields(auto& io, auto& r) { io("members", r.value, Members{}); }
     [[nodiscard]] static PacketResult<PacketServerPartyMembers> read(const Packet& packet);
     // Writes the owner's records first, then the others in order. Refuses a list of 0 or more
     // than 254 members.
@@ -164,6 +317,7 @@ struct PacketServerPartyMemberUpdateInfo {
 
     vosk_game_common::PartyMemberInfoOnline member_info;
 
+    static void fields(auto& io, auto& r) { io("member_info", r.member_info, wire::party_member_info_online); }
     [[nodiscard]] static PacketResult<PacketServerPartyMemberUpdateInfo> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyMemberUpdateInfo&,
@@ -177,6 +331,10 @@ struct PacketServerPartyMemberRewardItem {
     vosk_game_common::ClientEntityId client_entity_id;
     vosk_game_common::Item item;
 
+    static void fields(auto& io, auto& r) {
+        io("client_entity_id", r.client_entity_id, wire::entity_id);
+        io("item", r.item, wire::required_item_full);
+    }
     [[nodiscard]] static PacketResult<PacketServerPartyMemberRewardItem> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPartyMemberRewardItem&,
@@ -190,6 +348,7 @@ struct PacketServerPartyUpdateRules {
     vosk_game_common::PartyItemSharing item_sharing = vosk_game_common::PartyItemSharing::EqualLootDistribution;
     vosk_game_common::PartyXpSharing xp_sharing = vosk_game_common::PartyXpSharing::EqualShare;
 
+    static void fields(auto& io, auto& r) { io("rules", r, wire::party_rules_of); }
     [[nodiscard]] static PacketResult<PacketServerPartyUpdateRules> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerPartyUpdateRules&, const PacketServerPartyUpdateRules&) = default;

@@ -30,6 +30,11 @@ struct PacketServerOpenPersonalStore {
     std::int32_t skin = 0;
     std::string title;
 
+    static void fields(auto& io, auto& r) {
+        io("entity_id", r.entity_id, wire::entity_id);
+        io("skin", r.skin, wire::narrow<std::uint16_t>);
+        io("title", r.title, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerOpenPersonalStore> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerOpenPersonalStore&, const PacketServerOpenPersonalStore&) = default;
@@ -40,6 +45,7 @@ struct PacketServerClosePersonalStore {
 
     vosk_game_common::ClientEntityId entity_id;
 
+    static void fields(auto& io, auto& r) { io("entity_id", r.entity_id, wire::entity_id); }
     [[nodiscard]] static PacketResult<PacketServerClosePersonalStore> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerClosePersonalStore&, const PacketServerClosePersonalStore&) = default;
@@ -53,6 +59,53 @@ struct PacketServerPersonalStoreItemList {
     std::vector<PersonalStoreItem> sell_items;
     std::vector<PersonalStoreItem> buy_items;
 
+    // Hand-written: both counts come before both lists, and entries with an empty item are read
+    // and dropped.
+    struct Lists {
+        // u8 slot, six item bytes, u32 price.
+        static constexpr std::size_t entry_size = 11;
+        template <class Io, class R>
+        void apply(Io& io, R& r) const {
+            if constexpr (Io::reading) {
+                std::uint8_t sell_count = 0;
+                std::uint8_t buy_count = 0;
+                io("", sell_count, wire::u8);
+                io("", buy_count, wire::u8);
+                read_entries(io, sell_count, r.sell_items);
+                read_entries(io, buy_count, r.buy_items);
+            } else {
+                io.check("sell_items", [&] { return r.sell_items.size() <= 255; });
+                io.check("buy_items", [&] { return r.buy_items.size() <= 255; });
+                io("", static_cast<std::uint8_t>(r.sell_items.size()), wire::u8);
+                io("", static_cast<std::uint8_t>(r.buy_items.size()), wire::u8);
+                write_entries(io, r.sell_items);
+                write_entries(io, r.buy_items);
+            }
+        }
+        static void read_entries(auto& io, std::size_t count, std::vector<PersonalStoreItem>& items) {
+            items.reserve(std::min(count, io.remaining() / entry_size));
+            for (std::size_t i = 0; i < count && io.ok(); ++i) {
+                std::uint8_t slot = 0;
+                std::optional<vosk_game_common::Item> item;
+                std::uint32_t price = 0;
+                io("", slot, wire::u8);
+                io("", item, wire::item_full);
+                io("", price, wire::u32);
+                if (io.ok() && item) {
+                    items.emplace_back(slot, *item, vosk_game_common::Money{price});
+                }
+            }
+        }
+        static void write_entries(auto& io, const std::vector<PersonalStoreItem>& items) {
+            for (const auto& [slot_index, item, price] : items) {
+                io.check("price", [&] { return std::in_range<std::uint32_t>(price.value); });
+                io("", slot_index, wire::u8);
+                io("", item, wire::required_item_full);
+                io("", static_cast<std::uint32_t>(price.value), wire::u32);
+            }
+        }
+    };
+    static void fields(auto& io, auto& r) { io("sell_items", r, Lists{}); }
     [[nodiscard]] static PacketResult<PacketServerPersonalStoreItemList> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPersonalStoreItemList&,
@@ -67,6 +120,17 @@ struct PacketServerPersonalStoreTransactionResult {
     // Store slot numbers and what they now hold.
     IndexedItemList update_store;
 
+    // Hand-written: two wire codes each for a purchase and a sale.
+    struct StatusCode {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader,
+                                PersonalStoreTransactionStatus& status) const;
+        void write(vosk_network_common::PacketWriter& writer, PersonalStoreTransactionStatus status) const;
+    };
+    static void fields(auto& io, auto& r) {
+        io("store_entity_id", r.store_entity_id, wire::entity_id);
+        io("status", r.status, StatusCode{});
+        io("update_store", r.update_store, wire::indexed_item_list);
+    }
     [[nodiscard]] static PacketResult<PacketServerPersonalStoreTransactionResult> read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;
     friend bool operator==(const PacketServerPersonalStoreTransactionResult&,
@@ -79,6 +143,10 @@ struct PacketServerPersonalStoreTransactionUpdateMoneyAndInventory {
     vosk_game_common::Money money;
     ItemSlotList items;
 
+    static void fields(auto& io, auto& r) {
+        io("money", r.money, wire::value_of(wire::i64));
+        io("items", r.items, wire::item_slot_list);
+    }
     [[nodiscard]] static PacketResult<PacketServerPersonalStoreTransactionUpdateMoneyAndInventory>
     read(const Packet& packet);
     [[nodiscard]] vosk_core::Result<Packet> write() const;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
 namespace vosk_network_zarn::login_client_packets {
 
@@ -17,6 +18,7 @@ using vosk_network_common::PacketResult;
 
 struct PacketClientConnect {
     static constexpr std::uint16_t command = 0x703;
+    static void fields(auto&, auto&) {}
     [[nodiscard]] static PacketResult<PacketClientConnect> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientConnect&, const PacketClientConnect&) = default;
@@ -27,6 +29,10 @@ struct PacketClientLoginRequest {
     static constexpr std::uint16_t command = 0x708;
     std::string password_md5;
     std::string username;
+    static void fields(auto& io, auto& r) {
+        io("password_md5", r.password_md5, wire::fixed_utf8<32>);
+        io("username", r.username, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketClientLoginRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientLoginRequest&, const PacketClientLoginRequest&) = default;
@@ -35,6 +41,7 @@ struct PacketClientLoginRequest {
 struct PacketClientChannelList {
     static constexpr std::uint16_t command = 0x704;
     std::uint32_t server_id = 0;
+    static void fields(auto& io, auto& r) { io("server_id", r.server_id, wire::u32); }
     [[nodiscard]] static PacketResult<PacketClientChannelList> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientChannelList&, const PacketClientChannelList&) = default;
@@ -45,6 +52,10 @@ struct PacketClientSelectServer {
     static constexpr std::uint16_t command = 0x70A;
     std::uint32_t server_id = 0;
     std::uint8_t channel_id = 0;
+    static void fields(auto& io, auto& r) {
+        io("server_id", r.server_id, wire::u32);
+        io("channel_id", r.channel_id, wire::plus_one_u8);
+    }
     [[nodiscard]] static PacketResult<PacketClientSelectServer> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientSelectServer&, const PacketClientSelectServer&) = default;

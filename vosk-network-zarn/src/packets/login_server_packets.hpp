@@ -5,12 +5,15 @@
 // servers, converts into one (`write`). Plain values; the conversions are stateless and safe
 // from any thread.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
 namespace vosk_network_zarn::login_server_packets {
 
@@ -24,6 +27,13 @@ struct PacketConnectionReply {
     static constexpr std::uint8_t status_accepted = 2;
     std::uint8_t status = status_accepted;
     std::uint32_t packet_sequence_id = 0;
+    static void fields(auto& io, auto& r) {
+        io("status", r.status, wire::ranged_u8<1, 4>);
+        io("packet_sequence_id", r.packet_sequence_id, wire::u32);
+        for (int i = 0; i < 6; ++i) {
+            io.ignored(wire::u32, std::uint32_t{0});
+        }
+    }
     [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
@@ -37,6 +47,17 @@ struct PacketServerLoginReply {
     std::uint8_t result = 0;
     // (server id, server name), in packet order.
     std::vector<std::pair<std::uint32_t, std::string>> servers;
+    // Hand-written: the list has no count and its end is the first name that does not read.
+    struct ServerList {
+        PacketResult<void> read(vosk_network_common::PacketReader& reader, PacketServerLoginReply& r) const;
+        void write(vosk_network_common::PacketWriter& writer, const PacketServerLoginReply& r) const;
+    };
+    static void fields(auto& io, auto& r) {
+        io("result", r.result, wire::ranged_u8<0, 11>);
+        io.ignored(wire::u16, std::uint16_t{0});
+        io.ignored(wire::u16, std::uint16_t{0});
+        io("servers", r, ServerList{});
+    }
     [[nodiscard]] static PacketResult<PacketServerLoginReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerLoginReply&, const PacketServerLoginReply&) = default;
@@ -49,6 +70,17 @@ struct PacketServerChannelList {
     // (channel id counted from 0, channel name); the wire counts from 1, so a wire id of 0 reads as
     // 255.
     std::vector<std::pair<std::uint8_t, std::string>> channels;
+    static void fields(auto& io, auto& r) {
+        io("server_id", r.server_id, wire::u32);
+        io.ignored(wire::u8, static_cast<std::uint8_t>(std::min<std::size_t>(r.channels.size(), 255)));
+        io.rest("channels", r.channels, wire::described([](auto& channel_io, auto& channel) {
+                    channel_io("id", channel.first, wire::plus_one_u8);
+                    channel_io.ignored(wire::u8, std::uint8_t{0});
+                    channel_io.ignored(wire::u8, std::uint8_t{0});
+                    channel_io.ignored(wire::u16, std::uint16_t{0});
+                    channel_io("name", channel.second, wire::null_terminated_utf8);
+                }));
+    }
     [[nodiscard]] static PacketResult<PacketServerChannelList> read(const Packet& packet);
     // More than 255 channels announce a count of 255.
     [[nodiscard]] Packet write() const;
@@ -64,6 +96,13 @@ struct PacketServerSelectServer {
     std::uint32_t packet_codec_seed = 0;
     std::string ip;
     std::uint16_t port = 0;
+    static void fields(auto& io, auto& r) {
+        io("result", r.result, wire::ranged_u8<0, 6>);
+        io("login_token", r.login_token, wire::u32);
+        io("packet_codec_seed", r.packet_codec_seed, wire::u32);
+        io("ip", r.ip, wire::null_terminated_utf8);
+        io("port", r.port, wire::u16);
+    }
     [[nodiscard]] static PacketResult<PacketServerSelectServer> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerSelectServer&, const PacketServerSelectServer&) = default;

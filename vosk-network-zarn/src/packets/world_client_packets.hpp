@@ -11,6 +11,7 @@
 
 #include "vosk-game-common/src/character_info.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/common_packets_values.hpp"
 
 namespace vosk_network_zarn::world_client_packets {
 
@@ -22,6 +23,10 @@ struct PacketClientConnectRequest {
     static constexpr std::uint16_t command = 0x70B;
     std::uint32_t login_token = 0;
     std::string password_md5;
+    static void fields(auto& io, auto& r) {
+        io("login_token", r.login_token, wire::u32);
+        io("password_md5", r.password_md5, wire::fixed_utf8<32>);
+    }
     [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
@@ -29,6 +34,7 @@ struct PacketClientConnectRequest {
 
 struct PacketClientCharacterList {
     static constexpr std::uint16_t command = 0x712;
+    static void fields(auto&, auto&) {}
     [[nodiscard]] static PacketResult<PacketClientCharacterList> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientCharacterList&, const PacketClientCharacterList&) = default;
@@ -43,6 +49,15 @@ struct PacketClientCreateCharacter {
     std::uint8_t face = 0;
     std::uint16_t start_point = 0;
     std::string name;
+    static void fields(auto& io, auto& r) {
+        io("gender", r.gender, wire::character_gender_u8);
+        io("birth_stone", r.birth_stone, wire::u8);
+        io("hair", r.hair, wire::u8);
+        io("face", r.face, wire::u8);
+        io.ignored(wire::u8, std::uint8_t{0});
+        io("start_point", r.start_point, wire::u16);
+        io("name", r.name, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketClientCreateCharacter> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientCreateCharacter&, const PacketClientCreateCharacter&) = default;
@@ -54,6 +69,11 @@ struct PacketClientDeleteCharacter {
     std::uint8_t slot = 0;
     bool is_delete = false;
     std::string name;
+    static void fields(auto& io, auto& r) {
+        io("slot", r.slot, wire::u8);
+        io("is_delete", r.is_delete, wire::bool_u8);
+        io("name", r.name, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketClientDeleteCharacter> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientDeleteCharacter&, const PacketClientDeleteCharacter&) = default;
@@ -63,6 +83,11 @@ struct PacketClientSelectCharacter {
     static constexpr std::uint16_t command = 0x715;
     std::uint8_t slot = 0;
     std::string name;
+    static void fields(auto& io, auto& r) {
+        io("slot", r.slot, wire::u8);
+        io.ignored(wire::u16, std::uint16_t{0});
+        io("name", r.name, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketClientSelectCharacter> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientSelectCharacter&, const PacketClientSelectCharacter&) = default;
@@ -73,14 +98,20 @@ struct PacketClientSelectCharacter {
 struct PacketClientClanCommand {
     static constexpr std::uint16_t command = 0x7E0;
     struct GetMemberList {
+        static void fields(auto&, auto&) {}
         friend bool operator==(const GetMemberList&, const GetMemberList&) = default;
     };
     struct UpdateLevelAndJob {
         std::uint16_t level = 0;
         std::uint16_t job = 0;
+        static void fields(auto& io, auto& r) {
+            io("level", r.level, wire::u16);
+            io("job", r.job, wire::u16);
+        }
         friend bool operator==(const UpdateLevelAndJob&, const UpdateLevelAndJob&) = default;
     };
-    std::variant<GetMemberList, UpdateLevelAndJob> request;
+    std::variant<GetMemberList, UpdateLevelAndJob> request{GetMemberList{}};
+    static void fields(auto& io, auto& r) { io("request", r.request, wire::variant<std::uint8_t, 8, 15>); }
     [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;

@@ -11,6 +11,7 @@
 
 #include "vosk-game-common/src/character_delete_time.hpp"
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
 
 namespace vosk_network_zarn::world_server_packets {
 
@@ -23,6 +24,11 @@ struct PacketConnectionReply {
     static constexpr std::uint16_t command = 0x70C;
     std::uint8_t status = 0;
     std::uint32_t packet_sequence_id = 0;
+    static void fields(auto& io, auto& r) {
+        io("status", r.status, wire::ranged_u8<0, 4>);
+        io("packet_sequence_id", r.packet_sequence_id, wire::u32);
+        io.ignored(wire::u32, std::uint32_t{0});
+    }
     [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
@@ -34,6 +40,10 @@ struct PacketServerCreateCharacterReply {
     static constexpr std::uint16_t command = 0x713;
     std::uint8_t result = 0;
     bool flag = false;
+    static void fields(auto& io, auto& r) {
+        io("result", r.result, wire::ranged_u8<0, 5>);
+        io("flag", r.flag, wire::bool_u8);
+    }
     [[nodiscard]] static PacketResult<PacketServerCreateCharacterReply> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerCreateCharacterReply&, const PacketServerCreateCharacterReply&) = default;
@@ -55,6 +65,18 @@ struct PacketServerDeleteCharacterReply {
     };
     std::variant<Failed, Cancelled, Started> result;
     std::string name;
+    // Hand-written: the layout is one number whose value picks the alternative.
+    struct Seconds {
+        vosk_game_common::CharacterDeleteTime::Clock::time_point now;
+        PacketResult<void> read(vosk_network_common::PacketReader& reader,
+                                std::variant<Failed, Cancelled, Started>& result) const;
+        void write(vosk_network_common::PacketWriter& writer,
+                   const std::variant<Failed, Cancelled, Started>& result) const;
+    };
+    static void fields(auto& io, auto& r, vosk_game_common::CharacterDeleteTime::Clock::time_point now) {
+        io("result", r.result, Seconds{now});
+        io("name", r.name, wire::null_terminated_utf8);
+    }
 
     // `now` dates a started deletion.
     [[nodiscard]] static PacketResult<PacketServerDeleteCharacterReply>
@@ -73,6 +95,12 @@ struct PacketServerMoveServer {
     std::uint32_t login_token = 0;
     std::uint32_t packet_codec_seed = 0;
     std::string ip;
+    static void fields(auto& io, auto& r) {
+        io("port", r.port, wire::u16);
+        io("login_token", r.login_token, wire::u32);
+        io("packet_codec_seed", r.packet_codec_seed, wire::u32);
+        io("ip", r.ip, wire::null_terminated_utf8);
+    }
     [[nodiscard]] static PacketResult<PacketServerMoveServer> read(const Packet& packet);
     [[nodiscard]] Packet write() const;
     friend bool operator==(const PacketServerMoveServer&, const PacketServerMoveServer&) = default;

@@ -1,0 +1,520 @@
+#pragma once
+
+// The one reader and the one writer of packet records: each runs a record's `fields` list (see
+// packet_fields.hpp). Readers return the whole record or the first error; writers return the
+// packet or an error naming the first field whose value the wire cannot carry
+// ("<Record>.<field>", the top-level field of the record). Included by the files that define the
+// records' `read` and `write`; stateless, safe from any thread.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "vosk-core/src/expected.hpp"
+#include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_encode_error.hpp"
+#include "vosk-network-zarn/src/packets/packet_fields.hpp"
+
+namespace vosk_network_zarn {
+
+// A field's name as the descriptions write it: a string literal, measured only when an error
+// names it.
+using FieldName = const char*;
+
+namespace field_io_detail {
+
+template <class T>
+constexpr std::string_view raw_type_name() noexcept {
+    return __PRETTY_FUNCTION__;
+}
+
+// The unqualified name of the record type, as writer errors name it.
+template <class T>
+constexpr std::string_view record_name() noexcept {
+    constexpr std::string_view raw = raw_type_name<T>();
+    constexpr std::string_view marker = "[with T = ";
+    constexpr std::size_t start = raw.find(marker) + marker.size();
+    constexpr std::size_t end = raw.find_first_of(";]", start);
+    constexpr std::string_view full = raw.substr(start, end - start);
+    return full.substr(full.rfind(':') == std::string_view::npos ? 0 : full.rfind(':') + 1);
+}
+
+} // namespace field_io_detail
+
+class FieldReader {
+public:
+    static constexpr bool reading = true;
+
+    FieldReader(vosk_network_common::PacketReader& cursor, std::uint16_t command)
+        : cursor_(cursor), command_(command) {}
+
+    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] std::optional<vosk_network_common::PacketError> error() const noexcept { return error_; }
+    [[nodiscard]] std::uint16_t command() const noexcept { return command_; }
+    [[nodiscard]] std::size_t remaining() const noexcept { return cursor_.remaining(); }
+    void fail(vosk_network_common::PacketError error) {
+        if (!error_) {
+            error_ = error;
+        }
+    }
+
+    template <class T, class C>
+    void operator()(FieldName, T& value, const C& codec) {
+        if (error_) {
+            return;
+        }
+        if constexpr (requires { codec.apply(*this, value); }) {
+            codec.apply(*this, value);
+        } else if (auto read = codec.read(cursor_, value); !read) {
+            error_ = read.error();
+        }
+    }
+
+    template <class F>
+    void nested(F&& run) {
+        run();
+    }
+
+    // A value the record always carries: anything else is InvalidPacket.
+    template <class C, class T>
+    void constant(const C& codec, T expected) {
+        T value{};
+        (*this)("", value, codec);
+        if (ok() && value != expected) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+    }
+
+    // A value the reader skips and the writer fills in.
+    template <class C, class T>
+    void ignored(const C& codec, T) {
+        T value{};
+        (*this)("", value, codec);
+    }
+
+    // Fewer bytes left than `size`: UnexpectedEof, before anything more is read.
+    void need(std::size_t size) {
+        if (ok() && cursor_.remaining() < size) {
+            error_ = vosk_network_common::PacketError::UnexpectedEof;
+        }
+    }
+
+    // A list's count of wire type W; more than `limit` is InvalidPacket, and the bytes left must
+    // hold `element_size` for each entry before any is made.
+    template <class W, class T>
+    void count(FieldName, std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+               std::size_t element_size = 0) {
+        W count = 0;
+        (*this)("", count, codec);
+        if (ok() && count > limit) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+        need(static_cast<std::size_t>(count) * element_size);
+        if (ok()) {
+            list.assign(count, wire::Blank<T>::make());
+        }
+    }
+
+    template <class T, class C>
+    void each(FieldName name, std::vector<T>& list, const C& codec) {
+        for (auto& element : list) {
+            if (!ok()) {
+                return;
+            }
+            (*this)(name, element, codec);
+        }
+    }
+
+    // A counted list. Entries are made as they are read: the count alone allocates no more than the
+    // bytes left can hold.
+    template <class W, class T, class C>
+    void list(FieldName name, std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+              std::size_t limit, std::size_t element_size = 1) {
+        W count = 0;
+        (*this)("", count, count_codec);
+        if (ok() && count > limit) {
+            error_ = vosk_network_common::PacketError::InvalidPacket;
+        }
+        if (!ok()) {
+            return;
+        }
+        list.reserve(std::min<std::size_t>(count, cursor_.remaining() / std::max<std::size_t>(element_size, 1)));
+        for (W i = 0; i < count && ok(); ++i) {
+            (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
+        }
+    }
+
+    // Entries up to the end of the payload; fewer than `element_size` bytes left over are ignored.
+    template <class T, class C>
+    void rest(FieldName name, std::vector<T>& list, const C& codec, std::size_t element_size = 1) {
+        while (ok() && cursor_.remaining() >= element_size) {
+            (*this)(name, list.emplace_back(wire::Blank<T>::make()), codec);
+        }
+    }
+
+    // Entries up to the end of the payload or up to the first that does not read, which is dropped.
+    template <class T, class C>
+    void rest_while_readable(FieldName name, std::vector<T>& list, const C& codec) {
+        while (ok() && cursor_.remaining() > 0) {
+            T element = wire::Blank<T>::make();
+            (*this)(name, element, codec);
+            if (!ok()) {
+                error_.reset();
+                return;
+            }
+            list.push_back(std::move(element));
+        }
+    }
+
+    // An optional field whose presence the record knows from elsewhere (its command, an earlier
+    // field): the caller reads it only when it is there.
+    template <class T, class C>
+    void present(FieldName name, std::optional<T>& value, const C& codec) {
+        if (!ok()) {
+            return;
+        }
+        T inner = wire::Blank<T>::make();
+        (*this)(name, inner, codec);
+        if (ok()) {
+            value = std::move(inner);
+        }
+    }
+
+    // An optional tail: read when at least `size` bytes remain.
+    template <class T, class C>
+    void tail(FieldName name, std::optional<T>& value, std::size_t size, const C& codec) {
+        if (ok() && cursor_.remaining() >= size) {
+            present(name, value, codec);
+        }
+    }
+
+    // An optional part whose damage is no error: anything wrong in it leaves it empty.
+    template <class T, class C>
+    void attempt(FieldName name, std::optional<T>& value, const C& codec) {
+        if (!ok()) {
+            return;
+        }
+        present(name, value, codec);
+        if (!ok()) {
+            error_.reset();
+            value.reset();
+        }
+    }
+
+    // `size` bytes the reader skips and the writer fills with 0.
+    void skip(std::size_t size) {
+        if (!ok()) {
+            return;
+        }
+        if (auto skipped = cursor_.read_fixed_length_bytes(size); !skipped) {
+            error_ = skipped.error();
+        }
+    }
+    // `size` zero bytes the writer adds at the end and the reader does not take.
+    void padding(std::size_t) {}
+
+    // Bytes the writer adds that the reader does not take.
+    template <class C, class T>
+    void filler(const C&, T) {}
+
+    // A flag the packet's command carries: set when the command is `when`.
+    void command_flag(bool& flag, std::uint16_t when) { flag = command_ == when; }
+
+    // The writer's checks; nothing to read.
+    void payload_limit(FieldName) {}
+    template <class F>
+    void check(FieldName, F&&) {}
+
+private:
+    vosk_network_common::PacketReader& cursor_;
+    std::uint16_t command_;
+    std::optional<vosk_network_common::PacketError> error_;
+};
+
+// `fallible`: whether the record's writer may refuse a value (its `write` returns a result).
+template <bool fallible>
+class FieldWriter {
+public:
+    static constexpr bool reading = false;
+
+    // Errors name "<record>.<field>"; with `field` given, every error names it instead.
+    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record, std::string_view field = {})
+        : writer_(writer), record_(record), fixed_field_(field) {}
+
+    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] std::uint16_t command() const noexcept { return writer_.command(); }
+    void fail(vosk_network_common::PacketError) {}
+    [[nodiscard]] vosk_network_common::PacketWriter& writer() noexcept { return writer_; }
+    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept { return error_; }
+
+    template <class T, class C>
+    void operator()(FieldName name, const T& value, const C& codec) {
+        if (error_) {
+            return;
+        }
+        if (depth_ == 0 && *name != '\0') {
+            field_ = name;
+        }
+        if constexpr (requires { codec.fits(value); }) {
+            static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
+            if (!codec.fits(value)) {
+                refuse();
+                return;
+            }
+        }
+        if constexpr (requires { codec.apply(*this, value); }) {
+            codec.apply(*this, value);
+        } else {
+            using Written = decltype(codec.write(writer_, value));
+            if constexpr (std::is_void_v<Written>) {
+                codec.write(writer_, value);
+            } else {
+                static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
+                if constexpr (std::is_same_v<Written, bool>) {
+                    if (!codec.write(writer_, value)) {
+                        refuse();
+                    }
+                } else if (auto written = codec.write(writer_, value); !written) {
+                    error_ = std::move(written).error();
+                }
+            }
+        }
+    }
+
+    template <class F>
+    void nested(F&& run) {
+        ++depth_;
+        run();
+        --depth_;
+    }
+
+    template <class C, class T>
+    void constant(const C& codec, T value) {
+        (*this)("", value, codec);
+    }
+
+    template <class C, class T>
+    void ignored(const C& codec, T value) {
+        (*this)("", value, codec);
+    }
+
+    void need(std::size_t) {}
+
+    template <class W, class T>
+    void count(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
+               std::size_t = 0) {
+        if (error_) {
+            return;
+        }
+        if (depth_ == 0 && *name != '\0') {
+            field_ = name;
+        }
+        if constexpr (fallible) {
+            if (list.size() > limit) {
+                refuse();
+                return;
+            }
+        }
+        // A writer that cannot fail announces at most `limit` entries.
+        codec.write(writer_, static_cast<W>(std::min(list.size(), limit)));
+    }
+
+    template <class T, class C>
+    void each(FieldName name, const std::vector<T>& list, const C& codec) {
+        for (const auto& element : list) {
+            (*this)(name, element, codec);
+        }
+    }
+
+    // A writer that cannot fail writes the first `limit` entries.
+    template <class W, class T, class C>
+    void list(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& count_codec, const C& codec,
+              std::size_t limit, std::size_t = 0) {
+        count(name, list, count_codec, limit);
+        for (std::size_t i = 0; i < list.size() && i < limit; ++i) {
+            (*this)(name, list[i], codec);
+        }
+    }
+
+    // Entries up to the end of the payload.
+    template <class T, class C>
+    void rest(FieldName name, const std::vector<T>& list, const C& codec, std::size_t = 1) {
+        each(name, list, codec);
+    }
+
+    template <class T, class C>
+    void rest_while_readable(FieldName name, const std::vector<T>& list, const C& codec) {
+        each(name, list, codec);
+    }
+
+    template <class T, class C>
+    void present(FieldName name, const std::optional<T>& value, const C& codec) {
+        if (value) {
+            (*this)(name, *value, codec);
+        }
+    }
+
+    template <class T, class C>
+    void tail(FieldName name, const std::optional<T>& value, std::size_t, const C& codec) {
+        present(name, value, codec);
+    }
+
+    template <class T, class C>
+    void attempt(FieldName name, const std::optional<T>& value, const C& codec) {
+        present(name, value, codec);
+    }
+
+    void command_flag(bool, std::uint16_t) {}
+
+    void skip(std::size_t size) { padding(size); }
+    void padding(std::size_t size) {
+        if (!error_) {
+            for (std::size_t i = 0; i < size; ++i) {
+                writer_.write_u8(0);
+            }
+        }
+    }
+
+    template <class C, class T>
+    void filler(const C& codec, T value) {
+        (*this)("", value, codec);
+    }
+
+    // A payload larger than one frame can carry is refused, naming `field`.
+    void payload_limit(FieldName field) {
+        static_assert(fallible, "a record whose writer cannot fail checks its payload size");
+        if (!error_ && writer_.data().size() > wire::max_payload_size) {
+            field_ = field;
+            refuse();
+        }
+    }
+
+    // A value the wire would carry but the receiver would read as another: refused when `fits()`
+    // is false, naming `field`.
+    template <class F>
+    void check(FieldName field, F&& fits) {
+        static_assert(fallible, "a record whose writer cannot fail checks a value");
+        if (!error_ && !fits()) {
+            field_ = field;
+            refuse();
+        }
+    }
+
+private:
+    void refuse() {
+        error_ =
+            out_of_bounds(fixed_field_.empty() ? fmt::format("{}.{}", record_, field_) : std::string(fixed_field_));
+    }
+
+    vosk_network_common::PacketWriter& writer_;
+    std::string_view record_;
+    std::string_view fixed_field_;
+    FieldName field_ = "";
+    int depth_ = 0;
+    std::optional<vosk_core::Error> error_;
+};
+
+// The parts of reading and writing a whole record that do not depend on the record; out of line,
+// so that each record's reader and writer hold little more than the call of its field list.
+struct RecordReading {
+    explicit RecordReading(const vosk_network_common::Packet& packet) : cursor(packet), io(cursor, packet.command) {}
+    vosk_network_common::PacketReader cursor;
+    FieldReader io;
+};
+
+struct RecordWriting {
+    RecordWriting(std::uint16_t command, std::string_view record);
+    vosk_network_common::PacketWriter writer;
+    FieldWriter<false> io;
+    [[nodiscard]] vosk_network_common::Packet finish();
+};
+
+struct CheckedRecordWriting {
+    CheckedRecordWriting(std::uint16_t command, std::string_view record);
+    vosk_network_common::PacketWriter writer;
+    FieldWriter<true> io;
+    [[nodiscard]] vosk_core::Result<vosk_network_common::Packet> finish();
+};
+
+// The record read by its field list from a packet of any command; `context` (a clock, for the
+// records that date something) goes to the field list after the record.
+template <class R, class... Context>
+vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
+    RecordReading reading(packet);
+    vosk_network_common::PacketResult<R> result(std::in_place);
+    R::fields(reading.io, *result, context...);
+    if (const auto error = reading.io.error()) {
+        result = std::unexpected(*error);
+    }
+    return result;
+}
+
+// A record every value of which the wire can carry, in a packet of `command`.
+template <class R, class... Context>
+vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
+    RecordWriting writing(command, field_io_detail::record_name<R>());
+    R::fields(writing.io, record, context...);
+    return writing.finish();
+}
+
+// A record whose values may not fit their fields: the packet, or the first refusal.
+template <class R, class... Context>
+vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
+                                                                       const Context&... context) {
+    CheckedRecordWriting writing(command, field_io_detail::record_name<R>());
+    R::fields(writing.io, record, context...);
+    return writing.finish();
+}
+
+// One part read by codec C at the cursor, for the shared pieces that are read on their own.
+template <class T, class C>
+vosk_network_common::PacketResult<T> read_part(vosk_network_common::PacketReader& cursor, const C& codec) {
+    FieldReader io(cursor, 0);
+    T value = wire::Blank<T>::make();
+    io("", value, codec);
+    if (const auto error = io.error()) {
+        return std::unexpected(*error);
+    }
+    return value;
+}
+
+// One part written by codec C; a refusal names `field`.
+template <class T, class C>
+PacketEncodeResult write_part(vosk_network_common::PacketWriter& writer, const T& value, const C& codec,
+                              std::string_view field) {
+    FieldWriter<true> io(writer, {}, field);
+    io("", value, codec);
+    if (auto& error = io.error()) {
+        return std::unexpected(std::move(*error));
+    }
+    return {};
+}
+
+} // namespace vosk_network_zarn
+
+// Defines R::read and R::write over R's field list: VOSK_RECORD_CODEC for a writer that cannot fail
+// (`Packet write() const`), VOSK_CHECKED_RECORD_CODEC for one that may refuse a value.
+#define VOSK_RECORD_CODEC(R)                                                                                           \
+    VOSK_RECORD_READ(R)                                                                                                \
+    vosk_network_common::Packet R::write() const {                                                                     \
+        return vosk_network_zarn::write_record_as(command, *this);                                                     \
+    }
+#define VOSK_CHECKED_RECORD_CODEC(R)                                                                                   \
+    VOSK_RECORD_READ(R)                                                                                                \
+    vosk_core::Result<vosk_network_common::Packet> R::write() const {                                                  \
+        return vosk_network_zarn::write_checked_record_as(command, *this);                                             \
+    }
+// R::read alone: a packet of another command is InvalidPacket.
+#define VOSK_RECORD_READ(R)                                                                                            \
+    vosk_network_common::PacketResult<R> R::read(const vosk_network_common::Packet& packet) {                          \
+        if (packet.command != command) {                                                                               \
+            return std::unexpected(vosk_network_common::PacketError::InvalidPacket);                                   \
+        }                                                                                                              \
+        return vosk_network_zarn::read_fields<R>(packet);                                                              \
+    }
