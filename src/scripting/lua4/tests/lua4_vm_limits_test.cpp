@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/scripting/lua4/lua4_vm.hpp"
-#include "src/tests/scripting/lua4/lua4_test_host.hpp"
+#include "src/scripting/lua4/tests/lua4_test_host.hpp"
 
 namespace vosk_client::lua4 {
 namespace {

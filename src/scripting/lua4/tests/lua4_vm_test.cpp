@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "src/scripting/lua4/lua4_vm.hpp"
-#include "src/tests/scripting/lua4/lua4_test_host.hpp"
+#include "src/scripting/lua4/tests/lua4_test_host.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
 #include "vosk-core/src/log.hpp"
 
