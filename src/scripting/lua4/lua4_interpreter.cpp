@@ -1,6 +1,7 @@
-// The fast interpreter: runs the register form of loaded prototypes on one value stack, each call
-// a window of it above its caller's registers. Errors and budget charges match the checked
-// interpreter's instruction for instruction.
+// The interpreter: runs the register form of verified prototypes on one value stack, each call a
+// window of it above its caller's registers. Errors and budget charges match the reference
+// interpreter's instruction for instruction; trace logging is a second instantiation of the same
+// loop.
 
 #include <algorithm>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "src/scripting/lua4/lua4_program.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-core/src/limits.hpp"
+#include "vosk-core/src/log.hpp"
 
 namespace vosk_client::lua4 {
 
@@ -196,6 +198,9 @@ public:
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    // The verified copy of a prototype built in code that `closure` (empty for the called function
+    // itself) holds, made at its first call and kept for the rest of the call from the host.
+    std::expected<const Lua4Function*, Error> verified(const Lua4Function& function, const Lua4Value::Closure& closure);
 
 private:
     // A script function that called another one and waits for its results: it runs `function`
@@ -206,13 +211,16 @@ private:
         std::size_t base;
     };
 
+    template <bool Trace>
     std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    // Logs the `count` original instructions from the `first` one that instruction `in` of
+    // `function` stands for.
+    void trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
+               std::size_t count) const;
     // Room and nil parameters for a frame at `base` that was passed `argument_count` arguments.
     void enter(const Lua4Function& function, std::size_t base, std::size_t argument_count);
     std::expected<void, Error> call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
                                          std::size_t base);
-    std::expected<void, Error> call_checked(const Lua4Function& callee, std::size_t base,
-                                            const Lua4ProgramInstruction& in);
     std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
     std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
                                             std::size_t base);
@@ -244,7 +252,38 @@ private:
     // Empty unless a script function is calling another; kept per call from the host, so a script
     // calling a script makes no native call and no allocation beyond the first.
     std::vector<CallerFrame> callers_;
+    struct Verified {
+        const Lua4Function* original;
+        // Keeps the original, and so its address, for the cache's lifetime.
+        Lua4Value::Closure holder;
+        std::shared_ptr<const Lua4Function> copy;
+    };
+    std::vector<Verified> verified_;
 };
+
+std::expected<const Lua4Function*, Error> Machine::verified(const Lua4Function& function,
+                                                            const Lua4Value::Closure& closure) {
+    for (const Verified& v : verified_) {
+        if (v.original == &function) {
+            return v.copy.get();
+        }
+    }
+    auto copy = lua4_verified_copy(function);
+    if (!copy) {
+        return std::unexpected(Error::unverified(copy.error().message()));
+    }
+    verified_.push_back({&function, closure, *copy});
+    return verified_.back().copy.get();
+}
+
+void Machine::trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
+                    std::size_t count) const {
+    const Lua4Program& program = *function.program;
+    const std::size_t origin = program.origins[static_cast<std::size_t>(in - program.code.data())] + first;
+    for (std::size_t pc = origin; pc < origin + count && pc < function.instructions.size(); ++pc) {
+        c_.log.trace("[{:03}] {}", pc + 1, function.instructions[pc]);
+    }
+}
 
 [[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
                                                   std::size_t argument_count) {
@@ -260,7 +299,8 @@ private:
 std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
                                               std::size_t argument_count) {
     enter(function, base, argument_count);
-    auto range = execute(function, base);
+    auto range =
+        c_.log.should_log(spdlog::level::trace) ? execute<true>(function, base) : execute<false>(function, base);
     // A failed call leaves its callers' depth taken.
     c_.budget.depth_left += callers_.size();
     callers_.clear();
@@ -278,9 +318,13 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
             return instruction_limit(c_.budget);                                                                       \
         }                                                                                                              \
         left -= in->cost;                                                                                              \
+        if constexpr (Trace) {                                                                                         \
+            trace(*function, in, 0, in->cost);                                                                         \
+        }                                                                                                              \
         goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
     } while (false)
 
+template <bool Trace>
 std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
     static void* const handlers[] = {
         &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
@@ -313,6 +357,9 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
             return false;
         }
         left -= in->cost_after;
+        if constexpr (Trace) {
+            trace(*function, in, in->cost, in->cost_after);
+        }
         return true;
     };
     std::expected<void, Error> done;
@@ -362,6 +409,11 @@ set_global:
     VOSK_LUA4_NEXT();
 copy_global:
     done = out_of_line([&] { return copy_global(*program, *in); });
+    if constexpr (Trace) {
+        if (done) {
+            trace(*function, in, in->cost, in->cost_after);
+        }
+    }
     goto after_out_of_line;
 equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
@@ -408,25 +460,21 @@ call : {
     if (c_.budget.depth_left == 0) [[unlikely]] {
         return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
     }
-    const Lua4Function& callee_function = *closure->function();
-    if (callee_function.program == nullptr) {
-        done = out_of_line([&] { return call_checked(callee_function, base, *in); });
-        if (!done) {
-            return std::unexpected(std::move(done).error());
+    const Lua4Function* callee_function = closure->function();
+    if (callee_function->program == nullptr) [[unlikely]] {
+        auto copy = verified(*callee_function, *closure);
+        if (!copy) {
+            return std::unexpected(std::move(copy).error());
         }
-        if (!charge_after()) {
-            return instruction_limit(c_.budget);
-        }
-        ++in;
-        VOSK_LUA4_NEXT();
+        callee_function = *copy;
     }
     // The callee's slot is below the new frame, so its value owns the prototype for the whole
     // call even if the script replaces the global it came from.
     --c_.budget.depth_left;
     callers_.push_back({function, in, base});
     base += in->a + 1;
-    enter(callee_function, base, in->b - in->a - 1);
-    function = &callee_function;
+    enter(*callee_function, base, in->b - in->a - 1);
+    function = callee_function;
     program = function->program.get();
     code = program->code.data();
     k = program->constants.data();
@@ -511,21 +559,6 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
     return called;
 }
 
-// A prototype built in code: the checked interpreter runs it on copies of the arguments.
-std::expected<void, Error> Machine::call_checked(const Lua4Function& callee, std::size_t base,
-                                                 const Lua4ProgramInstruction& in) {
-    const auto first = c_.stack.begin() + static_cast<std::ptrdiff_t>(base + in.a + 1);
-    std::vector<Lua4Value> arguments(first, first + static_cast<std::ptrdiff_t>(in.b - in.a - 1));
-    --c_.budget.depth_left;
-    auto results = run_lua4_nested_function(c_.globals, c_.host, c_.budget, c_.log, callee, arguments);
-    ++c_.budget.depth_left;
-    if (!results) {
-        return std::unexpected(std::move(results).error());
-    }
-    place(in, c_.stack.data() + base, results->data(), results->size());
-    return {};
-}
-
 std::expected<void, Error> Machine::make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
                                                  std::size_t base) {
     // The upvalues are kept alive by the closure, so their count is charged like copies.
@@ -552,15 +585,21 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
 
 std::expected<std::vector<Lua4Value>, Lua4VMError>
 run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {
-    if (function.program == nullptr || context.log.should_log(spdlog::level::trace)) {
-        return run_lua4_checked(context.globals, context.host, context.budget, context.log, function, arguments);
+    Machine machine(context);
+    const Lua4Function* run = &function;
+    if (function.program == nullptr) {
+        auto copy = machine.verified(function, {});
+        if (!copy) {
+            return std::unexpected(std::move(copy).error());
+        }
+        run = *copy;
     }
     std::vector<Lua4Value>& stack = context.stack;
     stack.clear();
-    const std::size_t count = std::min<std::size_t>(arguments.size(), function.num_parameters);
+    const std::size_t count = std::min<std::size_t>(arguments.size(), run->num_parameters);
     stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
                  std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
-    auto range = Machine(context).run(function, 0, count);
+    auto range = machine.run(*run, 0, count);
     std::expected<std::vector<Lua4Value>, Lua4VMError> results;
     if (range) {
         const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
@@ -575,13 +614,19 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
     return results;
 }
 
-std::expected<std::vector<Lua4Value>, Lua4VMError>
-run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
-                         const Lua4Function& function, std::span<Lua4Value> arguments) {
-    std::vector<Lua4Value> stack;
-    std::vector<Lua4Value> host_results;
-    Lua4CallContext context{globals, host, budget, log, stack, host_results};
-    return run_lua4_function(context, function, arguments);
+std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,
+                                                const Lua4Value::HostClosure& callee,
+                                                std::span<const Lua4Value> arguments, std::vector<Lua4Value>& results) {
+    results.clear();
+    if (!log.should_log(spdlog::level::debug)) {
+        return host.call_host_closure_into(callee.name.str(), arguments, results);
+    }
+    const std::string line = fmt::format("Calling host closure {}({})", callee.name.view(), fmt::join(arguments, ", "));
+    auto called = host.call_host_closure_into(callee.name.str(), arguments, results);
+    if (called) {
+        log.debug("{} = [{}]", line, fmt::join(results, ", "));
+    }
+    return called;
 }
 
 } // namespace vosk_client::lua4

@@ -59,6 +59,9 @@ struct Lua4ProgramInstruction {
 
 struct Lua4Program {
     std::vector<Lua4ProgramInstruction> code;
+    // For each instruction of `code`, the index of the first original instruction it stands for
+    // (the others follow it), which the trace log names.
+    std::vector<std::uint32_t> origins;
     std::vector<Lua4Value> constants;
     std::vector<Lua4String> names;
     // Registers the frame needs: the greatest stack height, at least the parameters.
@@ -69,8 +72,12 @@ struct Lua4Program {
 [[nodiscard]] std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
                                                                       std::span<const std::uint32_t> heights);
 
-// A copy of the prototype tree without register forms, which the checked interpreter runs whole;
-// tests and the fuzz target hold the two interpreters against each other with it.
-[[nodiscard]] std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function);
+// Verifies a tree of prototypes that the caller has just made and shares with no one, and gives
+// each its register form; on failure none has one.
+[[nodiscard]] vosk_core::Result<void> attach_lua4_programs(const Lua4Function& main);
+
+// A copy of a prototype tree built in code, verified and given its register forms as
+// `Lua4Function::from_bytes` gives a loaded one.
+[[nodiscard]] vosk_core::Result<std::shared_ptr<const Lua4Function>> lua4_verified_copy(const Lua4Function& function);
 
 } // namespace vosk_client::lua4

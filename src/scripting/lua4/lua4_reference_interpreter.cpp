@@ -1,9 +1,14 @@
-#include "src/scripting/lua4/lua4_interpreter.hpp"
+// The reference interpreter: the original stack instructions one at a time, each pushing and
+// popping a value stack of its own call frame, every operand checked as it is used. Tests and the
+// fuzz target hold the interpreter against it; the client never runs it.
+
+#include "src/scripting/lua4/lua4_reference_interpreter.hpp"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
+#include "src/scripting/lua4/lua4_interpreter.hpp"
 #include "src/scripting/lua4/lua4_verifier.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -301,7 +306,7 @@ Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
         // The callee value owns the prototype for the whole call, even if the script replaces the
         // global it came from.
         --budget_.depth_left;
-        auto results = run_lua4_nested_function(globals_, host_, budget_, log_, *closure->function(), arguments);
+        auto results = Frame(globals_, host_, budget_, *closure->function(), log_).run(arguments);
         ++budget_.depth_left;
         return results;
     }
@@ -344,24 +349,18 @@ Frame::Step Frame::closure(const Lua4Instruction& in) {
 
 } // namespace
 
-Results run_lua4_checked(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
-                         const Lua4Function& function, std::span<Lua4Value> arguments) {
-    return Frame(globals, host, budget, function, log).run(arguments);
-}
-
-std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,
-                                                const Lua4Value::HostClosure& callee,
-                                                std::span<const Lua4Value> arguments, std::vector<Lua4Value>& results) {
-    results.clear();
-    if (!log.should_log(spdlog::level::debug)) {
-        return host.call_host_closure_into(callee.name.str(), arguments, results);
+vosk_core::Result<std::vector<Lua4Value>> run_lua4_reference(Lua4VM& vm, Lua4VMHostClosures& host,
+                                                             const Lua4Function& function,
+                                                             std::span<const Lua4Value> arguments) {
+    std::vector<Lua4Value> copies(
+        arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min<std::size_t>(arguments.size(), function.num_parameters)));
+    Lua4CallBudget budget{vm.limits().instructions_per_call, vm.limits().call_depth};
+    auto results = Frame(vm.globals(), host, budget, function, vosk_core::logger("lua")).run(copies);
+    if (!results) {
+        return std::unexpected(vosk_core::Error(std::move(results).error()));
     }
-    const std::string line = fmt::format("Calling host closure {}({})", callee.name.view(), fmt::join(arguments, ", "));
-    auto called = host.call_host_closure_into(callee.name.str(), arguments, results);
-    if (called) {
-        log.debug("{} = [{}]", line, fmt::join(results, ", "));
-    }
-    return called;
+    return std::move(*results);
 }
 
 } // namespace vosk_client::lua4
