@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,12 +47,20 @@ void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, flo
     const std::int64_t width = image.width;
     const std::int64_t atlas_w = atlas.width;
     const std::int64_t atlas_h = atlas.height;
-    // The pixels inside the image; the texel column of each is found once for every row.
+    // The pixels inside the image; the texel column of each is found once for every row. The
+    // columns grow with the pixel, so those inside the atlas are one range.
     const std::int64_t rows = std::clamp<std::int64_t>(std::int64_t{image.height} - y0, 0, dh);
     const std::int64_t cols = std::clamp<std::int64_t>(width - x0, 0, dw);
     columns.clear();
+    std::size_t first = 0;
     for (std::int64_t dx = 0; dx < cols; ++dx) {
-        columns.push_back(sx + (2 * dx + 1) * sw / (2 * dw));
+        const std::int64_t x = sx + (2 * dx + 1) * sw / (2 * dw);
+        if (x < 0) {
+            ++first;
+        } else if (x >= atlas_w) {
+            break;
+        }
+        columns.push_back(x);
     }
     for (std::int64_t dy = 0; dy < rows; ++dy) {
         const std::int64_t y = sy + (2 * dy + 1) * sh / (2 * dh);
@@ -60,23 +69,27 @@ void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, flo
         }
         const std::uint8_t* source = atlas.rgba.data() + static_cast<std::size_t>(y * atlas_w) * 4;
         std::uint8_t* q = out.data() + static_cast<std::size_t>((y0 + dy) * width + x0) * 4;
-        for (std::int64_t dx = 0; dx < cols; ++dx, q += 4) {
-            const std::int64_t x = columns[static_cast<std::size_t>(dx)];
-            if (x < 0 || x >= atlas_w) {
-                continue;
+        for (std::size_t dx = first; dx < columns.size(); ++dx) {
+            const std::uint8_t* p = source + static_cast<std::size_t>(columns[dx]) * 4;
+            std::uint8_t* to = q + dx * 4;
+            const std::uint8_t alpha = p[3];
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+                // The glyphs' own texels: white, so premultiplied every channel is the alpha.
+                to[0] = to[1] = to[2] = alpha;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    to[c] = static_cast<std::uint8_t>(std::uint32_t{p[c]} * alpha / 255);
+                }
             }
-            const std::uint8_t* p = source + static_cast<std::size_t>(x) * 4;
-            for (int c = 0; c < 3; ++c) {
-                q[c] = static_cast<std::uint8_t>(std::uint32_t{p[c]} * p[3] / 255);
-            }
-            q[3] = p[3];
+            to[3] = alpha;
         }
     }
 }
 
 // Grows a dark rim around the text: each pixel's alpha becomes the sum of its neighbours' alphas
 // (the four nearest whole, the eight next ones halved), at most 255. Colours stay. The sums read
-// the alphas as they were before, kept apart one byte a pixel.
+// the alphas as they were before, kept apart one byte a pixel; a row with no alpha within two rows
+// of it keeps its zeros, and each row's sums are made side by side before they are stored.
 void outline(engine::Image& image, std::int64_t content_w, std::int64_t content_h) {
     if (content_w < 5 || content_h < 5) {
         return;
@@ -89,26 +102,39 @@ void outline(engine::Image& image, std::int64_t content_w, std::int64_t content_
         return;
     }
     const auto uw = static_cast<std::size_t>(w);
-    std::vector<std::uint8_t> before(uw * static_cast<std::size_t>(h));
-    for (std::int64_t y = 0; y < h; ++y) {
-        const std::uint8_t* row = pixels.data() + static_cast<std::size_t>(y * width) * 4 + 3;
-        std::uint8_t* alpha = before.data() + static_cast<std::size_t>(y) * uw;
+    const auto uh = static_cast<std::size_t>(h);
+    const auto before = std::make_unique_for_overwrite<std::uint8_t[]>(uw * uh);
+    std::vector<bool> inked(uh, false);
+    for (std::size_t y = 0; y < uh; ++y) {
+        const std::uint8_t* row = pixels.data() + y * static_cast<std::size_t>(width) * 4 + 3;
+        std::uint8_t* alpha = before.get() + y * uw;
+        std::uint8_t any = 0;
         for (std::size_t x = 0; x < uw; ++x) {
             alpha[x] = row[x * 4];
+            any |= alpha[x];
         }
+        inked[y] = any != 0;
     }
-    for (std::int64_t y = 2; y < h - 2; ++y) {
-        const std::uint8_t* r0 = before.data() + static_cast<std::size_t>(y - 2) * uw;
+    std::vector<std::uint16_t> sums(uw);
+    for (std::size_t y = 2; y + 2 < uh; ++y) {
+        if (!inked[y - 2] && !inked[y - 1] && !inked[y] && !inked[y + 1] && !inked[y + 2]) {
+            continue; // every sum is zero, and so is every alpha of the row already
+        }
+        const std::uint8_t* r0 = before.get() + (y - 2) * uw;
         const std::uint8_t* r1 = r0 + uw;
         const std::uint8_t* r2 = r1 + uw;
         const std::uint8_t* r3 = r2 + uw;
         const std::uint8_t* r4 = r3 + uw;
-        std::uint8_t* out = pixels.data() + static_cast<std::size_t>(y * width) * 4 + 3;
         for (std::size_t x = 2; x + 2 < uw; ++x) {
-            std::uint32_t sum = std::uint32_t{r1[x]} + r3[x] + r2[x - 1] + r2[x + 1];
-            sum += r0[x] / 2 + r4[x] / 2 + r2[x - 2] / 2 + r2[x + 2] / 2;
-            sum += r1[x - 1] / 2 + r1[x + 1] / 2 + r3[x - 1] / 2 + r3[x + 1] / 2;
-            out[x * 4] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sum, 255));
+            const auto whole = static_cast<std::uint16_t>(r1[x] + r3[x] + r2[x - 1] + r2[x + 1]);
+            const auto halves =
+                static_cast<std::uint16_t>(r0[x] / 2 + r4[x] / 2 + r2[x - 2] / 2 + r2[x + 2] / 2 + r1[x - 1] / 2 +
+                                           r1[x + 1] / 2 + r3[x - 1] / 2 + r3[x + 1] / 2);
+            sums[x] = std::min<std::uint16_t>(static_cast<std::uint16_t>(whole + halves), 255);
+        }
+        std::uint8_t* out = pixels.data() + y * static_cast<std::size_t>(width) * 4 + 3;
+        for (std::size_t x = 2; x + 2 < uw; ++x) {
+            out[x * 4] = static_cast<std::uint8_t>(sums[x]);
         }
     }
 }
