@@ -28,14 +28,24 @@ struct StackRange {
     std::size_t count = 0;
 };
 
+// The alternative the caller has checked the value holds; telling the compiler so drops the
+// variant's own check of the index from every access.
 template <class T>
 [[gnu::always_inline]] inline T& unchecked(Lua4Value& v) {
-    return *std::get_if<T>(&v.value);
+    T* held = std::get_if<T>(&v.value);
+    if (held == nullptr) {
+        __builtin_unreachable();
+    }
+    return *held;
 }
 
 template <class T>
 [[gnu::always_inline]] inline const T& unchecked(const Lua4Value& v) {
-    return *std::get_if<T>(&v.value);
+    const T* held = std::get_if<T>(&v.value);
+    if (held == nullptr) {
+        __builtin_unreachable();
+    }
+    return *held;
 }
 
 constexpr std::size_t nil_kind = 0;
@@ -107,17 +117,17 @@ template <std::size_t K, class... Args>
 // the string, prototype or host function it already holds changes no count.
 [[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
     const std::size_t kind = from.value.index();
-    if (kind != to.value.index()) {
+    if (kind != to.value.index()) [[unlikely]] {
         assign_new_kind(to, from);
         return;
     }
-    // Numbers and strings first, without a jump table.
-    if (kind == number_kind) {
+    // Numbers and strings first, without a jump table, laid out in line: most copies are of these.
+    if (kind == number_kind) [[likely]] {
         unchecked<Number>(to).value = unchecked<Number>(from).value;
         return;
     }
-    if (kind == string_kind) {
-        if (unchecked<String>(to).value != unchecked<String>(from).value) {
+    if (kind == string_kind) [[likely]] {
+        if (unchecked<String>(to).value != unchecked<String>(from).value) [[unlikely]] {
             unchecked<String>(to).value = unchecked<String>(from).value;
         }
         return;
