@@ -344,12 +344,13 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
     const Lua4Function* function = &entry;
     const Lua4Program* program = function->program.get();
-    const Lua4ProgramInstruction* code = program->code.data();
     const Lua4Value* k = program->constants.data();
-    const Lua4ProgramInstruction* in = code;
+    const Lua4ProgramInstruction* in = program->code.data();
     std::size_t base = entry_base;
     Lua4Value* r = c_.stack.data() + base;
     std::uint64_t left = c_.budget.instructions_left;
+    // Jumps are relative, so the loop keeps no pointer to the start of the code.
+    const auto jump_target = [&]() { return in + static_cast<std::int32_t>(in->c); };
     const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
         return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
     };
@@ -426,29 +427,29 @@ copy_global:
     }
     goto after_out_of_line;
 equal:
-    in = lua4::equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    in = lua4::equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
     VOSK_LUA4_NEXT();
 not_equal:
-    in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : code + in->c;
+    in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : jump_target();
     VOSK_LUA4_NEXT();
 less:
-    in = lua4::less(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    in = lua4::less(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
     VOSK_LUA4_NEXT();
 less_equal:
-    in = lua4::less_equal(rk(in->a), rk(in->b)) ? code + in->c : in + 1;
+    in = lua4::less_equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
     VOSK_LUA4_NEXT();
 if_nil:
-    in = is_nil(rk(in->a)) ? code + in->c : in + 1;
+    in = is_nil(rk(in->a)) ? jump_target() : in + 1;
     VOSK_LUA4_NEXT();
 if_not_nil:
-    in = is_nil(rk(in->a)) ? in + 1 : code + in->c;
+    in = is_nil(rk(in->a)) ? in + 1 : jump_target();
     VOSK_LUA4_NEXT();
 jump:
-    in = code + in->c;
+    in = jump_target();
     VOSK_LUA4_NEXT();
 push_nil_jump:
     r[in->a] = Lua4Value();
-    in = code + in->c;
+    in = jump_target();
     VOSK_LUA4_NEXT();
 call : {
     const Lua4Value& callee = r[in->a];
@@ -486,9 +487,8 @@ call : {
     enter(*callee_function, base, in->b - in->a - 1);
     function = callee_function;
     program = function->program.get();
-    code = program->code.data();
     k = program->constants.data();
-    in = code;
+    in = program->code.data();
     r = c_.stack.data() + base;
     VOSK_LUA4_NEXT();
 }
@@ -507,7 +507,6 @@ return_ : {
     ++c_.budget.depth_left;
     function = caller.function;
     program = function->program.get();
-    code = program->code.data();
     k = program->constants.data();
     in = caller.call;
     base = caller.base;

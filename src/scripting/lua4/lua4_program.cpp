@@ -60,9 +60,11 @@ public:
             program_.origins.resize(program_.code.size(), static_cast<std::uint32_t>(pc));
             pc += used;
         }
-        for (Lua4ProgramInstruction& in : program_.code) {
+        for (std::size_t i = 0; i < program_.code.size(); ++i) {
+            Lua4ProgramInstruction& in = program_.code[i];
             if (in.op >= Op::Equal && in.op <= Op::PushNilJump) {
-                in.c = starts_[in.c];
+                in.c =
+                    static_cast<std::uint32_t>(static_cast<std::int64_t>(starts_[in.c]) - static_cast<std::int64_t>(i));
             }
         }
         return std::make_shared<const Lua4Program>(std::move(program_));

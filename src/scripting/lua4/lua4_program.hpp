@@ -22,22 +22,23 @@ namespace vosk_client::lua4 {
 inline constexpr std::uint32_t lua4_constant_operand = 0x80000000u;
 
 enum class Lua4ProgramOp : std::uint8_t {
-    Nop,          // only charged
-    Move,         // R[a] = R[b]
-    Load,         // R[a] = K[b]
-    Push2,        // R[a] = RK[b], R[a + 1] = RK[c]
-    PushNil,      // R[a .. a + b) = nil
-    GetGlobal,    // R[a] = global names[b]
-    SetGlobal,    // global names[a] = R[b]
-    CopyGlobal,   // global names[a] = global names[b]
-    Equal,        // jump to c when RK[a] == RK[b]
-    NotEqual,     // jump to c when RK[a] != RK[b]
-    Less,         // jump to c when RK[a] < RK[b]
-    LessEqual,    // jump to c when RK[a] <= RK[b]
-    JumpIfNil,    // jump to c when RK[a] is nil
-    JumpIfNotNil, // jump to c when RK[a] is not nil
-    Jump,         // jump to c
-    PushNilJump,  // R[a] = nil, jump to c
+    Nop,        // only charged
+    Move,       // R[a] = R[b]
+    Load,       // R[a] = K[b]
+    Push2,      // R[a] = RK[b], R[a + 1] = RK[c]
+    PushNil,    // R[a .. a + b) = nil
+    GetGlobal,  // R[a] = global names[b]
+    SetGlobal,  // global names[a] = R[b]
+    CopyGlobal, // global names[a] = global names[b]
+    // The jumps go c instructions on (a signed offset from the jump itself).
+    Equal,        // jump by c when RK[a] == RK[b]
+    NotEqual,     // jump by c when RK[a] != RK[b]
+    Less,         // jump by c when RK[a] < RK[b]
+    LessEqual,    // jump by c when RK[a] <= RK[b]
+    JumpIfNil,    // jump by c when RK[a] is nil
+    JumpIfNotNil, // jump by c when RK[a] is not nil
+    Jump,         // jump by c
+    PushNilJump,  // R[a] = nil, jump by c
     Call,         // calls R[a] with R[a + 1 .. b), c results to R[a ..]
     CallInto,     // calls R[a] with R[a + 1 .. b), its first result to R[c]
     Closure,      // R[a] = closure of prototype c over R[a .. a + b)
