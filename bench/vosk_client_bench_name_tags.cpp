@@ -3,11 +3,14 @@
 // - `warm`: one frame of the four tag systems, transform and visibility propagation once every tag
 //   exists (health bars refilled, the selection moving between two monsters);
 // - `rebuild_all`: the frames from a full clear until every entity has its tag again (layout, one
-//   texture per distinct name, 6,000 tag entities despawned and spawned);
+//   texture per distinct name, 6,000 tag entities despawned and spawned); `slowest_frame_ms` is
+//   the longest of those frames;
 // - `reference_extract`: the renderer's own per-frame pass over the same tags' rectangles, the
 //   reference the two are compared with, as ratios of the times of one run.
 // `budget` is a frame's share of the 16.7 ms frame budget.
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,12 +81,18 @@ struct TagWorld {
         return true;
     }
 
-    // Frames until every owner has its tag again; the number of frames it took.
-    int rebuild() {
+    // Frames until every owner has its tag again; the number of frames it took. `slowest` is set
+    // to the longest of those frames, in seconds.
+    int rebuild(double* slowest = nullptr) {
         app.world().resource_mut<NameTagCache>()->clear_all = true;
         int frames = 0;
         do {
+            const auto start = std::chrono::steady_clock::now();
             (void)app.step(1.0 / 60.0);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            if (slowest != nullptr) {
+                *slowest = std::max(*slowest, took.count());
+            }
             ++frames;
         } while ((frames < 2 || !all_tagged()) && frames < 10);
         return frames;
@@ -109,13 +118,19 @@ void BM_NameTags_warm(benchmark::State& state) {
 void BM_NameTags_rebuild_all(benchmark::State& state) {
     TagWorld world;
     int frames = 0;
+    std::vector<double> slowest;
     for (auto _ : state) {
-        frames = world.rebuild();
+        double frame = 0.0;
+        frames = world.rebuild(&frame);
+        slowest.push_back(frame);
     }
     if (!world.all_tagged()) {
         state.SkipWithError("tags were not rebuilt");
     }
     state.counters["frames"] = frames;
+    // The median over the iterations of the rebuild's longest frame: the hitch a player sees.
+    std::sort(slowest.begin(), slowest.end());
+    state.counters["slowest_frame_ms"] = slowest.empty() ? 0.0 : slowest[slowest.size() / 2] * 1e3;
 }
 
 void BM_NameTags_reference_extract(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // GUI text layout over arbitrary bytes (received chat lines, names): the first bytes choose the
 // wrap width, the row limit and breaking anywhere; the rest is the text, split into two sections.
+// The same text as one line is measured both with and without a galley, which must agree.
 
 #include <cstdlib>
 #include <string>
@@ -28,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             std::abort();
         }
+    }
+    // The galley-free measure of one line against the layout of the same line.
+    std::string line = text;
+    std::erase(line, '\n');
+    const engine::TextFormat format{engine::FontFamily::monospace(), 9.0f + static_cast<float>(data[2] % 8), {}, false};
+    engine::LayoutJob one;
+    one.append(line, format);
+    if (!(engine::line_size(gui, line, format) == engine::layout_text(gui, std::move(one)).size)) {
+        std::abort();
     }
     return 0;
 }

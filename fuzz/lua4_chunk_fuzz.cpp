@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a script chunk and, when they load, runs the main function and every
-// function it defines with a small instruction budget, in the register form and in the checked
-// interpreter; the two must leave the same results, errors and globals.
+// function it defines with a small instruction budget: in the interpreter, in the interpreter with
+// trace logging on, and in the reference interpreter. All three must leave the same results, errors
+// and globals.
 
 #include <cstdlib>
 #include <string>
@@ -8,9 +9,12 @@
 
 #include "fuzz/fuzz_target.hpp"
 #include "src/scripting/lua4/lua4_function.hpp"
-#include "src/scripting/lua4/lua4_program.hpp"
+#include "src/scripting/lua4/lua4_reference_interpreter.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
+#include "vosk-core/src/log.hpp"
+
+#include <spdlog/sinks/null_sink.h>
 
 namespace {
 
@@ -32,23 +36,48 @@ void describe(std::string& out, const Results& results) {
     out += results ? fmt::format("[{}]\n", fmt::join(*results, ", ")) : results.error().message() + "\n";
 }
 
+enum class Run { Interpreter, Traced, Reference };
+
 // Runs the chunk's main function and every global function it defines; returns all they left.
-std::string run_all(const Lua4Function& main) {
+std::string run_all(const Lua4Function& main, Run run) {
+    // The traced run's lines go nowhere: only its outcome is compared.
+    spdlog::logger& log = vosk_core::logger("lua");
+    const std::vector<spdlog::sink_ptr> sinks = log.sinks();
+    if (run == Run::Traced) {
+        log.sinks() = {std::make_shared<spdlog::sinks::null_sink_mt>()};
+        log.set_level(spdlog::level::trace);
+    }
     Lua4VM vm(Lua4VMLimits{.instructions_per_call = 20'000, .call_depth = 200});
     for (const char* name : {"Echo", "Missing"}) {
         vm.set_global(name, Lua4Value::host_closure(name));
     }
     vm.set_global("n", Lua4Value::number(1));
     EchoHost host;
+    const auto call = [&](const Lua4Function& function, std::span<const Lua4Value> arguments) {
+        return run == Run::Reference ? run_lua4_reference(vm, host, function, arguments)
+                                     : vm.call_lua_function(host, function, arguments);
+    };
     std::string out;
-    describe(out, vm.call_lua_function(host, main, {}));
+    describe(out, call(main, {}));
     const std::vector<Lua4Value> arguments = {Lua4Value::number(2), Lua4Value::string("x"), Lua4Value()};
     for (const std::string& name : main.constant_strings) {
-        describe(out, vm.call_global_closure(host, name, arguments));
+        const Lua4Value* global = vm.get_global(name);
+        const auto* closure = global != nullptr ? std::get_if<Lua4Value::Closure>(&global->value) : nullptr;
+        if (closure == nullptr || closure->function() == nullptr) {
+            out += "not a function\n";
+            continue;
+        }
+        // Held, so that the function may replace its own global.
+        const Lua4Value::Closure held = *closure;
+        describe(out, call(*held.function(), arguments));
     }
     for (const std::string& name : main.constant_strings) {
         const Lua4Value* value = vm.get_global(name);
         out += value == nullptr ? std::string("unset\n") : fmt::format("{}\n", *value);
+    }
+    if (run == Run::Traced) {
+        log.set_level(spdlog::level::info);
+        log.sinks() = sinks;
     }
     return out;
 }
@@ -60,10 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!loaded) {
         return 0;
     }
-    const std::string fast = run_all(**loaded);
-    const std::string checked = run_all(*lua4_checked_copy(**loaded));
-    if (fast != checked) {
-        fmt::print(stderr, "Register form:\n{}Checked interpreter:\n{}", fast, checked);
+    const std::string fast = run_all(**loaded, Run::Interpreter);
+    const std::string traced = run_all(**loaded, Run::Traced);
+    const std::string reference = run_all(**loaded, Run::Reference);
+    if (fast != reference || fast != traced) {
+        fmt::print(stderr, "Interpreter:\n{}Traced:\n{}Reference interpreter:\n{}", fast, traced, reference);
         std::abort();
     }
     return 0;

@@ -47,18 +47,30 @@ void Painter::rect_stroke(const Rect& rect, float width, Color32 color, float ro
 void Painter::triangles(std::span<const Vec2> vertices, std::span<const std::uint32_t> indices, Color32 color) {
     ImDrawList* list = draw_list(*gui_);
     const ImVec2 uv = list->_Data->TexUvWhitePixel;
+    const auto valid = [&](std::size_t i) {
+        return indices[i] < vertices.size() && indices[i + 1] < vertices.size() && indices[i + 2] < vertices.size();
+    };
+    int count = 0;
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
-        const std::uint32_t a = indices[i];
-        const std::uint32_t b = indices[i + 1];
-        const std::uint32_t c = indices[i + 2];
-        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) {
+        count += valid(i) ? 3 : 0;
+    }
+    // A small mesh (a cooldown sweep) reserves room for all its triangles at once; a large one per
+    // triangle, so that no reservation runs past what 16-bit indices reach.
+    constexpr int batch_limit = 3 * 4096;
+    if (count > 0 && count <= batch_limit) {
+        list->PrimReserve(count, count);
+    }
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        if (!valid(i)) {
             continue;
         }
-        list->PrimReserve(3, 3);
+        if (count > batch_limit) {
+            list->PrimReserve(3, 3);
+        }
         const auto base = static_cast<ImDrawIdx>(list->_VtxCurrentIdx);
-        list->PrimWriteVtx(im(vertices[a]), uv, color.packed());
-        list->PrimWriteVtx(im(vertices[b]), uv, color.packed());
-        list->PrimWriteVtx(im(vertices[c]), uv, color.packed());
+        for (std::size_t k = i; k < i + 3; ++k) {
+            list->PrimWriteVtx(im(vertices[indices[k]]), uv, color.packed());
+        }
         list->PrimWriteIdx(base);
         list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1));
         list->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2));

@@ -207,6 +207,50 @@ Galley layout_text(GuiContext& gui, LayoutJob job) {
     return galley;
 }
 
+namespace {
+
+// A run of one format at `at`: the text, slanted when italic.
+void paint_run(ImDrawList* list, ImFont* font, const TextFormat& f, Vec2 at, std::string_view run) {
+    const int first_vertex = list->VtxBuffer.Size;
+    list->AddText(font, f.size, ImVec2(at.x, at.y), f.color.packed(), run.data(), run.data() + run.size());
+    if (f.italic) {
+        // Slant: move each vertex right by its height above the line's bottom.
+        const float bottom = at.y + f.size;
+        for (int v = first_vertex; v < list->VtxBuffer.Size; ++v) {
+            list->VtxBuffer[v].pos.x += (bottom - list->VtxBuffer[v].pos.y) * 0.2f;
+        }
+    }
+}
+
+} // namespace
+
+Vec2 line_size(GuiContext& gui, std::string_view text, const TextFormat& format) {
+    const Measure m{gui};
+    ImFont* font = m.font_of(format);
+    float width = 0.0f;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            width += Measure::advance(font, format, byte);
+            continue;
+        }
+        // The rest is not plain ASCII: decoded as the layout decodes it.
+        for (char32_t c : decode_utf8(text.substr(i))) {
+            width += Measure::advance(font, format, c);
+        }
+        break;
+    }
+    return Vec2{width, format.size};
+}
+
+void paint_line(GuiContext& gui, std::string_view text, const TextFormat& format, Vec2 pos) {
+    gui.activate();
+    if (text.empty()) {
+        return;
+    }
+    paint_run(ImGui::GetWindowDrawList(), Measure{gui}.font_of(format), format, pos, text);
+}
+
 void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos) {
     gui.activate();
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -223,17 +267,7 @@ void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos) {
                 ++j;
             }
             const TextFormat& f = galley.sections[s].format;
-            const Vec2 at = pos + row.glyphs[i].pos;
-            const int first_vertex = list->VtxBuffer.Size;
-            list->AddText(m.font_of(f), f.size, ImVec2(at.x, at.y), f.color.packed(), run.data(),
-                          run.data() + run.size());
-            if (f.italic) {
-                // Slant: move each vertex right by its height above the line's bottom.
-                const float bottom = at.y + f.size;
-                for (int v = first_vertex; v < list->VtxBuffer.Size; ++v) {
-                    list->VtxBuffer[v].pos.x += (bottom - list->VtxBuffer[v].pos.y) * 0.2f;
-                }
-            }
+            paint_run(list, m.font_of(f), f, pos + row.glyphs[i].pos, run);
             i = j;
         }
     }

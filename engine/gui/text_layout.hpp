@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -73,6 +74,12 @@ struct Galley {
 [[nodiscard]] Galley layout_text(GuiContext& gui, LayoutJob job);
 // Paints into the current window's draw list with the top-left corner at `pos` (screen points).
 void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos);
+
+// One line of valid UTF-8 in one format, without line breaks: the size that `layout_text` gives it
+// and the painting that `paint_galley` does, without building a galley, for short texts drawn
+// every frame (stack quantities).
+[[nodiscard]] Vec2 line_size(GuiContext& gui, std::string_view text, const TextFormat& format);
+void paint_line(GuiContext& gui, std::string_view text, const TextFormat& format, Vec2 pos);
 
 // Decodes UTF-8; malformed bytes give U+FFFD.
 [[nodiscard]] std::u32string decode_utf8(std::string_view text);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 
@@ -28,8 +31,9 @@ std::int64_t rounded_position(float v) noexcept {
 // Copies one glyph block at its drawn size. The atlas stores glyphs oversampled horizontally and
 // already filtered for that, so each pixel takes the texel under its centre. Colours are stored
 // premultiplied, so transparent texels become black and the outline below darkens around the text.
+// `columns` is scratch room for the texel column of each pixel column.
 void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, float ppp, std::int64_t x0,
-                std::int64_t y0, engine::Image& image) {
+                std::int64_t y0, engine::Image& image, std::vector<std::int64_t>& columns) {
     const auto dw = vosk_core::saturating_cast<std::int64_t>(std::round(g.size.x * ppp));
     const auto dh = vosk_core::saturating_cast<std::int64_t>(std::round(g.size.y * ppp));
     const auto sx = vosk_core::saturating_cast<std::int64_t>(std::round(g.atlas_min.x));
@@ -41,44 +45,96 @@ void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, flo
     }
     std::vector<std::uint8_t>& out = image.mips[0];
     const std::int64_t width = image.width;
-    const std::int64_t height = image.height;
     const std::int64_t atlas_w = atlas.width;
     const std::int64_t atlas_h = atlas.height;
-    for (std::int64_t dy = 0; dy < dh && y0 + dy < height; ++dy) {
+    // The pixels inside the image; the texel column of each is found once for every row. The
+    // columns grow with the pixel, so those inside the atlas are one range.
+    const std::int64_t rows = std::clamp<std::int64_t>(std::int64_t{image.height} - y0, 0, dh);
+    const std::int64_t cols = std::clamp<std::int64_t>(width - x0, 0, dw);
+    columns.clear();
+    std::size_t first = 0;
+    for (std::int64_t dx = 0; dx < cols; ++dx) {
+        const std::int64_t x = sx + (2 * dx + 1) * sw / (2 * dw);
+        if (x < 0) {
+            ++first;
+        } else if (x >= atlas_w) {
+            break;
+        }
+        columns.push_back(x);
+    }
+    for (std::int64_t dy = 0; dy < rows; ++dy) {
         const std::int64_t y = sy + (2 * dy + 1) * sh / (2 * dh);
-        for (std::int64_t dx = 0; dx < dw && x0 + dx < width; ++dx) {
-            const std::int64_t x = sx + (2 * dx + 1) * sw / (2 * dw);
-            if (x < 0 || y < 0 || x >= atlas_w || y >= atlas_h) {
-                continue;
+        if (y < 0 || y >= atlas_h) {
+            continue;
+        }
+        const std::uint8_t* source = atlas.rgba.data() + static_cast<std::size_t>(y * atlas_w) * 4;
+        std::uint8_t* q = out.data() + static_cast<std::size_t>((y0 + dy) * width + x0) * 4;
+        for (std::size_t dx = first; dx < columns.size(); ++dx) {
+            const std::uint8_t* p = source + static_cast<std::size_t>(columns[dx]) * 4;
+            std::uint8_t* to = q + dx * 4;
+            const std::uint8_t alpha = p[3];
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255) {
+                // The glyphs' own texels: white, so premultiplied every channel is the alpha.
+                to[0] = to[1] = to[2] = alpha;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    to[c] = static_cast<std::uint8_t>(std::uint32_t{p[c]} * alpha / 255);
+                }
             }
-            const std::uint8_t* p = atlas.rgba.data() + static_cast<std::size_t>(y * atlas_w + x) * 4;
-            std::uint8_t* q = out.data() + static_cast<std::size_t>((y0 + dy) * width + x0 + dx) * 4;
-            for (int c = 0; c < 3; ++c) {
-                q[c] = static_cast<std::uint8_t>(std::uint32_t{p[c]} * p[3] / 255);
-            }
-            q[3] = p[3];
+            to[3] = alpha;
         }
     }
 }
 
 // Grows a dark rim around the text: each pixel's alpha becomes the sum of its neighbours' alphas
-// (the four nearest whole, the eight next ones halved), at most 255. Colours stay.
+// (the four nearest whole, the eight next ones halved), at most 255. Colours stay. The sums read
+// the alphas as they were before, kept apart one byte a pixel; a row with no alpha within two rows
+// of it keeps its zeros, and each row's sums are made side by side before they are stored.
 void outline(engine::Image& image, std::int64_t content_w, std::int64_t content_h) {
     if (content_w < 5 || content_h < 5) {
         return;
     }
-    const std::vector<std::uint8_t> before = image.mips[0];
+    std::vector<std::uint8_t>& pixels = image.mips[0];
     const std::int64_t width = image.width;
-    const auto at = [&](std::int64_t x, std::int64_t y) { return static_cast<std::size_t>(y * width + x) * 4 + 3; };
-    const auto a = [&](std::int64_t x, std::int64_t y) -> std::uint32_t { return before[at(x, y)]; };
     const std::int64_t w = std::min<std::int64_t>(content_w, width);
     const std::int64_t h = std::min<std::int64_t>(content_h, image.height);
-    for (std::int64_t y = 2; y < h - 2; ++y) {
-        for (std::int64_t x = 2; x < w - 2; ++x) {
-            std::uint32_t sum = a(x, y - 1) + a(x, y + 1) + a(x - 1, y) + a(x + 1, y);
-            sum += a(x, y - 2) / 2 + a(x, y + 2) / 2 + a(x - 2, y) / 2 + a(x + 2, y) / 2;
-            sum += a(x - 1, y - 1) / 2 + a(x + 1, y - 1) / 2 + a(x - 1, y + 1) / 2 + a(x + 1, y + 1) / 2;
-            image.mips[0][at(x, y)] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sum, 255));
+    if (w < 5 || h < 5) {
+        return;
+    }
+    const auto uw = static_cast<std::size_t>(w);
+    const auto uh = static_cast<std::size_t>(h);
+    const auto before = std::make_unique_for_overwrite<std::uint8_t[]>(uw * uh);
+    std::vector<bool> inked(uh, false);
+    for (std::size_t y = 0; y < uh; ++y) {
+        const std::uint8_t* row = pixels.data() + y * static_cast<std::size_t>(width) * 4 + 3;
+        std::uint8_t* alpha = before.get() + y * uw;
+        std::uint8_t any = 0;
+        for (std::size_t x = 0; x < uw; ++x) {
+            alpha[x] = row[x * 4];
+            any |= alpha[x];
+        }
+        inked[y] = any != 0;
+    }
+    std::vector<std::uint16_t> sums(uw);
+    for (std::size_t y = 2; y + 2 < uh; ++y) {
+        if (!inked[y - 2] && !inked[y - 1] && !inked[y] && !inked[y + 1] && !inked[y + 2]) {
+            continue; // every sum is zero, and so is every alpha of the row already
+        }
+        const std::uint8_t* r0 = before.get() + (y - 2) * uw;
+        const std::uint8_t* r1 = r0 + uw;
+        const std::uint8_t* r2 = r1 + uw;
+        const std::uint8_t* r3 = r2 + uw;
+        const std::uint8_t* r4 = r3 + uw;
+        for (std::size_t x = 2; x + 2 < uw; ++x) {
+            const auto whole = static_cast<std::uint16_t>(r1[x] + r3[x] + r2[x - 1] + r2[x + 1]);
+            const auto halves =
+                static_cast<std::uint16_t>(r0[x] / 2 + r4[x] / 2 + r2[x - 2] / 2 + r2[x + 2] / 2 + r1[x - 1] / 2 +
+                                           r1[x + 1] / 2 + r3[x - 1] / 2 + r3[x + 1] / 2);
+            sums[x] = std::min<std::uint16_t>(static_cast<std::uint16_t>(whole + halves), 255);
+        }
+        std::uint8_t* out = pixels.data() + y * static_cast<std::size_t>(width) * 4 + 3;
+        for (std::size_t x = 2; x + 2 < uw; ++x) {
+            out[x * 4] = static_cast<std::uint8_t>(sums[x]);
         }
     }
 }
@@ -111,13 +167,14 @@ NameTagBitmap build_name_tag_bitmap(std::span<const std::vector<NameTagGlyph>> r
     image.sampler.mag_filter = engine::FilterMode::Nearest;
     image.sampler.min_filter = engine::FilterMode::Nearest;
     image.mips.emplace_back(std::size_t{image.width} * image.height * 4, std::uint8_t{0});
+    std::vector<std::int64_t> columns;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         for (const NameTagGlyph& g : rows[i]) {
             const engine::Vec2 p = g.position * ppp;
             copy_glyph(atlas, g, ppp, rounded_position(p.x) + margin,
                        rounded_position(p.y) + margin +
                            static_cast<std::int64_t>(row_gap) * static_cast<std::int64_t>(i),
-                       image);
+                       image, columns);
         }
     }
     outline(image, vosk_core::saturating_cast<std::int64_t>(out.content_size.x),
@@ -187,7 +244,8 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
     }
     NameTagBitmap bitmap = build_name_tag_bitmap(rows, atlas, ppp);
     const engine::Vec2 size = bitmap.content_size;
-    engine::Handle<engine::Image> handle = images.add(bitmap.image);
+    // Moved: the rects below read only the texture's size, which a move keeps.
+    engine::Handle<engine::Image> handle = images.add(std::move(bitmap.image));
     std::vector<WorldUiRect> rects = name_tag_line_rects(bitmap, handle, pending.colors, pending.name_tag_type);
     return NameTagData{std::move(handle), size, std::move(rects)};
 }

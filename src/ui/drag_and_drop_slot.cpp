@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -84,16 +85,17 @@ private:
     std::size_t size_ = 0;
 };
 
+// Drawn for every stacked cell in every frame: one line of digits, measured and painted without a
+// galley or an allocation.
 void paint_quantity(engine::GuiContext& gui, const Rect& r, std::size_t quantity, float margin) {
-    engine::LayoutJob job;
-    job.append(fmt::format("{}", quantity),
-               engine::TextFormat{engine::FontFamily::monospace(), slot_quantity_font_size, engine::Color32::white()});
-    const engine::Galley galley = engine::layout_text(gui, std::move(job));
-    const float w = galley.size.x;
-    const float h = galley.size.y;
-    engine::Painter(gui).rect_filled(Rect{Vec2{r.max.x - w - margin, r.min.y}, Vec2{r.max.x, r.min.y + h + 2 * margin}},
-                                     slot_quantity_background);
-    engine::paint_galley(gui, galley, Vec2{r.max.x - w, r.min.y + margin});
+    const fmt::format_int digits(quantity);
+    const std::string_view text(digits.data(), digits.size());
+    const engine::TextFormat format{engine::FontFamily::monospace(), slot_quantity_font_size, engine::Color32::white()};
+    const Vec2 size = engine::line_size(gui, text, format);
+    engine::Painter(gui).rect_filled(
+        Rect{Vec2{r.max.x - size.x - margin, r.min.y}, Vec2{r.max.x, r.min.y + size.y + 2 * margin}},
+        slot_quantity_background);
+    engine::paint_line(gui, text, format, Vec2{r.max.x - size.x, r.min.y + margin});
 }
 
 // The dragged icon follows the pointer above every window.

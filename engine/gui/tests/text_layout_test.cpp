@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -92,6 +94,51 @@ TEST_F(TextLayout, sections_keep_their_format_and_sit_on_the_row_bottom) {
     const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
     paint_galley(gui, g, Vec2{5.0f, 5.0f});
     EXPECT_EQ(ImGui::GetWindowDrawList()->VtxBuffer.Size - before, 3 * 4);
+    ImGui::End();
+    gui.end_frame();
+}
+
+// The galley-free line against the galley: the same size and the same vertices, byte for byte.
+TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
+    struct Case {
+        std::string text;
+        TextFormat format;
+    };
+    const Case cases[] = {
+        {"", mono},
+        {"7", mono},
+        {"1234567890", mono},
+        {"Stack of 99 ", TextFormat{FontFamily::proportional(), 13.0f, Color32{200, 10, 10, 255}, false}},
+        {"caf\xC3\xA9 \xE2\x80\xA6 x", TextFormat{FontFamily::proportional(), 11.0f, Color32::white(), true}},
+        {"unknown family", TextFormat{FontFamily::named("missing"), 20.0f, Color32::white(), false}},
+    };
+    gui.begin_frame(GuiFrameInput{Vec2{400.0f, 100.0f}, 1.0f / 60.0f, {}});
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 100));
+    ImGui::Begin("line");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const auto vertices_of = [&](const auto& paint) {
+        const int before = list->VtxBuffer.Size;
+        paint();
+        std::vector<ImDrawVert> out(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        return out;
+    };
+    const auto same = [](const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImDrawVert)) == 0);
+    };
+    for (const Case& c : cases) {
+        LayoutJob j;
+        j.append(c.text, c.format);
+        const Galley g = layout_text(gui, j);
+        EXPECT_EQ(line_size(gui, c.text, c.format), g.size) << c.text;
+        const Vec2 at{3.5f, 40.0f}; // below the title bar, inside the clip rectangle
+        const auto from_galley = vertices_of([&] { paint_galley(gui, g, at); });
+        const auto from_line = vertices_of([&] { paint_line(gui, c.text, c.format, at); });
+        EXPECT_EQ(from_line.size(), from_galley.size()) << c.text;
+        EXPECT_EQ(from_line.empty(), c.text.empty()) << c.text;
+        EXPECT_TRUE(same(from_line, from_galley)) << c.text;
+    }
     ImGui::End();
     gui.end_frame();
 }

@@ -173,15 +173,7 @@ Result<std::shared_ptr<const Lua4Function>> Lua4Function::from_bytes(vosk_file_r
     bool big_endian = false;
     VOSK_CHECK(read_header(reader, big_endian));
     VOSK_TRY(auto main, read_lua_function(reader, big_endian));
-    // Every prototype of the tree was made by this load and is not yet shared, so it may still
-    // be given its register form.
-    std::vector<std::pair<Lua4Function*, std::shared_ptr<const Lua4Program>>> programs;
-    VOSK_CHECK(verify_lua_function(*main, [&](const Lua4Function& f, std::span<const std::uint32_t> heights) {
-        programs.emplace_back(const_cast<Lua4Function*>(&f), compile_lua4_program(f, heights));
-    }));
-    for (auto& [function, program] : programs) {
-        function->program = std::move(program);
-    }
+    VOSK_CHECK(attach_lua4_programs(*main));
     return main;
 }
 

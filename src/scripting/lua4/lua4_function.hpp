@@ -38,8 +38,8 @@ struct Lua4Function {
     std::vector<std::shared_ptr<const Lua4Function>> constant_functions;
     // The last one is always OP_END in a loaded chunk.
     std::vector<Lua4Instruction> instructions;
-    // The register form the fast interpreter runs, made by `from_bytes` once the prototype is
-    // verified. Null for a prototype built in code, which the checked interpreter runs.
+    // The register form the interpreter runs, made by `from_bytes` once the prototype is
+    // verified. Null for a prototype built in code, which a call verifies first.
     std::shared_ptr<const Lua4Program> program;
 
     // Loads a whole chunk (32-bit integers, sizes and instructions, 64-bit numbers, either byte

@@ -1,352 +1,626 @@
-#include "src/scripting/lua4/lua4_interpreter.hpp"
+// The interpreter: runs the register form of verified prototypes on one value stack, each call a
+// window of it above its caller's registers. Errors and budget charges match the reference
+// interpreter's instruction for instruction; trace logging is a second instantiation of the same
+// loop.
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <utility>
 
-#include "src/scripting/lua4/lua4_verifier.hpp"
+#include "src/scripting/lua4/lua4_interpreter.hpp"
+#include "src/scripting/lua4/lua4_program.hpp"
+#include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/limits.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client::lua4 {
 
 namespace {
 
-using enum Lua4Opcode;
-using Results = std::expected<std::vector<Lua4Value>, Lua4VMError>;
+using Op = Lua4ProgramOp;
+using Error = Lua4VMError;
+using Number = Lua4Value::Number;
+using String = Lua4Value::String;
 
-class Frame {
-public:
-    Frame(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, const Lua4Function& function,
-          spdlog::logger& log)
-        : globals_(globals), host_(host), budget_(budget), function_(function), log_(log) {}
-
-    Results run(std::span<Lua4Value> arguments);
-
-private:
-    using Step = std::expected<void, Lua4VMError>;
-
-    Step charge(std::uint64_t instructions) {
-        if (instructions > budget_.instructions_left) {
-            budget_.instructions_left = 0;
-            return std::unexpected(Lua4VMError{Lua4VMError::Kind::InstructionLimit, {}, {}});
-        }
-        budget_.instructions_left -= instructions;
-        return {};
-    }
-
-    Step push_copy(const Lua4Value& value) {
-        stack_.push_back(value);
-        return {};
-    }
-
-    std::expected<Lua4Value, Lua4VMError> pop() {
-        if (stack_.empty()) {
-            return std::unexpected(Lua4VMError::missing_stack_value());
-        }
-        Lua4Value top = std::move(stack_.back());
-        stack_.pop_back();
-        return top;
-    }
-
-    // Room for `count` more values, within the limit the verifier enforces.
-    Step grow(const Lua4Instruction& in, std::uint64_t count) const {
-        if (count > lua4_max_stack_depth || stack_.size() + count > lua4_max_stack_depth) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        return {};
-    }
-
-    Step jump(const Lua4Instruction& in, std::int64_t offset) {
-        const std::int64_t target = static_cast<std::int64_t>(pc_) + offset;
-        if (target < 0 || static_cast<std::size_t>(target) >= function_.instructions.size()) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        pc_ = static_cast<std::size_t>(target);
-        return {};
-    }
-
-    const std::string* string_constant(std::uint32_t index) const {
-        return index < function_.constant_strings.size() ? &function_.constant_strings[index] : nullptr;
-    }
-
-    Step execute(const Lua4Instruction& in);
-    Step compare_and_jump(const Lua4Instruction& in);
-    Step call(const Lua4Instruction& in);
-    Step closure(const Lua4Instruction& in);
-    Results call_value(Lua4Value callee, std::vector<Lua4Value> arguments);
-
-    Lua4Globals& globals_;
-    Lua4VMHostClosures& host_;
-    Lua4CallBudget& budget_;
-    const Lua4Function& function_;
-    spdlog::logger& log_;
-    std::vector<Lua4Value> stack_;
-    std::size_t pc_ = 0;
-    std::size_t return_from_ = 0;
-    bool done_ = false;
+struct StackRange {
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
-Results Frame::run(std::span<Lua4Value> arguments) {
-    if (function_.num_parameters > lua4_max_stack_depth) {
-        return std::unexpected(Lua4VMError::invalid_operand({}));
+// The alternative the caller has checked the value holds; telling the compiler so drops the
+// variant's own check of the index from every access.
+template <class T>
+[[gnu::always_inline]] inline T& unchecked(Lua4Value& v) {
+    T* held = std::get_if<T>(&v.value);
+    if (held == nullptr) {
+        __builtin_unreachable();
     }
-    stack_.reserve(
-        std::min<std::size_t>(std::max(function_.max_stack_size, function_.num_parameters), lua4_max_stack_depth));
-    for (std::size_t i = 0; i < function_.num_parameters; ++i) {
-        stack_.push_back(i < arguments.size() ? std::move(arguments[i]) : Lua4Value());
-    }
-    const bool trace = log_.should_log(spdlog::level::trace);
-    const auto& code = function_.instructions;
-    while (!done_) {
-        if (pc_ >= code.size()) {
-            return std::unexpected(Lua4VMError::invalid_operand(code.empty() ? Lua4Instruction{} : code.back()));
-        }
-        if (budget_.instructions_left == 0) {
-            return std::unexpected(Lua4VMError{Lua4VMError::Kind::InstructionLimit, {}, {}});
-        }
-        --budget_.instructions_left;
-        const Lua4Instruction& in = code[pc_++];
-        if (trace) {
-            log_.trace("[{:03}] {}", pc_, in);
-        }
-        if (auto step = execute(in); !step) {
-            return std::unexpected(std::move(step).error());
-        }
-    }
-    std::vector<Lua4Value> results(std::make_move_iterator(stack_.begin() + static_cast<std::ptrdiff_t>(return_from_)),
-                                   std::make_move_iterator(stack_.end()));
-    return results;
+    return *held;
 }
 
-Frame::Step Frame::execute(const Lua4Instruction& in) {
-    switch (in.opcode) {
-    case OP_END:
-        done_ = true;
-        return {};
-    case OP_RETURN:
-        if (in.u > stack_.size()) {
-            return std::unexpected(Lua4VMError::missing_stack_value());
-        }
-        return_from_ = in.u;
-        done_ = true;
-        return {};
-    case OP_CALL:
-        return call(in);
-    case OP_PUSHNIL:
-        if (auto room = grow(in, in.u); !room) {
-            return room;
-        }
-        stack_.resize(stack_.size() + in.u);
-        return {};
-    case OP_POP:
-        stack_.resize(stack_.size() - std::min<std::size_t>(in.u, stack_.size()));
-        return {};
-    case OP_PUSHINT:
-        stack_.push_back(Lua4Value::number(in.s));
-        return {};
-    case OP_PUSHSTRING: {
-        const std::string* text = string_constant(in.u);
-        if (text == nullptr) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        stack_.push_back(Lua4Value::string(*text));
-        return {};
+template <class T>
+[[gnu::always_inline]] inline const T& unchecked(const Lua4Value& v) {
+    const T* held = std::get_if<T>(&v.value);
+    if (held == nullptr) {
+        __builtin_unreachable();
     }
-    case OP_PUSHNUM:
-    case OP_PUSHNEGNUM: {
-        if (in.u >= function_.constant_numbers.size()) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        const double n = function_.constant_numbers[in.u];
-        stack_.push_back(Lua4Value::number(in.opcode == OP_PUSHNUM ? n : -n));
-        return {};
-    }
-    case OP_GETLOCAL:
-        if (in.u >= stack_.size()) {
-            return std::unexpected(Lua4VMError::missing_stack_value());
-        }
-        return push_copy(stack_[in.u]);
-    case OP_GETGLOBAL: {
-        const std::string* name = string_constant(in.u);
-        if (name == nullptr) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        const Lua4Value* found = globals_.find(Lua4String::find(*name));
-        if (found == nullptr) {
-            return std::unexpected(Lua4VMError::global_not_found(*name));
-        }
-        return push_copy(*found);
-    }
-    case OP_SETLOCAL: {
-        auto x = pop();
-        if (!x) {
-            return std::unexpected(std::move(x).error());
-        }
-        if (in.u >= stack_.size()) {
-            return std::unexpected(Lua4VMError::missing_stack_value());
-        }
-        stack_[in.u] = std::move(*x);
-        return {};
-    }
-    case OP_SETGLOBAL: {
-        const std::string* name = string_constant(in.u);
-        if (name == nullptr) {
-            return std::unexpected(Lua4VMError::invalid_operand(in));
-        }
-        auto x = pop();
-        if (!x) {
-            return std::unexpected(std::move(x).error());
-        }
-        globals_.at(Lua4String(*name)) = std::move(*x);
-        return {};
-    }
-    case OP_JMPNE:
-    case OP_JMPEQ:
-    case OP_JMPLT:
-    case OP_JMPLE:
-    case OP_JMPGT:
-    case OP_JMPGE:
-    case OP_JMPT:
-    case OP_JMPF:
-        return compare_and_jump(in);
-    case OP_JMPONT:
-    case OP_JMPONF: {
-        if (stack_.empty()) {
-            return std::unexpected(Lua4VMError::missing_stack_value());
-        }
-        if (stack_.back().is_nil() == (in.opcode == OP_JMPONF)) {
-            return jump(in, in.s);
-        }
-        stack_.pop_back();
-        return {};
-    }
-    case OP_JMP:
-        return jump(in, in.s);
-    case OP_PUSHNILJMP:
-        stack_.emplace_back();
-        ++pc_;
-        return {};
-    case OP_CLOSURE:
-        return closure(in);
-    default:
-        return std::unexpected(Lua4VMError::unimplemented(in));
-    }
+    return *held;
 }
 
-Frame::Step Frame::compare_and_jump(const Lua4Instruction& in) {
-    auto y = pop();
-    if (!y) {
-        return std::unexpected(std::move(y).error());
-    }
-    bool taken = false;
-    if (in.opcode == OP_JMPT || in.opcode == OP_JMPF) {
-        taken = y->is_nil() == (in.opcode == OP_JMPF);
-    } else {
-        auto x = pop();
-        if (!x) {
-            return std::unexpected(std::move(x).error());
-        }
-        switch (in.opcode) {
-        case OP_JMPNE:
-            taken = !(*x == *y);
-            break;
-        case OP_JMPEQ:
-            taken = *x == *y;
-            break;
-        case OP_JMPLT:
-            taken = lua4_less(*x, *y);
-            break;
-        case OP_JMPLE:
-            taken = lua4_less_equal(*x, *y);
-            break;
-        case OP_JMPGT:
-            taken = lua4_less(*y, *x);
-            break;
+constexpr std::size_t nil_kind = 0;
+constexpr std::size_t number_kind = 2;
+constexpr std::size_t string_kind = 3;
+constexpr std::size_t closure_kind = 5;
+constexpr std::size_t host_kind = 6;
+
+// Builds a value of kind K in `to` over the variant there, whose alternative the caller has
+// destroyed already or which held nil or a number (nothing to destroy). This skips the variant's
+// generic reset, a jump through a table on every change of kind; nothing depends on the old
+// variant's destructor beyond destroying its alternative. The constructors used cannot throw.
+template <std::size_t K, class... Args>
+[[gnu::always_inline]] inline void rebuild(Lua4Value& to, Args&&... args) noexcept {
+    std::construct_at(&to.value, std::in_place_index<K>, std::forward<Args>(args)...);
+}
+
+// A copy into a slot of another kind. A slot holding nil or a number has nothing to release, so it
+// takes the new kind without the variant's generic assignment (a call's callee slot takes its
+// result, and the next call the callee again). Out of line, to keep the same-kind copies short.
+[[gnu::noinline]] void assign_new_kind(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t to_kind = to.value.index();
+    if (to_kind == number_kind || to_kind == nil_kind) {
+        switch (from.value.index()) {
+        case nil_kind:
+            rebuild<nil_kind>(to);
+            return;
+        case number_kind:
+            rebuild<number_kind>(to, unchecked<Number>(from));
+            return;
+        case string_kind:
+            rebuild<string_kind>(to, unchecked<String>(from));
+            return;
+        case closure_kind:
+            rebuild<closure_kind>(to, unchecked<Lua4Value::Closure>(from));
+            return;
+        case host_kind:
+            rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(from));
+            return;
         default:
-            taken = lua4_less_equal(*y, *x);
             break;
         }
     }
-    return taken ? jump(in, in.s) : Step{};
+    to.value = from.value;
 }
 
-Frame::Step Frame::call(const Lua4Instruction& in) {
-    if (in.a >= stack_.size()) {
-        return std::unexpected(Lua4VMError::missing_stack_value());
+// A number into a slot of another kind (a call's result into its callee slot).
+[[gnu::noinline]] void number_into_new_kind(Lua4Value& to, Number n) {
+    switch (to.value.index()) {
+    case nil_kind:
+        break;
+    case string_kind:
+        std::destroy_at(&unchecked<String>(to));
+        break;
+    case closure_kind:
+        std::destroy_at(&unchecked<Lua4Value::Closure>(to));
+        break;
+    case host_kind:
+        std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+        break;
+    default:
+        to.value.emplace<number_kind>(n);
+        return;
     }
-    if (auto room = grow(in, std::uint64_t{in.b} - std::min<std::uint64_t>(in.b, stack_.size() - in.a)); !room) {
-        return room;
+    rebuild<number_kind>(to, n);
+}
+
+// A copy that skips the variant's generic assignment when both hold the same kind; a slot given
+// the string, prototype or host function it already holds changes no count.
+[[gnu::always_inline]] inline void assign(Lua4Value& to, const Lua4Value& from) {
+    const std::size_t kind = from.value.index();
+    if (kind != to.value.index()) [[unlikely]] {
+        assign_new_kind(to, from);
+        return;
     }
-    const auto first = stack_.begin() + static_cast<std::ptrdiff_t>(in.a);
-    Lua4Value callee = std::move(*first);
-    std::vector<Lua4Value> arguments(std::make_move_iterator(first + 1), std::make_move_iterator(stack_.end()));
-    stack_.erase(first, stack_.end());
-    auto results = call_value(std::move(callee), std::move(arguments));
-    if (!results) {
-        return std::unexpected(std::move(results).error());
+    // Numbers and strings first, without a jump table, laid out in line: most copies are of these.
+    if (kind == number_kind) [[likely]] {
+        unchecked<Number>(to).value = unchecked<Number>(from).value;
+        return;
     }
-    results->resize(in.b);
-    stack_.insert(stack_.end(), std::make_move_iterator(results->begin()), std::make_move_iterator(results->end()));
+    if (kind == string_kind) [[likely]] {
+        if (unchecked<String>(to).value != unchecked<String>(from).value) [[unlikely]] {
+            unchecked<String>(to).value = unchecked<String>(from).value;
+        }
+        return;
+    }
+    switch (kind) {
+    case nil_kind:
+        return;
+    case closure_kind:
+        unchecked<Lua4Value::Closure>(to) = unchecked<Lua4Value::Closure>(from);
+        return;
+    case host_kind:
+        // Usually the host function the slot held already (a loop calling it again).
+        if (unchecked<Lua4Value::HostClosure>(to).name != unchecked<Lua4Value::HostClosure>(from).name) {
+            unchecked<Lua4Value::HostClosure>(to).name = unchecked<Lua4Value::HostClosure>(from).name;
+        }
+        return;
+    default:
+        to.value = from.value;
+        return;
+    }
+}
+
+// As `assign`, leaving `from` valid but unspecified.
+[[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
+    if (from.value.index() == number_kind) {
+        if (to.value.index() == number_kind) {
+            unchecked<Number>(to).value = unchecked<Number>(from).value;
+        } else if (to.value.index() == host_kind) {
+            // A host call's result into its callee slot.
+            std::destroy_at(&unchecked<Lua4Value::HostClosure>(to));
+            rebuild<number_kind>(to, unchecked<Number>(from));
+        } else {
+            number_into_new_kind(to, unchecked<Number>(from));
+        }
+        return;
+    }
+    to.value = std::move(from.value);
+}
+
+[[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
+    return v.value.index() == nil_kind;
+}
+
+// Script equality, with interned strings compared by identity.
+[[gnu::always_inline]] inline bool equal(const Lua4Value& x, const Lua4Value& y) {
+    if (const auto* xn = std::get_if<Number>(&x.value)) {
+        const auto* yn = std::get_if<Number>(&y.value);
+        return yn != nullptr && xn->value == yn->value;
+    }
+    if (const auto* xs = std::get_if<String>(&x.value)) {
+        const auto* ys = std::get_if<String>(&y.value);
+        return ys != nullptr && xs->value == ys->value;
+    }
+    return x == y;
+}
+
+[[gnu::always_inline]] inline bool less(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value < yn->value : lua4_less(x, y);
+}
+
+[[gnu::always_inline]] inline bool less_equal(const Lua4Value& x, const Lua4Value& y) {
+    const auto* xn = std::get_if<Number>(&x.value);
+    const auto* yn = std::get_if<Number>(&y.value);
+    return xn != nullptr && yn != nullptr ? xn->value <= yn->value : lua4_less_equal(x, y);
+}
+
+std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
+    budget.instructions_left = 0;
+    return std::unexpected(Error{Error::Kind::InstructionLimit, {}, {}});
+}
+
+class Machine {
+public:
+    explicit Machine(Lua4CallContext& context)
+        : c_(context), log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
+
+    // The frame at `base` holds `argument_count` arguments.
+    std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    // The verified copy of a prototype built in code that `closure` (empty for the called function
+    // itself) holds, made at its first call and kept for the rest of the call from the host.
+    std::expected<const Lua4Function*, Error> verified(const Lua4Function& function, const Lua4Value::Closure& closure);
+
+private:
+    // A script function that called another one and waits for its results: it runs `function`
+    // with registers at `base` and continues after its call instruction `call`.
+    struct CallerFrame {
+        const Lua4Function* function;
+        const Lua4ProgramInstruction* call;
+        std::size_t base;
+    };
+
+    template <bool Trace>
+    std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    // Logs the `count` original instructions from the `first` one that instruction `in` of
+    // `function` stands for.
+    void trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
+               std::size_t count) const;
+    // Room and nil parameters for a frame at `base` that was passed `argument_count` arguments.
+    void enter(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    std::expected<void, Error> call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
+                                         std::size_t base);
+    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
+    std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                            std::size_t base);
+
+    // The first `wanted` of `count` results (nil for missing ones) moved to R[to ..], or the first
+    // one to R[into] for a call whose result goes to a local.
+    [[gnu::always_inline]] static void place(const Lua4ProgramInstruction& in, Lua4Value* r, Lua4Value* from,
+                                             std::size_t count) {
+        if (in.op == Op::CallInto) {
+            move_or_nil(r[in.c], from, count, 0);
+            return;
+        }
+        for (std::size_t i = 0; i < in.c; ++i) {
+            move_or_nil(r[in.a + i], from, count, i);
+        }
+    }
+
+    [[gnu::always_inline]] static void move_or_nil(Lua4Value& to, Lua4Value* from, std::size_t count, std::size_t i) {
+        if (i < count) {
+            move_assign(to, from[i]);
+        } else {
+            to = Lua4Value();
+        }
+    }
+
+    Lua4CallContext& c_;
+    // Debug logging of host calls, as it was when the call from the host began.
+    bool log_host_calls_;
+    // Empty unless a script function is calling another; kept per call from the host, so a script
+    // calling a script makes no native call and no allocation beyond the first.
+    std::vector<CallerFrame> callers_;
+    struct Verified {
+        const Lua4Function* original;
+        // Keeps the original, and so its address, for the cache's lifetime.
+        Lua4Value::Closure holder;
+        std::shared_ptr<const Lua4Function> copy;
+    };
+    std::vector<Verified> verified_;
+};
+
+std::expected<const Lua4Function*, Error> Machine::verified(const Lua4Function& function,
+                                                            const Lua4Value::Closure& closure) {
+    for (const Verified& v : verified_) {
+        if (v.original == &function) {
+            return v.copy.get();
+        }
+    }
+    auto copy = lua4_verified_copy(function);
+    if (!copy) {
+        return std::unexpected(Error::unverified(copy.error().message()));
+    }
+    verified_.push_back({&function, closure, *copy});
+    return verified_.back().copy.get();
+}
+
+void Machine::trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
+                    std::size_t count) const {
+    const Lua4Program& program = *function.program;
+    const std::size_t origin = program.origins[static_cast<std::size_t>(in - program.code.data())] + first;
+    for (std::size_t pc = origin; pc < origin + count && pc < function.instructions.size(); ++pc) {
+        c_.log.trace("[{:03}] {}", pc + 1, function.instructions[pc]);
+    }
+}
+
+[[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
+                                                  std::size_t argument_count) {
+    const std::size_t frame_end = base + function.program->frame_size;
+    if (c_.stack.size() < frame_end) {
+        c_.stack.resize(frame_end);
+    }
+    for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
+        c_.stack[base + i] = Lua4Value();
+    }
+}
+
+std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
+                                              std::size_t argument_count) {
+    enter(function, base, argument_count);
+    auto range =
+        c_.log.should_log(spdlog::level::trace) ? execute<true>(function, base) : execute<false>(function, base);
+    // A failed call leaves its callers' depth taken.
+    c_.budget.depth_left += callers_.size();
+    callers_.clear();
+    return range;
+}
+
+// Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
+// handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
+// A call of a script function switches the loop's frame instead of recursing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#define VOSK_LUA4_NEXT()                                                                                               \
+    do {                                                                                                               \
+        if (in->cost > left) [[unlikely]] {                                                                            \
+            return instruction_limit(c_.budget);                                                                       \
+        }                                                                                                              \
+        left -= in->cost;                                                                                              \
+        if constexpr (Trace) {                                                                                         \
+            trace(*function, in, 0, in->cost);                                                                         \
+        }                                                                                                              \
+        goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
+    } while (false)
+
+template <bool Trace>
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
+    static void* const handlers[] = {
+        &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
+        &&copy_global, &&equal,         &&not_equal, &&less,  &&less_equal, &&if_nil,     &&if_not_nil,
+        &&jump,        &&push_nil_jump, &&call,      &&call,  &&closure,    &&return_,    &&fail,
+    };
+    static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
+    const Lua4Function* function = &entry;
+    const Lua4Program* program = function->program.get();
+    const Lua4Value* k = program->constants.data();
+    const Lua4ProgramInstruction* in = program->code.data();
+    std::size_t base = entry_base;
+    Lua4Value* r = c_.stack.data() + base;
+    std::uint64_t left = c_.budget.instructions_left;
+    // Jumps are relative, so the loop keeps no pointer to the start of the code.
+    const auto jump_target = [&]() { return in + static_cast<std::int32_t>(in->c); };
+    const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
+        return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
+    };
+    // Runs a step that may call out or fail, with the budget handed over and taken back.
+    const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
+        c_.budget.instructions_left = left;
+        auto done = step();
+        left = c_.budget.instructions_left;
+        r = c_.stack.data() + base;
+        return done;
+    };
+    // The store fused with a call or global read, charged once that succeeded.
+    const auto charge_after = [&]() -> bool {
+        if (in->cost_after > left) [[unlikely]] {
+            return false;
+        }
+        left -= in->cost_after;
+        if constexpr (Trace) {
+            trace(*function, in, in->cost, in->cost_after);
+        }
+        return true;
+    };
+    std::expected<void, Error> done;
+    VOSK_LUA4_NEXT();
+nop:
+    ++in;
+    VOSK_LUA4_NEXT();
+move:
+    assign(r[in->a], r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+load:
+    assign(r[in->a], k[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+push2:
+    assign(r[in->a], rk(in->b));
+    assign(r[in->a + 1], rk(in->c));
+    ++in;
+    VOSK_LUA4_NEXT();
+push_nil:
+    std::fill_n(r + in->a, in->b, Lua4Value());
+    ++in;
+    VOSK_LUA4_NEXT();
+get_global : {
+    const Lua4Value* found = c_.globals.find(program->names[in->b]);
+    if (found == nullptr) [[unlikely]] {
+        return std::unexpected(Error::global_not_found(program->names[in->b].str()));
+    }
+    if (!charge_after()) {
+        return instruction_limit(c_.budget);
+    }
+    Lua4Value& to = r[in->a];
+    // Most global reads fetch a host function into a slot that held a number (the last call's
+    // result), so that change of kind is made here.
+    if (found->value.index() == host_kind && to.value.index() == number_kind) {
+        rebuild<host_kind>(to, unchecked<Lua4Value::HostClosure>(*found));
+    } else {
+        assign(to, *found);
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
+set_global:
+    assign(c_.globals.at(program->names[in->a]), r[in->b]);
+    ++in;
+    VOSK_LUA4_NEXT();
+copy_global:
+    done = out_of_line([&] { return copy_global(*program, *in); });
+    if constexpr (Trace) {
+        if (done) {
+            trace(*function, in, in->cost, in->cost_after);
+        }
+    }
+    goto after_out_of_line;
+equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
+    VOSK_LUA4_NEXT();
+not_equal:
+    in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : jump_target();
+    VOSK_LUA4_NEXT();
+less:
+    in = lua4::less(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
+    VOSK_LUA4_NEXT();
+less_equal:
+    in = lua4::less_equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
+    VOSK_LUA4_NEXT();
+if_nil:
+    in = is_nil(rk(in->a)) ? jump_target() : in + 1;
+    VOSK_LUA4_NEXT();
+if_not_nil:
+    in = is_nil(rk(in->a)) ? in + 1 : jump_target();
+    VOSK_LUA4_NEXT();
+jump:
+    in = jump_target();
+    VOSK_LUA4_NEXT();
+push_nil_jump:
+    r[in->a] = Lua4Value();
+    in = jump_target();
+    VOSK_LUA4_NEXT();
+call : {
+    const Lua4Value& callee = r[in->a];
+    if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
+        if (auto called = call_host(*host, *in, base); !called) [[unlikely]] {
+            return std::unexpected(std::move(called).error());
+        }
+        r = c_.stack.data() + base;
+        if (!charge_after()) {
+            return instruction_limit(c_.budget);
+        }
+        ++in;
+        VOSK_LUA4_NEXT();
+    }
+    const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value);
+    if (closure == nullptr || closure->function() == nullptr) [[unlikely]] {
+        return std::unexpected(Error::not_closure());
+    }
+    if (c_.budget.depth_left == 0) [[unlikely]] {
+        return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
+    }
+    const Lua4Function* callee_function = closure->function();
+    if (callee_function->program == nullptr) [[unlikely]] {
+        auto copy = verified(*callee_function, *closure);
+        if (!copy) {
+            return std::unexpected(std::move(copy).error());
+        }
+        callee_function = *copy;
+    }
+    // The callee's slot is below the new frame, so its value owns the prototype for the whole
+    // call even if the script replaces the global it came from.
+    --c_.budget.depth_left;
+    callers_.push_back({function, in, base});
+    base += in->a + 1;
+    enter(*callee_function, base, in->b - in->a - 1);
+    function = callee_function;
+    program = function->program.get();
+    k = program->constants.data();
+    in = program->code.data();
+    r = c_.stack.data() + base;
+    VOSK_LUA4_NEXT();
+}
+closure:
+    done = out_of_line([&] { return make_closure(*function, *in, base); });
+    goto after_out_of_line;
+return_ : {
+    if (callers_.empty()) {
+        c_.budget.instructions_left = left;
+        return StackRange{base + in->a, in->b - in->a};
+    }
+    Lua4Value* const results = r + in->a;
+    const std::size_t count = in->b - in->a;
+    const CallerFrame caller = callers_.back();
+    callers_.pop_back();
+    ++c_.budget.depth_left;
+    function = caller.function;
+    program = function->program.get();
+    k = program->constants.data();
+    in = caller.call;
+    base = caller.base;
+    r = c_.stack.data() + base;
+    place(*in, r, results, count);
+    if (!charge_after()) {
+        return instruction_limit(c_.budget);
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
+fail:
+    c_.budget.instructions_left = left;
+    return std::unexpected(in->c != 0 ? Error::invalid_operand(function->instructions[in->b])
+                                      : Error::unimplemented(function->instructions[in->b]));
+after_out_of_line:
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
+
+#undef VOSK_LUA4_NEXT
+#pragma GCC diagnostic pop
+
+std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
+    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    if (found == nullptr) {
+        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    }
+    if (in.cost_after > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
+    }
+    c_.budget.instructions_left -= in.cost_after;
+    if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
+        assign(*to, *found);
+    } else {
+        // Adding the global may move the one read.
+        Lua4Value value = *found;
+        c_.globals.at(program.names[in.a]) = std::move(value);
+    }
     return {};
 }
 
-Results Frame::call_value(Lua4Value callee, std::vector<Lua4Value> arguments) {
-    if (auto* closure = std::get_if<Lua4Value::Closure>(&callee.value)) {
-        if (closure->function() == nullptr) {
-            return std::unexpected(Lua4VMError::not_closure());
-        }
-        if (budget_.depth_left == 0) {
-            return std::unexpected(Lua4VMError{Lua4VMError::Kind::CallDepthLimit, {}, {}});
-        }
-        // The callee value owns the prototype for the whole call, even if the script replaces the
-        // global it came from.
-        --budget_.depth_left;
-        auto results = run_lua4_nested_function(globals_, host_, budget_, log_, *closure->function(), arguments);
-        ++budget_.depth_left;
-        return results;
+// Out of line: inlined, it costs the loop a register for the instruction budget.
+[[gnu::noinline]] std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host,
+                                                                const Lua4ProgramInstruction& in, std::size_t base) {
+    Lua4Value* const r = c_.stack.data() + base;
+    const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
+    // The buffer is empty between calls; the logged path is out of line.
+    std::vector<Lua4Value>& results = c_.host_results;
+    auto called = log_host_calls_ ? call_lua4_host(c_.host, c_.log, host, arguments, results)
+                                  : c_.host.call_host_closure_into(host.name.str(), arguments, results);
+    if (called) {
+        place(in, r, results.data(), results.size());
     }
-    if (auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
-        std::vector<Lua4Value> results;
-        if (auto called = call_lua4_host(host_, log_, *host, arguments, results); !called) {
-            return std::unexpected(std::move(called).error());
-        }
-        return results;
-    }
-    return std::unexpected(Lua4VMError::not_closure());
+    results.clear();
+    return called;
 }
 
-Frame::Step Frame::closure(const Lua4Instruction& in) {
-    if (in.a >= function_.constant_functions.size() || function_.constant_functions[in.a] == nullptr) {
-        return std::unexpected(Lua4VMError::invalid_operand(in));
-    }
-    if (in.b > stack_.size()) {
-        return std::unexpected(Lua4VMError::missing_stack_value());
-    }
+std::expected<void, Error> Machine::make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
+                                                 std::size_t base) {
     // The upvalues are kept alive by the closure, so their count is charged like copies.
-    if (auto charged = charge(in.b); !charged) {
-        return charged;
+    if (in.b > c_.budget.instructions_left) {
+        return instruction_limit(c_.budget);
     }
-    const auto first = stack_.end() - static_cast<std::ptrdiff_t>(in.b);
+    c_.budget.instructions_left -= in.b;
+    const Lua4Value* first = c_.stack.data() + base + in.a;
     std::uint32_t nesting = 1;
-    for (auto it = first; it != stack_.end(); ++it) {
+    for (const Lua4Value* it = first; it != first + in.b; ++it) {
         if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
             nesting = std::max(nesting, inner->nesting() + 1);
         }
     }
     if (nesting > vosk_core::limits::lua_nested_prototypes) {
-        return std::unexpected(Lua4VMError{Lua4VMError::Kind::ValueNestingLimit, {}, {}});
+        return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
     }
-    std::vector<Lua4Value> upvalues(std::make_move_iterator(first), std::make_move_iterator(stack_.end()));
-    stack_.erase(first, stack_.end());
-    stack_.push_back(Lua4Value::Closure{function_.constant_functions[in.a], std::move(upvalues), nesting});
+    std::vector<Lua4Value> upvalues(first, first + in.b);
+    c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
     return {};
 }
 
 } // namespace
 
-Results run_lua4_checked(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
-                         const Lua4Function& function, std::span<Lua4Value> arguments) {
-    return Frame(globals, host, budget, function, log).run(arguments);
+std::expected<std::vector<Lua4Value>, Lua4VMError>
+run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {
+    Machine machine(context);
+    const Lua4Function* run = &function;
+    if (function.program == nullptr) {
+        auto copy = machine.verified(function, {});
+        if (!copy) {
+            return std::unexpected(std::move(copy).error());
+        }
+        run = *copy;
+    }
+    std::vector<Lua4Value>& stack = context.stack;
+    stack.clear();
+    const std::size_t count = std::min<std::size_t>(arguments.size(), run->num_parameters);
+    stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
+                 std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
+    auto range = machine.run(*run, 0, count);
+    std::expected<std::vector<Lua4Value>, Lua4VMError> results;
+    if (range) {
+        const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
+        results = std::vector<Lua4Value>(std::make_move_iterator(first),
+                                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(range->count)));
+    } else {
+        results = std::unexpected(std::move(range).error());
+    }
+    // Stale slots would keep their values alive until the next call.
+    stack.clear();
+    context.host_results.clear();
+    return results;
 }
 
 std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,

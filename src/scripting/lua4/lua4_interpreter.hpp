@@ -1,11 +1,10 @@
 #pragma once
 
-// The instruction loops behind `Lua4VM`. A prototype loaded with `Lua4Function::from_bytes` runs
-// in its verified register form (`Lua4Program`) on one value stack shared by its nested calls.
-// A prototype built in code, or any call while trace logging is on, runs in the checked stack
-// interpreter, where an operand that the verifier would have rejected ends the call with an error
-// instead of reaching outside the stack, the constant tables or the code. Calls between the two
-// kinds share one budget.
+// The instruction loop behind `Lua4VM`: every prototype runs in its verified register form
+// (`Lua4Program`) on one value stack shared by its nested calls. A prototype built in code has no
+// register form yet: the call verifies a copy of it first and runs that, or fails with the
+// verifier's error before any instruction runs. With the "lua" log at trace level the same loop
+// logs every original instruction it runs, as "[pc] instruction".
 
 #include <cstdint>
 #include <expected>
@@ -37,16 +36,6 @@ struct Lua4CallContext {
 // Runs one prototype; the arguments are moved from.
 [[nodiscard]] std::expected<std::vector<Lua4Value>, Lua4VMError>
 run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments);
-
-// As above with fresh storage, for a call made from the checked interpreter.
-[[nodiscard]] std::expected<std::vector<Lua4Value>, Lua4VMError>
-run_lua4_nested_function(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
-                         const Lua4Function& function, std::span<Lua4Value> arguments);
-
-// The checked stack interpreter.
-[[nodiscard]] std::expected<std::vector<Lua4Value>, Lua4VMError>
-run_lua4_checked(Lua4Globals& globals, Lua4VMHostClosures& host, Lua4CallBudget& budget, spdlog::logger& log,
-                 const Lua4Function& function, std::span<Lua4Value> arguments);
 
 // Calls a host closure, logging the call and its results at debug level.
 [[nodiscard]] std::expected<void, Lua4VMError> call_lua4_host(Lua4VMHostClosures& host, spdlog::logger& log,

@@ -56,11 +56,15 @@ public:
         }
         for (std::size_t pc = 0; pc < code_.size();) {
             starts_[pc] = static_cast<std::uint32_t>(program_.code.size());
-            pc += emit(pc);
+            const std::size_t used = emit(pc);
+            program_.origins.resize(program_.code.size(), static_cast<std::uint32_t>(pc));
+            pc += used;
         }
-        for (Lua4ProgramInstruction& in : program_.code) {
+        for (std::size_t i = 0; i < program_.code.size(); ++i) {
+            Lua4ProgramInstruction& in = program_.code[i];
             if (in.op >= Op::Equal && in.op <= Op::PushNilJump) {
-                in.c = starts_[in.c];
+                in.c =
+                    static_cast<std::uint32_t>(static_cast<std::int64_t>(starts_[in.c]) - static_cast<std::int64_t>(i));
             }
         }
         return std::make_shared<const Lua4Program>(std::move(program_));
@@ -275,12 +279,37 @@ std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& func
     return Compiler(function, heights).run();
 }
 
-std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function) {
+namespace {
+
+std::shared_ptr<Lua4Function> copy_tree(const Lua4Function& function) {
     auto copy = std::make_shared<Lua4Function>(function);
     copy->program = nullptr;
     for (auto& nested : copy->constant_functions) {
-        nested = lua4_checked_copy(*nested);
+        if (nested != nullptr) {
+            nested = copy_tree(*nested);
+        }
     }
+    return copy;
+}
+
+} // namespace
+
+vosk_core::Result<void> attach_lua4_programs(const Lua4Function& main) {
+    // Every prototype of the tree was made by the caller and is not yet shared, so it may still be
+    // given its register form.
+    std::vector<std::pair<Lua4Function*, std::shared_ptr<const Lua4Program>>> programs;
+    VOSK_CHECK(verify_lua_function(main, [&](const Lua4Function& f, std::span<const std::uint32_t> heights) {
+        programs.emplace_back(const_cast<Lua4Function*>(&f), compile_lua4_program(f, heights));
+    }));
+    for (auto& [function, program] : programs) {
+        function->program = std::move(program);
+    }
+    return {};
+}
+
+vosk_core::Result<std::shared_ptr<const Lua4Function>> lua4_verified_copy(const Lua4Function& function) {
+    std::shared_ptr<Lua4Function> copy = copy_tree(function);
+    VOSK_CHECK(attach_lua4_programs(*copy));
     return copy;
 }
 

@@ -22,22 +22,23 @@ namespace vosk_client::lua4 {
 inline constexpr std::uint32_t lua4_constant_operand = 0x80000000u;
 
 enum class Lua4ProgramOp : std::uint8_t {
-    Nop,          // only charged
-    Move,         // R[a] = R[b]
-    Load,         // R[a] = K[b]
-    Push2,        // R[a] = RK[b], R[a + 1] = RK[c]
-    PushNil,      // R[a .. a + b) = nil
-    GetGlobal,    // R[a] = global names[b]
-    SetGlobal,    // global names[a] = R[b]
-    CopyGlobal,   // global names[a] = global names[b]
-    Equal,        // jump to c when RK[a] == RK[b]
-    NotEqual,     // jump to c when RK[a] != RK[b]
-    Less,         // jump to c when RK[a] < RK[b]
-    LessEqual,    // jump to c when RK[a] <= RK[b]
-    JumpIfNil,    // jump to c when RK[a] is nil
-    JumpIfNotNil, // jump to c when RK[a] is not nil
-    Jump,         // jump to c
-    PushNilJump,  // R[a] = nil, jump to c
+    Nop,        // only charged
+    Move,       // R[a] = R[b]
+    Load,       // R[a] = K[b]
+    Push2,      // R[a] = RK[b], R[a + 1] = RK[c]
+    PushNil,    // R[a .. a + b) = nil
+    GetGlobal,  // R[a] = global names[b]
+    SetGlobal,  // global names[a] = R[b]
+    CopyGlobal, // global names[a] = global names[b]
+    // The jumps go c instructions on (a signed offset from the jump itself).
+    Equal,        // jump by c when RK[a] == RK[b]
+    NotEqual,     // jump by c when RK[a] != RK[b]
+    Less,         // jump by c when RK[a] < RK[b]
+    LessEqual,    // jump by c when RK[a] <= RK[b]
+    JumpIfNil,    // jump by c when RK[a] is nil
+    JumpIfNotNil, // jump by c when RK[a] is not nil
+    Jump,         // jump by c
+    PushNilJump,  // R[a] = nil, jump by c
     Call,         // calls R[a] with R[a + 1 .. b), c results to R[a ..]
     CallInto,     // calls R[a] with R[a + 1 .. b), its first result to R[c]
     Closure,      // R[a] = closure of prototype c over R[a .. a + b)
@@ -59,6 +60,9 @@ struct Lua4ProgramInstruction {
 
 struct Lua4Program {
     std::vector<Lua4ProgramInstruction> code;
+    // For each instruction of `code`, the index of the first original instruction it stands for
+    // (the others follow it), which the trace log names.
+    std::vector<std::uint32_t> origins;
     std::vector<Lua4Value> constants;
     std::vector<Lua4String> names;
     // Registers the frame needs: the greatest stack height, at least the parameters.
@@ -69,8 +73,12 @@ struct Lua4Program {
 [[nodiscard]] std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
                                                                       std::span<const std::uint32_t> heights);
 
-// A copy of the prototype tree without register forms, which the checked interpreter runs whole;
-// tests and the fuzz target hold the two interpreters against each other with it.
-[[nodiscard]] std::shared_ptr<const Lua4Function> lua4_checked_copy(const Lua4Function& function);
+// Verifies a tree of prototypes that the caller has just made and shares with no one, and gives
+// each its register form; on failure none has one.
+[[nodiscard]] vosk_core::Result<void> attach_lua4_programs(const Lua4Function& main);
+
+// A copy of a prototype tree built in code, verified and given its register forms as
+// `Lua4Function::from_bytes` gives a loaded one.
+[[nodiscard]] vosk_core::Result<std::shared_ptr<const Lua4Function>> lua4_verified_copy(const Lua4Function& function);
 
 } // namespace vosk_client::lua4

@@ -28,6 +28,11 @@ public:
             return std::unexpected(
                 vosk_core::Error(fmt::format("Too many lua function parameters: {}", function_.num_parameters)));
         }
+        // Every path then ends inside the code (the loader requires it too; a prototype built in
+        // code may lack it).
+        if (code.empty() || code.back().opcode != OP_END) {
+            return std::unexpected(vosk_core::Error("Lua function does not end with OP_END"));
+        }
         for (std::size_t pc = 0; pc < code.size(); ++pc) {
             VOSK_CHECK(check_operands(pc));
         }
@@ -191,6 +196,9 @@ Result<void> verify(const Lua4Function& function, std::size_t upvalues, const Lu
         }
     }
     for (std::size_t i = 0; i < function.constant_functions.size(); ++i) {
+        if (function.constant_functions[i] == nullptr) {
+            return std::unexpected(vosk_core::Error(fmt::format("Lua function {} of {} missing", i, function.source)));
+        }
         VOSK_CHECK(verify(*function.constant_functions[i], nested_upvalues[i].value_or(0), verified));
     }
     return {};

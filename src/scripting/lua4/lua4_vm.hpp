@@ -71,6 +71,9 @@ public:
     [[nodiscard]] vosk_core::Result<std::vector<Lua4Value>>
     call_global_closure(Lua4VMHostClosures& host, std::string_view name, std::span<const Lua4Value> arguments);
 
+    [[nodiscard]] Lua4Globals& globals() noexcept { return globals_; }
+    [[nodiscard]] const Lua4VMLimits& limits() const noexcept { return limits_; }
+
 private:
     Lua4Globals globals_;
     Lua4VMLimits limits_;

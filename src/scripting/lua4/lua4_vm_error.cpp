@@ -23,6 +23,8 @@ fmt::formatter<vosk_client::lua4::Lua4VMError>::format(const vosk_client::lua4::
         return fmt::format_to(ctx.out(), "Invalid operand in instruction {}", error.instruction);
     case Kind::ValueNestingLimit:
         return fmt::format_to(ctx.out(), "Closures nested deeper than {}", vosk_core::limits::lua_nested_prototypes);
+    case Kind::Unverified:
+        return fmt::format_to(ctx.out(), "Script function rejected: {}", error.name);
     }
     return ctx.out();
 }

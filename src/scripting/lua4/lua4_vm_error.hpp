@@ -22,10 +22,12 @@ struct Lua4VMError {
         InstructionLimit,
         // Script calls nested deeper than the limit.
         CallDepthLimit,
-        // An operand outside the function's tables or code; only an unverified function has one.
+        // An operand outside the function's tables or code (the reference interpreter's check).
         InvalidOperand, // instruction
         // A closure whose upvalues nest closures deeper than the limit.
         ValueNestingLimit,
+        // A prototype built in code that the verifier rejects; `name` holds its reason.
+        Unverified,
     };
 
     Kind kind = Kind::MissingStackValue;
@@ -39,6 +41,9 @@ struct Lua4VMError {
     [[nodiscard]] static Lua4VMError not_closure() { return {Kind::NotClosure, {}, {}}; }
     [[nodiscard]] static Lua4VMError unimplemented(Lua4Instruction in) { return {Kind::Unimplemented, {}, in}; }
     [[nodiscard]] static Lua4VMError invalid_operand(Lua4Instruction in) { return {Kind::InvalidOperand, {}, in}; }
+    [[nodiscard]] static Lua4VMError unverified(std::string reason) {
+        return {Kind::Unverified, std::move(reason), {}};
+    }
 
     friend bool operator==(const Lua4VMError&, const Lua4VMError&) = default;
 };

@@ -221,6 +221,40 @@ TEST(NameTagTexture, glyphs_copied_with_margin_and_an_outline_grown_from_alpha) 
     EXPECT_EQ(rects[0].order, 2);
 }
 
+// A second row, 8 pixels lower, of a 2 × 2 block of coloured, half transparent texels: stored
+// premultiplied, with the rim grown around it as around the first row.
+TEST(NameTagTexture, a_coloured_second_row_is_premultiplied_and_outlined) {
+    std::vector<std::uint8_t> atlas_bytes(4 * 4 * 4, 0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = atlas_bytes.data() + (y * 4 + x) * 4;
+            const bool white = x < 2;
+            p[0] = white ? 255 : 200;
+            p[1] = white ? 255 : 100;
+            p[2] = white ? 255 : 50;
+            p[3] = white ? 255 : 128;
+        }
+    }
+    const engine::FontAtlasPixels atlas{4, 4, atlas_bytes};
+    const std::vector<std::vector<NameTagGlyph>> rows{{NameTagGlyph{{1, 1}, {2, 2}, {0, 0}, {2, 2}}},
+                                                      {NameTagGlyph{{1, 1}, {2, 2}, {2, 0}, {2, 2}}}};
+    const NameTagBitmap bitmap = build_name_tag_bitmap(rows, atlas, 1.0f);
+    ASSERT_EQ(bitmap.content_size, engine::Vec2(11, 19));
+    ASSERT_EQ(bitmap.image.width, 16u);
+    ASSERT_EQ(bitmap.image.height, 32u);
+    const auto px = [&](int x, int y) { return bitmap.image.mips[0].data() + (y * 16 + x) * 4; };
+    // The block lands at (5, 13): 200 × 128 / 255 and so on.
+    EXPECT_EQ(px(5, 13)[0], 100);
+    EXPECT_EQ(px(5, 13)[1], 50);
+    EXPECT_EQ(px(6, 14)[2], 25);
+    // Its rim: left of it one whole neighbour and two halves (128 + 64 + 64, at most 255); two below
+    // it one half.
+    EXPECT_EQ(px(4, 13)[3], 255);
+    EXPECT_EQ(px(5, 16)[3], 64);
+    // Between the rows, out of reach of both blocks, it stays clear.
+    EXPECT_EQ(px(5, 10)[3], 0);
+}
+
 // ---- The systems in a world ----
 
 struct NameTagWorld {

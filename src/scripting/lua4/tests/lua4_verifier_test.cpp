@@ -119,5 +119,21 @@ TEST(Lua4Verifier, rejects_more_parameters_than_the_stack_limit) {
     EXPECT_EQ(loaded.error().message(), "Too many lua function parameters: 1025");
 }
 
+// The loader refuses these before the verifier sees them; a prototype built in code reaches it as it
+// is, and a path running off the end of the code or a missing nested function must be an error.
+TEST(Lua4Verifier, rejects_prototypes_built_in_code_without_an_end_or_a_nested_function) {
+    using enum Lua4Opcode;
+    Lua4Function no_code;
+    Lua4Function runs_off;
+    runs_off.max_stack_size = 2;
+    runs_off.instructions = {{.opcode = OP_PUSHINT, .s = 1}};
+    Lua4Function missing_nested;
+    missing_nested.instructions = {{}};
+    missing_nested.constant_functions = {nullptr};
+    for (const Lua4Function* f : {&no_code, &runs_off, &missing_nested}) {
+        EXPECT_FALSE(verify_lua_function(*f));
+    }
+}
+
 } // namespace
 } // namespace vosk_client::lua4

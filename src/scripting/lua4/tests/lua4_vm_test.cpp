@@ -4,7 +4,7 @@
 #include <variant>
 
 #include "src/scripting/lua4/lua4_vm.hpp"
-#include "src/tests/scripting/lua4/lua4_test_host.hpp"
+#include "src/scripting/lua4/tests/lua4_test_host.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
 #include "vosk-core/src/log.hpp"
 
@@ -257,14 +257,23 @@ TEST(Lua4VM, every_unexecuted_opcode_fails_as_unimplemented) {
                                            NOT,         FORPREP,     FORLOOP,  LFORPREP,  LFORLOOP};
     for (const std::uint32_t op : unimplemented) {
         // Operand 0 is inside every table, and a jump by 0 lands on the next instruction.
-        const auto in = Lua4Instruction::from_u32(op == PUSHUPVALUE ? lua4_op_u(op, 0) : lua4_op_s(op, 0));
+        const auto kind = operand_kind(static_cast<Lua4Opcode>(op));
+        const auto in = Lua4Instruction::from_u32(kind == Lua4OperandKind::U ? lua4_op_u(op, 0) : lua4_op_s(op, 0));
         ASSERT_TRUE(in);
-        Lua4Function f;
-        f.constant_strings = {"x"};
-        f.instructions = {*in, {}};
+        auto f = std::make_shared<Lua4Function>();
+        f->constant_strings = {"x"};
+        f->instructions = {*in, {}};
+        // An upvalue is read inside a closure given one: local x = nil; (function() <in> end)()
+        Lua4Function main;
+        main.max_stack_size = 2;
+        main.constant_functions = {f};
+        main.instructions = {{.opcode = Lua4Opcode::OP_PUSHNIL, .u = 1},
+                             {.opcode = Lua4Opcode::OP_CLOSURE, .a = 0, .b = 1},
+                             {.opcode = Lua4Opcode::OP_CALL, .a = 0, .b = 0},
+                             {}};
         Lua4VM vm;
         TestHost host;
-        auto results = vm.call_lua_function(host, f, {});
+        auto results = vm.call_lua_function(host, op == PUSHUPVALUE ? main : *f, {});
         ASSERT_FALSE(results) << op;
         EXPECT_EQ(results.error().message(), fmt::format("Unimplemented instruction {}", *in));
     }

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "src/scripting/lua4/lua4_reference_interpreter.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
-#include "src/tests/scripting/lua4/lua4_test_host.hpp"
+#include "src/scripting/lua4/tests/lua4_test_host.hpp"
 
 namespace vosk_client::lua4 {
 namespace {
@@ -23,8 +24,8 @@ std::string failure_of(Lua4VM& vm, const Lua4Function& f) {
     return results ? "ok" : results.error().message();
 }
 
-// Functions built in code skip the loader's verifier; the interpreter must still stay inside its
-// storage.
+// Functions built in code skip the loader: a call verifies them first and runs none that the
+// verifier rejects, and the reference interpreter checks every operand as it runs.
 TEST(Lua4VMLimits, unverified_operands_end_the_call_with_an_error) {
     const Lua4Instruction end{};
     struct Case {
@@ -62,7 +63,19 @@ TEST(Lua4VMLimits, unverified_operands_end_the_call_with_an_error) {
     };
     for (const Case& c : cases) {
         Lua4VM vm;
-        EXPECT_EQ(failure_of(vm, function_with(c.code)), c.message) << c.name;
+        TestHost host;
+        // A global set first would stay set had anything run.
+        std::vector<Lua4Instruction> code{{.opcode = OP_PUSHINT, .s = 1}, {.opcode = OP_SETGLOBAL, .u = 0}};
+        code.insert(code.end(), c.code.begin(), c.code.end());
+        const Lua4Function f = function_with(code);
+        auto results = vm.call_lua_function(host, f, {});
+        ASSERT_FALSE(results) << c.name;
+        ASSERT_NE(results.error().as<Lua4VMError>(), nullptr) << c.name;
+        EXPECT_EQ(results.error().as<Lua4VMError>()->kind, Lua4VMError::Kind::Unverified) << c.name;
+        EXPECT_EQ(vm.get_global("f"), nullptr) << c.name;
+
+        auto reference = run_lua4_reference(vm, host, function_with(c.code), {});
+        EXPECT_EQ(reference ? "ok" : reference.error().message(), c.message) << c.name;
     }
 }
 

@@ -1,11 +1,15 @@
-// The register form against the checked stack interpreter: the same chunk runs both ways with
-// every instruction budget up to what it needs, and results, errors, globals and host calls must
-// agree at each one, so fused instructions charge and fail exactly as the instructions they
-// replace.
+// The interpreter against the reference interpreter: the same chunk runs on both, and on the
+// interpreter with trace logging on, with every instruction budget up to what it needs; results,
+// errors, globals and host calls must agree at each one, so fused instructions charge and fail
+// exactly as the instructions they replace, and a traced run names the instructions the reference
+// runs.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "src/scripting/lua4/lua4_program.hpp"
+#include "src/scripting/lua4/lua4_reference_interpreter.hpp"
 #include "src/scripting/lua4/lua4_vm.hpp"
 #include "testing/files/lua4_chunk_writer.hpp"
 #include "vosk-core/src/log.hpp"
@@ -75,8 +79,28 @@ Lua4ChunkFunction program(Words code) {
     return main;
 }
 
-// Everything a run leaves behind, as text.
-std::string outcome(const Lua4Function& function, std::uint64_t budget) {
+enum class Run { Interpreter, Traced, Reference };
+
+// The trace lines a run logged, one per line.
+std::string trace_of(const vosk_core::LogCapture& capture) {
+    std::string out;
+    for (const vosk_core::CapturedLine& line : capture.lines()) {
+        if (line.level == spdlog::level::trace) {
+            out += line.text + "\n";
+        }
+    }
+    return out;
+}
+
+// Everything a run leaves behind, as text; its trace lines into `trace` when given (the reference
+// interpreter logs them too).
+std::string outcome(const Lua4Function& function, std::uint64_t budget, Run run = Run::Interpreter,
+                    std::string* trace = nullptr) {
+    std::optional<vosk_core::LogCapture> capture;
+    if (run != Run::Interpreter) {
+        capture.emplace();
+        vosk_core::set_log_level("lua", spdlog::level::trace);
+    }
     Lua4VM vm(Lua4VMLimits{.instructions_per_call = budget, .call_depth = 20});
     vm.set_global("n", Lua4Value::number(7));
     vm.set_global("s", Lua4Value::string("ab"));
@@ -84,7 +108,14 @@ std::string outcome(const Lua4Function& function, std::uint64_t budget) {
     vm.set_global("Two", Lua4Value::host_closure("Two"));
     vm.set_global("Fail", Lua4Value::host_closure("Fail"));
     CountingHost host;
-    auto results = vm.call_lua_function(host, function, {});
+    auto results =
+        run == Run::Reference ? run_lua4_reference(vm, host, function, {}) : vm.call_lua_function(host, function, {});
+    if (capture) {
+        vosk_core::set_log_level("lua", spdlog::level::info);
+        if (trace != nullptr) {
+            *trace = trace_of(*capture);
+        }
+    }
     const auto global = [&](const char* name) {
         const Lua4Value* value = vm.get_global(name);
         return value == nullptr ? std::string("unset") : fmt::format("{}", *value);
@@ -105,20 +136,27 @@ void expect_same_outcomes(const std::vector<ProgramCase>& cases) {
         auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(c.code)));
         ASSERT_TRUE(loaded) << c.name << ": " << loaded.error().full_text();
         ASSERT_NE((*loaded)->program, nullptr) << c.name;
-        const auto checked = lua4_checked_copy(**loaded);
         std::uint64_t budget = 0;
         for (; budget < 500; ++budget) {
             const std::string fast = outcome(**loaded, budget);
-            ASSERT_EQ(fast, outcome(*checked, budget)) << c.name << " with budget " << budget;
+            ASSERT_EQ(fast, outcome(**loaded, budget, Run::Reference)) << c.name << " with budget " << budget;
+            ASSERT_EQ(fast, outcome(**loaded, budget, Run::Traced)) << c.name << " traced with budget " << budget;
             if (fast.find("instruction budget") == std::string::npos) {
                 break;
             }
         }
         EXPECT_EQ(outcome(**loaded, budget), c.expected) << c.name;
+        // With the budget the run needs, the trace names every instruction the reference runs.
+        std::string traced;
+        std::string reference;
+        (void)outcome(**loaded, budget, Run::Traced, &traced);
+        (void)outcome(**loaded, budget, Run::Reference, &reference);
+        EXPECT_FALSE(traced.empty()) << c.name;
+        EXPECT_EQ(traced, reference) << c.name;
     }
 }
 
-TEST(Lua4Program, fused_stores_and_comparisons_match_the_checked_interpreter) {
+TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) {
     const auto i = [](std::int32_t n) { return lua4_op_s(PUSHINT, n); };
     expect_same_outcomes({
         {"local stores",
@@ -166,7 +204,7 @@ TEST(Lua4Program, a_jump_into_a_pair_keeps_the_pair_apart) {
     });
 }
 
-TEST(Lua4Program, calls_match_the_checked_interpreter) {
+TEST(Lua4Program, calls_match_the_reference_interpreter) {
     const std::uint32_t second = lua4_op_ab(CLOSURE, 0, 0);
     expect_same_outcomes({
         // local i = 0; while i < 3 do i = Inc(i) end

@@ -1,8 +1,9 @@
-// Script interpreter against PUC Lua 5.1 on the same small programs: each benchmark runs its
-// program as a Lua 4.0 chunk on our interpreter (the timed loop, one call from the host per
-// iteration) and as Lua 5.1 source as many times, in alternating blocks. The counter `lua51_ns` is Lua 5.1's time for
-// one call and `vs_lua51` our time over Lua 5.1's (the goal is at most 1.0), both in CPU time of
-// the benchmark thread.
+// Script interpreter against PUC Lua 5.1 on the same small programs; every name starts with
+// `lua_`, so `--benchmark_filter=lua` runs them all. Each benchmark runs its program as a Lua 4.0
+// chunk on our interpreter (the timed loop, one call from the host per iteration) and as Lua 5.1
+// source as many times, in alternating blocks. The counter `lua51_ns` is Lua 5.1's time for one
+// call and `vs_lua51` our time over Lua 5.1's (the goal is at most 0.9), both in CPU time of the
+// benchmark thread.
 
 #include <benchmark/benchmark.h>
 
@@ -267,7 +268,7 @@ std::string repeat(const std::string& line, int times) {
 }
 
 // local i = 0; while i < 10000 do i = Inc(i) end
-void loop_with_host_calls(benchmark::State& state) {
+void lua_loop_with_host_calls(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"Inc"};
     f.code = {lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 0), lua4_op_s(PUSHINT, 10000), lua4_op_s(JMPGE, 5),
@@ -275,10 +276,10 @@ void loop_with_host_calls(benchmark::State& state) {
               lua4_op_s(JMP, -8),      lua4_op_none(END)};
     run(state, f, "local i = 0 while i < 10000 do i = Inc(i) end return i", 10000 * 8);
 }
-BENCHMARK(loop_with_host_calls);
+BENCHMARK(lua_loop_with_host_calls);
 
 // id(0) id(1) … id(99)
-void script_calls(benchmark::State& state) {
+void lua_script_calls(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"id"};
     std::string source;
@@ -289,10 +290,10 @@ void script_calls(benchmark::State& state) {
     f.code.push_back(lua4_op_none(END));
     run(state, f, source, 100 * 4);
 }
-BENCHMARK(script_calls);
+BENCHMARK(lua_script_calls);
 
 // b = a, 100 times
-void global_access(benchmark::State& state) {
+void lua_global_access(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"a", "b"};
     for (int i = 0; i < 100; ++i) {
@@ -301,10 +302,10 @@ void global_access(benchmark::State& state) {
     f.code.push_back(lua4_op_none(END));
     run(state, f, repeat("b = a\n", 100), 100 * 2);
 }
-BENCHMARK(global_access);
+BENCHMARK(lua_global_access);
 
 // local a, b = <number or 20-character string>; b = a, 100 times
-void local_copy(benchmark::State& state) {
+void lua_local_copy(benchmark::State& state) {
     const bool text = state.range(0) != 0;
     const std::string value = text ? "\"abcdefghijklmnopqrst\"" : "1";
     Lua4ChunkFunction f;
@@ -316,10 +317,10 @@ void local_copy(benchmark::State& state) {
     f.code.push_back(lua4_op_none(END));
     run(state, f, "local a, b = " + value + "\n" + repeat("b = a\n", 100) + "return a, b", 2 + 100 * 2 + 1);
 }
-BENCHMARK(local_copy)->ArgName("string")->Arg(0)->Arg(1);
+BENCHMARK(lua_local_copy)->ArgName("string")->Arg(0)->Arg(1);
 
 // local s = <text>; if s == <the same text> then end, 100 times (texts of 7 and 20 characters)
-void string_compare(benchmark::State& state) {
+void lua_string_compare(benchmark::State& state) {
     const std::string text = std::string("abcdefghijklmnopqrst").substr(0, static_cast<std::size_t>(state.range(0)));
     Lua4ChunkFunction f;
     f.strings = {text};
@@ -332,10 +333,10 @@ void string_compare(benchmark::State& state) {
     run(state, f, "local s = " + quoted + "\n" + repeat("if s == " + quoted + " then end\n", 100) + "return s",
         1 + 100 * 3 + 1);
 }
-BENCHMARK(string_compare)->ArgName("length")->Arg(7)->Arg(20);
+BENCHMARK(lua_string_compare)->ArgName("length")->Arg(7)->Arg(20);
 
 // return fib(15)
-void recursive_fib(benchmark::State& state) {
+void lua_recursive_fib(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"fib"};
     f.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_s(PUSHINT, 15), lua4_op_ab(CALL, 0, 1), lua4_op_u(RETURN, 0),
@@ -343,10 +344,10 @@ void recursive_fib(benchmark::State& state) {
     // 1,973 calls of fib, 15 or 21 instructions each.
     run(state, f, "return fib(15)", 1973 * 18);
 }
-BENCHMARK(recursive_fib);
+BENCHMARK(lua_recursive_fib);
 
 // local s, i = "", 0; while i < 100 do s = Concat(s, "ab"); i = Inc(i) end; return s
-void string_concatenation(benchmark::State& state) {
+void lua_string_concatenation(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"", "ab", "Concat", "Inc"};
     f.code = {lua4_op_u(PUSHSTRING, 0), lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1),  lua4_op_s(PUSHINT, 100),
@@ -356,10 +357,10 @@ void string_concatenation(benchmark::State& state) {
               lua4_op_u(RETURN, 2),     lua4_op_none(END)};
     run(state, f, "local s, i = '', 0 while i < 100 do s = Concat(s, 'ab') i = Inc(i) end return s", 100 * 13);
 }
-BENCHMARK(string_concatenation);
+BENCHMARK(lua_string_concatenation);
 
 // local s, i = 0, 0; while i < 1000 do s = Add(s, Mul(i, 3)); i = Inc(i) end; return s
-void arithmetic_with_host_calls(benchmark::State& state) {
+void lua_arithmetic_with_host_calls(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"Add", "Mul", "Inc"};
     f.code = {lua4_op_s(PUSHINT, 0),  lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1), lua4_op_s(PUSHINT, 1000),
@@ -370,10 +371,10 @@ void arithmetic_with_host_calls(benchmark::State& state) {
               lua4_op_none(END)};
     run(state, f, "local s, i = 0, 0 while i < 1000 do s = Add(s, Mul(i, 3)) i = Inc(i) end return s", 1000 * 16);
 }
-BENCHMARK(arithmetic_with_host_calls);
+BENCHMARK(lua_arithmetic_with_host_calls);
 
 // local s, i = 0, 0; while i < 100 do Put(i, i); s = Add(s, Get(i)); i = Inc(i) end; return s
-void host_table(benchmark::State& state) {
+void lua_host_table(benchmark::State& state) {
     Lua4ChunkFunction f;
     f.strings = {"Put", "Add", "Get", "Inc"};
     f.code = {lua4_op_s(PUSHINT, 0),   lua4_op_s(PUSHINT, 0),   lua4_op_u(GETLOCAL, 1), lua4_op_s(PUSHINT, 100),
@@ -384,6 +385,6 @@ void host_table(benchmark::State& state) {
               lua4_op_s(JMP, -19),     lua4_op_u(GETLOCAL, 0),  lua4_op_u(RETURN, 2),   lua4_op_none(END)};
     run(state, f, "local s, i = 0, 0 while i < 100 do Put(i, i) s = Add(s, Get(i)) i = Inc(i) end return s", 100 * 19);
 }
-BENCHMARK(host_table);
+BENCHMARK(lua_host_table);
 
 } // namespace
