@@ -233,3 +233,5 @@ void ui_chatbox_system(engine::Write<engine::GuiContext> gui, engine::Persistent
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_chatbox_system)

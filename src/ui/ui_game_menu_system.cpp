@@ -229,3 +229,5 @@ void ui_game_menu_system(engine::Write<engine::GuiContext> gui, engine::Write<Ui
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_game_menu_system)

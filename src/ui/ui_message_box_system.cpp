@@ -194,3 +194,5 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_message_box_system)
