@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include "engine/gui/gui_area.hpp"
+#include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/drag_and_drop_slot.hpp"
 #include "src/ui/item_cell_popups.hpp"
 #include "src/ui/item_slot_rules.hpp"
 #include "src/ui/widgets/draw_text.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 
 namespace vosk_client {
@@ -259,36 +262,45 @@ gc::client_message::NpcStoreTransaction take_transaction(UiNpcStoreState& state,
     return transaction;
 }
 
+void open_store(const NpcStoreEvent::Open& open, UiNpcStoreState& state, const ClientEntityList* client_entities,
+                NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
+    state.reset();
+    const auto entity = client_entities ? client_entities->get(open.client_entity_id) : std::nullopt;
+    if (!entity || !game_data.npc_database) {
+        return;
+    }
+    const auto found = npcs.get(*entity);
+    const vosk_data::NpcData* npc = found ? game_data.npc_database->get_npc(std::get<0>(*found).id) : nullptr;
+    if (npc == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < state.store_tabs.size(); ++i) {
+        if (const vosk_data::NpcStoreTabData* tab = store_tab(game_data, *npc, i)) {
+            state.store_tabs[i] = std::pair(*npc->store_tabs[i], std::string(tab->name));
+        }
+    }
+    state.owner = std::pair(*entity, open.client_entity_id);
+}
+
 void apply_store_event(const NpcStoreEvent& event, UiNpcStoreState& state, const ClientEntityList* client_entities,
                        NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
-    if (const auto* open = std::get_if<NpcStoreEvent::Open>(&event.value)) {
-        state.reset();
-        const auto entity = client_entities ? client_entities->get(open->client_entity_id) : std::nullopt;
-        if (!entity || !game_data.npc_database) {
-            return;
-        }
-        const auto found = npcs.get(*entity);
-        const vosk_data::NpcData* npc = found ? game_data.npc_database->get_npc(std::get<0>(*found).id) : nullptr;
-        if (npc == nullptr) {
-            return;
-        }
-        for (std::size_t i = 0; i < state.store_tabs.size(); ++i) {
-            if (const vosk_data::NpcStoreTabData* tab = store_tab(game_data, *npc, i)) {
-                state.store_tabs[i] = std::pair(*npc->store_tabs[i], std::string(tab->name));
-            }
-        }
-        state.owner = std::pair(*entity, open->client_entity_id);
-    } else if (const auto* remove = std::get_if<NpcStoreEvent::RemoveFromBuyList>(&event.value)) {
-        if (remove->index < state.buy_list.size()) {
-            state.buy_list[remove->index].reset();
-        }
-    } else if (const auto* take = std::get_if<NpcStoreEvent::RemoveFromSellList>(&event.value)) {
-        if (take->index < state.sell_list.size()) {
-            state.sell_list[take->index].reset();
-        }
-    } else if (const auto* add = std::get_if<NpcStoreEvent::AddToBuyList>(&event.value)) {
-        add_to_buy_list(state, PendingBuyItem{add->store_tab_index, add->store_tab_slot, add->quantity});
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const NpcStoreEvent::Open& open) { open_store(open, state, client_entities, npcs, game_data); },
+                   [&](const NpcStoreEvent::RemoveFromBuyList& remove) {
+                       if (remove.index < state.buy_list.size()) {
+                           state.buy_list[remove.index].reset();
+                       }
+                   },
+                   [&](const NpcStoreEvent::RemoveFromSellList& take) {
+                       if (take.index < state.sell_list.size()) {
+                           state.sell_list[take.index].reset();
+                       }
+                   },
+                   [&](const NpcStoreEvent::AddToBuyList& add) {
+                       add_to_buy_list(state, PendingBuyItem{add.store_tab_index, add.store_tab_slot, add.quantity});
+                   },
+               },
+               event.value);
 }
 
 } // namespace
@@ -463,7 +475,7 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
             total = buy_total - sell_total;
         });
 
-    if (transaction && transaction->clicked) {
+    if (engine::clicked(transaction)) {
         const gc::Inventory* inventory = frame.inventory();
         if (inventory != nullptr && total > inventory->money.value) {
             message_boxes.send(MessageBoxEvent{.message = std::string(not_enough_money),
