@@ -305,7 +305,7 @@ void conversation_dialog_system(engine::Write<UiConversationDialogState> state, 
     });
     engine::end_area(*gui);
 
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         state->conversation.reset();
         return;
     }

@@ -168,7 +168,7 @@ void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::
         s.mark_background = *background.clicked_picture;
     }
 
-    if (create && create->clicked) {
+    if (engine::clicked(create)) {
         const vosk_data::ClientStrings* strings = game_data ? game_data->client_strings.get() : nullptr;
         if (const std::optional<std::string_view> missing = missing_input(s, strings)) {
             message_boxes.send(MessageBoxEvent{std::string(*missing), true});
@@ -181,7 +181,7 @@ void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::
                                                                static_cast<std::uint16_t>(s.mark_foreground)}}}});
         }
     }
-    if ((close && close->clicked) || (other_close && other_close->clicked)) {
+    if (engine::clicked(close) || engine::clicked(other_close)) {
         windows->create_clan_open = false;
     }
 }

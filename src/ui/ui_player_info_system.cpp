@@ -158,7 +158,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
             frame = engine::reserve(g, "player_frame", engine::Rect::from_min_size(engine::area_origin(g), size),
                                     engine::Sense::Click);
         });
-    if (shown && frame && frame->clicked) {
+    if (shown && engine::clicked(frame)) {
         selected_target->selected_entity = entity;
     }
     if (menu) {

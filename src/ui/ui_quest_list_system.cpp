@@ -247,17 +247,17 @@ void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Wr
                                  draw_details(g, *dialog, s);
                              });
 
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         flags.quest_list_open = false;
     }
     Widget* pane = dialog->get_widget_mut(200);
-    if (collapse && collapse->clicked) {
+    if (engine::clicked(collapse)) {
         state->list_collapsed = true;
         if (Pane* p = pane != nullptr ? pane->as<Pane>() : nullptr) {
             p->y = quest_pane_collapsed_y;
         }
     }
-    if (expand && expand->clicked) {
+    if (engine::clicked(expand)) {
         state->list_collapsed = false;
         if (Pane* p = pane != nullptr ? pane->as<Pane>() : nullptr) {
             p->y = quest_pane_expanded_y;

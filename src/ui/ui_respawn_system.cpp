@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
@@ -35,11 +36,11 @@ void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent
     bindings.response.emplace_back(save_zone_button, &save_zone);
     bindings.response.emplace_back(current_zone_button, &current_zone);
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [](engine::GuiContext&, DataBindings&) {});
-    if (save_zone && save_zone->clicked) {
+    if (engine::clicked(save_zone)) {
         send_server_message(game_connection,
                             vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
     }
-    if (current_zone && current_zone->clicked) {
+    if (engine::clicked(current_zone)) {
         send_server_message(game_connection,
                             vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveCurrentZone{}});
     }
