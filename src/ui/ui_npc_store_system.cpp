@@ -53,7 +53,7 @@ std::optional<vosk_data::ItemReference> store_good(const vosk_data::NpcStoreTabD
 
 // What the window needs of the frame, borrowed for it.
 struct StoreFrame {
-    UiNpcStoreState& state;
+    UiStateNpcStore& state;
     const vosk_data::NpcData& npc;
     const gc::AbilityValues* player_values; // null without a player
     const gc::Inventory* player_inventory;  // null without a player
@@ -103,7 +103,7 @@ engine::Response add_slot(engine::GuiContext& gui, DragAndDropSlot& slot, engine
     return slot.add(gui);
 }
 
-void add_to_buy_list(UiNpcStoreState& state, const PendingBuyItem& item) {
+void add_to_buy_list(UiStateNpcStore& state, const PendingBuyItem& item) {
     const auto empty = std::ranges::find_if(state.buy_list, [](const auto& entry) { return !entry; });
     if (empty != state.buy_list.end()) {
         *empty = item;
@@ -244,7 +244,7 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
 }
 
 // Empties both lists into the transaction message.
-gc::client_message::NpcStoreTransaction take_transaction(UiNpcStoreState& state, const gc::Inventory* inventory) {
+gc::client_message::NpcStoreTransaction take_transaction(UiStateNpcStore& state, const gc::Inventory* inventory) {
     gc::client_message::NpcStoreTransaction transaction{state.owner->second, {}, {}};
     for (std::optional<PendingBuyItem>& entry : state.buy_list) {
         if (entry) {
@@ -262,7 +262,7 @@ gc::client_message::NpcStoreTransaction take_transaction(UiNpcStoreState& state,
     return transaction;
 }
 
-void open_store(const NpcStoreEvent::Open& open, UiNpcStoreState& state, const ClientEntityList* client_entities,
+void open_store(const NpcStoreEvent::Open& open, UiStateNpcStore& state, const ClientEntityList* client_entities,
                 NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
     state.reset();
     const auto entity = client_entities ? client_entities->get(open.client_entity_id) : std::nullopt;
@@ -282,7 +282,7 @@ void open_store(const NpcStoreEvent::Open& open, UiNpcStoreState& state, const C
     state.owner = std::pair(*entity, open.client_entity_id);
 }
 
-void apply_store_event(const NpcStoreEvent& event, UiNpcStoreState& state, const ClientEntityList* client_entities,
+void apply_store_event(const NpcStoreEvent& event, UiStateNpcStore& state, const ClientEntityList* client_entities,
                        NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
     std::visit(vosk_core::Overloaded{
                    [&](const NpcStoreEvent::Open& open) { open_store(open, state, client_entities, npcs, game_data); },
@@ -305,7 +305,7 @@ void apply_store_event(const NpcStoreEvent& event, UiNpcStoreState& state, const
 
 } // namespace
 
-void UiNpcStoreState::reset() {
+void UiStateNpcStore::reset() {
     owner.reset();
     buy_list = {};
     store_tabs = {};
@@ -313,7 +313,7 @@ void UiNpcStoreState::reset() {
     current_tab = first_tab;
 }
 
-DialogWindow UiNpcStoreState::npc_store_window() {
+DialogWindow UiStateNpcStore::npc_store_window() {
     DialogWindow window;
     window.title = "NPC Store";
     window.dialog = DialogInstance("DLGSTORE.XML");
@@ -321,7 +321,7 @@ DialogWindow UiNpcStoreState::npc_store_window() {
     return window;
 }
 
-DialogWindow UiNpcStoreState::npc_deal_window() {
+DialogWindow UiStateNpcStore::npc_deal_window() {
     DialogWindow window;
     window.title = "NPC Transaction";
     window.dialog = DialogInstance("DLGDEAL.XML");
@@ -370,7 +370,7 @@ bool sell_slot_drag_accepts(const DragAndDropId& id) noexcept {
     return slot != nullptr && std::holds_alternative<gc::ItemSlot::Inventory>(slot->value);
 }
 
-void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiNpcStoreState> state,
+void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateNpcStore> state,
                          engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                          engine::EventIn<NpcStoreEvent> store_events, NpcStorePlayerWorldQuery players,
                          PlayerTooltipQuery tooltip_players, NpcStoreNpcWorldQuery npcs,

@@ -53,7 +53,7 @@ void update_entries(Entries& entries, std::span<const PersonalStoreSlotUpdate> u
     }
 }
 
-void apply_store_event(const PersonalStoreEvent& event, UiPersonalStoreState& state, PersonalStoreOwnerQuery& owners,
+void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& state, PersonalStoreOwnerQuery& owners,
                        const engine::MaybeRead<GameConnection>& game_connection) {
     using E = PersonalStoreEvent;
     std::visit(vosk_core::Overloaded{
@@ -137,14 +137,14 @@ void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engi
 
 } // namespace
 
-void UiPersonalStoreState::close() {
+void UiStatePersonalStore::close() {
     sell_items = {};
     buy_items = {};
     current_tab = personal_store_sell_tab;
     owner.reset();
 }
 
-DialogWindow UiPersonalStoreState::personal_store_window() {
+DialogWindow UiStatePersonalStore::personal_store_window() {
     DialogWindow window;
     window.title = "Personal Store";
     window.placement = WindowPlacement::toolkit();
@@ -161,7 +161,7 @@ bool personal_store_too_far(const engine::Vec3& player, const engine::Vec3& owne
     return beyond_horizontal_distance(player, owner, personal_store_distance_limit);
 }
 
-void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPersonalStoreState> state,
+void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStatePersonalStore> state,
                               engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                               engine::EventIn<PersonalStoreEvent> store_events, PersonalStoreOwnerQuery owners,
                               PersonalStorePlayerQuery players, PlayerTooltipQuery tooltip_players,

@@ -14,7 +14,7 @@ constexpr std::int32_t current_zone_button = 4;
 
 } // namespace
 
-DialogWindow UiRespawnState::respawn_window() {
+DialogWindow UiStateRespawn::respawn_window() {
     DialogWindow window;
     window.title = "Respawn";
     window.placement = WindowPlacement::centred();
@@ -22,7 +22,7 @@ DialogWindow UiRespawnState::respawn_window() {
     return window;
 }
 
-void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiRespawnState> state,
+void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateRespawn> state,
                        engine::MaybeRead<UiResources> ui, engine::Read<engine::Assets<Dialog>> dialogs,
                        engine::EventOut<UiSoundEvent> sounds, engine::MaybeRead<GameConnection> game_connection,
                        DeadPlayerQuery dead_players) {
