@@ -3,7 +3,8 @@
 #   system     a client system (`void …_system(` at namespace level in a header of src/) without
 #              `ENGINE_EXTERN_SYSTEM(vosk_client::…)` in its header and
 #              `ENGINE_INSTANTIATE_SYSTEM(vosk_client::…)` in a source file of src/;
-#   dispatch   an `else if (… get_if<…` chain in place of `std::visit` over `vosk_core::Overloaded`;
+#   dispatch   an `else if (… get_if<…` or `holds_alternative<…` chain in place of `std::visit` over
+#              `vosk_core::Overloaded`;
 #   ui-state   a window state type of src/ named `Ui…State` rather than `UiState…`;
 #   clicked    `r && r->clicked` on an optional response in place of `engine::clicked(r)`.
 # Each finding is one line `rule: file: text`. PENDING lists findings in code that is being
@@ -58,7 +59,7 @@ foreach(file IN LISTS code_files)
   endif()
 
   # dispatch: no get_if chain.
-  string(REGEX MATCHALL "else if \\([^\n{]*get_if<[^\n>]*>" chains "${text}")
+  string(REGEX MATCHALL "else if \\([^\n{]*(get_if|holds_alternative)<[^\n>]*>" chains "${text}")
   foreach(chain IN LISTS chains)
     add_finding(dispatch "${file}" "${chain}")
   endforeach()
