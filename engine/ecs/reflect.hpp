@@ -31,6 +31,8 @@
 #include <utility>
 #include <variant>
 
+#include "vosk-core/src/enumerators.hpp"
+
 namespace engine::reflect {
 
 template <class T>
@@ -159,9 +161,13 @@ concept ReflectedEnum = Reflected<T> && !ReflectedStruct<T>;
             #T, #__VA_ARGS__, std::tuple{ENGINE_REFLECT_FOR_EACH(ENGINE_REFLECT_MEMBER, T, __VA_ARGS__)});             \
     }
 
-// Reflects an enum with unit variants: its name and the listed enumerators, in order.
+// Reflects an enum with unit variants: its name and the listed enumerators, in order. The enum's
+// values run from 0 without a gap, and the build stops where one is left out.
 #define ENGINE_REFLECT_ENUM(T, ...)                                                                                    \
     [[maybe_unused]] constexpr auto engine_reflect(::engine::reflect::Tag<T>) {                                        \
+        static_assert(::vosk_core::has_enumerator_count<                                                               \
+                          T, std::array{ENGINE_REFLECT_FOR_EACH(ENGINE_REFLECT_VALUE, T, __VA_ARGS__)}.size()>(),      \
+                      "ENGINE_REFLECT_ENUM(" #T ", …) must list every enumerator");                                    \
         return ::engine::reflect::make_enum<T>(#T, #__VA_ARGS__,                                                       \
                                                ENGINE_REFLECT_FOR_EACH(ENGINE_REFLECT_VALUE, T, __VA_ARGS__));         \
     }

@@ -8,11 +8,13 @@
 #include <set>
 #include <tuple>
 #include <utility>
+#include <variant>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace engine {
 
@@ -226,42 +228,55 @@ struct GuiContext::Impl {
         input.events.clear();
         while (!pending.empty()) {
             GuiEvent& e = pending.front();
-            bool take = true;
-            if (const auto* m = std::get_if<GuiPointerMoved>(&e)) {
-                take = changed_buttons.none();
-                if (take) {
-                    io.MousePos = ImVec2(m->position.x, m->position.y);
-                }
-            } else if (std::holds_alternative<GuiPointerGone>(e)) {
-                take = changed_buttons.none();
-                if (take) {
-                    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-                }
-            } else if (const auto* b = std::get_if<GuiPointerButton>(&e)) {
-                const int i = button_index(b->button);
-                take = !changed_buttons[static_cast<std::size_t>(i)];
-                if (take) {
-                    changed_buttons.set(static_cast<std::size_t>(i));
-                    io.MouseDown[i] = b->pressed;
-                }
-            } else if (const auto* k = std::get_if<GuiKeyEvent>(&e)) {
-                take = !changed_keys.contains(k->physical);
-                if (take) {
-                    changed_keys.insert(k->physical);
-                    const auto code = static_cast<std::size_t>(k->physical);
-                    if (code < IM_ARRAYSIZE(io.KeysDown)) {
-                        io.KeysDown[code] = k->pressed;
-                    }
-                    io.KeyAlt = k->modifiers.alt;
-                    io.KeyCtrl = k->modifiers.ctrl;
-                    io.KeyShift = k->modifiers.shift;
-                }
-            } else if (const auto* t = std::get_if<GuiTextEvent>(&e)) {
-                io.AddInputCharactersUTF8(t->text.c_str());
-            } else if (const auto* s = std::get_if<GuiScroll>(&e)) {
-                io.MouseWheel += s->delta.y;
-                io.MouseWheelH += s->delta.x;
-            }
+            const bool take = std::visit(vosk_core::Overloaded{
+                                             [&](const GuiPointerMoved& m) {
+                                                 if (changed_buttons.any()) {
+                                                     return false;
+                                                 }
+                                                 io.MousePos = ImVec2(m.position.x, m.position.y);
+                                                 return true;
+                                             },
+                                             [&](const GuiPointerGone&) {
+                                                 if (changed_buttons.any()) {
+                                                     return false;
+                                                 }
+                                                 io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+                                                 return true;
+                                             },
+                                             [&](const GuiPointerButton& b) {
+                                                 const int i = button_index(b.button);
+                                                 if (changed_buttons[static_cast<std::size_t>(i)]) {
+                                                     return false;
+                                                 }
+                                                 changed_buttons.set(static_cast<std::size_t>(i));
+                                                 io.MouseDown[i] = b.pressed;
+                                                 return true;
+                                             },
+                                             [&](const GuiKeyEvent& k) {
+                                                 if (changed_keys.contains(k.physical)) {
+                                                     return false;
+                                                 }
+                                                 changed_keys.insert(k.physical);
+                                                 const auto code = static_cast<std::size_t>(k.physical);
+                                                 if (code < IM_ARRAYSIZE(io.KeysDown)) {
+                                                     io.KeysDown[code] = k.pressed;
+                                                 }
+                                                 io.KeyAlt = k.modifiers.alt;
+                                                 io.KeyCtrl = k.modifiers.ctrl;
+                                                 io.KeyShift = k.modifiers.shift;
+                                                 return true;
+                                             },
+                                             [&](const GuiTextEvent& t) {
+                                                 io.AddInputCharactersUTF8(t.text.c_str());
+                                                 return true;
+                                             },
+                                             [&](const GuiScroll& s) {
+                                                 io.MouseWheel += s.delta.y;
+                                                 io.MouseWheelH += s.delta.x;
+                                                 return true;
+                                             },
+                                         },
+                                         e);
             if (!take) {
                 break;
             }

@@ -40,7 +40,7 @@ struct Response {
 
 // Whether a widget was drawn this frame and clicked (widgets that were not drawn give no response).
 [[nodiscard]] inline bool clicked(const std::optional<Response>& response) noexcept {
-    return response && response->clicked;
+    return response.has_value() && response->clicked;
 }
 
 Response reserve(GuiContext& gui, std::string_view id, const Rect& rect, Sense sense);

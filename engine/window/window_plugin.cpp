@@ -1,12 +1,14 @@
 #include "engine/window/window_plugin.hpp"
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/input/input_plugin.hpp"
 #include "engine/window/sdl_runner.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace engine {
 
@@ -14,30 +16,39 @@ void window_events_system(Read<RawEventQueue> queue, Query<Data<Entity, Window&>
                           EventOut<WindowResized> resized, EventOut<WindowFocused> focused,
                           EventOut<WindowCloseRequested> close_requested) {
     for (const RawEvent& event : queue->events) {
-        if (const auto* e = std::get_if<RawWindowResized>(&event)) {
-            if (auto w = windows.get(e->window)) {
-                Tracked<Window> window = std::get<1>(*w);
-                window->resolution.set_physical(e->physical_width, e->physical_height);
-                resized.send(WindowResized{e->window, window->resolution.width(), window->resolution.height()});
-            }
-        } else if (const auto* f = std::get_if<RawWindowFocused>(&event)) {
-            if (auto w = windows.get(f->window)) {
-                std::get<1>(*w)->focused = f->focused;
-                focused.send(WindowFocused{f->window, f->focused});
-            }
-        } else if (const auto* m = std::get_if<RawCursorMoved>(&event)) {
-            if (auto w = windows.get(m->window)) {
-                std::get<1>(*w).write_silently().physical_cursor_position = m->position;
-            }
-        } else if (const auto* l = std::get_if<RawCursorLeft>(&event)) {
-            if (auto w = windows.get(l->window)) {
-                std::get<1>(*w).write_silently().physical_cursor_position.reset();
-            }
-        } else if (const auto* c = std::get_if<RawWindowCloseRequested>(&event)) {
-            if (windows.contains(c->window)) {
-                close_requested.send(WindowCloseRequested{c->window});
-            }
-        }
+        std::visit(
+            vosk_core::Overloaded{
+                [&](const RawWindowResized& e) {
+                    if (auto w = windows.get(e.window)) {
+                        Tracked<Window> window = std::get<1>(*w);
+                        window->resolution.set_physical(e.physical_width, e.physical_height);
+                        resized.send(WindowResized{e.window, window->resolution.width(), window->resolution.height()});
+                    }
+                },
+                [&](const RawWindowFocused& f) {
+                    if (auto w = windows.get(f.window)) {
+                        std::get<1>(*w)->focused = f.focused;
+                        focused.send(WindowFocused{f.window, f.focused});
+                    }
+                },
+                [&](const RawCursorMoved& m) {
+                    if (auto w = windows.get(m.window)) {
+                        std::get<1>(*w).write_silently().physical_cursor_position = m.position;
+                    }
+                },
+                [&](const RawCursorLeft& l) {
+                    if (auto w = windows.get(l.window)) {
+                        std::get<1>(*w).write_silently().physical_cursor_position.reset();
+                    }
+                },
+                [&](const RawWindowCloseRequested& c) {
+                    if (windows.contains(c.window)) {
+                        close_requested.send(WindowCloseRequested{c.window});
+                    }
+                },
+                [](const auto&) {},
+            },
+            event);
     }
 }
 

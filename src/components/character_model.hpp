@@ -15,6 +15,7 @@
 #include "engine/ecs/reflect.hpp"
 #include "src/animation/zmo_asset.hpp"
 #include "src/components/game_common_reflect.hpp"
+#include "vosk-core/src/enumerators.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-data/src/character_motion_database.hpp"
 #include "vosk-data/src/item_type.hpp"
@@ -29,6 +30,7 @@ using MotionHandle = engine::Handle<ZmoAsset>;
 enum class CharacterModelPart : std::uint8_t { Face, Hair, Head, FaceItem, Body, Hands, Feet, Back, Weapon, SubWeapon };
 ENGINE_REFLECT_ENUM(CharacterModelPart, Face, Hair, Head, FaceItem, Body, Hands, Feet, Back, Weapon, SubWeapon)
 inline constexpr std::size_t character_model_part_count = 10;
+static_assert(vosk_core::has_enumerator_count<CharacterModelPart, character_model_part_count>());
 
 // The part an equipment item is shown on. Face, Head, Body, Hands, Feet, Back, Weapon and
 // SubWeapon items have one; any other kind fails with "Invalid ItemType for CharacterModelPart".

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/ecs/reflect.hpp"
+#include "vosk-core/src/enumerators.hpp"
 #include "vosk-data/src/data_decoder.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-data/src/item_database.hpp"
@@ -24,6 +25,7 @@ namespace vosk_client {
 enum class ConsumableCooldownGroup { HealthRecovery, ManaRecovery, SkillItem, Other };
 ENGINE_REFLECT_ENUM(ConsumableCooldownGroup, HealthRecovery, ManaRecovery, SkillItem, Other)
 inline constexpr std::size_t consumable_cooldown_group_count = 4;
+static_assert(vosk_core::has_enumerator_count<ConsumableCooldownGroup, consumable_cooldown_group_count>());
 
 // The group of a consumable, from its item data and the kind of status effect it applies; empty
 // for items that are not consumables. A consumable number without an entry is `Other`.

@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include "src/components/name_tag.hpp"
+#include "vosk-core/src/enumerators.hpp"
 
 namespace vosk_client {
 
 enum class TargetingType : std::uint8_t { DoubleClick, SingleClick };
 inline constexpr std::array<std::string_view, 2> targeting_type_names = {"DoubleClick", "SingleClick"};
+static_assert(vosk_core::names_every_enumerator<TargetingType, 2>(targeting_type_names));
 
 // One value per `NameTagType`, indexed by it.
 struct NameTagSettings {

@@ -43,3 +43,5 @@ void character_model_add_collider_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::character_model_add_collider_system)

@@ -8,6 +8,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/character_model.hpp"
@@ -32,3 +33,5 @@ void character_model_add_collider_system(
     engine::Read<engine::Assets<engine::SkinnedMeshInverseBindposes>> inverse_bindposes);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::character_model_add_collider_system)

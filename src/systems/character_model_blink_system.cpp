@@ -63,3 +63,5 @@ void character_model_blink_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::character_model_blink_system)

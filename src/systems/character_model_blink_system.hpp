@@ -9,6 +9,7 @@
 #include "engine/asset/handle.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/character_model.hpp"
 #include "src/components/client_entity.hpp"
@@ -26,3 +27,5 @@ void character_model_blink_system(
     engine::Write<RandomSource> random);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::character_model_blink_system)

@@ -88,3 +88,5 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::character_model_update_system)

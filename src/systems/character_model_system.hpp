@@ -9,6 +9,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/character_model.hpp"
 #include "src/components/model_support.hpp"
@@ -35,3 +36,5 @@ void character_model_update_system(engine::Commands commands, CharacterModelQuer
                                    SeatedSkeletonQuery seated, ModelSpawnParams models);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::character_model_update_system)

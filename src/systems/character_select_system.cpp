@@ -1,5 +1,7 @@
 #include "src/systems/character_select_system.hpp"
 
+#include <variant>
+
 #include <fmt/format.h>
 
 #include "engine/render/camera_math.hpp"
@@ -234,29 +236,35 @@ void character_select_event_system(engine::MaybeWrite<CharacterSelectState> stat
                                    engine::MaybeRead<WorldConnection> world_connection) {
     const CharacterList* list = character_list ? &*character_list : nullptr;
     for (const CharacterSelectEvent& event : character_select_events.read()) {
-        if (const auto* select = std::get_if<CharacterSelectEvent::SelectCharacter>(&event.value)) {
-            if (state && state->is(Step::SelectingCharacter)) {
-                *state = CharacterSelectState::selecting(select->index);
-            }
-        } else if (std::holds_alternative<CharacterSelectEvent::PlaySelected>(event.value)) {
-            const auto* character = state ? selected_character(*state, list) : nullptr;
-            if (character == nullptr || character->delete_time) {
-                continue;
-            }
-            send_server_message(world_connection, {cm::SelectCharacter{static_cast<std::uint8_t>(*state->selection()),
-                                                                       character->info.name}});
-            *state = CharacterSelectState::at(Step::ConnectingGameServer);
-        } else if (std::holds_alternative<CharacterSelectEvent::DeleteSelected>(event.value)) {
-            const auto* character = state ? selected_character(*state, list) : nullptr;
-            if (character == nullptr || !world_connection) {
-                continue;
-            }
-            send_server_message(world_connection,
-                                {cm::DeleteCharacter{static_cast<std::uint8_t>(*state->selection()),
-                                                     character->info.name, !character->delete_time.has_value()}});
-        } else {
-            next_app_state->set(AppState::GameLogin);
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const CharacterSelectEvent::SelectCharacter& select) {
+                           if (state && state->is(Step::SelectingCharacter)) {
+                               *state = CharacterSelectState::selecting(select.index);
+                           }
+                       },
+                       [&](const CharacterSelectEvent::PlaySelected&) {
+                           const auto* character = state ? selected_character(*state, list) : nullptr;
+                           if (character == nullptr || character->delete_time) {
+                               return;
+                           }
+                           send_server_message(world_connection,
+                                               {cm::SelectCharacter{static_cast<std::uint8_t>(*state->selection()),
+                                                                    character->info.name}});
+                           *state = CharacterSelectState::at(Step::ConnectingGameServer);
+                       },
+                       [&](const CharacterSelectEvent::DeleteSelected&) {
+                           const auto* character = state ? selected_character(*state, list) : nullptr;
+                           if (character == nullptr || !world_connection) {
+                               return;
+                           }
+                           send_server_message(
+                               world_connection,
+                               {cm::DeleteCharacter{static_cast<std::uint8_t>(*state->selection()),
+                                                    character->info.name, !character->delete_time.has_value()}});
+                       },
+                       [&](const CharacterSelectEvent::Exit&) { next_app_state->set(AppState::GameLogin); },
+                   },
+                   event.value);
     }
 }
 

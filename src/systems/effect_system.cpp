@@ -49,3 +49,5 @@ void effect_system(engine::Commands commands, EffectRootQuery roots,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::effect_system)

@@ -8,6 +8,7 @@
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "src/animation/animation_state.hpp"
 #include "src/components/effect.hpp"
 #include "src/components/particle_sequence.hpp"
@@ -25,3 +26,5 @@ void effect_system(engine::Commands commands, EffectRootQuery roots,
                    EffectMeshLeafQuery meshes);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::effect_system)

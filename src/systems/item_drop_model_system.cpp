@@ -53,3 +53,6 @@ void item_drop_model_add_collider_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::item_drop_model_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::item_drop_model_add_collider_system)

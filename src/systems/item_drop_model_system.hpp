@@ -7,6 +7,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/item_drop.hpp"
 #include "src/components/item_drop_model.hpp"
@@ -26,3 +27,6 @@ void item_drop_model_add_collider_system(
     MeshBoundsQuery bounds);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::item_drop_model_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::item_drop_model_add_collider_system)

@@ -60,3 +60,5 @@ void npc_model_add_collider_system(engine::Commands commands, NpcColliderQuery n
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::npc_model_add_collider_system)

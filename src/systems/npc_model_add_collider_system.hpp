@@ -9,6 +9,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "src/animation/zmo_asset.hpp"
@@ -28,3 +29,5 @@ void npc_model_add_collider_system(engine::Commands commands, NpcColliderQuery n
                                    engine::Read<engine::AssetServer> asset_server);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::npc_model_add_collider_system)

@@ -58,3 +58,5 @@ void npc_model_update_system(engine::Commands commands, NpcModelQuery npcs, Mode
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::npc_model_update_system)

@@ -7,6 +7,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -27,3 +28,5 @@ void npc_model_update_system(engine::Commands commands, NpcModelQuery npcs, Mode
                              engine::Read<GameData> game_data);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::npc_model_update_system)

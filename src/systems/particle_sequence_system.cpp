@@ -321,3 +321,5 @@ void particle_sequence_system(engine::Read<engine::Time> time, engine::MaybeRead
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::particle_sequence_system)

@@ -12,6 +12,7 @@
 #include "engine/app/task_pool_plugin.hpp"
 #include "engine/app/time.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/tasks/task_pool.hpp"
 #include "engine/transform/transform.hpp"
@@ -48,3 +49,5 @@ void apply_keyframes(std::mt19937& rng, ParticleSequence& sequence, std::size_t 
                                                  std::uint32_t rows) noexcept;
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::particle_sequence_system)

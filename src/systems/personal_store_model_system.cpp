@@ -79,3 +79,6 @@ void personal_store_model_add_collider_system(
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::personal_store_model_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::personal_store_model_add_collider_system)

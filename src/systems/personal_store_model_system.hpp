@@ -8,6 +8,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/personal_store.hpp"
@@ -33,3 +34,6 @@ void personal_store_model_add_collider_system(
     MeshBoundsQuery bounds);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::personal_store_model_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::personal_store_model_add_collider_system)

@@ -1,5 +1,7 @@
 #include "src/systems/player_command_system.hpp"
 
+#include <variant>
+
 #include "src/systems/player_command_context.hpp"
 #include "src/systems/skill_target_filter.hpp"
 #include "vosk-core/src/log.hpp"
@@ -43,13 +45,12 @@ void use_hotbar(Context& c, const Event::UseHotbar& event) {
     if (!slot) {
         return;
     }
-    if (const auto* item = std::get_if<vosk_game_common::HotbarSlot::Inventory>(&slot->value)) {
-        use_item(c, item->item_slot);
-    } else if (const auto* skill = std::get_if<vosk_game_common::HotbarSlot::Skill>(&slot->value)) {
-        use_skill(c, skill->skill_slot);
-    } else {
-        vosk_core::logger(log_target).warn("Unimplemented use hotbar slot {}", *slot);
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const vosk_game_common::HotbarSlot::Inventory& item) { use_item(c, item.item_slot); },
+                   [&](const vosk_game_common::HotbarSlot::Skill& skill) { use_skill(c, skill.skill_slot); },
+                   [&](const auto&) { vosk_core::logger(log_target).warn("Unimplemented use hotbar slot {}", *slot); },
+               },
+               slot->value);
 }
 
 void handle(Context& c, const Event& event) {

@@ -117,3 +117,5 @@ void spawn_effect_system(engine::Commands commands, engine::EventIn<SpawnEffectE
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::spawn_effect_system)

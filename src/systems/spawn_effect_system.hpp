@@ -9,6 +9,7 @@
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "engine/transform/transform.hpp"
@@ -33,3 +34,5 @@ void spawn_effect_system(engine::Commands commands, engine::EventIn<SpawnEffectE
                          engine::Write<RandomSource> random);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::spawn_effect_system)

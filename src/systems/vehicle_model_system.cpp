@@ -115,3 +115,5 @@ void vehicle_model_system(engine::Commands commands, VehicleDriverQuery drivers,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::vehicle_model_system)

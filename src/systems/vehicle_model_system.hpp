@@ -10,6 +10,7 @@
 
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/vehicle_model.hpp"
 #include "src/systems/model_spawn_params.hpp"
@@ -27,3 +28,5 @@ void vehicle_model_system(engine::Commands commands, VehicleDriverQuery drivers,
                           engine::Query<engine::Data<const VehicleModel&>> vehicle_models, ModelSpawnParams models);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::vehicle_model_system)

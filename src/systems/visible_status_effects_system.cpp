@@ -55,3 +55,5 @@ void visible_status_effects_system(engine::Commands commands, StatusEffectHolder
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::visible_status_effects_system)

@@ -8,6 +8,7 @@
 #include "engine/app/events.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/components/visible_status_effects.hpp"
 #include "src/events/spawn_effect_event.hpp"
@@ -24,3 +25,5 @@ void visible_status_effects_system(engine::Commands commands, StatusEffectHolder
                                    engine::EventOut<SpawnEffectEvent> effects, engine::MaybeRead<GameData> game_data);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::visible_status_effects_system)

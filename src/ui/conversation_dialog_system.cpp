@@ -235,7 +235,7 @@ std::optional<std::size_t> number_key_answer(const engine::GuiContext& gui) {
 
 } // namespace
 
-void conversation_dialog_system(engine::Write<UiConversationDialogState> state, engine::Write<engine::GuiContext> gui,
+void conversation_dialog_system(engine::Write<UiStateConversationDialog> state, engine::Write<engine::GuiContext> gui,
                                 engine::EventBacklog<ConversationDialogEvent> events, ScriptFunctionContext context,
                                 ScriptFunctionResources resources, ConversationPlayerPositionQuery player_position,
                                 ConversationPositionQuery positions, ConversationNameQuery names,
@@ -305,7 +305,7 @@ void conversation_dialog_system(engine::Write<UiConversationDialogState> state, 
     });
     engine::end_area(*gui);
 
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         state->conversation.reset();
         return;
     }

@@ -55,7 +55,7 @@ struct ConversationDialogState {
 
 // The window and its open conversation: a resource of the window alone (other systems and tests
 // only read it).
-struct UiConversationDialogState {
+struct UiStateConversationDialog {
     std::optional<std::array<UiSprite, 6>> sprites;
     DialogInstance dialog{"DLGDIALOG.XML"};
     std::optional<ConversationDialogState> conversation;
@@ -65,7 +65,7 @@ using ConversationPlayerPositionQuery = engine::Query<engine::Data<const Positio
 using ConversationPositionQuery = engine::Query<engine::Data<const Position&>>;
 using ConversationNameQuery = engine::Query<engine::Data<const ClientEntityName&>>;
 
-void conversation_dialog_system(engine::Write<UiConversationDialogState> state, engine::Write<engine::GuiContext> gui,
+void conversation_dialog_system(engine::Write<UiStateConversationDialog> state, engine::Write<engine::GuiContext> gui,
                                 engine::EventBacklog<ConversationDialogEvent> events, ScriptFunctionContext context,
                                 ScriptFunctionResources resources, ConversationPlayerPositionQuery player_position,
                                 ConversationPositionQuery positions, ConversationNameQuery names,

@@ -46,7 +46,7 @@ vosk_game_common::CharacterGender gender_of(std::uint8_t gender) {
     return gender == 0 ? vosk_game_common::CharacterGender::Male : vosk_game_common::CharacterGender::Female;
 }
 
-void update_preview(engine::Commands& commands, UiCharacterCreateState& s, CharacterCreatePreviewQuery& previews) {
+void update_preview(engine::Commands& commands, UiStateCharacterCreate& s, CharacterCreatePreviewQuery& previews) {
     const std::uint8_t face = character_create_face_values[s.face_index];
     const std::uint8_t hair = character_create_hair_values[s.hair_index];
     const auto gender = gender_of(s.gender);
@@ -82,20 +82,20 @@ void update_preview(engine::Commands& commands, UiCharacterCreateState& s, Chara
 
 } // namespace
 
-DialogWindow UiCharacterCreateState::character_create_window() {
+DialogWindow UiStateCharacterCreate::character_create_window() {
     DialogWindow window;
     window.title = "Character Create";
     window.dialog = DialogInstance("DLGCREATEAVATAR.XML");
     return window;
 }
 
-void ui_character_create_system(engine::Commands commands, engine::Persistent<UiCharacterCreateState> ui_state,
+void ui_character_create_system(engine::Commands commands, engine::Persistent<UiStateCharacterCreate> ui_state,
                                 engine::EventOut<UiSoundEvent> sounds, engine::MaybeWrite<CharacterSelectState> state,
                                 engine::Write<engine::GuiContext> gui, CharacterCreateCameraQuery cameras,
                                 CharacterCreatePreviewQuery previews, engine::Read<engine::AssetServer> asset_server,
                                 engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
                                 engine::MaybeRead<WorldConnection> world_connection) {
-    UiCharacterCreateState& s = *ui_state;
+    UiStateCharacterCreate& s = *ui_state;
     if (!state || !state->is(CharacterSelectState::Step::CharacterCreate)) {
         if (s.preview_entity) {
             commands.entity(*s.preview_entity).despawn_recursive();

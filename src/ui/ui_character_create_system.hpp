@@ -41,7 +41,7 @@ inline constexpr std::array<std::string_view, 12> character_create_birth_stones{
     "Garnet", "Amethyst", "Aquamarine", "Diamond", "Emerald", "Pearl",
     "Rubi",   "Peridot",  "Sapphire",   "Opal",    "Topaz",   "Turquoise"};
 
-struct UiCharacterCreateState {
+struct UiStateCharacterCreate {
     DialogWindow window = character_create_window();
     std::string name;
     std::size_t hair_index = 0;
@@ -58,7 +58,7 @@ struct UiCharacterCreateState {
 using CharacterCreateCameraQuery = engine::Query<engine::Data<engine::Entity>, engine::With<engine::Camera3DTag>>;
 using CharacterCreatePreviewQuery = engine::Query<engine::Data<vosk_game_common::CharacterInfo&>>;
 
-void ui_character_create_system(engine::Commands commands, engine::Persistent<UiCharacterCreateState> ui_state,
+void ui_character_create_system(engine::Commands commands, engine::Persistent<UiStateCharacterCreate> ui_state,
                                 engine::EventOut<UiSoundEvent> sounds, engine::MaybeWrite<CharacterSelectState> state,
                                 engine::Write<engine::GuiContext> gui, CharacterCreateCameraQuery cameras,
                                 CharacterCreatePreviewQuery previews, engine::Read<engine::AssetServer> asset_server,

@@ -33,7 +33,7 @@ void place_buttons(Dialog& bar, float screen_width) {
 
 } // namespace
 
-DialogWindow UiCharacterSelectState::character_select_window() {
+DialogWindow UiStateCharacterSelect::character_select_window() {
     DialogWindow window;
     window.title = "Character Select";
     window.dialog = DialogInstance("DLGSELAVATAR.XML");
@@ -52,7 +52,7 @@ std::vector<std::string> character_plate_lines(const vosk_game_common::Character
     return lines;
 }
 
-void ui_character_select_system(engine::Commands commands, engine::Persistent<UiCharacterSelectState> ui_state,
+void ui_character_select_system(engine::Commands commands, engine::Persistent<UiStateCharacterSelect> ui_state,
                                 engine::MaybeWrite<CharacterSelectState> state, engine::Write<engine::GuiContext> gui,
                                 CharacterSelectUiCameraQuery cameras, engine::MaybeRead<CharacterList> character_list,
                                 engine::Read<engine::AssetServer> asset_server,

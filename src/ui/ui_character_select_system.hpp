@@ -39,7 +39,7 @@ inline constexpr std::int32_t character_select_delete_button = 11;
 inline constexpr std::int32_t character_select_play_button = 12;
 inline constexpr std::int32_t character_select_back_button = 13;
 
-struct UiCharacterSelectState {
+struct UiStateCharacterSelect {
     DialogWindow window = character_select_window();
 
     [[nodiscard]] static DialogWindow character_select_window();
@@ -55,7 +55,7 @@ using CharacterSelectUiCameraQuery = engine::Query<engine::Data<engine::Entity>,
 using CharacterPlateCameraQuery = engine::Query<engine::Data<const engine::GlobalTransform&, const engine::Projection&>,
                                                 engine::With<engine::Camera3DTag>>;
 
-void ui_character_select_system(engine::Commands commands, engine::Persistent<UiCharacterSelectState> ui_state,
+void ui_character_select_system(engine::Commands commands, engine::Persistent<UiStateCharacterSelect> ui_state,
                                 engine::MaybeWrite<CharacterSelectState> state, engine::Write<engine::GuiContext> gui,
                                 CharacterSelectUiCameraQuery cameras, engine::MaybeRead<CharacterList> character_list,
                                 engine::Read<engine::AssetServer> asset_server,

@@ -11,6 +11,7 @@
 
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_key.hpp"
+#include "engine/gui/response.hpp"
 #include "src/ui/ui_window.hpp"
 #include "src/ui/widgets/dialog.hpp"
 #include "vosk-core/src/overloaded.hpp"
@@ -226,10 +227,12 @@ void ui_chatbox_system(engine::Write<engine::GuiContext> gui, engine::Persistent
         }
     }
     for (std::size_t i = 0; i < r.modes.size(); ++i) {
-        if (r.modes[i] && r.modes[i]->clicked) {
+        if (engine::clicked(r.modes[i])) {
             state->input_text = std::string(mode_prefixes[i]);
         }
     }
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_chatbox_system)

@@ -17,6 +17,7 @@
 
 #include "engine/app/events.hpp"
 #include "engine/asset/assets.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/gui/text_layout.hpp"
@@ -75,3 +76,5 @@ void ui_chatbox_system(engine::Write<engine::GuiContext> gui, engine::Persistent
                        engine::EventOut<UiSoundEvent> sounds);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_chatbox_system)

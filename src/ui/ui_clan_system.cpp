@@ -149,7 +149,7 @@ void ui_clan_system(engine::Write<engine::GuiContext> gui, ClanPlayerQuery playe
                 draw_information_page(g, *clan, *membership, data);
             }
         });
-        if (close && close->clicked) {
+        if (engine::clicked(close)) {
             open = false;
         }
     }

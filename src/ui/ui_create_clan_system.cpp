@@ -62,7 +62,7 @@ void bind_picker(DataBindings& bindings, std::int32_t table_id, const UiResource
     bindings.scroll.emplace_back(table_id, ScrollBinding{p.scroll, 0, p.picker.scroll_end(), p.picker.page_rows});
 }
 
-void draw_preview(engine::GuiContext& gui, const UiResources& ui, const UiCreateClanState& s) {
+void draw_preview(engine::GuiContext& gui, const UiResources& ui, const UiStateCreateClan& s) {
     const engine::Vec2 at = engine::area_origin(gui) + preview_at;
     for (const auto& [sheet, picture] : {std::pair{UiSpriteSheetType::ClanBack, s.mark_background},
                                          std::pair{UiSpriteSheetType::ClanCenter, s.mark_foreground}}) {
@@ -76,7 +76,7 @@ void draw_preview(engine::GuiContext& gui, const UiResources& ui, const UiCreate
 }
 
 // The client string of the first missing input, or none when the request is complete.
-std::optional<std::string_view> missing_input(const UiCreateClanState& s, const vosk_data::ClientStrings* strings) {
+std::optional<std::string_view> missing_input(const UiStateCreateClan& s, const vosk_data::ClientStrings* strings) {
     const auto text = [&](std::string_view vosk_data::ClientStrings::*field) {
         return strings != nullptr ? strings->*field : std::string_view{};
     };
@@ -112,20 +112,20 @@ ClanMarkPicker clan_mark_picker(const Dialog& dialog, std::int32_t table_id, con
     return picker;
 }
 
-DialogWindow UiCreateClanState::create_clan_window() {
+DialogWindow UiStateCreateClan::create_clan_window() {
     DialogWindow window;
     window.title = "Create Clan";
     window.dialog = DialogInstance("DLGORGANIZECLAN.XML");
     return window;
 }
 
-void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::Write<UiStateWindows> windows,
+void ui_create_clan_system(engine::Persistent<UiStateCreateClan> state, engine::Write<UiStateWindows> windows,
                            engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                            engine::MaybeRead<UiResources> ui, engine::Read<engine::Assets<Dialog>> dialogs,
                            engine::EventIn<ClanDialogEvent> clan_dialog_events,
                            engine::EventOut<MessageBoxEvent> message_boxes,
                            engine::MaybeRead<GameConnection> game_connection, engine::MaybeRead<GameData> game_data) {
-    UiCreateClanState& s = *state;
+    UiStateCreateClan& s = *state;
     const Dialog* dialog = ui ? s.window.dialog.get_mut(*dialogs, *ui) : nullptr;
     if (dialog == nullptr || !gui->in_frame()) {
         return;
@@ -168,7 +168,7 @@ void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::
         s.mark_background = *background.clicked_picture;
     }
 
-    if (create && create->clicked) {
+    if (engine::clicked(create)) {
         const vosk_data::ClientStrings* strings = game_data ? game_data->client_strings.get() : nullptr;
         if (const std::optional<std::string_view> missing = missing_input(s, strings)) {
             message_boxes.send(MessageBoxEvent{std::string(*missing), true});
@@ -181,7 +181,7 @@ void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::
                                                                static_cast<std::uint16_t>(s.mark_foreground)}}}});
         }
     }
-    if ((close && close->clicked) || (other_close && other_close->clicked)) {
+    if (engine::clicked(close) || engine::clicked(other_close)) {
         windows->create_clan_open = false;
     }
 }

@@ -27,7 +27,7 @@
 
 namespace vosk_client {
 
-struct UiCreateClanState {
+struct UiStateCreateClan {
     DialogWindow window = create_clan_window();
     std::string name;
     std::string description;
@@ -52,7 +52,7 @@ struct ClanMarkPicker {
 [[nodiscard]] ClanMarkPicker clan_mark_picker(const Dialog& dialog, std::int32_t table_id, const UiResources& ui,
                                               UiSpriteSheetType sheet);
 
-void ui_create_clan_system(engine::Persistent<UiCreateClanState> state, engine::Write<UiStateWindows> windows,
+void ui_create_clan_system(engine::Persistent<UiStateCreateClan> state, engine::Write<UiStateWindows> windows,
                            engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                            engine::MaybeRead<UiResources> ui, engine::Read<engine::Assets<Dialog>> dialogs,
                            engine::EventIn<ClanDialogEvent> clan_dialog_events,

@@ -1,5 +1,6 @@
 #include "src/ui/ui_debug_command_viewer_system.hpp"
 
+#include <string_view>
 #include <variant>
 
 #include <fmt/format.h>
@@ -7,6 +8,8 @@
 
 #include "src/ui/debug_grid.hpp"
 #include "vosk-core/src/overloaded.hpp"
+#include "vosk-data/src/enum_names.hpp"
+#include "vosk-game-common/src/character_state.hpp"
 
 namespace vosk_client {
 
@@ -15,30 +18,21 @@ namespace {
 // Earlier commands kept besides the current one.
 constexpr std::size_t history_limit = 21;
 
-const char* move_mode_name(const std::optional<vosk_game_common::MoveMode>& mode) noexcept {
-    if (!mode) {
-        return "Move";
-    }
-    switch (*mode) {
-    case vosk_game_common::MoveMode::Walk:
-        return "Walk";
-    case vosk_game_common::MoveMode::Run:
-        return "Run";
-    case vosk_game_common::MoveMode::Drive:
-        return "Drive";
-    }
-    return "Move";
+std::string_view move_mode_name(const std::optional<vosk_game_common::MoveMode>& mode) noexcept {
+    return mode ? vosk_data::enum_name(*mode) : std::string_view("Move");
 }
 
 std::string cast_skill_label(const CommandCastSkill& cast) {
     std::string text = fmt::format("Cast skill {}", cast.skill_id.get());
     if (!cast.skill_target) {
         text += " on self";
-    } else if (const auto* entity = std::get_if<engine::Entity>(&cast.skill_target->value)) {
-        text += fmt::format(" on {}", entity->index());
     } else {
-        const auto& position = std::get<engine::Vec2>(cast.skill_target->value);
-        text += fmt::format(" at ({}, {})", position.x, position.y);
+        std::visit(
+            vosk_core::Overloaded{
+                [&](const engine::Entity& entity) { text += fmt::format(" on {}", entity.index()); },
+                [&](const engine::Vec2& position) { text += fmt::format(" at ({}, {})", position.x, position.y); },
+            },
+            cast.skill_target->value);
     }
     switch (cast.cast_skill_state) {
     case CommandCastSkillState::Starting:

@@ -43,7 +43,7 @@ float srgb_to_linear(float c) noexcept {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-void draw_window(UiStateDebugWindows& windows, UiDebugPhysicsState& state, engine::PhysicsConfig* config) {
+void draw_window(UiStateDebugWindows& windows, UiStateDebugPhysics& state, engine::PhysicsConfig* config) {
     if (!windows.physics_open) {
         return;
     }
@@ -69,7 +69,7 @@ void draw_window(UiStateDebugWindows& windows, UiDebugPhysicsState& state, engin
     ImGui::End();
 }
 
-engine::Handle<engine::Mesh> ball_mesh(UiDebugPhysicsState& state, engine::Assets<engine::Mesh>& meshes) {
+engine::Handle<engine::Mesh> ball_mesh(UiStateDebugPhysics& state, engine::Assets<engine::Mesh>& meshes) {
     for (const auto& [radius, handle] : state.ball_meshes) {
         if (radius == state.ball_radius) {
             return handle;
@@ -80,7 +80,7 @@ engine::Handle<engine::Mesh> ball_mesh(UiDebugPhysicsState& state, engine::Asset
     return handle;
 }
 
-void spawn_ball(engine::Commands& commands, UiDebugPhysicsState& state, engine::Assets<engine::Mesh>& meshes,
+void spawn_ball(engine::Commands& commands, UiStateDebugPhysics& state, engine::Assets<engine::Mesh>& meshes,
                 engine::Vec3 hit) {
     engine::Handle<engine::Mesh> mesh = ball_mesh(state, meshes);
     std::uniform_int_distribution<std::size_t> pick(0, state.ball_materials.size() - 1);
@@ -155,7 +155,7 @@ engine::Mesh icosphere_mesh(float radius, int subdivisions) {
 }
 
 void ui_debug_physics_system(engine::Commands commands, engine::Write<engine::GuiContext> gui,
-                             engine::Write<UiStateDebugWindows> windows, engine::Persistent<UiDebugPhysicsState> state,
+                             engine::Write<UiStateDebugWindows> windows, engine::Persistent<UiStateDebugPhysics> state,
                              engine::MaybeWrite<engine::PhysicsConfig> physics_config,
                              engine::MaybeWrite<engine::Assets<engine::Mesh>> meshes,
                              engine::MaybeWrite<engine::Assets<engine::StandardMaterial>> materials,

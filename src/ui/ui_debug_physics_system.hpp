@@ -29,7 +29,7 @@
 
 namespace vosk_client {
 
-struct UiDebugPhysicsState {
+struct UiStateDebugPhysics {
     std::vector<engine::Handle<engine::StandardMaterial>> ball_materials;
     std::vector<std::pair<float, engine::Handle<engine::Mesh>>> ball_meshes;
     float spawn_height = 10.0f;
@@ -39,7 +39,7 @@ struct UiDebugPhysicsState {
     float spawn_interval = 0.1f;
     bool spawn_enabled = false;
 
-    UiDebugPhysicsState() {
+    UiStateDebugPhysics() {
         ball_materials.reserve(38);
         ball_meshes.reserve(32);
     }
@@ -56,7 +56,7 @@ using PhysicsCameraQuery = engine::Query<engine::Data<const engine::Projection&,
                                          engine::With<engine::Camera3DTag>>;
 
 void ui_debug_physics_system(engine::Commands commands, engine::Write<engine::GuiContext> gui,
-                             engine::Write<UiStateDebugWindows> windows, engine::Persistent<UiDebugPhysicsState> state,
+                             engine::Write<UiStateDebugWindows> windows, engine::Persistent<UiStateDebugPhysics> state,
                              engine::MaybeWrite<engine::PhysicsConfig> physics_config,
                              engine::MaybeWrite<engine::Assets<engine::Mesh>> meshes,
                              engine::MaybeWrite<engine::Assets<engine::StandardMaterial>> materials,

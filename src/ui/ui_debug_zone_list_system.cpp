@@ -15,7 +15,7 @@ namespace vosk_client {
 
 namespace {
 
-bool draw_controls(UiDebugZoneListState& state, AppState app_state) {
+bool draw_controls(UiStateDebugZoneList& state, AppState app_state) {
     if (!begin_debug_controls("zone_list_controls_grid")) {
         return false;
     }
@@ -42,7 +42,7 @@ std::vector<vosk_data::ZoneId> debug_zone_ids(const vosk_data::ZoneList& zones, 
     return ids;
 }
 
-void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiDebugZoneListState> state,
+void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateDebugZoneList> state,
                                engine::Write<UiStateDebugWindows> windows, engine::EventOut<LoadZoneEvent> load_zone,
                                engine::Read<engine::Current<AppState>> app_state,
                                engine::MaybeRead<GameConnection> game_connection, engine::Read<GameData> game_data) {

@@ -20,7 +20,7 @@
 
 namespace vosk_client {
 
-struct UiDebugZoneListState {
+struct UiStateDebugZoneList {
     std::string name_filter;
     std::vector<vosk_data::ZoneId> zone_ids;
     bool despawn_other_zones = true;
@@ -29,7 +29,7 @@ struct UiDebugZoneListState {
 // The ids of the defined zones whose name the filter accepts, in ascending id.
 [[nodiscard]] std::vector<vosk_data::ZoneId> debug_zone_ids(const vosk_data::ZoneList& zones, std::string_view filter);
 
-void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiDebugZoneListState> state,
+void ui_debug_zone_list_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateDebugZoneList> state,
                                engine::Write<UiStateDebugWindows> windows, engine::EventOut<LoadZoneEvent> load_zone,
                                engine::Read<engine::Current<AppState>> app_state,
                                engine::MaybeRead<GameConnection> game_connection, engine::Read<GameData> game_data);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "engine/gui/response.hpp"
 #include "src/ui/widgets/dialog.hpp"
 
 namespace vosk_client {
@@ -205,7 +206,7 @@ void ui_game_menu_system(engine::Write<engine::GuiContext> gui, engine::Write<Ui
     (void)state->window.show(*gui, *dialogs, *ui, &flags.game_menu_open, bindings,
                              [](engine::GuiContext&, DataBindings&) {});
     for (std::size_t i = 0; i < game_menu_buttons.size(); ++i) {
-        if (clicks[i] && clicks[i]->clicked) {
+        if (engine::clicked(clicks[i])) {
             flags.*game_menu_buttons[i].second = !(flags.*game_menu_buttons[i].second);
         }
     }
@@ -229,3 +230,5 @@ void ui_game_menu_system(engine::Write<engine::GuiContext> gui, engine::Write<Ui
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_game_menu_system)

@@ -21,6 +21,7 @@
 
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "src/components/client_entity.hpp"
@@ -96,3 +97,5 @@ void ui_game_menu_system(engine::Write<engine::GuiContext> gui, engine::Write<Ui
                          GameMenuPlayerQuery players);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_game_menu_system)

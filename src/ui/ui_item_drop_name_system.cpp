@@ -39,7 +39,7 @@ engine::Color32 style_color(ImGuiCol which) {
     return engine::Color32{channel(c.x), channel(c.y), channel(c.z), channel(c.w)};
 }
 
-void warn_unknown(UiItemDropNameState& state, const vosk_data::ItemReference& item) {
+void warn_unknown(UiStateItemDropName& state, const vosk_data::ItemReference& item) {
     if (state.warned.insert(item).second) {
         vosk_core::logger("vosk_offline_client::ui::ui_item_drop_name_system")
             .warn("A dropped item is not in the item database: type {}, number {}", static_cast<int>(item.item_type),
@@ -72,7 +72,7 @@ engine::Vec2 item_drop_name_position(engine::Vec3 ndc, float text_width, engine:
                         screen.y - (ndc.y + 1.0f) * 0.5f * screen.y};
 }
 
-void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiItemDropNameState> state,
+void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateItemDropName> state,
                               engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras, ItemDropQuery drops) {
     if (!gui->in_frame()) {
         return;

@@ -46,7 +46,7 @@ struct ItemDropLabel {
 // centred horizontally on the drop, hanging below it.
 [[nodiscard]] engine::Vec2 item_drop_name_position(engine::Vec3 ndc, float text_width, engine::Vec2 screen);
 
-struct UiItemDropNameState {
+struct UiStateItemDropName {
     std::vector<ItemDropName> names; // filled and emptied within a frame; the storage is kept
     std::set<vosk_data::ItemReference> warned;
 };
@@ -55,7 +55,7 @@ using ItemDropCameraQuery = engine::Query<engine::Data<const engine::GlobalTrans
                                           engine::With<engine::Camera3DTag>>;
 using ItemDropQuery = engine::Query<engine::Data<const ItemDrop&, const engine::GlobalTransform&>>;
 
-void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiItemDropNameState> state,
+void ui_item_drop_name_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateItemDropName> state,
                               engine::MaybeRead<GameData> game_data, ItemDropCameraQuery cameras, ItemDropQuery drops);
 
 } // namespace vosk_client

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/gui/gui_area.hpp"
+#include "engine/gui/response.hpp"
 #include "engine/gui/text_layout.hpp"
 #include "src/ui/ui_window.hpp"
 #include "src/ui/widgets/dialog.hpp"
@@ -140,7 +141,7 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
     });
     drag_area_by_free_points(gui, size);
     engine::end_area(gui);
-    return Clicks{ok_response && ok_response->clicked, cancel_response && cancel_response->clicked};
+    return Clicks{engine::clicked(ok_response), engine::clicked(cancel_response)};
 }
 
 } // namespace
@@ -194,3 +195,5 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_message_box_system)

@@ -15,6 +15,7 @@
 #include "engine/app/events.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "src/events/message_box_event.hpp"
@@ -61,3 +62,5 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<ui_mess
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_message_box_system)

@@ -313,17 +313,17 @@ void ui_minimap_system(engine::Write<engine::GuiContext> gui, engine::Persistent
     }
     engine::end_area(*gui);
 
-    if (clicks[0] && clicks[0]->clicked) {
+    if (engine::clicked(clicks[0])) {
         s.is_expanded = true;
     }
-    if (clicks[1] && clicks[1]->clicked) {
+    if (engine::clicked(clicks[1])) {
         s.is_expanded = false;
     }
-    if (clicks[2] && clicks[2]->clicked) {
+    if (engine::clicked(clicks[2])) {
         s.is_minimised = !s.is_minimised;
         return;
     }
-    if (clicks[3] && clicks[3]->clicked) {
+    if (engine::clicked(clicks[3])) {
         s.is_minimised = !s.is_minimised;
     }
 }

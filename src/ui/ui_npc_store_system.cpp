@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 #include <imgui.h>
 
 #include "engine/gui/gui_area.hpp"
+#include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/drag_and_drop_slot.hpp"
 #include "src/ui/item_cell_popups.hpp"
 #include "src/ui/item_slot_rules.hpp"
 #include "src/ui/widgets/draw_text.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 
 namespace vosk_client {
@@ -50,7 +53,7 @@ std::optional<vosk_data::ItemReference> store_good(const vosk_data::NpcStoreTabD
 
 // What the window needs of the frame, borrowed for it.
 struct StoreFrame {
-    UiNpcStoreState& state;
+    UiStateNpcStore& state;
     const vosk_data::NpcData& npc;
     const gc::AbilityValues* player_values; // null without a player
     const gc::Inventory* player_inventory;  // null without a player
@@ -100,7 +103,7 @@ engine::Response add_slot(engine::GuiContext& gui, DragAndDropSlot& slot, engine
     return slot.add(gui);
 }
 
-void add_to_buy_list(UiNpcStoreState& state, const PendingBuyItem& item) {
+void add_to_buy_list(UiStateNpcStore& state, const PendingBuyItem& item) {
     const auto empty = std::ranges::find_if(state.buy_list, [](const auto& entry) { return !entry; });
     if (empty != state.buy_list.end()) {
         *empty = item;
@@ -241,7 +244,7 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
 }
 
 // Empties both lists into the transaction message.
-gc::client_message::NpcStoreTransaction take_transaction(UiNpcStoreState& state, const gc::Inventory* inventory) {
+gc::client_message::NpcStoreTransaction take_transaction(UiStateNpcStore& state, const gc::Inventory* inventory) {
     gc::client_message::NpcStoreTransaction transaction{state.owner->second, {}, {}};
     for (std::optional<PendingBuyItem>& entry : state.buy_list) {
         if (entry) {
@@ -259,41 +262,50 @@ gc::client_message::NpcStoreTransaction take_transaction(UiNpcStoreState& state,
     return transaction;
 }
 
-void apply_store_event(const NpcStoreEvent& event, UiNpcStoreState& state, const ClientEntityList* client_entities,
-                       NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
-    if (const auto* open = std::get_if<NpcStoreEvent::Open>(&event.value)) {
-        state.reset();
-        const auto entity = client_entities ? client_entities->get(open->client_entity_id) : std::nullopt;
-        if (!entity || !game_data.npc_database) {
-            return;
-        }
-        const auto found = npcs.get(*entity);
-        const vosk_data::NpcData* npc = found ? game_data.npc_database->get_npc(std::get<0>(*found).id) : nullptr;
-        if (npc == nullptr) {
-            return;
-        }
-        for (std::size_t i = 0; i < state.store_tabs.size(); ++i) {
-            if (const vosk_data::NpcStoreTabData* tab = store_tab(game_data, *npc, i)) {
-                state.store_tabs[i] = std::pair(*npc->store_tabs[i], std::string(tab->name));
-            }
-        }
-        state.owner = std::pair(*entity, open->client_entity_id);
-    } else if (const auto* remove = std::get_if<NpcStoreEvent::RemoveFromBuyList>(&event.value)) {
-        if (remove->index < state.buy_list.size()) {
-            state.buy_list[remove->index].reset();
-        }
-    } else if (const auto* take = std::get_if<NpcStoreEvent::RemoveFromSellList>(&event.value)) {
-        if (take->index < state.sell_list.size()) {
-            state.sell_list[take->index].reset();
-        }
-    } else if (const auto* add = std::get_if<NpcStoreEvent::AddToBuyList>(&event.value)) {
-        add_to_buy_list(state, PendingBuyItem{add->store_tab_index, add->store_tab_slot, add->quantity});
+void open_store(const NpcStoreEvent::Open& open, UiStateNpcStore& state, const ClientEntityList* client_entities,
+                NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
+    state.reset();
+    const auto entity = client_entities ? client_entities->get(open.client_entity_id) : std::nullopt;
+    if (!entity || !game_data.npc_database) {
+        return;
     }
+    const auto found = npcs.get(*entity);
+    const vosk_data::NpcData* npc = found ? game_data.npc_database->get_npc(std::get<0>(*found).id) : nullptr;
+    if (npc == nullptr) {
+        return;
+    }
+    for (std::size_t i = 0; i < state.store_tabs.size(); ++i) {
+        if (const vosk_data::NpcStoreTabData* tab = store_tab(game_data, *npc, i)) {
+            state.store_tabs[i] = std::pair(*npc->store_tabs[i], std::string(tab->name));
+        }
+    }
+    state.owner = std::pair(*entity, open.client_entity_id);
+}
+
+void apply_store_event(const NpcStoreEvent& event, UiStateNpcStore& state, const ClientEntityList* client_entities,
+                       NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
+    std::visit(vosk_core::Overloaded{
+                   [&](const NpcStoreEvent::Open& open) { open_store(open, state, client_entities, npcs, game_data); },
+                   [&](const NpcStoreEvent::RemoveFromBuyList& remove) {
+                       if (remove.index < state.buy_list.size()) {
+                           state.buy_list[remove.index].reset();
+                       }
+                   },
+                   [&](const NpcStoreEvent::RemoveFromSellList& take) {
+                       if (take.index < state.sell_list.size()) {
+                           state.sell_list[take.index].reset();
+                       }
+                   },
+                   [&](const NpcStoreEvent::AddToBuyList& add) {
+                       add_to_buy_list(state, PendingBuyItem{add.store_tab_index, add.store_tab_slot, add.quantity});
+                   },
+               },
+               event.value);
 }
 
 } // namespace
 
-void UiNpcStoreState::reset() {
+void UiStateNpcStore::reset() {
     owner.reset();
     buy_list = {};
     store_tabs = {};
@@ -301,7 +313,7 @@ void UiNpcStoreState::reset() {
     current_tab = first_tab;
 }
 
-DialogWindow UiNpcStoreState::npc_store_window() {
+DialogWindow UiStateNpcStore::npc_store_window() {
     DialogWindow window;
     window.title = "NPC Store";
     window.dialog = DialogInstance("DLGSTORE.XML");
@@ -309,7 +321,7 @@ DialogWindow UiNpcStoreState::npc_store_window() {
     return window;
 }
 
-DialogWindow UiNpcStoreState::npc_deal_window() {
+DialogWindow UiStateNpcStore::npc_deal_window() {
     DialogWindow window;
     window.title = "NPC Transaction";
     window.dialog = DialogInstance("DLGDEAL.XML");
@@ -358,7 +370,7 @@ bool sell_slot_drag_accepts(const DragAndDropId& id) noexcept {
     return slot != nullptr && std::holds_alternative<gc::ItemSlot::Inventory>(slot->value);
 }
 
-void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiNpcStoreState> state,
+void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateNpcStore> state,
                          engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                          engine::EventIn<NpcStoreEvent> store_events, NpcStorePlayerWorldQuery players,
                          PlayerTooltipQuery tooltip_players, NpcStoreNpcWorldQuery npcs,
@@ -463,7 +475,7 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
             total = buy_total - sell_total;
         });
 
-    if (transaction && transaction->clicked) {
+    if (engine::clicked(transaction)) {
         const gc::Inventory* inventory = frame.inventory();
         if (inventory != nullptr && total > inventory->money.value) {
             message_boxes.send(MessageBoxEvent{.message = std::string(not_enough_money),

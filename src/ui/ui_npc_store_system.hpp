@@ -65,7 +65,7 @@ struct PendingSellItem {
     friend bool operator==(const PendingSellItem&, const PendingSellItem&) = default;
 };
 
-struct UiNpcStoreState {
+struct UiStateNpcStore {
     DialogWindow store_window = npc_store_window();
     DialogWindow deal_window = npc_deal_window();
     std::optional<std::pair<engine::Entity, ClientEntityId>> owner; // none: closed
@@ -104,7 +104,7 @@ using NpcStoreNpcWorldQuery = engine::Query<engine::Data<const vosk_game_common:
 [[nodiscard]] bool buy_slot_drag_accepts(const DragAndDropId& id) noexcept;
 [[nodiscard]] bool sell_slot_drag_accepts(const DragAndDropId& id) noexcept;
 
-void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiNpcStoreState> state,
+void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateNpcStore> state,
                          engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                          engine::EventIn<NpcStoreEvent> store_events, NpcStorePlayerWorldQuery players,
                          PlayerTooltipQuery tooltip_players, NpcStoreNpcWorldQuery npcs,

@@ -171,3 +171,5 @@ void ui_number_input_dialog_system(engine::Commands commands,
 }
 
 } // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_number_input_dialog_system)

@@ -16,6 +16,7 @@
 #include "engine/app/events.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
+#include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "src/events/number_input_dialog_event.hpp"
@@ -64,3 +65,5 @@ void ui_number_input_dialog_system(engine::Commands commands,
                                    engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui);
 
 } // namespace vosk_client
+
+ENGINE_EXTERN_SYSTEM(vosk_client::ui_number_input_dialog_system)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/hud_text.hpp"
 
@@ -110,10 +111,10 @@ void ui_party_option_system(engine::Persistent<UiStatePartyOptionSystem> state, 
     (void)s.window.show(*gui, *dialogs, *ui, nullptr, bindings,
                         [&](engine::GuiContext& g, DataBindings&) { draw_labels(g, *options); });
 
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         windows->party_options_open = false;
     }
-    if (confirm && confirm->clicked) {
+    if (engine::clicked(confirm)) {
         if (config && s.show_member_hp_gauge != configured_gauge) {
             config->interface.party_hp_gauge = s.show_member_hp_gauge;
             if (name_tag_cache) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -14,6 +15,7 @@
 #include "src/ui/widgets/draw_widget.hpp"
 #include "src/ui/widgets/widget_area.hpp"
 #include "vosk-core/src/numeric.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -215,12 +217,15 @@ void ui_party_system(engine::Persistent<UiStatePartySystem> state, engine::Write
     for (const PartyEvent& event : party_events.read()) {
         std::optional<engine::Entity> entity;
         bool is_create = false;
-        if (const auto* create = std::get_if<PartyEvent::InvitedCreate>(&event.value)) {
-            entity = create->entity;
-            is_create = true;
-        } else if (const auto* join = std::get_if<PartyEvent::InvitedJoin>(&event.value)) {
-            entity = join->entity;
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const PartyEvent::InvitedCreate& create) {
+                           entity = create.entity;
+                           is_create = true;
+                       },
+                       [&](const PartyEvent::InvitedJoin& join) { entity = join.entity; },
+                       [](const auto&) {},
+                   },
+                   event.value);
         if (!entity) {
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "src/ui/drag_and_drop_slot.hpp"
 #include "src/ui/item_cell_popups.hpp"
 #include "src/ui/widgets/draw_text.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
 
 namespace vosk_client {
@@ -51,40 +53,48 @@ void update_entries(Entries& entries, std::span<const PersonalStoreSlotUpdate> u
     }
 }
 
-void apply_store_event(const PersonalStoreEvent& event, UiPersonalStoreState& state, PersonalStoreOwnerQuery& owners,
+void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& state, PersonalStoreOwnerQuery& owners,
                        const engine::MaybeRead<GameConnection>& game_connection) {
     using E = PersonalStoreEvent;
-    if (const auto* open = std::get_if<E::OpenEntityStore>(&event.value)) {
-        state.close();
-        const auto owner = owners.get(open->entity);
-        if (!owner) {
-            return;
-        }
-        send_server_message(game_connection, gc::ClientMessage{cm::PersonalStoreListItems{std::get<0>(*owner).id}});
-        state.owner = open->entity;
-    } else if (const auto* list = std::get_if<E::SetItemList>(&event.value)) {
-        // The answer names no store: it is the one the player last asked about.
-        state.sell_items = {};
-        state.buy_items = {};
-        set_entries(state.buy_items, list->buy_items);
-        set_entries(state.sell_items, list->sell_items);
-    } else if (const auto* buy = std::get_if<E::BuyItem>(&event.value)) {
-        if (!state.owner) {
-            return;
-        }
-        if (const auto owner = owners.get(*state.owner)) {
-            send_server_message(game_connection, gc::ClientMessage{cm::PersonalStoreBuyItem{std::get<0>(*owner).id,
-                                                                                            buy->slot, buy->item}});
-        }
-    } else if (const auto* update = std::get_if<E::UpdateBuyList>(&event.value)) {
-        if (state.owner == update->entity) {
-            update_entries(state.buy_items, update->items);
-        }
-    } else if (const auto* sold = std::get_if<E::UpdateSellList>(&event.value)) {
-        if (state.owner == sold->entity) {
-            update_entries(state.sell_items, sold->items);
-        }
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const E::OpenEntityStore& open) {
+                       state.close();
+                       const auto owner = owners.get(open.entity);
+                       if (!owner) {
+                           return;
+                       }
+                       send_server_message(game_connection,
+                                           gc::ClientMessage{cm::PersonalStoreListItems{std::get<0>(*owner).id}});
+                       state.owner = open.entity;
+                   },
+                   [&](const E::SetItemList& list) {
+                       // The answer names no store: it is the one the player last asked about.
+                       state.sell_items = {};
+                       state.buy_items = {};
+                       set_entries(state.buy_items, list.buy_items);
+                       set_entries(state.sell_items, list.sell_items);
+                   },
+                   [&](const E::BuyItem& buy) {
+                       if (!state.owner) {
+                           return;
+                       }
+                       if (const auto owner = owners.get(*state.owner)) {
+                           send_server_message(game_connection, gc::ClientMessage{cm::PersonalStoreBuyItem{
+                                                                    std::get<0>(*owner).id, buy.slot, buy.item}});
+                       }
+                   },
+                   [&](const E::UpdateBuyList& update) {
+                       if (state.owner == update.entity) {
+                           update_entries(state.buy_items, update.items);
+                       }
+                   },
+                   [&](const E::UpdateSellList& sold) {
+                       if (state.owner == sold.entity) {
+                           update_entries(state.sell_items, sold.items);
+                       }
+                   },
+               },
+               event.value);
 }
 
 struct PersonalStoreFrame {
@@ -127,14 +137,14 @@ void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engi
 
 } // namespace
 
-void UiPersonalStoreState::close() {
+void UiStatePersonalStore::close() {
     sell_items = {};
     buy_items = {};
     current_tab = personal_store_sell_tab;
     owner.reset();
 }
 
-DialogWindow UiPersonalStoreState::personal_store_window() {
+DialogWindow UiStatePersonalStore::personal_store_window() {
     DialogWindow window;
     window.title = "Personal Store";
     window.placement = WindowPlacement::toolkit();
@@ -151,7 +161,7 @@ bool personal_store_too_far(const engine::Vec3& player, const engine::Vec3& owne
     return beyond_horizontal_distance(player, owner, personal_store_distance_limit);
 }
 
-void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPersonalStoreState> state,
+void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStatePersonalStore> state,
                               engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                               engine::EventIn<PersonalStoreEvent> store_events, PersonalStoreOwnerQuery owners,
                               PersonalStorePlayerQuery players, PlayerTooltipQuery tooltip_players,

@@ -44,7 +44,7 @@ inline constexpr std::int32_t personal_store_buy_tab = 32;
 // A good of the store and its price.
 using PersonalStoreEntry = std::optional<std::pair<vosk_game_common::Item, vosk_game_common::Money>>;
 
-struct UiPersonalStoreState {
+struct UiStatePersonalStore {
     DialogWindow window = personal_store_window();
     std::array<PersonalStoreEntry, personal_store_list_size> sell_items{}; // the player may buy these
     std::array<PersonalStoreEntry, personal_store_list_size> buy_items{};  // the owner wants these
@@ -66,7 +66,7 @@ using PersonalStorePlayerQuery = engine::Query<engine::Data<const Position&>, en
 // Whether the player stands too far from the stall; heights do not count.
 [[nodiscard]] bool personal_store_too_far(const engine::Vec3& player, const engine::Vec3& owner) noexcept;
 
-void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPersonalStoreState> state,
+void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStatePersonalStore> state,
                               engine::Write<UiStateDragAndDrop> drag, engine::EventOut<UiSoundEvent> sounds,
                               engine::EventIn<PersonalStoreEvent> store_events, PersonalStoreOwnerQuery owners,
                               PersonalStorePlayerQuery players, PlayerTooltipQuery tooltip_players,

@@ -107,7 +107,7 @@ std::optional<vosk_game_common::Item> equipped_weapon_slot_item(const vosk_game_
     return vosk_game_common::Item{*weapon};
 }
 
-DialogWindow UiPlayerInfoState::player_info_window() {
+DialogWindow UiStatePlayerInfo::player_info_window() {
     DialogWindow window;
     window.title = "Player Info";
     window.placement = WindowPlacement::anchored(engine::Vec2{0.0f}, engine::Vec2{0.0f});
@@ -115,7 +115,7 @@ DialogWindow UiPlayerInfoState::player_info_window() {
     return window;
 }
 
-void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPlayerInfoState> state,
+void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStatePlayerInfo> state,
                            engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                            engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::Write<SelectedTarget> selected_target,
@@ -158,7 +158,7 @@ void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persis
             frame = engine::reserve(g, "player_frame", engine::Rect::from_min_size(engine::area_origin(g), size),
                                     engine::Sense::Click);
         });
-    if (shown && frame && frame->clicked) {
+    if (shown && engine::clicked(frame)) {
         selected_target->selected_entity = entity;
     }
     if (menu) {

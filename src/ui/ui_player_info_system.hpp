@@ -52,7 +52,7 @@ struct PlayerInfoGauges {
 [[nodiscard]] std::optional<vosk_game_common::Item>
 equipped_weapon_slot_item(const vosk_game_common::Equipment& equipment, const vosk_data::ItemDatabase* items);
 
-struct UiPlayerInfoState {
+struct UiStatePlayerInfo {
     DialogWindow window = player_info_window();
 
     [[nodiscard]] static DialogWindow player_info_window();
@@ -65,7 +65,7 @@ using PlayerInfoQuery =
                                const vosk_game_common::ExperiencePoints&, const vosk_game_common::Equipment&>,
                   engine::With<PlayerCharacter>>;
 
-void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiPlayerInfoState> state,
+void ui_player_info_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStatePlayerInfo> state,
                            engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                            engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::Write<SelectedTarget> selected_target,

@@ -141,7 +141,7 @@ void draw_details(engine::GuiContext& gui, const Dialog& dialog, const DetailSou
 
 } // namespace
 
-DialogWindow UiQuestListState::quest_list_window() {
+DialogWindow UiStateQuestList::quest_list_window() {
     DialogWindow window;
     window.title = "Quest List";
     window.dialog = DialogInstance("DLGQUEST.XML");
@@ -194,7 +194,7 @@ void ui_add_quest_item_slot(engine::GuiContext& gui, float x, float y, const Pla
     }
 }
 
-void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Write<engine::GuiContext> gui,
+void ui_quest_list_system(engine::Persistent<UiStateQuestList> state, engine::Write<engine::GuiContext> gui,
                           engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                           QuestListPlayerQuery players, PlayerTooltipQuery tooltip_players,
                           engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
@@ -247,17 +247,17 @@ void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Wr
                                  draw_details(g, *dialog, s);
                              });
 
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         flags.quest_list_open = false;
     }
     Widget* pane = dialog->get_widget_mut(200);
-    if (collapse && collapse->clicked) {
+    if (engine::clicked(collapse)) {
         state->list_collapsed = true;
         if (Pane* p = pane != nullptr ? pane->as<Pane>() : nullptr) {
             p->y = quest_pane_collapsed_y;
         }
     }
-    if (expand && expand->clicked) {
+    if (engine::clicked(expand)) {
         state->list_collapsed = false;
         if (Pane* p = pane != nullptr ? pane->as<Pane>() : nullptr) {
             p->y = quest_pane_expanded_y;

@@ -32,7 +32,7 @@ namespace vosk_client {
 inline constexpr float quest_pane_collapsed_y = 56.0f;
 inline constexpr float quest_pane_expanded_y = 171.0f;
 
-struct UiQuestListState {
+struct UiStateQuestList {
     std::int32_t scroll_index = 0;
     std::int32_t selected_index = 0;
     bool list_collapsed = false;
@@ -57,7 +57,7 @@ void ui_add_quest_item_slot(engine::GuiContext& gui, float x, float y, const Pla
 using QuestListPlayerQuery =
     engine::Query<engine::Data<const vosk_game_common::QuestState&>, engine::With<PlayerCharacter>>;
 
-void ui_quest_list_system(engine::Persistent<UiQuestListState> state, engine::Write<engine::GuiContext> gui,
+void ui_quest_list_system(engine::Persistent<UiStateQuestList> state, engine::Write<engine::GuiContext> gui,
                           engine::Write<UiStateWindows> windows, engine::EventOut<UiSoundEvent> sounds,
                           QuestListPlayerQuery players, PlayerTooltipQuery tooltip_players,
                           engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
@@ -13,7 +14,7 @@ constexpr std::int32_t current_zone_button = 4;
 
 } // namespace
 
-DialogWindow UiRespawnState::respawn_window() {
+DialogWindow UiStateRespawn::respawn_window() {
     DialogWindow window;
     window.title = "Respawn";
     window.placement = WindowPlacement::centred();
@@ -21,7 +22,7 @@ DialogWindow UiRespawnState::respawn_window() {
     return window;
 }
 
-void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiRespawnState> state,
+void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateRespawn> state,
                        engine::MaybeRead<UiResources> ui, engine::Read<engine::Assets<Dialog>> dialogs,
                        engine::EventOut<UiSoundEvent> sounds, engine::MaybeRead<GameConnection> game_connection,
                        DeadPlayerQuery dead_players) {
@@ -35,11 +36,11 @@ void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent
     bindings.response.emplace_back(save_zone_button, &save_zone);
     bindings.response.emplace_back(current_zone_button, &current_zone);
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [](engine::GuiContext&, DataBindings&) {});
-    if (save_zone && save_zone->clicked) {
+    if (engine::clicked(save_zone)) {
         send_server_message(game_connection,
                             vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveSaveZone{}});
     }
-    if (current_zone && current_zone->clicked) {
+    if (engine::clicked(current_zone)) {
         send_server_message(game_connection,
                             vosk_game_common::ClientMessage{vosk_game_common::client_message::ReviveCurrentZone{}});
     }

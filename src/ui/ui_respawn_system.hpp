@@ -19,7 +19,7 @@
 
 namespace vosk_client {
 
-struct UiRespawnState {
+struct UiStateRespawn {
     DialogWindow window = respawn_window();
 
     [[nodiscard]] static DialogWindow respawn_window();
@@ -27,7 +27,7 @@ struct UiRespawnState {
 
 using DeadPlayerQuery = engine::Query<engine::Data<engine::Entity>, engine::With<PlayerCharacter>, engine::With<Dead>>;
 
-void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiRespawnState> state,
+void ui_respawn_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateRespawn> state,
                        engine::MaybeRead<UiResources> ui, engine::Read<engine::Assets<Dialog>> dialogs,
                        engine::EventOut<UiSoundEvent> sounds, engine::MaybeRead<GameConnection> game_connection,
                        DeadPlayerQuery dead_players);

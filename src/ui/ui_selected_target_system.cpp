@@ -17,7 +17,7 @@ namespace {
 
 constexpr engine::Color32 default_label{0, 0, 0, 255};
 
-void load_sprites(UiSelectedTargetState& s, const UiResources& ui) {
+void load_sprites(UiStateSelectedTarget& s, const UiResources& ui) {
     s.sprite_top = ui.get_sprite(0, "UI18_PARTYOPTION_TOP");
     s.sprite_middle = ui.get_sprite(0, "UI18_PARTYOPTION_MIDDLE");
     s.sprite_bottom = ui.get_sprite(0, "UI18_PARTYOPTION_BOTTOM");
@@ -31,7 +31,7 @@ struct Target {
     const vosk_game_common::HealthPoints& hp;
 };
 
-void paint_frame(engine::GuiContext& gui, const UiSelectedTargetState& s, const Target& t) {
+void paint_frame(engine::GuiContext& gui, const UiStateSelectedTarget& s, const Target& t) {
     const UiSprite& top = *s.sprite_top;
     const UiSprite& middle = *s.sprite_middle;
     const UiSprite& bottom = *s.sprite_bottom;
@@ -69,13 +69,13 @@ void paint_frame(engine::GuiContext& gui, const UiSelectedTargetState& s, const 
                  default_label);
 }
 
-bool all_loaded(const UiSelectedTargetState& s) {
+bool all_loaded(const UiStateSelectedTarget& s) {
     return s.sprite_top && s.sprite_middle && s.sprite_bottom && s.sprite_gauge_background && s.sprite_gauge_red;
 }
 
 } // namespace
 
-void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiSelectedTargetState> state,
+void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateSelectedTarget> state,
                                engine::Read<UiStateWindows> windows, engine::MaybeRead<UiResources> ui,
                                engine::Write<SelectedTarget> selected_target, SelectedTargetQuery targets) {
     if (!gui->in_frame()) {

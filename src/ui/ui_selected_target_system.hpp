@@ -22,7 +22,7 @@
 namespace vosk_client {
 
 // The sprites, looked up every frame until the top one is found, then kept.
-struct UiSelectedTargetState {
+struct UiStateSelectedTarget {
     std::optional<UiSprite> sprite_top;
     std::optional<UiSprite> sprite_middle;
     std::optional<UiSprite> sprite_bottom;
@@ -34,7 +34,7 @@ using SelectedTargetQuery = engine::Query<
     engine::Data<const vosk_game_common::AbilityValues&, const ClientEntityName&, const vosk_game_common::HealthPoints&,
                  engine::Opt<const Dead&>, engine::Opt<const vosk_game_common::Npc&>>>;
 
-void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiSelectedTargetState> state,
+void ui_selected_target_system(engine::Write<engine::GuiContext> gui, engine::Persistent<UiStateSelectedTarget> state,
                                engine::Read<UiStateWindows> windows, engine::MaybeRead<UiResources> ui,
                                engine::Write<SelectedTarget> selected_target, SelectedTargetQuery targets);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/gui/response.hpp"
 #include "src/resources/server_connection.hpp"
 
 namespace vosk_client {
@@ -77,8 +78,8 @@ void ui_server_select_system(engine::Commands commands, engine::Persistent<UiSta
         enter = g.input().key_pressed(engine::GuiKey::Enter);
     });
 
-    bool confirm = enter || (confirm_click && confirm_click->clicked);
-    if (cancel_click && cancel_click->clicked) {
+    bool confirm = enter || engine::clicked(confirm_click);
+    if (engine::clicked(cancel_click)) {
         confirm = false;
         commands.remove_resource<LoginConnection>();
     }

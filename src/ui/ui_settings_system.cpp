@@ -10,6 +10,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "vosk-core/src/enumerators.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -23,6 +25,7 @@ constexpr std::array<std::pair<SettingsPage, const char*>, 4> pages = {{
     {SettingsPage::Interface, "Interface"},
     {SettingsPage::KeyBindings, "Key Bindings"},
 }};
+static_assert(vosk_core::has_enumerator_count<SettingsPage, pages.size()>());
 
 struct VolumeRow {
     const char* label;

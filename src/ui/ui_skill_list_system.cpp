@@ -297,10 +297,10 @@ void ui_skill_list_system(engine::Write<engine::GuiContext> gui, engine::Persist
         send_server_message(game_connection,
                             vosk_game_common::ClientMessage{vosk_game_common::client_message::LevelUpSkill{*level_up}});
     }
-    if (skill_tree && skill_tree->clicked) {
+    if (engine::clicked(skill_tree)) {
         flags.skill_tree_open = !flags.skill_tree_open;
     }
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         flags.skill_list_open = false;
     }
     if (flags != windows.get()) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/gui/gui_area.hpp"
+#include "engine/gui/response.hpp"
 #include "src/ui/drag_and_drop_slot.hpp"
 #include "src/ui/ui_skill_list_system.hpp"
 #include "src/ui/widgets/draw_widget.hpp"
@@ -198,7 +199,7 @@ void ui_skill_tree_system(engine::Write<engine::GuiContext> gui, engine::Persist
     if (selection) {
         select_skill_tree_node(*state->dialog, *selection);
     }
-    if (close && close->clicked) {
+    if (engine::clicked(close)) {
         flags.skill_tree_open = false;
     }
     if (flags != windows.get()) {

@@ -22,6 +22,7 @@
 #include "engine/core/math.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "engine/gui/response.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/ui/dialog_instance.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
@@ -88,7 +89,7 @@ struct DialogWindow {
             drag_area_by_free_points(gui, engine::Vec2{copy->width, copy->height});
         }
         engine::end_area(gui);
-        if (close && close->clicked && open != nullptr) {
+        if (engine::clicked(close) && open != nullptr) {
             *open = false;
         }
         return true;

@@ -31,7 +31,7 @@ constexpr std::array<WatchedFlag, 12> watched_flags = {{
 
 } // namespace
 
-void ui_window_sound_system(engine::Persistent<UiWindowSoundState> state, engine::EventOut<UiSoundEvent> sounds,
+void ui_window_sound_system(engine::Persistent<UiStateWindowSound> state, engine::EventOut<UiSoundEvent> sounds,
                             engine::Read<UiStateWindows> windows, engine::MaybeRead<UiResources> ui_resources,
                             engine::Read<engine::Assets<Dialog>> dialogs) {
     for (const WatchedFlag& watched : watched_flags) {

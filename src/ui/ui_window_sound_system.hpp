@@ -16,11 +16,11 @@
 namespace vosk_client {
 
 // Last frame's flags, starting like the resource's own defaults.
-struct UiWindowSoundState {
+struct UiStateWindowSound {
     UiStateWindows previous;
 };
 
-void ui_window_sound_system(engine::Persistent<UiWindowSoundState> state, engine::EventOut<UiSoundEvent> sounds,
+void ui_window_sound_system(engine::Persistent<UiStateWindowSound> state, engine::EventOut<UiSoundEvent> sounds,
                             engine::Read<UiStateWindows> windows, engine::MaybeRead<UiResources> ui_resources,
                             engine::Read<engine::Assets<Dialog>> dialogs);
 

@@ -97,7 +97,7 @@ void UiWindowsPlugin::build(engine::App& app) {
     app.add_systems(engine::Update, system<&ui_npc_store_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_personal_store_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     app.add_systems(engine::Update, system<&ui_item_drop_name_system>().in_set(UiSystemSets::UiFirst));
-    app.init_resource<UiConversationDialogState>();
+    app.init_resource<UiStateConversationDialog>();
     app.add_systems(engine::Update, system<&conversation_dialog_system>().in_set(UiSystemSets::Ui).run_if(in_game));
     const engine::Condition on_character_select = engine::in_state(AppState::GameCharacterSelect);
     app.add_systems(engine::Update,

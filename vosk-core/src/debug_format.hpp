@@ -22,6 +22,8 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "vosk-core/src/record_fields.hpp"
+
 namespace vosk_core::debug {
 
 template <class T>
@@ -125,13 +127,15 @@ const T& dependent(const T& value) noexcept {
         VOSK_DEBUG_FE_11, VOSK_DEBUG_FE_10, VOSK_DEBUG_FE_9, VOSK_DEBUG_FE_8, VOSK_DEBUG_FE_7, VOSK_DEBUG_FE_6,        \
         VOSK_DEBUG_FE_5, VOSK_DEBUG_FE_4, VOSK_DEBUG_FE_3, VOSK_DEBUG_FE_2, VOSK_DEBUG_FE_1)(m, __VA_ARGS__))
 
-// A record with fields: `Name { a: 1, b: "x" }`.
+// A record with fields: `Name { a: 1, b: "x" }`. Every field of the record is listed.
 #define VOSK_DEBUG_FORMAT(Type, name, ...)                                                                             \
     template <>                                                                                                        \
     struct fmt::formatter<Type> {                                                                                      \
         constexpr auto parse(fmt::format_parse_context& ctx) { return ctx.begin(); }                                   \
         template <class FormatContext>                                                                                 \
         auto format(const Type& record, FormatContext& ctx) const {                                                    \
+            static_assert(vosk_core::has_field_count<Type, vosk_core::count_listed(#__VA_ARGS__), FormatContext>(),    \
+                          "VOSK_DEBUG_FORMAT(" #Type ", …) must list every field");                                    \
             const auto& value = vosk_core::debug::dependent<FormatContext>(record);                                    \
             std::string out = name " {";                                                                               \
             bool first = true;                                                                                         \

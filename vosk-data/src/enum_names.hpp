@@ -1,7 +1,8 @@
 #pragma once
 
 // The text form shared by the game enumerations: `{}` prints the variant's name. An enumeration
-// opts in by declaring `enum_names(E)` returning its names in variant order.
+// opts in by declaring `enum_names(E)` returning its names in variant order; the build checks that
+// they are the enumerators' own names, every one of them.
 
 #include <array>
 #include <concepts>
@@ -11,6 +12,8 @@
 #include <type_traits>
 
 #include <fmt/format.h>
+
+#include "vosk-core/src/enumerators.hpp"
 
 namespace vosk_data {
 
@@ -22,6 +25,9 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 // The name of `value`, or "?" for a value outside the enumeration.
 template <NamedEnum E>
 [[nodiscard]] constexpr std::string_view enum_name(E value) noexcept {
+    constexpr std::span<const std::string_view> all = enum_names(E{});
+    static_assert(vosk_core::names_every_enumerator<E, all.size()>(all),
+                  "enum_names(E) must name every enumerator of E, in order, as it is spelt");
     const std::span<const std::string_view> names = enum_names(value);
     const auto index = static_cast<std::size_t>(value);
     return index < names.size() ? names[index] : std::string_view("?");

@@ -22,6 +22,7 @@
 #include "src/resources/hotkeys_config.hpp"
 #include "src/resources/interface_config.hpp"
 #include "src/resources/sound_config.hpp"
+#include "vosk-core/src/enumerators.hpp"
 #include "vosk-game-common/src/inventory_page_type.hpp"
 
 namespace vosk_client {
@@ -60,6 +61,7 @@ enum class FilesystemDeviceKind : std::uint8_t { Vfs, Directory, KeldVfs, BraskV
 // The `type` texts of the file, by kind.
 inline constexpr std::array<std::string_view, 5> filesystem_device_kind_names = {"vfs", "directory", "keldvfs",
                                                                                  "braskvfs", "ombrix"};
+static_assert(vosk_core::has_enumerator_count<FilesystemDeviceKind, filesystem_device_kind_names.size()>());
 
 // One game-data source: an archive index file, or a folder for `Directory`.
 struct FilesystemDeviceConfig {

@@ -66,7 +66,7 @@ struct ConversationApp {
     void open_npc() { open({ConversationDialogEvent::OpenNpcDialog{npc, conversation_path}}); }
 
     [[nodiscard]] const ConversationDialogState* conversation() {
-        const auto& state = *app.world().resource<UiConversationDialogState>();
+        const auto& state = *app.world().resource<UiStateConversationDialog>();
         return state.conversation ? &*state.conversation : nullptr;
     }
     [[nodiscard]] std::string message() { return text_of(conversation()->page.message); }

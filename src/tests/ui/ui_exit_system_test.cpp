@@ -1,10 +1,15 @@
 #include "src/ui/ui_exit_system.hpp"
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "vosk-core/src/limits.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 namespace {
@@ -15,11 +20,12 @@ namespace cm = vosk_game_common::client_message;
 std::string session_requests(const std::vector<vosk_game_common::ClientMessage>& sent) {
     std::string out;
     for (const auto& m : sent) {
-        if (std::holds_alternative<cm::Logout>(m.value)) {
-            out += 'L';
-        } else if (std::holds_alternative<cm::ReturnToCharacterSelect>(m.value)) {
-            out += 'C';
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const cm::Logout&) { out += 'L'; },
+                       [&](const cm::ReturnToCharacterSelect&) { out += 'C'; },
+                       [](const auto&) {},
+                   },
+                   m.value);
     }
     return out;
 }

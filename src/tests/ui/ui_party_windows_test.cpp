@@ -1,4 +1,5 @@
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/ui_party_option_system.hpp"
 #include "src/ui/ui_party_system.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 namespace {
@@ -94,14 +96,20 @@ std::string invite_window(const std::string& name) {
 std::vector<std::string> answers(const std::vector<ClientMessage>& sent) {
     std::vector<std::string> out;
     for (const ClientMessage& m : sent) {
-        if (const auto* a = std::get_if<cm::PartyAcceptCreateInvite>(&m.value)) {
-            out.push_back("+c" + std::to_string(a->owner_entity_id.value));
-        } else if (const auto* j = std::get_if<cm::PartyAcceptJoinInvite>(&m.value)) {
-            out.push_back("+j" + std::to_string(j->owner_entity_id.value));
-        } else if (const auto* r = std::get_if<cm::PartyRejectInvite>(&m.value)) {
-            EXPECT_EQ(r->reason, vosk_game_common::PartyRejectInviteReason::Reject);
-            out.push_back("-" + std::to_string(r->owner_entity_id.value));
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const cm::PartyAcceptCreateInvite& a) {
+                           out.push_back("+c" + std::to_string(a.owner_entity_id.value));
+                       },
+                       [&](const cm::PartyAcceptJoinInvite& j) {
+                           out.push_back("+j" + std::to_string(j.owner_entity_id.value));
+                       },
+                       [&](const cm::PartyRejectInvite& r) {
+                           EXPECT_EQ(r.reason, vosk_game_common::PartyRejectInviteReason::Reject);
+                           out.push_back("-" + std::to_string(r.owner_entity_id.value));
+                       },
+                       [](const auto&) {},
+                   },
+                   m.value);
     }
     return out;
 }
@@ -202,13 +210,15 @@ TEST(UiParty, window_follows_the_party_and_lists_members_with_their_health) {
 std::vector<std::string> party_requests(const std::vector<ClientMessage>& sent) {
     std::vector<std::string> out;
     for (const ClientMessage& m : sent) {
-        if (const auto* k = std::get_if<cm::PartyKick>(&m.value)) {
-            out.push_back("kick " + std::to_string(k->character_id));
-        } else if (const auto* o = std::get_if<cm::PartyChangeOwner>(&m.value)) {
-            out.push_back("owner " + std::to_string(o->new_owner_entity_id.value));
-        } else if (std::holds_alternative<cm::PartyLeave>(m.value)) {
-            out.push_back("leave");
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const cm::PartyKick& k) { out.push_back("kick " + std::to_string(k.character_id)); },
+                       [&](const cm::PartyChangeOwner& o) {
+                           out.push_back("owner " + std::to_string(o.new_owner_entity_id.value));
+                       },
+                       [&](const cm::PartyLeave&) { out.push_back("leave"); },
+                       [](const auto&) {},
+                   },
+                   m.value);
     }
     return out;
 }

@@ -1,10 +1,15 @@
 #include "src/ui/ui_respawn_system.hpp"
 
+#include <string>
+#include <variant>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 namespace {
@@ -15,11 +20,12 @@ namespace cm = vosk_game_common::client_message;
 std::string revives(const std::vector<vosk_game_common::ClientMessage>& sent) {
     std::string out;
     for (const auto& m : sent) {
-        if (std::holds_alternative<cm::ReviveSaveZone>(m.value)) {
-            out += 's';
-        } else if (std::holds_alternative<cm::ReviveCurrentZone>(m.value)) {
-            out += 'c';
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const cm::ReviveSaveZone&) { out += 's'; },
+                       [&](const cm::ReviveCurrentZone&) { out += 'c'; },
+                       [](const auto&) {},
+                   },
+                   m.value);
     }
     return out;
 }

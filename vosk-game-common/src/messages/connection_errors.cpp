@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "vosk-core/src/enumerators.hpp"
+
 namespace vosk_game_common {
 namespace {
 
@@ -23,6 +25,17 @@ constexpr std::array<std::string_view, 4> create_character_texts = {"Failed", "C
                                                                     "Invalid value", "No more free character slots"};
 constexpr std::array<std::string_view, 4> create_character_names = {"Failed", "AlreadyExists", "InvalidValue",
                                                                     "NoMoreSlots"};
+
+using vosk_core::has_enumerator_count;
+using vosk_core::names_every_enumerator;
+static_assert(names_every_enumerator<ConnectionRequestError, 3>(connection_request_names) &&
+              has_enumerator_count<ConnectionRequestError, connection_request_texts.size()>());
+static_assert(names_every_enumerator<LoginError, 4>(login_names) &&
+              has_enumerator_count<LoginError, login_texts.size()>());
+static_assert(names_every_enumerator<JoinServerError, 2>(join_server_names) &&
+              has_enumerator_count<JoinServerError, join_server_texts.size()>());
+static_assert(names_every_enumerator<CreateCharacterError, 4>(create_character_names) &&
+              has_enumerator_count<CreateCharacterError, create_character_texts.size()>());
 
 } // namespace
 

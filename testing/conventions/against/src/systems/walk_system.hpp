@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vosk_client {
+
+void walk_system();
+
+} // namespace vosk_client

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace vosk_client {
+
+struct UiBagState {};
+
+} // namespace vosk_client
