@@ -132,12 +132,13 @@ struct Value {
 TEST(TaskPool, a_pool_whose_last_reference_a_task_drops_ends_cleanly) {
     for (int round = 0; round < 50; ++round) {
         auto pool = std::make_shared<TaskPool>(3);
-        std::promise<void> dropped;
-        std::future<void> done = dropped.get_future();
+        // Shared with the task, which may still be inside `set_value` when the wait below returns.
+        auto dropped = std::make_shared<std::promise<void>>();
+        std::future<void> done = dropped->get_future();
         TaskPool& own = *pool;
-        (void)own.spawn([held = std::move(pool), &dropped]() mutable {
+        (void)own.spawn([held = std::move(pool), dropped]() mutable {
             held.reset();
-            dropped.set_value();
+            dropped->set_value();
         });
         ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "round " << round;
     }
