@@ -10,6 +10,7 @@
 
 #include "engine/asset/load_context.hpp"
 #include "vosk-core/src/limits.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -67,13 +68,15 @@ std::vector<Out> convert(const std::vector<In>& values, F f) {
 }
 
 void apply_bone_channel(ZmoAssetBone& bone, const Channel& channel) {
-    if (const auto* position = std::get_if<Channel::Position>(&channel.value)) {
-        bone.translation = convert<engine::Vec3>(position->values, to_world_position);
-    } else if (const auto* rotation = std::get_if<Channel::Rotation>(&channel.value)) {
-        bone.rotation = convert<engine::Quat>(rotation->values, to_world_rotation);
-    } else if (const auto* scale = std::get_if<Channel::Scale>(&channel.value)) {
-        bone.scale = scale->values;
-    }
+    std::visit(vosk_core::Overloaded{[&](const Channel::Position& position) {
+                                         bone.translation = convert<engine::Vec3>(position.values, to_world_position);
+                                     },
+                                     [&](const Channel::Rotation& rotation) {
+                                         bone.rotation = convert<engine::Quat>(rotation.values, to_world_rotation);
+                                     },
+                                     [&](const Channel::Scale& scale) { bone.scale = scale.values; },
+                                     [](const auto&) {}}, // the vertex channels of a morph motion
+               channel.value);
 }
 
 } // namespace
@@ -157,15 +160,16 @@ vosk_core::Result<ZmoTexturePacking> zmo_to_texture_asset(const vfr::ZmoFile& zm
     }
     packer.texels.assign(packer.width * vertices * 4, 0.0f);
     for (const auto& [index, channel] : zmo.channels) {
-        if (const auto* position = std::get_if<Channel::Position>(&channel.value)) {
-            packer.put_rgb(0, index, position->values, to_world_position);
-        } else if (const auto* normal = std::get_if<Channel::Normal>(&channel.value)) {
-            packer.put_rgb(zmo.num_frames, index, normal->values, to_world_axes);
-        } else if (const auto* uv = std::get_if<Channel::UV1>(&channel.value)) {
-            packer.put_uv(index, uv->values);
-        } else if (const auto* alpha = std::get_if<Channel::Alpha>(&channel.value)) {
-            texture.alphas = alpha->values;
-        }
+        std::visit(vosk_core::Overloaded{[&](const Channel::Position& position) {
+                                             packer.put_rgb(0, index, position.values, to_world_position);
+                                         },
+                                         [&](const Channel::Normal& normal) {
+                                             packer.put_rgb(zmo.num_frames, index, normal.values, to_world_axes);
+                                         },
+                                         [&](const Channel::UV1& uv) { packer.put_uv(index, uv.values); },
+                                         [&](const Channel::Alpha& alpha) { texture.alphas = alpha.values; },
+                                         [](const auto&) {}}, // the bone channels of a skeletal motion
+                   channel.value);
     }
     ZmoTexturePacking out{asset_header(zmo), packed_image(std::move(packer), vertices)};
     out.asset.animation_texture = std::move(texture);

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data/src/enum_names.hpp"
 #include "vosk-data/src/equipment_index.hpp"
 #include "vosk-data/src/item_reference.hpp"
@@ -206,21 +207,24 @@ struct PacketServerPickupItemDropResult {
         }
         static void write(auto& io,
                           const std::variant<PickedUpItem, vosk_game_common::Money, PickupItemDropError>& result) {
-            if (const auto* error = std::get_if<PickupItemDropError>(&result)) {
-                io("", static_cast<std::uint8_t>(static_cast<unsigned>(*error) + 1), wire::u8);
-                io("", std::uint16_t{0}, wire::u16);
-                io("", std::uint16_t{0}, wire::u16);
-                io("", std::uint32_t{0}, wire::u32);
-            } else if (const auto* money = std::get_if<vosk_game_common::Money>(&result)) {
-                io("", std::uint8_t{0}, wire::u8);
-                io("", std::uint16_t{0}, wire::u16);
-                io("", vosk_game_common::DroppedItem{*money}, wire::dropped_item_full);
-            } else {
-                const auto& picked = std::get<PickedUpItem>(result);
-                io("", std::uint8_t{0}, wire::u8);
-                io("", picked.item_slot, wire::item_slot_u16);
-                io("", picked.item, wire::required_item_full);
-            }
+            std::visit(vosk_core::Overloaded{[&](const PickupItemDropError& error) {
+                                                 io("", static_cast<std::uint8_t>(static_cast<unsigned>(error) + 1),
+                                                    wire::u8);
+                                                 io("", std::uint16_t{0}, wire::u16);
+                                                 io("", std::uint16_t{0}, wire::u16);
+                                                 io("", std::uint32_t{0}, wire::u32);
+                                             },
+                                             [&](const vosk_game_common::Money& money) {
+                                                 io("", std::uint8_t{0}, wire::u8);
+                                                 io("", std::uint16_t{0}, wire::u16);
+                                                 io("", vosk_game_common::DroppedItem{money}, wire::dropped_item_full);
+                                             },
+                                             [&](const PickedUpItem& picked) {
+                                                 io("", std::uint8_t{0}, wire::u8);
+                                                 io("", picked.item_slot, wire::item_slot_u16);
+                                                 io("", picked.item, wire::required_item_full);
+                                             }},
+                       result);
         }
     };
     static void fields(auto& io, auto& r) {

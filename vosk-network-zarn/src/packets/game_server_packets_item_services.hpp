@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/item_slot.hpp"
 #include "vosk-game-common/src/messages/game_errors.hpp"
@@ -132,11 +133,16 @@ struct PacketServerCraftItem {
                 } else {
                     io.fail(vosk_network_common::PacketError::InvalidPacket);
                 }
-            } else if (const auto* error = std::get_if<CraftInsertGemError>(&result)) {
-                io("", static_cast<std::uint8_t>(static_cast<unsigned>(*error) | 2), wire::u8);
             } else {
-                io("", std::uint8_t{1}, wire::u8);
-                io("", std::get<InsertGem>(result).update_items, wire::item_slot_list);
+                std::visit(vosk_core::Overloaded{[&](const CraftInsertGemError& error) {
+                                                     io("", static_cast<std::uint8_t>(static_cast<unsigned>(error) | 2),
+                                                        wire::u8);
+                                                 },
+                                                 [&](const InsertGem& insert) {
+                                                     io("", std::uint8_t{1}, wire::u8);
+                                                     io("", insert.update_items, wire::item_slot_list);
+                                                 }},
+                           result);
             }
         }
     };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-file-readers/src/reader.hpp"
 #include "vosk-game-common/src/active_status_effect.hpp"
@@ -73,15 +74,20 @@ struct PacketServerLearnSkillResult {
                 } else {
                     result = static_cast<LearnSkillError>(code == 0 ? 0 : code - 1);
                 }
-            } else if (const auto* error = std::get_if<LearnSkillError>(&result)) {
-                const auto index = static_cast<unsigned>(*error);
-                io("", static_cast<std::uint8_t>(index == 0 ? 0 : index + 1), wire::u8);
-                io.filler(wire::u8, std::uint8_t{0});
-                io.filler(wire::u16, std::uint16_t{0});
-                io.filler(wire::u16, std::uint16_t{0});
             } else {
-                io("", std::uint8_t{1}, wire::u8);
-                Success::fields(io, std::get<Success>(result));
+                std::visit(vosk_core::Overloaded{[&](const LearnSkillError& error) {
+                                                     const auto index = static_cast<unsigned>(error);
+                                                     io("", static_cast<std::uint8_t>(index == 0 ? 0 : index + 1),
+                                                        wire::u8);
+                                                     io.filler(wire::u8, std::uint8_t{0});
+                                                     io.filler(wire::u16, std::uint16_t{0});
+                                                     io.filler(wire::u16, std::uint16_t{0});
+                                                 },
+                                                 [&](const Success& success) {
+                                                     io("", std::uint8_t{1}, wire::u8);
+                                                     Success::fields(io, success);
+                                                 }},
+                           result);
             }
         }
     };

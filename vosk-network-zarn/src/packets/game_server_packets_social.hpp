@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/item.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 #include "vosk-game-common/src/messages/game_errors.hpp"
@@ -200,21 +201,17 @@ struct PacketServerPartyReply {
                 io("", code, wire::u8);
                 io("", id, wire::u32);
             };
-            if (const auto* accept_create = std::get_if<AcceptCreate>(&value)) {
-                entity(2, accept_create->entity_id);
-            } else if (const auto* accept_invite = std::get_if<AcceptInvite>(&value)) {
-                entity(3, accept_invite->entity_id);
-            } else if (const auto* reject = std::get_if<RejectInvite>(&value)) {
-                entity(reject->reason == PartyRejectInviteReason::Busy ? 1 : 4, reject->entity_id);
-            } else if (std::holds_alternative<Delete>(value)) {
-                character(5, 0);
-            } else if (const auto* change_owner = std::get_if<ChangeOwner>(&value)) {
-                entity(8, change_owner->entity_id);
-            } else if (const auto* kicked = std::get_if<MemberKicked>(&value)) {
-                character(0x80, kicked->character_id);
-            } else {
-                character(0x81, std::get<MemberDisconnect>(value).character_id);
-            }
+            std::visit(vosk_core::Overloaded{[&](const AcceptCreate& accept) { entity(2, accept.entity_id); },
+                                             [&](const AcceptInvite& accept) { entity(3, accept.entity_id); },
+                                             [&](const RejectInvite& reject) {
+                                                 entity(reject.reason == PartyRejectInviteReason::Busy ? 1 : 4,
+                                                        reject.entity_id);
+                                             },
+                                             [&](const Delete&) { character(5, 0); },
+                                             [&](const ChangeOwner& change) { entity(8, change.entity_id); },
+                                             [&](const MemberKicked& kicked) { character(0x80, kicked.character_id); },
+                                             [&](const MemberDisconnect& gone) { character(0x81, gone.character_id); }},
+                       value);
         }
     };
     static void fields(auto& io, auto& r) { io("value", r.value, Reply{}); }

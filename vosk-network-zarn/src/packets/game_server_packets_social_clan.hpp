@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vosk-core/src/expected.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-data/src/clan_member_position.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/character_state.hpp"
@@ -213,28 +214,37 @@ struct PacketServerClanCommand {
         }
         static void write(auto& io, const auto& value) {
             const auto code = [&](std::uint8_t sub_command) { io("", sub_command, wire::u8); };
-            if (const auto* info = std::get_if<ClanInfo>(&value)) {
-                code(clan_info);
-                ClanInfo::fields(io, *info);
-            } else if (const auto* update = std::get_if<ClanUpdateInfo>(&value)) {
-                code(update_info);
-                ClanUpdateInfo::fields(io, *update);
-            } else if (const auto* character = std::get_if<CharacterUpdateClan>(&value)) {
-                code(character_update_clan);
-                CharacterUpdateClan::fields(io, *character);
-            } else if (const auto* connected = std::get_if<ClanMemberConnected>(&value)) {
-                io.check("channel_id", [&] { return connected->channel_id != 0 && connected->channel_id <= 0xFF; });
-                code(member_connected);
-                status_fields(io, static_cast<std::uint8_t>(connected->channel_id), connected->name);
-            } else if (const auto* disconnected = std::get_if<ClanMemberDisconnected>(&value)) {
-                code(member_disconnected);
-                status_fields(io, std::uint8_t{0}, disconnected->name);
-            } else if (const auto* error = std::get_if<ClanCreateError>(&value)) {
-                code(static_cast<std::uint8_t>(create_error + static_cast<unsigned>(*error)));
-            } else {
-                code(member_list);
-                ClanMemberList::fields(io, std::get<ClanMemberList>(value));
-            }
+            std::visit(vosk_core::Overloaded{
+                           [&](const ClanInfo& info) {
+                               code(clan_info);
+                               ClanInfo::fields(io, info);
+                           },
+                           [&](const ClanUpdateInfo& update) {
+                               code(update_info);
+                               ClanUpdateInfo::fields(io, update);
+                           },
+                           [&](const CharacterUpdateClan& character) {
+                               code(character_update_clan);
+                               CharacterUpdateClan::fields(io, character);
+                           },
+                           [&](const ClanMemberConnected& connected) {
+                               io.check("channel_id",
+                                        [&] { return connected.channel_id != 0 && connected.channel_id <= 0xFF; });
+                               code(member_connected);
+                               status_fields(io, static_cast<std::uint8_t>(connected.channel_id), connected.name);
+                           },
+                           [&](const ClanMemberDisconnected& disconnected) {
+                               code(member_disconnected);
+                               status_fields(io, std::uint8_t{0}, disconnected.name);
+                           },
+                           [&](const ClanCreateError& error) {
+                               code(static_cast<std::uint8_t>(create_error + static_cast<unsigned>(error)));
+                           },
+                           [&](const ClanMemberList& list) {
+                               code(member_list);
+                               ClanMemberList::fields(io, list);
+                           }},
+                       value);
         }
         static void status_fields(auto& io, auto&& channel, auto& name) {
             io.ignored(wire::u8, std::uint8_t{0});

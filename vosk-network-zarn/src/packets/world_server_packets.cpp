@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-network-zarn/src/packets/packet_field_io.hpp"
 
 namespace vosk_network_zarn::world_server_packets {
@@ -42,13 +43,11 @@ PacketServerDeleteCharacterReply::Seconds::read(PacketReader& reader,
 
 void PacketServerDeleteCharacterReply::Seconds::write(PacketWriter& writer,
                                                       const std::variant<Failed, Cancelled, Started>& result) const {
-    std::uint32_t seconds = delete_failed;
-    if (std::holds_alternative<Cancelled>(result)) {
-        seconds = delete_cancelled;
-    } else if (const auto* started = std::get_if<Started>(&result)) {
-        seconds = delete_seconds_remaining(started->delete_time, now);
-    }
-    writer.write_u32(seconds);
+    writer.write_u32(
+        std::visit(vosk_core::Overloaded{
+                       [](const Failed&) { return delete_failed; }, [](const Cancelled&) { return delete_cancelled; },
+                       [&](const Started& started) { return delete_seconds_remaining(started.delete_time, now); }},
+                   result));
 }
 
 PacketResult<PacketServerDeleteCharacterReply>
