@@ -10,6 +10,7 @@
 
 #include "engine/ecs/entity.hpp"
 #include "engine/ecs/reflect.hpp"
+#include "vosk-core/src/enumerators.hpp"
 
 namespace vosk_client {
 
@@ -23,6 +24,7 @@ enum class NameTagType { Character, Monster, Npc };
 ENGINE_REFLECT_ENUM(NameTagType, Character, Monster, Npc)
 
 inline constexpr std::array<std::string_view, 3> name_tag_type_names = {"Character", "Monster", "Npc"};
+static_assert(vosk_core::names_every_enumerator<NameTagType, 3>(name_tag_type_names));
 
 // The type whose name is exactly `name` (case-sensitive), else none.
 [[nodiscard]] std::optional<NameTagType> name_tag_type_from_name(std::string_view name) noexcept;

@@ -181,13 +181,13 @@ void ui_hotbar_system(engine::Write<engine::GuiContext> gui, engine::Persistent<
     const std::size_t page = state->current_page % vosk_game_common::hotbar_page_count;
     const bool vertical = state->vertical;
 
-    std::array<std::optional<engine::Response>, 5> clicked;
+    std::array<std::optional<engine::Response>, 5> responses;
     DataBindings bindings;
     bindings.sound = sounds;
     bindings.visible = {{vertical_part, vertical},    {horizontal_part, !vertical},  {previous_horizontal, !vertical},
                         {next_horizontal, !vertical}, {previous_vertical, vertical}, {next_vertical, vertical}};
     for (std::int32_t id = layout_button; id <= next_vertical; ++id) {
-        bindings.response.emplace_back(id, &clicked[static_cast<std::size_t>(id - layout_button)]);
+        bindings.response.emplace_back(id, &responses[static_cast<std::size_t>(id - layout_button)]);
     }
     // Only an exchange writes the entries; reading them leaves the component unchanged.
     vosk_game_common::Hotbar entries = hotbar.get();
@@ -206,8 +206,7 @@ void ui_hotbar_system(engine::Write<engine::GuiContext> gui, engine::Persistent<
     }
 
     const auto was_clicked = [&](std::int32_t id) {
-        const auto& response = clicked[static_cast<std::size_t>(id - layout_button)];
-        return response && response->clicked;
+        return engine::clicked(responses[static_cast<std::size_t>(id - layout_button)]);
     };
     const std::size_t page_count = vosk_game_common::hotbar_page_count;
     if (was_clicked(next_horizontal) || was_clicked(next_vertical)) {

@@ -391,15 +391,15 @@ void ui_inventory_system(engine::Write<engine::GuiContext> gui, engine::Persiste
         }
         state->slots_changed = false;
     }
-    if (fold && fold->clicked) {
+    if (engine::clicked(fold)) {
         state->minimised = true;
         set_pane_y(*dialog, folding_pane_folded_y);
     }
-    if (unfold && unfold->clicked) {
+    if (engine::clicked(unfold)) {
         state->minimised = false;
         set_pane_y(*dialog, folding_pane_unfolded_y);
     }
-    if (drop_money && drop_money->clicked && inventory.money.value >= 1) {
+    if (engine::clicked(drop_money) && inventory.money.value >= 1) {
         number_input.send(NumberInputDialogEvent{
             .max_value = static_cast<std::uint64_t>(inventory.money.value),
             .ok_action =

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "vosk-core/src/enumerators.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace vosk_client::lua4 {
@@ -66,6 +67,7 @@ enum class Lua4Opcode : std::uint8_t {
 };
 
 inline constexpr unsigned lua4_opcode_count = 49;
+static_assert(vosk_core::has_enumerator_count<Lua4Opcode, lua4_opcode_count>());
 
 // Which operand fields an opcode carries.
 enum class Lua4OperandKind : std::uint8_t { None, U, S, AB };
