@@ -22,13 +22,15 @@ DrainStep drain(GameMessageContext& context, GameConnection& connection) {
     }
 }
 
-// In the game, a connection that ends without the client asking for it takes the player back to
-// the login screen with a message, instead of leaving a frozen world.
+// In the game, or while the character selection waits for the game server's join, a connection
+// that ends without the client asking for it takes the player back to the login screen with a
+// message, instead of leaving a frozen world or a "Connecting" window that never closes.
 void report_connection_lost(GameMessageContext& context, bool leaving) {
     const auto error = vosk_network_common::ConnectionError::ConnectionLost;
     vosk_core::logger(game_connection_log_target).warn("Game server connection error: {}", error);
     context.commands.remove_resource<GameConnection>();
-    if (context.app_state == AppState::Game && !leaving) {
+    const bool playing = context.app_state == AppState::Game || context.app_state == AppState::GameCharacterSelect;
+    if (playing && !leaving) {
         context.message_box_events.send(
             MessageBoxEvent{.message = fmt::format("Game server error: {}", error), .modal = true});
         context.next_app_state->set(AppState::GameLogin);

@@ -97,9 +97,10 @@ TEST(GameConnectionSystem, a_channel_closing_after_three_messages_applies_them_t
     EXPECT_EQ(w.log_lines(), std::vector<std::string>{std::string(lost_line)});
 }
 
-// In the game a lost connection shows a message box and goes back to the login screen, unless the
-// client itself was leaving; elsewhere the warning is all.
-TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the_game) {
+// In the game, and during the join from the character selection, a lost connection shows a message
+// box and goes back to the login screen, unless the client itself was leaving; elsewhere the
+// warning is all.
+TEST(GameConnectionSystem, a_lost_connection_in_the_game_or_its_join_is_shown_and_leads_to_the_login) {
     struct Case {
         AppState state;
         bool leaving;
@@ -108,7 +109,9 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the
     };
     for (const Case& c :
          {Case{AppState::Game, false, true, AppState::GameLogin}, Case{AppState::Game, true, false, AppState::Game},
-          Case{AppState::GameCharacterSelect, false, false, AppState::GameCharacterSelect}}) {
+          Case{AppState::GameCharacterSelect, false, true, AppState::GameLogin},
+          Case{AppState::GameCharacterSelect, true, false, AppState::GameCharacterSelect},
+          Case{AppState::GameLogin, false, false, AppState::GameLogin}}) {
         GameMessageWorld w(vosk_testing_game::sample_game_data(), c.state);
         w.world().resource_mut<GameConnection>()->leaving = c.leaving;
         w.close_channel();
