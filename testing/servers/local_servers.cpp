@@ -125,13 +125,20 @@ struct LocalServers::State {
     void serve(FakeServer& server, std::string_view name,
                const std::function<bool(FakeSession&, const Packet&)>& answer,
                const std::function<bool(FakeSession&)>& idle) {
+        std::size_t number = 0;
         while (!stopping) {
             auto session = server.accept(std::chrono::milliseconds(200));
             if (!session) {
                 continue;
             }
             opened(name);
+            ++number;
             std::string why = "the servers stop";
+            if (options.hooks.on_connect && options.hooks.on_connect(name, number, *session)) {
+                session->close();
+                closed(name, "taken over by the hook");
+                continue;
+            }
             while (!stopping) {
                 auto packet = session->receive(poll);
                 if (!packet) {
@@ -299,6 +306,8 @@ struct LocalServers::State {
     }
 
     void serve_game() {
+        constexpr std::uint16_t join_zone_request = 0x753;
+        std::size_t joins = 0;
         std::optional<LocalGame> play;
         const auto name = std::string_view("game");
         serve(
@@ -319,7 +328,14 @@ struct LocalServers::State {
                 }
                 auto answer = play->handle(packet, Clock::now());
                 log(name, answer.request);
-                return send(session, name, answer.packets);
+                if (!send(session, name, answer.packets)) {
+                    return false;
+                }
+                if (packet.command == join_zone_request && options.hooks.after_join_zone) {
+                    ++joins;
+                    return !options.hooks.after_join_zone(joins, session);
+                }
+                return true;
             },
             [&](FakeSession& session) {
                 if (!play) {

@@ -19,6 +19,18 @@
 
 namespace vosk_testing_servers {
 
+class FakeSession;
+
+// Where a test tool may take a session over from the servers' normal answers. A hook returns true
+// when it took the session over: the session is then closed and the server waits for the next.
+struct LocalServersHooks {
+    // A client connected to `server` ("login", "world" or "game"); `number` counts that server's
+    // sessions from 1.
+    std::function<bool(std::string_view server, std::size_t number, FakeSession& session)> on_connect;
+    // The game server answered the zone join of its session `number`.
+    std::function<bool(std::size_t number, FakeSession& session)> after_join_zone;
+};
+
 struct LocalServersOptions {
     vosk_network_zarn::PacketCodecKeys keys;
     std::uint16_t login_port = 29000; // 0 takes a free port
@@ -27,6 +39,7 @@ struct LocalServersOptions {
     // The client's process; the servers stop once it has ended.
     std::optional<int> client_pid;
     std::function<void(std::string_view)> log;
+    LocalServersHooks hooks;
 };
 
 class LocalServers {
