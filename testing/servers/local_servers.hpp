@@ -27,6 +27,8 @@ struct LocalServersHooks {
     // A client connected to `server` ("login", "world" or "game"); `number` counts that server's
     // sessions from 1.
     std::function<bool(std::string_view server, std::size_t number, FakeSession& session)> on_connect;
+    // A request reached `server`, before its answer; true ends the session without one.
+    std::function<bool(std::string_view server, std::uint16_t command, FakeSession& session)> on_request;
     // The game server answered the zone join of its session `number`.
     std::function<bool(std::size_t number, FakeSession& session)> after_join_zone;
 };
@@ -51,8 +53,10 @@ public:
     LocalServers& operator=(const LocalServers&) = delete;
 
     [[nodiscard]] std::uint16_t login_port() const;
-    // Serves until the client has gone or the time limit passed; why it stopped.
+    // Serves until the client has gone, the time limit passed or `stop` was called; why it stopped.
     std::string run();
+    // Ends `run` within a tenth of a second; thread-safe.
+    void stop();
 
     struct State;
 
