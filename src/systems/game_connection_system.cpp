@@ -9,9 +9,10 @@
 namespace vosk_client {
 namespace {
 
-// Receives and applies messages until the channel is empty or the drain ends.
+// Receives and applies messages until the channel is empty, the drain ends or this frame's share
+// is used up: a flood from the server is spread over frames instead of stopping them.
 DrainStep drain(GameMessageContext& context, GameConnection& connection) {
-    for (;;) {
+    for (std::size_t applied = 0; applied < game_messages_per_frame; ++applied) {
         auto message = connection.server_message_rx.try_recv();
         if (!message) {
             return message.error() == engine::TryRecvError::Empty ? DrainStep::Continue : DrainStep::ConnectionLost;
@@ -20,6 +21,7 @@ DrainStep drain(GameMessageContext& context, GameConnection& connection) {
             return step;
         }
     }
+    return DrainStep::Continue;
 }
 
 // In the game, or while the character selection waits for the game server's join, a connection
@@ -72,7 +74,12 @@ void game_connection_system(
     case DrainStep::Continue:
         break;
     case DrainStep::LoggedOut:
-        commands.remove_resource<GameConnection>();
+        // A logout the client did not ask for ends the session as a loss does.
+        if (connection.leaving) {
+            commands.remove_resource<GameConnection>();
+        } else {
+            report_connection_lost(context, false);
+        }
         break;
     case DrainStep::ConnectionLost:
         report_connection_lost(context, connection.leaving);
