@@ -116,8 +116,7 @@ public:
 
     // The first login is the automatic one, up to the server choice.
     void log_in_automatically() { app.insert_resource(AutoLogin{"tester", "any-password", 1, 1, std::nullopt}); }
-    // A later one as the login form sends it: the login, then the first channel once listed (an
-    // automatic login that the loss cut short may choose it first).
+    // A later one as the login form sends it: the login, then the first channel once listed.
     bool log_in_again() {
         send(LoginEvent{LoginEvent::Login{"tester", "any-password"}});
         const bool listed = until([&] {
@@ -222,6 +221,7 @@ TEST(LostConnectionSteps, every_step_lost_shows_its_message_comes_back_to_the_lo
         ASSERT_TRUE(road.until([&] { return !road.boxes().empty(); })) << "no message";
         EXPECT_EQ(road.boxes(), std::vector<std::string>{step.box});
         ASSERT_TRUE(road.until([&] { return road.at_login_form() && road.no_connection(); }));
+        EXPECT_FALSE(road.app.world().contains_resource<AutoLogin>()) << "the automatic login ends with its road";
         EXPECT_EQ(road.saves, 0);
         EXPECT_TRUE(*road.app.world().resource<Config>() == road.settings)
             << "the settings (the remembered user name, the inventory page order) changed";
