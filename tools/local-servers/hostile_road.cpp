@@ -113,7 +113,8 @@ bool send_all(FakeSession& session, const std::vector<Packet>& packets) {
     return true;
 }
 
-// `flood_count` spawns and moves within about a second, in bursts.
+// `flood_count` spawns and moves within about a second, in bursts: 2,000 monsters, each spawned again
+// and again under its id.
 bool flood(FakeSession& session) {
     const auto begin = Clock::now();
     constexpr std::size_t bursts = 20;
@@ -121,7 +122,7 @@ bool flood(FakeSession& session) {
         std::vector<Packet> packets;
         for (std::size_t i = 0; i < flood_count / bursts; ++i) {
             const std::size_t n = burst * (flood_count / bursts) + i;
-            const std::size_t id = 1000 + (n / 2) % 20000;
+            const std::size_t id = 1000 + (n / 2) % 2000;
             packets.push_back(n % 2 == 0 ? monster(id, 3, start + static_cast<float>(n % 700), start)
                                          : move(id, start, start + static_cast<float>(n % 900)));
         }
