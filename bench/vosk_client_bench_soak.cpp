@@ -2,10 +2,10 @@
 // 127.0.0.1, playing the road in a loop for a fixed time: the automatic login, the server list,
 // the character list and the selection, the zone join, a few seconds in the game with a walk, and
 // back to the login screen. Not a timing of one operation: the figures are the frames per second
-// and the resident memory over the first and the last minute of the run, and the memory's growth
-// between them. The run lasts VOSK_SOAK_SECONDS (default 1800); it is not run by CI. Under the
-// sanitizer build, run with ASAN_OPTIONS=quarantine_size_mb=16 so that the allocator's quarantine
-// does not read as growth.
+// and the resident memory over the first and the last minute of the run, the memory's growth
+// between them, and the machine's load average at both ends (the frame rate follows it). The run
+// lasts VOSK_SOAK_SECONDS (default 1800); it is not run by CI. Under the sanitizer build, run with
+// ASAN_OPTIONS=quarantine_size_mb=16 so that the allocator's quarantine does not read as growth.
 //
 //     VOSK_SOAK_SECONDS=1800 vosk_client_bench --benchmark_filter=soak
 
@@ -58,6 +58,14 @@ double resident_mib() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// The machine's one-minute load average: frames per second on a shared machine follow it.
+double load_average() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one_minute = 0.0;
+    loadavg >> one_minute;
+    return one_minute;
+}
+
 std::chrono::seconds soak_time() {
     const char* text = std::getenv("VOSK_SOAK_SECONDS");
     const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 1800;
@@ -79,6 +87,7 @@ struct Window {
     std::uint64_t frames_at_start = 0;
     double fps = 0.0;
     double resident = 0.0;
+    double load = 0.0;
     bool done = false;
 };
 
@@ -152,6 +161,7 @@ public:
             w.fps =
                 static_cast<double>(frames - w.frames_at_start) / std::chrono::duration<double>(now - w.start).count();
             w.resident = resident_mib();
+            w.load = load_average();
             w.done = true;
         }
     }
@@ -244,6 +254,8 @@ void BM_soak_road_loop(benchmark::State& state) {
             state.counters["fps_last_minute"] = last.fps;
             state.counters["rss_first_minute_MiB"] = first.resident;
             state.counters["rss_last_minute_MiB"] = last.resident;
+            state.counters["load_first_minute"] = first.load;
+            state.counters["load_last_minute"] = last.load;
             state.counters["rss_growth_percent"] =
                 first.resident > 0.0 ? (last.resident - first.resident) / first.resident * 100.0 : 0.0;
         }
