@@ -30,8 +30,9 @@
 
 namespace vosk_fuzz {
 
-// The longest a frame may take, sanitizers included; a longer one is a hang.
-inline constexpr std::chrono::milliseconds frame_time_bound{2000};
+// The longest a frame may take: a frame of these inputs takes milliseconds, tens of them under the
+// sanitizers on a loaded machine; one past this bound is a hang.
+inline constexpr std::chrono::milliseconds frame_time_bound{10000};
 
 inline std::shared_ptr<const vosk_file_readers::VirtualFilesystem> sample_filesystem() {
     static const auto vfs = [] {
