@@ -259,6 +259,7 @@ void BM_soak_road_loop(benchmark::State& state) {
             state.counters["rss_growth_percent"] =
                 first.resident > 0.0 ? (last.resident - first.resident) / first.resident * 100.0 : 0.0;
         }
+        servers.stop();
         serving.join();
         if (!error.empty()) {
             state.SkipWithError(error.c_str());
