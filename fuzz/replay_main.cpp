@@ -28,7 +28,10 @@ Bytes read_file(const std::filesystem::path& path) {
 // removed. The generator is seeded by the input index, so every run replays the same inputs.
 std::size_t run_damaged(const Bytes& seed, std::size_t index) {
     std::size_t runs = 0;
-    const std::size_t step = seed.size() > 4096 ? seed.size() / 4096 : 1;
+    const std::size_t budget = vosk_fuzz_replay_inputs_per_seed != nullptr ? vosk_fuzz_replay_inputs_per_seed() : 0;
+    const std::size_t prefixes = budget > 0 && budget < 4096 ? budget : 4096;
+    const std::size_t copies = budget > 0 && budget < 256 ? budget : 256;
+    const std::size_t step = seed.size() > prefixes ? seed.size() / prefixes : 1;
     for (std::size_t n = 0; n < seed.size(); n += step) {
         run(Bytes(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(n)));
         ++runs;
@@ -38,9 +41,9 @@ std::size_t run_damaged(const Bytes& seed, std::size_t index) {
     }
     std::mt19937 rng(static_cast<std::uint32_t>(index) * 7919u + 17u);
     const std::uint8_t extremes[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
-    for (int copy = 0; copy < 256; ++copy) {
+    for (std::size_t copy = 0; copy < copies; ++copy) {
         Bytes damaged = seed;
-        const int edits = 1 + copy % 4;
+        const int edits = 1 + static_cast<int>(copy % 4);
         for (int e = 0; e < edits && !damaged.empty(); ++e) {
             std::size_t at = rng() % damaged.size();
             switch (rng() % 4) {

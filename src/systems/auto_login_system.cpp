@@ -33,11 +33,13 @@ void auto_login_system(engine::Commands commands, engine::Persistent<AutoLoginSt
                        engine::MaybeRead<CharacterList> character_list, engine::MaybeRead<ServerList> server_list,
                        engine::MaybeRead<AutoLogin> auto_login, engine::EventOut<LoginEvent> login_events,
                        engine::EventOut<CharacterSelectEvent> character_select_events) {
+    AutoLoginState& step = *state;
+    // Whenever it is set anew, the automatic login starts from the beginning.
     if (!auto_login) {
+        step = AutoLoginState::AutoLoginStart;
         return;
     }
     const AppState current = app_state->get();
-    AutoLoginState& step = *state;
     switch (step) {
     case AutoLoginState::AutoLoginStart:
         if (current != AppState::GameLogin) {

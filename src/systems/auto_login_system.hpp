@@ -6,7 +6,8 @@
 // server when none is named); on the character-select screen plays the named character once the
 // list holds it; and when the application leaves character selection it removes `AutoLogin` and
 // starts over with the next one. A step that cannot go on waits without a word while the screens
-// take over, and goes on from where it stands after a manual step. Every frame, every state.
+// take over, and goes on from where it stands after a manual step. Removed before it is done (a
+// lost connection ends it), it starts from the beginning when set again. Every frame, every state.
 
 #include <cstdint>
 

@@ -9,9 +9,10 @@
 namespace vosk_client {
 namespace {
 
-// Receives and applies messages until the channel is empty or the drain ends.
+// Receives and applies messages until the channel is empty, the drain ends or this frame's share
+// is used up: a flood from the server is spread over frames instead of stopping them.
 DrainStep drain(GameMessageContext& context, GameConnection& connection) {
-    for (;;) {
+    for (std::size_t applied = 0; applied < game_messages_per_frame; ++applied) {
         auto message = connection.server_message_rx.try_recv();
         if (!message) {
             return message.error() == engine::TryRecvError::Empty ? DrainStep::Continue : DrainStep::ConnectionLost;
@@ -20,15 +21,18 @@ DrainStep drain(GameMessageContext& context, GameConnection& connection) {
             return step;
         }
     }
+    return DrainStep::Continue;
 }
 
-// In the game, a connection that ends without the client asking for it takes the player back to
-// the login screen with a message, instead of leaving a frozen world.
+// In the game, or while the character selection waits for the game server's join, a connection
+// that ends without the client asking for it takes the player back to the login screen with a
+// message, instead of leaving a frozen world or a "Connecting" window that never closes.
 void report_connection_lost(GameMessageContext& context, bool leaving) {
     const auto error = vosk_network_common::ConnectionError::ConnectionLost;
     vosk_core::logger(game_connection_log_target).warn("Game server connection error: {}", error);
     context.commands.remove_resource<GameConnection>();
-    if (context.app_state == AppState::Game && !leaving) {
+    const bool playing = context.app_state == AppState::Game || context.app_state == AppState::GameCharacterSelect;
+    if (playing && !leaving) {
         context.message_box_events.send(
             MessageBoxEvent{.message = fmt::format("Game server error: {}", error), .modal = true});
         context.next_app_state->set(AppState::GameLogin);
@@ -70,7 +74,12 @@ void game_connection_system(
     case DrainStep::Continue:
         break;
     case DrainStep::LoggedOut:
-        commands.remove_resource<GameConnection>();
+        // A logout the client did not ask for ends the session as a loss does.
+        if (connection.leaving) {
+            commands.remove_resource<GameConnection>();
+        } else {
+            report_connection_lost(context, false);
+        }
         break;
     case DrainStep::ConnectionLost:
         report_connection_lost(context, connection.leaving);

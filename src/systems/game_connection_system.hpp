@@ -1,16 +1,20 @@
 #pragma once
 
 // Applies what the game server sent. Once per frame, in the pre-update stage and in every state,
-// it empties the game connection's message channel without blocking and applies each message in
+// it takes the game connection's waiting messages without blocking, at most
+// `game_messages_per_frame` of them (the rest wait for the next frames), and applies each in
 // arrival order: spawns and removes entities, writes their next commands, keeps
 // `ClientEntityList`, inserts resources, sends events, and enters the game state on a zone join.
 // It holds no query: changes to existing entities are deferred world steps that run after it, in
 // the order queued, so events it sends directly come before anything a step does.
 //
 // A closed channel or a refused connection request ends the drain as a lost connection: a warning,
-// the connection removed, and, in the game state unless the client itself was leaving, a message
-// box and a return to the login screen. A logout removes the connection and leaves the rest of the
-// channel unread. Main thread.
+// the connection removed, and, in the game state or its join from the character selection unless
+// the client itself was leaving, a message box and a return to the login screen. A logout removes
+// the connection and leaves the rest of the channel unread; one the client did not ask for is a
+// lost connection. Main thread.
+
+#include <cstddef>
 
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
@@ -32,6 +36,9 @@
 #include "src/resources/server_connection.hpp"
 
 namespace vosk_client {
+
+// Far more than a server sends in a frame's time in play; a flood takes frames of this many.
+inline constexpr std::size_t game_messages_per_frame = 1000;
 
 // The connection's channel is received from without marking the resource changed.
 void game_connection_system(

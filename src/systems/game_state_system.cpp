@@ -1,5 +1,7 @@
 #include "src/systems/game_state_system.hpp"
 
+#include <unordered_set>
+
 #include "src/animation/animation_state.hpp"
 #include "src/components/free_camera.hpp"
 #include "src/systems/orbit_camera_system.hpp"
@@ -29,12 +31,24 @@ void game_state_enter_system(engine::Commands commands,
     }
 }
 
-void game_state_exit_system(engine::Commands commands, engine::Write<ClientEntityList> entity_list,
-                            engine::Query<engine::Data<engine::Entity>> live) {
+void game_state_exit_system(
+    engine::Commands commands, engine::Write<ClientEntityList> entity_list,
+    engine::Query<engine::Data<engine::Entity>> live,
+    engine::Query<engine::Data<engine::Entity>, engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>>>
+        game_entities) {
+    std::unordered_set<engine::Entity> despawned;
     for (const std::optional<engine::Entity>& slot : entity_list.get().entities) {
         // Entities the server removed are already gone.
-        if (slot && live.get(*slot)) {
+        if (slot && live.get(*slot) && despawned.insert(*slot).second) {
             commands.entity(*slot).despawn_recursive();
+        }
+    }
+    // The table does not name every entity of the game: a new session's start and a second zone
+    // join empty it and leave the entities in the world, and a second spawn under one id leaves
+    // the first unrecorded. They are the game's all the same and go with it.
+    for (const engine::Entity entity : game_entities) {
+        if (despawned.insert(entity).second) {
+            commands.entity(entity).despawn_recursive();
         }
     }
     *entity_list = ClientEntityList{};

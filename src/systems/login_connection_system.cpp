@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "src/resources/auto_login.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-network-common/src/connection.hpp"
 
@@ -130,6 +131,8 @@ void login_connection_system(engine::Commands commands, engine::MaybeRead<Accoun
     message_box_events.send(MessageBoxEvent{.message = fmt::format("Login error: {}", *error), .modal = true});
     commands.remove_resource<LoginConnection>();
     commands.remove_resource<ServerList>();
+    // An automatic login ends with its road; the form is the way back.
+    commands.remove_resource<AutoLogin>();
 }
 
 } // namespace vosk_client

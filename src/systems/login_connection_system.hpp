@@ -7,8 +7,8 @@
 // Channel lists go into the server list with this frame's commands, after the list itself, so one
 // that arrives in the frame of the login is kept. A refusal, a login error, a lost connection, or a
 // reply that cannot be answered ends the connection: a warning, a modal "Login error: …" box, and
-// the connection and the server list removed, which brings the login form back. Other messages are
-// logged and skipped. Main thread.
+// the connection, the server list and an automatic login removed, which brings the login form back.
+// Other messages are logged and skipped. Main thread.
 
 #include "engine/app/events.hpp"
 #include "engine/ecs/system.hpp"

@@ -131,6 +131,7 @@ void world_connection_system(engine::Commands commands, engine::MaybeWrite<World
     commands.remove_resource<WorldConnection>();
     commands.remove_resource<LoginConnection>();
     commands.remove_resource<ServerList>();
+    commands.remove_resource<AutoLogin>();
     commands.insert_resource(LoginState::Input);
     message_box_events.send(MessageBoxEvent{.message = fmt::format("World server error: {}", error), .modal = true});
     next_app_state->set(AppState::GameLogin);

@@ -7,8 +7,8 @@
 // become `WorldConnectionEvent`s; a selected character opens the game connection; a return to
 // character selection logs in again automatically with the same account, server and channel.
 // A refusal or a lost connection ends it: a warning, a modal "World server error: …" box, the
-// world and login connections and the server list removed, and the login form. Other messages
-// are logged and skipped. Main thread.
+// world and login connections, the server list and an automatic login removed, and the login form.
+// Other messages are logged and skipped. Main thread.
 
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"

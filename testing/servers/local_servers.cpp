@@ -75,6 +75,7 @@ struct LocalServers::State {
     Clock::time_point started = Clock::now();
     std::atomic<bool> stopping{false};
     std::atomic<bool> return_to_select{false};
+    std::atomic<bool> stop_requested{false};
 
     std::mutex mutex; // guards what follows
     std::size_t open_sessions = 0;
@@ -125,13 +126,20 @@ struct LocalServers::State {
     void serve(FakeServer& server, std::string_view name,
                const std::function<bool(FakeSession&, const Packet&)>& answer,
                const std::function<bool(FakeSession&)>& idle) {
+        std::size_t number = 0;
         while (!stopping) {
             auto session = server.accept(std::chrono::milliseconds(200));
             if (!session) {
                 continue;
             }
             opened(name);
+            ++number;
             std::string why = "the servers stop";
+            if (options.hooks.on_connect && options.hooks.on_connect(name, number, *session)) {
+                session->close();
+                closed(name, "taken over by the hook");
+                continue;
+            }
             while (!stopping) {
                 auto packet = session->receive(poll);
                 if (!packet) {
@@ -143,6 +151,10 @@ struct LocalServers::State {
                         continue;
                     }
                     why = packet.error();
+                    break;
+                }
+                if (options.hooks.on_request && options.hooks.on_request(name, packet->command, *session)) {
+                    why = "taken over by the hook";
                     break;
                 }
                 if (!answer(*session, *packet)) {
@@ -299,6 +311,8 @@ struct LocalServers::State {
     }
 
     void serve_game() {
+        constexpr std::uint16_t join_zone_request = 0x753;
+        std::size_t joins = 0;
         std::optional<LocalGame> play;
         const auto name = std::string_view("game");
         serve(
@@ -319,7 +333,14 @@ struct LocalServers::State {
                 }
                 auto answer = play->handle(packet, Clock::now());
                 log(name, answer.request);
-                return send(session, name, answer.packets);
+                if (!send(session, name, answer.packets)) {
+                    return false;
+                }
+                if (packet.command == join_zone_request && options.hooks.after_join_zone) {
+                    ++joins;
+                    return !options.hooks.after_join_zone(joins, session);
+                }
+                return true;
             },
             [&](FakeSession& session) {
                 if (!play) {
@@ -344,6 +365,10 @@ std::uint16_t LocalServers::login_port() const {
     return state_->login.port();
 }
 
+void LocalServers::stop() {
+    state_->stop_requested = true;
+}
+
 std::string LocalServers::run() {
     State& s = *state_;
     s.log("servers", fmt::format("login server on 127.0.0.1:{}, world on {}, game on {}", s.login.port(),
@@ -364,7 +389,9 @@ std::string LocalServers::run() {
     while (why.empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const auto now = Clock::now();
-        if (now - s.started >= s.options.time_limit) {
+        if (s.stop_requested) {
+            why = "stopped by its owner";
+        } else if (now - s.started >= s.options.time_limit) {
             why = fmt::format("the time limit of {} s has passed", s.options.time_limit.count());
         } else if (s.options.client_pid && ::kill(*s.options.client_pid, 0) != 0 && errno == ESRCH) {
             why = "the client's process has ended";

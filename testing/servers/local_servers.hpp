@@ -19,6 +19,20 @@
 
 namespace vosk_testing_servers {
 
+class FakeSession;
+
+// Where a test tool may take a session over from the servers' normal answers. A hook returns true
+// when it took the session over: the session is then closed and the server waits for the next.
+struct LocalServersHooks {
+    // A client connected to `server` ("login", "world" or "game"); `number` counts that server's
+    // sessions from 1.
+    std::function<bool(std::string_view server, std::size_t number, FakeSession& session)> on_connect;
+    // A request reached `server`, before its answer; true ends the session without one.
+    std::function<bool(std::string_view server, std::uint16_t command, FakeSession& session)> on_request;
+    // The game server answered the zone join of its session `number`.
+    std::function<bool(std::size_t number, FakeSession& session)> after_join_zone;
+};
+
 struct LocalServersOptions {
     vosk_network_zarn::PacketCodecKeys keys;
     std::uint16_t login_port = 29000; // 0 takes a free port
@@ -27,6 +41,7 @@ struct LocalServersOptions {
     // The client's process; the servers stop once it has ended.
     std::optional<int> client_pid;
     std::function<void(std::string_view)> log;
+    LocalServersHooks hooks;
 };
 
 class LocalServers {
@@ -38,8 +53,10 @@ public:
     LocalServers& operator=(const LocalServers&) = delete;
 
     [[nodiscard]] std::uint16_t login_port() const;
-    // Serves until the client has gone or the time limit passed; why it stopped.
+    // Serves until the client has gone, the time limit passed or `stop` was called; why it stopped.
     std::string run();
+    // Ends `run` within a tenth of a second; thread-safe.
+    void stop();
 
     struct State;
 

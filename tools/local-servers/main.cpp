@@ -1,14 +1,17 @@
 // vosk-local-servers [--port N] [--keys-out FILE] [--log FILE] [--port-file FILE]
-//                    [--client-pid PID] [--time-limit S] [--idle-limit S]
+//                    [--client-pid PID] [--time-limit S] [--idle-limit S] [--hostile]
 // A login, a world and a game server on 127.0.0.1 for the client to play against on generated
 // data. The codec keys are made up; `--keys-out` writes them as a keys file for the client's
 // settings (`keys_file` under `[filesystem]`). Every request is logged, to standard output and to
 // the `--log` file. Stops when the client's process ends, when no client has been connected for
-// the idle limit after one was, or at the time limit.
+// the idle limit after one was, or at the time limit. `--hostile` plays the normal road, then
+// lies and breaks (hostile_road.hpp).
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,7 @@
 
 #include "testing/servers/local_servers.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
+#include "tools/local-servers/hostile_road.hpp"
 
 namespace {
 
@@ -25,7 +29,8 @@ constexpr std::uint32_t keys_seed = 0x10CA15EE;
 
 int usage() {
     fmt::print(stderr, "usage: vosk-local-servers [--port N] [--keys-out FILE] [--log FILE] [--port-file FILE]\n"
-                       "                          [--client-pid PID] [--time-limit S] [--idle-limit S]\n");
+                       "                          [--client-pid PID] [--time-limit S] [--idle-limit S]"
+                       " [--hostile]\n");
     return 2;
 }
 
@@ -54,8 +59,13 @@ int main(int argc, char** argv) {
     std::string keys_out;
     std::string log_path;
     std::string port_file;
+    bool hostile = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--hostile") {
+            hostile = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return usage();
         }
@@ -99,7 +109,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    options.log = [log_file](std::string_view line) {
+    // The servers' threads and the hostile steps all write here.
+    auto log_mutex = std::make_shared<std::mutex>();
+    options.log = [log_file, log_mutex](std::string_view line) {
+        const std::lock_guard lock(*log_mutex);
         fmt::print("{}\n", line);
         std::fflush(stdout);
         if (log_file != nullptr) {
@@ -107,6 +120,12 @@ int main(int argc, char** argv) {
             std::fflush(log_file);
         }
     };
+    if (hostile) {
+        options.hooks =
+            vosk_local_servers::hostile_hooks([log = options.log](std::string_view server, std::string_view text) {
+                log(fmt::format("{}: {}", server, text));
+            });
+    }
     try {
         vosk_testing_servers::LocalServers servers(std::move(options));
         // Written once the servers listen, so that a script waiting for it can start the client.

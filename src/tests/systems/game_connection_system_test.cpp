@@ -61,17 +61,46 @@ TEST(GameConnectionSystem, applies_every_waiting_message_in_arrival_order_in_one
     EXPECT_EQ(std::get<CommandMove>(command->value).destination.x, 9.0f);
 }
 
+// A logout the client asked for ends the session quietly; one it did not ask for is a loss.
 TEST(GameConnectionSystem, logout_removes_the_connection_and_leaves_the_rest_of_the_channel_unread) {
+    for (const bool leaving : {true, false}) {
+        SCOPED_TRACE(leaving ? "asked for" : "not asked for");
+        GameMessageWorld w(vosk_testing_game::sample_game_data(), AppState::Game);
+        w.world().resource_mut<GameConnection>()->leaving = leaving;
+        w.apply({ServerMessage{monster(1, 1)}, ServerMessage{sm::LogoutSuccess{}}, ServerMessage{monster(2, 1)}});
+        EXPECT_FALSE(w.connected());
+        EXPECT_TRUE(w.entity(1));
+        EXPECT_FALSE(w.entity(2));
+        w.frame();
+        EXPECT_FALSE(w.entity(2));
+        if (leaving) {
+            EXPECT_TRUE(w.log_lines().empty());
+            EXPECT_TRUE(w.message_boxes().empty());
+            EXPECT_EQ(w.state(), AppState::Game);
+        } else {
+            EXPECT_EQ(w.log_lines(), std::vector<std::string>{std::string(lost_line)});
+            EXPECT_EQ(w.message_boxes(), std::vector<std::string>{"Game server error: connection lost"});
+            EXPECT_EQ(w.state(), AppState::GameLogin);
+        }
+    }
+}
+
+// A flood is applied a frame's share at a time, in order, and the frames go on meanwhile.
+TEST(GameConnectionSystem, a_flood_is_spread_over_frames_of_a_bounded_number_of_messages) {
     GameMessageWorld w(vosk_testing_game::sample_game_data(), AppState::Game);
-    w.apply({ServerMessage{monster(1, 1)}, ServerMessage{sm::LogoutSuccess{}}, ServerMessage{monster(2, 1)}});
-    EXPECT_FALSE(w.connected());
-    EXPECT_TRUE(w.entity(1));
-    EXPECT_FALSE(w.entity(2));
+    const std::size_t flood = 2 * game_messages_per_frame + 10;
+    for (std::size_t i = 0; i < flood; ++i) {
+        w.send(monster(1 + i, 1));
+    }
     w.frame();
-    EXPECT_FALSE(w.entity(2));
-    EXPECT_TRUE(w.log_lines().empty());
-    EXPECT_TRUE(w.message_boxes().empty());
-    EXPECT_EQ(w.state(), AppState::Game);
+    EXPECT_TRUE(w.entity(game_messages_per_frame));
+    EXPECT_FALSE(w.entity(game_messages_per_frame + 1));
+    w.frame();
+    EXPECT_TRUE(w.entity(2 * game_messages_per_frame));
+    EXPECT_FALSE(w.entity(2 * game_messages_per_frame + 1));
+    w.frame();
+    EXPECT_TRUE(w.entity(flood));
+    EXPECT_TRUE(w.connected());
 }
 
 TEST(GameConnectionSystem, a_refused_connection_request_is_a_lost_connection_whatever_its_error) {
@@ -97,9 +126,10 @@ TEST(GameConnectionSystem, a_channel_closing_after_three_messages_applies_them_t
     EXPECT_EQ(w.log_lines(), std::vector<std::string>{std::string(lost_line)});
 }
 
-// In the game a lost connection shows a message box and goes back to the login screen, unless the
-// client itself was leaving; elsewhere the warning is all.
-TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the_game) {
+// In the game, and during the join from the character selection, a lost connection shows a message
+// box and goes back to the login screen, unless the client itself was leaving; elsewhere the
+// warning is all.
+TEST(GameConnectionSystem, a_lost_connection_in_the_game_or_its_join_is_shown_and_leads_to_the_login) {
     struct Case {
         AppState state;
         bool leaving;
@@ -108,7 +138,9 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_is_shown_and_leaves_the
     };
     for (const Case& c :
          {Case{AppState::Game, false, true, AppState::GameLogin}, Case{AppState::Game, true, false, AppState::Game},
-          Case{AppState::GameCharacterSelect, false, false, AppState::GameCharacterSelect}}) {
+          Case{AppState::GameCharacterSelect, false, true, AppState::GameLogin},
+          Case{AppState::GameCharacterSelect, true, false, AppState::GameCharacterSelect},
+          Case{AppState::GameLogin, false, false, AppState::GameLogin}}) {
         GameMessageWorld w(vosk_testing_game::sample_game_data(), c.state);
         w.world().resource_mut<GameConnection>()->leaving = c.leaving;
         w.close_channel();

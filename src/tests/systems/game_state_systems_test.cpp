@@ -114,6 +114,26 @@ TEST(GameStateSystems, entering_follows_the_player_and_leaving_twice_leaves_noth
     EXPECT_EQ(left, 0u);
 }
 
+// A new session's start, a second zone join or a second spawn under one id leaves server entities
+// out of the table; leaving the game takes them too, and the player whose join never came.
+TEST(GameStateSystems, leaving_despawns_the_server_entities_the_table_lost_and_an_unjoined_player) {
+    GameStateApp g;
+    const engine::Entity listed = g.spawn_listed(40);
+    const engine::Entity lost = g.app.world().spawn(ClientEntity{gc::ClientEntityId{41}, ClientEntityType::Monster});
+    const engine::Entity lost_child = g.app.world().spawn(engine::Transform{});
+    engine::set_parent(g.app.world(), lost_child, lost);
+    const engine::Entity player = g.app.world().spawn(PlayerCharacter{});
+    g.app.world().resource_mut<ClientEntityList>()->local_player = player;
+    const engine::Entity scenery = g.app.world().spawn(engine::Transform{});
+    g.go(AppState::Game);
+    g.go(AppState::GameLogin);
+    for (const engine::Entity e : {listed, lost, lost_child, player}) {
+        EXPECT_FALSE(g.app.world().contains(e));
+    }
+    EXPECT_TRUE(g.app.world().contains(scenery));
+    EXPECT_TRUE(g.app.world().contains(g.camera));
+}
+
 TEST(GameStateSystems, a_viewer_keeps_the_entities_and_entry_without_a_player_keeps_the_camera) {
     GameStateApp g;
     g.go(AppState::Game);

@@ -328,6 +328,26 @@ TEST(AutoLoginSystem, logs_in_then_waits_for_the_configured_channel_and_chooses_
     EXPECT_EQ(w.seen<LoginEvent>().size(), 2u);
 }
 
+// A login server lost mid-way ends the automatic login; set again, it logs in from the start
+// instead of waiting for a server list at the step where the loss left it.
+TEST(AutoLoginSystem, a_lost_login_ends_it_and_a_new_one_starts_from_the_login) {
+    LoginWorld w;
+    w.world().insert_resource(AutoLogin{"alice", "s3cret-pw", 9, 1, std::nullopt});
+    w.frame();
+    w.frame();
+    ServerEnd end = test::connect<LoginConnection>(w.app);
+    end.close();
+    w.frame();
+    w.frame();
+    EXPECT_FALSE(w.has<AutoLogin>());
+    EXPECT_EQ(w.login_state(), LoginState::Input);
+    w.world().insert_resource(AutoLogin{"alice", "s3cret-pw", 9, 1, std::nullopt});
+    w.frame();
+    w.frame();
+    const LoginEvent log_in{LoginEvent::Login{"alice", "s3cret-pw"}};
+    EXPECT_EQ(w.seen<LoginEvent>(), (std::vector<LoginEvent>{log_in, log_in}));
+}
+
 TEST(AutoLoginSystem, without_a_configured_server_takes_only_a_lone_channel_of_a_lone_server) {
     for (const std::size_t channels : {1u, 2u}) {
         LoginWorld w;
