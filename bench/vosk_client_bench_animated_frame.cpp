@@ -18,7 +18,7 @@
 #include "engine/transform/visibility.hpp"
 #include "src/animation/animation_state.hpp"
 #include "src/animation/vosk_animation_plugin.hpp"
-#include "src/model_loader.hpp"
+#include "src/model_loader/model_loader.hpp"
 #include "src/render/object_material.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "testing/app/test_app.hpp"

@@ -14,9 +14,9 @@
 #include "engine/app/events.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/world.hpp"
-#include "src/systems/ability_values_system.hpp"
-#include "src/systems/pending_damage_system.hpp"
-#include "src/systems/projectile_system.hpp"
+#include "src/systems/combat/ability_values_system.hpp"
+#include "src/systems/combat/pending_damage_system.hpp"
+#include "src/systems/combat/projectile_system.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 
 namespace {

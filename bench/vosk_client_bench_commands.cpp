@@ -17,10 +17,10 @@
 #include "engine/asset/memory_reader.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/world.hpp"
-#include "src/systems/collision_system.hpp"
-#include "src/systems/command_system.hpp"
-#include "src/systems/facing_direction_system.hpp"
-#include "src/systems/update_position_system.hpp"
+#include "src/systems/commands/collision_system.hpp"
+#include "src/systems/commands/command_system.hpp"
+#include "src/systems/commands/facing_direction_system.hpp"
+#include "src/systems/commands/update_position_system.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 
 namespace {

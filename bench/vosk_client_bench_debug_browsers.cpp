@@ -17,7 +17,7 @@
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "src/resources/ui_resources.hpp"
-#include "src/ui/ui_debug_item_list_system.hpp"
+#include "src/ui/debug/ui_debug_item_list_system.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/ui/dialog_loader.hpp"
+#include "src/ui/shell/dialog_loader.hpp"
 #include "testing/files/sample_layout.hpp"
 
 namespace {

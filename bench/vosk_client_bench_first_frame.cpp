@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/app/app.hpp"
+#include "src/app/client_app.hpp"
 #include "src/core/app_state.hpp"
-#include "src/lib/client_app.hpp"
-#include "src/lib/config/config.hpp"
+#include "src/settings/config.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "engine/app/system_config.hpp"
 #include "engine/transform/propagate.hpp"
 #include "src/render/world_ui.hpp"
-#include "src/systems/name_tag_system.hpp"
-#include "src/systems/name_tag_update_systems.hpp"
-#include "src/systems/name_tag_visibility_system.hpp"
-#include "src/tests/systems/name_tag_fixture.hpp"
+#include "src/systems/name_tags/name_tag_system.hpp"
+#include "src/systems/name_tags/name_tag_update_systems.hpp"
+#include "src/systems/name_tags/name_tag_visibility_system.hpp"
+#include "src/tests/systems/name_tags/name_tag_fixture.hpp"
 
 namespace {
 

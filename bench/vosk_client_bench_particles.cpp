@@ -11,7 +11,7 @@
 
 #include "engine/ecs/world.hpp"
 #include "engine/tasks/task_pool.hpp"
-#include "src/systems/particle_sequence_system.hpp"
+#include "src/systems/effects/particle_sequence_system.hpp"
 
 namespace {
 

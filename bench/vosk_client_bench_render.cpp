@@ -14,8 +14,8 @@
 #include "engine/render/render_plugin.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/mesh_asset/zms_asset_loader.hpp"
 #include "src/render/object_material.hpp"
-#include "src/zms_asset_loader.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "testing/sample_data/sample_data.hpp"
 

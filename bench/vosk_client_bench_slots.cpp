@@ -7,7 +7,7 @@
 
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
-#include "src/ui/drag_and_drop_slot.hpp"
+#include "src/ui/shell/drag_and_drop_slot.hpp"
 
 namespace {
 

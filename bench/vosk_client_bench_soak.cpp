@@ -23,10 +23,9 @@
 #include <fmt/format.h>
 
 #include "engine/app/events.hpp"
+#include "src/app/client_app.hpp"
 #include "src/core/app_state.hpp"
 #include "src/events/character_select_event.hpp"
-#include "src/lib/client_app.hpp"
-#include "src/lib/config/config.hpp"
 #include "src/resources/auto_login.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/resources/character_select_state.hpp"
@@ -34,6 +33,7 @@
 #include "src/resources/login_resources.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_connection.hpp"
+#include "src/settings/config.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/memory_device.hpp"
 #include "testing/sample_data/sample_data.hpp"

@@ -42,8 +42,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/vosk_client_bench_heap.hpp"
-#include "src/lib/startup/allocator_policy.hpp"
-#include "src/lib/startup/game_data_loader.hpp"
+#include "src/startup/allocator_policy.hpp"
+#include "src/startup/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
 

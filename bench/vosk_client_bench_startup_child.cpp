@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "src/lib/startup/allocator_policy.hpp"
+#include "src/startup/allocator_policy.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <fmt/format.h>
 
 #include "engine/asset/load_context.hpp"
-#include "src/lib/startup/allocator_policy.hpp"
-#include "src/vfs_asset_io.hpp"
+#include "src/asset_io/vfs_asset_io.hpp"
+#include "src/startup/allocator_policy.hpp"
 #include "src/zone_loader/terrain_block.hpp"
 #include "src/zone_loader/zone_loader.hpp"
 #include "testing/files/him_writer.hpp"

@@ -89,24 +89,28 @@ function(vosk_precompile_headers target)
   endif()
 endfunction()
 
-# vosk_unity_build(<target> [BATCH n] [MAX_BATCH n] [SKIP files…] [HEAVY files…]): with a batch
-# size above 1 (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set; at most
-# MAX_BATCH), the target's units are compiled that many at a time, each batch as one unit. The
-# units of a target parse most of the same headers and instantiate the same framework templates; a
-# batch does it once. Files in a batch share a scope, so
-# names in anonymous namespaces and file-level statics must differ between the files of the target,
-# and a `using namespace` or macro of one file reaches the files after it (a clash shows as a
-# redefinition, an ambiguity or a -Wshadow error in a "unity_N_cxx.cxx": give the name the meaning
-# it has in its file, or share one helper in the tests' fixture header). SKIP names files that stay
-# units of their own: coroutine code (GCC warns of coroutine frames holding file-local types outside
-# their main file) and files whose system headers define macros (Xlib's None, Bool, Status).
-# HEAVY balances the batches: a file that alone costs about as much as two others (the tests that
-# start a whole client app, drive a connection or draw; the client's plugins, windows and
-# materials) counts as two files. The files then fill the batches in file order, so that
-# neighbours sharing a fixture still meet: a batch of four takes two heavy files, one with two
-# others, or four others (the unit files are then named unity_batch_N_cxx.cxx).
+# vosk_unity_build(<target> [BATCH n] [MAX_BATCH n] [SKIP files…]): with a batch size above 1
+# (BATCH, else VOSK_UNITY_BATCH, which the CI and release presets set; at most MAX_BATCH), the
+# target's units are compiled several at a time, each batch as one unit. The units of a target parse
+# most of the same headers and instantiate the same framework templates; a batch does it once.
+#
+# A batch never spans two folders: the files of one folder fill its batches in name order, so a
+# file added or removed re-deals only its own folder's batches, and files in a batch share a scope
+# only with files of their own folder (names in anonymous namespaces, file-level statics, a `using
+# namespace` or a macro must be unique within the folder; a clash shows as a redefinition, an
+# ambiguity or a -Wshadow error in a "unity_<folder>_N_cxx.cxx").
+#
+# Rules rather than lists decide the rest, from each file's text:
+# - a file longer than VOSK_UNITY_LINES lines counts as two files, one longer than twice that as
+#   three (a long file is a long unit: tests that start a whole client, drive a connection or draw);
+#   a file that alone fills a batch is a unit of its own;
+# - coroutine code stays alone (`co_await`, `co_return`, `co_yield`, `asio::awaitable`: GCC warns
+#   of coroutine frames holding file-local types outside their main file), and so do files that
+#   include Xlib (`<X11/`), whose macros (None, Bool, Status) would reach the files after them.
+# SKIP names further files that stay alone.
+set(VOSK_UNITY_LINES 300 CACHE STRING "Lines above which a file counts as two in a unity batch")
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "BATCH;MAX_BATCH" "SKIP;HEAVY" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH;MAX_BATCH" "SKIP" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
     set(ARG_BATCH ${VOSK_UNITY_BATCH})
   endif()
@@ -116,48 +120,57 @@ function(vosk_unity_build target)
   if(NOT ARG_BATCH GREATER 1 OR VOSK_AFL)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
-  if(ARG_SKIP)
-    set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-  endif()
-  if(NOT ARG_HEAVY)
-    return()
-  endif()
-  # CMake's GROUP mode compiles a file without a UNITY_GROUP alone, so every batched file gets one.
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(skipped)
   foreach(file IN LISTS ARG_SKIP)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
     list(APPEND skipped "${file}")
   endforeach()
-  set(heavy)
-  foreach(file IN LISTS ARG_HEAVY)
-    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
-    if(NOT EXISTS "${file}")
-      message(FATAL_ERROR "vosk_unity_build(${target}): the heavy file ${file} does not exist")
-    endif()
-    list(APPEND heavy "${file}")
-  endforeach()
+  math(EXPR long_lines "${VOSK_UNITY_LINES} * 2")
   get_target_property(sources ${target} SOURCES)
-  set(group 0)
-  set(filled 0)
+  set(files)
   foreach(file IN LISTS sources)
     cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE file)
-    if(NOT file MATCHES "\\.cpp$" OR file IN_LIST skipped)
+    if(file MATCHES "\\.cpp$")
+      list(APPEND files "${file}")
+    endif()
+  endforeach()
+  list(SORT files)
+  set(folder "")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines)
+    list(LENGTH lines line_count)
+    file(STRINGS "${file}" alone REGEX "co_await|co_return|co_yield|asio::awaitable|#[ \t]*include[ \t]*<X11/")
+    if(file IN_LIST skipped OR alone)
+      set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       continue()
     endif()
     set(weight 1)
-    if(file IN_LIST heavy)
+    if(line_count GREATER long_lines)
+      set(weight 3)
+    elseif(line_count GREATER VOSK_UNITY_LINES)
       set(weight 2)
+    endif()
+    if(weight GREATER_EQUAL ARG_BATCH)
+      set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      continue()
+    endif()
+    cmake_path(GET file PARENT_PATH file_folder)
+    if(NOT file_folder STREQUAL folder)
+      set(folder "${file_folder}")
+      cmake_path(RELATIVE_PATH file_folder BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE name)
+      string(MAKE_C_IDENTIFIER "${name}" name)
+      set(index 0)
+      set(filled 0)
     endif()
     math(EXPR filled "${filled} + ${weight}")
     if(filled GREATER ARG_BATCH)
-      math(EXPR group "${group} + 1")
+      math(EXPR index "${index} + 1")
       set(filled ${weight})
     endif()
-    set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${group}")
+    set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${name}_${index}")
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
 function(_vosk_glob_sources out dir)
@@ -199,20 +212,19 @@ function(vosk_add_library name)
 endfunction()
 
 # vosk_add_tests(<library> [DEPS targets…] [LABELS labels…] [EXCLUDE_SUITES suites…] [PCH headers…]
-#                [UNITY_BATCH n] [UNITY_SKIP files…] [UNITY_HEAVY files…])
+#                [UNITY_BATCH n])
 # One test executable, <library>_tests, from tests/*.cpp of the calling folder, and one CTest entry
 # per test suite (cmake/test_suites.cmake). An executable of 40 files or more precompiles
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
-# VOSK_UNITY_BATCH units (0: one unit per file); UNITY_SKIP files stay single, UNITY_HEAVY files
-# count as two files (vosk_unity_build's HEAVY). Every entry runs through test-env.sh
+# VOSK_UNITY_BATCH units (0: one unit per file), by vosk_unity_build's rules. Every entry runs through test-env.sh
 # (cmake/test-env.sh.in), which gives it a fresh HOME and XDG folders, the headless platform
 # settings and the build's shader cache. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS;LABELS;EXCLUDE_SUITES;PCH;UNITY_SKIP;UNITY_HEAVY" ${ARGN})
+  cmake_parse_arguments(ARG "" "UNITY_BATCH" "DEPS;LABELS;EXCLUDE_SUITES;PCH" ${ARGN})
   if("${ARG_UNITY_BATCH}" STREQUAL "")
     set(ARG_UNITY_BATCH ${VOSK_UNITY_TEST_BATCH})
   endif()
@@ -229,7 +241,7 @@ function(vosk_add_tests library)
   if(count GREATER_EQUAL 40)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
   endif()
-  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SKIP ${ARG_UNITY_SKIP} HEAVY ${ARG_UNITY_HEAVY})
+  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH})
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}

@@ -18,10 +18,10 @@
 
 #include "engine/app/state.hpp"
 #include "engine/tasks/channel.hpp"
-#include "src/lib/client_app.hpp"
-#include "src/lib/startup/network_thread_start.hpp"
+#include "src/app/client_app.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_connection.hpp"
+#include "src/startup/network_thread_start.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/memory_device.hpp"
 #include "testing/sample_data/sample_data.hpp"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_target.hpp"
-#include "src/lib/config/config_file.hpp"
+#include "src/settings/config_file.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_target.hpp"
 #include "src/scripting/lua4/lua4_function.hpp"
-#include "src/ui/conversation_page.hpp"
+#include "src/ui/quests/conversation_page.hpp"
 #include "testing/files/ltb_writer.hpp"
 #include "testing/sample_data/event_files.hpp"
 #include "vosk-file-readers/src/con.hpp"

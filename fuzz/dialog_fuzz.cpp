@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_target.hpp"
-#include "src/ui/dialog_loader.hpp"
+#include "src/ui/shell/dialog_loader.hpp"
 #include "testing/files/layout_writer.hpp"
 #include "testing/files/sample_layout.hpp"
 

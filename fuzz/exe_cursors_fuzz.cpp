@@ -1,7 +1,7 @@
 // The cursor groups of an executable, assembled and decoded.
 
 #include "fuzz/fuzz_target.hpp"
-#include "src/ui/exe_resource_loader.hpp"
+#include "src/ui/shell/exe_resource_loader.hpp"
 #include "testing/files/cursor_executable_writer.hpp"
 #include "testing/files/ico_writer.hpp"
 #include "testing/files/png_writer.hpp"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "fuzz/fuzz_target.hpp"
-#include "src/lib/config/keys_file.hpp"
+#include "src/settings/keys_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (const auto keys = vosk_client::parse_keys_file({reinterpret_cast<const char*>(data), size})) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.hpp"
-#include "src/animation/zmo_asset_loader.hpp"
+#include "src/motion_asset/zmo_asset_loader.hpp"
 #include "testing/files/zmo_writer.hpp"
 #include "vosk-core/src/limits.hpp"
 

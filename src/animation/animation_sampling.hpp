@@ -9,7 +9,7 @@
 
 #include "engine/core/math.hpp"
 #include "src/animation/animation_state.hpp"
-#include "src/animation/zmo_asset.hpp"
+#include "src/motion_asset/zmo_asset.hpp"
 
 namespace vosk_client {
 

@@ -7,7 +7,7 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/transform/propagate.hpp"
 #include "src/animation/animation_systems.hpp"
-#include "src/animation/zmo_asset_loader.hpp"
+#include "src/motion_asset/zmo_asset_loader.hpp"
 
 namespace vosk_client {
 

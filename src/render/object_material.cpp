@@ -8,11 +8,11 @@
 #include "engine/render/draw_context.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/mesh_asset/zms_asset_loader.hpp"
 #include "src/render/material_common.hpp"
 #include "src/render/shader_modules.hpp"
 #include "src/render/shaders/object_material_glsl.hpp"
 #include "src/render/zone_lighting.hpp"
-#include "src/zms_asset_loader.hpp"
 
 namespace vosk_client {
 

@@ -12,7 +12,7 @@
 #include "engine/asset/handle.hpp"
 #include "engine/render/cpu/image.hpp"
 #include "engine/render/material.hpp"
-#include "src/resources/zone_time.hpp"
+#include "src/core/zone_time.hpp"
 
 namespace engine {
 class World;

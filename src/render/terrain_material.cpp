@@ -4,11 +4,11 @@
 
 #include "engine/render/draw_context.hpp"
 #include "engine/render/render_plugin.hpp"
+#include "src/mesh_asset/zms_asset_loader.hpp"
 #include "src/render/material_common.hpp"
 #include "src/render/shader_modules.hpp"
 #include "src/render/shaders/terrain_material_glsl.hpp"
 #include "src/render/zone_lighting.hpp"
-#include "src/zms_asset_loader.hpp"
 
 namespace vosk_client {
 

@@ -11,7 +11,7 @@
 
 #include "engine/asset/handle.hpp"
 #include "engine/ecs/entity.hpp"
-#include "src/animation/zmo_asset.hpp"
+#include "src/motion_asset/zmo_asset.hpp"
 
 namespace vosk_client {
 

@@ -7,11 +7,11 @@
 #include "engine/render/components.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/animation/animation_state.hpp"
-#include "src/animation/zmo_asset_loader.hpp"
 #include "src/audio/sound_radius.hpp"
 #include "src/audio/spatial_sound.hpp"
 #include "src/components/zone_interactive_object.hpp"
-#include "src/effect_loader.hpp"
+#include "src/effect_loader/effect_loader.hpp"
+#include "src/motion_asset/zmo_asset_loader.hpp"
 #include "src/zone_loader/zone_objects.hpp"
 
 namespace vosk_client {

@@ -9,9 +9,9 @@
 #include "src/animation/animation_state.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/effect.hpp"
-#include "src/effect_loader.hpp"
+#include "src/effect_loader/effect_loader.hpp"
+#include "src/model_loader/zsc_object_material.hpp"
 #include "src/zone_loader/zone_objects.hpp"
-#include "src/zsc_object_material.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {

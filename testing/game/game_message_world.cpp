@@ -15,7 +15,7 @@
 #include "src/events/quest_trigger_event.hpp"
 #include "src/events/use_item_event.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/systems/game_connection_system.hpp"
+#include "src/systems/game_connection/game_connection_system.hpp"
 
 namespace vosk_testing_game {
 namespace {

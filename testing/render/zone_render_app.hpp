@@ -13,7 +13,7 @@
 #include "engine/core/math.hpp"
 #include "engine/ecs/entity.hpp"
 #include "engine/render/renderer.hpp"
-#include "src/resources/zone_time.hpp"
+#include "src/core/zone_time.hpp"
 #include "testing/app/test_app.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/vfs.hpp"

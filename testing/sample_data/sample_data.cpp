@@ -87,6 +87,13 @@ WrittenSampleData::~WrittenSampleData() {
     std::filesystem::remove_all(folder_, error);
 }
 
+std::shared_ptr<const vosk_file_readers::VirtualFilesystem> small_sample_filesystem() {
+    static const SampleDataTree tree = build_sample_data(SampleSize::Small);
+    auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
+    add_to_device(tree, *memory);
+    return std::make_shared<const vosk_file_readers::VirtualFilesystem>(one_device(std::move(memory)));
+}
+
 vosk_file_readers::VirtualFilesystem WrittenSampleData::memory_filesystem() const {
     auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
     add_to_device(tree_, *memory);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ void add_to_device(const SampleDataTree& tree, vosk_testing_files::MemoryDevice&
 
 // Writes every file below `out` (created when missing), with the data path's folders as folders.
 [[nodiscard]] vosk_core::Result<void> write_sample_data(const SampleDataTree& tree, const std::filesystem::path& out);
+
+// The small tree (built once per process) in a filesystem of one in-memory device, shared as the
+// client holds its data.
+[[nodiscard]] std::shared_ptr<const vosk_file_readers::VirtualFilesystem> small_sample_filesystem();
 
 // A generated tree held in memory and written below a new folder of the system's temporary folder
 // ("<name>-<process id>"), for benchmarks that read it both ways. The folder is removed with

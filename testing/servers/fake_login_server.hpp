@@ -98,4 +98,9 @@ private:
     bool finished_ = false;
 };
 
+// What a scripted play came to, for a test's expectation: "played", or the play's error.
+inline std::string outcome(const std::expected<void, std::string>& played) {
+    return played ? "played" : played.error();
+}
+
 } // namespace vosk_testing_servers

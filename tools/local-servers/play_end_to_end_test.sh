@@ -88,7 +88,7 @@ click() {
   xdotool mouseup 1
 }
 
-window=$("$(dirname "$0")/../../src/tests/lib/wait_for_client_window.sh" "$client_pid" vosk-offline-client 120) ||
+window=$("$(dirname "$0")/../../src/tests/app/wait_for_client_window.sh" "$client_pid" vosk-offline-client 120) ||
   fail "no client window"
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 width=${geometry%x*}

@@ -20,7 +20,7 @@
 #include "src/resources/network_thread.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_connection.hpp"
-#include "src/systems/network_thread_system.hpp"
+#include "src/systems/network_thread/network_thread_system.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
 

@@ -15,21 +15,21 @@
 #include "engine/render/camera_math.hpp"
 #include "engine/render/components.hpp"
 #include "engine/window/window.hpp"
+#include "src/app/run_client.hpp"
 #include "src/components/character_model.hpp"
 #include "src/components/collider.hpp"
 #include "src/events/login_event.hpp"
-#include "src/lib/config/config.hpp"
-#include "src/lib/run_client.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/resources/character_select_state.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/game_data.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_configuration.hpp"
+#include "src/settings/config.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "src/tests/render/client_render.hpp"
 #include "src/tests/render/generated_tree.hpp"
-#include "src/tests/systems/login_test_world.hpp"
+#include "src/tests/systems/login/login_test_world.hpp"
 #include "src/zone_loader/current_zone.hpp"
 #include "testing/servers/fake_game_server.hpp"
 #include "testing/servers/fake_login_server.hpp"
@@ -48,10 +48,6 @@ using vosk_testing_servers::ServerThread;
 constexpr std::uint32_t shot_width = 640;
 constexpr std::uint32_t shot_height = 360;
 constexpr std::uint32_t game_seed = 0x5EED5EED;
-
-std::string outcome(const std::expected<void, std::string>& played) {
-    return played ? "played" : played.error();
-}
 
 // The server waits long for that request: it comes after steps that draw the whole client.
 void patient(std::vector<vosk_testing_servers::ScriptStep>& steps, std::uint16_t command) {
@@ -155,7 +151,8 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
 
     world.resource_mut<engine::Events<LoginEvent>>()->send(
         {LoginEvent::Login{test::account.username, test::account.password}});
-    ASSERT_TRUE(until(client, [&] { return world.contains_resource<ServerList>(); })) << outcome(login_server.finish());
+    ASSERT_TRUE(until(client, [&] { return world.contains_resource<ServerList>(); }))
+        << vosk_testing_servers::outcome(login_server.finish());
     world_server.emplace(world_server_socket, [&](FakeSession& s) {
         auto steps = vosk_testing_servers::steps(
             {vosk_testing_servers::world_steps(to_world, test::account.password, test::characters()),
@@ -177,7 +174,7 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
         }
         return true;
     };
-    ASSERT_TRUE(until(client, models_ready)) << outcome(world_server->finish());
+    ASSERT_TRUE(until(client, models_ready)) << vosk_testing_servers::outcome(world_server->finish());
     const auto& models = world.resource<CharacterSelectModelList>()->models;
     const GameData& data = *world.resource<GameData>();
 
@@ -259,14 +256,15 @@ TEST(CharacterSelectRender, the_row_stands_on_its_slots_and_the_second_character
                                  zone != nullptr && list != nullptr && list->current_zone_id &&
                                  zone->id == *list->current_zone_id;
                       }))
-        << outcome(world_server->finish()) << " / " << outcome(game_server->finish());
+        << vosk_testing_servers::outcome(world_server->finish()) << " / "
+        << vosk_testing_servers::outcome(game_server->finish());
     EXPECT_FALSE(world.contains_resource<CharacterSelectState>());
     EXPECT_FALSE(world.contains_resource<CharacterSelectModelList>());
     client.frames(5);
     (void)client.shot("character_select_in_game");
-    EXPECT_EQ(outcome(login_server.finish()), "played");
-    EXPECT_EQ(outcome(world_server->finish()), "played");
-    EXPECT_EQ(outcome(game_server->finish()), "played");
+    EXPECT_EQ(vosk_testing_servers::outcome(login_server.finish()), "played");
+    EXPECT_EQ(vosk_testing_servers::outcome(world_server->finish()), "played");
+    EXPECT_EQ(vosk_testing_servers::outcome(game_server->finish()), "played");
 }
 
 } // namespace

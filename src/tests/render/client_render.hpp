@@ -20,10 +20,10 @@
 #include "engine/render/render_plugin.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/animation/animation_state.hpp"
+#include "src/app/client_app.hpp"
+#include "src/app/run_client.hpp"
 #include "src/components/free_camera.hpp"
-#include "src/lib/client_app.hpp"
-#include "src/lib/run_client.hpp"
-#include "src/systems/orbit_camera_system.hpp"
+#include "src/systems/commands/orbit_camera_system.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "testing/render/zone_render_app.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "src/animation/zmo_asset_loader.hpp"
+#include "src/motion_asset/zmo_asset_loader.hpp"
 #include "src/render/damage_digit_render.hpp"
 #include "src/render/effect_mesh_material.hpp"
 #include "src/render/object_material.hpp"

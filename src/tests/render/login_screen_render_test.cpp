@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "src/animation/animation_state.hpp"
-#include "src/animation/zmo_asset.hpp"
+#include "src/motion_asset/zmo_asset.hpp"
 #include "src/resources/login_resources.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/tests/render/client_render.hpp"

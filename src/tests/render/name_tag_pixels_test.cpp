@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "engine/app/system_config.hpp"
-#include "src/systems/name_tag_system.hpp"
-#include "src/systems/name_tag_update_systems.hpp"
-#include "src/systems/name_tag_visibility_system.hpp"
+#include "src/systems/name_tags/name_tag_system.hpp"
+#include "src/systems/name_tags/name_tag_update_systems.hpp"
+#include "src/systems/name_tags/name_tag_visibility_system.hpp"
 #include "src/tests/render/render_test_app.hpp"
-#include "src/tests/systems/name_tag_fixture.hpp"
+#include "src/tests/systems/name_tags/name_tag_fixture.hpp"
 #include "testing/files/png_writer.hpp"
 
 namespace vosk_client {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "src/zms_asset_loader.hpp"
+#include "src/mesh_asset/zms_asset_loader.hpp"
 #include "testing/files/png_writer.hpp"
 
 namespace vosk_client::testing {

@@ -4,6 +4,7 @@
 // the test reads (and whose server side it may write), a collector of one event type, and a zone
 // asset with no terrain (height 0).
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "src/zone_loader/current_zone.hpp"
 
 namespace vosk_client::testing {
+
+// The team of the tests' player character.
+inline constexpr std::uint32_t player_team = 2;
 
 // Inserts a `GameConnection` into `app` and reads what the client sends on it.
 class SentMessages {

@@ -6,7 +6,7 @@
 #include "src/components/effect.hpp"
 #include "src/components/zone_interactive_object.hpp"
 #include "src/components/zone_object.hpp"
-#include "src/tests/lib/start_up_app.hpp"
+#include "src/tests/app/start_up_app.hpp"
 #include "src/tests/zone_loader/zone_test_app.hpp"
 #include "src/zone_loader/current_zone.hpp"
 #include "testing/sample_data/zone_terrain_files.hpp"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "src/mesh_asset/zms_asset_loader.hpp"
 #include "src/render/terrain_material.hpp"
-#include "src/zms_asset_loader.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_client {

@@ -18,7 +18,7 @@ using vosk_game_common::PartyXpSharing;
 using vosk_game_common::StackableItem;
 using vosk_network_common::PacketError;
 using Members = PacketServerPartyMembers;
-using Reply = PacketServerPartyReply;
+using PartyReply = PacketServerPartyReply;
 
 PartyMemberInfoOnline online(std::uint32_t character_id, std::string name) {
     PartyMemberInfoOnline member;
@@ -44,10 +44,11 @@ TEST(GameServerPacketsSocial, RecordsRoundTrip) {
     const PacketServerPartyRequest request{PartyRequestKind::Invite, {33}};
     EXPECT_EQ(round_trip(request), request);
     for (const auto& reply :
-         {Reply{Reply::AcceptCreate{{1}}}, Reply{Reply::AcceptInvite{{2}}},
-          Reply{Reply::RejectInvite{PartyRejectInviteReason::Busy, {3}}},
-          Reply{Reply::RejectInvite{PartyRejectInviteReason::Reject, {4}}}, Reply{Reply::Delete{}},
-          Reply{Reply::ChangeOwner{{5}}}, Reply{Reply::MemberKicked{0xFFFFFFFF}}, Reply{Reply::MemberDisconnect{6}}}) {
+         {PartyReply{PartyReply::AcceptCreate{{1}}}, PartyReply{PartyReply::AcceptInvite{{2}}},
+          PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Busy, {3}}},
+          PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Reject, {4}}}, PartyReply{PartyReply::Delete{}},
+          PartyReply{PartyReply::ChangeOwner{{5}}}, PartyReply{PartyReply::MemberKicked{0xFFFFFFFF}},
+          PartyReply{PartyReply::MemberDisconnect{6}}}) {
         EXPECT_EQ(round_trip(reply), reply);
     }
     const Members list{
@@ -72,7 +73,7 @@ TEST(GameServerPacketsSocial, ReadersRefuseAnotherCommand) {
     EXPECT_EQ(PacketServerShoutChat::read(other).error(), PacketError::InvalidPacket);
     EXPECT_EQ(PacketServerAnnounceChat::read(other).error(), PacketError::InvalidPacket);
     EXPECT_EQ(PacketServerPartyRequest::read(other).error(), PacketError::InvalidPacket);
-    EXPECT_EQ(Reply::read(other).error(), PacketError::InvalidPacket);
+    EXPECT_EQ(PartyReply::read(other).error(), PacketError::InvalidPacket);
     EXPECT_EQ(Members::read(other).error(), PacketError::InvalidPacket);
     EXPECT_EQ(PacketServerPartyMemberUpdateInfo::read(other).error(), PacketError::InvalidPacket);
     EXPECT_EQ(PacketServerPartyMemberRewardItem::read(other).error(), PacketError::InvalidPacket);
@@ -104,15 +105,15 @@ TEST(GameServerPacketsSocial, PartyRequestKinds) {
 TEST(GameServerPacketsSocial, PartyReplyCodes) {
     struct Case {
         Bytes bytes;
-        std::optional<Reply> expected;
+        std::optional<PartyReply> expected;
         PacketError error = PacketError::InvalidPacket;
     };
     const Case cases[] = {
-        {{5}, Reply{Reply::Delete{}}},
-        {{1, 3, 0}, Reply{Reply::RejectInvite{PartyRejectInviteReason::Busy, {3}}}},
-        {{4, 3, 0}, Reply{Reply::RejectInvite{PartyRejectInviteReason::Reject, {3}}}},
-        {{8, 3, 0}, Reply{Reply::ChangeOwner{{3}}}},
-        {{0x81, 1, 2, 3, 4}, Reply{Reply::MemberDisconnect{0x04030201}}},
+        {{5}, PartyReply{PartyReply::Delete{}}},
+        {{1, 3, 0}, PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Busy, {3}}}},
+        {{4, 3, 0}, PartyReply{PartyReply::RejectInvite{PartyRejectInviteReason::Reject, {3}}}},
+        {{8, 3, 0}, PartyReply{PartyReply::ChangeOwner{{3}}}},
+        {{0x81, 1, 2, 3, 4}, PartyReply{PartyReply::MemberDisconnect{0x04030201}}},
         {{6}, std::nullopt},
         {{0}, std::nullopt},
         {{2, 0, 0}, std::nullopt},
@@ -120,15 +121,15 @@ TEST(GameServerPacketsSocial, PartyReplyCodes) {
         {{3, 1}, std::nullopt, PacketError::UnexpectedEof},
     };
     for (const auto& [bytes, expected, error] : cases) {
-        const auto read = read_bytes<Reply>(bytes);
+        const auto read = read_bytes<PartyReply>(bytes);
         if (expected) {
             EXPECT_EQ(read, *expected);
         } else {
             EXPECT_EQ(read.error(), error);
         }
     }
-    EXPECT_EQ(payload(Reply{Reply::Delete{}}.write()), (Bytes{5, 0, 0, 0, 0}));
-    EXPECT_EQ(payload(Reply{Reply::AcceptCreate{{3}}}.write()), (Bytes{2, 3, 0, 0, 0}));
+    EXPECT_EQ(payload(PartyReply{PartyReply::Delete{}}.write()), (Bytes{5, 0, 0, 0, 0}));
+    EXPECT_EQ(payload(PartyReply{PartyReply::AcceptCreate{{3}}}.write()), (Bytes{2, 3, 0, 0, 0}));
 }
 
 TEST(GameServerPacketsSocial, PartyMembersForms) {

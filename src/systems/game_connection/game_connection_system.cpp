@@ -1,0 +1,92 @@
+#include "src/systems/game_connection/game_connection_system.hpp"
+
+#include <fmt/format.h>
+
+#include "src/systems/game_connection/game_message_dispatch.hpp"
+#include "vosk-core/src/log.hpp"
+#include "vosk-network-common/src/connection.hpp"
+
+namespace vosk_client {
+namespace {
+
+// Receives and applies messages until the channel is empty, the drain ends or this frame's share
+// is used up: a flood from the server is spread over frames instead of stopping them.
+DrainStep drain(GameMessageContext& context, GameConnection& connection) {
+    for (std::size_t applied = 0; applied < game_messages_per_frame; ++applied) {
+        auto message = connection.server_message_rx.try_recv();
+        if (!message) {
+            return message.error() == engine::TryRecvError::Empty ? DrainStep::Continue : DrainStep::ConnectionLost;
+        }
+        if (const DrainStep step = dispatch_server_message(context, std::move(*message)); step != DrainStep::Continue) {
+            return step;
+        }
+    }
+    return DrainStep::Continue;
+}
+
+// In the game, or while the character selection waits for the game server's join, a connection
+// that ends without the client asking for it takes the player back to the login screen with a
+// message, instead of leaving a frozen world or a "Connecting" window that never closes.
+void report_connection_lost(GameMessageContext& context, bool leaving) {
+    const auto error = vosk_network_common::ConnectionError::ConnectionLost;
+    vosk_core::logger(game_connection_log_target).warn("Game server connection error: {}", error);
+    context.commands.remove_resource<GameConnection>();
+    const bool playing = context.app_state == AppState::Game || context.app_state == AppState::GameCharacterSelect;
+    if (playing && !leaving) {
+        context.message_box_events.send(
+            MessageBoxEvent{.message = fmt::format("Game server error: {}", error), .modal = true});
+        context.next_app_state->set(AppState::GameLogin);
+    }
+}
+
+} // namespace
+
+void game_connection_system(
+    engine::Commands commands, engine::MaybeWrite<GameConnection> game_connection, engine::Read<GameData> game_data,
+    engine::Read<engine::Current<AppState>> app_state, engine::Write<engine::Pending<AppState>> next_app_state,
+    engine::Write<ClientEntityList> client_entity_list, engine::EventOut<ChatboxEvent> chatbox_events,
+    engine::EventOut<GameConnectionEvent> game_connection_events, engine::EventOut<LoadZoneEvent> load_zone_events,
+    engine::EventOut<UseItemEvent> use_item_events, engine::EventOut<ClientEntityEvent> client_entity_events,
+    engine::EventOut<PartyEvent> party_events, engine::EventOut<PersonalStoreEvent> personal_store_events,
+    engine::EventOut<QuestTriggerEvent> quest_trigger_events, engine::EventOut<MessageBoxEvent> message_box_events,
+    engine::EventOut<PlayerCommandEvent> player_command_events) {
+    if (!game_connection) {
+        return;
+    }
+    // Receiving changes nothing the rest of the game sees, so the resource is not marked changed.
+    GameConnection& connection = game_connection.write_silently();
+    GameMessageContext context{commands,
+                               *game_data,
+                               app_state->get(),
+                               next_app_state,
+                               client_entity_list,
+                               chatbox_events,
+                               game_connection_events,
+                               load_zone_events,
+                               use_item_events,
+                               client_entity_events,
+                               party_events,
+                               personal_store_events,
+                               quest_trigger_events,
+                               message_box_events,
+                               player_command_events};
+    switch (drain(context, connection)) {
+    case DrainStep::Continue:
+        break;
+    case DrainStep::LoggedOut:
+        // A logout the client did not ask for ends the session as a loss does.
+        if (connection.leaving) {
+            commands.remove_resource<GameConnection>();
+        } else {
+            report_connection_lost(context, false);
+        }
+        break;
+    case DrainStep::ConnectionLost:
+        report_connection_lost(context, connection.leaving);
+        break;
+    }
+}
+
+} // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::game_connection_system)

@@ -1,0 +1,78 @@
+#include "src/startup/load_game_data_zarn.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/asset/asset_server.hpp"
+#include "src/resources/game_data.hpp"
+#include "src/resources/sound_cache.hpp"
+#include "src/tests/app/start_up_app.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
+#include "testing/files/stb_writer.hpp"
+
+namespace vosk_client {
+namespace {
+
+using testing::StartUpApp;
+
+TEST(LoadGameDataZarn, start_up_inserts_game_data_and_one_empty_sound_slot_per_sound_row) {
+    StartUpApp app;
+    // Three rows: row 0 (no sound) and two sounds.
+    vosk_testing_files::StbTable sounds(3, 2);
+    for (std::size_t row = 1; row < 3; ++row) {
+        sounds.set(row, 0, fmt::format("3DDATA/SOUND/ROW_{}.WAV", row));
+        sounds.set_int(row, 1, 1);
+    }
+    app.device->add("3DDATA/STB/FILE_SOUND.STB", vosk_testing_files::write_stb(sounds));
+
+    ASSERT_TRUE(app.update()) << app.failure()->full_text();
+    const auto* data = app.world().resource<GameData>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->zone_list && data->morph_object_table);
+    const auto* cache = app.world().resource<SoundCache>();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->slot_count(), 3u);
+    // Slot 0 exists (the count includes it) but no sound id names it.
+    for (std::uint16_t id = 1; id < 3; ++id) {
+        EXPECT_FALSE(cache->get(vosk_data::SoundId(id))) << id;
+    }
+}
+
+TEST(LoadGameDataZarn, a_failing_step_stops_the_app_with_its_message_and_inserts_nothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"3DDATA/STB/LIST_ZONE.STB", "Failed to load zone list: "},
+        {"3DDATA/STB/LIST_MORPH_OBJECT.STB", "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB: "},
+    };
+    for (const auto& [path, message] : cases) {
+        StartUpApp app;
+        app.device->remove(path);
+        const int status = app.run();
+        EXPECT_EQ(status, 1) << path;
+        ASSERT_TRUE(app.failure()) << path;
+        const std::string text = app.failure()->full_text();
+        EXPECT_EQ(text.rfind(message, 0), 0u) << text;
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_TRUE(app.logs().contains(text)) << path;
+        EXPECT_EQ(app.world().resource<GameData>(), nullptr) << path;
+        EXPECT_EQ(app.world().resource<SoundCache>(), nullptr) << path;
+    }
+}
+
+TEST(LoadGameDataZarn, registers_the_zone_loader_over_the_zone_list) {
+    StartUpApp app;
+    engine::init_asset<ZoneLoaderAsset>(app);
+    ASSERT_TRUE(app.update());
+    const auto& server = *app.world().resource<engine::AssetServer>();
+    const auto known = server.load<ZoneLoaderAsset>("1.zone_loader");
+    const auto unknown = server.load<ZoneLoaderAsset>("200.zone_loader");
+    ASSERT_TRUE(app.run_until(
+        [&](engine::TestApp&) {
+            return server.load_state(unknown) == engine::LoadState::Failed &&
+                   server.load_state(known) == engine::LoadState::Loaded;
+        },
+        5));
+    EXPECT_TRUE(app.logs().contains("Failed to load asset 200.zone_loader: Invalid Zone Id"));
+    EXPECT_EQ(app.world().resource<engine::Assets<ZoneLoaderAsset>>()->get(known)->zone_id.get(), 1);
+}
+
+} // namespace
+} // namespace vosk_client

@@ -1,0 +1,67 @@
+#include "src/systems/combat/pending_skill_effect_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include "src/tests/systems/combat/combat_fixture.hpp"
+
+namespace vosk_client {
+namespace {
+
+using vosk_data::AnimationEventFlags;
+
+PendingSkillEffect effect_from(engine::Entity caster, bool first_landed) {
+    return PendingSkillEffect{caster, 0.0f, 50, {first_landed, false}, vosk_data::SkillId(hit_skill)};
+}
+
+struct PendingSkillEffectSystem : ::testing::Test {
+    CombatApp app;
+    engine::Entity caster = app.attacker();
+    engine::Entity other_caster = app.attacker();
+    engine::Entity target = app.defender(7, 100);
+
+    void prepare(std::vector<PendingSkillEffect> effects, std::vector<PendingDamage> damage = {}) {
+        PendingSkillTargetList targets;
+        targets.entries.push_back({target});
+        app.world().insert(caster, std::move(targets));
+        app.world().get_mut<PendingSkillEffectList>(target)->entries = std::move(effects);
+        app.world().get_mut<PendingDamageList>(target)->entries = std::move(damage);
+    }
+    void frame(AnimationEventFlags flags) {
+        send_event(app, AnimationFrameEvent{caster, flags});
+        ASSERT_TRUE(app.step(0.01));
+    }
+};
+
+TEST_F(PendingSkillEffectSystem, the_apply_frame_releases_the_casters_effects_only) {
+    prepare({effect_from(other_caster, true), effect_from(caster, true)});
+    frame(AnimationEventFlags::EFFECT_SKILL_HIT);
+    EXPECT_EQ(app.world().get<PendingSkillEffectList>(target)->entries.size(), 2u);
+    frame(AnimationEventFlags::APPLY_PENDING_SKILL_EFFECT);
+    const auto& left = app.world().get<PendingSkillEffectList>(target)->entries;
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].caster, other_caster);
+    EXPECT_TRUE(app.world().get<PendingSkillTargetList>(caster)->entries.empty());
+    const auto& effects = *app.world().get<vosk_game_common::StatusEffects>(target);
+    const auto& max_hp = effects.active[static_cast<std::size_t>(vosk_data::StatusEffectType::IncreaseMaxHp)];
+    ASSERT_TRUE(max_hp);
+    EXPECT_EQ(max_hp->id, vosk_data::StatusEffectId(hit_skill_status_effect));
+    const auto& rules = *app.world().resource<GameData>()->ability_value_calculator;
+    const vosk_data::SkillAddAbility add{0, 30, vosk_data::AbilityType::Health};
+    EXPECT_EQ(max_hp->value, rules.calculate_skill_adjust_value(add, 50, 100));
+    EXPECT_EQ(app.hp(target), std::min(1000, 100 + rules.calculate_skill_adjust_value(add, 50, 100)));
+    // Nothing pending from the skill: the hit shows no miss.
+    EXPECT_TRUE(app.digits().empty());
+}
+
+TEST_F(PendingSkillEffectSystem, a_failed_effect_applies_nothing_but_the_hit_releases_the_skill_damage) {
+    prepare({effect_from(caster, false)}, {damage_from(caster, 25, hit_skill)});
+    frame(AnimationEventFlags::APPLY_PENDING_SKILL_EFFECT);
+    EXPECT_FALSE(app.world()
+                     .get<vosk_game_common::StatusEffects>(target)
+                     ->active[static_cast<std::size_t>(vosk_data::StatusEffectType::IncreaseMaxHp)]);
+    EXPECT_EQ(app.hp(target), 75);
+    EXPECT_EQ(app.digits(), std::vector<std::uint32_t>{25});
+}
+
+} // namespace
+} // namespace vosk_client

@@ -1,0 +1,71 @@
+#include "src/systems/commands/update_position_system.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/system_config.hpp"
+#include "testing/app/test_app.hpp"
+
+namespace vosk_client {
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+struct StepCase {
+    const char* what;
+    engine::Vec3 from;
+    engine::Vec3 to;
+    float speed;
+    float dt;
+    engine::Vec3 expected;
+    std::optional<float> desired;
+};
+
+TEST(UpdatePosition, steps_toward_the_destination_and_takes_it_whole_on_arrival) {
+    const StepCase cases[] = {
+        {"same X and Y snaps Z, keeps the facing", {5, 5, 10}, {5, 5, 300}, 100, 1, {5, 5, 300}, std::nullopt},
+        {"a partial step keeps Z", {0, 0, 50}, {1000, 0, 0}, 200, 0.5f, {100, 0, 50}, pi},
+        {"an overshooting step stops on the destination",
+         {0, 0, 50},
+         {30, 40, 7},
+         100,
+         1,
+         {30, 40, 7},
+         std::atan2(40.0f, 30.0f) + pi},
+        {"an exact step arrives", {0, 0, 0}, {0, 100, 9}, 100, 1, {0, 100, 9}, pi / 2 + pi},
+        {"speed 0 turns without moving", {0, 0, 0}, {-100, 0, 0}, 0, 1, {0, 0, 0}, std::atan2(0.0f, -100.0f) + pi},
+    };
+    for (const StepCase& c : cases) {
+        const PositionStep step = step_toward(c.from, c.to, c.speed, c.dt);
+        EXPECT_NEAR(step.position.x, c.expected.x, 1e-3f) << c.what;
+        EXPECT_NEAR(step.position.y, c.expected.y, 1e-3f) << c.what;
+        EXPECT_EQ(step.position.z, c.expected.z) << c.what;
+        ASSERT_EQ(step.desired.has_value(), c.desired.has_value()) << c.what;
+        if (c.desired) {
+            EXPECT_NEAR(*step.desired, *c.desired, 1e-6f) << c.what;
+        }
+    }
+}
+
+TEST(UpdatePosition, moves_only_entities_whose_command_is_move) {
+    engine::TestApp app;
+    app.add_systems(engine::Update, engine::system<&update_position_system>());
+    auto& world = app.world();
+    const vosk_game_common::MoveSpeed speed{100.0f};
+    const engine::Entity mover = world.spawn(Command{CommandMove{engine::Vec3(1000, 0, 0)}}, speed, FacingDirection{},
+                                             Position{engine::Vec3(0, 0, 20)});
+    const engine::Entity idle =
+        world.spawn(Command{Command::Stop{}}, speed, FacingDirection{1.0f, 1.0f}, Position{engine::Vec3(0, 0, 20)});
+    ASSERT_TRUE(app.step(0.0));
+    ASSERT_TRUE(app.step(0.5));
+    EXPECT_NEAR(world.get<Position>(mover)->position.x, 50.0f, 1e-3f);
+    EXPECT_EQ(world.get<Position>(mover)->position.z, 20.0f);
+    EXPECT_NEAR(world.get<FacingDirection>(mover)->desired, pi, 1e-6f);
+    EXPECT_EQ(world.get<Position>(idle)->position, engine::Vec3(0, 0, 20));
+    EXPECT_EQ(world.get<FacingDirection>(idle)->desired, 1.0f);
+}
+
+} // namespace
+} // namespace vosk_client

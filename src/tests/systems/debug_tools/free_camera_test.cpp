@@ -1,0 +1,129 @@
+#include "src/systems/debug_tools/free_camera_system.hpp"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/system_config.hpp"
+#include "testing/app/test_app.hpp"
+
+namespace vosk_client {
+namespace {
+
+// The free camera system over hand-set input state: a primary window and one camera.
+struct FreeCameraApp : engine::TestApp {
+    FreeCameraApp() {
+        add_event<engine::MouseMotion>();
+        add_event<engine::MouseWheel>();
+        init_resource<engine::KeyState>();
+        init_resource<engine::MouseButtonState>();
+        engine::Window w;
+        w.resolution.set_physical(800, 600);
+        w.physical_cursor_position = engine::Vec2(100.0f, 50.0f);
+        window = world().spawn(std::move(w), engine::PrimaryWindow{});
+        camera = world().spawn(FreeCamera::create(engine::Vec3(0.0f), 0.0f, 0.0f), engine::Transform{});
+        add_systems(engine::Update, engine::system<&free_camera_system>());
+    }
+    FreeCamera& free_camera() { return *world().get_mut<FreeCamera>(camera); }
+    engine::KeyState& keys() { return *world().resource_mut<engine::KeyState>(); }
+    engine::MouseButtonState& buttons() { return *world().resource_mut<engine::MouseButtonState>(); }
+    const engine::Window& window_state() { return *world().get<engine::Window>(window); }
+    void motion(engine::Vec2 delta) {
+        world().resource_mut<engine::Events<engine::MouseMotion>>()->send(engine::MouseMotion{delta});
+    }
+    void wheel(engine::MouseScrollUnit unit, float y) {
+        world().resource_mut<engine::Events<engine::MouseWheel>>()->send(
+            engine::MouseWheel{.window = window, .unit = unit, .x = 0.0f, .y = y});
+    }
+
+    engine::Entity window;
+    engine::Entity camera;
+};
+
+TEST(FreeCamera, shift_w_flies_at_four_times_the_speed_along_the_view) {
+    FreeCameraApp app;
+    ASSERT_TRUE(app.step(0.0));
+    app.keys().press(engine::KeyCode::W);
+    app.keys().press(engine::KeyCode::LeftShift);
+    ASSERT_TRUE(app.step(0.5));
+    EXPECT_NEAR(app.free_camera().rig.position.z, -40.0f, 1e-3f);
+    EXPECT_NEAR(app.free_camera().rig.position.x, 0.0f, 1e-4f);
+    // The camera follows the target smoothly, behind it.
+    const float z = app.world().get<engine::Transform>(app.camera)->translation.z;
+    EXPECT_LT(z, 0.0f);
+    EXPECT_GT(z, -40.0f);
+}
+
+TEST(FreeCamera, the_wheel_scales_the_speed_and_never_below_one) {
+    struct Case {
+        engine::MouseScrollUnit unit;
+        float y;
+        int times;
+        float expected;
+    };
+    using engine::MouseScrollUnit;
+    const Case cases[] = {
+        {MouseScrollUnit::Line, 1.0f, 1, 22.0f},
+        {MouseScrollUnit::Line, -1.0f, 1, 18.0f},
+        {MouseScrollUnit::Pixel, 120.0f, 1, 21.2f},
+        {MouseScrollUnit::Line, -1.0f, 60, 1.0f},
+    };
+    for (const Case& c : cases) {
+        FreeCameraApp app;
+        for (int i = 0; i < c.times; ++i) {
+            app.wheel(c.unit, c.y);
+            ASSERT_TRUE(app.step(0.016));
+        }
+        EXPECT_NEAR(app.free_camera().move_speed, c.expected, 1e-3f) << c.y << " x" << c.times;
+    }
+}
+
+TEST(FreeCamera, a_right_drag_turns_and_locks_the_cursor_and_the_left_button_ends_it_as_a_pan) {
+    FreeCameraApp app;
+    app.buttons().press(engine::MouseButton::Right);
+    app.motion(engine::Vec2(100.0f, 2000.0f));
+    ASSERT_TRUE(app.step(0.016));
+    EXPECT_NEAR(app.free_camera().rig.yaw_degrees, -10.0f, 1e-4f);
+    EXPECT_EQ(app.free_camera().rig.pitch_degrees, -90.0f); // clamped
+    EXPECT_EQ(app.window_state().cursor.grab_mode, engine::CursorGrabMode::Locked);
+    EXPECT_FALSE(app.window_state().cursor.visible);
+
+    app.buttons().press(engine::MouseButton::Left);
+    app.motion(engine::Vec2(10.0f, 0.0f));
+    const engine::Vec3 before = app.free_camera().rig.position;
+    ASSERT_TRUE(app.step(0.5));
+    EXPECT_EQ(app.window_state().cursor.grab_mode, engine::CursorGrabMode::None);
+    EXPECT_TRUE(app.window_state().cursor.visible);
+    ASSERT_TRUE(app.window_state().cursor_warp.has_value());
+    EXPECT_EQ(*app.window_state().cursor_warp, engine::Vec2(100.0f, 50.0f));
+    // Panned against the mouse on the ground plane: yaw −10°, R = (cos, 0, −sin).
+    const engine::Vec3 moved = app.free_camera().rig.position - before;
+    const float yaw = glm::radians(-10.0f);
+    EXPECT_NEAR(moved.x, -10.0f * 0.5f * 4.0f * std::cos(yaw), 1e-3f);
+    EXPECT_NEAR(moved.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(moved.z, 10.0f * 0.5f * 4.0f * std::sin(yaw), 1e-3f);
+}
+
+TEST(FreeCamera, removing_the_camera_during_a_drag_releases_the_cursor) {
+    FreeCameraApp app;
+    app.buttons().press(engine::MouseButton::Right);
+    ASSERT_TRUE(app.step(0.016));
+    ASSERT_EQ(app.window_state().cursor.grab_mode, engine::CursorGrabMode::Locked);
+    app.world().remove<FreeCamera>(app.camera);
+    ASSERT_TRUE(app.step(0.016));
+    EXPECT_EQ(app.window_state().cursor.grab_mode, engine::CursorGrabMode::None);
+    EXPECT_TRUE(app.window_state().cursor.visible);
+}
+
+TEST(FreeCamera, create_settles_the_rig_at_the_given_pose) {
+    const FreeCamera camera = FreeCamera::create(engine::Vec3(5120.0f, 50.0f, -5120.0f), -45.0f, -120.0f);
+    EXPECT_EQ(camera.rig.final_transform.position, engine::Vec3(5120.0f, 50.0f, -5120.0f));
+    EXPECT_EQ(camera.rig.pitch_degrees, -90.0f);
+    const engine::Vec3 forward = camera.rig.final_transform.rotation * engine::Vec3(0.0f, 0.0f, -1.0f);
+    EXPECT_NEAR(forward.y, -1.0f, 1e-5f);
+    EXPECT_EQ(camera.move_speed, 20.0f);
+    EXPECT_EQ(camera.drag_speed, 4.0f);
+}
+
+} // namespace
+} // namespace vosk_client

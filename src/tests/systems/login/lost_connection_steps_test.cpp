@@ -1,0 +1,237 @@
+// A server lost at each step of the road: the whole client (headless) on the small generated data
+// against the local servers on 127.0.0.1, one of which ends its session at that step. Every loss
+// shows its message, brings the login form back without a connection left open, saves nothing and
+// changes none of the settings (the remembered user name, the inventory page order), and the next
+// login reaches the character list.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/app/events.hpp"
+#include "engine/app/state.hpp"
+#include "engine/app/system_config.hpp"
+#include "src/app/client_app.hpp"
+#include "src/events/character_select_event.hpp"
+#include "src/events/login_event.hpp"
+#include "src/events/message_box_event.hpp"
+#include "src/resources/auto_login.hpp"
+#include "src/resources/character_list.hpp"
+#include "src/resources/character_select_state.hpp"
+#include "src/resources/client_entity_list.hpp"
+#include "src/resources/login_resources.hpp"
+#include "src/resources/network_thread_codec_keys.hpp"
+#include "src/resources/server_connection.hpp"
+#include "src/settings/config.hpp"
+#include "src/settings/config_saver.hpp"
+#include "src/tests/render/generated_tree.hpp"
+#include "src/ui/shell/ui_message_box_system.hpp"
+#include "testing/app/test_app.hpp"
+#include "testing/servers/local_servers.hpp"
+#include "testing/servers/packet_codec_keys_generator.hpp"
+#include "vosk-game-common/src/messages/client_message.hpp"
+
+namespace vosk_client {
+namespace {
+
+namespace cm = vosk_game_common::client_message;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint16_t login_request = 0x708;
+constexpr std::uint16_t join_request = 0x70A;
+constexpr std::uint16_t character_list_request = 0x712;
+constexpr std::uint16_t create_request = 0x713;
+constexpr std::uint16_t game_connect_request = 0x70B;
+
+struct SeenBoxes {
+    std::vector<std::string> texts;
+};
+
+void see_boxes(engine::EventIn<MessageBoxEvent> events, engine::Write<SeenBoxes> seen) {
+    for (const MessageBoxEvent& event : events.read()) {
+        seen->texts.push_back(event.message);
+    }
+}
+
+// Where the road goes before the loss.
+enum class Goal { Login, CharacterList, Game };
+
+struct Step {
+    const char* name;
+    const char* server; // the server that ends its session
+    std::uint16_t at;   // at this request; 0: at the connection, or after the zone join on the game
+    Goal goal;
+    bool create = false; // asks for a new character first
+    const char* box;
+};
+
+class Road {
+public:
+    explicit Road(const Step& step) : servers_(options(step)), serving_([this] { (void)servers_.run(); }) {
+        Config config;
+        config.server.ip = "127.0.0.1";
+        config.server.port = servers_.login_port();
+        config.account.username = "keeper";
+        std::swap(config.character["Aldric"].slots[0][0], config.character["Aldric"].slots[0][5]);
+        auto built = build_client_app(app, testing::small_sample_tree(), nullptr, config, AppState::GameLogin, {},
+                                      {.headless = true});
+        if (!built) {
+            ADD_FAILURE() << built.error().message();
+            return;
+        }
+        network = std::make_unique<NetworkThreadHandle>(std::move(*built));
+        app.insert_resource(PacketCodecKeysResource{keys_});
+        app.insert_resource(ConfigSaver{[this](const Config&) { ++saves; }});
+        settings = *app.world().resource<Config>();
+        app.init_resource<SeenBoxes>();
+        // The message box window drains the events: their texts are taken before it runs.
+        app.add_systems(engine::Update, engine::system<&see_boxes>().before(&ui_message_box_system));
+    }
+    ~Road() {
+        network.reset();
+        servers_.stop();
+        serving_.join();
+    }
+
+    AppState state() { return app.world().resource<engine::Current<AppState>>()->get(); }
+    const std::vector<std::string>& boxes() { return app.world().resource<SeenBoxes>()->texts; }
+
+    bool until(const std::function<bool()>& done, std::chrono::seconds bound = std::chrono::seconds(60)) {
+        const auto deadline = Clock::now() + bound;
+        while (Clock::now() < deadline) {
+            if (!app.step(1.0 / 60.0)) {
+                return false;
+            }
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // The first login is the automatic one, up to the server choice.
+    void log_in_automatically() { app.insert_resource(AutoLogin{"tester", "any-password", 1, 1, std::nullopt}); }
+    // A later one as the login form sends it: the login, then the first channel once listed.
+    bool log_in_again() {
+        send(LoginEvent{LoginEvent::Login{"tester", "any-password"}});
+        const bool listed = until([&] {
+            const auto* login = app.world().resource<LoginState>();
+            return state() != AppState::GameLogin || (login != nullptr && *login == LoginState::ServerSelect &&
+                                                      app.world().contains_resource<ServerList>());
+        });
+        if (listed && state() == AppState::GameLogin) {
+            send(LoginEvent{LoginEvent::SelectServer{1, 1}});
+        }
+        return listed;
+    }
+    void send(LoginEvent event) { app.world().resource_mut<engine::Events<LoginEvent>>()->send(std::move(event)); }
+    bool at_character_list() {
+        const auto* select = app.world().resource<CharacterSelectState>();
+        return state() == AppState::GameCharacterSelect && select != nullptr &&
+               select->is(CharacterSelectState::Step::SelectingCharacter) &&
+               app.world().contains_resource<CharacterList>();
+    }
+    void play_first_character() {
+        auto* events = app.world().resource_mut<engine::Events<CharacterSelectEvent>>();
+        events->send({CharacterSelectEvent::SelectCharacter{0}});
+        events->send({CharacterSelectEvent::PlaySelected{}});
+    }
+    bool in_game() {
+        const auto* list = app.world().resource<ClientEntityList>();
+        return state() == AppState::Game && list->local_player_id.has_value();
+    }
+    bool at_login_form() {
+        const auto* login = app.world().resource<LoginState>();
+        return state() == AppState::GameLogin && login != nullptr && *login == LoginState::Input;
+    }
+    bool no_connection() {
+        auto& world = app.world();
+        return !world.contains_resource<LoginConnection>() && !world.contains_resource<WorldConnection>() &&
+               !world.contains_resource<GameConnection>();
+    }
+
+    engine::TestApp app;
+    std::unique_ptr<NetworkThreadHandle> network;
+    Config settings;
+    int saves = 0;
+
+private:
+    vosk_testing_servers::LocalServersOptions options(const Step& step) {
+        vosk_testing_servers::LocalServersOptions o;
+        o.keys = keys_;
+        o.login_port = 0;
+        o.time_limit = std::chrono::seconds(120);
+        o.idle_limit = std::chrono::seconds(60);
+        const std::string server = step.server;
+        const std::uint16_t at = step.at;
+        // Only the first session of that server is lost; the next login goes through.
+        auto fired = std::make_shared<bool>(false);
+        const auto once = [fired] { return !std::exchange(*fired, true); };
+        o.hooks.on_connect = [=](std::string_view s, std::size_t, vosk_testing_servers::FakeSession&) {
+            return at == 0 && server != "game" && s == server && once();
+        };
+        o.hooks.on_request = [=](std::string_view s, std::uint16_t command, vosk_testing_servers::FakeSession&) {
+            return at != 0 && s == server && command == at && once();
+        };
+        o.hooks.after_join_zone = [=](std::size_t, vosk_testing_servers::FakeSession&) {
+            return at == 0 && server == "game" && once();
+        };
+        return o;
+    }
+
+    vosk_network_zarn::PacketCodecKeys keys_ = vosk_testing_servers::generate_packet_codec_keys(0x105E);
+    vosk_testing_servers::LocalServers servers_;
+    std::thread serving_;
+};
+
+TEST(LostConnectionSteps, every_step_lost_shows_its_message_comes_back_to_the_login_and_keeps_the_settings) {
+    const Step steps[] = {
+        {"the login", "login", 0, Goal::Login, false, "Login error: connection lost"},
+        {"the server list", "login", login_request, Goal::Login, false, "Login error: connection lost"},
+        {"the channel join", "login", join_request, Goal::Login, false, "Login error: connection lost"},
+        {"the character list", "world", character_list_request, Goal::Login, false,
+         "World server error: connection lost"},
+        {"the character creation", "world", create_request, Goal::CharacterList, true,
+         "World server error: connection lost"},
+        {"the game join", "game", game_connect_request, Goal::CharacterList, false,
+         "Game server error: connection lost"},
+        {"in the game", "game", 0, Goal::Game, false, "Game server error: connection lost"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Road road(step);
+        ASSERT_TRUE(road.network);
+        road.log_in_automatically();
+        if (step.goal != Goal::Login) {
+            ASSERT_TRUE(road.until([&] { return road.at_character_list(); }));
+            if (step.create) {
+                auto* world = road.app.world().resource_mut<WorldConnection>();
+                ASSERT_NE(world, nullptr);
+                (void)world->client_message_tx.send(vosk_game_common::ClientMessage{
+                    cm::CreateCharacter{vosk_game_common::CharacterGender::Female, 1, 1, "Newcomer", 0, 0, 0, 0}});
+            } else {
+                road.play_first_character();
+            }
+        }
+        ASSERT_TRUE(road.until([&] { return !road.boxes().empty(); })) << "no message";
+        EXPECT_EQ(road.boxes(), std::vector<std::string>{step.box});
+        ASSERT_TRUE(road.until([&] { return road.at_login_form() && road.no_connection(); }));
+        EXPECT_FALSE(road.app.world().contains_resource<AutoLogin>()) << "the automatic login ends with its road";
+        EXPECT_EQ(road.saves, 0);
+        EXPECT_TRUE(*road.app.world().resource<Config>() == road.settings)
+            << "the settings (the remembered user name, the inventory page order) changed";
+
+        // Nothing is left stuck: the next login reaches the character list.
+        ASSERT_TRUE(road.log_in_again());
+        EXPECT_TRUE(road.until([&] { return road.at_character_list(); }));
+        EXPECT_EQ(road.boxes().size(), 1u);
+    }
+}
+
+} // namespace
+} // namespace vosk_client

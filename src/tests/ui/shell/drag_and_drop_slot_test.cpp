@@ -1,0 +1,504 @@
+// Item and skill cells in headless frames: scripted drags between windows, onto the 3D view and
+// cancelled, and what a cell paints (icon, tint, socket, sweep, quantity, highlight).
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "src/tests/ui/widgets/dialog_test_support.hpp"
+#include "src/ui/shell/drag_and_drop_slot.hpp"
+#include "src/ui/shell/ui_drag_and_drop_system.hpp"
+#include "testing/game/synthetic_game_data.hpp"
+#include "vosk-data-zarn/src/data_decoder.hpp"
+
+namespace vosk_client {
+namespace {
+
+using engine::GuiPointerButton;
+using engine::GuiPointerMoved;
+using engine::MouseButton;
+using engine::Rect;
+using engine::Vec2;
+using test::v;
+using vosk_game_common::ItemSlot;
+
+constexpr Vec2 slot_size{40.0f, 40.0f};
+constexpr engine::TextureId bag_icon{10};
+constexpr engine::TextureId bar_icon{12};
+
+const DragAndDropId bag_id{DragAndDropId::Inventory{ItemSlot{ItemSlot::Inventory{{}, 3}}}};
+const DragAndDropId bar_id{DragAndDropId::Hotbar{0, 2}};
+
+// Two windows and the drag system: a bag at (100, 50) with a full cell A at (110, 60) and an
+// empty cell B at (160, 60), both taking inventory ids; a hotbar at (100, 300) with one full cell
+// C at (110, 310) that takes only hotbar ids. The 3D view is everywhere else.
+struct SlotFrames {
+    test::DialogFrames f;
+    UiStateDragAndDrop state;
+    ReleasedDrag released;
+    engine::Events<PlayerCommandEvent> commands;
+    engine::Events<NpcStoreEvent> store_events;
+    std::uint64_t commands_read = 0;
+    std::uint64_t store_read = 0;
+    std::array<std::optional<DragAndDropId>, 3> dropped{};
+    std::array<engine::Response, 3> responses{};
+    std::array<bool, 3> full{true, false, true};
+
+    static bool takes_inventory(const DragAndDropId& id) {
+        return std::holds_alternative<DragAndDropId::Inventory>(id.value);
+    }
+    static bool takes_hotbar(const DragAndDropId& id) {
+        return std::holds_alternative<DragAndDropId::Hotbar>(id.value);
+    }
+
+    DragAndDropSlot cell(std::size_t i, DragAndDropId id, engine::TextureId icon, DragAndDropSlot::Accepts accepts) {
+        DragAndDropSlot slot{std::move(id),      {},        {}, {}, {}, false, std::move(accepts), slot_size,
+                             state.dragged_item, dropped[i]};
+        if (full[i]) {
+            slot.icon = SlotImage{icon, engine::UvRect{}};
+        }
+        return slot;
+    }
+
+    void window(std::string_view id, Vec2 at, const std::function<void()>& cells) {
+        engine::AreaOptions area;
+        area.id = std::string(id);
+        area.fixed_pos = at;
+        area.fixed_size = v(200.0f, 60.0f);
+        area.frame = true;
+        engine::begin_area(f.gui, area);
+        cells();
+        engine::end_area(f.gui);
+    }
+
+    void add_at(std::size_t i, Vec2 at, DragAndDropSlot slot) {
+        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
+        responses[i] = slot.add(f.gui);
+    }
+
+    void frame(std::vector<engine::GuiEvent> events = {}) {
+        dropped = {};
+        f.gui.begin_frame(engine::GuiFrameInput{v(800.0f, 600.0f), 1.0f / 60.0f, std::move(events)});
+        window("bag", v(100.0f, 50.0f), [&] {
+            add_at(0, v(110.0f, 60.0f), cell(0, bag_id, bag_icon, takes_inventory));
+            add_at(1, v(160.0f, 60.0f),
+                   cell(1, DragAndDropId{DragAndDropId::Inventory{ItemSlot{ItemSlot::Inventory{{}, 4}}}}, bag_icon,
+                        takes_inventory));
+        });
+        window("bar", v(100.0f, 300.0f),
+               [&] { add_at(2, v(110.0f, 310.0f), cell(2, bar_id, bar_icon, takes_hotbar)); });
+        engine::EventOut<PlayerCommandEvent> command_out(&commands);
+        engine::EventOut<NpcStoreEvent> store_out(&store_events);
+        resolve_released_drag(f.gui, state, released, command_out, store_out);
+        f.gui.end_frame();
+    }
+    void move(Vec2 p) { frame({GuiPointerMoved{p}}); }
+    void press() { frame({GuiPointerButton{MouseButton::Left, true}}); }
+    void release() { frame({GuiPointerButton{MouseButton::Left, false}}); }
+    // Presses on `from`, moves to `to` and releases there, one frame each.
+    void drag(Vec2 from, Vec2 to) {
+        move(from);
+        press();
+        move(to);
+        release();
+    }
+
+    std::vector<PlayerCommandEvent> read_commands() {
+        std::vector<PlayerCommandEvent> out;
+        for (const PlayerCommandEvent& e : engine::EventIn<PlayerCommandEvent>(&commands, &commands_read).read()) {
+            out.push_back(e);
+        }
+        return out;
+    }
+    std::vector<NpcStoreEvent> read_store_events() {
+        std::vector<NpcStoreEvent> out;
+        for (const NpcStoreEvent& e : engine::EventIn<NpcStoreEvent>(&store_events, &store_read).read()) {
+            out.push_back(e);
+        }
+        return out;
+    }
+    // The bounds of every vertex of a colour in the last frame; none when nothing has it.
+    std::optional<Rect> painted_in(engine::Color32 colour) const {
+        std::optional<Rect> bounds;
+        const ImDrawData* draw = f.gui.draw_data();
+        for (int l = 0; l < draw->CmdListsCount; ++l) {
+            for (const ImDrawVert& vert : draw->CmdLists[l]->VtxBuffer) {
+                if (vert.col != colour.packed()) {
+                    continue;
+                }
+                const Vec2 p{vert.pos.x, vert.pos.y};
+                bounds = bounds ? Rect{glm::min(bounds->min, p), glm::max(bounds->max, p)} : Rect{p, p};
+            }
+        }
+        return bounds;
+    }
+};
+
+constexpr Vec2 a_centre{130.0f, 80.0f};
+constexpr Vec2 b_centre{180.0f, 80.0f};
+constexpr Vec2 c_centre{130.0f, 330.0f};
+constexpr Vec2 view_point{600.0f, 450.0f}; // no window there
+
+TEST(DragAndDropSlot, drag_from_one_cell_to_another_drops_the_source_id_on_the_target) {
+    SlotFrames s;
+    s.frame();
+    s.move(a_centre);
+    s.press();
+    EXPECT_FALSE(s.state.dragged_item) << "a press alone starts no drag";
+    s.move(b_centre);
+    ASSERT_EQ(s.state.dragged_item, bag_id);
+    EXPECT_TRUE(s.responses[0].dragged);
+    // The icon follows the pointer, centred on it, above every window.
+    const auto images = s.f.quads(bag_icon);
+    ASSERT_EQ(images.size(), 2u) << "the cell itself and the drag image";
+    EXPECT_EQ(images[1].rect, Rect::from_min_size(b_centre - slot_size * 0.5f, slot_size));
+    EXPECT_TRUE(s.f.window_drew("dnd_tooltip"));
+    // Both bag cells take inventory ids, but only the one under the pointer lights up.
+    const auto highlight = s.painted_in(slot_accept_colour);
+    ASSERT_TRUE(highlight);
+    EXPECT_GT(highlight->min.x, 159.0f);
+    EXPECT_LT(highlight->max.x, 201.0f);
+
+    s.release();
+    EXPECT_EQ(s.dropped[1], bag_id);
+    EXPECT_TRUE(s.responses[1].changed);
+    EXPECT_FALSE(s.dropped[0]);
+    EXPECT_FALSE(s.state.dragged_item) << "the target took the drag";
+    s.frame();
+    EXPECT_TRUE(s.read_commands().empty());
+}
+
+TEST(DragAndDropSlot, the_drag_image_is_hidden_while_the_pointer_is_inside_the_source) {
+    SlotFrames s;
+    s.move(a_centre);
+    s.press();
+    s.move(a_centre + v(8.0f, 8.0f)); // past the drag threshold, still inside A
+    ASSERT_EQ(s.state.dragged_item, bag_id);
+    EXPECT_EQ(s.f.quads(bag_icon).size(), 1u);
+    // Released on itself: A accepts inventory ids, so it reports a drop of its own id.
+    s.release();
+    EXPECT_EQ(s.dropped[0], bag_id);
+}
+
+TEST(DragAndDropSlot, empty_and_not_draggable_cells_sense_clicks_only) {
+    SlotFrames s;
+    s.drag(b_centre, view_point);
+    EXPECT_FALSE(s.state.dragged_item);
+    EXPECT_FALSE(s.released.id);
+    EXPECT_EQ(s.responses[1].sense, engine::Sense::Click);
+    EXPECT_EQ(s.responses[0].sense, engine::Sense::ClickAndDrag);
+
+    SlotFrames locked;
+    locked.frame();
+    DragAndDropSlot slot = locked.cell(0, DragAndDropId{}, bag_icon, {});
+    EXPECT_TRUE(std::holds_alternative<DragAndDropId::NotDraggable>(slot.dnd_id.value));
+    locked.f.gui.begin_frame(engine::GuiFrameInput{v(800.0f, 600.0f), 1.0f / 60.0f, {}});
+    locked.window("locked", v(100.0f, 450.0f), [&] { locked.add_at(0, v(110.0f, 460.0f), std::move(slot)); });
+    locked.f.gui.end_frame();
+    EXPECT_EQ(locked.responses[0].sense, engine::Sense::Click);
+}
+
+TEST(DragAndDropSlot, a_drag_released_over_the_3d_view_becomes_a_request_one_frame_later) {
+    SlotFrames s;
+    s.drag(a_centre, view_point);
+    EXPECT_FALSE(s.state.dragged_item);
+    EXPECT_EQ(s.released.id, bag_id) << "held back for one frame";
+    EXPECT_TRUE(s.read_commands().empty());
+    s.frame();
+    const PlayerCommandEvent drop{PlayerCommandEvent::DropItem{ItemSlot{ItemSlot::Inventory{{}, 3}}}};
+    EXPECT_EQ(s.read_commands(), std::vector<PlayerCommandEvent>{drop});
+    s.frame();
+    EXPECT_TRUE(s.read_commands().empty()) << "once";
+
+    // A hotbar entry dropped on the view clears its slot.
+    s.drag(c_centre, view_point);
+    s.frame();
+    const PlayerCommandEvent clear{PlayerCommandEvent::SetHotbar{0, 2, {}}};
+    EXPECT_EQ(s.read_commands(), std::vector<PlayerCommandEvent>{clear});
+}
+
+TEST(DragAndDropSlot, a_drag_released_over_a_window_that_refuses_it_is_cancelled) {
+    SlotFrames s;
+    // The hotbar cell refuses inventory ids: no drop, no highlight, and the drag is discarded.
+    s.move(a_centre);
+    s.press();
+    s.move(c_centre);
+    EXPECT_FALSE(s.painted_in(slot_accept_colour));
+    s.release();
+    EXPECT_FALSE(s.dropped[2]);
+    s.frame();
+    EXPECT_TRUE(s.read_commands().empty());
+    EXPECT_FALSE(s.released.id);
+    EXPECT_FALSE(s.state.dragged_item);
+
+    // A hotbar entry released on an empty part of a window does nothing either.
+    s.drag(c_centre, v(250.0f, 330.0f));
+    s.frame();
+    EXPECT_TRUE(s.read_commands().empty());
+    EXPECT_FALSE(s.state.dragged_item);
+}
+
+// Every id the system may find released over the 3D view, and what it asks for.
+TEST(UiDragAndDropSystem, turns_each_released_id_into_its_request) {
+    using vosk_data::AmmoIndex;
+    using vosk_data::EquipmentIndex;
+    using vosk_data::VehiclePartIndex;
+    struct Case {
+        DragAndDropId id;
+        std::vector<PlayerCommandEvent> commands;
+        std::vector<NpcStoreEvent> store_events;
+    };
+    const std::vector<Case> cases = {
+        {DragAndDropId{DragAndDropId::Inventory{ItemSlot{ItemSlot::Inventory{{}, 7}}}},
+         {PlayerCommandEvent{PlayerCommandEvent::DropItem{ItemSlot{ItemSlot::Inventory{{}, 7}}}}},
+         {}},
+        {DragAndDropId{DragAndDropId::Inventory{ItemSlot{ItemSlot::Equipment{EquipmentIndex::Body}}}},
+         {PlayerCommandEvent{PlayerCommandEvent::UnequipEquipment{EquipmentIndex::Body}}},
+         {}},
+        {DragAndDropId{DragAndDropId::Inventory{ItemSlot{ItemSlot::Ammo{AmmoIndex::Bullet}}}},
+         {PlayerCommandEvent{PlayerCommandEvent::UnequipAmmo{AmmoIndex::Bullet}}},
+         {}},
+        {DragAndDropId{DragAndDropId::Inventory{ItemSlot{ItemSlot::Vehicle{VehiclePartIndex::Engine}}}},
+         {PlayerCommandEvent{PlayerCommandEvent::UnequipVehicle{VehiclePartIndex::Engine}}},
+         {}},
+        {DragAndDropId{DragAndDropId::Hotbar{3, 5}}, {PlayerCommandEvent{PlayerCommandEvent::SetHotbar{3, 5, {}}}}, {}},
+        {DragAndDropId{DragAndDropId::NpcStoreBuyList{4}}, {}, {NpcStoreEvent{NpcStoreEvent::RemoveFromBuyList{4}}}},
+        {DragAndDropId{DragAndDropId::NpcStoreSellList{6}}, {}, {NpcStoreEvent{NpcStoreEvent::RemoveFromSellList{6}}}},
+        {DragAndDropId{DragAndDropId::NotDraggable{}}, {}, {}},
+        {DragAndDropId{DragAndDropId::Skill{{1, 2}}}, {}, {}},
+        {DragAndDropId{DragAndDropId::NpcStore{1, 2}}, {}, {}},
+        {DragAndDropId{DragAndDropId::PersonalStore{9}}, {}, {}},
+        {DragAndDropId{DragAndDropId::Bank{11}}, {}, {}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SlotFrames s;
+        s.move(view_point);
+        s.state.dragged_item = cases[i].id;
+        s.press();
+        s.release();
+        EXPECT_FALSE(s.state.dragged_item);
+        s.frame();
+        EXPECT_EQ(s.read_commands(), cases[i].commands) << "case " << i;
+        EXPECT_EQ(s.read_store_events(), cases[i].store_events) << "case " << i;
+    }
+}
+
+// The share of the rectangle the fan covers.
+float covered(const CooldownSweep& s) {
+    float area = 0.0f;
+    for (std::size_t i = 0; i + 3 <= s.index_count; i += 3) {
+        const Vec2 a = s.vertices[s.indices[i]];
+        const Vec2 b = s.vertices[s.indices[i + 1]];
+        const Vec2 c = s.vertices[s.indices[i + 2]];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area / (40.0f * 40.0f);
+}
+
+TEST(CooldownSweep, covers_the_share_of_the_cell_and_clamps_values_outside_the_range) {
+    const Rect r = Rect::from_min_size(v(10.0f, 20.0f), slot_size);
+    struct Case {
+        float p;
+        std::size_t triangles;
+        float share;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, 0, 0.0f},  {0.5f, 4, 0.5f}, {1.0f, 8, 1.0f},     {0.3f, 3, 0.3f},     {1.5f, 8, 1.0f},
+        {-0.5f, 0, 0.0f}, {NAN, 0, 0.0f},  {INFINITY, 8, 1.0f}, {0.125f, 1, 0.125f},
+    };
+    for (const Case& c : cases) {
+        const CooldownSweep s = cooldown_sweep(r, c.p);
+        EXPECT_EQ(s.index_count, c.triangles * 3) << c.p;
+        EXPECT_NEAR(covered(s), c.share, 1e-5f) << c.p;
+        for (std::size_t i = 0; i < s.index_count; ++i) {
+            EXPECT_LT(s.indices[i], s.vertex_count) << c.p;
+        }
+    }
+    // 0.3: two whole steps from twelve o'clock to the left middle, then 40 % of the way down to the
+    // bottom-left corner.
+    const CooldownSweep s = cooldown_sweep(r, 0.3f);
+    EXPECT_EQ(s.vertices[s.indices[2]], v(10.0f, 20.0f));
+    EXPECT_EQ(s.vertices[s.indices[5]], v(10.0f, 40.0f));
+    EXPECT_NEAR(s.vertices[10].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(s.vertices[10].y, 40.0f + 0.4f * 20.0f, 1e-4f);
+    EXPECT_EQ(s.indices[8], 10u);
+}
+
+// Cells built from the databases and the sheets: an icon sheet of 64 × 64 with two 32 × 32 icons,
+// a 20 × 12 socket image and a gem sheet.
+struct SlotData {
+    UiResources ui;
+    GameData data;
+    Cooldowns cooldowns;
+    std::optional<DragAndDropId> dragged;
+    std::optional<DragAndDropId> dropped;
+
+    SlotData() {
+        auto sheet = [](engine::TextureId texture, std::vector<vosk_file_readers::TsiSprite> sprites) {
+            UiSpriteSheet s;
+            s.sprites = std::move(sprites);
+            s.loaded_textures.push_back(UiTexture{{}, texture, std::pair{64.0f, 64.0f}});
+            return s;
+        };
+        ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::Item)] =
+            sheet(engine::TextureId{20}, {{"", 0, 0, 31, 31, 0}, {"", 32, 0, 63, 31, 0}});
+        ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::SkillIcon)] =
+            sheet(engine::TextureId{21}, {{"", 0, 0, 31, 31, 0}, {"", 0, 32, 31, 63, 0}});
+        ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::SocketGem)] =
+            sheet(engine::TextureId{22}, {{"", 0, 0, 15, 7, 0}});
+        UiSpriteSheet socket = sheet(engine::TextureId{23}, {{}});
+        socket.loaded_textures[0].size = std::pair{20.0f, 12.0f};
+        ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::Socket)] = socket;
+
+        auto tables = vosk_testing_game::sample_tables();
+        auto& weapons = std::get<static_cast<std::size_t>(vosk_data::ItemType::Weapon)>(tables.items);
+        weapons[vosk_testing_game::named_weapon_number]->item_data.icon_index = 1;
+        auto& gems = std::get<static_cast<std::size_t>(vosk_data::ItemType::Gem)>(tables.items);
+        gems.resize(302);
+        gems[301].emplace().item_data.id = vosk_data::ItemReference{vosk_data::ItemType::Gem, 301};
+        gems[301]->value_20 = 0;
+        tables.skills[vosk_testing_game::own_cooldown_skill]->icon_number = 1;
+        data = tables.build();
+        data.data_decoder = std::make_shared<vosk_data_zarn::ZarnDataDecoder>();
+        data.status_effect_database = std::make_shared<vosk_data::StatusEffectDatabase>(
+            std::unordered_map<std::uint16_t, vosk_data::StatusEffectData>{}, vosk_data::StatusEffectId(1), nullptr);
+        using namespace std::chrono_literals;
+        cooldowns.consumable_cooldowns.fill(std::pair{1s, std::chrono::nanoseconds(4s)});
+        cooldowns.skill_cooldowns[vosk_data::SkillId(vosk_testing_game::own_cooldown_skill)] =
+            std::pair{3s, std::chrono::nanoseconds(4s)};
+        cooldowns.skill_group_cooldowns[vosk_testing_game::group_cooldown_group] =
+            std::pair{1s, std::chrono::nanoseconds(2s)};
+    }
+    DragAndDropSlot item(const std::optional<vosk_game_common::Item>& item, const Cooldowns* c = nullptr) {
+        return DragAndDropSlot::with_item(DragAndDropId{}, item ? &*item : nullptr, c, data, ui, {}, dragged, dropped,
+                                          slot_size);
+    }
+    DragAndDropSlot skill(std::optional<vosk_data::SkillId> id, const Cooldowns* c = nullptr) {
+        return DragAndDropSlot::with_skill(DragAndDropId{}, id, c, data, ui, {}, dragged, dropped, slot_size);
+    }
+};
+
+vosk_game_common::Item weapon(std::uint16_t life, bool socket, std::uint16_t gem) {
+    vosk_game_common::EquipmentItem e;
+    e.item = vosk_data::ItemReference{vosk_data::ItemType::Weapon, vosk_testing_game::named_weapon_number};
+    e.life = life;
+    e.has_socket = socket;
+    e.gem = gem;
+    return vosk_game_common::Item{e};
+}
+
+vosk_game_common::Item potions(std::uint32_t quantity) {
+    return vosk_game_common::Item{vosk_game_common::StackableItem{
+        vosk_data::ItemReference{vosk_data::ItemType::Consumable, vosk_testing_game::named_potion_number}, quantity}};
+}
+
+TEST(DragAndDropSlot, an_item_cell_takes_its_icon_socket_tint_quantity_and_cooldown_from_the_data) {
+    SlotData d;
+    const auto half_texel = [](float px) { return (px + 0.5f) / 64.0f; };
+
+    const DragAndDropSlot worn = d.item(weapon(0, true, 0));
+    ASSERT_TRUE(worn.icon);
+    EXPECT_EQ(worn.icon->texture_id, engine::TextureId{20});
+    EXPECT_FLOAT_EQ(worn.icon->uv.min.x, half_texel(32.0f)) << "icon number 1";
+    EXPECT_TRUE(worn.broken);
+    EXPECT_FALSE(worn.quantity);
+    EXPECT_EQ(worn.overlay, (SlotOverlay{engine::TextureId{23}, engine::UvRect{}, v(20.0f, 12.0f)}))
+        << "an empty socket shows the whole socket image";
+    EXPECT_FALSE(worn.cooldown_percent) << "only consumables have cooldowns";
+
+    const DragAndDropSlot jewelled = d.item(weapon(1, true, 301));
+    EXPECT_FALSE(jewelled.broken);
+    ASSERT_TRUE(jewelled.overlay);
+    EXPECT_EQ(jewelled.overlay->texture_id, engine::TextureId{22});
+    EXPECT_EQ(jewelled.overlay->size, v(16.0f, 8.0f));
+    EXPECT_FALSE(d.item(weapon(1, true, 302)).overlay) << "a gem number without a gem item";
+    EXPECT_FALSE(d.item(weapon(1, false, 301)).overlay) << "no socket";
+
+    const DragAndDropSlot stack = d.item(potions(1), &d.cooldowns);
+    EXPECT_EQ(stack.quantity, 1u) << "a stack of one still shows its quantity";
+    EXPECT_EQ(stack.cooldown_percent, 0.25f);
+    EXPECT_FALSE(stack.overlay);
+    EXPECT_FALSE(d.item(potions(5)).cooldown_percent) << "no cooldowns given";
+
+    const DragAndDropSlot empty = d.item(std::nullopt, &d.cooldowns);
+    EXPECT_FALSE(empty.icon || empty.quantity || empty.overlay || empty.cooldown_percent || empty.broken);
+    // An item the database lacks, or an icon past the sheet, has no picture and does not fail.
+    auto unknown = weapon(5, false, 0);
+    std::get<vosk_game_common::EquipmentItem>(unknown.value).item.item_number = 77;
+    EXPECT_FALSE(d.item(unknown).icon);
+    d.ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::Item)]->sprites.resize(1);
+    EXPECT_FALSE(d.item(weapon(5, false, 0)).icon);
+    d.ui.sprite_sheets[static_cast<std::size_t>(UiSpriteSheetType::Socket)].reset();
+    EXPECT_FALSE(d.item(weapon(5, true, 0)).overlay);
+}
+
+TEST(DragAndDropSlot, a_skill_cell_takes_its_icon_and_its_own_or_its_groups_cooldown) {
+    SlotData d;
+    const DragAndDropSlot own = d.skill(vosk_data::SkillId(vosk_testing_game::own_cooldown_skill), &d.cooldowns);
+    ASSERT_TRUE(own.icon);
+    EXPECT_EQ(own.icon->texture_id, engine::TextureId{21});
+    EXPECT_FLOAT_EQ(own.icon->uv.min.y, 32.5f / 64.0f);
+    EXPECT_EQ(own.cooldown_percent, 0.75f);
+    EXPECT_FALSE(own.quantity || own.overlay || own.broken);
+    EXPECT_EQ(d.skill(vosk_data::SkillId(vosk_testing_game::group_cooldown_skill), &d.cooldowns).cooldown_percent,
+              0.5f);
+    EXPECT_FALSE(d.skill(vosk_data::SkillId(vosk_testing_game::own_cooldown_skill)).cooldown_percent);
+    const DragAndDropSlot unknown = d.skill(vosk_data::SkillId(900), &d.cooldowns);
+    EXPECT_FALSE(unknown.icon || unknown.cooldown_percent);
+    EXPECT_FALSE(d.skill(std::nullopt).icon);
+}
+
+TEST(DragAndDropSlot, paints_the_tint_the_socket_the_sweep_and_the_quantity_box) {
+    SlotFrames s;
+    std::optional<DragAndDropId> dropped;
+    DragAndDropSlot slot{DragAndDropId{},
+                         SlotImage{bag_icon, {}},
+                         SlotOverlay{engine::TextureId{11}, {}, v(20.0f, 12.0f)},
+                         7u,
+                         0.5f,
+                         true,
+                         {},
+                         slot_size,
+                         s.state.dragged_item,
+                         dropped};
+    s.f.gui.begin_frame(engine::GuiFrameInput{v(800.0f, 600.0f), 1.0f / 60.0f, {}});
+    s.window("cell", v(100.0f, 50.0f), [&] { s.add_at(0, v(110.0f, 60.0f), slot); });
+    s.f.gui.end_frame();
+    const Rect r = Rect::from_min_size(v(110.0f, 60.0f), slot_size);
+
+    const auto icon = s.f.quads(bag_icon);
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon[0].rect, r);
+    EXPECT_EQ(icon[0].colour, slot_broken_tint.packed());
+    const auto socket = s.f.quads(engine::TextureId{11});
+    ASSERT_EQ(socket.size(), 1u);
+    EXPECT_EQ(socket[0].rect, Rect::from_min_size(r.min, v(20.0f, 12.0f)));
+
+    // The sweep's triangles and the quantity box in the draw list of the cell's window.
+    std::size_t sweep_vertices = 0;
+    std::optional<Rect> box;
+    const ImDrawData* draw = s.f.gui.draw_data();
+    for (int l = 0; l < draw->CmdListsCount; ++l) {
+        for (const ImDrawVert& vert : draw->CmdLists[l]->VtxBuffer) {
+            sweep_vertices += vert.col == slot_cooldown_colour.packed();
+        }
+    }
+    const auto sweep = s.painted_in(slot_cooldown_colour);
+    ASSERT_TRUE(sweep);
+    EXPECT_EQ(*sweep, (Rect{r.min, v(r.center().x, r.max.y)})) << "half a cell: its left half";
+    for (const test::Quad& q : s.f.quads(engine::TextureId::font_atlas())) {
+        if (q.colour == slot_quantity_background.packed()) {
+            box = q.rect;
+        }
+    }
+    EXPECT_EQ(sweep_vertices, 4u * 3u) << "half a cell: four triangles";
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->max.x, r.max.x);
+    EXPECT_FLOAT_EQ(box->min.y, r.min.y);
+    EXPECT_GT(box->width(), 2.0f * 2.0f);
+    EXPECT_LT(box->width(), 20.0f) << "one digit with its margins";
+}
+
+} // namespace
+} // namespace vosk_client

@@ -1,0 +1,135 @@
+#include "src/ui/shell/ui_message_box_system.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "src/tests/ui/window_test_app.hpp"
+#include "src/ui/shell/ui_state_windows.hpp"
+
+namespace vosk_client {
+namespace {
+
+// Counts the actions run, by name, through the deferred commands.
+struct RunActions {
+    std::vector<std::string> names;
+};
+
+MessageBoxAction record(std::string name) {
+    return [name = std::move(name)](engine::CommandBuffer& commands) {
+        commands.push(engine::CommandBuffer::Command(
+            [name](engine::World& world) { world.resource_mut<RunActions>()->names.push_back(name); }));
+    };
+}
+
+struct MessageBoxApp : test::WindowTestApp {
+    MessageBoxApp() : test::WindowTestApp([](engine::TestApp& a) { a.init_resource<RunActions>(); }) { load(); }
+
+    void send(MessageBoxEvent event) {
+        world().resource_mut<engine::Events<MessageBoxEvent>>()->send(std::move(event));
+    }
+    [[nodiscard]] std::vector<std::string> run() { return world().resource<RunActions>()->names; }
+    // The centre of a box's button by its position in the generated layout (OK left, Cancel right
+    // when both show; alone in the middle otherwise).
+    engine::Vec2 button(std::string_view box, float x_fraction) {
+        const engine::Rect r = window_rect(box);
+        return engine::Vec2{r.min.x + r.width() * x_fraction, r.max.y - 59.0f * 0.5f};
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST(UiMessageBox, ok_and_cancel_each_run_their_own_action_once_and_drop_the_other) {
+    MessageBoxApp app;
+    app.send(MessageBoxEvent{.message = "Sell?", .ok_action = record("ok 1"), .cancel_action = record("cancel 1")});
+    app.frame();
+    app.click(app.button("msgbox_0", 0.25f));
+    app.frames(2);
+    EXPECT_EQ(app.run(), Names{"ok 1"});
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f}) << "closed";
+
+    app.send(MessageBoxEvent{.message = "Sell?", .ok_action = record("ok 2"), .cancel_action = record("cancel 2")});
+    app.frame();
+    app.click(app.button("msgbox_0", 0.75f));
+    app.frames(2);
+    EXPECT_EQ(app.run(), (Names{"ok 1", "cancel 2"}));
+
+    app.send(MessageBoxEvent{.message = "Only cancel", .cancel_action = record("cancel 3")});
+    app.frame();
+    app.click(app.button("msgbox_0", 0.5f));
+    app.frames(2);
+    EXPECT_EQ(app.run(), (Names{"ok 1", "cancel 2", "cancel 3"})) << "a lone Cancel stands in the middle";
+
+    app.send(MessageBoxEvent{.message = "Notice"});
+    app.frame();
+    app.click(app.button("msgbox_0", 0.5f));
+    app.frame();
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f}) << "OK alone closes a box without actions";
+}
+
+TEST(UiMessageBox, boxes_cascade_from_the_centre_and_grow_with_their_text) {
+    MessageBoxApp app;
+    app.send(MessageBoxEvent{.message = "One"});
+    app.send(MessageBoxEvent{.message = "Two"});
+    app.send(MessageBoxEvent{.message = "Three\nlines\nof text\nand a fourth"});
+    app.frame();
+    const engine::Vec2 screen = test::window_test_screen;
+    const float one_row = 26.0f + 22.0f + 59.0f;
+    for (int i = 0; i < 2; ++i) {
+        const engine::Rect box = app.window_rect(fmt::format("msgbox_{}", i));
+        EXPECT_EQ(box.size(), (engine::Vec2{280.0f, one_row})) << i;
+        const engine::Vec2 centred = (screen - box.size()) * 0.5f + engine::Vec2{20.0f * static_cast<float>(i)};
+        EXPECT_EQ(box.min, glm::floor(centred)) << i << ": the GUI places windows on whole points";
+    }
+    const engine::Rect tall = app.window_rect("msgbox_2");
+    EXPECT_GE(tall.height(), one_row + 2.0f * 22.0f) << "four lines take at least three middle pieces";
+    EXPECT_EQ(std::fmod(tall.height() - one_row, 22.0f), 0.0f);
+    EXPECT_EQ(tall.min, glm::floor((screen - tall.size()) * 0.5f + engine::Vec2{40.0f}));
+}
+
+TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_plain_one_does_not) {
+    MessageBoxApp app;
+    app.world().resource_mut<UiStateWindows>()->game_menu_open = true;
+    app.frame();
+    const engine::Vec2 inventory_button = engine::Vec2{880.0f + 60.0f, 200.0f + 22.0f + 27.0f};
+
+    app.send(MessageBoxEvent{.message = "Blocking", .modal = true});
+    app.frame();
+    app.click(inventory_button);
+    EXPECT_FALSE(app.world().resource<UiStateWindows>()->inventory_open);
+
+    app.click(app.button("msgbox_0", 0.5f)); // closes it
+    app.send(MessageBoxEvent{.message = "Not blocking"});
+    app.frame();
+    app.click(inventory_button);
+    EXPECT_TRUE(app.world().resource<UiStateWindows>()->inventory_open);
+}
+
+TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_box_was_dragged) {
+    MessageBoxApp app;
+    app.send(MessageBoxEvent{.message = "Drag me"});
+    app.frame();
+    const engine::Rect first = app.window_rect("msgbox_0");
+    const engine::Vec2 grip = first.min + engine::Vec2{140.0f, 10.0f};
+    app.move(grip);
+    app.frame();
+    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, true});
+    app.frame();
+    app.move(grip + engine::Vec2{-100.0f, -80.0f});
+    app.frame();
+    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, false});
+    app.frame();
+    const engine::Rect dragged = app.window_rect("msgbox_0");
+    EXPECT_EQ(dragged.min, (first.min + engine::Vec2{-100.0f, -80.0f}));
+
+    app.click(app.button("msgbox_0", 0.5f));
+    app.send(MessageBoxEvent{.message = "Next"});
+    app.frame();
+    EXPECT_EQ(app.window_rect("msgbox_0").min, first.min);
+}
+
+} // namespace
+} // namespace vosk_client

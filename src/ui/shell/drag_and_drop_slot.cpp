@@ -1,0 +1,252 @@
+#include "src/ui/shell/drag_and_drop_slot.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "engine/gui/gui_area.hpp"
+#include "engine/gui/painter.hpp"
+#include "engine/gui/text_layout.hpp"
+#include "src/ui/widgets/widget_area.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+using engine::Rect;
+using engine::Vec2;
+
+std::optional<SlotImage> image_of(const std::optional<UiSprite>& sprite) {
+    if (!sprite) {
+        return std::nullopt;
+    }
+    return SlotImage{sprite->texture_id, sprite->uv};
+}
+
+std::optional<SlotOverlay> overlay_of(const std::optional<UiSprite>& sprite) {
+    if (!sprite) {
+        return std::nullopt;
+    }
+    return SlotOverlay{sprite->texture_id, sprite->uv, Vec2{sprite->width, sprite->height}};
+}
+
+// An empty socket shows the whole socket image; a filled one the gem's picture.
+std::optional<SlotOverlay> socket_overlay(const vosk_game_common::EquipmentItem& item,
+                                          const vosk_data::ItemDatabase& items, const UiResources& ui) {
+    if (!item.has_socket) {
+        return std::nullopt;
+    }
+    if (item.gem <= 300) {
+        return overlay_of(ui.get_sheet_image(UiSpriteSheetType::Socket));
+    }
+    const vosk_data::GemItemData* gem = items.get_gem_item(item.gem);
+    if (gem == nullptr) {
+        return std::nullopt;
+    }
+    return overlay_of(ui.get_sheet_sprite(UiSpriteSheetType::SocketGem, gem->value_20));
+}
+
+std::optional<float> consumable_cooldown(const vosk_data::ItemReference& item, const Cooldowns& cooldowns,
+                                         const GameData& data) {
+    if (item.item_type != vosk_data::ItemType::Consumable || !data.data_decoder || !data.status_effect_database ||
+        data.item_database->get_consumable_item(item.item_number) == nullptr) {
+        return std::nullopt;
+    }
+    const auto group = consumable_cooldown_group_from_item(item, *data.item_database, *data.data_decoder,
+                                                           *data.status_effect_database);
+    return group ? cooldowns.get_consumable_cooldown_percent(*group) : std::nullopt;
+}
+
+std::optional<float> skill_cooldown(const vosk_data::SkillData& skill, const Cooldowns& cooldowns) {
+    if (const auto* group = std::get_if<vosk_data::SkillCooldown::Group>(&skill.cooldown.kind)) {
+        return cooldowns.get_skill_group_cooldown_percent(group->group);
+    }
+    return cooldowns.get_skill_cooldown_percent(skill.id);
+}
+
+// The GUI identity of a cell: its place in the window, which no two cells share.
+class SlotGuiId {
+public:
+    explicit SlotGuiId(Vec2 at) noexcept {
+        const auto result = fmt::format_to_n(text_.data(), text_.size(), "dnd_slot@{},{}", at.x, at.y);
+        size_ = std::min(result.size, text_.size());
+    }
+    [[nodiscard]] std::string_view text() const noexcept { return {text_.data(), size_}; }
+
+private:
+    std::array<char, 48> text_{};
+    std::size_t size_ = 0;
+};
+
+// Drawn for every stacked cell in every frame: one line of digits, measured and painted without a
+// galley or an allocation.
+void paint_quantity(engine::GuiContext& gui, const Rect& r, std::size_t quantity, float margin) {
+    const fmt::format_int digits(quantity);
+    const std::string_view text(digits.data(), digits.size());
+    const engine::TextFormat format{engine::FontFamily::monospace(), slot_quantity_font_size, engine::Color32::white()};
+    const Vec2 size = engine::line_size(gui, text, format);
+    engine::Painter(gui).rect_filled(
+        Rect{Vec2{r.max.x - size.x - margin, r.min.y}, Vec2{r.max.x, r.min.y + size.y + 2 * margin}},
+        slot_quantity_background);
+    engine::paint_line(gui, text, format, Vec2{r.max.x - size.x, r.min.y + margin});
+}
+
+// The dragged icon follows the pointer above every window.
+void paint_drag_image(engine::GuiContext& gui, const SlotImage& icon, const Rect& r, Vec2 pointer) {
+    const Rect image = Rect::from_min_size(pointer - r.size() * 0.5f, r.size());
+    engine::AreaOptions o;
+    o.id = "dnd_tooltip";
+    o.layer = engine::GuiLayer::Tooltip;
+    o.fixed_pos = image.min;
+    o.fixed_size = r.size();
+    o.interactable = false;
+    engine::begin_area(gui, o);
+    engine::Painter(gui).image(icon.texture_id, image, icon.uv);
+    engine::end_area(gui);
+}
+
+} // namespace
+
+CooldownSweep cooldown_sweep(const Rect& r, float p) noexcept {
+    p = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
+    const Vec2 c = r.center();
+    CooldownSweep s;
+    s.vertices = {c,
+                  Vec2{c.x, r.min.y},
+                  r.min,
+                  Vec2{r.min.x, c.y},
+                  Vec2{r.min.x, r.max.y},
+                  Vec2{c.x, r.max.y},
+                  r.max,
+                  Vec2{r.max.x, c.y},
+                  Vec2{r.max.x, r.min.y},
+                  Vec2{c.x, r.min.y},
+                  Vec2{0.0f}};
+    s.vertex_count = 10;
+    const float steps = p * 8.0f;
+    const auto n = static_cast<std::uint32_t>(steps); // 0 … 8 after the clamp
+    for (std::uint32_t j = 1; j <= n; ++j) {
+        s.indices[s.index_count++] = 0;
+        s.indices[s.index_count++] = j;
+        s.indices[s.index_count++] = j + 1;
+    }
+    const float f = steps - static_cast<float>(n);
+    if (f > 0.0f && n + 2 < 10) {
+        const Vec2 a = s.vertices[n + 1];
+        const Vec2 b = s.vertices[n + 2];
+        s.vertices[s.vertex_count++] = a + f * (b - a);
+        s.indices[s.index_count++] = 0;
+        s.indices[s.index_count++] = n + 1;
+        s.indices[s.index_count++] = 10;
+    }
+    return s;
+}
+
+DragAndDropSlot DragAndDropSlot::with_item(DragAndDropId dnd_id, const vosk_game_common::Item* item,
+                                           const Cooldowns* cooldowns, const GameData& game_data,
+                                           const UiResources& ui_resources, Accepts accepts,
+                                           std::optional<DragAndDropId>& dragged_item,
+                                           std::optional<DragAndDropId>& dropped_item, Vec2 size) {
+    DragAndDropSlot slot{std::move(dnd_id),  {},   {},           {},          {}, false,
+                         std::move(accepts), size, dragged_item, dropped_item};
+    if (item == nullptr || !game_data.item_database) {
+        return slot;
+    }
+    const vosk_data::ItemDatabase& items = *game_data.item_database;
+    const vosk_data::ItemReference& reference = item->item_reference();
+    if (const vosk_data::BaseItemData* base = items.get_base_item(reference)) {
+        slot.icon = image_of(ui_resources.get_sheet_sprite(UiSpriteSheetType::Item, base->icon_index));
+    }
+    if (const auto* stack = std::get_if<vosk_game_common::StackableItem>(&item->value)) {
+        slot.quantity = stack->quantity;
+    } else if (const auto* equipment = std::get_if<vosk_game_common::EquipmentItem>(&item->value)) {
+        slot.overlay = socket_overlay(*equipment, items, ui_resources);
+        slot.broken = equipment->life == 0;
+    }
+    if (cooldowns != nullptr) {
+        slot.cooldown_percent = consumable_cooldown(reference, *cooldowns, game_data);
+    }
+    return slot;
+}
+
+DragAndDropSlot DragAndDropSlot::with_skill(DragAndDropId dnd_id, std::optional<vosk_data::SkillId> skill_id,
+                                            const Cooldowns* cooldowns, const GameData& game_data,
+                                            const UiResources& ui_resources, Accepts accepts,
+                                            std::optional<DragAndDropId>& dragged_item,
+                                            std::optional<DragAndDropId>& dropped_item, Vec2 size) {
+    DragAndDropSlot slot{std::move(dnd_id),  {},   {},           {},          {}, false,
+                         std::move(accepts), size, dragged_item, dropped_item};
+    const vosk_data::SkillData* skill =
+        skill_id && game_data.skill_database ? game_data.skill_database->get_skill(*skill_id) : nullptr;
+    if (skill == nullptr) {
+        return slot;
+    }
+    slot.icon = image_of(ui_resources.get_sheet_sprite(UiSpriteSheetType::SkillIcon, skill->icon_number));
+    if (cooldowns != nullptr) {
+        slot.cooldown_percent = skill_cooldown(*skill, *cooldowns);
+    }
+    return slot;
+}
+
+DragAndDropSlot::Drawn DragAndDropSlot::draw(engine::GuiContext& gui, bool accepts_dragged) const {
+    gui.activate();
+    const bool draggable = icon && !std::holds_alternative<DragAndDropId::NotDraggable>(dnd_id.value);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const Vec2 at{window->DC.CursorPos.x, window->DC.CursorPos.y};
+    const Rect r = Rect::from_min_size(at, size);
+    ImGui::ItemSize(ImVec2(size.x, size.y));
+    Drawn drawn;
+    drawn.response =
+        engine::reserve(gui, SlotGuiId(at).text(), r, draggable ? engine::Sense::ClickAndDrag : engine::Sense::Click);
+    if (!area_shows(gui, r)) {
+        return drawn;
+    }
+    const std::optional<Vec2> pointer = gui.pointer_position();
+    const bool hovered_by_drag = accepts_dragged && pointer && r.contains(*pointer);
+    drawn.dropped = hovered_by_drag && gui.any_pointer_released() && !gui.pointer_down(engine::MouseButton::Left);
+
+    engine::Painter painter(gui);
+    if (icon) {
+        painter.image(icon->texture_id, r, icon->uv, broken ? slot_broken_tint : engine::Color32::white());
+    }
+    if (overlay) {
+        painter.image(overlay->texture_id, Rect::from_min_size(r.min, overlay->size), overlay->uv);
+    }
+    if (cooldown_percent) {
+        const CooldownSweep sweep = cooldown_sweep(r, *cooldown_percent);
+        painter.triangles(std::span(sweep.vertices.data(), sweep.vertex_count),
+                          std::span(sweep.indices.data(), sweep.index_count), slot_cooldown_colour);
+    }
+    if (quantity) {
+        paint_quantity(gui, r, *quantity, quantity_margin);
+    }
+    const auto& interact = drawn.response.interact_pointer_pos;
+    if (drawn.response.dragged && interact && !r.contains(*interact) && icon) {
+        paint_drag_image(gui, *icon, r, *interact);
+    }
+    if (hovered_by_drag) {
+        painter.rect_stroke(r.shrink(border_width), border_width, slot_accept_colour);
+    }
+    return drawn;
+}
+
+engine::Response DragAndDropSlot::add(engine::GuiContext& gui) {
+    const bool accepts_dragged = dragged_item && accepts && accepts(*dragged_item);
+    Drawn drawn = draw(gui, accepts_dragged);
+    if (drawn.response.dragged) {
+        dragged_item = dnd_id;
+    } else if (drawn.dropped) {
+        dropped_item = std::exchange(dragged_item, std::nullopt);
+        drawn.response.mark_changed();
+    }
+    return drawn.response;
+}
+
+} // namespace vosk_client

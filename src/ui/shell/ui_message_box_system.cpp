@@ -1,0 +1,199 @@
+#include "src/ui/shell/ui_message_box_system.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/gui/gui_area.hpp"
+#include "engine/gui/response.hpp"
+#include "engine/gui/text_layout.hpp"
+#include "src/ui/shell/ui_window.hpp"
+#include "src/ui/widgets/dialog.hpp"
+#include "src/ui/widgets/draw_text.hpp"
+
+namespace vosk_client {
+
+namespace {
+
+using ui_message_box::ActiveMessageBox;
+using ui_message_box::UiStateMessageBox;
+
+constexpr float cascade_step = 20.0f;
+constexpr float text_margin = 8.0f; // each side: the text wraps at WIDTH − 16
+
+struct Pieces {
+    float top = 26.0f;
+    float middle = 22.0f;
+    float bottom = 59.0f;
+};
+
+float image_height(const Dialog& dialog, std::int32_t id, float fallback) {
+    const Widget* widget = dialog.get_widget(id);
+    const Image* image = widget != nullptr ? widget->as<Image>() : nullptr;
+    return image != nullptr ? image->height : fallback;
+}
+
+Pieces pieces_of(const Dialog& shared) {
+    const Pieces defaults;
+    return Pieces{image_height(shared, message_box_top_id, defaults.top),
+                  image_height(shared, message_box_middle_id, defaults.middle),
+                  image_height(shared, message_box_bottom_id, defaults.bottom)};
+}
+
+engine::LayoutJob message_text(const std::string& message, float wrap_width) {
+    engine::LayoutJob job;
+    job.append(message, engine::TextFormat{});
+    job.wrap_width = wrap_width;
+    return job;
+}
+
+std::size_t take_area_id(UiStateMessageBox& state) {
+    for (std::size_t i = 0; i < state.id_pool.size(); ++i) {
+        if (!state.id_pool[i].in_use) {
+            state.id_pool[i].in_use = true;
+            return i;
+        }
+    }
+    state.id_pool.push_back({true, fmt::format("msgbox_{}", state.id_pool.size())});
+    return state.id_pool.size() - 1;
+}
+
+void set_image_y(Dialog& dialog, std::int32_t id, float y) {
+    if (Widget* widget = dialog.get_widget_mut(id)) {
+        if (Image* image = widget->as<Image>()) {
+            image->y = y;
+        }
+    }
+}
+
+// Puts the button's centre at `centre`; false when the layout has no such button.
+Button* place_button(Dialog& dialog, std::int32_t id, engine::Vec2 centre) {
+    Widget* widget = dialog.get_widget_mut(id);
+    Button* button = widget != nullptr ? widget->as<Button>() : nullptr;
+    if (button != nullptr) {
+        button->x = centre.x - button->width * 0.5f;
+        button->y = centre.y - button->height * 0.5f;
+    }
+    return button;
+}
+
+struct Clicks {
+    bool ok = false;
+    bool cancel = false;
+};
+
+// Lays the box out, draws it and reports its buttons' clicks.
+Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, const Pieces& p, float wrap_width,
+                const std::string& area_id, std::size_t index, const engine::EventOut<UiSoundEvent>& sounds) {
+    const engine::Galley text = engine::layout_text(gui, message_text(box.message, wrap_width));
+    const float rows = std::floor(text.size.y / p.middle) + 1.0f;
+    const float width = copy.width;
+    const float middle_height = rows * p.middle;
+    const engine::Vec2 size{width, p.top + middle_height + p.bottom};
+
+    set_image_y(copy, message_box_middle_id, p.top);
+    set_image_y(copy, message_box_bottom_id, p.top + middle_height);
+    const bool show_cancel = box.cancel_action.has_value();
+    const bool show_ok = box.ok_action.has_value() || !show_cancel;
+    const float button_y = p.top + middle_height + p.bottom * 0.5f;
+    const Button* ok = place_button(copy, message_box_ok_id, {width * (show_cancel ? 0.25f : 0.5f), button_y});
+    const Button* cancel = place_button(copy, message_box_cancel_id, {width * (show_ok ? 0.75f : 0.5f), button_y});
+
+    const engine::Vec2 position =
+        (gui.screen_size() - size) * 0.5f + engine::Vec2{cascade_step * static_cast<float>(index)};
+    engine::AreaOptions area;
+    area.id = area_id;
+    area.layer = engine::GuiLayer::Foreground;
+    area.movable = true;
+    area.fixed_size = size;
+    area.default_pos = position;
+    if (!box.positioned) {
+        area.fixed_pos = position; // a reused id would otherwise keep the last box's place
+        box.positioned = true;
+    }
+    (void)engine::begin_area(gui, area);
+    std::optional<engine::Response> ok_response;
+    std::optional<engine::Response> cancel_response;
+    DataBindings bindings;
+    bindings.sound = sounds;
+    bindings.visible = {{message_box_ok_id, false}, {message_box_cancel_id, false}};
+    copy.draw(gui, bindings, [&](engine::GuiContext& g, DataBindings&) {
+        const Widget* middle = copy.get_widget(message_box_middle_id);
+        const Image* piece = middle != nullptr ? middle->as<Image>() : nullptr;
+        for (float row = 1.0f; piece != nullptr && row < rows; row += 1.0f) {
+            Image repeated = *piece;
+            repeated.y = p.top + row * p.middle;
+            DataBindings plain;
+            draw_widget(repeated, g, plain);
+        }
+        (void)DrawText::add_label_in(g, engine::Rect::from_min_size({text_margin, p.top}, {wrap_width, middle_height}),
+                                     message_text(box.message, wrap_width));
+        DataBindings buttons;
+        buttons.sound = sounds;
+        buttons.response = {{message_box_ok_id, &ok_response}, {message_box_cancel_id, &cancel_response}};
+        if (show_ok && ok != nullptr) {
+            draw_widget(*ok, g, buttons);
+        }
+        if (show_cancel && cancel != nullptr) {
+            draw_widget(*cancel, g, buttons);
+        }
+    });
+    drag_area_by_free_points(gui, size);
+    engine::end_area(gui);
+    return Clicks{engine::clicked(ok_response), engine::clicked(cancel_response)};
+}
+
+} // namespace
+
+void ui_message_box_system(engine::Commands commands, engine::Persistent<UiStateMessageBox> state,
+                           engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
+                           engine::Write<engine::Events<MessageBoxEvent>> events,
+                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui) {
+    const Dialog* shared = ui ? dialogs->get(ui->dialog_message_box) : nullptr;
+    if (shared == nullptr || !shared->loaded || !gui->in_frame()) {
+        return;
+    }
+    const Pieces pieces = pieces_of(*shared);
+    for (MessageBoxEvent& event : events->drain()) {
+        ActiveMessageBox box;
+        box.message = std::move(event.message);
+        box.area = take_area_id(*state);
+        box.ok_action = std::move(event.ok_action);
+        box.cancel_action = std::move(event.cancel_action);
+        box.modal = event.modal;
+        state->message_boxes.push_back(std::move(box));
+    }
+    auto& boxes = state->message_boxes;
+    if (boxes.empty()) {
+        return;
+    }
+    if (std::any_of(boxes.begin(), boxes.end(), [](const ActiveMessageBox& b) { return b.modal; })) {
+        show_modal_layer(*gui, "modal_msgbox");
+    }
+    const float wrap_width = shared->width - 2.0f * text_margin;
+    for (std::size_t i = 0; i < boxes.size();) {
+        Dialog* copy = boxes[i].dialog.get_mut(*dialogs, *ui);
+        if (copy == nullptr) {
+            ++i;
+            continue;
+        }
+        const Clicks clicks =
+            draw_box(*gui, boxes[i], *copy, pieces, wrap_width, state->id_pool[boxes[i].area].id, i, sounds);
+        if (!clicks.ok && !clicks.cancel) {
+            ++i;
+            continue;
+        }
+        ActiveMessageBox closed = std::move(boxes[i]);
+        boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(i));
+        std::optional<MessageBoxAction>& action = clicks.ok ? closed.ok_action : closed.cancel_action;
+        if (action) {
+            (*action)(commands.buffer());
+        }
+        state->id_pool[closed.area].in_use = false;
+    }
+}
+
+} // namespace vosk_client
+
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_message_box_system)
