@@ -1,4 +1,4 @@
-# Run as a test: `cmake -DROOT=<repository> [-DPENDING=<file>] -P check_conventions.cmake`.
+# Run as a test: `cmake -DROOT=<repository> -P check_conventions.cmake`.
 # Fails on code under ROOT that breaks one of the conventions of docs/architecture.md:
 #   system     a client system (`void …_system(` at namespace level in a header of src/) without
 #              `ENGINE_EXTERN_SYSTEM(vosk_client::…)` in its header and
@@ -7,11 +7,9 @@
 #              `vosk_core::Overloaded`;
 #   ui-state   a window state type of src/ named `Ui…State` rather than `UiState…`;
 #   clicked    `r && r->clicked` on an optional response in place of `engine::clicked(r)`.
-# Each finding is one line `rule: file: text`. PENDING lists findings in code that is being
-# reworked elsewhere, one a line (`#` starts a comment); they are reported but do not fail, and an
-# entry that no longer occurs fails, so that the list only shrinks.
+# Each finding is one line `rule: file: text`.
 if(NOT ROOT)
-  message(FATAL_ERROR "usage: cmake -DROOT=<repository> [-DPENDING=<file>] -P check_conventions.cmake")
+  message(FATAL_ERROR "usage: cmake -DROOT=<repository> -P check_conventions.cmake")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
@@ -90,37 +88,11 @@ foreach(file IN LISTS code_files)
 endforeach()
 list(REMOVE_DUPLICATES findings)
 
-set(pending "")
-if(PENDING)
-  file(STRINGS "${PENDING}" pending_lines)
-  foreach(line IN LISTS pending_lines)
-    string(STRIP "${line}" line)
-    if(line AND NOT line MATCHES "^#")
-      list(APPEND pending "${line}")
-    endif()
-  endforeach()
-endif()
-
 set(faults "")
-set(waiting "")
 foreach(finding IN LISTS findings)
-  list(FIND pending "${finding}" at)
-  if(at EQUAL -1)
-    string(APPEND faults "  ${finding}\n")
-  else()
-    string(APPEND waiting "  ${finding}\n")
-  endif()
-endforeach()
-foreach(entry IN LISTS pending)
-  list(FIND findings "${entry}" at)
-  if(at EQUAL -1)
-    string(APPEND faults "  ${entry}  (mended: remove it from ${PENDING})\n")
-  endif()
+  string(APPEND faults "  ${finding}\n")
 endforeach()
 
-if(waiting)
-  message(STATUS "Pending, listed in ${PENDING}:\n${waiting}")
-endif()
 list(LENGTH code_files checked)
 if(faults)
   message(FATAL_ERROR "Code against the conventions of docs/architecture.md:\n${faults}")

@@ -1,8 +1,8 @@
 # Run as a test: `cmake -DROOT=<folder> -DLAYERS=<file> -P check_layers.cmake`.
 # Fails when a source file under ROOT includes ("src/…") a file of a higher layer, or when a file
 # belongs to no layer. The layer file lists one layer per line, bottom first, as
-# `name: prefix prefix …`; a file belongs to the layer of the longest prefix its path (relative to
-# ROOT) starts with. A file may include files of its own layer and of the layers below it.
+# `name: folder/ folder/ …`; a file belongs to the layer of the longest folder its path (relative
+# to ROOT) starts with. Layers name folders only: an entry that is not a folder fails the check. A file may include files of its own layer and of the layers below it.
 # Tests (ROOT/tests) may include anything and are not checked.
 if(NOT ROOT OR NOT LAYERS)
   message(FATAL_ERROR "usage: cmake -DROOT=<folder> -DLAYERS=<file> -P check_layers.cmake")
@@ -18,6 +18,9 @@ foreach(line IN LISTS layer_lines)
   string(STRIP "${rest}" rest)
   string(REGEX REPLACE "[ \t]+" ";" rest "${rest}")
   foreach(prefix IN LISTS rest)
+    if(NOT prefix MATCHES "/$")
+      message(FATAL_ERROR "${LAYERS}: layer ${name} names ${prefix}, which is not a folder (folders end in /)")
+    endif()
     list(APPEND prefixes "${prefix}")
     set(layer_of_prefix_${prefix} ${layer_count})
   endforeach()

@@ -35,6 +35,27 @@ struct LayoutElement {
 LayoutElement& add_widget(LayoutElement& parent, const char* kind, std::int32_t id, float x, float y, float width,
                           float height);
 
+// The widgets the window layouts are made of, with the attributes the client reads. Sounds: shown 1,
+// hidden 2, a button's click 1 + id % 9.
+// A root element of `width` × `height`, placed at 100, 100 and hidden until shown, shifted by the
+// adjustment.
+[[nodiscard]] LayoutElement layout_root(float width, float height, float adjust_x = 0.0f, float adjust_y = 0.0f);
+void add_image(LayoutElement& parent, std::int32_t id, float x, float y, float width, float height,
+               const std::string& sprite);
+// The state sprites are `stem` + "_NORMAL", "_OVER", "_DOWN", "_BLINK" and "_DISABLE".
+void add_button(LayoutElement& parent, std::int32_t id, float x, float y, float width, float height,
+                const std::string& stem);
+struct EditBoxText {
+    bool digits = false;
+    bool password = false;
+    int limit = 64;
+};
+// An edit box 18 high.
+void add_editbox(LayoutElement& parent, std::int32_t id, float x, float y, float width, EditBoxText text = {});
+// A scroll bar 16 wide over list `list_id`, its thumb (id + 1) "<window>_THUMB".
+void add_scrollbar(LayoutElement& parent, std::int32_t id, std::int32_t list_id, float x, float y, float height,
+                   const std::string& window);
+
 // With `declaration`, an XML declaration naming UTF-8 comes first.
 [[nodiscard]] std::string write_layout(const LayoutElement& root, bool declaration = true);
 

@@ -11,6 +11,7 @@
 #include "src/protocol/async_receiver.hpp"
 #include "src/protocol/protocol_client.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-network-common/src/connection.hpp"
 #include "vosk-network-zarn/src/packets/secret_payloads.hpp"
 
@@ -168,11 +169,14 @@ private:
                       redacted_payload(packet));
             return std::unexpected(vosk_core::Error(incoming.error()));
         }
-        if (std::holds_alternative<UnhandledPacket>(*incoming)) {
-            log_.info("Unhandled {} packet {}", tables_.client_name, redacted_packet_debug(packet));
-        } else if (auto* message = std::get_if<ServerMessage>(&*incoming)) {
-            batch_.push_back(std::move(*message));
-        }
+        std::visit(vosk_core::Overloaded{
+                       [&](const UnhandledPacket&) {
+                           log_.info("Unhandled {} packet {}", tables_.client_name, redacted_packet_debug(packet));
+                       },
+                       [&](ServerMessage& message) { batch_.push_back(std::move(message)); },
+                       [](const NoMessage&) {},
+                   },
+                   *incoming);
         return {};
     }
 

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "src/systems/game_connection/game_message_handlers.hpp"
+#include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/equipment.hpp"
 #include "vosk-game-common/src/inventory.hpp"
 
@@ -30,20 +31,27 @@ std::optional<T>* entry(std::array<std::optional<T>, N>& slots, auto index) {
     return i < N ? &slots[i] : nullptr;
 }
 
+// Inventory slots are not equipment.
 void update_equipment(gc::Equipment& equipment, const gc::ItemSlot& slot, const std::optional<gc::Item>& item) {
-    if (const auto* worn = std::get_if<gc::ItemSlot::Equipment>(&slot.value)) {
-        if (auto* target = entry(equipment.equipped_items, worn->index)) {
-            set_if_kind<gc::EquipmentItem>(*target, item);
-        }
-    } else if (const auto* vehicle = std::get_if<gc::ItemSlot::Vehicle>(&slot.value)) {
-        if (auto* target = entry(equipment.equipped_vehicle, vehicle->index)) {
-            set_if_kind<gc::EquipmentItem>(*target, item);
-        }
-    } else if (const auto* ammo = std::get_if<gc::ItemSlot::Ammo>(&slot.value)) {
-        if (auto* target = entry(equipment.equipped_ammo, ammo->index)) {
-            set_if_kind<gc::StackableItem>(*target, item);
-        }
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const gc::ItemSlot::Equipment& worn) {
+                       if (auto* target = entry(equipment.equipped_items, worn.index)) {
+                           set_if_kind<gc::EquipmentItem>(*target, item);
+                       }
+                   },
+                   [&](const gc::ItemSlot::Vehicle& vehicle) {
+                       if (auto* target = entry(equipment.equipped_vehicle, vehicle.index)) {
+                           set_if_kind<gc::EquipmentItem>(*target, item);
+                       }
+                   },
+                   [&](const gc::ItemSlot::Ammo& ammo) {
+                       if (auto* target = entry(equipment.equipped_ammo, ammo.index)) {
+                           set_if_kind<gc::StackableItem>(*target, item);
+                       }
+                   },
+                   [](const gc::ItemSlot::Inventory&) {},
+               },
+               slot.value);
 }
 
 // Reward items go only to inventory page slots.
@@ -67,18 +75,25 @@ std::int64_t add_reward_money(std::int64_t money, std::int64_t amount) {
 }
 
 void set_item_life(engine::EntityWorld& world, const gc::ItemSlot& slot, std::uint16_t life) {
+    // Ammunition is stackable and has no life.
     std::optional<gc::Item>* carried = nullptr;
     std::optional<gc::EquipmentItem>* worn = nullptr;
-    if (std::holds_alternative<gc::ItemSlot::Inventory>(slot.value)) {
-        auto* inventory = world.get_mut<gc::Inventory>();
-        carried = inventory != nullptr ? inventory->slot_at(slot) : nullptr;
-    } else if (const auto* equipped = std::get_if<gc::ItemSlot::Equipment>(&slot.value)) {
-        auto* equipment = world.get_mut<gc::Equipment>();
-        worn = equipment != nullptr ? entry(equipment->equipped_items, equipped->index) : nullptr;
-    } else if (const auto* vehicle = std::get_if<gc::ItemSlot::Vehicle>(&slot.value)) {
-        auto* equipment = world.get_mut<gc::Equipment>();
-        worn = equipment != nullptr ? entry(equipment->equipped_vehicle, vehicle->index) : nullptr;
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const gc::ItemSlot::Inventory&) {
+                       auto* inventory = world.get_mut<gc::Inventory>();
+                       carried = inventory != nullptr ? inventory->slot_at(slot) : nullptr;
+                   },
+                   [&](const gc::ItemSlot::Equipment& equipped) {
+                       auto* equipment = world.get_mut<gc::Equipment>();
+                       worn = equipment != nullptr ? entry(equipment->equipped_items, equipped.index) : nullptr;
+                   },
+                   [&](const gc::ItemSlot::Vehicle& vehicle) {
+                       auto* equipment = world.get_mut<gc::Equipment>();
+                       worn = equipment != nullptr ? entry(equipment->equipped_vehicle, vehicle.index) : nullptr;
+                   },
+                   [](const gc::ItemSlot::Ammo&) {},
+               },
+               slot.value);
     auto* item = carried != nullptr && *carried ? std::get_if<gc::EquipmentItem>(&(*carried)->value) : nullptr;
     if (item == nullptr && worn != nullptr && *worn) {
         item = &**worn;

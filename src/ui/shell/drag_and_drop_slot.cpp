@@ -15,6 +15,7 @@
 #include "engine/gui/painter.hpp"
 #include "engine/gui/text_layout.hpp"
 #include "src/ui/widgets/widget_area.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 
@@ -164,12 +165,14 @@ DragAndDropSlot DragAndDropSlot::with_item(DragAndDropId dnd_id, const vosk_game
     if (const vosk_data::BaseItemData* base = items.get_base_item(reference)) {
         slot.icon = image_of(ui_resources.get_sheet_sprite(UiSpriteSheetType::Item, base->icon_index));
     }
-    if (const auto* stack = std::get_if<vosk_game_common::StackableItem>(&item->value)) {
-        slot.quantity = stack->quantity;
-    } else if (const auto* equipment = std::get_if<vosk_game_common::EquipmentItem>(&item->value)) {
-        slot.overlay = socket_overlay(*equipment, items, ui_resources);
-        slot.broken = equipment->life == 0;
-    }
+    std::visit(vosk_core::Overloaded{
+                   [&](const vosk_game_common::StackableItem& stack) { slot.quantity = stack.quantity; },
+                   [&](const vosk_game_common::EquipmentItem& equipment) {
+                       slot.overlay = socket_overlay(equipment, items, ui_resources);
+                       slot.broken = equipment.life == 0;
+                   },
+               },
+               item->value);
     if (cooldowns != nullptr) {
         slot.cooldown_percent = consumable_cooldown(reference, *cooldowns, game_data);
     }

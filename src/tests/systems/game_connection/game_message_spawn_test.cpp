@@ -17,6 +17,7 @@
 #include "src/components/position.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/game_messages.hpp"
+#include "vosk-core/src/overloaded.hpp"
 
 namespace vosk_client {
 namespace {
@@ -79,11 +80,17 @@ TEST(SpawnCommandState, gives_the_first_next_command_of_every_creature_kind) {
             w.apply({spawn});
             std::optional<Command> expected = c.expected;
             if (expected) {
-                if (auto* move = std::get_if<CommandMove>(&expected->value); move && move->target) {
-                    move->target = target;
-                } else if (auto* attack = std::get_if<CommandAttack>(&expected->value)) {
-                    attack->target = target;
-                }
+                // The cases' targets stand for the entity placed here.
+                std::visit(vosk_core::Overloaded{
+                               [&](CommandMove& move) {
+                                   if (move.target) {
+                                       move.target = target;
+                                   }
+                               },
+                               [&](CommandAttack& attack) { attack.target = target; },
+                               [](auto&) {},
+                           },
+                           expected->value);
             }
             const engine::Entity e = *w.entity(id);
             EXPECT_EQ(*w.get<Command>(e), Command{Command::Stop{}}) << c.name;
