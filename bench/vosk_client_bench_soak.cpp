@@ -238,7 +238,7 @@ void BM_soak_road_loop(benchmark::State& state) {
                                           first, last, end);
                 // Back to the login screen, as a logout ends the session.
                 if (auto* connection = client.app.world().resource_mut<vosk_client::GameConnection>()) {
-                    connection->leaving = true;
+                    connection->leaving = vosk_client::Leaving::Logout;
                 }
                 client.app.world().remove_resource<vosk_client::GameConnection>();
                 client.app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameLogin);

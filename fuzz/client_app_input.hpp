@@ -5,12 +5,13 @@
 // own systems once per frame. Shared by the targets that drive the client's message handling as a
 // whole. Building the client costs far more than an input, so a target keeps one client for the
 // process: each input opens its connections anew and ends with their loss, which takes the client
-// back to the login screen and must leave nothing of the session behind (the targets check it).
+// back to the login screen and must leave nothing of the session behind (`run_session` checks it).
 
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -18,6 +19,7 @@
 
 #include "engine/app/state.hpp"
 #include "engine/tasks/channel.hpp"
+#include "fuzz/server_message_input.hpp"
 #include "src/app/client_app.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_connection.hpp"
@@ -106,6 +108,55 @@ public:
         }
     }
 
+    // What a target's input is made into: the connections opened before the first message, and a
+    // message read from the bytes and sent where it goes.
+    struct Session {
+        std::function<void(FuzzClient&)> open;
+        std::function<void(FuzzClient&, ByteSource&)> route;
+        // The most entities one message and its frames may add.
+        std::size_t entities_per_message;
+    };
+    // Messages read from one input, and frames run after each.
+    static constexpr std::size_t max_messages = 64;
+    static constexpr int frames_per_message = 2;
+
+    // One input: `open`, then up to `max_messages` messages routed from the bytes, each followed by
+    // `frames_per_message` frames, with no more entities than the messages could have made. Then
+    // every server goes away: the client must be back at the login screen, holding no more
+    // entities than after the process's first input.
+    void run_session(const std::uint8_t* data, std::size_t size, const Session& session) {
+        session.open(*this);
+        const std::size_t baseline = entity_count();
+        ByteSource in(data, size);
+        std::size_t messages = 0;
+        while (!in.empty() && messages < max_messages) {
+            session.route(*this, in);
+            ++messages;
+            for (int i = 0; i < frames_per_message; ++i) {
+                frame();
+            }
+            if (entity_count() > baseline + messages * session.entities_per_message) {
+                fail("more entities than the messages could have made");
+            }
+        }
+        close<vosk_client::LoginConnection>();
+        close<vosk_client::WorldConnection>();
+        close<vosk_client::GameConnection>();
+        for (int i = 0; i < 4; ++i) {
+            frame();
+        }
+        if (state() != vosk_client::AppState::GameLogin) {
+            fail("the lost connections did not lead back to the login screen");
+        }
+        if (!at_login_) {
+            at_login_ = entity_count();
+        } else if (entity_count() > *at_login_) {
+            std::fprintf(stderr, "%zu entities at the login screen, %zu after the first session\n", entity_count(),
+                         *at_login_);
+            fail("entities of an earlier session outlived it");
+        }
+    }
+
     [[nodiscard]] std::size_t entity_count() { return app.world().entity_count(); }
     [[nodiscard]] vosk_client::AppState state() {
         return app.world().resource<engine::Current<vosk_client::AppState>>()->get();
@@ -133,6 +184,8 @@ private:
     std::optional<Ends> login_;
     std::optional<Ends> world_;
     std::optional<Ends> game_;
+    // The entities at the login screen after the first input.
+    std::optional<std::size_t> at_login_;
 };
 
 } // namespace vosk_fuzz

@@ -6,9 +6,6 @@
 // more entities than the messages could have made.
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <utility>
 
 #include "fuzz/client_app_input.hpp"
@@ -26,9 +23,6 @@ using vosk_client::AppState;
 
 constexpr std::size_t player_id = 1;
 constexpr float start = 520000.0f;
-// Messages read from one input, and frames run after each.
-constexpr std::size_t max_messages = 64;
-constexpr int frames_per_message = 2;
 // The most entities one message and its frames may add: a character's model parts, its effects,
 // damage digits, a projectile.
 constexpr std::size_t entities_per_message = 256;
@@ -62,6 +56,11 @@ void join(vosk_fuzz::FuzzClient& client) {
     }
 }
 
+// Every message goes to the game connection.
+void route(vosk_fuzz::FuzzClient& client, vosk_fuzz::ByteSource& in) {
+    client.send(vosk_fuzz::server_message(in, every_message));
+}
+
 } // namespace
 
 // Every input runs dozens of frames of the whole client: the replay takes a few of each seed's
@@ -73,37 +72,7 @@ extern "C" std::size_t vosk_fuzz_replay_inputs_per_seed() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // One client for the process: each input joins anew after the last one's connection was lost.
     static vosk_fuzz::FuzzClient client(AppState::GameLogin);
-    static std::optional<std::size_t> at_login;
-    join(client);
-    const std::size_t baseline = client.entity_count();
-    vosk_fuzz::ByteSource in(data, size);
-    std::size_t messages = 0;
-    while (!in.empty() && messages < max_messages) {
-        client.send(vosk_fuzz::server_message(in, every_message));
-        ++messages;
-        for (int i = 0; i < frames_per_message; ++i) {
-            client.frame();
-        }
-        if (client.entity_count() > baseline + messages * entities_per_message) {
-            vosk_fuzz::fail("more entities than the messages could have made");
-        }
-    }
-    // The server goes away: the client goes back to the login screen and lets go of the world, so
-    // every input leaves as many entities behind as the first one did.
-    client.close();
-    for (int i = 0; i < 4; ++i) {
-        client.frame();
-    }
-    if (client.state() != AppState::GameLogin) {
-        vosk_fuzz::fail("the lost connection did not lead back to the login screen");
-    }
-    if (!at_login) {
-        at_login = client.entity_count();
-    } else if (client.entity_count() > *at_login) {
-        std::fprintf(stderr, "%zu entities at the login screen, %zu after the first session\n", client.entity_count(),
-                     *at_login);
-        vosk_fuzz::fail("entities of an earlier session outlived it");
-    }
+    client.run_session(data, size, {.open = join, .route = route, .entities_per_message = entities_per_message});
     return 0;
 }
 

@@ -10,8 +10,6 @@
 // fails before any socket is opened: no input reaches the network.
 
 #include <array>
-#include <cstdio>
-#include <optional>
 #include <utility>
 
 #include "fuzz/client_app_input.hpp"
@@ -26,8 +24,6 @@ namespace gc = vosk_game_common;
 namespace sm = vosk_game_common::server_message;
 using vosk_client::AppState;
 
-constexpr std::size_t max_messages = 64;
-constexpr int frames_per_message = 2;
 // The character selection shows at most a list's characters and their model parts.
 constexpr std::size_t entities_per_message = 512;
 
@@ -59,6 +55,17 @@ void open(vosk_fuzz::FuzzClient& client) {
     client.frame();
 }
 
+// A byte tells which server the message comes from.
+void route(vosk_fuzz::FuzzClient& client, vosk_fuzz::ByteSource& in) {
+    const auto to = static_cast<To>(in.byte() & 1);
+    auto message = vosk_fuzz::server_message(in, login_and_world_messages);
+    if (to == To::Login) {
+        client.send<vosk_client::LoginConnection>(std::move(message));
+    } else {
+        client.send<vosk_client::WorldConnection>(std::move(message));
+    }
+}
+
 } // namespace
 
 // Every input runs dozens of frames of the whole client: the replay takes a few of each seed's
@@ -69,43 +76,7 @@ extern "C" std::size_t vosk_fuzz_replay_inputs_per_seed() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static vosk_fuzz::FuzzClient client(AppState::GameLogin);
-    static std::optional<std::size_t> at_login;
-    open(client);
-    const std::size_t baseline = client.entity_count();
-    vosk_fuzz::ByteSource in(data, size);
-    std::size_t messages = 0;
-    while (!in.empty() && messages < max_messages) {
-        const auto to = static_cast<To>(in.byte() & 1);
-        auto message = vosk_fuzz::server_message(in, login_and_world_messages);
-        if (to == To::Login) {
-            client.send<vosk_client::LoginConnection>(std::move(message));
-        } else {
-            client.send<vosk_client::WorldConnection>(std::move(message));
-        }
-        ++messages;
-        for (int i = 0; i < frames_per_message; ++i) {
-            client.frame();
-        }
-        if (client.entity_count() > baseline + messages * entities_per_message) {
-            vosk_fuzz::fail("more entities than the messages could have made");
-        }
-    }
-    // Both servers go away: the client ends at the login screen, holding no more than before.
-    client.close<vosk_client::LoginConnection>();
-    client.close<vosk_client::WorldConnection>();
-    for (int i = 0; i < 4; ++i) {
-        client.frame();
-    }
-    if (client.state() != AppState::GameLogin) {
-        vosk_fuzz::fail("the lost connections did not lead back to the login screen");
-    }
-    if (!at_login) {
-        at_login = client.entity_count();
-    } else if (client.entity_count() > *at_login) {
-        std::fprintf(stderr, "%zu entities at the login screen, %zu after the first session\n", client.entity_count(),
-                     *at_login);
-        vosk_fuzz::fail("entities of an earlier session outlived it");
-    }
+    client.run_session(data, size, {.open = open, .route = route, .entities_per_message = entities_per_message});
     return 0;
 }
 

@@ -18,16 +18,17 @@ void send_server_message(const engine::MaybeRead<ServerConnection<Kind>>& connec
     }
 }
 
-// Asks the server to end the session (a logout, a return to character selection): the connection
-// is marked `leaving` first, so that the end of the connection that follows is not reported as a
+// Asks the server to end the session (`Logout`, or `ReturnToCharacterSelect`): the connection is
+// marked `leaving` first, so that the end of the connection that follows is not reported as a
 // fault. Without a connection nothing happens.
 template <class Kind>
-void send_leaving_message(engine::MaybeWrite<ServerConnection<Kind>>& connection,
-                          vosk_game_common::ClientMessage message) {
-    if (connection) {
-        connection->leaving = true;
+void send_leaving_message(engine::MaybeWrite<ServerConnection<Kind>>& connection, Leaving why) {
+    namespace cm = vosk_game_common::client_message;
+    if (connection && why != Leaving::No) {
+        connection->leaving = why;
         auto sender = connection->client_message_tx;
-        (void)sender.send(std::move(message));
+        (void)sender.send(why == Leaving::Logout ? vosk_game_common::ClientMessage{cm::Logout{}}
+                                                 : vosk_game_common::ClientMessage{cm::ReturnToCharacterSelect{}});
     }
 }
 

@@ -16,6 +16,10 @@
 
 namespace vosk_client {
 
+// What the client asked the server for when it ends the session itself: a logout (the program then
+// ends) or a return to character selection (the world server's answer then opens it).
+enum class Leaving : std::uint8_t { No, Logout, CharacterSelect };
+
 template <class Kind>
 struct ServerConnection {
     // Sends the connection's first message, `first_request`, at once.
@@ -28,9 +32,9 @@ struct ServerConnection {
 
     engine::Receiver<vosk_game_common::ServerMessage> server_message_rx;
     engine::Sender<vosk_game_common::ClientMessage> client_message_tx;
-    // Set by whoever asks the server to end the session (a logout, a return to character
-    // selection), so that the end of the connection that follows is not reported as a fault.
-    bool leaving = false;
+    // Set by whoever asks the server to end the session, so that the end of the connection that
+    // follows is not reported as a fault.
+    Leaving leaving = Leaving::No;
 };
 
 struct LoginConnectionKind {};

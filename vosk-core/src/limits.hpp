@@ -34,6 +34,9 @@ inline constexpr std::size_t conversation_menu_entries = 4096;
 inline constexpr std::uint32_t cursor_image_side = 256;
 // How long the exit window waits for the server's logout answer.
 inline constexpr std::chrono::seconds exit_logout_wait{5};
+// How long, once the game server has ended the session for a return to character selection, the
+// client waits for the world server's answer that opens it.
+inline constexpr std::chrono::seconds character_select_return_wait{5};
 // How long start-up waits for the credential store.
 inline constexpr std::chrono::seconds credential_lookup_wait{5};
 // Largest bone or vertex index of a motion channel.

@@ -12,12 +12,17 @@
 // the connection removed, and, in the game state or its join from the character selection unless
 // the client itself was leaving, a message box and a return to the login screen. A logout removes
 // the connection and leaves the rest of the channel unread; one the client did not ask for is a
-// lost connection. Main thread.
+// lost connection. A session the client ended to return to character selection is over for good
+// only once the world server has answered: without a world connection, or with no answer (the game
+// state still current) `vosk_core::limits::character_select_return_wait` after the session ended,
+// it is a lost connection too. Main thread.
 
 #include <cstddef>
+#include <optional>
 
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
+#include "engine/app/time.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/core/app_state.hpp"
@@ -40,9 +45,17 @@ namespace vosk_client {
 // Far more than a server sends in a frame's time in play; a flood takes frames of this many.
 inline constexpr std::size_t game_messages_per_frame = 1000;
 
+// A return to character selection whose game session has ended: since when (seconds of
+// `Time::elapsed`) the world server's answer is awaited.
+struct CharacterSelectReturn {
+    std::optional<double> session_ended_at;
+};
+
 // The connection's channel is received from without marking the resource changed.
 void game_connection_system(
-    engine::Commands commands, engine::MaybeWrite<GameConnection> game_connection, engine::Read<GameData> game_data,
+    engine::Commands commands, engine::Persistent<CharacterSelectReturn> character_select_return,
+    engine::MaybeWrite<GameConnection> game_connection, engine::MaybeRead<WorldConnection> world_connection,
+    engine::Read<engine::Time> time, engine::Read<GameData> game_data,
     engine::Read<engine::Current<AppState>> app_state, engine::Write<engine::Pending<AppState>> next_app_state,
     engine::Write<ClientEntityList> client_entity_list, engine::EventOut<ChatboxEvent> chatbox_events,
     engine::EventOut<GameConnectionEvent> game_connection_events, engine::EventOut<LoadZoneEvent> load_zone_events,

@@ -68,7 +68,10 @@ struct WorldMessageHandler {
                                                                    message.login_token, account.password}});
         return Step::Continue;
     }
+    // The game session, if any, is over: its connection is closed rather than left to play on at
+    // the login screen.
     Step handle(const sm::ReturnToCharacterSelect&) {
+        commands.remove_resource<GameConnection>();
         commands.remove_resource<ServerList>();
         commands.insert_resource(AutoLogin{
             .username = account.username,
@@ -130,6 +133,7 @@ void world_connection_system(engine::Commands commands, engine::MaybeWrite<World
     vosk_core::logger(world_connection_log_target).warn("World server connection error: {}", error);
     commands.remove_resource<WorldConnection>();
     commands.remove_resource<LoginConnection>();
+    commands.remove_resource<GameConnection>();
     commands.remove_resource<ServerList>();
     commands.remove_resource<AutoLogin>();
     commands.insert_resource(LoginState::Input);

@@ -5,9 +5,10 @@
 // handles each message in arrival order. An accepted connection opens the character-select
 // screen; character lists become `CharacterList`; the answers to creating and deleting characters
 // become `WorldConnectionEvent`s; a selected character opens the game connection; a return to
-// character selection logs in again automatically with the same account, server and channel.
-// A refusal or a lost connection ends it: a warning, a modal "World server error: …" box, the
-// world and login connections, the server list and an automatic login removed, and the login form.
+// character selection closes the game connection and logs in again automatically with the same
+// account, server and channel. A refusal or a lost connection ends it: a warning, a modal "World
+// server error: …" box, the world, login and game connections, the server list and an automatic
+// login removed, and the login form.
 // Other messages are logged and skipped. Main thread.
 
 #include "engine/app/events.hpp"

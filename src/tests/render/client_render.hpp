@@ -39,8 +39,8 @@ struct ClientRender {
         : frame_width(w), frame_height(h) {
         app.insert_resource(
             engine::RenderContextSource{[](engine::World&) { return engine::gpu::create_surfaceless_context(); }});
-        auto built = build_client_app(app, testing::small_sample_tree(), nullptr, Config{}, start.first_state,
-                                      std::move(start.options), {.headless = true});
+        auto built = build_client_app(app, vosk_testing_sample_data::small_sample_filesystem(), nullptr, Config{},
+                                      start.first_state, std::move(start.options), {.headless = true});
         if (!built) {
             error = built.error().message();
             return;

@@ -29,8 +29,8 @@ using testing::brightness;
 
 struct GeneratedEffectRender : ::testing::Test {
     void SetUp() override {
-        auto created =
-            vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), frame_width, frame_height);
+        auto created = vosk_testing_render::ZoneRenderApp::create(vosk_testing_sample_data::small_sample_filesystem(),
+                                                                  frame_width, frame_height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();

@@ -30,8 +30,8 @@ constexpr testing::Rgba sample_day_sky{132, 207, 255, 255};
 
 struct GeneratedZoneRender : ::testing::Test {
     void SetUp() override {
-        auto created =
-            vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), zone_view_width, zone_view_height);
+        auto created = vosk_testing_render::ZoneRenderApp::create(vosk_testing_sample_data::small_sample_filesystem(),
+                                                                  zone_view_width, zone_view_height);
         if (!created) {
             if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
                 GTEST_SKIP() << "no EGL: " << created.error().message();

@@ -12,8 +12,6 @@ namespace vosk_client {
 
 namespace {
 
-namespace cm = vosk_game_common::client_message;
-
 constexpr std::int32_t quit_button = 10;
 constexpr std::int32_t cancel_button = 11;
 constexpr std::int32_t character_select_button = 12;
@@ -74,7 +72,7 @@ void ui_exit_system(engine::Persistent<ExitState> state, engine::Write<engine::G
     if (clicked(character_select)) {
         flags.exit_open = false;
         state->character_select_pending = true;
-        send_leaving_message(game_connection, vosk_game_common::ClientMessage{cm::ReturnToCharacterSelect{}});
+        send_leaving_message(game_connection, Leaving::CharacterSelect);
     }
     if (clicked(quit)) {
         flags.exit_open = false;
@@ -82,7 +80,7 @@ void ui_exit_system(engine::Persistent<ExitState> state, engine::Write<engine::G
         if (game_connection && !state->logout_sent_at) {
             state->logout_sent_at = time->elapsed();
         }
-        send_leaving_message(game_connection, vosk_game_common::ClientMessage{cm::Logout{}});
+        send_leaving_message(game_connection, Leaving::Logout);
     }
     if (flags != windows.get()) {
         *windows = flags;

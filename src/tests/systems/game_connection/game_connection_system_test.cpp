@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "src/resources/server_connection.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/game_messages.hpp"
+#include "vosk-core/src/limits.hpp"
 
 namespace vosk_client {
 namespace {
@@ -66,7 +68,7 @@ TEST(GameConnectionSystem, logout_removes_the_connection_and_leaves_the_rest_of_
     for (const bool leaving : {true, false}) {
         SCOPED_TRACE(leaving ? "asked for" : "not asked for");
         GameMessageWorld w(vosk_testing_game::sample_game_data(), AppState::Game);
-        w.world().resource_mut<GameConnection>()->leaving = leaving;
+        w.world().resource_mut<GameConnection>()->leaving = leaving ? Leaving::Logout : Leaving::No;
         w.apply({ServerMessage{monster(1, 1)}, ServerMessage{sm::LogoutSuccess{}}, ServerMessage{monster(2, 1)}});
         EXPECT_FALSE(w.connected());
         EXPECT_TRUE(w.entity(1));
@@ -132,15 +134,15 @@ TEST(GameConnectionSystem, a_channel_closing_after_three_messages_applies_them_t
 TEST(GameConnectionSystem, a_lost_connection_in_the_game_or_its_join_is_shown_and_leads_to_the_login) {
     struct Case {
         AppState state;
-        bool leaving;
+        Leaving leaving;
         bool shown;
         AppState after;
     };
-    for (const Case& c :
-         {Case{AppState::Game, false, true, AppState::GameLogin}, Case{AppState::Game, true, false, AppState::Game},
-          Case{AppState::GameCharacterSelect, false, true, AppState::GameLogin},
-          Case{AppState::GameCharacterSelect, true, false, AppState::GameCharacterSelect},
-          Case{AppState::GameLogin, false, false, AppState::GameLogin}}) {
+    for (const Case& c : {Case{AppState::Game, Leaving::No, true, AppState::GameLogin},
+                          Case{AppState::Game, Leaving::Logout, false, AppState::Game},
+                          Case{AppState::GameCharacterSelect, Leaving::No, true, AppState::GameLogin},
+                          Case{AppState::GameCharacterSelect, Leaving::Logout, false, AppState::GameCharacterSelect},
+                          Case{AppState::GameLogin, Leaving::No, false, AppState::GameLogin}}) {
         GameMessageWorld w(vosk_testing_game::sample_game_data(), c.state);
         w.world().resource_mut<GameConnection>()->leaving = c.leaving;
         w.close_channel();
@@ -150,6 +152,66 @@ TEST(GameConnectionSystem, a_lost_connection_in_the_game_or_its_join_is_shown_an
         EXPECT_EQ(w.message_boxes(), c.shown ? std::vector<std::string>{"Game server error: connection lost"}
                                              : std::vector<std::string>{});
         EXPECT_EQ(w.state(), c.after);
+    }
+}
+
+// The game server may end the session before the world server's answer to a return to character
+// selection arrives; without that answer (no world connection, or none within the wait) the player
+// would stay in a world no server plays, so it is a loss. Whichever way the session ends (closed,
+// or confirmed as a logout) makes no difference.
+TEST(GameConnectionSystem, a_return_to_character_selection_without_the_world_server_s_answer_is_a_loss) {
+    const double wait = std::chrono::duration<double>(vosk_core::limits::character_select_return_wait).count();
+    const std::vector<std::string> lost_box{"Game server error: connection lost"};
+    struct Case {
+        const char* name;
+        bool world_connected;
+        bool answered; // the world server's answer leaves the game state before the wait is over
+        bool confirmed;
+    };
+    for (const Case& c :
+         {Case{"no world connection", false, false, false}, Case{"no world connection, confirmed", false, false, true},
+          Case{"no answer", true, false, false}, Case{"no answer, confirmed", true, false, true},
+          Case{"answered", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        GameMessageWorld w(vosk_testing_game::sample_game_data(), AppState::Game);
+        auto [world_tx, world_rx] = engine::channel<ServerMessage>(); // the world server's end stays open
+        auto [client_tx, client_rx] = engine::channel<vosk_game_common::ClientMessage>();
+        if (c.world_connected) {
+            w.world().insert_resource(
+                WorldConnection(std::move(client_tx), std::move(world_rx), connection_request(1, "pw")));
+        }
+        w.world().resource_mut<GameConnection>()->leaving = Leaving::CharacterSelect;
+        if (c.confirmed) {
+            w.send(sm::LogoutSuccess{});
+        } else {
+            w.close_channel();
+        }
+        w.frame();
+        EXPECT_FALSE(w.connected());
+        EXPECT_TRUE(w.message_boxes().empty()) << "the end of the session was asked for";
+        if (!c.world_connected) {
+            w.frame();
+            EXPECT_EQ(w.message_boxes(), lost_box) << "no answer can come";
+            w.frame();
+            EXPECT_EQ(w.state(), AppState::GameLogin);
+            continue;
+        }
+        w.app.advance(wait - 0.5);
+        w.frame();
+        EXPECT_TRUE(w.message_boxes().empty()) << "the answer may still come";
+        if (c.answered) {
+            w.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameLogin);
+            w.frame();
+        }
+        w.app.advance(1.0);
+        w.frame();
+        w.frame();
+        EXPECT_EQ(w.message_boxes(), c.answered ? std::vector<std::string>{} : lost_box);
+        EXPECT_EQ(w.state(), AppState::GameLogin);
+        w.app.advance(60.0);
+        w.frame();
+        w.frame();
+        EXPECT_EQ(w.message_boxes().size(), c.answered ? 0u : 1u) << "one message per loss";
     }
 }
 

@@ -271,14 +271,17 @@ TEST(WorldConnectionSystem, an_accepted_connection_opens_character_selection_wit
     EXPECT_TRUE(j.w.message_boxes().empty());
 }
 
+// The game session is over with the answer: its connection does not play on at the login screen.
 TEST(WorldConnectionSystem, a_return_to_character_selection_logs_in_again_with_the_last_account_and_choice) {
     for (const bool with_list : {true, false}) {
         JoinedWorld j;
         if (!with_list) {
             j.w.world().remove_resource<ServerList>();
         }
+        const ServerEnd game_end = test::connect<GameConnection>(j.w.app);
         j.world_end.send({sm::ReturnToCharacterSelect{}});
         j.w.frame();
+        EXPECT_FALSE(j.w.has<GameConnection>());
         ASSERT_TRUE(j.w.has<AutoLogin>());
         const auto expected_id = [&](std::uint64_t id) { return with_list ? std::optional(id) : std::nullopt; };
         EXPECT_EQ(*j.w.world().resource<AutoLogin>(),
@@ -287,6 +290,8 @@ TEST(WorldConnectionSystem, a_return_to_character_selection_logs_in_again_with_t
     }
 }
 
+// A game connection open at that moment (a join under way, or the game) closes with it: it would
+// otherwise take the client from the login form into the game.
 TEST(WorldConnectionSystem, a_refused_or_lost_connection_returns_to_the_login_form_with_its_box) {
     for (const bool refused : {true, false}) {
         JoinedWorld j;
@@ -294,6 +299,7 @@ TEST(WorldConnectionSystem, a_refused_or_lost_connection_returns_to_the_login_fo
         j.w.frame();
         j.w.frame();
         ASSERT_EQ(j.w.state(), AppState::GameCharacterSelect);
+        const ServerEnd game_end = test::connect<GameConnection>(j.w.app);
         if (refused) {
             j.world_end.send({sm::SelectCharacterError{}});
         } else {
@@ -303,6 +309,7 @@ TEST(WorldConnectionSystem, a_refused_or_lost_connection_returns_to_the_login_fo
         EXPECT_EQ(j.w.message_boxes(), std::vector<std::string>{"World server error: connection lost"});
         EXPECT_TRUE(j.w.app.logs().contains("World server connection error: connection lost"));
         EXPECT_FALSE(j.w.has<WorldConnection>());
+        EXPECT_FALSE(j.w.has<GameConnection>());
         EXPECT_FALSE(j.w.has<ServerList>());
         j.w.frame();
         EXPECT_EQ(j.w.state(), AppState::GameLogin);

@@ -70,6 +70,7 @@ ServerEnd connect(engine::App& app) {
 
 template ServerEnd connect<LoginConnection>(engine::App& app);
 template ServerEnd connect<WorldConnection>(engine::App& app);
+template ServerEnd connect<GameConnection>(engine::App& app);
 
 void add_character_list_request(engine::App& app) {
     app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, engine::system<&ask_for_character_list>());

@@ -77,7 +77,7 @@ struct ServerEnd {
 };
 
 // Inserts a connection of that kind with its far end returned; the connection request it sends
-// first is read off. Made for `LoginConnection` and `WorldConnection` (login_test_world.cpp).
+// first is read off. Made for the three connections (login_test_world.cpp).
 template <class Connection>
 ServerEnd connect(engine::App& app);
 

@@ -2,9 +2,13 @@
 // against the local servers on 127.0.0.1, one of which ends its session at that step. Every loss
 // shows its message, brings the login form back without a connection left open, saves nothing and
 // changes none of the settings (the remembered user name, the inventory page order), and the next
-// login reaches the character list.
+// login reaches the character list. A loss during the logout of a quit ends the program as the
+// logout would have, without a message.
 
 #include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <chrono>
 #include <functional>
@@ -15,6 +19,9 @@
 #include "engine/app/events.hpp"
 #include "engine/app/state.hpp"
 #include "engine/app/system_config.hpp"
+#include "engine/gui/gui_context.hpp"
+#include "engine/input/input_injector.hpp"
+#include "engine/window/window.hpp"
 #include "src/app/client_app.hpp"
 #include "src/events/character_select_event.hpp"
 #include "src/events/login_event.hpp"
@@ -30,6 +37,7 @@
 #include "src/settings/config_saver.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/ui/shell/ui_message_box_system.hpp"
+#include "src/ui/shell/ui_state_windows.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/servers/local_servers.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
@@ -46,6 +54,8 @@ constexpr std::uint16_t join_request = 0x70A;
 constexpr std::uint16_t character_list_request = 0x712;
 constexpr std::uint16_t create_request = 0x713;
 constexpr std::uint16_t game_connect_request = 0x70B;
+constexpr std::uint16_t logout_request = 0x707;
+constexpr std::uint16_t character_select_request = 0x71C;
 
 struct SeenBoxes {
     std::vector<std::string> texts;
@@ -59,6 +69,8 @@ void see_boxes(engine::EventIn<MessageBoxEvent> events, engine::Write<SeenBoxes>
 
 // Where the road goes before the loss.
 enum class Goal { Login, CharacterList, Game };
+// What the player does in the game, through the exit window.
+enum class Leave { Stay, Quit, CharacterSelect };
 
 struct Step {
     const char* name;
@@ -66,7 +78,8 @@ struct Step {
     std::uint16_t at;   // at this request; 0: at the connection, or after the zone join on the game
     Goal goal;
     bool create = false; // asks for a new character first
-    const char* box;
+    const char* box;     // null: the program ends without one
+    Leave leave = Leave::Stay;
 };
 
 class Road {
@@ -77,8 +90,8 @@ public:
         config.server.port = servers_.login_port();
         config.account.username = "keeper";
         std::swap(config.character["Aldric"].slots[0][0], config.character["Aldric"].slots[0][5]);
-        auto built = build_client_app(app, testing::small_sample_tree(), nullptr, config, AppState::GameLogin, {},
-                                      {.headless = true});
+        auto built = build_client_app(app, vosk_testing_sample_data::small_sample_filesystem(), nullptr, config,
+                                      AppState::GameLogin, {}, {.headless = true});
         if (!built) {
             ADD_FAILURE() << built.error().message();
             return;
@@ -149,6 +162,28 @@ public:
         const auto* login = app.world().resource<LoginState>();
         return state() == AppState::GameLogin && login != nullptr && *login == LoginState::Input;
     }
+    // Opens the exit window and clicks at `offset` from its corner, as a player would: pointer
+    // events into the primary window, a frame each.
+    bool click_exit_window(engine::Vec2 offset) {
+        app.world().resource_mut<UiStateWindows>()->exit_open = true;
+        std::optional<engine::Vec2> corner;
+        if (!until([&] { return (corner = window_corner("System Exit")).has_value(); }, std::chrono::seconds(10))) {
+            return false;
+        }
+        engine::Entity window = engine::Entity::placeholder();
+        app.world().for_each_entity([&](engine::Entity e) {
+            if (app.world().has<engine::PrimaryWindow>(e)) {
+                window = e;
+            }
+        });
+        engine::InputInjector in(app.world(), window);
+        in.move_cursor(*corner + offset);
+        bool stepped = app.step(1.0 / 60.0).has_value();
+        in.press_button(engine::MouseButton::Left);
+        stepped = stepped && app.step(1.0 / 60.0).has_value();
+        in.release_button(engine::MouseButton::Left);
+        return stepped && app.step(1.0 / 60.0).has_value();
+    }
     bool no_connection() {
         auto& world = app.world();
         return !world.contains_resource<LoginConnection>() && !world.contains_resource<WorldConnection>() &&
@@ -161,6 +196,19 @@ public:
     int saves = 0;
 
 private:
+    // The top-left corner of the GUI window of that title in the last frame, when it was shown.
+    std::optional<engine::Vec2> window_corner(const std::string& title) {
+        app.world().resource_mut<engine::GuiContext>()->activate();
+        const ImGuiWindow* window = ImGui::FindWindowByName((title + "###" + title).c_str());
+        if (window == nullptr) {
+            window = ImGui::FindWindowByName(title.c_str());
+        }
+        if (window == nullptr || !window->Active) {
+            return std::nullopt;
+        }
+        return engine::Vec2{window->Pos.x, window->Pos.y};
+    }
+
     vosk_testing_servers::LocalServersOptions options(const Step& step) {
         vosk_testing_servers::LocalServersOptions o;
         o.keys = keys_;
@@ -201,7 +249,14 @@ TEST(LostConnectionSteps, every_step_lost_shows_its_message_comes_back_to_the_lo
         {"the game join", "game", game_connect_request, Goal::CharacterList, false,
          "Game server error: connection lost"},
         {"in the game", "game", 0, Goal::Game, false, "Game server error: connection lost"},
+        // The world server never answers a return whose game session was lost.
+        {"the return to character select", "game", character_select_request, Goal::Game, false,
+         "Game server error: connection lost", Leave::CharacterSelect},
+        {"the logout", "game", logout_request, Goal::Game, false, nullptr, Leave::Quit},
     };
+    // Where the exit window's buttons are.
+    const engine::Vec2 quit_button{100.0f, 46.0f};
+    const engine::Vec2 character_select_button{100.0f, 82.0f};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         Road road(step);
@@ -217,6 +272,18 @@ TEST(LostConnectionSteps, every_step_lost_shows_its_message_comes_back_to_the_lo
             } else {
                 road.play_first_character();
             }
+        }
+        if (step.leave != Leave::Stay) {
+            ASSERT_TRUE(road.until([&] { return road.in_game(); }));
+            ASSERT_TRUE(road.click_exit_window(step.leave == Leave::Quit ? quit_button : character_select_button));
+        }
+        if (step.box == nullptr) {
+            ASSERT_TRUE(road.until([&] { return road.app.exit_code().has_value(); })) << "the program goes on";
+            EXPECT_EQ(road.app.exit_code(), 0);
+            EXPECT_TRUE(road.boxes().empty());
+            EXPECT_EQ(road.saves, 0);
+            EXPECT_TRUE(*road.app.world().resource<Config>() == road.settings) << "the settings changed";
+            continue;
         }
         ASSERT_TRUE(road.until([&] { return !road.boxes().empty(); })) << "no message";
         EXPECT_EQ(road.boxes(), std::vector<std::string>{step.box});

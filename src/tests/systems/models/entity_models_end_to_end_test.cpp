@@ -44,8 +44,8 @@ constexpr std::size_t player_id = 0x20;
 struct JoinedClient {
     JoinedClient() : keys(testing::make_test_keys()), server(keys, game_seed) {
         RunModeStart start = game_start({});
-        auto built = build_client_app(app, testing::small_sample_tree(), nullptr, Config{}, start.first_state,
-                                      std::move(start.options), {.headless = true});
+        auto built = build_client_app(app, vosk_testing_sample_data::small_sample_filesystem(), nullptr, Config{},
+                                      start.first_state, std::move(start.options), {.headless = true});
         if (!built) {
             ADD_FAILURE() << built.error().message();
             return;

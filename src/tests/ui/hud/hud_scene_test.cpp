@@ -52,7 +52,8 @@ struct DrawnZone {
 };
 
 std::optional<DrawnZone> draw_zone(std::string& error) {
-    auto created = vosk_testing_render::ZoneRenderApp::create(testing::small_sample_tree(), width, height);
+    auto created =
+        vosk_testing_render::ZoneRenderApp::create(vosk_testing_sample_data::small_sample_filesystem(), width, height);
     if (!created) {
         error = created.error().message();
         return std::nullopt;

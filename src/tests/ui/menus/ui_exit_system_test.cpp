@@ -63,7 +63,8 @@ TEST(UiExit, quitting_while_connected_logs_out_and_ends_after_the_wait_when_the_
     const ExitWindow window = open_exit_window(app);
     app.click(window.quit());
     EXPECT_EQ(session_requests(sent.take()), "L");
-    EXPECT_TRUE(app.world().resource<GameConnection>()->leaving) << "the end of the connection is expected";
+    EXPECT_EQ(app.world().resource<GameConnection>()->leaving, Leaving::Logout)
+        << "the end of the connection is expected";
     EXPECT_FALSE(exit_open(app));
     EXPECT_TRUE(disconnecting_shown(app));
     EXPECT_EQ(app.exit_code(), std::nullopt);
@@ -112,7 +113,7 @@ TEST(UiExit, character_selection_waits_for_the_connection_to_go_and_does_not_end
     const ExitWindow window = open_exit_window(app);
     app.click(window.character_select());
     EXPECT_EQ(session_requests(sent.take()), "C");
-    EXPECT_TRUE(app.world().resource<GameConnection>()->leaving);
+    EXPECT_EQ(app.world().resource<GameConnection>()->leaving, Leaving::CharacterSelect);
     app.advance(60.0);
     app.frame();
     EXPECT_TRUE(disconnecting_shown(app)) << "only a quit stops waiting";
