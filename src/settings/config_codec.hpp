@@ -2,7 +2,9 @@
 
 // How the settings records are read from and written to a document: every record lists its fields
 // once (`ConfigFields<Record>::visit`, in config_fields.hpp), and both the reader and the writer
-// walk that list. A field is a key, the member it holds and how the member's value is coded
+// walk that list; a member a record keeps out of the file is counted by its `unlisted_fields`
+// (checked by the test ConfigFields.every_member_of_every_settings_record_is_listed). A field is a key, the member it
+// holds and how the member's value is coded
 // (`Codec<T>` for the member's type unless the field names another codec). Thread-safe (no shared
 // state).
 //

@@ -81,6 +81,8 @@ struct ConfigFields<FilesystemConfig> {
     // `keys_file` comes after `devices` so that the positional form keeps meaning the device list;
     // it is written first.
     static constexpr std::array<std::size_t, 2> write_order = {1, 0};
+    // `config_path`: where the settings were read from, never in the file.
+    static constexpr std::size_t unlisted_fields = 1;
     template <class Self, class Visitor>
     static void visit(Self& record, Visitor&& visit_field) {
         visit_field(Key{"devices"}, record.devices);
@@ -114,6 +116,8 @@ struct ConfigFields<GraphicsModeConfig::Window> {
 template <>
 struct ConfigFields<GraphicsConfig> {
     static constexpr std::string_view record_name = "GraphicsConfig";
+    // `monitor_resolutions`: the monitor's display modes, filled at run time.
+    static constexpr std::size_t unlisted_fields = 1;
     template <class Self, class Visitor>
     static void visit(Self& record, Visitor&& visit_field) {
         visit_field(Key{"mode"}, record.mode);

@@ -40,6 +40,17 @@ consteval bool has_field_count() {
     }
 }
 
+// The number of fields of the aggregate `T`, counted as has_field_count counts them (at most 64).
+template <class T, std::size_t N = 0>
+consteval std::size_t field_count() {
+    static_assert(std::is_aggregate_v<T>, "only an aggregate's fields can be counted");
+    if constexpr (N == 64 || !record_fields_detail::brace_initialisable<T>(std::make_index_sequence<N + 1>{})) {
+        return N;
+    } else {
+        return field_count<T, N + 1>();
+    }
+}
+
 // The number of names in "a, b, c", a macro's stringised arguments.
 consteval std::size_t count_listed(std::string_view list) {
     if (list.find_first_not_of(" \n") == std::string_view::npos) {
