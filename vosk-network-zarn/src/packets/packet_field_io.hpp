@@ -237,34 +237,57 @@ private:
     std::optional<vosk_network_common::PacketError> error_;
 };
 
-// `fallible`: whether the record's writer may refuse a value (its `write` returns a result).
+// What a writer that may refuse a value keeps: the error and the field it names. Refusing is out
+// of line, so that no record's writer formats a message itself.
+struct FieldRefusal {
+    std::string_view record;
+    std::string_view fixed_field;
+    FieldName field = "";
+    int depth = 0;
+    std::optional<vosk_core::Error> error;
+    // Sets the error "<record>.<field>" (or the fixed field).
+    void refuse();
+};
+
+// `fallible`: whether the record's writer may refuse a value (its `write` returns a result). A
+// writer that cannot fail keeps no error and checks none between fields.
 template <bool fallible>
 class FieldWriter {
 public:
     static constexpr bool reading = false;
 
+    explicit FieldWriter(vosk_network_common::PacketWriter& writer) requires(!fallible) : writer_(writer) {}
     // Errors name "<record>.<field>"; with `field` given, every error names it instead.
-    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record, std::string_view field = {})
-        : writer_(writer), record_(record), fixed_field_(field) {}
+    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record,
+                std::string_view field = {}) requires fallible : writer_(writer),
+                                                                 state_{record, field, "", 0, std::nullopt} {}
 
-    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] bool ok() const noexcept {
+        if constexpr (fallible) {
+            return !state_.error;
+        } else {
+            return true;
+        }
+    }
     [[nodiscard]] std::uint16_t command() const noexcept { return writer_.command(); }
     void fail(vosk_network_common::PacketError) {}
     [[nodiscard]] vosk_network_common::PacketWriter& writer() noexcept { return writer_; }
-    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept { return error_; }
+    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept requires fallible { return state_.error; }
 
     template <class T, class C>
     void operator()(FieldName name, const T& value, const C& codec) {
-        if (error_) {
-            return;
-        }
-        if (depth_ == 0 && *name != '\0') {
-            field_ = name;
+        if constexpr (fallible) {
+            if (state_.error) {
+                return;
+            }
+            if (state_.depth == 0 && *name != '\0') {
+                state_.field = name;
+            }
         }
         if constexpr (requires { codec.fits(value); }) {
             static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
             if (!codec.fits(value)) {
-                refuse();
+                state_.refuse();
                 return;
             }
         }
@@ -278,10 +301,10 @@ public:
                 static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
                 if constexpr (std::is_same_v<Written, bool>) {
                     if (!codec.write(writer_, value)) {
-                        refuse();
+                        state_.refuse();
                     }
                 } else if (auto written = codec.write(writer_, value); !written) {
-                    error_ = std::move(written).error();
+                    state_.error = std::move(written).error();
                 }
             }
         }
@@ -289,9 +312,13 @@ public:
 
     template <class F>
     void nested(F&& run) {
-        ++depth_;
-        run();
-        --depth_;
+        if constexpr (fallible) {
+            ++state_.depth;
+            run();
+            --state_.depth;
+        } else {
+            run();
+        }
     }
 
     template <class C, class T>
@@ -309,15 +336,15 @@ public:
     template <class W, class T>
     void count(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
                std::size_t = 0) {
-        if (error_) {
-            return;
-        }
-        if (depth_ == 0 && *name != '\0') {
-            field_ = name;
-        }
         if constexpr (fallible) {
+            if (state_.error) {
+                return;
+            }
+            if (state_.depth == 0 && *name != '\0') {
+                state_.field = name;
+            }
             if (list.size() > limit) {
-                refuse();
+                state_.refuse();
                 return;
             }
         }
@@ -374,7 +401,7 @@ public:
 
     void skip(std::size_t size) { padding(size); }
     void padding(std::size_t size) {
-        if (!error_) {
+        if (ok()) {
             for (std::size_t i = 0; i < size; ++i) {
                 writer_.write_u8(0);
             }
@@ -389,9 +416,9 @@ public:
     // A payload larger than one frame can carry is refused, naming `field`.
     void payload_limit(FieldName field) {
         static_assert(fallible, "a record whose writer cannot fail checks its payload size");
-        if (!error_ && writer_.data().size() > wire::max_payload_size) {
-            field_ = field;
-            refuse();
+        if (!state_.error && writer_.data().size() > wire::max_payload_size) {
+            state_.field = field;
+            state_.refuse();
         }
     }
 
@@ -400,56 +427,30 @@ public:
     template <class F>
     void check(FieldName field, F&& fits) {
         static_assert(fallible, "a record whose writer cannot fail checks a value");
-        if (!error_ && !fits()) {
-            field_ = field;
-            refuse();
+        if (!state_.error && !fits()) {
+            state_.field = field;
+            state_.refuse();
         }
     }
 
 private:
-    void refuse() {
-        error_ =
-            out_of_bounds(fixed_field_.empty() ? fmt::format("{}.{}", record_, field_) : std::string(fixed_field_));
-    }
+    struct Unchecked {};
 
     vosk_network_common::PacketWriter& writer_;
-    std::string_view record_;
-    std::string_view fixed_field_;
-    FieldName field_ = "";
-    int depth_ = 0;
-    std::optional<vosk_core::Error> error_;
-};
-
-// The parts of reading and writing a whole record that do not depend on the record; out of line,
-// so that each record's reader and writer hold little more than the call of its field list.
-struct RecordReading {
-    explicit RecordReading(const vosk_network_common::Packet& packet) : cursor(packet), io(cursor, packet.command) {}
-    vosk_network_common::PacketReader cursor;
-    FieldReader io;
-};
-
-struct RecordWriting {
-    RecordWriting(std::uint16_t command, std::string_view record);
-    vosk_network_common::PacketWriter writer;
-    FieldWriter<false> io;
-    [[nodiscard]] vosk_network_common::Packet finish();
-};
-
-struct CheckedRecordWriting {
-    CheckedRecordWriting(std::uint16_t command, std::string_view record);
-    vosk_network_common::PacketWriter writer;
-    FieldWriter<true> io;
-    [[nodiscard]] vosk_core::Result<vosk_network_common::Packet> finish();
+    [[no_unique_address]] std::conditional_t<fallible, FieldRefusal, Unchecked> state_;
 };
 
 // The record read by its field list from a packet of any command; `context` (a clock, for the
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
-vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
-    RecordReading reading(packet);
+inline vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet,
+                                                        const Context&... context) {
+    vosk_network_common::PacketReader cursor(packet);
+    FieldReader io(cursor, packet.command);
     vosk_network_common::PacketResult<R> result(std::in_place);
-    R::fields(reading.io, *result, context...);
-    if (const auto error = reading.io.error()) {
+    R::fields(io, *result, context...);
+    // One return of the one result: the record is built in place, never moved.
+    if (const auto error = io.error()) {
         result = std::unexpected(*error);
     }
     return result;
@@ -457,19 +458,25 @@ vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Pack
 
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
-vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
-    RecordWriting writing(command, field_io_detail::record_name<R>());
-    R::fields(writing.io, record, context...);
-    return writing.finish();
+inline vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<false> io(writer);
+    R::fields(io, record, context...);
+    return writer;
 }
+
+// The packet of a finished checked writer, or its refusal.
+[[nodiscard]] vosk_core::Result<vosk_network_common::Packet>
+finish_checked_record(vosk_network_common::PacketWriter&& writer, std::optional<vosk_core::Error>& error);
 
 // A record whose values may not fit their fields: the packet, or the first refusal.
 template <class R, class... Context>
-vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
-                                                                       const Context&... context) {
-    CheckedRecordWriting writing(command, field_io_detail::record_name<R>());
-    R::fields(writing.io, record, context...);
-    return writing.finish();
+inline vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
+                                                                              const Context&... context) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<true> io(writer, field_io_detail::record_name<R>());
+    R::fields(io, record, context...);
+    return finish_checked_record(std::move(writer), io.error());
 }
 
 // One part read by codec C at the cursor, for the shared pieces that are read on their own.

@@ -41,17 +41,13 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 
 namespace vosk_network_zarn {
 
-RecordWriting::RecordWriting(std::uint16_t command, std::string_view record) : writer(command), io(writer, record) {}
-
-vosk_network_common::Packet RecordWriting::finish() {
-    return vosk_network_common::Packet(std::move(writer));
+void FieldRefusal::refuse() {
+    error = out_of_bounds(fixed_field.empty() ? fmt::format("{}.{}", record, field) : std::string(fixed_field));
 }
 
-CheckedRecordWriting::CheckedRecordWriting(std::uint16_t command, std::string_view record)
-    : writer(command), io(writer, record) {}
-
-vosk_core::Result<vosk_network_common::Packet> CheckedRecordWriting::finish() {
-    if (auto& error = io.error()) {
+vosk_core::Result<vosk_network_common::Packet> finish_checked_record(vosk_network_common::PacketWriter&& writer,
+                                                                     std::optional<vosk_core::Error>& error) {
+    if (error) {
         return std::unexpected(std::move(*error));
     }
     return vosk_network_common::Packet(std::move(writer));
