@@ -584,3 +584,13 @@ template <class W, W... codes>
 inline constexpr Variant<W, codes...> variant{};
 
 } // namespace vosk_network_zarn::wire
+
+// What every record declares after its field list: `read` (a packet of another command is
+// InvalidPacket), `write` and equality; defined by VOSK_RECORD_CODEC (packet_field_io.hpp). With
+// VOSK_CHECKED_RECORD, `write` may refuse a value its wire field cannot carry.
+#define VOSK_RECORD(R) VOSK_RECORD_MEMBERS(R, vosk_network_common::Packet)
+#define VOSK_CHECKED_RECORD(R) VOSK_RECORD_MEMBERS(R, vosk_core::Result<vosk_network_common::Packet>)
+#define VOSK_RECORD_MEMBERS(R, Written)                                                                                \
+    [[nodiscard]] static vosk_network_common::PacketResult<R> read(const vosk_network_common::Packet& packet);         \
+    [[nodiscard]] Written write() const;                                                                               \
+    friend bool operator==(const R&, const R&) = default
