@@ -71,8 +71,8 @@ public:
         }
         if constexpr (requires { codec.apply(*this, value); }) {
             codec.apply(*this, value);
-        } else if (auto read = codec.read(cursor_, value); !read) {
-            error_ = read.error();
+        } else {
+            take(codec.read(cursor_, value));
         }
     }
 
@@ -232,6 +232,9 @@ public:
     void check(FieldName, F&&) {}
 
 private:
+    // Keeps a field's error. Out of line: a field's read then holds no result of its own.
+    void take(vosk_network_common::PacketResult<void> read);
+
     vosk_network_common::PacketReader& cursor_;
     std::uint16_t command_;
     std::optional<vosk_network_common::PacketError> error_;
@@ -247,6 +250,8 @@ struct FieldRefusal {
     std::optional<vosk_core::Error> error;
     // Sets the error "<record>.<field>" (or the fixed field).
     void refuse();
+    // Keeps a codec's own refusal.
+    void take(PacketEncodeResult written);
 };
 
 // `fallible`: whether the record's writer may refuse a value (its `write` returns a result). A
@@ -303,8 +308,8 @@ public:
                     if (!codec.write(writer_, value)) {
                         state_.refuse();
                     }
-                } else if (auto written = codec.write(writer_, value); !written) {
-                    state_.error = std::move(written).error();
+                } else {
+                    state_.take(codec.write(writer_, value));
                 }
             }
         }
@@ -440,17 +445,47 @@ private:
     [[no_unique_address]] std::conditional_t<fallible, FieldRefusal, Unchecked> state_;
 };
 
+// The parts of reading and writing a whole record that do not depend on the record, out of line:
+// each runs `fields(io, state)`, the record's field list behind a plain function pointer, so that
+// a record's reader and writer are little more than that call.
+[[nodiscard]] std::optional<vosk_network_common::PacketError>
+run_field_reader(const vosk_network_common::Packet& packet, void (*fields)(FieldReader&, void*), void* state);
+[[nodiscard]] vosk_network_common::Packet
+run_field_writer(std::uint16_t command, void (*fields)(FieldWriter<false>&, const void*), const void* state);
+[[nodiscard]] vosk_core::Result<vosk_network_common::Packet>
+run_checked_field_writer(std::uint16_t command, std::string_view record,
+                         void (*fields)(FieldWriter<true>&, const void*), const void* state);
+
+namespace field_io_detail {
+
+template <class R, class Io>
+void run_fields(Io& io, const void* record) {
+    R::fields(io, *static_cast<const R*>(record));
+}
+
+template <class R>
+void run_fields_into(FieldReader& io, void* record) {
+    R::fields(io, *static_cast<R*>(record));
+}
+
+} // namespace field_io_detail
+
 // The record read by its field list from a packet of any command; `context` (a clock, for the
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
-inline vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet,
-                                                        const Context&... context) {
-    vosk_network_common::PacketReader cursor(packet);
-    FieldReader io(cursor, packet.command);
+vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
     vosk_network_common::PacketResult<R> result(std::in_place);
-    R::fields(io, *result, context...);
+    std::optional<vosk_network_common::PacketError> error;
+    if constexpr (sizeof...(Context) == 0) {
+        error = run_field_reader(packet, &field_io_detail::run_fields_into<R>, &*result);
+    } else {
+        vosk_network_common::PacketReader cursor(packet);
+        FieldReader io(cursor, packet.command);
+        R::fields(io, *result, context...);
+        error = io.error();
+    }
     // One return of the one result: the record is built in place, never moved.
-    if (const auto error = io.error()) {
+    if (error) {
         result = std::unexpected(*error);
     }
     return result;
@@ -458,25 +493,22 @@ inline vosk_network_common::PacketResult<R> read_fields(const vosk_network_commo
 
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
-inline vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
-    vosk_network_common::PacketWriter writer(command);
-    FieldWriter<false> io(writer);
-    R::fields(io, record, context...);
-    return writer;
+vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
+    if constexpr (sizeof...(Context) == 0) {
+        return run_field_writer(command, &field_io_detail::run_fields<R, FieldWriter<false>>, &record);
+    } else {
+        vosk_network_common::PacketWriter writer(command);
+        FieldWriter<false> io(writer);
+        R::fields(io, record, context...);
+        return writer;
+    }
 }
 
-// The packet of a finished checked writer, or its refusal.
-[[nodiscard]] vosk_core::Result<vosk_network_common::Packet>
-finish_checked_record(vosk_network_common::PacketWriter&& writer, std::optional<vosk_core::Error>& error);
-
 // A record whose values may not fit their fields: the packet, or the first refusal.
-template <class R, class... Context>
-inline vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
-                                                                              const Context&... context) {
-    vosk_network_common::PacketWriter writer(command);
-    FieldWriter<true> io(writer, field_io_detail::record_name<R>());
-    R::fields(io, record, context...);
-    return finish_checked_record(std::move(writer), io.error());
+template <class R>
+vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record) {
+    return run_checked_field_writer(command, field_io_detail::record_name<R>(),
+                                    &field_io_detail::run_fields<R, FieldWriter<true>>, &record);
 }
 
 // One part read by codec C at the cursor, for the shared pieces that are read on their own.

@@ -41,13 +41,45 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 
 namespace vosk_network_zarn {
 
+void FieldReader::take(vosk_network_common::PacketResult<void> read) {
+    if (!read) {
+        error_ = read.error();
+    }
+}
+
 void FieldRefusal::refuse() {
     error = out_of_bounds(fixed_field.empty() ? fmt::format("{}.{}", record, field) : std::string(fixed_field));
 }
 
-vosk_core::Result<vosk_network_common::Packet> finish_checked_record(vosk_network_common::PacketWriter&& writer,
-                                                                     std::optional<vosk_core::Error>& error) {
-    if (error) {
+std::optional<vosk_network_common::PacketError> run_field_reader(const vosk_network_common::Packet& packet,
+                                                                 void (*fields)(FieldReader&, void*), void* state) {
+    vosk_network_common::PacketReader cursor(packet);
+    FieldReader io(cursor, packet.command);
+    fields(io, state);
+    return io.error();
+}
+
+vosk_network_common::Packet run_field_writer(std::uint16_t command, void (*fields)(FieldWriter<false>&, const void*),
+                                             const void* state) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<false> io(writer);
+    fields(io, state);
+    return writer;
+}
+
+void FieldRefusal::take(PacketEncodeResult written) {
+    if (!written) {
+        error = std::move(written).error();
+    }
+}
+
+vosk_core::Result<vosk_network_common::Packet> run_checked_field_writer(std::uint16_t command, std::string_view record,
+                                                                        void (*fields)(FieldWriter<true>&, const void*),
+                                                                        const void* state) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<true> io(writer, record);
+    fields(io, state);
+    if (auto& error = io.error()) {
         return std::unexpected(std::move(*error));
     }
     return vosk_network_common::Packet(std::move(writer));
