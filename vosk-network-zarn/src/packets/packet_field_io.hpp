@@ -232,8 +232,13 @@ public:
     void check(FieldName, F&&) {}
 
 private:
-    // Keeps a field's error. Out of line: a field's read then holds no result of its own.
-    void take(vosk_network_common::PacketResult<void> read);
+    // Keeps a field's error. A function of its own, not a local of each field's read: under the
+    // sanitizers every such local costs a guarded stack slot.
+    void take(vosk_network_common::PacketResult<void> read) {
+        if (!read) {
+            error_ = read.error();
+        }
+    }
 
     vosk_network_common::PacketReader& cursor_;
     std::uint16_t command_;
@@ -251,7 +256,11 @@ struct FieldRefusal {
     // Sets the error "<record>.<field>" (or the fixed field).
     void refuse();
     // Keeps a codec's own refusal.
-    void take(PacketEncodeResult written);
+    void take(PacketEncodeResult written) {
+        if (!written) {
+            error = std::move(written).error();
+        }
+    }
 };
 
 // `fallible`: whether the record's writer may refuse a value (its `write` returns a result). A

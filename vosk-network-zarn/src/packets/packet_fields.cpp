@@ -41,12 +41,6 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 
 namespace vosk_network_zarn {
 
-void FieldReader::take(vosk_network_common::PacketResult<void> read) {
-    if (!read) {
-        error_ = read.error();
-    }
-}
-
 void FieldRefusal::refuse() {
     error = out_of_bounds(fixed_field.empty() ? fmt::format("{}.{}", record, field) : std::string(fixed_field));
 }
@@ -65,12 +59,6 @@ vosk_network_common::Packet run_field_writer(std::uint16_t command, void (*field
     FieldWriter<false> io(writer);
     fields(io, state);
     return writer;
-}
-
-void FieldRefusal::take(PacketEncodeResult written) {
-    if (!written) {
-        error = std::move(written).error();
-    }
 }
 
 vosk_core::Result<vosk_network_common::Packet> run_checked_field_writer(std::uint16_t command, std::string_view record,
