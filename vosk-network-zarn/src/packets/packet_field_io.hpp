@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -253,6 +254,8 @@ struct FieldRefusal {
     FieldName field = "";
     int depth = 0;
     std::optional<vosk_core::Error> error;
+    // Before a field: false once refused; a named top-level field is the one an error names.
+    bool begin(FieldName name);
     // Sets the error "<record>.<field>" (or the fixed field).
     void refuse();
     // Keeps a codec's own refusal.
@@ -291,11 +294,8 @@ public:
     template <class T, class C>
     void operator()(FieldName name, const T& value, const C& codec) {
         if constexpr (fallible) {
-            if (state_.error) {
+            if (!state_.begin(name)) {
                 return;
-            }
-            if (state_.depth == 0 && *name != '\0') {
-                state_.field = name;
             }
         }
         if constexpr (requires { codec.fits(value); }) {
@@ -351,11 +351,8 @@ public:
     void count(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
                std::size_t = 0) {
         if constexpr (fallible) {
-            if (state_.error) {
+            if (!state_.begin(name)) {
                 return;
-            }
-            if (state_.depth == 0 && *name != '\0') {
-                state_.field = name;
             }
             if (list.size() > limit) {
                 state_.refuse();
@@ -493,9 +490,11 @@ vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Pack
         R::fields(io, *result, context...);
         error = io.error();
     }
-    // One return of the one result: the record is built in place, never moved.
+    // One return of the one result: the record is built in place, never moved. A damaged packet
+    // replaces it in place: an assignment would be one more function for every record.
     if (error) {
-        result = std::unexpected(*error);
+        std::destroy_at(&result);
+        std::construct_at(&result, std::unexpect, *error);
     }
     return result;
 }

@@ -41,6 +41,16 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 
 namespace vosk_network_zarn {
 
+bool FieldRefusal::begin(FieldName name) {
+    if (error) {
+        return false;
+    }
+    if (depth == 0 && *name != '\0') {
+        field = name;
+    }
+    return true;
+}
+
 void FieldRefusal::refuse() {
     error = out_of_bounds(fixed_field.empty() ? fmt::format("{}.{}", record, field) : std::string(fixed_field));
 }
