@@ -453,7 +453,8 @@ private:
 
 // The parts of reading and writing a whole record that do not depend on the record, out of line:
 // each runs `fields(io, state)`, the record's field list behind a plain function pointer, so that
-// a record's reader and writer are little more than that call.
+// a record's reader and writer are little more than that call. The templates below that make the
+// call are always inlined: each record's `read` and `write` are then one function each.
 [[nodiscard]] std::optional<vosk_network_common::PacketError>
 run_field_reader(const vosk_network_common::Packet& packet, void (*fields)(FieldReader&, void*), void* state);
 [[nodiscard]] vosk_network_common::Packet
@@ -479,7 +480,8 @@ void run_fields_into(FieldReader& io, void* record) {
 // The record read by its field list from a packet of any command; `context` (a clock, for the
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
-vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
+[[gnu::always_inline]] inline vosk_network_common::PacketResult<R>
+read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
     vosk_network_common::PacketResult<R> result(std::in_place);
     std::optional<vosk_network_common::PacketError> error;
     if constexpr (sizeof...(Context) == 0) {
@@ -501,7 +503,8 @@ vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Pack
 
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
-vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
+[[gnu::always_inline]] inline vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record,
+                                                                          const Context&... context) {
     if constexpr (sizeof...(Context) == 0) {
         return run_field_writer(command, &field_io_detail::run_fields<R, FieldWriter<false>>, &record);
     } else {
@@ -514,7 +517,8 @@ vosk_network_common::Packet write_record_as(std::uint16_t command, const R& reco
 
 // A record whose values may not fit their fields: the packet, or the first refusal.
 template <class R>
-vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record) {
+[[gnu::always_inline]] inline vosk_core::Result<vosk_network_common::Packet>
+write_checked_record_as(std::uint16_t command, const R& record) {
     return run_checked_field_writer(command, field_io_detail::record_name<R>(),
                                     &field_io_detail::run_fields<R, FieldWriter<true>>, &record);
 }
