@@ -29,9 +29,7 @@ struct PacketClientMoveCollision {
     static constexpr std::uint16_t command = 0x771;
     vosk_file_readers::Vec3<float> position;
     static void fields(auto& io, auto& r) { io("position", r.position, wire::xy_f32_z_i16); }
-    [[nodiscard]] static PacketResult<PacketClientMoveCollision> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientMoveCollision&, const PacketClientMoveCollision&) = default;
+    VOSK_RECORD(PacketClientMoveCollision);
 };
 
 struct PacketClientEmote {
@@ -42,9 +40,7 @@ struct PacketClientEmote {
         io("motion_id", r.motion_id, wire::id_u16);
         io("is_stop", r.is_stop, wire::flag_u16<0x8000>);
     }
-    [[nodiscard]] static PacketResult<PacketClientEmote> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientEmote&, const PacketClientEmote&) = default;
+    VOSK_RECORD(PacketClientEmote);
 };
 
 enum class PacketClientMoveToggleType : std::uint8_t { Run = 0, Sit = 1, Drive = 2 };
@@ -53,18 +49,14 @@ struct PacketClientMoveToggle {
     static constexpr std::uint16_t command = 0x782;
     PacketClientMoveToggleType toggle_type = PacketClientMoveToggleType::Run;
     static void fields(auto& io, auto& r) { io("toggle_type", r.toggle_type, wire::ranged_u8<0, 2>); }
-    [[nodiscard]] static PacketResult<PacketClientMoveToggle> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientMoveToggle&, const PacketClientMoveToggle&) = default;
+    VOSK_RECORD(PacketClientMoveToggle);
 };
 
 struct PacketClientAttack {
     static constexpr std::uint16_t command = 0x798;
     ClientEntityId target_entity_id;
     static void fields(auto& io, auto& r) { io("target_entity_id", r.target_entity_id, wire::entity_id); }
-    [[nodiscard]] static PacketResult<PacketClientAttack> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientAttack&, const PacketClientAttack&) = default;
+    VOSK_RECORD(PacketClientAttack);
 };
 
 struct PacketClientMove {
@@ -79,18 +71,14 @@ struct PacketClientMove {
         io("y", r.y, wire::f32);
         io("z", r.z, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientMove> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientMove&, const PacketClientMove&) = default;
+    VOSK_RECORD(PacketClientMove);
 };
 
 struct PacketClientIncreaseBasicStat {
     static constexpr std::uint16_t command = 0x7a9;
     vosk_game_common::BasicStatType basic_stat_type = vosk_game_common::BasicStatType::Strength;
     static void fields(auto& io, auto& r) { io("basic_stat_type", r.basic_stat_type, wire::ranged_u8<0, 5>); }
-    [[nodiscard]] static PacketResult<PacketClientIncreaseBasicStat> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientIncreaseBasicStat&, const PacketClientIncreaseBasicStat&) = default;
+    VOSK_RECORD(PacketClientIncreaseBasicStat);
 };
 
 // An empty slot clears the hotbar slot.
@@ -103,9 +91,7 @@ struct PacketClientSetHotbarSlot {
         io.check("slot", [&] { return hotbar_slot_fits(r.slot); });
         io("slot", r.slot, wire::hotbar_slot);
     }
-    [[nodiscard]] static PacketResult<PacketClientSetHotbarSlot> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientSetHotbarSlot&, const PacketClientSetHotbarSlot&) = default;
+    VOSK_CHECKED_RECORD(PacketClientSetHotbarSlot);
 };
 
 // The game client always sends `value` 1.
@@ -117,18 +103,14 @@ struct PacketClientLevelUpSkill {
         io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
         io("value", r.value, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientLevelUpSkill> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientLevelUpSkill&, const PacketClientLevelUpSkill&) = default;
+    VOSK_CHECKED_RECORD(PacketClientLevelUpSkill);
 };
 
 struct PacketClientCastSkillSelf {
     static constexpr std::uint16_t command = 0x7b2;
     vosk_game_common::SkillSlot skill_slot;
     static void fields(auto& io, auto& r) { io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8); }
-    [[nodiscard]] static PacketResult<PacketClientCastSkillSelf> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientCastSkillSelf&, const PacketClientCastSkillSelf&) = default;
+    VOSK_CHECKED_RECORD(PacketClientCastSkillSelf);
 };
 
 struct PacketClientCastSkillTargetEntity {
@@ -139,10 +121,7 @@ struct PacketClientCastSkillTargetEntity {
         io("target_entity_id", r.target_entity_id, wire::entity_id);
         io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
     }
-    [[nodiscard]] static PacketResult<PacketClientCastSkillTargetEntity> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientCastSkillTargetEntity&,
-                           const PacketClientCastSkillTargetEntity&) = default;
+    VOSK_CHECKED_RECORD(PacketClientCastSkillTargetEntity);
 };
 
 struct PacketClientCastSkillTargetPosition {
@@ -153,10 +132,7 @@ struct PacketClientCastSkillTargetPosition {
         io("skill_slot", r.skill_slot, wire::checked_skill_slot_u8);
         io("position", r.position, wire::xy_f32);
     }
-    [[nodiscard]] static PacketResult<PacketClientCastSkillTargetPosition> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientCastSkillTargetPosition&,
-                           const PacketClientCastSkillTargetPosition&) = default;
+    VOSK_CHECKED_RECORD(PacketClientCastSkillTargetPosition);
 };
 
 } // namespace vosk_network_zarn

@@ -65,9 +65,7 @@ struct PacketClientNpcStoreTransaction {
         io.each("buy_items", r.buy_items, wire::fields);
         io.each("sell_items", r.sell_items, wire::fields);
     }
-    [[nodiscard]] static PacketResult<PacketClientNpcStoreTransaction> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientNpcStoreTransaction&, const PacketClientNpcStoreTransaction&) = default;
+    VOSK_CHECKED_RECORD(PacketClientNpcStoreTransaction);
 };
 
 struct PacketClientUseItem {
@@ -78,9 +76,7 @@ struct PacketClientUseItem {
         io("item_slot", r.item_slot, wire::checked_item_slot_u16);
         io("target_entity_id", r.target_entity_id, wire::option_entity_id);
     }
-    [[nodiscard]] static PacketResult<PacketClientUseItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientUseItem&, const PacketClientUseItem&) = default;
+    VOSK_CHECKED_RECORD(PacketClientUseItem);
 };
 
 // Without an item slot the request drops `quantity` money.
@@ -92,10 +88,7 @@ struct PacketClientDropItemFromInventory {
         io("item_slot", r.item_slot, wire::checked_optional_item_slot_u8);
         io("quantity", r.quantity, wire::u32);
     }
-    [[nodiscard]] static PacketResult<PacketClientDropItemFromInventory> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientDropItemFromInventory&,
-                           const PacketClientDropItemFromInventory&) = default;
+    VOSK_CHECKED_RECORD(PacketClientDropItemFromInventory);
 };
 
 // Without an item slot the equipped item is taken off.
@@ -107,18 +100,14 @@ struct PacketClientChangeEquipment {
         io("equipment_index", r.equipment_index, wire::equipment_index_u16);
         io("item_slot", r.item_slot, wire::checked_optional_item_slot_u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientChangeEquipment> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientChangeEquipment&, const PacketClientChangeEquipment&) = default;
+    VOSK_CHECKED_RECORD(PacketClientChangeEquipment);
 };
 
 struct PacketClientPickupItemDrop {
     static constexpr std::uint16_t command = 0x7a7;
     ClientEntityId target_entity_id;
     static void fields(auto& io, auto& r) { io("target_entity_id", r.target_entity_id, wire::entity_id); }
-    [[nodiscard]] static PacketResult<PacketClientPickupItemDrop> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientPickupItemDrop&, const PacketClientPickupItemDrop&) = default;
+    VOSK_RECORD(PacketClientPickupItemDrop);
 };
 
 // Without an item slot the ammunition is unloaded.
@@ -132,17 +121,13 @@ struct PacketClientChangeAmmo {
         PacketEncodeResult write(vosk_network_common::PacketWriter& writer, const PacketClientChangeAmmo& r) const;
     };
     static void fields(auto& io, auto& r) { io("item_slot", r, Bits{}); }
-    [[nodiscard]] static PacketResult<PacketClientChangeAmmo> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientChangeAmmo&, const PacketClientChangeAmmo&) = default;
+    VOSK_CHECKED_RECORD(PacketClientChangeAmmo);
 };
 
 struct PacketClientBankOpen {
     static constexpr std::uint16_t command = 0x7ad;
     static void fields(auto& io, auto&) { io.ignored(wire::u8, std::uint8_t{0}); }
-    [[nodiscard]] static PacketResult<PacketClientBankOpen> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientBankOpen&, const PacketClientBankOpen&) = default;
+    VOSK_RECORD(PacketClientBankOpen);
 };
 
 struct PacketClientBankMoveItem {
@@ -172,9 +157,7 @@ struct PacketClientBankMoveItem {
     static constexpr std::uint16_t command = 0x7ae;
     std::variant<Deposit, Withdraw> value{Deposit{}};
     static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 0, 1>); }
-    [[nodiscard]] static PacketResult<PacketClientBankMoveItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientBankMoveItem&, const PacketClientBankMoveItem&) = default;
+    VOSK_CHECKED_RECORD(PacketClientBankMoveItem);
 };
 
 struct PacketClientCraftItem {
@@ -234,19 +217,14 @@ struct PacketClientCraftItem {
     std::variant<CraftInsertGem, CraftSkillDisassemble, CraftNpcDisassemble, CraftSkillUpgradeItem, CraftNpcUpgradeItem>
         value{CraftInsertGem{}};
     static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 1, 2, 3, 4, 5>); }
-    [[nodiscard]] static PacketResult<PacketClientCraftItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientCraftItem&, const PacketClientCraftItem&) = default;
+    VOSK_CHECKED_RECORD(PacketClientCraftItem);
 };
 
 struct PacketClientPersonalStoreListItems {
     static constexpr std::uint16_t command = 0x7c4;
     ClientEntityId store_entity_id;
     static void fields(auto& io, auto& r) { io("store_entity_id", r.store_entity_id, wire::entity_id); }
-    [[nodiscard]] static PacketResult<PacketClientPersonalStoreListItems> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientPersonalStoreListItems&,
-                           const PacketClientPersonalStoreListItems&) = default;
+    VOSK_RECORD(PacketClientPersonalStoreListItems);
 };
 
 // Always exactly one entry.
@@ -261,9 +239,7 @@ struct PacketClientPersonalStoreBuyItem {
         io("store_slot_index", r.store_slot_index, wire::u8);
         io("buy_item", r.buy_item, wire::required_item_full);
     }
-    [[nodiscard]] static PacketResult<PacketClientPersonalStoreBuyItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientPersonalStoreBuyItem&, const PacketClientPersonalStoreBuyItem&) = default;
+    VOSK_CHECKED_RECORD(PacketClientPersonalStoreBuyItem);
 };
 
 // Without an item slot the part is removed.
@@ -275,9 +251,7 @@ struct PacketClientChangeVehiclePart {
         io("vehicle_part_index", r.vehicle_part_index, wire::vehicle_part_index_u16);
         io("item_slot", r.item_slot, wire::checked_optional_item_slot_u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientChangeVehiclePart> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientChangeVehiclePart&, const PacketClientChangeVehiclePart&) = default;
+    VOSK_CHECKED_RECORD(PacketClientChangeVehiclePart);
 };
 
 struct PacketClientRepairItemUsingItem {
@@ -288,9 +262,7 @@ struct PacketClientRepairItemUsingItem {
         io("use_item_slot", r.use_item_slot, wire::checked_item_slot_u16);
         io("item_slot", r.item_slot, wire::checked_item_slot_u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientRepairItemUsingItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientRepairItemUsingItem&, const PacketClientRepairItemUsingItem&) = default;
+    VOSK_CHECKED_RECORD(PacketClientRepairItemUsingItem);
 };
 
 struct PacketClientRepairItemUsingNpc {
@@ -301,9 +273,7 @@ struct PacketClientRepairItemUsingNpc {
         io("npc_entity_id", r.npc_entity_id, wire::entity_id);
         io("item_slot", r.item_slot, wire::checked_item_slot_u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientRepairItemUsingNpc> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientRepairItemUsingNpc&, const PacketClientRepairItemUsingNpc&) = default;
+    VOSK_CHECKED_RECORD(PacketClientRepairItemUsingNpc);
 };
 
 } // namespace vosk_network_zarn

@@ -20,9 +20,7 @@ using vosk_network_common::PacketResult;
 struct PacketClientLogoutRequest {
     static constexpr std::uint16_t command = 0x707;
     static void fields(auto&, auto&) {}
-    [[nodiscard]] static PacketResult<PacketClientLogoutRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientLogoutRequest&, const PacketClientLogoutRequest&) = default;
+    VOSK_RECORD(PacketClientLogoutRequest);
 };
 
 // The world protocol has a record of the same name.
@@ -37,9 +35,7 @@ struct PacketClientConnectRequest {
         io("login_token", r.login_token, wire::u32);
         io("password_md5", r.password_md5, wire::fixed_utf8<32>);
     }
-    [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
+    VOSK_RECORD(PacketClientConnectRequest);
 };
 
 } // namespace game_client_packets
@@ -47,10 +43,7 @@ struct PacketClientConnectRequest {
 struct PacketClientReturnToCharacterSelect {
     static constexpr std::uint16_t command = 0x71c;
     static void fields(auto&, auto&) {}
-    [[nodiscard]] static PacketResult<PacketClientReturnToCharacterSelect> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientReturnToCharacterSelect&,
-                           const PacketClientReturnToCharacterSelect&) = default;
+    VOSK_RECORD(PacketClientReturnToCharacterSelect);
 };
 
 enum class PacketClientQuestRequestType : std::uint8_t { DeleteQuest = 2, DoTrigger = 3 };
@@ -66,9 +59,7 @@ struct PacketClientQuestRequest {
         io("quest_slot", r.quest_slot, wire::u8);
         io("quest_id", r.quest_id, wire::u32);
     }
-    [[nodiscard]] static PacketResult<PacketClientQuestRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientQuestRequest&, const PacketClientQuestRequest&) = default;
+    VOSK_RECORD(PacketClientQuestRequest);
 };
 
 // Two values the game client always sends as 0.
@@ -80,9 +71,7 @@ struct PacketClientJoinZone {
         io("value_u8", r.value_u8, wire::u8);
         io("value_u16", r.value_u16, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketClientJoinZone> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientJoinZone&, const PacketClientJoinZone&) = default;
+    VOSK_RECORD(PacketClientJoinZone);
 };
 
 enum class PacketClientReviveRequestType : std::uint8_t { CurrentZone = 1, SaveZone = 2 };
@@ -91,26 +80,20 @@ struct PacketClientReviveRequest {
     static constexpr std::uint16_t command = 0x755;
     PacketClientReviveRequestType revive_request_type = PacketClientReviveRequestType::CurrentZone;
     static void fields(auto& io, auto& r) { io("revive_request_type", r.revive_request_type, wire::ranged_u8<1, 2>); }
-    [[nodiscard]] static PacketResult<PacketClientReviveRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientReviveRequest&, const PacketClientReviveRequest&) = default;
+    VOSK_RECORD(PacketClientReviveRequest);
 };
 
 struct PacketClientSetReviveZone {
     static constexpr std::uint16_t command = 0x756;
     static void fields(auto&, auto&) {}
-    [[nodiscard]] static PacketResult<PacketClientSetReviveZone> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientSetReviveZone&, const PacketClientSetReviveZone&) = default;
+    VOSK_RECORD(PacketClientSetReviveZone);
 };
 
 struct PacketClientWarpGateRequest {
     static constexpr std::uint16_t command = 0x7a8;
     vosk_data::WarpGateId warp_gate_id;
     static void fields(auto& io, auto& r) { io("warp_gate_id", r.warp_gate_id, wire::id_u16); }
-    [[nodiscard]] static PacketResult<PacketClientWarpGateRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientWarpGateRequest&, const PacketClientWarpGateRequest&) = default;
+    VOSK_RECORD(PacketClientWarpGateRequest);
 };
 
 } // namespace vosk_network_zarn

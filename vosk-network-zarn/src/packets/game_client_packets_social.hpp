@@ -29,9 +29,7 @@ struct PacketClientChat {
         io("text", r.text, wire::null_terminated_utf8);
         io.payload_limit("text");
     }
-    [[nodiscard]] static PacketResult<PacketClientChat> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientChat&, const PacketClientChat&) = default;
+    VOSK_CHECKED_RECORD(PacketClientChat);
 };
 
 struct PacketClientPartyRequest {
@@ -72,9 +70,7 @@ struct PacketClientPartyRequest {
     static constexpr std::uint16_t command = 0x7d0;
     std::variant<Create, Invite, Leave, ChangeOwner, Kick> value{Create{}};
     static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 0, 1, 2, 3, 0x81>); }
-    [[nodiscard]] static PacketResult<PacketClientPartyRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientPartyRequest&, const PacketClientPartyRequest&) = default;
+    VOSK_RECORD(PacketClientPartyRequest);
 };
 
 enum class PacketClientPartyReplyType : std::uint8_t { RejectBusy = 1, AcceptCreate = 2, AcceptJoin = 3, Reject = 4 };
@@ -88,9 +84,7 @@ struct PacketClientPartyReply {
         io("owner_entity_id", r.owner_entity_id, wire::entity_id);
         io.ignored(wire::u16, std::uint16_t{0});
     }
-    [[nodiscard]] static PacketResult<PacketClientPartyReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientPartyReply&, const PacketClientPartyReply&) = default;
+    VOSK_RECORD(PacketClientPartyReply);
 };
 
 // The world protocol has a record of the same name.
@@ -110,9 +104,7 @@ struct PacketClientClanCommand {
         io("description", r.description, wire::null_terminated_utf8);
         io.payload_limit(r.name.size() > wire::max_payload_size ? "name" : "description");
     }
-    [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;
+    VOSK_CHECKED_RECORD(PacketClientClanCommand);
 };
 
 } // namespace game_client_packets

@@ -39,9 +39,7 @@ struct PacketConnectionReply {
         io("packet_sequence_id", r.packet_sequence_id, wire::u32);
         io("reserved", r.reserved, wire::u32);
     }
-    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
+    VOSK_RECORD(PacketConnectionReply);
 };
 
 } // namespace game_server_packets
@@ -59,10 +57,8 @@ struct PacketServerLogoutResult {
         bool write(vosk_network_common::PacketWriter& writer, const std::optional<std::chrono::seconds>& wait) const;
     };
     static void fields(auto& io, auto& r) { io("wait_duration", r.wait_duration, WaitSeconds{}); }
-    [[nodiscard]] static PacketResult<PacketServerLogoutResult> read(const Packet& packet);
     // Refuses a wait outside 0..65535 s.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerLogoutResult&, const PacketServerLogoutResult&) = default;
+    VOSK_CHECKED_RECORD(PacketServerLogoutResult);
 };
 
 struct PacketServerJoinZone {
@@ -99,10 +95,8 @@ struct PacketServerJoinZone {
         io("world_ticks", r.world_ticks, wire::narrow_id<std::uint32_t>);
         io("team", r.team.id, wire::u32);
     }
-    [[nodiscard]] static PacketResult<PacketServerJoinZone> read(const Packet& packet);
     // Refuses a number that its wire field cannot carry.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerJoinZone&, const PacketServerJoinZone&) = default;
+    VOSK_CHECKED_RECORD(PacketServerJoinZone);
 };
 
 struct PacketServerUpdateMoney {
@@ -111,9 +105,7 @@ struct PacketServerUpdateMoney {
     vosk_game_common::Money money;
 
     static void fields(auto& io, auto& r) { io("money", r.money, wire::value_of(wire::i64)); }
-    [[nodiscard]] static PacketResult<PacketServerUpdateMoney> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerUpdateMoney&, const PacketServerUpdateMoney&) = default;
+    VOSK_RECORD(PacketServerUpdateMoney);
 };
 
 struct PacketServerRewardMoney {
@@ -122,9 +114,7 @@ struct PacketServerRewardMoney {
     vosk_game_common::Money money;
 
     static void fields(auto& io, auto& r) { io("money", r.money, wire::value_of(wire::i64)); }
-    [[nodiscard]] static PacketResult<PacketServerRewardMoney> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerRewardMoney&, const PacketServerRewardMoney&) = default;
+    VOSK_RECORD(PacketServerRewardMoney);
 };
 
 } // namespace vosk_network_zarn

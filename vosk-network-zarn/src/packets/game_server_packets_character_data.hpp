@@ -102,10 +102,8 @@ struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
         io("unique_id", info.unique_id, wire::u32);
         io("name", info.name, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerSelectCharacter> read(const Packet& packet);
     // Refuses a number, item or hotbar slot that its wire field cannot carry.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerSelectCharacter&, const PacketServerSelectCharacter&) = default;
+    VOSK_CHECKED_RECORD(PacketServerSelectCharacter);
 };
 
 // Money and all 139 item slots in slot-code order; the slot of code 0 is read and dropped.
@@ -133,9 +131,7 @@ struct PacketServerCharacterInventory : vosk_game_common::CharacterDataItems {
             io("equipment", slot, wire::equipment_item_full);
         }
     }
-    [[nodiscard]] static PacketResult<PacketServerCharacterInventory> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCharacterInventory&, const PacketServerCharacterInventory&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCharacterInventory);
 };
 
 // Quest variables, the 10 active quest slots (quest id 0 leaves a slot empty, though all its
@@ -174,10 +170,8 @@ struct PacketServerCharacterQuestData {
         // The item slots after the quests, which the client does not read.
         io.padding(30 * 6);
     }
-    [[nodiscard]] static PacketResult<PacketServerCharacterQuestData> read(const Packet& packet);
     // Refuses quest ids above 16 bits and expire times above 32 bits.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCharacterQuestData&, const PacketServerCharacterQuestData&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCharacterQuestData);
 };
 
 } // namespace vosk_network_zarn

@@ -97,9 +97,7 @@ struct PacketServerSpawnEntityCharacter {
                        clan_io("name", clan.name, wire::null_terminated_utf8);
                    }));
     }
-    [[nodiscard]] static PacketResult<PacketServerSpawnEntityCharacter> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerSpawnEntityCharacter&, const PacketServerSpawnEntityCharacter&) = default;
+    VOSK_CHECKED_RECORD(PacketServerSpawnEntityCharacter);
 };
 
 } // namespace vosk_network_zarn

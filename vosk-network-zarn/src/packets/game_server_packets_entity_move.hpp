@@ -44,9 +44,7 @@ struct PacketServerMoveEntity {
             io.present("move_mode", r.move_mode, wire::move_mode_u8);
         }
     }
-    [[nodiscard]] static PacketResult<PacketServerMoveEntity> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerMoveEntity&, const PacketServerMoveEntity&) = default;
+    VOSK_RECORD(PacketServerMoveEntity);
 };
 
 struct PacketServerStopMoveEntity {
@@ -61,9 +59,7 @@ struct PacketServerStopMoveEntity {
         io("y", r.y, wire::f32);
         io("z", r.z, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerStopMoveEntity> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerStopMoveEntity&, const PacketServerStopMoveEntity&) = default;
+    VOSK_RECORD(PacketServerStopMoveEntity);
 };
 
 // z travels as a signed 16-bit value; the writer clamps and truncates it.
@@ -75,9 +71,7 @@ struct PacketServerAdjustPosition {
         io("entity_id", r.entity_id, wire::entity_id);
         io("position", r.position, wire::xy_f32_z_i16);
     }
-    [[nodiscard]] static PacketResult<PacketServerAdjustPosition> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerAdjustPosition&, const PacketServerAdjustPosition&) = default;
+    VOSK_RECORD(PacketServerAdjustPosition);
 };
 
 struct PacketServerTeleport {
@@ -96,9 +90,7 @@ struct PacketServerTeleport {
         io("run_mode", r.run_mode, wire::u8);
         io("ride_mode", r.ride_mode, wire::u8);
     }
-    [[nodiscard]] static PacketResult<PacketServerTeleport> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerTeleport&, const PacketServerTeleport&) = default;
+    VOSK_RECORD(PacketServerTeleport);
 };
 
 struct PacketServerAttackEntity {
@@ -117,9 +109,7 @@ struct PacketServerAttackEntity {
         io("y", r.y, wire::f32);
         io("z", r.z, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerAttackEntity> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerAttackEntity&, const PacketServerAttackEntity&) = default;
+    VOSK_RECORD(PacketServerAttackEntity);
 };
 
 // The writer clamps the damage amount to 2047.
@@ -135,9 +125,7 @@ struct PacketServerDamageEntity {
         io("defender_entity_id", r.defender_entity_id, wire::entity_id);
         io("damage", r, wire::damage_word_of);
     }
-    [[nodiscard]] static PacketResult<PacketServerDamageEntity> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerDamageEntity&, const PacketServerDamageEntity&) = default;
+    VOSK_RECORD(PacketServerDamageEntity);
 };
 
 enum class PacketServerMoveToggleType : std::uint8_t { Walk, Run, Drive, Sit };
@@ -153,9 +141,7 @@ struct PacketServerMoveToggle {
         io("toggle_type", r.toggle_type, wire::mapped_u8<2, 3, 4, 1>);
         io.tail("run_speed", r.run_speed, 2, wire::narrow<std::uint16_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerMoveToggle> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerMoveToggle&, const PacketServerMoveToggle&) = default;
+    VOSK_CHECKED_RECORD(PacketServerMoveToggle);
 };
 
 struct PacketServerUseEmote {
@@ -168,9 +154,7 @@ struct PacketServerUseEmote {
         io("is_stop", r.is_stop, wire::flag_u16<0x8000>);
         io("entity_id", r.entity_id, wire::entity_id);
     }
-    [[nodiscard]] static PacketResult<PacketServerUseEmote> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerUseEmote&, const PacketServerUseEmote&) = default;
+    VOSK_RECORD(PacketServerUseEmote);
 };
 
 } // namespace vosk_network_zarn

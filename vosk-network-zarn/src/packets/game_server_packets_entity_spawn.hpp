@@ -63,9 +63,7 @@ struct PacketServerSpawnEntityNpc {
         io.ignored(wire::u16, std::uint16_t{0});
         io("status_effects", r.status_effects, wire::status_effects_values);
     }
-    [[nodiscard]] static PacketResult<PacketServerSpawnEntityNpc> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerSpawnEntityNpc&, const PacketServerSpawnEntityNpc&) = default;
+    VOSK_RECORD(PacketServerSpawnEntityNpc);
 };
 
 // Positions read with z = 0.
@@ -83,9 +81,7 @@ struct PacketServerSpawnEntityMonster {
         spawn_head_fields(io, r);
         io("status_effects", r.status_effects, wire::status_effects_values);
     }
-    [[nodiscard]] static PacketResult<PacketServerSpawnEntityMonster> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerSpawnEntityMonster&, const PacketServerSpawnEntityMonster&) = default;
+    VOSK_RECORD(PacketServerSpawnEntityMonster);
 };
 
 // The remaining time travels as whole milliseconds in 16 bits; the writer keeps the low 16 bits.
@@ -104,9 +100,7 @@ struct PacketServerSpawnEntityItemDrop {
         io("owner_entity_id", r.owner_entity_id, wire::option_entity_id);
         io("remaining_time", r.remaining_time, wire::duration<std::uint16_t, std::chrono::milliseconds>);
     }
-    [[nodiscard]] static PacketResult<PacketServerSpawnEntityItemDrop> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerSpawnEntityItemDrop&, const PacketServerSpawnEntityItemDrop&) = default;
+    VOSK_CHECKED_RECORD(PacketServerSpawnEntityItemDrop);
 };
 
 // The ids run to the end of the payload or to the first 0, whichever comes first.
@@ -119,9 +113,7 @@ struct PacketServerRemoveEntities {
         void write(vosk_network_common::PacketWriter& writer, const std::vector<ClientEntityId>& ids) const;
     };
     static void fields(auto& io, auto& r) { io("entity_ids", r.entity_ids, EntityIds{}); }
-    [[nodiscard]] static PacketResult<PacketServerRemoveEntities> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerRemoveEntities&, const PacketServerRemoveEntities&) = default;
+    VOSK_RECORD(PacketServerRemoveEntities);
 };
 
 } // namespace vosk_network_zarn

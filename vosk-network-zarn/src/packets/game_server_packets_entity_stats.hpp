@@ -30,9 +30,7 @@ struct PacketServerChangeNpcId {
         io("entity_id", r.entity_id, wire::entity_id);
         io("npc_id", r.npc_id, wire::made_id<std::uint16_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerChangeNpcId> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerChangeNpcId&, const PacketServerChangeNpcId&) = default;
+    VOSK_RECORD(PacketServerChangeNpcId);
 };
 
 struct PacketServerUpdateSpeed {
@@ -46,9 +44,7 @@ struct PacketServerUpdateSpeed {
         io("passive_attack_speed", r.passive_attack_speed, wire::narrow<std::uint16_t>);
         io.ignored(wire::u8, std::uint8_t{0});
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateSpeed> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateSpeed&, const PacketServerUpdateSpeed&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateSpeed);
 };
 
 // Without values the entity only levelled up; with them the values are the player's new ones.
@@ -74,9 +70,7 @@ struct PacketServerUpdateLevel {
         io("entity_id", r.entity_id, wire::entity_id);
         io.tail("values", r.values, 2, wire::flat);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateLevel> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateLevel&, const PacketServerUpdateLevel&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateLevel);
 };
 
 struct PacketServerUpdateXpStamina {
@@ -89,9 +83,7 @@ struct PacketServerUpdateXpStamina {
         io("stamina", r.stamina, wire::narrow<std::uint16_t>);
         io("source_entity_id", r.source_entity_id, wire::option_entity_id);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateXpStamina> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateXpStamina&, const PacketServerUpdateXpStamina&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateXpStamina);
 };
 
 struct PacketServerUpdateBasicStat {
@@ -102,9 +94,7 @@ struct PacketServerUpdateBasicStat {
         io("basic_stat_type", r.basic_stat_type, wire::ranged_u8<0, 5>);
         io("value", r.value, wire::narrow<std::uint16_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateBasicStat> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateBasicStat&, const PacketServerUpdateBasicStat&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateBasicStat);
 };
 
 // Carried by two commands: one adds the value, the other sets it. An ability type without a wire
@@ -125,9 +115,7 @@ struct PacketServerUpdateAbilityValue {
         io("ability_type", r.ability_type, AbilityCode{});
         io("value", r.value, wire::i32);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateAbilityValue> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerUpdateAbilityValue&, const PacketServerUpdateAbilityValue&) = default;
+    VOSK_RECORD(PacketServerUpdateAbilityValue);
 };
 
 } // namespace vosk_network_zarn

@@ -35,9 +35,7 @@ struct PacketServerRewardItems {
     ItemSlotList items;
 
     static void fields(auto& io, auto& r) { io("items", r.items, wire::item_slot_list); }
-    [[nodiscard]] static PacketResult<PacketServerRewardItems> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerRewardItems&, const PacketServerRewardItems&) = default;
+    VOSK_CHECKED_RECORD(PacketServerRewardItems);
 };
 
 // Sent under 0x717 when it carries the money (before the item list), else under 0x718.
@@ -54,9 +52,7 @@ struct PacketServerUpdateInventory {
         }
         io("items", r.items, wire::item_slot_list);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateInventory> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateInventory&, const PacketServerUpdateInventory&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateInventory);
 };
 
 // The item part is read with the kind of its slot (jewellery for the three jewellery slots).
@@ -75,9 +71,7 @@ struct PacketServerUpdateEquipment {
         io("item", r.item, wire::EquipmentItemPart{equipment_item_type(r.equipment_index)});
         io.tail("run_speed", r.run_speed, 2, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateEquipment> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateEquipment&, const PacketServerUpdateEquipment&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateEquipment);
 };
 
 // The item, when present, is a material of quantity 999.
@@ -98,10 +92,8 @@ struct PacketServerUpdateAmmo {
         io("entity_id", r.entity_id, wire::entity_id);
         io("item", r, Bits{});
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateAmmo> read(const Packet& packet);
     // Refuses an item number above 1023.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateAmmo&, const PacketServerUpdateAmmo&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateAmmo);
 };
 
 struct PacketServerUpdateVehiclePart {
@@ -119,9 +111,7 @@ struct PacketServerUpdateVehiclePart {
         io("item", r.item, wire::EquipmentItemPart{vosk_data::ItemType::Vehicle});
         io.tail("run_speed", r.run_speed, 2, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateVehiclePart> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUpdateVehiclePart&, const PacketServerUpdateVehiclePart&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUpdateVehiclePart);
 };
 
 struct PacketServerUpdateItemLife {
@@ -134,9 +124,7 @@ struct PacketServerUpdateItemLife {
         io("item_slot", r.item_slot, wire::item_slot_u16);
         io("life", r.life, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateItemLife> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerUpdateItemLife&, const PacketServerUpdateItemLife&) = default;
+    VOSK_RECORD(PacketServerUpdateItemLife);
 };
 
 // The item is a consumable. The slot is empty when its byte is missing, 0 or not a slot code;
@@ -160,9 +148,7 @@ struct PacketServerUseItem {
         io("item", r.item.item_number, wire::narrow<std::uint16_t>);
         io("inventory_slot", r.inventory_slot, InventorySlot{});
     }
-    [[nodiscard]] static PacketResult<PacketServerUseItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerUseItem&, const PacketServerUseItem&) = default;
+    VOSK_CHECKED_RECORD(PacketServerUseItem);
 };
 
 struct PacketServerPickupItemDropResult {
@@ -231,9 +217,7 @@ struct PacketServerPickupItemDropResult {
         io("drop_entity_id", r.drop_entity_id, wire::entity_id);
         io("result", r.result, Result{});
     }
-    [[nodiscard]] static PacketResult<PacketServerPickupItemDropResult> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerPickupItemDropResult&, const PacketServerPickupItemDropResult&) = default;
+    VOSK_CHECKED_RECORD(PacketServerPickupItemDropResult);
 };
 
 } // namespace vosk_network_zarn

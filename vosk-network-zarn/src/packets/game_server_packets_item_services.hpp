@@ -45,9 +45,7 @@ struct PacketServerBankOpen {
     std::variant<Open, SetItems, UpdateItems> value;
 
     static void fields(auto& io, auto& r) { io("value", r.value, wire::variant<std::uint8_t, 1, 0, 2>); }
-    [[nodiscard]] static PacketResult<PacketServerBankOpen> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerBankOpen&, const PacketServerBankOpen&) = default;
+    VOSK_CHECKED_RECORD(PacketServerBankOpen);
 };
 
 struct PacketServerBankTransaction {
@@ -67,9 +65,7 @@ struct PacketServerBankTransaction {
         io("bank_item", r.bank_item, wire::item_full);
         io.tail("inventory_money", r.inventory_money, 8, wire::value_of(wire::i64));
     }
-    [[nodiscard]] static PacketResult<PacketServerBankTransaction> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerBankTransaction&, const PacketServerBankTransaction&) = default;
+    VOSK_CHECKED_RECORD(PacketServerBankTransaction);
 };
 
 struct PacketServerNpcStoreTransactionError {
@@ -78,10 +74,7 @@ struct PacketServerNpcStoreTransactionError {
     NpcStoreTransactionError error = NpcStoreTransactionError::PriceDifference;
 
     static void fields(auto& io, auto& r) { io("error", r.error, wire::plus_one_enum_u8<6>); }
-    [[nodiscard]] static PacketResult<PacketServerNpcStoreTransactionError> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerNpcStoreTransactionError&,
-                           const PacketServerNpcStoreTransactionError&) = default;
+    VOSK_RECORD(PacketServerNpcStoreTransactionError);
 };
 
 // Exactly one repaired item, which is never empty.
@@ -98,9 +91,7 @@ struct PacketServerRepairedItemUsingNpc {
         io("item_slot", r.item_slot, wire::item_slot_u8);
         io("item", r.item, wire::required_item_full);
     }
-    [[nodiscard]] static PacketResult<PacketServerRepairedItemUsingNpc> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerRepairedItemUsingNpc&, const PacketServerRepairedItemUsingNpc&) = default;
+    VOSK_CHECKED_RECORD(PacketServerRepairedItemUsingNpc);
 };
 
 // A gem inserted (the changed slots) or why not.
@@ -147,9 +138,7 @@ struct PacketServerCraftItem {
         }
     };
     static void fields(auto& io, auto& r) { io("update_items", r.result, Result{}); }
-    [[nodiscard]] static PacketResult<PacketServerCraftItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCraftItem&, const PacketServerCraftItem&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCraftItem);
 };
 
 } // namespace vosk_network_zarn

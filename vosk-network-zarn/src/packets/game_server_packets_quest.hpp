@@ -45,9 +45,7 @@ struct PacketServerQuestResult {
         io("slot", r.slot, wire::u8);
         io("quest_id", r.quest_id, wire::u32);
     }
-    [[nodiscard]] static PacketResult<PacketServerQuestResult> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerQuestResult&, const PacketServerQuestResult&) = default;
+    VOSK_RECORD(PacketServerQuestResult);
 };
 
 struct PacketServerRunNpcDeathTrigger {
@@ -56,9 +54,7 @@ struct PacketServerRunNpcDeathTrigger {
     vosk_data::NpcId npc_id{1};
 
     static void fields(auto& io, auto& r) { io("npc_id", r.npc_id, wire::made_id<std::uint16_t>); }
-    [[nodiscard]] static PacketResult<PacketServerRunNpcDeathTrigger> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerRunNpcDeathTrigger&, const PacketServerRunNpcDeathTrigger&) = default;
+    VOSK_RECORD(PacketServerRunNpcDeathTrigger);
 };
 
 } // namespace vosk_network_zarn

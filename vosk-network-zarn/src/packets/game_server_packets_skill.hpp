@@ -93,9 +93,7 @@ struct PacketServerLearnSkillResult {
     };
 
     static void fields(auto& io, auto& r) { io("result", r.result, Result{}); }
-    [[nodiscard]] static PacketResult<PacketServerLearnSkillResult> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerLearnSkillResult&, const PacketServerLearnSkillResult&) = default;
+    VOSK_CHECKED_RECORD(PacketServerLearnSkillResult);
 };
 
 // Success is result code 0 (unlike learning); all four fields are always on the wire.
@@ -160,9 +158,7 @@ struct PacketServerLevelUpSkillResult {
         }
     };
     static void fields(auto& io, auto& r) { io("result", r.result, Result{}); }
-    [[nodiscard]] static PacketResult<PacketServerLevelUpSkillResult> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerLevelUpSkillResult&, const PacketServerLevelUpSkillResult&) = default;
+    VOSK_CHECKED_RECORD(PacketServerLevelUpSkillResult);
 };
 
 // The cast motion is an optional one-byte tail of the three casts.
@@ -178,9 +174,7 @@ struct PacketServerCastSkillSelf {
         io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
         io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerCastSkillSelf> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCastSkillSelf&, const PacketServerCastSkillSelf&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCastSkillSelf);
 };
 
 // The skill id comes after the target on the wire.
@@ -203,10 +197,7 @@ struct PacketServerCastSkillTargetEntity {
         io("target_position", r.target_position, wire::xy_f32);
         io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerCastSkillTargetEntity> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCastSkillTargetEntity&,
-                           const PacketServerCastSkillTargetEntity&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCastSkillTargetEntity);
 };
 
 struct PacketServerCastSkillTargetPosition {
@@ -223,10 +214,7 @@ struct PacketServerCastSkillTargetPosition {
         io("target_position", r.target_position, wire::xy_f32);
         io.tail("cast_motion_id", r.cast_motion_id, 1, wire::narrow_id<std::uint8_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerCastSkillTargetPosition> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerCastSkillTargetPosition&,
-                           const PacketServerCastSkillTargetPosition&) = default;
+    VOSK_CHECKED_RECORD(PacketServerCastSkillTargetPosition);
 };
 
 struct PacketServerStartCastingSkill {
@@ -235,9 +223,7 @@ struct PacketServerStartCastingSkill {
     vosk_game_common::ClientEntityId entity_id;
 
     static void fields(auto& io, auto& r) { io("entity_id", r.entity_id, wire::entity_id); }
-    [[nodiscard]] static PacketResult<PacketServerStartCastingSkill> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerStartCastingSkill&, const PacketServerStartCastingSkill&) = default;
+    VOSK_RECORD(PacketServerStartCastingSkill);
 };
 
 struct PacketServerFinishCastingSkill {
@@ -250,9 +236,7 @@ struct PacketServerFinishCastingSkill {
         io("entity_id", r.entity_id, wire::entity_id);
         io("skill_id", r.skill_id, wire::made_id<std::uint16_t>);
     }
-    [[nodiscard]] static PacketResult<PacketServerFinishCastingSkill> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerFinishCastingSkill&, const PacketServerFinishCastingSkill&) = default;
+    VOSK_RECORD(PacketServerFinishCastingSkill);
 };
 
 struct PacketServerCancelCastingSkill {
@@ -265,9 +249,7 @@ struct PacketServerCancelCastingSkill {
         io("entity_id", r.entity_id, wire::entity_id);
         io("reason", r.reason, wire::plus_one_enum_u8<3>);
     }
-    [[nodiscard]] static PacketResult<PacketServerCancelCastingSkill> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerCancelCastingSkill&, const PacketServerCancelCastingSkill&) = default;
+    VOSK_RECORD(PacketServerCancelCastingSkill);
 };
 
 // The skill's 3-byte effect data: a 12-bit skill id, two success bits, a 10-bit intelligence.
@@ -303,10 +285,8 @@ struct PacketServerApplySkillEffect {
         io("caster_entity_id", r.caster_entity_id, wire::entity_id);
         io("skill_id", r, SkillEffectData{});
     }
-    [[nodiscard]] static PacketResult<PacketServerApplySkillEffect> read(const Packet& packet);
     // Refuses a skill id above 4095 or an intelligence outside 0..1023.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerApplySkillEffect&, const PacketServerApplySkillEffect&) = default;
+    VOSK_CHECKED_RECORD(PacketServerApplySkillEffect);
 };
 
 // The effect data followed by the damage word.
@@ -329,9 +309,7 @@ struct PacketServerApplySkillDamage {
         io("skill_id", r, PacketServerApplySkillEffect::SkillEffectData{});
         io("damage", r, wire::damage_word_of);
     }
-    [[nodiscard]] static PacketResult<PacketServerApplySkillDamage> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerApplySkillDamage&, const PacketServerApplySkillDamage&) = default;
+    VOSK_CHECKED_RECORD(PacketServerApplySkillDamage);
 };
 
 // The status-effect mask, then one i32 per remaining four bytes (one to three bytes left over are
@@ -348,9 +326,7 @@ struct PacketServerUpdateStatusEffects {
         io("status_effects", r.status_effects, wire::status_effects_flags_u32);
         io.rest("updated_values", r.updated_values, wire::i32, 4);
     }
-    [[nodiscard]] static PacketResult<PacketServerUpdateStatusEffects> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerUpdateStatusEffects&, const PacketServerUpdateStatusEffects&) = default;
+    VOSK_RECORD(PacketServerUpdateStatusEffects);
 };
 
 // Read only: the client's own request to set a slot is a client packet.

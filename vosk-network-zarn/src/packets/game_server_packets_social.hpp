@@ -41,9 +41,7 @@ struct PacketServerLocalChat {
         io("entity_id", r.entity_id, wire::entity_id);
         io("text", r.text, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerLocalChat> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerLocalChat&, const PacketServerLocalChat&) = default;
+    VOSK_RECORD(PacketServerLocalChat);
 };
 
 struct PacketServerWhisper {
@@ -56,9 +54,7 @@ struct PacketServerWhisper {
         io("from", r.from, wire::null_terminated_utf8);
         io("text", r.text, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerWhisper> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerWhisper&, const PacketServerWhisper&) = default;
+    VOSK_RECORD(PacketServerWhisper);
 };
 
 struct PacketServerShoutChat {
@@ -71,9 +67,7 @@ struct PacketServerShoutChat {
         io("name", r.name, wire::null_terminated_utf8);
         io("text", r.text, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerShoutChat> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerShoutChat&, const PacketServerShoutChat&) = default;
+    VOSK_RECORD(PacketServerShoutChat);
 };
 
 // The text comes first; a sender name that cannot be read is left empty.
@@ -87,9 +81,7 @@ struct PacketServerAnnounceChat {
         io("text", r.text, wire::null_terminated_utf8);
         io.attempt("name", r.name, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerAnnounceChat> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerAnnounceChat&, const PacketServerAnnounceChat&) = default;
+    VOSK_RECORD(PacketServerAnnounceChat);
 };
 
 enum class PartyRequestKind : std::uint8_t { Create, Invite };
@@ -110,9 +102,7 @@ struct PacketServerPartyRequest {
         io("entity_id", r.entity_id, wire::entity_id);
         io.filler(wire::u16, std::uint16_t{0});
     }
-    [[nodiscard]] static PacketResult<PacketServerPartyRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerPartyRequest&, const PacketServerPartyRequest&) = default;
+    VOSK_RECORD(PacketServerPartyRequest);
 };
 
 struct PacketServerPartyReply {
@@ -215,9 +205,7 @@ struct PacketServerPartyReply {
         }
     };
     static void fields(auto& io, auto& r) { io("value", r.value, Reply{}); }
-    [[nodiscard]] static PacketResult<PacketServerPartyReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerPartyReply&, const PacketServerPartyReply&) = default;
+    VOSK_RECORD(PacketServerPartyReply);
 };
 
 // The member list (count 1 to 254) or a member's leave (count 255). A count of 0 is refused: the
@@ -301,11 +289,9 @@ struct PacketServerPartyMembers {
         }
     };
     static void fields(auto& io, auto& r) { io("members", r.value, Members{}); }
-    [[nodiscard]] static PacketResult<PacketServerPartyMembers> read(const Packet& packet);
     // Writes the owner's records first, then the others in order. Refuses a list of 0 or more
     // than 254 members.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerPartyMembers&, const PacketServerPartyMembers&) = default;
+    VOSK_CHECKED_RECORD(PacketServerPartyMembers);
 };
 
 // Only the online form is accepted.
@@ -315,10 +301,7 @@ struct PacketServerPartyMemberUpdateInfo {
     vosk_game_common::PartyMemberInfoOnline member_info;
 
     static void fields(auto& io, auto& r) { io("member_info", r.member_info, wire::party_member_info_online); }
-    [[nodiscard]] static PacketResult<PacketServerPartyMemberUpdateInfo> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerPartyMemberUpdateInfo&,
-                           const PacketServerPartyMemberUpdateInfo&) = default;
+    VOSK_RECORD(PacketServerPartyMemberUpdateInfo);
 };
 
 // The item is never empty.
@@ -332,10 +315,7 @@ struct PacketServerPartyMemberRewardItem {
         io("client_entity_id", r.client_entity_id, wire::entity_id);
         io("item", r.item, wire::required_item_full);
     }
-    [[nodiscard]] static PacketResult<PacketServerPartyMemberRewardItem> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerPartyMemberRewardItem&,
-                           const PacketServerPartyMemberRewardItem&) = default;
+    VOSK_CHECKED_RECORD(PacketServerPartyMemberRewardItem);
 };
 
 // Sent by the server, and by the client to ask for new rules.
@@ -346,9 +326,7 @@ struct PacketServerPartyUpdateRules {
     vosk_game_common::PartyXpSharing xp_sharing = vosk_game_common::PartyXpSharing::EqualShare;
 
     static void fields(auto& io, auto& r) { io("rules", r, wire::party_rules_of); }
-    [[nodiscard]] static PacketResult<PacketServerPartyUpdateRules> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerPartyUpdateRules&, const PacketServerPartyUpdateRules&) = default;
+    VOSK_RECORD(PacketServerPartyUpdateRules);
 };
 
 } // namespace vosk_network_zarn

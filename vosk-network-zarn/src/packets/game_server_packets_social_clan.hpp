@@ -257,11 +257,9 @@ struct PacketServerClanCommand {
     };
 
     static void fields(auto& io, auto& r) { io("value", r.value, Value{}); }
-    [[nodiscard]] static PacketResult<PacketServerClanCommand> read(const Packet& packet);
     // Refuses more than 20 skills, a channel id of 0 for a connected member and any number that its
     // wire field cannot carry.
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerClanCommand&, const PacketServerClanCommand&) = default;
+    VOSK_CHECKED_RECORD(PacketServerClanCommand);
 };
 
 } // namespace vosk_network_zarn

@@ -35,9 +35,7 @@ struct PacketServerOpenPersonalStore {
         io("skin", r.skin, wire::narrow<std::uint16_t>);
         io("title", r.title, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerOpenPersonalStore> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerOpenPersonalStore&, const PacketServerOpenPersonalStore&) = default;
+    VOSK_CHECKED_RECORD(PacketServerOpenPersonalStore);
 };
 
 struct PacketServerClosePersonalStore {
@@ -46,9 +44,7 @@ struct PacketServerClosePersonalStore {
     vosk_game_common::ClientEntityId entity_id;
 
     static void fields(auto& io, auto& r) { io("entity_id", r.entity_id, wire::entity_id); }
-    [[nodiscard]] static PacketResult<PacketServerClosePersonalStore> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerClosePersonalStore&, const PacketServerClosePersonalStore&) = default;
+    VOSK_RECORD(PacketServerClosePersonalStore);
 };
 
 // Entries (slot, item, price; the price is a u32 on the wire) whose item is empty are read and
@@ -106,10 +102,7 @@ struct PacketServerPersonalStoreItemList {
         }
     };
     static void fields(auto& io, auto& r) { io("sell_items", r, Lists{}); }
-    [[nodiscard]] static PacketResult<PacketServerPersonalStoreItemList> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerPersonalStoreItemList&,
-                           const PacketServerPersonalStoreItemList&) = default;
+    VOSK_CHECKED_RECORD(PacketServerPersonalStoreItemList);
 };
 
 struct PacketServerPersonalStoreTransactionResult {
@@ -131,10 +124,7 @@ struct PacketServerPersonalStoreTransactionResult {
         io("status", r.status, StatusCode{});
         io("update_store", r.update_store, wire::indexed_item_list);
     }
-    [[nodiscard]] static PacketResult<PacketServerPersonalStoreTransactionResult> read(const Packet& packet);
-    [[nodiscard]] vosk_core::Result<Packet> write() const;
-    friend bool operator==(const PacketServerPersonalStoreTransactionResult&,
-                           const PacketServerPersonalStoreTransactionResult&) = default;
+    VOSK_CHECKED_RECORD(PacketServerPersonalStoreTransactionResult);
 };
 
 struct PacketServerPersonalStoreTransactionUpdateMoneyAndInventory {

@@ -19,9 +19,7 @@ using vosk_network_common::PacketResult;
 struct PacketClientConnect {
     static constexpr std::uint16_t command = 0x703;
     static void fields(auto&, auto&) {}
-    [[nodiscard]] static PacketResult<PacketClientConnect> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientConnect&, const PacketClientConnect&) = default;
+    VOSK_RECORD(PacketClientConnect);
 };
 
 // The password travels as its 32-digit MD5 text in a 32-byte field; a longer text is cut.
@@ -33,18 +31,14 @@ struct PacketClientLoginRequest {
         io("password_md5", r.password_md5, wire::fixed_utf8<32>);
         io("username", r.username, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketClientLoginRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientLoginRequest&, const PacketClientLoginRequest&) = default;
+    VOSK_RECORD(PacketClientLoginRequest);
 };
 
 struct PacketClientChannelList {
     static constexpr std::uint16_t command = 0x704;
     std::uint32_t server_id = 0;
     static void fields(auto& io, auto& r) { io("server_id", r.server_id, wire::u32); }
-    [[nodiscard]] static PacketResult<PacketClientChannelList> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientChannelList&, const PacketClientChannelList&) = default;
+    VOSK_RECORD(PacketClientChannelList);
 };
 
 // `channel_id` counts from 0; the wire counts from 1 (channel 255 goes out as 0).
@@ -56,9 +50,7 @@ struct PacketClientSelectServer {
         io("server_id", r.server_id, wire::u32);
         io("channel_id", r.channel_id, wire::plus_one_u8);
     }
-    [[nodiscard]] static PacketResult<PacketClientSelectServer> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientSelectServer&, const PacketClientSelectServer&) = default;
+    VOSK_RECORD(PacketClientSelectServer);
 };
 
 } // namespace vosk_network_zarn::login_client_packets

@@ -34,9 +34,7 @@ struct PacketConnectionReply {
             io.ignored(wire::u32, std::uint32_t{0});
         }
     }
-    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
+    VOSK_RECORD(PacketConnectionReply);
 };
 
 // Result 0 is success; 2 invalid account, 3 invalid password, 4 already logged in; 1 and 5 to 11
@@ -58,9 +56,7 @@ struct PacketServerLoginReply {
         io.ignored(wire::u16, std::uint16_t{0});
         io("servers", r, ServerList{});
     }
-    [[nodiscard]] static PacketResult<PacketServerLoginReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerLoginReply&, const PacketServerLoginReply&) = default;
+    VOSK_RECORD(PacketServerLoginReply);
 };
 
 // The channels run to the end of the payload; the count byte before them is only a size hint.
@@ -81,10 +77,8 @@ struct PacketServerChannelList {
                     channel_io("name", channel.second, wire::null_terminated_utf8);
                 }));
     }
-    [[nodiscard]] static PacketResult<PacketServerChannelList> read(const Packet& packet);
     // More than 255 channels announce a count of 255.
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerChannelList&, const PacketServerChannelList&) = default;
+    VOSK_RECORD(PacketServerChannelList);
 };
 
 // Result 0 is success; 3 an invalid channel; 1, 2, 4, 5 and 6 an invalid server; 7 and above do not
@@ -103,9 +97,7 @@ struct PacketServerSelectServer {
         io("ip", r.ip, wire::null_terminated_utf8);
         io("port", r.port, wire::u16);
     }
-    [[nodiscard]] static PacketResult<PacketServerSelectServer> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerSelectServer&, const PacketServerSelectServer&) = default;
+    VOSK_RECORD(PacketServerSelectServer);
 };
 
 } // namespace vosk_network_zarn::login_server_packets

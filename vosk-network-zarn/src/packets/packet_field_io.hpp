@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -71,8 +72,8 @@ public:
         }
         if constexpr (requires { codec.apply(*this, value); }) {
             codec.apply(*this, value);
-        } else if (auto read = codec.read(cursor_, value); !read) {
-            error_ = read.error();
+        } else {
+            take(codec.read(cursor_, value));
         }
     }
 
@@ -232,39 +233,75 @@ public:
     void check(FieldName, F&&) {}
 
 private:
+    // Keeps a field's error. A function of its own, not a local of each field's read: under the
+    // sanitizers every such local costs a guarded stack slot.
+    void take(vosk_network_common::PacketResult<void> read) {
+        if (!read) {
+            error_ = read.error();
+        }
+    }
+
     vosk_network_common::PacketReader& cursor_;
     std::uint16_t command_;
     std::optional<vosk_network_common::PacketError> error_;
 };
 
-// `fallible`: whether the record's writer may refuse a value (its `write` returns a result).
+// What a writer that may refuse a value keeps: the error and the field it names. Refusing is out
+// of line, so that no record's writer formats a message itself.
+struct FieldRefusal {
+    std::string_view record;
+    std::string_view fixed_field;
+    FieldName field = "";
+    int depth = 0;
+    std::optional<vosk_core::Error> error;
+    // Before a field: false once refused; a named top-level field is the one an error names.
+    bool begin(FieldName name);
+    // Sets the error "<record>.<field>" (or the fixed field).
+    void refuse();
+    // Keeps a codec's own refusal.
+    void take(PacketEncodeResult written) {
+        if (!written) {
+            error = std::move(written).error();
+        }
+    }
+};
+
+// `fallible`: whether the record's writer may refuse a value (its `write` returns a result). A
+// writer that cannot fail keeps no error and checks none between fields.
 template <bool fallible>
 class FieldWriter {
 public:
     static constexpr bool reading = false;
 
+    explicit FieldWriter(vosk_network_common::PacketWriter& writer) requires(!fallible) : writer_(writer) {}
     // Errors name "<record>.<field>"; with `field` given, every error names it instead.
-    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record, std::string_view field = {})
-        : writer_(writer), record_(record), fixed_field_(field) {}
+    FieldWriter(vosk_network_common::PacketWriter& writer, std::string_view record,
+                std::string_view field = {}) requires fallible : writer_(writer),
+                                                                 state_{record, field, "", 0, std::nullopt} {}
 
-    [[nodiscard]] bool ok() const noexcept { return !error_; }
+    [[nodiscard]] bool ok() const noexcept {
+        if constexpr (fallible) {
+            return !state_.error;
+        } else {
+            return true;
+        }
+    }
     [[nodiscard]] std::uint16_t command() const noexcept { return writer_.command(); }
     void fail(vosk_network_common::PacketError) {}
     [[nodiscard]] vosk_network_common::PacketWriter& writer() noexcept { return writer_; }
-    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept { return error_; }
+    [[nodiscard]] std::optional<vosk_core::Error>& error() noexcept requires fallible { return state_.error; }
 
     template <class T, class C>
     void operator()(FieldName name, const T& value, const C& codec) {
-        if (error_) {
-            return;
-        }
-        if (depth_ == 0 && *name != '\0') {
-            field_ = name;
+        if constexpr (fallible) {
+            if (!state_.begin(name)) {
+                return;
+            }
         }
         if constexpr (requires { codec.fits(value); }) {
             static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
             if (!codec.fits(value)) {
-                refuse();
+                state_.refuse();
                 return;
             }
         }
@@ -278,10 +315,10 @@ public:
                 static_assert(fallible, "a record whose writer cannot fail uses a codec that can refuse a value");
                 if constexpr (std::is_same_v<Written, bool>) {
                     if (!codec.write(writer_, value)) {
-                        refuse();
+                        state_.refuse();
                     }
-                } else if (auto written = codec.write(writer_, value); !written) {
-                    error_ = std::move(written).error();
+                } else {
+                    state_.take(codec.write(writer_, value));
                 }
             }
         }
@@ -289,9 +326,13 @@ public:
 
     template <class F>
     void nested(F&& run) {
-        ++depth_;
-        run();
-        --depth_;
+        if constexpr (fallible) {
+            ++state_.depth;
+            run();
+            --state_.depth;
+        } else {
+            run();
+        }
     }
 
     template <class C, class T>
@@ -309,15 +350,12 @@ public:
     template <class W, class T>
     void count(FieldName name, const std::vector<T>& list, const wire::Scalar<W>& codec, std::size_t limit,
                std::size_t = 0) {
-        if (error_) {
-            return;
-        }
-        if (depth_ == 0 && *name != '\0') {
-            field_ = name;
-        }
         if constexpr (fallible) {
+            if (!state_.begin(name)) {
+                return;
+            }
             if (list.size() > limit) {
-                refuse();
+                state_.refuse();
                 return;
             }
         }
@@ -374,7 +412,7 @@ public:
 
     void skip(std::size_t size) { padding(size); }
     void padding(std::size_t size) {
-        if (!error_) {
+        if (ok()) {
             for (std::size_t i = 0; i < size; ++i) {
                 writer_.write_u8(0);
             }
@@ -389,9 +427,9 @@ public:
     // A payload larger than one frame can carry is refused, naming `field`.
     void payload_limit(FieldName field) {
         static_assert(fallible, "a record whose writer cannot fail checks its payload size");
-        if (!error_ && writer_.data().size() > wire::max_payload_size) {
-            field_ = field;
-            refuse();
+        if (!state_.error && writer_.data().size() > wire::max_payload_size) {
+            state_.field = field;
+            state_.refuse();
         }
     }
 
@@ -400,76 +438,89 @@ public:
     template <class F>
     void check(FieldName field, F&& fits) {
         static_assert(fallible, "a record whose writer cannot fail checks a value");
-        if (!error_ && !fits()) {
-            field_ = field;
-            refuse();
+        if (!state_.error && !fits()) {
+            state_.field = field;
+            state_.refuse();
         }
     }
 
 private:
-    void refuse() {
-        error_ =
-            out_of_bounds(fixed_field_.empty() ? fmt::format("{}.{}", record_, field_) : std::string(fixed_field_));
-    }
+    struct Unchecked {};
 
     vosk_network_common::PacketWriter& writer_;
-    std::string_view record_;
-    std::string_view fixed_field_;
-    FieldName field_ = "";
-    int depth_ = 0;
-    std::optional<vosk_core::Error> error_;
+    [[no_unique_address]] std::conditional_t<fallible, FieldRefusal, Unchecked> state_;
 };
 
-// The parts of reading and writing a whole record that do not depend on the record; out of line,
-// so that each record's reader and writer hold little more than the call of its field list.
-struct RecordReading {
-    explicit RecordReading(const vosk_network_common::Packet& packet) : cursor(packet), io(cursor, packet.command) {}
-    vosk_network_common::PacketReader cursor;
-    FieldReader io;
-};
+// The parts of reading and writing a whole record that do not depend on the record, out of line:
+// each runs `fields(io, state)`, the record's field list behind a plain function pointer, so that
+// a record's reader and writer are little more than that call. The templates below that make the
+// call are always inlined: each record's `read` and `write` are then one function each.
+[[nodiscard]] std::optional<vosk_network_common::PacketError>
+run_field_reader(const vosk_network_common::Packet& packet, void (*fields)(FieldReader&, void*), void* state);
+[[nodiscard]] vosk_network_common::Packet
+run_field_writer(std::uint16_t command, void (*fields)(FieldWriter<false>&, const void*), const void* state);
+[[nodiscard]] vosk_core::Result<vosk_network_common::Packet>
+run_checked_field_writer(std::uint16_t command, std::string_view record,
+                         void (*fields)(FieldWriter<true>&, const void*), const void* state);
 
-struct RecordWriting {
-    RecordWriting(std::uint16_t command, std::string_view record);
-    vosk_network_common::PacketWriter writer;
-    FieldWriter<false> io;
-    [[nodiscard]] vosk_network_common::Packet finish();
-};
+namespace field_io_detail {
 
-struct CheckedRecordWriting {
-    CheckedRecordWriting(std::uint16_t command, std::string_view record);
-    vosk_network_common::PacketWriter writer;
-    FieldWriter<true> io;
-    [[nodiscard]] vosk_core::Result<vosk_network_common::Packet> finish();
-};
+template <class R, class Io>
+void run_fields(Io& io, const void* record) {
+    R::fields(io, *static_cast<const R*>(record));
+}
+
+template <class R>
+void run_fields_into(FieldReader& io, void* record) {
+    R::fields(io, *static_cast<R*>(record));
+}
+
+} // namespace field_io_detail
 
 // The record read by its field list from a packet of any command; `context` (a clock, for the
 // records that date something) goes to the field list after the record.
 template <class R, class... Context>
-vosk_network_common::PacketResult<R> read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
-    RecordReading reading(packet);
+[[gnu::always_inline]] inline vosk_network_common::PacketResult<R>
+read_fields(const vosk_network_common::Packet& packet, const Context&... context) {
     vosk_network_common::PacketResult<R> result(std::in_place);
-    R::fields(reading.io, *result, context...);
-    if (const auto error = reading.io.error()) {
-        result = std::unexpected(*error);
+    std::optional<vosk_network_common::PacketError> error;
+    if constexpr (sizeof...(Context) == 0) {
+        error = run_field_reader(packet, &field_io_detail::run_fields_into<R>, &*result);
+    } else {
+        vosk_network_common::PacketReader cursor(packet);
+        FieldReader io(cursor, packet.command);
+        R::fields(io, *result, context...);
+        error = io.error();
+    }
+    // One return of the one result: the record is built in place, never moved. A damaged packet
+    // replaces it in place: an assignment would be one more function for every record.
+    if (error) {
+        std::destroy_at(&result);
+        std::construct_at(&result, std::unexpect, *error);
     }
     return result;
 }
 
 // A record every value of which the wire can carry, in a packet of `command`.
 template <class R, class... Context>
-vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record, const Context&... context) {
-    RecordWriting writing(command, field_io_detail::record_name<R>());
-    R::fields(writing.io, record, context...);
-    return writing.finish();
+[[gnu::always_inline]] inline vosk_network_common::Packet write_record_as(std::uint16_t command, const R& record,
+                                                                          const Context&... context) {
+    if constexpr (sizeof...(Context) == 0) {
+        return run_field_writer(command, &field_io_detail::run_fields<R, FieldWriter<false>>, &record);
+    } else {
+        vosk_network_common::PacketWriter writer(command);
+        FieldWriter<false> io(writer);
+        R::fields(io, record, context...);
+        return writer;
+    }
 }
 
 // A record whose values may not fit their fields: the packet, or the first refusal.
-template <class R, class... Context>
-vosk_core::Result<vosk_network_common::Packet> write_checked_record_as(std::uint16_t command, const R& record,
-                                                                       const Context&... context) {
-    CheckedRecordWriting writing(command, field_io_detail::record_name<R>());
-    R::fields(writing.io, record, context...);
-    return writing.finish();
+template <class R>
+[[gnu::always_inline]] inline vosk_core::Result<vosk_network_common::Packet>
+write_checked_record_as(std::uint16_t command, const R& record) {
+    return run_checked_field_writer(command, field_io_detail::record_name<R>(),
+                                    &field_io_detail::run_fields<R, FieldWriter<true>>, &record);
 }
 
 // One part read by codec C at the cursor, for the shared pieces that are read on their own.

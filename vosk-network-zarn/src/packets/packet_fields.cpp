@@ -41,16 +41,42 @@ void TrailingText::write(PacketWriter& writer, const std::string& value) const {
 
 namespace vosk_network_zarn {
 
-RecordWriting::RecordWriting(std::uint16_t command, std::string_view record) : writer(command), io(writer, record) {}
-
-vosk_network_common::Packet RecordWriting::finish() {
-    return vosk_network_common::Packet(std::move(writer));
+bool FieldRefusal::begin(FieldName name) {
+    if (error) {
+        return false;
+    }
+    if (depth == 0 && *name != '\0') {
+        field = name;
+    }
+    return true;
 }
 
-CheckedRecordWriting::CheckedRecordWriting(std::uint16_t command, std::string_view record)
-    : writer(command), io(writer, record) {}
+void FieldRefusal::refuse() {
+    error = out_of_bounds(fixed_field.empty() ? fmt::format("{}.{}", record, field) : std::string(fixed_field));
+}
 
-vosk_core::Result<vosk_network_common::Packet> CheckedRecordWriting::finish() {
+std::optional<vosk_network_common::PacketError> run_field_reader(const vosk_network_common::Packet& packet,
+                                                                 void (*fields)(FieldReader&, void*), void* state) {
+    vosk_network_common::PacketReader cursor(packet);
+    FieldReader io(cursor, packet.command);
+    fields(io, state);
+    return io.error();
+}
+
+vosk_network_common::Packet run_field_writer(std::uint16_t command, void (*fields)(FieldWriter<false>&, const void*),
+                                             const void* state) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<false> io(writer);
+    fields(io, state);
+    return writer;
+}
+
+vosk_core::Result<vosk_network_common::Packet> run_checked_field_writer(std::uint16_t command, std::string_view record,
+                                                                        void (*fields)(FieldWriter<true>&, const void*),
+                                                                        const void* state) {
+    vosk_network_common::PacketWriter writer(command);
+    FieldWriter<true> io(writer, record);
+    fields(io, state);
     if (auto& error = io.error()) {
         return std::unexpected(std::move(*error));
     }

@@ -37,55 +37,43 @@ using vosk_network_common::PacketReader;
 using vosk_network_common::PacketResult;
 using vosk_network_common::PacketWriter;
 
+// The cursor's reader and the builder's writer of a little-endian W.
+template <class W>
+constexpr auto scalar_access() {
+    if constexpr (std::is_same_v<W, std::uint8_t>) {
+        return std::pair(&PacketReader::read_u8, &PacketWriter::write_u8);
+    } else if constexpr (std::is_same_v<W, std::int8_t>) {
+        return std::pair(&PacketReader::read_i8, &PacketWriter::write_i8);
+    } else if constexpr (std::is_same_v<W, std::uint16_t>) {
+        return std::pair(&PacketReader::read_u16, &PacketWriter::write_u16);
+    } else if constexpr (std::is_same_v<W, std::int16_t>) {
+        return std::pair(&PacketReader::read_i16, &PacketWriter::write_i16);
+    } else if constexpr (std::is_same_v<W, std::uint32_t>) {
+        return std::pair(&PacketReader::read_u32, &PacketWriter::write_u32);
+    } else if constexpr (std::is_same_v<W, std::int32_t>) {
+        return std::pair(&PacketReader::read_i32, &PacketWriter::write_i32);
+    } else if constexpr (std::is_same_v<W, std::uint64_t>) {
+        return std::pair(&PacketReader::read_u64, &PacketWriter::write_u64);
+    } else if constexpr (std::is_same_v<W, std::int64_t>) {
+        return std::pair(&PacketReader::read_i64, &PacketWriter::write_i64);
+    } else {
+        static_assert(std::is_same_v<W, float>);
+        return std::pair(&PacketReader::read_f32, &PacketWriter::write_f32);
+    }
+}
+
 // A little-endian number stored as the field's own type.
 template <class W>
 struct Scalar {
     PacketResult<void> read(PacketReader& reader, W& value) const {
-        PacketResult<W> read_value;
-        if constexpr (std::is_same_v<W, std::uint8_t>) {
-            read_value = reader.read_u8();
-        } else if constexpr (std::is_same_v<W, std::int8_t>) {
-            read_value = reader.read_i8();
-        } else if constexpr (std::is_same_v<W, std::uint16_t>) {
-            read_value = reader.read_u16();
-        } else if constexpr (std::is_same_v<W, std::int16_t>) {
-            read_value = reader.read_i16();
-        } else if constexpr (std::is_same_v<W, std::uint32_t>) {
-            read_value = reader.read_u32();
-        } else if constexpr (std::is_same_v<W, std::int32_t>) {
-            read_value = reader.read_i32();
-        } else if constexpr (std::is_same_v<W, std::uint64_t>) {
-            read_value = reader.read_u64();
-        } else if constexpr (std::is_same_v<W, std::int64_t>) {
-            read_value = reader.read_i64();
-        } else {
-            static_assert(std::is_same_v<W, float>);
-            read_value = reader.read_f32();
+        const auto read_value = (reader.*scalar_access<W>().first)();
+        if (!read_value) {
+            return std::unexpected(read_value.error());
         }
-        VOSK_TRY(value, read_value);
+        value = *read_value;
         return {};
     }
-    void write(PacketWriter& writer, W value) const {
-        if constexpr (std::is_same_v<W, std::uint8_t>) {
-            writer.write_u8(value);
-        } else if constexpr (std::is_same_v<W, std::int8_t>) {
-            writer.write_i8(value);
-        } else if constexpr (std::is_same_v<W, std::uint16_t>) {
-            writer.write_u16(value);
-        } else if constexpr (std::is_same_v<W, std::int16_t>) {
-            writer.write_i16(value);
-        } else if constexpr (std::is_same_v<W, std::uint32_t>) {
-            writer.write_u32(value);
-        } else if constexpr (std::is_same_v<W, std::int32_t>) {
-            writer.write_i32(value);
-        } else if constexpr (std::is_same_v<W, std::uint64_t>) {
-            writer.write_u64(value);
-        } else if constexpr (std::is_same_v<W, std::int64_t>) {
-            writer.write_i64(value);
-        } else {
-            writer.write_f32(value);
-        }
-    }
+    void write(PacketWriter& writer, W value) const { (writer.*scalar_access<W>().second)(value); }
 };
 
 inline constexpr Scalar<std::uint8_t> u8{};
@@ -596,3 +584,13 @@ template <class W, W... codes>
 inline constexpr Variant<W, codes...> variant{};
 
 } // namespace vosk_network_zarn::wire
+
+// What every record declares after its field list: `read` (a packet of another command is
+// InvalidPacket), `write` and equality; defined by VOSK_RECORD_CODEC (packet_field_io.hpp). With
+// VOSK_CHECKED_RECORD, `write` may refuse a value its wire field cannot carry.
+#define VOSK_RECORD(R) VOSK_RECORD_MEMBERS(R, vosk_network_common::Packet)
+#define VOSK_CHECKED_RECORD(R) VOSK_RECORD_MEMBERS(R, vosk_core::Result<vosk_network_common::Packet>)
+#define VOSK_RECORD_MEMBERS(R, Written)                                                                                \
+    [[nodiscard]] static vosk_network_common::PacketResult<R> read(const vosk_network_common::Packet& packet);         \
+    [[nodiscard]] Written write() const;                                                                               \
+    friend bool operator==(const R&, const R&) = default

@@ -27,17 +27,13 @@ struct PacketClientConnectRequest {
         io("login_token", r.login_token, wire::u32);
         io("password_md5", r.password_md5, wire::fixed_utf8<32>);
     }
-    [[nodiscard]] static PacketResult<PacketClientConnectRequest> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientConnectRequest&, const PacketClientConnectRequest&) = default;
+    VOSK_RECORD(PacketClientConnectRequest);
 };
 
 struct PacketClientCharacterList {
     static constexpr std::uint16_t command = 0x712;
     static void fields(auto&, auto&) {}
-    [[nodiscard]] static PacketResult<PacketClientCharacterList> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientCharacterList&, const PacketClientCharacterList&) = default;
+    VOSK_RECORD(PacketClientCharacterList);
 };
 
 // The request in its wire widths; callers pass the low bits of wider values.
@@ -58,9 +54,7 @@ struct PacketClientCreateCharacter {
         io("start_point", r.start_point, wire::u16);
         io("name", r.name, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketClientCreateCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientCreateCharacter&, const PacketClientCreateCharacter&) = default;
+    VOSK_RECORD(PacketClientCreateCharacter);
 };
 
 // `is_delete` starts the deletion; false cancels it.
@@ -74,9 +68,7 @@ struct PacketClientDeleteCharacter {
         io("is_delete", r.is_delete, wire::bool_u8);
         io("name", r.name, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketClientDeleteCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientDeleteCharacter&, const PacketClientDeleteCharacter&) = default;
+    VOSK_RECORD(PacketClientDeleteCharacter);
 };
 
 struct PacketClientSelectCharacter {
@@ -88,9 +80,7 @@ struct PacketClientSelectCharacter {
         io.ignored(wire::u16, std::uint16_t{0});
         io("name", r.name, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketClientSelectCharacter> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientSelectCharacter&, const PacketClientSelectCharacter&) = default;
+    VOSK_RECORD(PacketClientSelectCharacter);
 };
 
 // The world server's clan requests: the member list (command byte 8), or this character's level
@@ -112,9 +102,7 @@ struct PacketClientClanCommand {
     };
     std::variant<GetMemberList, UpdateLevelAndJob> request{GetMemberList{}};
     static void fields(auto& io, auto& r) { io("request", r.request, wire::variant<std::uint8_t, 8, 15>); }
-    [[nodiscard]] static PacketResult<PacketClientClanCommand> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketClientClanCommand&, const PacketClientClanCommand&) = default;
+    VOSK_RECORD(PacketClientClanCommand);
 };
 
 } // namespace vosk_network_zarn::world_client_packets

@@ -29,9 +29,7 @@ struct PacketConnectionReply {
         io("packet_sequence_id", r.packet_sequence_id, wire::u32);
         io.ignored(wire::u32, std::uint32_t{0});
     }
-    [[nodiscard]] static PacketResult<PacketConnectionReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketConnectionReply&, const PacketConnectionReply&) = default;
+    VOSK_RECORD(PacketConnectionReply);
 };
 
 // Result 0 created; 2 name already exists; 3 invalid value; 4 no more slots; 1 and 5 failed; 6 and
@@ -44,9 +42,7 @@ struct PacketServerCreateCharacterReply {
         io("result", r.result, wire::ranged_u8<0, 5>);
         io("flag", r.flag, wire::bool_u8);
     }
-    [[nodiscard]] static PacketResult<PacketServerCreateCharacterReply> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerCreateCharacterReply&, const PacketServerCreateCharacterReply&) = default;
+    VOSK_RECORD(PacketServerCreateCharacterReply);
 };
 
 // The wire's seconds field: all bits set is a failure, 0 a cancellation, anything else the time
@@ -101,9 +97,7 @@ struct PacketServerMoveServer {
         io("packet_codec_seed", r.packet_codec_seed, wire::u32);
         io("ip", r.ip, wire::null_terminated_utf8);
     }
-    [[nodiscard]] static PacketResult<PacketServerMoveServer> read(const Packet& packet);
-    [[nodiscard]] Packet write() const;
-    friend bool operator==(const PacketServerMoveServer&, const PacketServerMoveServer&) = default;
+    VOSK_RECORD(PacketServerMoveServer);
 };
 
 // The world server's answer to a return to character selection: no record, its payload is not
