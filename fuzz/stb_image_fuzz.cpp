@@ -61,6 +61,16 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
             seeds.push_back(std::move(file));
         }
     }
+    // Long enough for the vector loop of 32-bit run-length data: short runs and raw packets longer
+    // than sixteen pixels, both crossing the row ends, each way up.
+    std::vector<std::uint8_t> wide;
+    for (std::uint32_t i = 0; i < 70 * 12; ++i) {
+        const auto v = static_cast<std::uint8_t>(i % 50 < 20 ? i * 13 : (i % 9 < 5 ? 40 : i));
+        wide.insert(wide.end(), {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(i / 5), 200});
+    }
+    for (const bool top_down : {false, true}) {
+        seeds.push_back(vosk_testing_files::write_tga({70, 12, 32, true, top_down, wide, 0}));
+    }
     for (const int channels : {1, 2, 3, 4}) {
         seeds.push_back(vosk_testing_files::write_png(4, 3, pixels, channels));
     }

@@ -75,6 +75,16 @@ struct IterCtx {
     return pool == c.driver ? c.slot : pool->slot_of_index(c.entity.index());
 }
 
+// A pool that `init` has set, never null. Saying so lets a query's get() drop its path for queries
+// without a required pool, whose stores kept a loop of random gets from holding the pool's sparse
+// array in registers (a third more time per get).
+[[gnu::always_inline]] inline const PoolBase* set_pool(const PoolBase* pool) noexcept {
+    if (pool == nullptr) {
+        __builtin_unreachable();
+    }
+    return pool;
+}
+
 template <class D>
 struct Fetch;
 
@@ -95,7 +105,7 @@ struct Fetch<const T&> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
-    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -110,7 +120,7 @@ struct Fetch<T&> {
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
-    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -169,7 +179,7 @@ struct PoolFilter {
 
 template <class T>
 struct Filter<With<T>> : PoolFilter<T> {
-    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         return slot_in(this->pool, c) != PoolBase::npos;
     }
@@ -185,7 +195,7 @@ struct Filter<Without<T>> : PoolFilter<T> {
 
 template <class T>
 struct Filter<Added<T>> : PoolFilter<T> {
-    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
         return slot != PoolBase::npos && this->pool->added_tick(slot) > c.last_run;
@@ -194,7 +204,7 @@ struct Filter<Added<T>> : PoolFilter<T> {
 
 template <class T>
 struct Filter<Changed<T>> : PoolFilter<T> {
-    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return this->pool; }
+    [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
         return slot != PoolBase::npos && this->pool->changed_tick(slot) > c.last_run;

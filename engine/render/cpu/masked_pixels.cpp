@@ -163,31 +163,74 @@ bool has_avx2() {
 }
 #endif
 
-// Pixels of one or two bytes with channels of up to 8 bits, sixteen at a time in 16-bit lanes
-// with the exact terms above. The body is written once and compiled twice: for AVX2 (one
-// instruction per step) and for the baseline (two SSE2 instructions per step).
-using U8x16 = std::uint8_t __attribute__((vector_size(16)));
-using U16x16 = std::uint16_t __attribute__((vector_size(32)));
+// Pixels of one or two bytes with channels of up to 8 bits, a vector of 16-bit lanes at a time
+// with the exact terms above. The body is written once and compiled for each instruction set: 32
+// lanes for AVX-512, 16 for AVX2 and for the baseline (two SSE2 instructions per step). RGB565, the
+// common layout, has copies of its own with its channels as constants: the compiler then drops
+// the steps that do nothing for it (the absent alpha, the masks of the top and bottom channels),
+// a third of the work.
+template <std::size_t Lanes>
+struct LaneVectors;
+template <>
+struct LaneVectors<16> {
+    using U8 = std::uint8_t __attribute__((vector_size(16)));
+    using U16 = std::uint16_t __attribute__((vector_size(32)));
+    // Lanes of rg and ba interleaved, the first and the second half of the pixels.
+    static constexpr U16 low = {0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
+    static constexpr U16 high = {8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31};
+};
+template <>
+struct LaneVectors<32> {
+    using U8 = std::uint8_t __attribute__((vector_size(32)));
+    using U16 = std::uint16_t __attribute__((vector_size(64)));
+    static constexpr U16 low = {0, 32, 1, 33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                                8, 40, 9, 41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
+    static constexpr U16 high = {16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55,
+                                 24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63};
+};
 
-// By reference: 32-byte vectors by value would change the calling convention with AVX.
-template <class Channel>
-[[gnu::always_inline]] inline void scale_lanes(U16x16& out, const U16x16& p, const Channel& ch) {
-    const U16x16 v = (p >> static_cast<int>(ch.shift)) & static_cast<std::uint16_t>(ch.max);
-    out = (v * static_cast<std::uint16_t>(ch.mul) + static_cast<std::uint16_t>(ch.add)) >> static_cast<int>(ch.post);
+// One channel's terms in lanes, made once per loop. The multiplier is hidden from the compiler: a
+// constant one (RGB565's) would otherwise become shifts and adds, four instructions for the one
+// multiply.
+template <class U16>
+struct LaneTerms {
+    int shift;
+    U16 max, mul, add;
+    int post;
+};
+
+template <class U16, class Channel>
+[[gnu::always_inline]] inline LaneTerms<U16> lane_terms(const Channel& ch) {
+    U16 mul = U16{} + static_cast<std::uint16_t>(ch.mul);
+    if (ch.max != 0) {
+        asm("" : "+m"(mul));
+    }
+    return {static_cast<int>(ch.shift), U16{} + static_cast<std::uint16_t>(ch.max), mul,
+            U16{} + static_cast<std::uint16_t>(ch.add), static_cast<int>(ch.post)};
 }
 
-template <std::size_t PixelBytes, bool Luminance, class Channel>
-[[gnu::always_inline]] inline void lanes_step(const Channel (&c)[4], std::uint32_t fill,
-                                              const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
-    U16x16 p;
+// By reference: vectors by value would change the calling convention with AVX.
+template <class U16>
+[[gnu::always_inline]] inline void scale_lanes(U16& out, const U16& p, const LaneTerms<U16>& t) {
+    out = ((((p >> t.shift) & t.max) * t.mul) + t.add) >> t.post;
+}
+
+// `Alpha` false: the layout has none (the fill gives it).
+template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha = true>
+[[gnu::always_inline]] inline void lanes_step(const LaneTerms<typename LaneVectors<Lanes>::U16> (&c)[4],
+                                              std::uint32_t fill, const std::uint8_t* __restrict src,
+                                              std::uint8_t* __restrict out) {
+    using V = LaneVectors<Lanes>;
+    using U16 = typename V::U16;
+    U16 p;
     if constexpr (PixelBytes == 2) {
-        std::memcpy(&p, src, 32);
+        std::memcpy(&p, src, sizeof(U16));
     } else {
-        U8x16 bytes;
-        std::memcpy(&bytes, src, 16);
-        p = __builtin_convertvector(bytes, U16x16);
+        typename V::U8 bytes;
+        std::memcpy(&bytes, src, sizeof(bytes));
+        p = __builtin_convertvector(bytes, U16);
     }
-    U16x16 r, g, b, a;
+    U16 r, g, b, a;
     scale_lanes(r, p, c[0]);
     if constexpr (Luminance) {
         g = b = r;
@@ -195,57 +238,128 @@ template <std::size_t PixelBytes, bool Luminance, class Channel>
         scale_lanes(g, p, c[1]);
         scale_lanes(b, p, c[2]);
     }
-    scale_lanes(a, p, c[3]);
-    const U16x16 rg = r | (g << 8) | static_cast<std::uint16_t>(fill);
-    const U16x16 ba = b | (a << 8) | static_cast<std::uint16_t>(fill >> 16);
-    const U16x16 first = __builtin_shuffle(rg, ba, U16x16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
-    const U16x16 second =
-        __builtin_shuffle(rg, ba, U16x16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
-    std::memcpy(out, &first, 32);
-    std::memcpy(out + 32, &second, 32);
+    if constexpr (Alpha) {
+        scale_lanes(a, p, c[3]);
+    } else {
+        a = U16{};
+    }
+    const U16 rg = r | (g << 8) | static_cast<std::uint16_t>(fill);
+    const U16 ba = b | (a << 8) | static_cast<std::uint16_t>(fill >> 16);
+    const U16 first = __builtin_shuffle(rg, ba, V::low);
+    const U16 second = __builtin_shuffle(rg, ba, V::high);
+    std::memcpy(out, &first, sizeof(U16));
+    std::memcpy(out + sizeof(U16), &second, sizeof(U16));
 }
 
-template <std::size_t PixelBytes, bool Luminance, class Channel>
+template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha = true, class Channel>
 [[gnu::always_inline]] inline void lanes_loop(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
                                               const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
+    using U16 = typename LaneVectors<Lanes>::U16;
+    const LaneTerms<U16> terms[4] = {lane_terms<U16>(c[0]), lane_terms<U16>(c[1]), lane_terms<U16>(c[2]),
+                                     lane_terms<U16>(c[3])};
     std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        lanes_step<PixelBytes, Luminance>(c, fill, src + i * PixelBytes, out + i * 4);
+    for (; i + Lanes <= count; i += Lanes) {
+        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, src + i * PixelBytes, out + i * 4);
     }
     if (i < count) {
-        std::uint8_t last_src[16 * PixelBytes] = {};
-        std::uint8_t last_out[64];
+        std::uint8_t last_src[Lanes * PixelBytes] = {};
+        std::uint8_t last_out[Lanes * 4];
         std::memcpy(last_src, src + i * PixelBytes, (count - i) * PixelBytes);
-        lanes_step<PixelBytes, Luminance>(c, fill, last_src, last_out);
+        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, last_src, last_out);
         std::memcpy(out + i * 4, last_out, (count - i) * 4);
     }
 }
 
+using Kernel = PixelConverter::Kernel;
+
 template <std::size_t PixelBytes, bool Luminance, class Channel>
 void lanes_baseline(const Channel (&c)[4], std::uint32_t fill, std::size_t count, const std::uint8_t* src,
                     std::uint8_t* out) {
-    lanes_loop<PixelBytes, Luminance>(c, fill, count, src, out);
+    lanes_loop<16, PixelBytes, Luminance>(c, fill, count, src, out);
 }
 
 #if defined(__x86_64__)
 template <std::size_t PixelBytes, bool Luminance, class Channel>
 [[gnu::target("avx2")]] void lanes_avx2(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
                                         const std::uint8_t* src, std::uint8_t* out) {
-    lanes_loop<PixelBytes, Luminance>(c, fill, count, src, out);
+    lanes_loop<16, PixelBytes, Luminance>(c, fill, count, src, out);
     _mm256_zeroupper();
+}
+
+template <std::size_t PixelBytes, bool Luminance, class Channel>
+[[gnu::target("avx512f,avx512bw")]] void lanes_avx512(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
+                                                      const std::uint8_t* src, std::uint8_t* out) {
+    lanes_loop<32, PixelBytes, Luminance>(c, fill, count, src, out);
+    _mm256_zeroupper();
+}
+
+bool has_avx512() {
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return avx512;
+}
+#else
+bool has_avx512() {
+    return false;
 }
 #endif
 
 template <std::size_t PixelBytes, bool Luminance, class Channel>
-void convert_lanes16(bool avx2, const Channel (&c)[4], std::uint32_t fill, std::size_t count, const std::uint8_t* src,
-                     std::uint8_t* out) {
+void convert_lanes16(Kernel kernel, const Channel (&c)[4], std::uint32_t fill, std::size_t count,
+                     const std::uint8_t* src, std::uint8_t* out) {
 #if defined(__x86_64__)
-    if (avx2) {
+    if (kernel == Kernel::Avx512) {
+        lanes_avx512<PixelBytes, Luminance>(c, fill, count, src, out);
+        return;
+    }
+    if (kernel == Kernel::Avx2) {
         lanes_avx2<PixelBytes, Luminance>(c, fill, count, src, out);
         return;
     }
 #endif
     lanes_baseline<PixelBytes, Luminance>(c, fill, count, src, out);
+}
+
+// RGB565 with its terms as constants (see `PixelConverter::PixelConverter` for how they are made).
+struct ConstantChannel {
+    std::uint32_t shift, max, mul, add, post;
+};
+constexpr ConstantChannel rgb565_channels[4] = {
+    {11, 0x1F, 527, 23, 6}, {5, 0x3F, 259, 33, 6}, {0, 0x1F, 527, 23, 6}, {0, 0, 0, 0, 0}};
+constexpr std::uint32_t rgb565_fill = 0xFF000000u;
+
+void rgb565_baseline(std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    lanes_loop<16, 2, false, false>(rgb565_channels, rgb565_fill, count, src, out);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void rgb565_avx2(std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    lanes_loop<16, 2, false, false>(rgb565_channels, rgb565_fill, count, src, out);
+    _mm256_zeroupper();
+}
+
+[[gnu::target("avx512f,avx512bw")]] void rgb565_avx512(std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    lanes_loop<32, 2, false, false>(rgb565_channels, rgb565_fill, count, src, out);
+    _mm256_zeroupper();
+}
+#endif
+
+void convert_rgb565(Kernel kernel, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+#if defined(__x86_64__)
+    if (kernel == Kernel::Avx512) {
+        rgb565_avx512(count, src, out);
+        return;
+    }
+    if (kernel == Kernel::Avx2) {
+        rgb565_avx2(count, src, out);
+        return;
+    }
+#endif
+    rgb565_baseline(count, src, out);
+}
+
+bool is_rgb565(const MaskLayout& layout) {
+    return layout.bytes == 2 && !layout.luminance && layout.masks[0] == 0xF800 && layout.masks[1] == 0x07E0 &&
+           layout.masks[2] == 0x001F && layout.masks[3] == 0;
 }
 
 bool whole_byte(std::uint32_t mask) {
@@ -254,8 +368,12 @@ bool whole_byte(std::uint32_t mask) {
 
 } // namespace
 
-PixelConverter::PixelConverter(const MaskLayout& layout, Instructions instructions) noexcept
-    : layout_(layout), avx2_(instructions == Instructions::Best && has_avx2()) {
+PixelConverter::PixelConverter(const MaskLayout& layout, Instructions instructions) noexcept : layout_(layout) {
+    if (instructions == Instructions::Best && has_avx512()) {
+        kernel_ = Kernel::Avx512;
+    } else if (instructions != Instructions::Baseline && has_avx2()) {
+        kernel_ = Kernel::Avx2;
+    }
     const int colour_channels = layout.luminance ? 1 : 3;
     bool lanes = layout.bytes <= 2;
     bool bytes = (layout.bytes == 3 || layout.bytes == 4) && !layout.luminance;
@@ -289,7 +407,7 @@ void PixelConverter::operator()(std::size_t count, const std::uint8_t* src, std:
         }
         if (layout_.bytes == 3) {
             shuffle_scalar<3>(shuffle, count, src, out);
-        } else if (avx2_) {
+        } else if (kernel_ != Kernel::Baseline) {
             shuffle4_avx2(shuffle, count, src, out);
         } else {
             shuffle_scalar<4>(shuffle, count, src, out);
@@ -297,12 +415,14 @@ void PixelConverter::operator()(std::size_t count, const std::uint8_t* src, std:
         return;
     }
     case Path::Lanes16:
-        if (layout_.bytes == 2) {
-            layout_.luminance ? convert_lanes16<2, true>(avx2_, channels_, fill_, count, src, out)
-                              : convert_lanes16<2, false>(avx2_, channels_, fill_, count, src, out);
+        if (is_rgb565(layout_)) {
+            convert_rgb565(kernel_, count, src, out);
+        } else if (layout_.bytes == 2) {
+            layout_.luminance ? convert_lanes16<2, true>(kernel_, channels_, fill_, count, src, out)
+                              : convert_lanes16<2, false>(kernel_, channels_, fill_, count, src, out);
         } else {
-            layout_.luminance ? convert_lanes16<1, true>(avx2_, channels_, fill_, count, src, out)
-                              : convert_lanes16<1, false>(avx2_, channels_, fill_, count, src, out);
+            layout_.luminance ? convert_lanes16<1, true>(kernel_, channels_, fill_, count, src, out)
+                              : convert_lanes16<1, false>(kernel_, channels_, fill_, count, src, out);
         }
         return;
     case Path::Plain:

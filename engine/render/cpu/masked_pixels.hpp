@@ -7,9 +7,9 @@
 // `PixelConverter` looks at the layout once and picks the fastest way to convert it: a shuffle of
 // whole bytes for layouts whose channels are whole bytes (ARGB8888, RGB888, …), arithmetic on
 // 16-bit lanes that the compiler vectorises for pixels of one or two bytes with channels of up to 8
-// bits (RGB565, ARGB4444, A8L8, …), and otherwise the plain per-channel conversion, which every
-// other path must match exactly (`plain` stays callable for that proof). Plain data; const use is
-// thread-safe.
+// bits (RGB565, ARGB4444, A8L8, …; RGB565 with its terms as constants), and otherwise the plain
+// per-channel conversion, which every other path must match exactly (`plain` stays callable for
+// that proof). Plain data; const use is thread-safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,13 +25,17 @@ struct MaskLayout {
 class PixelConverter {
 public:
     enum class Path : std::uint8_t { Plain, ByteShuffle, Lanes16 };
-    // The fast paths use AVX2 where the processor has it; `Baseline` keeps them to the
-    // instructions every x86-64 has (for proving that version too).
-    enum class Instructions : std::uint8_t { Best, Baseline };
+    // The fast paths use AVX-512 (F and BW) or AVX2 where the processor has them; `Avx2` and
+    // `Baseline` keep them to fewer instructions (for proving each compiled copy on one machine;
+    // a processor without them gets the next one down).
+    enum class Instructions : std::uint8_t { Best, Avx2, Baseline };
+    // The compiled copy of the fast paths that runs.
+    enum class Kernel : std::uint8_t { Baseline, Avx2, Avx512 };
 
     explicit PixelConverter(const MaskLayout& layout, Instructions instructions = Instructions::Best) noexcept;
 
     [[nodiscard]] Path path() const noexcept { return path_; }
+    [[nodiscard]] Kernel kernel() const noexcept { return kernel_; }
 
     // Converts `count` pixels from `src` (count × layout.bytes bytes) into `out` (count × 4 bytes).
     void operator()(std::size_t count, const std::uint8_t* src, std::uint8_t* out) const;
@@ -50,7 +54,7 @@ private:
 
     MaskLayout layout_;
     Path path_ = Path::Plain;
-    bool avx2_ = false;
+    Kernel kernel_ = Kernel::Baseline;
     Channel channels_[4];
     std::uint32_t fill_ = 0; // the bits of the absent channels, in RGBA8 order (alpha 0xFF000000)
 };

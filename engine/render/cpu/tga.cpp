@@ -29,12 +29,33 @@ template <std::size_t PixelBytes>
     return alpha | (p & 0xFF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
 }
 
+// Where decoded pixels go: file rows are stored bottom-up unless the image says top-down, and each
+// is written in its place at once (a pass turning the rows over afterwards costs a seventh of the
+// decoding). `row` is the current file row, `column` the next pixel in it.
+struct RowCursor {
+    std::uint8_t* row;
+    std::ptrdiff_t stride; // from one file row to the next: one row of bytes, negative bottom-up
+    std::uint32_t width;
+    std::uint32_t column = 0;
+
+    [[gnu::always_inline]] std::uint8_t* at() const noexcept { return row + std::size_t{column} * 4; }
+    // `n` pixels written at `at()`, none past the row's end.
+    [[gnu::always_inline]] void advance(std::uint32_t n) noexcept {
+        column += n;
+        if (column == width) {
+            column = 0;
+            row += stride;
+        }
+    }
+};
+
 // Run-length packets: a header byte, then one pixel repeated (high bit set) or that many pixels.
-// Decodes pixels [done, total) of the image in file order into `out`. False when the bytes end
-// before the packets cover the image (the last packet must be whole, as stb_image's check asks).
+// Decodes pixels [done, total) of the image in file order. False when the bytes end before the
+// packets cover the image (the last packet must be whole, as stb_image's check asks). A packet
+// may go on into the next row.
 template <std::size_t PixelBytes>
 bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t done, std::size_t total,
-                 std::uint8_t* out) {
+                 RowCursor& rows) {
     while (done < total) {
         if (src == end) {
             return false;
@@ -46,36 +67,40 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
             return false;
         }
         const std::size_t n = std::min(stored, total - done);
-        std::uint8_t* at = out + done * 4;
-        if (run) {
-            const std::uint32_t rgba = rgba_of<PixelBytes>(src);
-            for (std::size_t i = 0; i < n; ++i) {
-                std::memcpy(at + i * 4, &rgba, 4);
+        const std::uint32_t rgba = rgba_of<PixelBytes>(src);
+        for (std::size_t left = n; left > 0;) {
+            const std::uint32_t part =
+                static_cast<std::uint32_t>(std::min<std::size_t>(left, rows.width - rows.column));
+            std::uint8_t* at = rows.at();
+            if (run) {
+                for (std::uint32_t i = 0; i < part; ++i) {
+                    std::memcpy(at + i * 4, &rgba, 4);
+                }
+            } else {
+                for (std::uint32_t i = 0; i < part; ++i, src += PixelBytes) {
+                    const std::uint32_t pixel = rgba_of<PixelBytes>(src);
+                    std::memcpy(at + i * 4, &pixel, 4);
+                }
             }
-            src += PixelBytes;
-        } else {
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint32_t rgba = rgba_of<PixelBytes>(src + i * PixelBytes);
-                std::memcpy(at + i * 4, &rgba, 4);
-            }
-            src += stored * PixelBytes;
+            rows.advance(part);
+            left -= part;
         }
+        src += run ? PixelBytes : (stored - n) * PixelBytes;
         done += n;
     }
     return true;
 }
 
-// Slack after the decoded pixels for the eight-pixel stores below.
-constexpr std::size_t store_slack = 32;
-
 #if defined(__x86_64__)
 // 32-bit packets eight pixels at a time, without a branch between run and raw packets (they
 // alternate unpredictably): a raw packet's pixels are loaded and shuffled, a run's first pixel is
-// spread over all eight, and the stores may write past the packet (the next packet writes over
-// that, and `store_slack` bytes past the image are there for the last). Stops where a packet could
-// read past `end` and returns the pixels decoded; `src` is then at the next packet.
+// spread over all eight, and the stores may write past the packet within its row (the next packet
+// writes over that). Stops at a packet whose stores would reach past its row's end, or that could
+// read past `end`, and returns the pixels decoded; `src` is then at that packet.
 [[gnu::target("avx2")]] std::size_t decode_runs32_avx2(const std::uint8_t*& src, const std::uint8_t* end,
-                                                       std::size_t total, std::uint8_t* out) {
+                                                       std::size_t total, RowCursor& cursor) {
+    // A copy in registers: the stores below could alias the caller's.
+    RowCursor rows = cursor;
     alignas(32) std::uint8_t swap[32];
     for (int i = 0; i < 32; ++i) {
         const int channel = i % 4;
@@ -90,20 +115,30 @@ constexpr std::size_t store_slack = 32;
         const unsigned packet = *p;
         const std::size_t stored = (packet & 0x7Fu) + 1;
         const std::size_t n = std::min(stored, total - done);
+        // Sixteen pixels are stored whatever the packet's length: most packets are shorter, and a
+        // test of the length between eight and sixteen would mispredict as often as it helps.
+        if (rows.column + std::max<std::size_t>(16, (n + 7) & ~std::size_t{7}) > rows.width) [[unlikely]] {
+            break;
+        }
         const __m256i run = _mm256_set1_epi32(-static_cast<int>(packet >> 7));
         const __m256i first = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), control);
+        const __m256i second =
+            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1 + 32)), control);
         const __m256i spread = _mm256_permutevar8x32_epi32(first, _mm256_setzero_si256());
-        std::uint8_t* at = out + done * 4;
+        std::uint8_t* at = rows.at();
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(first, spread, run));
-        for (std::size_t k = 8; k < n; k += 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), _mm256_blendv_epi8(second, spread, run));
+        for (std::size_t k = 16; k < n; k += 8) {
             const __m256i raw =
                 _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1 + k * 4)), control);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + k * 4), _mm256_blendv_epi8(raw, spread, run));
         }
         p += 1 + ((packet & 0x80) != 0 ? 4 : stored * 4);
+        rows.advance(static_cast<std::uint32_t>(n));
         done += n;
     }
     src = p;
+    cursor = rows;
     _mm256_zeroupper();
     return done;
 }
@@ -114,12 +149,10 @@ bool has_avx2() {
 }
 #endif
 
-// Pixels decoded in file order: the rows reversed unless the image is stored top-down.
-void flip_rows(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height) {
-    const std::size_t row = std::size_t{width} * 4;
-    for (std::uint32_t y = 0; y < height / 2; ++y) {
-        std::swap_ranges(pixels + y * row, pixels + (y + 1) * row, pixels + (height - 1 - y) * row);
-    }
+// One packet, the next at `src`, with the plain loop.
+template <std::size_t PixelBytes>
+const std::uint8_t* packet_end(const std::uint8_t* src) {
+    return src + 1 + ((*src & 0x80) != 0 ? PixelBytes : ((*src & 0x7Fu) + 1) * PixelBytes);
 }
 
 } // namespace
@@ -143,7 +176,7 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
     image.height = size.height;
     image.format = ImageFormat::Rgba8;
     const std::size_t total = std::size_t{size.width} * size.height;
-    std::vector<std::uint8_t>& pixels = image.mips.emplace_back(total * 4 + store_slack);
+    std::vector<std::uint8_t>& pixels = image.mips.emplace_back(total * 4);
     const bool top_down = (bytes[17] & descriptor_top_down) != 0;
     const std::size_t offset = header_bytes + bytes[0];
     if (rle) {
@@ -152,23 +185,32 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
         }
         const std::uint8_t* src = bytes.data() + offset;
         const std::uint8_t* end = bytes.data() + bytes.size();
-        std::size_t done = 0;
+        const std::ptrdiff_t row = std::ptrdiff_t{size.width} * 4;
+        RowCursor rows{pixels.data() + (top_down ? 0 : (size.height - 1) * row), top_down ? row : -row, size.width};
         bool whole = false;
         if (pixel_bytes == 4) {
+            std::size_t done = 0;
 #if defined(__x86_64__)
-            if (has_avx2()) {
-                done = decode_runs32_avx2(src, end, total, pixels.data());
+            // The vector loop stops at a packet near its row's end: that one goes through the plain
+            // loop, and the vector loop goes on after it.
+            while (has_avx2() && done < total) {
+                done += decode_runs32_avx2(src, end, total - done, rows);
+                if (done == total || end - src < 1 + 128 * 4 + 32) {
+                    break;
+                }
+                const std::uint8_t* next = packet_end<4>(src);
+                const std::size_t n = std::min<std::size_t>((*src & 0x7Fu) + 1, total - done);
+                decode_runs<4>(src, next, done, done + n, rows);
+                src = next;
+                done += n;
             }
 #endif
-            whole = decode_runs<4>(src, end, done, total, pixels.data());
+            whole = decode_runs<4>(src, end, done, total, rows);
         } else {
-            whole = decode_runs<3>(src, end, done, total, pixels.data());
+            whole = decode_runs<3>(src, end, 0, total, rows);
         }
         if (!whole) {
             return std::unexpected(vosk_core::Error(std::string(tga_cut_short)));
-        }
-        if (!top_down) {
-            flip_rows(pixels.data(), size.width, size.height);
         }
     } else {
         const std::uint8_t* src = bytes.data() + offset;
@@ -181,7 +223,6 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
             convert(size.width, src, pixels.data() + (top_down ? y : size.height - 1 - y) * row);
         }
     }
-    pixels.resize(total * 4);
     return image;
 }
 

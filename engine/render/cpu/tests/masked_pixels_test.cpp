@@ -57,7 +57,8 @@ TEST(PixelConverter, every_path_converts_exactly_as_the_plain_conversion) {
         {"rgb of shifted bytes", {4, {0xFF00000, 0xFF000, 0xFF0, 0}, false}, Path::Plain},
     };
     for (const Case& c : cases) {
-        for (const auto instructions : {PixelConverter::Instructions::Best, PixelConverter::Instructions::Baseline}) {
+        for (const auto instructions : {PixelConverter::Instructions::Best, PixelConverter::Instructions::Avx2,
+                                        PixelConverter::Instructions::Baseline}) {
             const PixelConverter convert(c.layout, instructions);
             EXPECT_EQ(convert.path(), c.path) << c.name;
             const Bytes src = pixels_of(c.layout.bytes);
@@ -66,7 +67,7 @@ TEST(PixelConverter, every_path_converts_exactly_as_the_plain_conversion) {
             Bytes plain(count * 4, 0x11);
             convert(count, src.data(), fast.data());
             convert.plain(count, src.data(), plain.data());
-            ASSERT_EQ(fast, plain) << c.name << (instructions == PixelConverter::Instructions::Best ? "" : " baseline");
+            ASSERT_EQ(fast, plain) << c.name << " instructions " << static_cast<int>(instructions);
         }
     }
 }

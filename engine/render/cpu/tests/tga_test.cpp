@@ -24,6 +24,16 @@ Bytes stripes(std::uint32_t width, std::uint32_t height) {
     return out;
 }
 
+// Pixels that all differ: raw packets of 128 that cross the row ends.
+Bytes distinct(std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        out.insert(out.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                               static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i)});
+    }
+    return out;
+}
+
 // The same file with an image id of `length` bytes after the header.
 Bytes with_id(Bytes file, std::uint8_t length) {
     file[0] = length;
@@ -49,13 +59,15 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
     struct Size {
         std::uint32_t width, height;
     };
-    // One pixel; fewer than a vector step; rows that end inside a step; a wide image of long packets.
-    for (const Size size : {Size{1, 1}, Size{3, 2}, Size{17, 5}, Size{300, 3}}) {
+    // One pixel; fewer than a vector step; rows that end inside a step; wide images of short runs
+    // and of raw packets longer than sixteen pixels (the vector loop's first store).
+    for (const Size size : {Size{1, 1}, Size{3, 2}, Size{17, 5}, Size{300, 3}, Size{150, 5}}) {
         for (const std::uint8_t bits : {24, 32}) {
             for (const bool rle : {false, true}) {
                 for (const bool top_down : {false, true}) {
-                    const TgaFixture tga{size.width, size.height, bits, rle, top_down, stripes(size.width, size.height),
-                                         0};
+                    const Bytes image =
+                        size.width == 150 ? distinct(size.width, size.height) : stripes(size.width, size.height);
+                    const TgaFixture tga{size.width, size.height, bits, rle, top_down, image, 0};
                     const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
                                              std::to_string(bits) + (rle ? " rle" : " raw") +
                                              (top_down ? " top-down" : " bottom-up");
