@@ -1,8 +1,8 @@
 // GUI text layout over arbitrary bytes (received chat lines, names): the first bytes choose the
 // wrap width, the row limit and breaking anywhere; the rest is the text, split into two sections.
 // The same text as one line is measured both with and without a galley, which must agree, and
-// painted by the galley-free line painter and by ImGui's own, which must draw the same vertices and
-// indices.
+// painted by the galley-free line painter and by ImGui's own, alone and on a filled box, which must
+// draw the same vertices and indices.
 
 #include <cstdlib>
 #include <string>
@@ -75,9 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list->AddText(gui.font(format.family), format.size, ImVec2(at.x, at.y), format.color.packed(), line.data(),
                       line.data() + line.size());
     });
+    // On a box, against ImGui's box and then the line.
+    const engine::Rect box{at - engine::Vec2{2.0f, 1.0f}, at + engine::Vec2{static_cast<float>(data[2]), 14.0f}};
+    const engine::Color32 fill{50, 50, 50, static_cast<std::uint8_t>(data[1] & 0x80 ? 200 : 0)};
+    const engine::AsciiGlyphs* glyphs = engine::ascii_glyphs_of(gui, format);
+    if (glyphs == nullptr) {
+        std::abort(); // the context has its fonts
+    }
+    const auto boxed = drawn_by([&] { engine::paint_line_on(gui, *glyphs, line, format, at, box, fill); });
+    const auto boxed_by_imgui = drawn_by([&] {
+        list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed());
+        list->AddText(gui.font(format.family), format.size, ImVec2(at.x, at.y), format.color.packed(), line.data(),
+                      line.data() + line.size());
+    });
     ImGui::End();
     gui.end_frame();
-    if (by_line != by_imgui) {
+    if (by_line != by_imgui || boxed != boxed_by_imgui) {
         std::abort();
     }
     return 0;

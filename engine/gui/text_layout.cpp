@@ -230,25 +230,39 @@ bool is_plain_ascii(std::string_view text) noexcept {
     });
 }
 
+// A filled rectangle under a run, as `ImDrawList::AddRectFilled` draws it without rounding.
+struct RunBox {
+    ImVec2 min;
+    ImVec2 max;
+    ImU32 col = 0; // not fully transparent
+};
+
 // A run of printable ASCII as `ImDrawList::AddText` draws it, vertex for vertex, index for index
 // and with the same reservation, without its decoding, line breaks and wrapping: the stack
-// quantities of every cell in every frame. `glyphs` are of a size other than 0.
-void paint_ascii_run(ImDrawList* list, const AsciiGlyphs& glyphs, ImU32 col, Vec2 at, std::string_view run) {
-    if ((col & IM_COL32_A_MASK) == 0 || run.empty()) {
-        return;
-    }
+// quantities of every cell in every frame. `glyphs` are of a size other than 0. With `box`, the
+// rectangle comes first, as `AddRectFilled` just before would draw it, in the same reservation.
+void paint_ascii_run(ImDrawList* list, const AsciiGlyphs& glyphs, ImU32 col, Vec2 at, std::string_view run,
+                     const RunBox* box = nullptr) {
     const ImVec4 clip = list->_CmdHeader.ClipRect;
     // Pixel-aligned as ImGui aligns text: truncated toward zero.
     float x = static_cast<float>(static_cast<int>(at.x));
     const float y = static_cast<float>(static_cast<int>(at.y));
     const ImFont& font = *glyphs.font;
     const float scale = glyphs.size / font.FontSize;
-    if (y > clip.w || y + font.FontSize * scale < clip.y) {
+    if ((col & IM_COL32_A_MASK) == 0 || run.empty() || y > clip.w || y + font.FontSize * scale < clip.y) {
+        if (box != nullptr) {
+            list->PrimReserve(6, 4);
+            list->PrimRect(box->min, box->max, box->col);
+        }
         return;
     }
     const int count = static_cast<int>(run.size());
-    const int expected_indices = list->IdxBuffer.Size + count * 6;
-    list->PrimReserve(count * 6, count * 4);
+    const int box_indices = box != nullptr ? 6 : 0;
+    const int expected_indices = list->IdxBuffer.Size + box_indices + count * 6;
+    list->PrimReserve(box_indices + count * 6, (box != nullptr ? 4 : 0) + count * 4);
+    if (box != nullptr) {
+        list->PrimRect(box->min, box->max, box->col);
+    }
     ImDrawVert* vtx = list->_VtxWritePtr;
     ImDrawIdx* idx = list->_IdxWritePtr;
     unsigned int current = list->_VtxCurrentIdx;
@@ -351,6 +365,19 @@ Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextForma
         }
     }
     return Vec2{width, format.size};
+}
+
+void paint_line_on(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format,
+                   Vec2 pos, const Rect& box, Color32 fill) {
+    gui.activate();
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const RunBox run_box{ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed()};
+    if ((run_box.col & IM_COL32_A_MASK) != 0 && format.size != 0.0f && !format.italic && is_plain_ascii(text)) {
+        paint_ascii_run(list, glyphs, format.color.packed(), pos, text, &run_box);
+        return;
+    }
+    list->AddRectFilled(run_box.min, run_box.max, run_box.col);
+    paint_line(gui, glyphs, text, format, pos);
 }
 
 void paint_line(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format, Vec2 pos) {

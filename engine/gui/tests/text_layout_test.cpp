@@ -177,6 +177,20 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
             EXPECT_EQ(from_line.indices, from_imgui.indices) << c.text;
             EXPECT_EQ(from_line.elements, from_imgui.elements) << c.text;
         }
+        // On a box: the box as ImGui fills it, then the line, in one go; a clear box is left out.
+        const AsciiGlyphs* glyphs = ascii_glyphs_of(gui, c.format);
+        ASSERT_NE(glyphs, nullptr);
+        const Rect box{c.at - Vec2{2.0f, 1.0f}, c.at + Vec2{30.0f, 14.0f}};
+        for (const Color32 fill : {Color32{50, 50, 50, 200}, Color32{50, 50, 50, 0}}) {
+            const Drawn boxed = drawn_by([&] { paint_line_on(gui, *glyphs, c.text, c.format, c.at, box, fill); });
+            const Drawn by_imgui = drawn_by([&] {
+                list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed());
+                paint_line(gui, c.text, c.format, c.at);
+            });
+            EXPECT_TRUE(same(boxed.vertices, by_imgui.vertices)) << c.text;
+            EXPECT_EQ(boxed.indices, by_imgui.indices) << c.text;
+            EXPECT_EQ(boxed.elements, by_imgui.elements) << c.text;
+        }
     }
     EXPECT_FALSE(drawn_by([&] { paint_line(gui, "7", mono, {3.5f, 40.0f}); }).vertices.empty());
     ImGui::End();
