@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/app/system_config.hpp"
@@ -447,6 +449,42 @@ TEST(NameTagSystem, a_rebuild_takes_the_old_texture_only_of_a_name_drawn_the_sam
     EXPECT_GT(line(keeper).screen_size.x, keeper_before.screen_size.x);
     EXPECT_TRUE(same_rect(line(jelly), jelly_before)) << "the monster's size did not change";
     EXPECT_TRUE(f.w.resource<NameTagCache>()->retired.empty());
+}
+
+struct DoomedOwner {
+    std::optional<engine::Entity> entity;
+};
+
+void despawn_doomed_owner(engine::Commands commands, engine::Write<DoomedOwner> doomed) {
+    if (doomed->entity) {
+        commands.entity(*std::exchange(doomed->entity, std::nullopt)).despawn();
+    }
+}
+
+// An owner despawned by a command that runs before the tag's own, in the same flush, gets no tag:
+// nothing is left floating without an owner.
+TEST(NameTagSystem, an_owner_gone_by_the_flush_gets_no_tag) {
+    engine::TestApp app;
+    testing::add_name_tag_world(app);
+    app.world().insert_resource(DoomedOwner{});
+    using engine::system;
+    app.add_systems(engine::Update, system<&despawn_doomed_owner>().before(&name_tag_system));
+    app.add_systems(engine::Update, system<&name_tag_system>());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(app.step(0.016).has_value());
+    }
+    engine::World& w = app.world();
+    const engine::Entity owner = testing::spawn_name_tag_owner(w, {"Gone", ClientEntityType::Character, 1});
+    ASSERT_TRUE(app.step(0.016).has_value()); // laid out
+    w.resource_mut<DoomedOwner>()->entity = owner;
+    ASSERT_TRUE(app.step(0.016).has_value()); // its texture made, and the owner despawned first
+    EXPECT_FALSE(w.contains(owner));
+    std::size_t tags = 0;
+    w.query<engine::Data<const NameTag&>>().for_each([&](const NameTag&) { ++tags; });
+    std::size_t rects = 0;
+    w.query<engine::Data<const WorldUiRect&>>().for_each([&](const WorldUiRect&) { ++rects; });
+    EXPECT_EQ(tags, 0u);
+    EXPECT_EQ(rects, 0u);
 }
 
 TEST(NameTagSystem, renamed_entity_gets_a_new_tag_with_its_new_name) {
