@@ -4,7 +4,8 @@
 //   exists (health bars refilled, the selection moving between two monsters);
 // - `rebuild_all`: the frames from a full clear until every entity has its tag again (layout, one
 //   texture per distinct name, 6,000 tag entities despawned and spawned); `slowest_frame_ms` is
-//   the longest of those frames;
+//   the longest of those frames, `frame_1_ms` … `frame_3_ms` each of the first three (the clear,
+//   the layout, the textures and spawns), all medians over the iterations;
 // - `reference_extract`: the renderer's own per-frame pass over the same tags' rectangles, the
 //   reference the two are compared with, as ratios of the times of one run.
 // `budget` is a frame's share of the 16.7 ms frame budget.
@@ -81,17 +82,17 @@ struct TagWorld {
         return true;
     }
 
-    // Frames until every owner has its tag again; the number of frames it took. `slowest` is set
-    // to the longest of those frames, in seconds.
-    int rebuild(double* slowest = nullptr) {
+    // Frames until every owner has its tag again; the number of frames it took. `times`, when
+    // given, receives each frame's time in seconds.
+    int rebuild(std::vector<double>* times = nullptr) {
         app.world().resource_mut<NameTagCache>()->clear_all = true;
         int frames = 0;
         do {
             const auto start = std::chrono::steady_clock::now();
             (void)app.step(1.0 / 60.0);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            if (slowest != nullptr) {
-                *slowest = std::max(*slowest, took.count());
+            if (times != nullptr) {
+                times->push_back(took.count());
             }
             ++frames;
         } while ((frames < 2 || !all_tagged()) && frames < 10);
@@ -115,22 +116,37 @@ void BM_NameTags_warm(benchmark::State& state) {
     report_budget(state, 1.0);
 }
 
+double median_ms(std::vector<double> seconds) {
+    if (seconds.empty()) {
+        return 0.0;
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2] * 1e3;
+}
+
 void BM_NameTags_rebuild_all(benchmark::State& state) {
     TagWorld world;
     int frames = 0;
     std::vector<double> slowest;
+    std::vector<std::vector<double>> per_frame(3);
+    std::vector<double> times;
     for (auto _ : state) {
-        double frame = 0.0;
-        frames = world.rebuild(&frame);
-        slowest.push_back(frame);
+        times.clear();
+        frames = world.rebuild(&times);
+        slowest.push_back(*std::max_element(times.begin(), times.end()));
+        for (std::size_t i = 0; i < per_frame.size() && i < times.size(); ++i) {
+            per_frame[i].push_back(times[i]);
+        }
     }
     if (!world.all_tagged()) {
         state.SkipWithError("tags were not rebuilt");
     }
     state.counters["frames"] = frames;
     // The median over the iterations of the rebuild's longest frame: the hitch a player sees.
-    std::sort(slowest.begin(), slowest.end());
-    state.counters["slowest_frame_ms"] = slowest.empty() ? 0.0 : slowest[slowest.size() / 2] * 1e3;
+    state.counters["slowest_frame_ms"] = median_ms(std::move(slowest));
+    for (std::size_t i = 0; i < per_frame.size(); ++i) {
+        state.counters["frame_" + std::to_string(i + 1) + "_ms"] = median_ms(std::move(per_frame[i]));
+    }
 }
 
 void BM_NameTags_reference_extract(benchmark::State& state) {

@@ -1,9 +1,14 @@
 // GUI text layout over arbitrary bytes (received chat lines, names): the first bytes choose the
 // wrap width, the row limit and breaking anywhere; the rest is the text, split into two sections.
-// The same text as one line is measured both with and without a galley, which must agree.
+// The same text as one line is measured both with and without a galley, which must agree, and
+// painted by the galley-free line painter and by ImGui's own, alone and on a filled box, which must
+// draw the same vertices and indices.
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <imgui.h>
 
 #include "engine/gui/text_layout.hpp"
 #include "fuzz/fuzz_target.hpp"
@@ -37,6 +42,55 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::LayoutJob one;
     one.append(line, format);
     if (!(engine::line_size(gui, line, format) == engine::layout_text(gui, std::move(one)).size)) {
+        std::abort();
+    }
+    // Anywhere in and around a small window, so that the clip rectangle cuts it on every side.
+    const engine::Vec2 at{static_cast<float>(data[0]) - 100.5f, static_cast<float>(data[1]) * 0.75f - 60.25f};
+    gui.begin_frame(engine::GuiFrameInput{engine::Vec2{200.0f, 100.0f}, 1.0f / 60.0f, {}});
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(120, 80));
+    ImGui::Begin("fuzz");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const auto drawn_by = [&](const auto& paint) {
+        const int vertices = list->VtxBuffer.Size;
+        const int indices = list->IdxBuffer.Size;
+        const unsigned first = list->_VtxCurrentIdx;
+        const unsigned elements = list->CmdBuffer.back().ElemCount;
+        paint();
+        std::vector<std::uint8_t> out(
+            reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + vertices),
+            reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + list->VtxBuffer.Size));
+        for (int i = indices; i < list->IdxBuffer.Size; ++i) {
+            const unsigned index = list->IdxBuffer[i] - first;
+            out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&index),
+                       reinterpret_cast<const std::uint8_t*>(&index) + sizeof index);
+        }
+        const unsigned added = list->CmdBuffer.back().ElemCount - elements;
+        out.insert(out.end(), reinterpret_cast<const std::uint8_t*>(&added),
+                   reinterpret_cast<const std::uint8_t*>(&added) + sizeof added);
+        return out;
+    };
+    const auto by_line = drawn_by([&] { engine::paint_line(gui, line, format, at); });
+    const auto by_imgui = drawn_by([&] {
+        list->AddText(gui.font(format.family), format.size, ImVec2(at.x, at.y), format.color.packed(), line.data(),
+                      line.data() + line.size());
+    });
+    // On a box, against ImGui's box and then the line.
+    const engine::Rect box{at - engine::Vec2{2.0f, 1.0f}, at + engine::Vec2{static_cast<float>(data[2]), 14.0f}};
+    const engine::Color32 fill{50, 50, 50, static_cast<std::uint8_t>(data[1] & 0x80 ? 200 : 0)};
+    const engine::AsciiGlyphs* glyphs = engine::ascii_glyphs_of(gui, format);
+    if (glyphs == nullptr) {
+        std::abort(); // the context has its fonts
+    }
+    const auto boxed = drawn_by([&] { engine::paint_line_on(gui, *glyphs, line, format, at, box, fill); });
+    const auto boxed_by_imgui = drawn_by([&] {
+        list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed());
+        list->AddText(gui.font(format.family), format.size, ImVec2(at.x, at.y), format.color.packed(), line.data(),
+                      line.data() + line.size());
+    });
+    ImGui::End();
+    gui.end_frame();
+    if (by_line != by_imgui || boxed != boxed_by_imgui) {
         std::abort();
     }
     return 0;

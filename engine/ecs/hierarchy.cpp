@@ -30,14 +30,52 @@ void unlink_from_parent(World& world, Entity parent, Entity child) {
     }
 }
 
-void despawn_subtree(World& world, Entity e) {
-    if (const Children* children = world.get<Children>(e)) {
-        const std::vector<Entity> copy(children->begin(), children->end());
-        for (Entity child : copy) {
-            despawn_subtree(world, child);
+// Appends `e` and all its descendants to `family`, parents before their children.
+void collect_subtree(const World& world, Entity e, std::vector<Entity>& family) {
+    const std::size_t first = family.size();
+    family.push_back(e);
+    for (std::size_t i = first; i < family.size(); ++i) {
+        if (const Children* children = world.get<Children>(family[i])) {
+            family.insert(family.end(), children->begin(), children->end());
         }
     }
-    world.despawn(e);
+}
+
+// Despawns the live ones of `tops` with all their descendants. A top whose parent goes too (it
+// descends from another top) stays in that parent's `Children`; the others leave their parents'
+// first. Every other link lies inside the family and goes with it.
+void despawn_subtrees(World& world, std::span<const Entity> tops) {
+    std::vector<Entity> family;
+    for (const Entity top : tops) {
+        if (world.contains(top)) {
+            collect_subtree(world, top, family);
+        }
+    }
+    if (family.empty()) {
+        return;
+    }
+    if (tops.size() == 1) {
+        // One tree: no repeats, and its top's parent lies outside it.
+        if (const Parent* p = world.get<Parent>(tops[0])) {
+            unlink_from_parent(world, p->get(), tops[0]);
+        }
+        world.despawn_detached(family);
+        return;
+    }
+    // Members by index (all live, so an index names one entity); repeats dropped, the first kept.
+    std::vector<bool> member(world.entity_slot_count(), false);
+    std::erase_if(family, [&](Entity e) {
+        const bool repeat = member[e.index()];
+        member[e.index()] = true;
+        return repeat;
+    });
+    for (const Entity top : tops) {
+        const Parent* p = world.contains(top) ? world.get<Parent>(top) : nullptr;
+        if (p != nullptr && !member[p->get().index()]) {
+            unlink_from_parent(world, p->get(), top);
+        }
+    }
+    world.despawn_detached(family);
 }
 
 } // namespace
@@ -91,9 +129,33 @@ bool remove_parent(World& world, Entity child) {
 }
 
 bool append_children(World& world, Entity parent, std::span<const Entity> children) {
+    if (Children* list = world.get_mut<Children>(parent)) {
+        HierarchyAccess::list(*list).reserve(list->size() + children.size());
+    } else if (children.size() > 1 && world.contains(parent)) {
+        Children fresh;
+        HierarchyAccess::list(fresh).reserve(children.size());
+        world.insert(parent, std::move(fresh));
+    }
     bool all = true;
     for (Entity child : children) {
+        // A live child with neither parent nor children (a new leaf) is nobody's ancestor: it is
+        // linked at once, without the checks of a move.
+        if (child != parent && world.contains(child) && world.contains(parent) && !world.has<Parent>(child) &&
+            !world.has<Children>(child)) {
+            world.insert(child, Parent{parent});
+            if (Children* list = world.get_mut<Children>(parent)) {
+                HierarchyAccess::list(*list).push_back(child);
+            } else {
+                Children fresh;
+                HierarchyAccess::list(fresh).push_back(child);
+                world.insert(parent, std::move(fresh));
+            }
+            continue;
+        }
         all = set_parent(world, child, parent) && all;
+    }
+    if (const Children* list = world.get<Children>(parent); list != nullptr && list->size() == 0) {
+        world.remove<Children>(parent); // every child was refused
     }
     return all;
 }
@@ -115,8 +177,12 @@ bool despawn_recursive(World& world, Entity e) {
     if (!world.contains(e)) {
         return false;
     }
-    despawn_subtree(world, e);
+    despawn_subtrees(world, std::span(&e, 1));
     return true;
+}
+
+void despawn_recursive(World& world, std::span<const Entity> tops) {
+    despawn_subtrees(world, tops);
 }
 
 bool despawn_descendants(World& world, Entity e) {
@@ -125,9 +191,7 @@ bool despawn_descendants(World& world, Entity e) {
     }
     if (const Children* children = world.get<Children>(e)) {
         const std::vector<Entity> copy(children->begin(), children->end());
-        for (Entity child : copy) {
-            despawn_subtree(world, child);
-        }
+        despawn_subtrees(world, copy);
     }
     return true;
 }

@@ -56,6 +56,9 @@ bool remove_children(World& world, Entity parent, std::span<const Entity> childr
 
 // Despawns `e` and all its descendants. False when `e` is not live.
 bool despawn_recursive(World& world, Entity e);
+// Despawns the live ones of `tops` and all their descendants at once (faster than one by one for
+// many families); the entities that are not live are skipped.
+void despawn_recursive(World& world, std::span<const Entity> tops);
 // Despawns all descendants of `e` and keeps `e`. False when `e` is not live.
 bool despawn_descendants(World& world, Entity e);
 

@@ -92,6 +92,34 @@ bool World::despawn(Entity e) {
     return true;
 }
 
+void World::despawn_detached(std::span<const Entity> family) {
+    std::vector<Entity> live;
+    live.reserve(family.size());
+    for (const Entity e : family) {
+        if (contains(e)) {
+            live.push_back(e);
+        }
+    }
+    // Pool by pool: the members' indices are near one another, so each pool's pages stay in cache
+    // for all of them instead of every pool being visited once per member. All are live, so the
+    // index alone tells whether a pool holds one.
+    for (auto& pool : pools_) {
+        if (pool) {
+            for (const Entity e : live) {
+                if (pool->slot_of_index(e.index()) != PoolBase::npos) {
+                    pool->remove(e);
+                }
+            }
+        }
+    }
+    for (const Entity e : live) {
+        if (contains(e)) { // not already freed as a repeat
+            free_index(e.index());
+            --alive_count_;
+        }
+    }
+}
+
 void World::end_frame() {
     for (auto& pool : pools_) {
         if (pool) {

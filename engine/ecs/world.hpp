@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -69,6 +70,11 @@ public:
     // Removes the entity with all its components. A child leaves its parent's `Children`; children of
     // a despawned parent become roots. False (and nothing happens) when `e` is not live.
     bool despawn(Entity e);
+    // Despawns every live entity of `family` with all its components, each pool visited once for
+    // all of them, and leaves every `Parent` and `Children` link alone: for a whole family whose
+    // links stay among its members, once the caller has undone the links to outsiders (the
+    // hierarchy's recursive despawn). An entity given twice is despawned once.
+    void despawn_detached(std::span<const Entity> family);
 
     [[nodiscard]] bool contains(Entity e) const noexcept {
         return e.index() < generations_.size() && states_[e.index()] == SlotState::Alive &&

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -91,6 +92,9 @@ struct GuiContext::Impl {
     bool fonts_dirty = true;
     std::uint64_t atlas_version = 0;
     std::map<FontFamily, ImFont*> family_fonts;
+    // The last family looked up and its font: text drawn in a loop asks for one family again and again.
+    std::optional<std::pair<FontFamily, ImFont*>> last_font;
+    std::vector<std::unique_ptr<AsciiGlyphs>> ascii_glyphs; // the last one used first
     GuiInput input;
     std::deque<GuiEvent> pending;
     bool in_frame = false;
@@ -162,6 +166,8 @@ struct GuiContext::Impl {
         ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
         atlas.Clear();
         family_fonts.clear();
+        last_font.reset();
+        ascii_glyphs.clear();
         std::vector<FontFamily> order;
         if (fonts.families.contains(FontFamily::proportional())) {
             order.push_back(FontFamily::proportional()); // the first font is ImGui's default
@@ -480,8 +486,39 @@ ImFont* GuiContext::font(const FontFamily& family) {
     if (impl_->fonts_dirty && !impl_->in_frame) {
         impl_->build_fonts();
     }
+    if (impl_->last_font && impl_->last_font->first == family) {
+        return impl_->last_font->second;
+    }
     auto it = impl_->family_fonts.find(family);
-    return it == impl_->family_fonts.end() ? nullptr : it->second;
+    ImFont* font = it == impl_->family_fonts.end() ? nullptr : it->second;
+    impl_->last_font.emplace(family, font);
+    return font;
+}
+
+const AsciiGlyphs& GuiContext::ascii_glyphs(ImFont& font, float size) {
+    auto& all = impl_->ascii_glyphs;
+    if (!all.empty() && all.front()->font == &font && all.front()->size == size) {
+        return *all.front();
+    }
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const auto& g) { return g->font == &font && g->size == size; });
+    if (found != all.end()) {
+        std::iter_swap(found, all.begin());
+        return *all.front();
+    }
+    auto glyphs = std::make_unique<AsciiGlyphs>();
+    glyphs->font = &font;
+    glyphs->size = size;
+    for (int i = 0; i < AsciiGlyphs::count; ++i) {
+        const ImFontGlyph* g = font.FindGlyph(static_cast<ImWchar>(AsciiGlyphs::first + i));
+        glyphs->glyphs[static_cast<std::size_t>(i)] = g;
+        glyphs->advances[static_cast<std::size_t>(i)] = g == nullptr ? 0.0f : g->AdvanceX * size / font.FontSize;
+    }
+    all.insert(all.begin(), std::move(glyphs));
+    if (all.size() > 16) {
+        all.pop_back(); // the one used longest ago
+    }
+    return *all.front();
 }
 
 std::uint64_t GuiContext::font_atlas_version() const noexcept {

@@ -15,6 +15,7 @@
 // or a pointer move after a button change) is held back to the next frame, so quick clicks and
 // taps are never lost.
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -36,6 +37,7 @@
 struct ImGuiContext;
 struct ImDrawData;
 struct ImFont;
+struct ImFontGlyph;
 
 namespace engine {
 
@@ -73,6 +75,19 @@ struct FontAtlasPixels {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::span<const std::uint8_t> rgba; // valid until the atlas is rebuilt
+};
+
+// The glyphs of printable ASCII (32 to 127) in one font at one size, looked up once per font atlas:
+// for short lines measured and painted every frame (stack quantities). `glyphs[c - 32]` is what
+// `ImFont::FindGlyph(c)` gives (null when the font has neither the glyph nor a fallback), and
+// `advances[c - 32]` its advance at `size` as text layout measures it.
+struct AsciiGlyphs {
+    static constexpr int first = 32;
+    static constexpr int count = 96;
+    ImFont* font = nullptr;
+    float size = 0.0f;
+    std::array<const ImFontGlyph*, count> glyphs{};
+    std::array<float, count> advances{};
 };
 
 class GuiContext {
@@ -129,6 +144,8 @@ public:
     [[nodiscard]] const FontDefinitions& fonts() const noexcept;
     // The font of a family; null when the family is unknown. Builds the atlas if needed.
     [[nodiscard]] ImFont* font(const FontFamily& family);
+    // The ASCII glyphs of `font` (one of this context's) at `size`, kept until the atlas is rebuilt.
+    [[nodiscard]] const AsciiGlyphs& ascii_glyphs(ImFont& font, float size);
     // Counts atlas rebuilds, so the renderer knows when to upload the pixels again.
     [[nodiscard]] std::uint64_t font_atlas_version() const noexcept;
     [[nodiscard]] FontAtlasPixels font_atlas_pixels();

@@ -80,6 +80,16 @@ void paint_galley(GuiContext& gui, const Galley& galley, Vec2 pos);
 // every frame (stack quantities).
 [[nodiscard]] Vec2 line_size(GuiContext& gui, std::string_view text, const TextFormat& format);
 void paint_line(GuiContext& gui, std::string_view text, const TextFormat& format, Vec2 pos);
+// The ASCII glyphs of the font `format` is drawn in (none when the GUI has no font), for the two
+// below: one line format drawn in many places (a quantity in every cell) looks its font up once.
+[[nodiscard]] const AsciiGlyphs* ascii_glyphs_of(GuiContext& gui, const TextFormat& format);
+// As the two above, with `glyphs` from `ascii_glyphs_of(gui, format)`.
+[[nodiscard]] Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format);
+void paint_line(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format, Vec2 pos);
+// `box` filled with `fill` as `Painter::rect_filled` fills it, then the line on it as `paint_line`
+// paints it: one draw-list reservation for both (a stack quantity on its box).
+void paint_line_on(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format,
+                   Vec2 pos, const Rect& box, Color32 fill);
 
 // Decodes UTF-8; malformed bytes give U+FFFD.
 [[nodiscard]] std::u32string decode_utf8(std::string_view text);

@@ -1,5 +1,7 @@
 #include "engine/ecs/commands.hpp"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,43 @@ TEST(Hierarchy, despawn_detaches_and_recursive_despawn_takes_the_subtree) {
     EXPECT_FALSE(u.world.contains(u.b));
     EXPECT_FALSE(u.world.has<Children>(u.root));
     EXPECT_EQ(u.world.entity_count(), 1U);
+}
+
+// Many families at once, as one by one: tops inside other tops' subtrees, repeats and stale ids
+// are taken once; a top's own parent outside loses it from its Children; components and removal
+// logs go as with `despawn`.
+TEST(Hierarchy, recursive_despawn_of_many_tops_takes_each_subtree_once) {
+    Tree t;
+    const Entity other = t.world.spawn(Label{"other"});
+    const Entity leaf = t.world.spawn(Label{"leaf"}, Level{3});
+    ASSERT_TRUE(set_parent(t.world, leaf, other));
+    const Entity gone = t.world.spawn();
+    ASSERT_TRUE(t.world.despawn(gone));
+    t.world.pool<Label>().removals.readers = 1; // record removals, as a Removals<Label> reader does
+    const std::size_t logged = t.world.pool<Label>().removals.entries.size();
+    const Entity tops[] = {t.a1, t.a, t.a, gone, leaf};
+    despawn_recursive(t.world, std::span<const Entity>(tops));
+    for (const Entity e : {t.a, t.a1, t.a2, leaf}) {
+        EXPECT_FALSE(t.world.contains(e));
+        EXPECT_FALSE(t.world.has<Label>(e));
+    }
+    EXPECT_EQ(t.world.entity_count(), 3U) << "root, b and other";
+    EXPECT_EQ(t.world.get<Children>(t.root)->size(), 1U);
+    EXPECT_FALSE(t.world.has<Children>(t.a)) << "despawned with a";
+    EXPECT_FALSE(t.world.has<Children>(other)) << "its only child left";
+    EXPECT_EQ(t.world.pool<Label>().removals.entries.size() - logged, 4U) << "each removal logged once";
+    EXPECT_EQ(t.world.pool<Level>().size(), 0U);
+    t.expect_consistent();
+    // Slots freed once each: four new entities take four distinct slots.
+    std::vector<Entity> fresh;
+    for (int i = 0; i < 4; ++i) {
+        fresh.push_back(t.world.spawn());
+    }
+    std::sort(fresh.begin(), fresh.end());
+    EXPECT_EQ(std::adjacent_find(fresh.begin(), fresh.end(), [](Entity x, Entity y) { return x.index() == y.index(); }),
+              fresh.end());
+    despawn_recursive(t.world, std::span<const Entity>{});
+    EXPECT_EQ(t.world.entity_count(), 7U);
 }
 
 TEST(Hierarchy, child_commands_keep_both_sides_consistent) {

@@ -98,29 +98,56 @@ TEST_F(TextLayout, sections_keep_their_format_and_sit_on_the_row_bottom) {
     gui.end_frame();
 }
 
-// The galley-free line against the galley: the same size and the same vertices, byte for byte.
+// The galley-free line against the galley: the same size, and the same vertices and indices, byte
+// for byte, as ImGui draws them (plain ASCII takes a path of its own), at any place: on fractional
+// and negative coordinates, and cut by the clip rectangle on every side.
 TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
     struct Case {
         std::string text;
         TextFormat format;
+        Vec2 at{3.5f, 40.0f}; // below the title bar, inside the clip rectangle
     };
+    const TextFormat red13{FontFamily::proportional(), 13.0f, Color32{200, 10, 10, 255}, false};
+    const TextFormat clear{FontFamily::monospace(), 12.0f, Color32{255, 255, 255, 0}, false};
     const Case cases[] = {
         {"", mono},
         {"7", mono},
         {"1234567890", mono},
-        {"Stack of 99 ", TextFormat{FontFamily::proportional(), 13.0f, Color32{200, 10, 10, 255}, false}},
+        {"Stack of 99 ", red13},
         {"caf\xC3\xA9 \xE2\x80\xA6 x", TextFormat{FontFamily::proportional(), 11.0f, Color32::white(), true}},
         {"unknown family", TextFormat{FontFamily::named("missing"), 20.0f, Color32::white(), false}},
+        {"tab\tand\x7F", mono},
+        {"line\nbreak", mono},
+        {"250", mono, {7.75f, 41.3f}},
+        {"250", mono, {-7.75f, 40.0f}},                               // cut on the left, truncated toward zero
+        {"a long line of digits 0123456789", red13, {340.0f, 40.0f}}, // cut on the right
+        {"999", mono, {10.0f, -9.0f}},                                // above the clip rectangle
+        {"999", mono, {10.0f, 95.0f}},                                // below it, partly
+        {"999", mono, {10.0f, 140.0f}},                               // wholly below
+        {"invisible", clear},
     };
     gui.begin_frame(GuiFrameInput{Vec2{400.0f, 100.0f}, 1.0f / 60.0f, {}});
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(400, 100));
     ImGui::Begin("line");
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const auto vertices_of = [&](const auto& paint) {
-        const int before = list->VtxBuffer.Size;
+    struct Drawn {
+        std::vector<ImDrawVert> vertices;
+        std::vector<unsigned> indices; // from the first vertex of the paint
+        unsigned elements = 0;         // added to the current draw command
+    };
+    const auto drawn_by = [&](const auto& paint) {
+        const int vertices = list->VtxBuffer.Size;
+        const int indices = list->IdxBuffer.Size;
+        const unsigned first = list->_VtxCurrentIdx;
+        const unsigned elements = list->CmdBuffer.back().ElemCount;
         paint();
-        std::vector<ImDrawVert> out(list->VtxBuffer.Data + before, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        Drawn out;
+        out.vertices.assign(list->VtxBuffer.Data + vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        for (int i = indices; i < list->IdxBuffer.Size; ++i) {
+            out.indices.push_back(list->IdxBuffer[i] - first);
+        }
+        out.elements = list->CmdBuffer.back().ElemCount - elements;
         return out;
     };
     const auto same = [](const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
@@ -131,14 +158,41 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
         LayoutJob j;
         j.append(c.text, c.format);
         const Galley g = layout_text(gui, j);
-        EXPECT_EQ(line_size(gui, c.text, c.format), g.size) << c.text;
-        const Vec2 at{3.5f, 40.0f}; // below the title bar, inside the clip rectangle
-        const auto from_galley = vertices_of([&] { paint_galley(gui, g, at); });
-        const auto from_line = vertices_of([&] { paint_line(gui, c.text, c.format, at); });
-        EXPECT_EQ(from_line.size(), from_galley.size()) << c.text;
-        EXPECT_EQ(from_line.empty(), c.text.empty()) << c.text;
-        EXPECT_TRUE(same(from_line, from_galley)) << c.text;
+        if (c.text.find('\n') == std::string::npos) {
+            EXPECT_EQ(line_size(gui, c.text, c.format), g.size) << c.text;
+        }
+        const Drawn from_galley = drawn_by([&] { paint_galley(gui, g, c.at); });
+        // What ImGui itself draws of the line, as one run (upright: the slant is ours).
+        const Drawn from_imgui = drawn_by([&] {
+            ImFont* font = gui.font(c.format.family) != nullptr ? gui.font(c.format.family) : gui.font({});
+            list->AddText(font, c.format.size, ImVec2(c.at.x, c.at.y), c.format.color.packed(), c.text.data(),
+                          c.text.data() + c.text.size());
+        });
+        const Drawn from_line = drawn_by([&] { paint_line(gui, c.text, c.format, c.at); });
+        if (c.text.find('\n') == std::string::npos) {
+            EXPECT_TRUE(same(from_line.vertices, from_galley.vertices)) << c.text;
+        }
+        if (!c.format.italic) {
+            EXPECT_TRUE(same(from_line.vertices, from_imgui.vertices)) << c.text;
+            EXPECT_EQ(from_line.indices, from_imgui.indices) << c.text;
+            EXPECT_EQ(from_line.elements, from_imgui.elements) << c.text;
+        }
+        // On a box: the box as ImGui fills it, then the line, in one go; a clear box is left out.
+        const AsciiGlyphs* glyphs = ascii_glyphs_of(gui, c.format);
+        ASSERT_NE(glyphs, nullptr);
+        const Rect box{c.at - Vec2{2.0f, 1.0f}, c.at + Vec2{30.0f, 14.0f}};
+        for (const Color32 fill : {Color32{50, 50, 50, 200}, Color32{50, 50, 50, 0}}) {
+            const Drawn boxed = drawn_by([&] { paint_line_on(gui, *glyphs, c.text, c.format, c.at, box, fill); });
+            const Drawn by_imgui = drawn_by([&] {
+                list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed());
+                paint_line(gui, c.text, c.format, c.at);
+            });
+            EXPECT_TRUE(same(boxed.vertices, by_imgui.vertices)) << c.text;
+            EXPECT_EQ(boxed.indices, by_imgui.indices) << c.text;
+            EXPECT_EQ(boxed.elements, by_imgui.elements) << c.text;
+        }
     }
+    EXPECT_FALSE(drawn_by([&] { paint_line(gui, "7", mono, {3.5f, 40.0f}); }).vertices.empty());
     ImGui::End();
     gui.end_frame();
 }

@@ -1,9 +1,14 @@
 #include "src/systems/name_tags/name_tag_system.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "engine/ecs/hierarchy.hpp"
 #include "engine/gui/text_layout.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
@@ -52,8 +57,8 @@ std::optional<Bar> healthbar_sprites(const UiResources* ui, NameTagType type) {
     return Bar{*fill, *background, fill_image->handle, background_image->handle};
 }
 
-// An NPC's own mark from the target-mark sheet when it has one, else the common mark.
-std::optional<Mark> target_mark_sprite(const UiResources* ui, const vosk_data::NpcData* npc_data) {
+// An NPC's own mark from the target-mark sheet, if it has one.
+std::optional<Mark> npc_mark_sprite(const UiResources* ui, const vosk_data::NpcData* npc_data) {
     if (ui == nullptr) {
         return std::nullopt;
     }
@@ -72,6 +77,13 @@ std::optional<Mark> target_mark_sprite(const UiResources* ui, const vosk_data::N
             }
         }
     }
+    return std::nullopt;
+}
+
+std::optional<Mark> common_mark_sprite(const UiResources* ui) {
+    if (ui == nullptr) {
+        return std::nullopt;
+    }
     const auto sprite = ui->get_sprite(0, "UI00_TARGETMARK");
     const UiTexture* image = ui->get_sprite_image(0, "UI00_TARGETMARK");
     if (!sprite || image == nullptr) {
@@ -80,44 +92,118 @@ std::optional<Mark> target_mark_sprite(const UiResources* ui, const vosk_data::N
     return Mark{image->handle, sprite->uv, engine::Vec2(sprite->width, sprite->height)};
 }
 
-engine::EntityCommands spawn_part(engine::Commands& commands, engine::Entity root, const WorldUiRect& rect,
-                                  engine::Visibility visibility) {
-    engine::EntityCommands part = commands.spawn(rect, engine::Transform{}, engine::GlobalTransform{}, visibility,
-                                                 engine::ComputedVisibility{}, engine::SkipFrustumCulling{});
-    commands.entity(root).add_child(part.id());
-    return part;
+// The entities of the tags a run spawns, made by one command at the flush: each tag's root, then
+// its parts in order (text lines, target marks, health bar), as children of the root.
+struct TagSpawns {
+    enum class Kind : std::uint8_t { Name, TargetMark, HealthbarBackground, HealthbarForeground };
+    struct Part {
+        WorldUiRect rect;
+        engine::Visibility visibility = engine::Visibility::Inherited;
+        Kind kind = Kind::Name;
+        NameTagHealthbarForeground fill;
+    };
+    struct Tag {
+        engine::Entity owner;
+        NameTagType type = NameTagType::Character;
+        float model_height = 0.0f;
+        engine::Visibility visibility = engine::Visibility::Inherited;
+        std::size_t part_end = 0; // its parts end here in `parts`, after the previous tag's
+    };
+    std::vector<Tag> tags;
+    std::vector<Part> parts;
+};
+
+template <class... Cs>
+engine::Entity spawn_tag_entity(engine::World& world, engine::Visibility visibility, Cs&&... components) {
+    return world.spawn(std::forward<Cs>(components)..., engine::GlobalTransform{}, visibility,
+                       engine::ComputedVisibility{}, engine::SkipFrustumCulling{});
+}
+
+// A tag whose owner is gone by the flush is not made.
+void spawn_tags(engine::World& world, const TagSpawns& spawns) {
+    std::vector<engine::Entity> children;
+    std::size_t part = 0;
+    for (const TagSpawns::Tag& tag : spawns.tags) {
+        const std::size_t first = std::exchange(part, tag.part_end);
+        if (!world.contains(tag.owner)) {
+            continue;
+        }
+        const engine::Entity root = spawn_tag_entity(world, tag.visibility, NameTag{tag.type},
+                                                     engine::Transform::from_xyz(0.0f, tag.model_height, 0.0f));
+        children.clear();
+        for (std::size_t i = first; i < tag.part_end; ++i) {
+            const TagSpawns::Part& p = spawns.parts[i];
+            const engine::Entity e = spawn_tag_entity(world, p.visibility, p.rect, engine::Transform{});
+            switch (p.kind) {
+            case TagSpawns::Kind::Name:
+                world.insert(e, NameTagName{});
+                break;
+            case TagSpawns::Kind::TargetMark:
+                world.insert(e, NameTagTargetMark{});
+                break;
+            case TagSpawns::Kind::HealthbarBackground:
+                world.insert(e, NameTagHealthbarBackground{});
+                break;
+            case TagSpawns::Kind::HealthbarForeground:
+                world.insert(e, p.fill);
+                break;
+            }
+            children.push_back(e);
+        }
+        engine::append_children(world, root, children);
+        world.insert(tag.owner, NameTagEntity{root});
+        engine::set_parent(world, root, tag.owner);
+    }
 }
 
 struct SpawnContext {
-    engine::Commands& commands;
+    TagSpawns& spawns;
     const std::optional<Player>& player;
     const UiResources* ui;
     const InterfaceConfig& interface;
     float ppp;
+    // The sprites every tag of a kind shares, looked up once a run.
+    std::array<std::optional<std::optional<Bar>>, 3> bars{};
+    std::optional<std::optional<Mark>> common_mark{};
+
+    const std::optional<Bar>& bar(NameTagType type) {
+        auto& b = bars[static_cast<std::size_t>(type)];
+        if (!b) {
+            b = healthbar_sprites(ui, type);
+        }
+        return *b;
+    }
+    // An NPC's own mark when it has one, else the common mark.
+    std::optional<Mark> mark(const vosk_data::NpcData* npc_data) {
+        if (std::optional<Mark> own = npc_mark_sprite(ui, npc_data)) {
+            return own;
+        }
+        if (!common_mark) {
+            common_mark = common_mark_sprite(ui);
+        }
+        return *common_mark;
+    }
 };
 
 void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& client_entity, float model_height,
                     NameTagType type, bool has_npc, const vosk_data::NpcData* npc_data, const NameTagData& data) {
+    using Kind = TagSpawns::Kind;
     const bool is_player = c.player && c.player->entity == owner;
     const engine::Visibility root_visibility = name_tag_shown_by_default(type, is_player, c.interface.name_tag_settings)
                                                    ? engine::Visibility::Inherited
                                                    : engine::Visibility::Hidden;
-    const engine::Entity root =
-        c.commands
-            .spawn(NameTag{type}, engine::Transform::from_xyz(0.0f, model_height, 0.0f), engine::GlobalTransform{},
-                   root_visibility, engine::ComputedVisibility{}, engine::SkipFrustumCulling{})
-            .id();
+    std::vector<TagSpawns::Part>& parts = c.spawns.parts;
     const WorldUiRect line0 = data.rects.empty() ? WorldUiRect{} : data.rects.front();
-    const std::optional<Bar> bar = healthbar_sprites(c.ui, type);
+    const std::optional<Bar>& bar = c.bar(type);
     const engine::Vec2 bar_size =
         bar ? engine::Vec2(bar->background.width, bar->background.height) * c.ppp : engine::Vec2(0.0f);
     const float bar_y = has_npc ? line0.screen_offset.y - bar_size.y
                                 : line0.screen_offset.y + line0.screen_size.y / 2.0f - bar_size.y / 2.0f;
 
     for (const WorldUiRect& rect : data.rects) {
-        spawn_part(c.commands, root, rect, engine::Visibility::Inherited).insert(NameTagName{});
+        parts.push_back({rect, engine::Visibility::Inherited, Kind::Name, {}});
     }
-    if (const std::optional<Mark> mark = target_mark_sprite(c.ui, npc_data)) {
+    if (const std::optional<Mark> mark = c.mark(npc_data)) {
         const engine::Vec2 m = mark->size * c.ppp;
         const float y = line0.screen_offset.y + line0.screen_size.y / 2.0f - m.y / 2.0f;
         WorldUiRect left{mark->image,
@@ -131,8 +217,8 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
         right.screen_offset.x = std::max(line0.screen_offset.x + line0.screen_size.x, bar_size.x / 2.0f);
         right.uv_min.x = mark->uv.max.x;
         right.uv_max.x = mark->uv.min.x;
-        spawn_part(c.commands, root, left, engine::Visibility::Hidden).insert(NameTagTargetMark{});
-        spawn_part(c.commands, root, right, engine::Visibility::Hidden).insert(NameTagTargetMark{});
+        parts.push_back({std::move(left), engine::Visibility::Hidden, Kind::TargetMark, {}});
+        parts.push_back({std::move(right), engine::Visibility::Hidden, Kind::TargetMark, {}});
     }
     if (bar) {
         const NameTagBarQuestion question{
@@ -140,18 +226,17 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
         const engine::Visibility shown =
             can_show_full_name_tag(question, false) ? engine::Visibility::Inherited : engine::Visibility::Hidden;
         const engine::Vec2 offset(-bar_size.x / 2.0f, bar_y);
-        spawn_part(c.commands, root,
-                   WorldUiRect{bar->background_image, offset, bar_size, bar->background.uv.min, bar->background.uv.max,
-                               engine::Vec4(1.0f), 0},
-                   shown)
-            .insert(NameTagHealthbarBackground{});
-        spawn_part(
-            c.commands, root,
-            WorldUiRect{bar->fill_image, offset, bar_size, bar->fill.uv.min, bar->fill.uv.max, engine::Vec4(1.0f), 1},
-            shown)
-            .insert(NameTagHealthbarForeground{bar->fill.uv.min.x, bar->fill.uv.max.x, bar_size.x});
+        parts.push_back({WorldUiRect{bar->background_image, offset, bar_size, bar->background.uv.min,
+                                     bar->background.uv.max, engine::Vec4(1.0f), 0},
+                         shown,
+                         Kind::HealthbarBackground,
+                         {}});
+        parts.push_back(
+            {WorldUiRect{bar->fill_image, offset, bar_size, bar->fill.uv.min, bar->fill.uv.max, engine::Vec4(1.0f), 1},
+             shown, Kind::HealthbarForeground,
+             NameTagHealthbarForeground{bar->fill.uv.min.x, bar->fill.uv.max.x, bar_size.x}});
     }
-    c.commands.entity(owner).insert(NameTagEntity{root}).add_child(root);
+    c.spawns.tags.push_back({owner, type, model_height, root_visibility, parts.size()});
 }
 
 std::shared_ptr<const engine::Galley> lay_out_name(engine::GuiContext& gui, const std::vector<NameTagSection>& sections,
@@ -195,11 +280,21 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     NameTagCache& tags = *cache;
 
     if (tags.clear_all) {
+        // One command for all the tags: their entities go together, pool by pool.
+        std::vector<engine::Entity> tagged;
+        std::vector<engine::Entity> roots;
         owners.for_each([&](engine::Entity owner, const NameTagEntity& tag) {
-            commands.entity(owner).remove<NameTagEntity>();
-            commands.entity(tag.entity).despawn_recursive();
+            tagged.push_back(owner);
+            roots.push_back(tag.entity);
         });
-        tags.cache.clear();
+        commands.add([tagged = std::move(tagged), roots = std::move(roots)](engine::World& world) {
+            for (const engine::Entity owner : tagged) {
+                world.remove<NameTagEntity>(owner);
+            }
+            engine::despawn_recursive(world, roots);
+        });
+        tags.retired = std::exchange(tags.cache, {});
+        tags.retired_runs = 3;
         tags.pending.clear();
         tags.pixels_per_point = ppp;
         tags.clear_all = false;
@@ -225,7 +320,8 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     static const InterfaceConfig default_interface{};
     const InterfaceConfig& interface = config ? config->interface : default_interface;
     const vosk_data::NpcDatabase* npcs = game_data ? game_data->npc_database.get() : nullptr;
-    SpawnContext spawn{commands, player, ui ? &*ui : nullptr, interface, ppp};
+    TagSpawns spawns;
+    SpawnContext spawn{spawns, player, ui ? &*ui : nullptr, interface, ppp};
     engine::GuiContext& context = *gui;
     objects.for_each([&](engine::Entity owner, const ClientEntity& client_entity, const ClientEntityName& name,
                          const ModelHeight& height, const vgc::Npc* npc, const vgc::Level* level,
@@ -237,7 +333,9 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
             return;
         }
         if (auto waiting = tags.pending.extract(owner)) {
-            std::optional<NameTagData> data = make_name_tag_data(context, waiting.mapped(), ppp, *images);
+            const auto retired = tags.retired.find(name.name);
+            std::optional<NameTagData> data = make_name_tag_data(
+                context, waiting.mapped(), ppp, *images, retired == tags.retired.end() ? nullptr : &retired->second);
             if (data) {
                 const NameTagData& stored = tags.cache.insert_or_assign(name.name, std::move(*data)).first->second;
                 spawn_name_tag(spawn, owner, client_entity, height.height, type, npc != nullptr, npc_data, stored);
@@ -254,6 +352,12 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
         pending.name_tag_type = type;
         tags.pending.insert_or_assign(owner, std::move(pending));
     });
+    if (tags.retired_runs > 0 && --tags.retired_runs == 0) {
+        tags.retired.clear();
+    }
+    if (!spawns.tags.empty()) {
+        commands.add([spawns = std::move(spawns)](engine::World& world) { spawn_tags(world, spawns); });
+    }
 }
 
 } // namespace vosk_client

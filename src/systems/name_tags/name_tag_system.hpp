@@ -5,7 +5,8 @@
 // monsters, a health bar. A name never seen before is laid out in one frame and gets its texture in
 // the next; later entities with that name take the cached texture at once. A renamed entity loses
 // its tag and gets a new one; a zone change, a party change or a request through the cache throws
-// all tags away on the following frame. Does nothing without exactly one primary window.
+// all tags away on the following frame; while they are rebuilt, a name laid out to the same glyphs
+// as before takes its old texture again. Does nothing without exactly one primary window.
 
 #include <optional>
 

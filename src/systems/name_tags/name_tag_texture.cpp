@@ -182,17 +182,19 @@ NameTagBitmap build_name_tag_bitmap(std::span<const std::vector<NameTagGlyph>> r
     return out;
 }
 
-std::vector<WorldUiRect> name_tag_line_rects(const NameTagBitmap& bitmap, const engine::Handle<engine::Image>& image,
-                                             std::span<const engine::Vec4> colors, NameTagType type) {
-    const std::size_t n = bitmap.line_rects.size();
-    const engine::Vec2 texture(static_cast<float>(bitmap.image.width), static_cast<float>(bitmap.image.height));
-    float t = bitmap.content_size.y - row_gap * static_cast<float>(n == 0 ? 0 : n - 1);
+namespace {
+
+std::vector<WorldUiRect> line_rects(engine::Vec2 texture, engine::Vec2 content_size,
+                                    std::span<const engine::Vec4> lines, const engine::Handle<engine::Image>& image,
+                                    std::span<const engine::Vec4> colors, NameTagType type) {
+    const std::size_t n = lines.size();
+    float t = content_size.y - row_gap * static_cast<float>(n == 0 ? 0 : n - 1);
     if (type == NameTagType::Monster) {
         t += monster_lift;
     }
     std::vector<WorldUiRect> out;
     for (std::size_t k = 0; k < n; ++k) {
-        const engine::Vec4& r = bitmap.line_rects[k];
+        const engine::Vec4& r = lines[k];
         const float w = r.z - r.x;
         const float h = r.w - r.y;
         WorldUiRect rect;
@@ -209,8 +211,16 @@ std::vector<WorldUiRect> name_tag_line_rects(const NameTagBitmap& bitmap, const 
     return out;
 }
 
+} // namespace
+
+std::vector<WorldUiRect> name_tag_line_rects(const NameTagBitmap& bitmap, const engine::Handle<engine::Image>& image,
+                                             std::span<const engine::Vec4> colors, NameTagType type) {
+    return line_rects(engine::Vec2(static_cast<float>(bitmap.image.width), static_cast<float>(bitmap.image.height)),
+                      bitmap.content_size, bitmap.line_rects, image, colors, type);
+}
+
 std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const NameTagPendingData& pending, float ppp,
-                                              engine::Assets<engine::Image>& images) {
+                                              engine::Assets<engine::Image>& images, const NameTagData* retired) {
     const engine::FontAtlasPixels atlas = gui.font_atlas_pixels();
     if (atlas.width == 0 || atlas.height == 0 || atlas.rgba.empty() || pending.galley == nullptr) {
         return std::nullopt;
@@ -242,12 +252,23 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
                 engine::Vec2(g->U0, g->V0) * atlas_size, engine::Vec2(g->U1 - g->U0, g->V1 - g->V0) * atlas_size});
         }
     }
-    NameTagBitmap bitmap = build_name_tag_bitmap(rows, atlas, ppp);
+    NameTagTexture texture{std::move(rows), gui.font_atlas_version(), ppp, {}, {}};
+    if (retired != nullptr && retired->texture.rows == texture.rows &&
+        retired->texture.atlas_version == texture.atlas_version && retired->texture.pixels_per_point == ppp) {
+        std::vector<WorldUiRect> rects =
+            line_rects(retired->texture.texture_size, retired->size, retired->texture.line_rects, retired->image,
+                       pending.colors, pending.name_tag_type);
+        return NameTagData{retired->image, retired->size, std::move(rects), retired->texture};
+    }
+    NameTagBitmap bitmap = build_name_tag_bitmap(texture.rows, atlas, ppp);
     const engine::Vec2 size = bitmap.content_size;
+    texture.texture_size =
+        engine::Vec2(static_cast<float>(bitmap.image.width), static_cast<float>(bitmap.image.height));
+    texture.line_rects = bitmap.line_rects;
     // Moved: the rects below read only the texture's size, which a move keeps.
     engine::Handle<engine::Image> handle = images.add(std::move(bitmap.image));
     std::vector<WorldUiRect> rects = name_tag_line_rects(bitmap, handle, pending.colors, pending.name_tag_type);
-    return NameTagData{std::move(handle), size, std::move(rects)};
+    return NameTagData{std::move(handle), size, std::move(rects), std::move(texture)};
 }
 
 } // namespace vosk_client

@@ -17,16 +17,6 @@
 
 namespace vosk_client {
 
-// One glyph of a row: where its pixels go and how large it is drawn (points, relative to the text's
-// top-left), and the block of the atlas its pixels come from (texels). The atlas holds glyphs
-// oversampled horizontally, so a block is sampled down to the drawn size rather than copied 1:1.
-struct NameTagGlyph {
-    engine::Vec2 position{0.0f};
-    engine::Vec2 size{0.0f};
-    engine::Vec2 atlas_min{0.0f};
-    engine::Vec2 atlas_size{0.0f};
-};
-
 struct NameTagBitmap {
     engine::Image image;
     engine::Vec2 content_size{0.0f};
@@ -44,9 +34,11 @@ struct NameTagBitmap {
                                                            std::span<const engine::Vec4> colors, NameTagType type);
 
 // The cached form of a pending name, its texture added to `images`; none while the GUI's font
-// atlas is not available yet.
+// atlas is not available yet. `retired`, when given, is what the cache held for that text before a
+// full clear: its texture is taken again when it was drawn from the same glyphs, atlas and scale.
 [[nodiscard]] std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const NameTagPendingData& pending,
                                                             float pixels_per_point,
-                                                            engine::Assets<engine::Image>& images);
+                                                            engine::Assets<engine::Image>& images,
+                                                            const NameTagData* retired = nullptr);
 
 } // namespace vosk_client

@@ -86,17 +86,24 @@ private:
     std::size_t size_ = 0;
 };
 
-// Drawn for every stacked cell in every frame: one line of digits, measured and painted without a
-// galley or an allocation.
+// Drawn for every stacked cell in every frame: one line of digits on its box, measured and painted
+// without a galley or an allocation, the font's digits looked up once.
 void paint_quantity(engine::GuiContext& gui, const Rect& r, std::size_t quantity, float margin) {
+    static const engine::TextFormat format{engine::FontFamily::monospace(), slot_quantity_font_size,
+                                           engine::Color32::white()};
     const fmt::format_int digits(quantity);
     const std::string_view text(digits.data(), digits.size());
-    const engine::TextFormat format{engine::FontFamily::monospace(), slot_quantity_font_size, engine::Color32::white()};
-    const Vec2 size = engine::line_size(gui, text, format);
-    engine::Painter(gui).rect_filled(
-        Rect{Vec2{r.max.x - size.x - margin, r.min.y}, Vec2{r.max.x, r.min.y + size.y + 2 * margin}},
-        slot_quantity_background);
-    engine::paint_line(gui, text, format, Vec2{r.max.x - size.x, r.min.y + margin});
+    const engine::AsciiGlyphs* glyphs = engine::ascii_glyphs_of(gui, format);
+    const Vec2 size =
+        glyphs != nullptr ? engine::line_size(*glyphs, text, format) : engine::line_size(gui, text, format);
+    const Rect box{Vec2{r.max.x - size.x - margin, r.min.y}, Vec2{r.max.x, r.min.y + size.y + 2 * margin}};
+    const Vec2 at{r.max.x - size.x, r.min.y + margin};
+    if (glyphs != nullptr) {
+        engine::paint_line_on(gui, *glyphs, text, format, at, box, slot_quantity_background);
+    } else {
+        engine::Painter(gui).rect_filled(box, slot_quantity_background);
+        engine::paint_line(gui, text, format, at);
+    }
 }
 
 // The dragged icon follows the pointer above every window.

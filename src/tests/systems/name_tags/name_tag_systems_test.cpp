@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/app/system_config.hpp"
@@ -411,6 +413,78 @@ TEST(NameTagSystem, a_new_gui_scale_rebuilds_every_tag_at_that_scale) {
     EXPECT_GT(new_width, 1.7f * old_width);
     EXPECT_LE(new_width, 2.0f * old_width);
     EXPECT_EQ(f.w.resource<NameTagCache>()->pixels_per_point, 2.0f);
+}
+
+// A full clear throws the tags away; while they are rebuilt, a name laid out to the same glyphs
+// takes its old texture again with the same line rectangles (a party change), and one laid out
+// anew (another font size) gets a new texture. The old textures go once the rebuild is done.
+TEST(NameTagSystem, a_rebuild_takes_the_old_texture_only_of_a_name_drawn_the_same) {
+    NameTagWorld f;
+    const engine::Entity keeper = testing::spawn_name_tag_owner(f.w, {"Keeper", ClientEntityType::Character, 1});
+    const engine::Entity jelly =
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 2, 100, 3, true});
+    f.step(2);
+    const auto line = [&](engine::Entity owner) { return *f.w.get<WorldUiRect>(f.parts<NameTagName>(owner)[0]); };
+    const WorldUiRect keeper_before = line(keeper);
+    const WorldUiRect jelly_before = line(jelly);
+    const engine::Entity old_root = *f.root(keeper);
+    const auto same_rect = [](const WorldUiRect& a, const WorldUiRect& b) {
+        return a.image == b.image && a.screen_offset == b.screen_offset && a.screen_size == b.screen_size &&
+               a.uv_min == b.uv_min && a.uv_max == b.uv_max && a.color == b.color && a.order == b.order;
+    };
+
+    f.w.resource_mut<NameTagCache>()->clear_all = true;
+    f.step(3); // the clear, the layout, the textures and spawns
+    ASSERT_TRUE(f.root(keeper));
+    EXPECT_FALSE(f.w.contains(old_root)) << "the tags themselves are new";
+    EXPECT_TRUE(same_rect(line(keeper), keeper_before));
+    EXPECT_TRUE(same_rect(line(jelly), jelly_before));
+    EXPECT_TRUE(f.w.resource<NameTagCache>()->retired.empty());
+
+    f.w.resource_mut<Config>()->interface.name_tag_settings.font_size[0] = 24.0f; // characters only
+    f.w.resource_mut<NameTagCache>()->clear_all = true;
+    f.step(3);
+    ASSERT_TRUE(f.root(keeper));
+    EXPECT_NE(line(keeper).image, keeper_before.image);
+    EXPECT_GT(line(keeper).screen_size.x, keeper_before.screen_size.x);
+    EXPECT_TRUE(same_rect(line(jelly), jelly_before)) << "the monster's size did not change";
+    EXPECT_TRUE(f.w.resource<NameTagCache>()->retired.empty());
+}
+
+struct DoomedOwner {
+    std::optional<engine::Entity> entity;
+};
+
+void despawn_doomed_owner(engine::Commands commands, engine::Write<DoomedOwner> doomed) {
+    if (doomed->entity) {
+        commands.entity(*std::exchange(doomed->entity, std::nullopt)).despawn();
+    }
+}
+
+// An owner despawned by a command that runs before the tag's own, in the same flush, gets no tag:
+// nothing is left floating without an owner.
+TEST(NameTagSystem, an_owner_gone_by_the_flush_gets_no_tag) {
+    engine::TestApp app;
+    testing::add_name_tag_world(app);
+    app.world().insert_resource(DoomedOwner{});
+    using engine::system;
+    app.add_systems(engine::Update, system<&despawn_doomed_owner>().before(&name_tag_system));
+    app.add_systems(engine::Update, system<&name_tag_system>());
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(app.step(0.016).has_value());
+    }
+    engine::World& w = app.world();
+    const engine::Entity owner = testing::spawn_name_tag_owner(w, {"Gone", ClientEntityType::Character, 1});
+    ASSERT_TRUE(app.step(0.016).has_value()); // laid out
+    w.resource_mut<DoomedOwner>()->entity = owner;
+    ASSERT_TRUE(app.step(0.016).has_value()); // its texture made, and the owner despawned first
+    EXPECT_FALSE(w.contains(owner));
+    std::size_t tags = 0;
+    w.query<engine::Data<const NameTag&>>().for_each([&](const NameTag&) { ++tags; });
+    std::size_t rects = 0;
+    w.query<engine::Data<const WorldUiRect&>>().for_each([&](const WorldUiRect&) { ++rects; });
+    EXPECT_EQ(tags, 0u);
+    EXPECT_EQ(rects, 0u);
 }
 
 TEST(NameTagSystem, renamed_entity_gets_a_new_tag_with_its_new_name) {
