@@ -4,9 +4,15 @@
 // the skeletal animation, transform and visibility propagation, bounds and frustum checks and the
 // extraction into the render world. The counters give the frame's median over the 16.7 ms frame
 // budget (`vs_frame_budget`) and over the goal of 2 ms (`vs_goal`).
+// The floor beside it, `animated_frame_written_bytes_copy`: every frame writes each joint's local
+// transform (the motion's pose), its global transform and its joint matrix, `written_MiB` in all
+// (`joint_matrix_MiB` of it the joint matrices); that benchmark times one `memcpy` of as many bytes
+// between two buffers of that size (`copy_ms`, the median). Put the frame's `median_ms` over it, from
+// the same run; it is a benchmark of its own so that its copy does not evict the frame's data.
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -159,5 +165,29 @@ void animated_frame_1000_models(benchmark::State& state) {
     state.counters["joint_matrices"] = static_cast<double>(rw->joints.size());
 }
 BENCHMARK(animated_frame_1000_models)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void animated_frame_written_bytes_copy(benchmark::State& state) {
+    const std::size_t joint_count = models * joints;
+    const std::size_t matrix_bytes = joint_count * sizeof(engine::Mat4);
+    const std::size_t written_bytes =
+        joint_count * (sizeof(engine::Transform) + sizeof(engine::GlobalTransform)) + matrix_bytes;
+    std::vector<char> from(written_bytes, 1);
+    std::vector<char> to(written_bytes, 0);
+    std::vector<double> copies_ms;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), written_bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        copies_ms.push_back(took.count() * 1e3);
+    }
+    state.counters["copy_ms"] = median(copies_ms);
+    state.counters["written_MiB"] = static_cast<double>(written_bytes) / (1024.0 * 1024.0);
+    state.counters["joint_matrix_MiB"] = static_cast<double>(matrix_bytes) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written_bytes));
+}
+BENCHMARK(animated_frame_written_bytes_copy)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
@@ -26,6 +27,38 @@ void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat
         const Lanes column = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
         std::memcpy(&out[c], &column, sizeof column);
     }
+}
+
+bool same_skin(const ExtractedSkinRanges::Range& range, const SkinnedMesh& skin, AssetId poses_id) noexcept {
+    // Entities are equal when their bytes are: the lists are compared as one block.
+    static_assert(std::has_unique_object_representations_v<Entity>);
+    return range.inverse_bindposes == poses_id && range.joints->size() == skin.joints.size() &&
+           (range.joints == &skin.joints ||
+            std::memcmp(range.joints->data(), skin.joints.data(), range.count * sizeof(Entity)) == 0);
+}
+
+// The range of this frame made from the same inverse bind poses with the same joints, if any (a
+// range is only made once its poses were loaded): the last one made, which the parts of one
+// skeleton extracted one after another find, or the first made from the same first joint.
+const ExtractedSkinRanges::Range* shared_range(const ExtractedSkinRanges& ranges, const SkinnedMesh& skin,
+                                               AssetId poses_id) noexcept {
+    const std::uint32_t key = skin.joints.front().index();
+    if (!ranges.ranges.empty() && ranges.ranges.back().first_joint == key &&
+        same_skin(ranges.ranges.back(), skin, poses_id)) {
+        return &ranges.ranges.back();
+    }
+    if (key >= ranges.by_first_joint.size() || ranges.by_first_joint[key] == 0) {
+        return nullptr;
+    }
+    const ExtractedSkinRanges::Range& range = ranges.ranges[ranges.by_first_joint[key] - 1];
+    return same_skin(range, skin, poses_id) ? &range : nullptr;
+}
+
+void start_skin_frame(ExtractedSkinRanges& ranges) {
+    for (const ExtractedSkinRanges::Range& range : ranges.ranges) {
+        ranges.by_first_joint[range.first_joint] = 0;
+    }
+    ranges.ranges.clear();
 }
 
 } // namespace
@@ -109,22 +142,11 @@ void extract_debug_lines(World& world, RenderWorld& out) {
 bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item) {
     ExtractedSkinRanges& ranges = out.skin_ranges;
     if (out.joints.empty()) {
-        ++ranges.frame;
+        start_skin_frame(ranges);
     }
     const AssetId poses_id = skin.inverse_bindposes.id();
-    ExtractedSkinRanges::Range* range = nullptr;
     if (!skin.joints.empty()) {
-        const std::uint32_t key = skin.joints.front().index();
-        if (key >= ranges.by_first_joint.size()) {
-            ranges.by_first_joint.resize(std::size_t{key} + 1);
-        }
-        range = &ranges.by_first_joint[key];
-        // A range of this frame was made from the same inverse bind poses, which were loaded: with a
-        // joint list as long and the same in the joints used, it is this skin's.
-        if (range->frame == ranges.frame && range->inverse_bindposes == poses_id &&
-            range->joints->size() == skin.joints.size() &&
-            (range->joints == &skin.joints ||
-             std::equal(range->joints->begin(), range->joints->begin() + range->count, skin.joints.begin()))) {
+        if (const ExtractedSkinRanges::Range* range = shared_range(ranges, skin, poses_id)) {
             item.joint_offset = range->offset;
             item.joint_count = range->count;
             return true;
@@ -140,14 +162,22 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     item.joint_count = static_cast<std::uint32_t>(count);
     const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
     static const GlobalTransform identity;
+    // Grown without clearing (`DefaultInitAllocator`): each matrix is written once.
     out.joints.resize(out.joints.size() + count);
     Mat4* matrices = out.joints.data() + item.joint_offset;
     for (std::size_t k = 0; k < count; ++k) {
         const GlobalTransform* joint = globals != nullptr ? globals->find(skin.joints[k]) : nullptr;
         write_joint_matrix((joint != nullptr ? *joint : identity).affine(), poses->matrices[k], matrices[k]);
     }
-    if (range != nullptr && range->frame != ranges.frame) {
-        *range = {ranges.frame, item.joint_offset, item.joint_count, poses_id, &skin.joints};
+    if (!skin.joints.empty()) {
+        const std::uint32_t key = skin.joints.front().index();
+        if (key >= ranges.by_first_joint.size()) {
+            ranges.by_first_joint.resize(std::size_t{key} + 1, 0);
+        }
+        ranges.ranges.push_back({key, item.joint_offset, item.joint_count, poses_id, &skin.joints});
+        if (ranges.by_first_joint[key] == 0) {
+            ranges.by_first_joint[key] = static_cast<std::uint32_t>(ranges.ranges.size());
+        }
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,27 +74,52 @@ struct CustomPhaseItem {
     std::function<void(CustomDrawContext&)> draw;
 };
 
-// The joint ranges extracted in the current frame, by the entity index of a skin's first joint.
-// The skinned parts of one skeleton carry copies of one joint list, so the first part computes the
-// matrices and the others share its range. A frame starts whenever a skin is extracted into an
-// empty `RenderWorld::joints`; `joints` points into the main world's skin component and is only read
-// in the frame it was stored in.
+// The joint ranges extracted in the current frame, in the order they were made. The skinned parts of
+// one skeleton carry copies of one joint list, so the first part computes the matrices and the
+// others share its range: the last range made, or the first made from the same first joint, found
+// by that joint's entity index. A frame starts whenever a skin is extracted into an empty
+// `RenderWorld::joints`; `joints` points into the main world's skin component and is only read in
+// the frame it was stored in. The index holds four bytes per entity index (a position in `ranges`,
+// plus one; 0 for none), so that it stays in cache over many skeletons; starting a frame clears only
+// the entries of the last frame's ranges.
 struct ExtractedSkinRanges {
     struct Range {
-        std::uint32_t frame = 0;
+        std::uint32_t first_joint = 0; // entity index, the key in `by_first_joint`
         std::uint32_t offset = 0;
         std::uint32_t count = 0;
         AssetId inverse_bindposes;
         const std::vector<Entity>* joints = nullptr;
     };
-    std::vector<Range> by_first_joint;
-    std::uint32_t frame = 1;
+    std::vector<Range> ranges;
+    std::vector<std::uint32_t> by_first_joint;
+};
+
+// An allocator whose `resize` leaves new elements of a trivial type unwritten (default- rather than
+// value-initialised), for storage that is written whole right after it grows.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        std::construct_at(p, std::forward<Args>(args)...);
+    }
 };
 
 struct RenderWorld {
     std::vector<ExtractedView> views;
     std::vector<ExtractedMesh> meshes;
-    std::vector<Mat4> joints; // shared by the meshes of one skeleton
+    // Shared by the meshes of one skeleton; grown by extraction, which writes every new matrix.
+    std::vector<Mat4, DefaultInitAllocator<Mat4>> joints;
     ExtractedSkinRanges skin_ranges;
     std::optional<ExtractedDirectionalLight> light;
     Vec3 ambient{0.05f};

@@ -57,27 +57,36 @@ void push_present(FixedList<T, N>& list, const std::optional<T>& value) {
     return value && *value != 0 ? value : std::nullopt;
 }
 
+// What a kind's loaders look names up in: the string tables, with a hint kept over that kind's
+// rows, which look their names up in row order.
+struct ItemNames {
+    const StringDatabase& strings;
+    vosk_data::KeyOrderHint hint;
+};
+
+bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, std::size_t row, bool reject_no_icon,
+                    BaseItemData& item);
+
 // Each loader fills the row's slot in its kind's list in place, leaving it empty when the row
 // defines no item: a record is built once, where it stays, rather than returned and moved twice.
 template <ItemType K>
-void load_item(const StbRow& t, const StringDatabase& strings, std::size_t row, std::optional<ItemRecord<K>>& slot);
+void load_item(const StbRow& t, ItemNames& names, std::size_t row, std::optional<ItemRecord<K>>& slot);
 
 // The record with its common part, or none (the slot left empty) when the row has no icon and
 // `reject` holds.
 template <ItemType K>
-ItemRecord<K>* load_plain(const StbRow& t, const StringDatabase& strings, std::size_t row,
-                          std::optional<ItemRecord<K>>& slot, bool reject = true) {
+ItemRecord<K>* load_plain(const StbRow& t, ItemNames& names, std::size_t row, std::optional<ItemRecord<K>>& slot,
+                          bool reject = true) {
     if (reject && c::number<std::uint32_t>(t, 9) == 0) {
         return nullptr;
     }
     ItemRecord<K>& record = slot.emplace();
-    (void)load_base_item(t, strings, K, row, false, record.item_data);
+    (void)load_base_item(t, names, K, row, false, record.item_data);
     return &record;
 }
 
 template <>
-void load_item<ItemType::Head>(const StbRow& t, const StringDatabase& s, std::size_t row,
-                               std::optional<HeadItemData>& slot) {
+void load_item<ItemType::Head>(const StbRow& t, ItemNames& s, std::size_t row, std::optional<HeadItemData>& slot) {
     auto* const record = load_plain<ItemType::Head>(t, s, row, slot);
     if (record) {
         record->value_33 = c::number<std::uint32_t>(t, 33);
@@ -85,8 +94,7 @@ void load_item<ItemType::Head>(const StbRow& t, const StringDatabase& s, std::si
 }
 
 template <>
-void load_item<ItemType::Feet>(const StbRow& t, const StringDatabase& s, std::size_t row,
-                               std::optional<FeetItemData>& slot) {
+void load_item<ItemType::Feet>(const StbRow& t, ItemNames& s, std::size_t row, std::optional<FeetItemData>& slot) {
     auto* const record = load_plain<ItemType::Feet>(t, s, row, slot, row != 0);
     if (record) {
         record->move_speed = c::number<std::uint32_t>(t, 33);
@@ -94,8 +102,7 @@ void load_item<ItemType::Feet>(const StbRow& t, const StringDatabase& s, std::si
 }
 
 template <>
-void load_item<ItemType::Back>(const StbRow& t, const StringDatabase& s, std::size_t row,
-                               std::optional<BackItemData>& slot) {
+void load_item<ItemType::Back>(const StbRow& t, ItemNames& s, std::size_t row, std::optional<BackItemData>& slot) {
     auto* const record = load_plain<ItemType::Back>(t, s, row, slot);
     if (record) {
         record->move_speed = c::number<std::uint32_t>(t, 33);
@@ -103,8 +110,7 @@ void load_item<ItemType::Back>(const StbRow& t, const StringDatabase& s, std::si
 }
 
 template <>
-void load_item<ItemType::Weapon>(const StbRow& t, const StringDatabase& s, std::size_t row,
-                                 std::optional<WeaponItemData>& slot) {
+void load_item<ItemType::Weapon>(const StbRow& t, ItemNames& s, std::size_t row, std::optional<WeaponItemData>& slot) {
     const auto attack_range = c::number<std::int32_t>(t, 33);
     const auto effect_id_38 = c::optional_id<EffectId>(t, 38);
     const auto effect_id_39 = c::optional_id<EffectId>(t, 39);
@@ -128,7 +134,7 @@ void load_item<ItemType::Weapon>(const StbRow& t, const StringDatabase& s, std::
 }
 
 template <>
-void load_item<ItemType::SubWeapon>(const StbRow& t, const StringDatabase& s, std::size_t row,
+void load_item<ItemType::SubWeapon>(const StbRow& t, ItemNames& s, std::size_t row,
                                     std::optional<SubWeaponItemData>& slot) {
     auto* const record = load_plain<ItemType::SubWeapon>(t, s, row, slot);
     if (record) {
@@ -137,7 +143,7 @@ void load_item<ItemType::SubWeapon>(const StbRow& t, const StringDatabase& s, st
 }
 
 template <>
-void load_item<ItemType::Consumable>(const StbRow& t, const StringDatabase& s, std::size_t row,
+void load_item<ItemType::Consumable>(const StbRow& t, ItemNames& s, std::size_t row,
                                      std::optional<ConsumableItemData>& slot) {
     auto* const record = load_plain<ItemType::Consumable>(t, s, row, slot);
     if (record) {
@@ -161,8 +167,7 @@ void load_item<ItemType::Consumable>(const StbRow& t, const StringDatabase& s, s
 }
 
 template <>
-void load_item<ItemType::Gem>(const StbRow& t, const StringDatabase& s, std::size_t row,
-                              std::optional<GemItemData>& slot) {
+void load_item<ItemType::Gem>(const StbRow& t, ItemNames& s, std::size_t row, std::optional<GemItemData>& slot) {
     auto* const record = load_plain<ItemType::Gem>(t, s, row, slot);
     if (record) {
         push_present(record->gem_add_ability, ability_pair(t, 16, 17));
@@ -173,7 +178,7 @@ void load_item<ItemType::Gem>(const StbRow& t, const StringDatabase& s, std::siz
 }
 
 template <>
-void load_item<ItemType::Material>(const StbRow& t, const StringDatabase& s, std::size_t row,
+void load_item<ItemType::Material>(const StbRow& t, ItemNames& s, std::size_t row,
                                    std::optional<MaterialItemData>& slot) {
     auto* const record = load_plain<ItemType::Material>(t, s, row, slot);
     if (record) {
@@ -182,7 +187,7 @@ void load_item<ItemType::Material>(const StbRow& t, const StringDatabase& s, std
 }
 
 template <>
-void load_item<ItemType::Vehicle>(const StbRow& t, const StringDatabase& s, std::size_t row,
+void load_item<ItemType::Vehicle>(const StbRow& t, ItemNames& s, std::size_t row,
                                   std::optional<VehicleItemData>& slot) {
     const auto part = c::zarn<ZarnVehiclePartIndex>(t, 2);
     const auto type = c::zarn<ZarnVehicleType>(t, 16);
@@ -227,7 +232,7 @@ void load_item<ItemType::Vehicle>(const StbRow& t, const StringDatabase& s, std:
 
 // Face, Body, Hands, Jewellery and Quest items have no fields of their own.
 template <ItemType K>
-void load_item(const StbRow& t, const StringDatabase& s, std::size_t row, std::optional<ItemRecord<K>>& slot) {
+void load_item(const StbRow& t, ItemNames& s, std::size_t row, std::optional<ItemRecord<K>>& slot) {
     (void)load_plain<K>(t, s, row, slot);
 }
 
@@ -251,8 +256,9 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
     VOSK_TRY(const StbFile table, vfs.read_file<StbFile>(item_table_paths[I]));
     auto& list = std::get<I>(lists);
     list.resize(table.rows);
+    ItemNames names{strings, {}};
     for (std::size_t row = 0; row < table.rows; ++row) {
-        load_item<kind>(table.row(row), strings, row, list[row]);
+        load_item<kind>(table.row(row), names, row, list[row]);
     }
     return {};
 }
@@ -273,10 +279,8 @@ vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& v
     return {};
 }
 
-} // namespace
-
-bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType item_type, std::size_t row,
-                    bool reject_no_icon, BaseItemData& item) {
+bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, std::size_t row, bool reject_no_icon,
+                    BaseItemData& item) {
     // A copy of the view whose address no call sees: the stores into the item cannot change it, so
     // it stays in registers rather than being read again for every cell.
     const StbRow t = cells;
@@ -286,9 +290,9 @@ bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType
     }
     item.id = ItemReference{item_type, row};
     const std::string_view key = t.columns() == 0 ? std::string_view() : t.get(t.columns() - 1);
-    if (const auto names = strings.get_item(item_type, key)) {
-        item.name = names->first;
-        item.description = names->second;
+    if (const auto texts = names.strings.get_item(item_type, key, names.hint)) {
+        item.name = texts->first;
+        item.description = texts->second;
     }
     const auto class_code = c::try_number<std::uint64_t>(t, 4);
     item.class_ = (class_code ? decode_item_class(static_cast<std::size_t>(*class_code)) : std::nullopt)
@@ -318,6 +322,14 @@ bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType
     item.defence = c::number<std::uint32_t>(t, 31);
     item.resistance = c::number<std::uint32_t>(t, 32);
     return true;
+}
+
+} // namespace
+
+bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType item_type, std::size_t row,
+                    bool reject_no_icon, BaseItemData& item) {
+    ItemNames names{strings, {}};
+    return load_base_item(cells, names, item_type, row, reject_no_icon, item);
 }
 
 vosk_core::Result<std::shared_ptr<const ItemDatabase>>

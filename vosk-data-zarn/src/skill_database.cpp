@@ -17,7 +17,7 @@ constexpr std::size_t skill_rows_per_range = 128;
 } // namespace
 
 void load_skill(const vosk_file_readers::StbFile& table, const StringDatabase& strings, std::size_t row,
-                std::optional<SkillData>& out) {
+                vosk_data::KeyOrderHint& names, std::optional<SkillData>& out) {
     const StbSkill t(table, row);
     const auto id = SkillId::make(row);
     const auto icon_number = t.get_icon_number();
@@ -29,9 +29,9 @@ void load_skill(const vosk_file_readers::StbFile& table, const StringDatabase& s
     s.id = *id;
     s.icon_number = *icon_number;
     s.skill_type = *skill_type;
-    if (const auto names = strings.get_skill(t.get_name_key())) {
-        s.name = names->first;
-        s.description = names->second;
+    if (const auto texts = strings.get_skill(t.get_name_key(), names)) {
+        s.name = texts->first;
+        s.description = texts->second;
     }
     s.base_skill_id = t.get_base_skill_id();
     s.level = t.get_level();
@@ -96,8 +96,9 @@ get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_
     std::vector<std::optional<SkillData>> skills(std::max<std::size_t>(rows, 1));
     // The longest table of start-up: its rows side by side, so that it does not finish alone.
     vosk_data::build_ranges_in_parallel(1, rows, skill_rows_per_range, [&](std::size_t first, std::size_t last) {
+        vosk_data::KeyOrderHint names; // the rows come in key order
         for (std::size_t row = first; row < last; ++row) {
-            load_skill(table, *strings, row, skills[row]);
+            load_skill(table, *strings, row, names, skills[row]);
         }
     });
     vosk_core::logger(skill_log_target).debug("Loaded {} skills", skills.size());

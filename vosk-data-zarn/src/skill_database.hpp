@@ -21,8 +21,8 @@ get_skill_database(const vosk_file_readers::VirtualFilesystem& vfs,
                    std::shared_ptr<const vosk_data::StringDatabase> string_database);
 
 // One skill row, built into `out`; `out` is left as it is when the row defines no skill (no icon,
-// no valid skill type, id 0).
+// no valid skill type, id 0). `names` is the caller's hint for the skill names, kept from row to row.
 void load_skill(const vosk_file_readers::StbFile& table, const vosk_data::StringDatabase& strings, std::size_t row,
-                std::optional<vosk_data::SkillData>& out);
+                vosk_data::KeyOrderHint& names, std::optional<vosk_data::SkillData>& out);
 
 } // namespace vosk_data_zarn

@@ -43,6 +43,15 @@ TEST(StringDatabase, entry_getters_read_the_kind_table_in_the_shown_language_onl
     EXPECT_FALSE(strings->get_npc("77"));
     EXPECT_EQ(strings->get_status_effect("ST001")->quest2, "It ends.");
     EXPECT_EQ(strings->get_zone("Z001")->first, "Quiet Valley");
+    // With a key-order hint, as the builds look names up: the same answers, the hint moved past each
+    // key found and kept over a key that is not there.
+    vosk_data::KeyOrderHint hint;
+    for (const char* key : {"MAT0002", "MAT0001", "MAT0002", "NONE", "MAT0002"}) {
+        EXPECT_EQ(strings->get_item(ItemType::Material, key, hint), strings->get_item(ItemType::Material, key)) << key;
+    }
+    EXPECT_EQ(hint.next, *strings->items[static_cast<std::size_t>(ItemType::Material)].lookup_key("MAT0002") + 1);
+    vosk_data::KeyOrderHint skill_hint;
+    EXPECT_EQ(strings->get_skill("SK0001", skill_hint), strings->get_skill("SK0001"));
     // Language 0 was never loaded.
     EXPECT_FALSE(strings->skill.get_text_string(0, "SK0001"));
     // A table without comments has no item entry.

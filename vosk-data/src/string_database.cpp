@@ -26,6 +26,16 @@ std::optional<StringItem> item_entry(const StlFile& table, std::size_t language,
     return entry ? table.get_item_entry(language, *entry) : std::nullopt;
 }
 
+std::optional<StringItem> item_entry(const StlFile& table, std::size_t language, std::string_view key,
+                                     KeyOrderHint& hint) {
+    const auto entry = table.lookup_key(key, hint.next);
+    if (!entry) {
+        return std::nullopt;
+    }
+    hint.next = *entry + 1;
+    return table.get_item_entry(language, *entry);
+}
+
 std::optional<std::string_view> normal_entry(const StlFile& table, std::size_t language, std::string_view key) {
     const auto entry = table.lookup_key(key);
     return entry ? table.get_normal_entry(language, *entry) : std::nullopt;
@@ -48,6 +58,9 @@ NumberKey::NumberKey(std::uint64_t number) noexcept {
 std::optional<StringItem> StringDatabase::get_item(ItemType type, std::string_view key) const {
     return item_entry(items[static_cast<std::size_t>(type)], language, key);
 }
+std::optional<StringItem> StringDatabase::get_item(ItemType type, std::string_view key, KeyOrderHint& hint) const {
+    return item_entry(items[static_cast<std::size_t>(type)], language, key, hint);
+}
 std::optional<std::string_view> StringDatabase::get_npc(std::string_view key) const {
     return normal_entry(npc, language, key);
 }
@@ -56,6 +69,9 @@ std::optional<std::string_view> StringDatabase::get_npc_store_tab(std::string_vi
 }
 std::optional<StringItem> StringDatabase::get_skill(std::string_view key) const {
     return item_entry(skill, language, key);
+}
+std::optional<StringItem> StringDatabase::get_skill(std::string_view key, KeyOrderHint& hint) const {
+    return item_entry(skill, language, key, hint);
 }
 std::optional<StringItem> StringDatabase::get_zone(std::string_view key) const {
     return item_entry(zone, language, key);

@@ -29,6 +29,13 @@ using StringItem = std::pair<std::string_view, std::string_view>;
 template <class E>
 using EncodeFunction = std::optional<std::uint16_t> (*)(E) noexcept;
 
+// For a build that looks up the keys of one table in the order the table lists them: the entry
+// after the last one found, which the lookup tries before the hashed one. Each caller keeps its own
+// per table; the answers are those of the lookup without it.
+struct KeyOrderHint {
+    std::uint32_t next = 0;
+};
+
 struct StringDatabase {
     vosk_file_readers::StlFile ability;
     vosk_file_readers::StlFile clan;
@@ -58,9 +65,12 @@ struct StringDatabase {
     // Entry getters: none for an unknown key, a key without an entry in `language`, or a table
     // whose kind lacks the needed texts.
     [[nodiscard]] std::optional<StringItem> get_item(ItemType item_type, std::string_view key) const;
+    [[nodiscard]] std::optional<StringItem> get_item(ItemType item_type, std::string_view key,
+                                                     KeyOrderHint& hint) const;
     [[nodiscard]] std::optional<std::string_view> get_npc(std::string_view key) const;
     [[nodiscard]] std::optional<std::string_view> get_npc_store_tab(std::string_view key) const;
     [[nodiscard]] std::optional<StringItem> get_skill(std::string_view key) const;
+    [[nodiscard]] std::optional<StringItem> get_skill(std::string_view key, KeyOrderHint& hint) const;
     [[nodiscard]] std::optional<StringItem> get_zone(std::string_view key) const;
     [[nodiscard]] std::optional<vosk_file_readers::StlQuestEntry> get_quest(std::string_view key) const;
     [[nodiscard]] std::optional<vosk_file_readers::StlQuestEntry> get_status_effect(std::string_view key) const;

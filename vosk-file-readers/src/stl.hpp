@@ -62,6 +62,10 @@ struct StlFile {
     // The getters by entry and `lookup_key` are inline: the databases call them once or twice for every
     // row they build.
     [[nodiscard]] std::optional<std::uint32_t> lookup_key(std::string_view key) const { return key_index.find(key); }
+    // The same, trying `guess` first (see StlKeyIndex::find).
+    [[nodiscard]] std::optional<std::uint32_t> lookup_key(std::string_view key, std::uint32_t guess) const {
+        return key_index.find(key, guess);
+    }
     // Every key text, in no particular order.
     [[nodiscard]] auto keys() const { return key_index.keys(); }
 

@@ -8,6 +8,7 @@ namespace vosk_file_readers {
 
 void StlKeyIndex::reserve(std::size_t keys, std::size_t text_bytes) {
     texts_.reserve(text_bytes);
+    by_index_.reserve(keys);
     const std::size_t slots = short_text::slot_count_for(keys);
     if (slots > slots_.size()) {
         grow(slots);
@@ -17,6 +18,8 @@ void StlKeyIndex::reserve(std::size_t keys, std::size_t text_bytes) {
 void StlKeyIndex::adopt_texts(std::string texts, std::size_t keys) {
     texts_ = std::move(texts);
     slots_.assign(short_text::slot_count_for(keys), Slot{});
+    by_index_.clear();
+    by_index_.reserve(keys);
     count_ = 0;
 }
 
@@ -35,13 +38,14 @@ void StlKeyIndex::insert_or_assign(std::string_view key, std::uint32_t index) {
     const std::size_t hash = short_text::hash(key);
     Slot& slot = slots_[find_slot(key, hash)];
     if (slot.tag != 0) {
-        slot.index = index;
+        reassign(slot, index);
         return;
     }
     slot = Slot{static_cast<std::uint32_t>(texts_.size()), static_cast<std::uint32_t>(key.size()), index,
                 short_text::tag_of(hash)};
     texts_ += key;
     ++count_;
+    record_entry(slot);
 }
 
 bool operator==(const StlKeyIndex& a, const StlKeyIndex& b) noexcept {

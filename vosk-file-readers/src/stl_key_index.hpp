@@ -37,11 +37,12 @@ public:
         const std::size_t hash = short_text::hash(key);
         Slot& slot = slots_[find_slot(key, hash)];
         if (slot.tag != 0) {
-            slot.index = index;
+            reassign(slot, index);
             return;
         }
         slot = Slot{offset, length, index, short_text::tag_of(hash)};
         ++count_;
+        record_entry(slot);
     }
 
     // Inline: the databases look up tens of thousands of keys while they are built.
@@ -51,6 +52,19 @@ public:
         }
         const Slot& slot = slots_[find_slot(key, short_text::hash(key))];
         return slot.tag != 0 ? std::optional<std::uint32_t>(slot.index) : std::nullopt;
+    }
+    // The same answer as `find(key)`, checking first whether `guess` is the key's index: one
+    // comparison with that entry's key instead of a probe of the hashed slots. Callers that look up
+    // keys in the order the table lists them guess the entry after the last one found.
+    [[nodiscard]] std::optional<std::uint32_t> find(std::string_view key, std::uint32_t guess) const noexcept {
+        if (guess < by_index_.size()) {
+            const EntryKey& at = by_index_[guess];
+            if (at.length == key.size() && at.offset != EntryKey::none &&
+                short_text::same(texts_.data() + at.offset, key.data(), key.size())) {
+                return guess;
+            }
+        }
+        return find(key);
     }
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
@@ -72,6 +86,31 @@ private:
         // leaves the text comparison to the probes that almost surely match.
         std::uint32_t tag = 0;
     };
+
+    // By index: the key whose slot holds that index, as an offset into `texts_` and a length.
+    struct EntryKey {
+        static constexpr std::uint32_t none = UINT32_MAX;
+        std::uint32_t offset = none;
+        std::uint32_t length = 0;
+    };
+
+    // Indices given in order (as a table reader gives them) are recorded; one past a gap is not, and
+    // its key is then only found through the slots.
+    void record_entry(const Slot& slot) {
+        if (slot.index < by_index_.size()) {
+            by_index_[slot.index] = EntryKey{slot.offset, slot.length};
+        } else if (slot.index == by_index_.size()) {
+            by_index_.push_back(EntryKey{slot.offset, slot.length});
+        }
+    }
+    // A key given again: its earlier index no longer names it.
+    void reassign(Slot& slot, std::uint32_t index) {
+        if (slot.index < by_index_.size() && by_index_[slot.index].offset == slot.offset) {
+            by_index_[slot.index] = EntryKey{};
+        }
+        slot.index = index;
+        record_entry(slot);
+    }
 
     [[nodiscard]] std::string_view text_of(const Slot& slot) const noexcept {
         return {texts_.data() + slot.offset, slot.length}; // every slot lies inside `texts_`
@@ -98,6 +137,7 @@ private:
 
     std::string texts_;
     std::vector<Slot> slots_; // a power of two, at most half used
+    std::vector<EntryKey> by_index_;
     std::size_t count_ = 0;
 };
 

@@ -335,3 +335,39 @@ TEST(StlKeyIndex, grows_past_its_reservation_and_compares_by_content) {
     EXPECT_EQ(forward, backward) << "the order of insertion does not matter";
     EXPECT_EQ(vosk_file_readers::StlKeyIndex{}.find("K1"), std::nullopt);
 }
+
+// A lookup with a guessed index answers as the plain lookup does, whatever the guess: right, wrong,
+// past the end, at an index a key was given again from, at one that now names another key, or past
+// an index given out of order. Through the index itself and through a read table whose key list
+// repeats a key and holds one that needs decoding.
+TEST(StlKeyIndex, a_guessed_index_gives_the_plain_lookups_answer) {
+    vosk_file_readers::StlKeyIndex index;
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        index.insert_or_assign("K" + std::to_string(i), i);
+    }
+    index.insert_or_assign("K3", 12); // given again, past a gap
+    index.insert_or_assign("K4", 2);  // given again, at an index that named K2
+    index.insert_or_assign("K5", 5);  // given again at its own index
+    index.insert_or_assign("K10", 10);
+    const std::vector<std::string> keys = {"K0", "K2", "K3", "K4", "K5", "K9", "K10", "K11", "", "K"};
+    for (const std::string& key : keys) {
+        for (const std::uint32_t guess : {0u, 2u, 3u, 4u, 5u, 9u, 10u, 11u, 12u, 13u, UINT32_MAX}) {
+            EXPECT_EQ(index.find(key, guess), index.find(key)) << key << " guessed at " << guess;
+        }
+    }
+    EXPECT_EQ(index.find("K4", 4), 2u);
+    EXPECT_EQ(index.find("K2", 2), 2u) << "K2 still names 2, though the guess's key is K4";
+
+    StlTable table{.kind = "ITST01"};
+    for (const char* key : {"A", "B", "A", "\xC7\xD1", "C"}) {
+        table.add(key, 0, {"text", "comment"});
+    }
+    const auto file = read_stl(write_stl(table));
+    ASSERT_TRUE(file) << error_text(file);
+    for (const auto& key : file->keys()) {
+        for (std::uint32_t guess = 0; guess < 7; ++guess) {
+            EXPECT_EQ(file->lookup_key(key, guess), file->lookup_key(key)) << key << " guessed at " << guess;
+        }
+    }
+    EXPECT_EQ(file->lookup_key("A", 0), 2u) << "the later index";
+}

@@ -111,6 +111,22 @@ TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
     EXPECT_EQ(joint_y(parts[0], 1), Vec3(0, 2, 0));
     EXPECT_EQ(joint_y(parts[3], 1), Vec3(0, 3, 0)) << "another second joint";
     EXPECT_EQ(joint_y(parts[4], 0), Vec3(5, 1, 0)) << "other inverse bind poses";
+
+    // A new frame forgets the last one's ranges: the skin that made one is gone, another part
+    // changes its joints, and the knee moves.
+    w.despawn(parts[0]);
+    w.get_mut<SkinnedMesh>(parts[2])->joints = {hip, foot};
+    w.get_mut<Transform>(knee)->translation = Vec3(0, 4, 0);
+    ASSERT_TRUE(app.step(0.016).has_value());
+    items.clear();
+    for (const ExtractedMesh& m : rw.meshes) {
+        items[m.entity] = &m;
+    }
+    ASSERT_EQ(items.size(), parts.size() - 1);
+    EXPECT_EQ(rw.joints.size(), 6u);
+    EXPECT_EQ(joint_y(parts[1], 1), Vec3(0, 4, 0)) << "the moved knee";
+    EXPECT_EQ(joint_y(parts[2], 1), Vec3(0, 3, 0)) << "the changed joints";
+    EXPECT_EQ(items.at(parts[3])->joint_offset, items.at(parts[2])->joint_offset);
 }
 
 // Rotated, scaled and mirrored joints with general inverse bind poses, and a joint entity without a
