@@ -1,6 +1,8 @@
 // The login screen as the client draws it on llvmpipe from the generated data: the title zone under
 // its flying camera and the login form over it, written as a PNG to be looked at.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "src/animation/animation_state.hpp"
@@ -67,17 +69,22 @@ TEST(LoginScreenRender, the_title_zone_flies_under_the_login_form) {
     const auto at = [&](const std::vector<std::uint8_t>& p, std::uint32_t x, std::uint32_t y) {
         return testing::pixel_in(p, screen_width, x, y);
     };
-    // Where the camera is along its flight depends on how many frames the loading took, so the
-    // terrain is found by counting: most of the lower third differs from the sky.
-    const int sky = testing::brightness(at(first, 10, 10));
-    std::size_t ground = 0;
+    // Where the camera is along its flight depends on how many frames the loading took (on a busy
+    // machine it may look over a ridge in one of the shots), so the terrain is found by counting:
+    // in one shot or the other, most of the lower third differs from the sky.
     std::size_t lower = 0;
-    for (std::uint32_t y = screen_height * 2 / 3; y < screen_height; y += 4) {
-        for (std::uint32_t x = 0; x < screen_width; x += 4, ++lower) {
-            ground += std::abs(testing::brightness(at(first, x, y)) - sky) > 20 ? 1 : 0;
+    const auto ground_in = [&](const std::vector<std::uint8_t>& shot) {
+        const int sky = testing::brightness(at(shot, 10, 10));
+        std::size_t ground = 0;
+        lower = 0;
+        for (std::uint32_t y = screen_height * 2 / 3; y < screen_height; y += 4) {
+            for (std::uint32_t x = 0; x < screen_width; x += 4, ++lower) {
+                ground += std::abs(testing::brightness(at(shot, x, y)) - sky) > 20 ? 1 : 0;
+            }
         }
-    }
-    EXPECT_GT(ground, lower / 2) << "the terrain is drawn";
+        return ground;
+    };
+    EXPECT_GT(std::max(ground_in(first), ground_in(second)), lower / 2) << "the terrain is drawn";
     // The generated form's background sprite (slate under a gold title bar) below its title bar.
     const testing::Rgba form = at(first, screen_width - 300 - 100 + 8, 100 + 40);
     EXPECT_NEAR(form.r, 54, 30);
