@@ -21,11 +21,12 @@ void game_state_enter_system(engine::Commands commands,
                              engine::Query<engine::Data<engine::Entity>, engine::With<PlayerCharacter>> player);
 
 // Despawns the game's entities: every one the entity table names, every server entity it lost
-// track of, and the player.
+// track of, the dying, and the player.
 void game_state_exit_system(
     engine::Commands commands, engine::Write<ClientEntityList> entity_list,
     engine::Query<engine::Data<engine::Entity>> live,
-    engine::Query<engine::Data<engine::Entity>, engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>>>
+    engine::Query<engine::Data<engine::Entity>,
+                  engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>, engine::With<Dead>>>
         game_entities);
 
 } // namespace vosk_client

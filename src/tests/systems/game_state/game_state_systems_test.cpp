@@ -115,19 +115,23 @@ TEST(GameStateSystems, entering_follows_the_player_and_leaving_twice_leaves_noth
 }
 
 // A new session's start, a second zone join or a second spawn under one id leaves server entities
-// out of the table; leaving the game takes them too, and the player whose join never came.
+// out of the table; leaving the game takes them too, the player whose join never came, and one
+// killed in the game whose death motion still plays (its record and ClientEntity already gone).
 TEST(GameStateSystems, leaving_despawns_the_server_entities_the_table_lost_and_an_unjoined_player) {
     GameStateApp g;
     const engine::Entity listed = g.spawn_listed(40);
     const engine::Entity lost = g.app.world().spawn(ClientEntity{gc::ClientEntityId{41}, ClientEntityType::Monster});
     const engine::Entity lost_child = g.app.world().spawn(engine::Transform{});
     engine::set_parent(g.app.world(), lost_child, lost);
+    const engine::Entity dying = g.app.world().spawn(Dead{}, engine::Transform{});
+    const engine::Entity dying_bone = g.app.world().spawn(engine::Transform{});
+    engine::set_parent(g.app.world(), dying_bone, dying);
     const engine::Entity player = g.app.world().spawn(PlayerCharacter{});
     g.app.world().resource_mut<ClientEntityList>()->local_player = player;
     const engine::Entity scenery = g.app.world().spawn(engine::Transform{});
     g.go(AppState::Game);
     g.go(AppState::GameLogin);
-    for (const engine::Entity e : {listed, lost, lost_child, player}) {
+    for (const engine::Entity e : {listed, lost, lost_child, dying, dying_bone, player}) {
         EXPECT_FALSE(g.app.world().contains(e));
     }
     EXPECT_TRUE(g.app.world().contains(scenery));
