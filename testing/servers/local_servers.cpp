@@ -13,6 +13,7 @@
 
 #include "testing/servers/fake_server.hpp"
 #include "testing/servers/local_game.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_session.hpp"
 #include "vosk-network-zarn/src/packets/login_client_packets.hpp"
 #include "vosk-network-zarn/src/packets/login_server_packets.hpp"
 #include "vosk-network-zarn/src/packets/world_client_packets.hpp"
@@ -311,14 +312,14 @@ struct LocalServers::State {
     }
 
     void serve_game() {
-        constexpr std::uint16_t join_zone_request = 0x753;
+        constexpr std::uint16_t join_zone_request = vosk_network_zarn::PacketClientJoinZone::command;
         std::size_t joins = 0;
         std::optional<LocalGame> play;
         const auto name = std::string_view("game");
         serve(
             game, name,
             [&](FakeSession& session, const Packet& packet) {
-                if (packet.command == 0x70b) {
+                if (packet.command == vosk_network_zarn::game_client_packets::PacketClientConnectRequest::command) {
                     std::lock_guard lock(mutex);
                     play.emplace(picked.value_or(LocalCharacter{"Wanderer", 1, 1, gc::CharacterGender::Male}));
                 }
@@ -326,7 +327,7 @@ struct LocalServers::State {
                     log(name, fmt::format("[{:03X}] before the connection request (ignored)", packet.command));
                     return true;
                 }
-                if (packet.command == 0x71c) {
+                if (packet.command == vosk_network_zarn::PacketClientReturnToCharacterSelect::command) {
                     log(name, "back to character select");
                     return_to_select = true;
                     return true;

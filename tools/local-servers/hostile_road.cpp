@@ -209,7 +209,8 @@ hostile_hooks(std::function<void(std::string_view server, std::string_view text)
         }
         case 3: {
             log("hostile", "a length field past the frame limit");
-            (void)session.send_raw(session.scramble(Packet::with_data(0x7a8, std::vector<std::uint8_t>(5000, 0x41))));
+            (void)session.send_raw(session.scramble(
+                Packet::with_data(zarn::PacketServerTeleport::command, std::vector<std::uint8_t>(5000, 0x41))));
             std::this_thread::sleep_for(std::chrono::seconds(2));
             log("hostile", "game server closes");
             return true;

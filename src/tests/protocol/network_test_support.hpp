@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -43,6 +44,20 @@ std::optional<T> receive(engine::Receiver<T>& receiver) {
         return std::nullopt;
     }
     return std::move(*value);
+}
+
+// Runs frames until `done` holds, waiting for the network thread between them; false when the
+// bound passes first.
+inline bool frames_until(engine::TestApp& app, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + receive_bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        EXPECT_TRUE(app.update());
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 // True once the channel is disconnected within the bound; values that arrive first are skipped.

@@ -38,18 +38,6 @@ namespace zarn = vosk_network_zarn;
 constexpr std::uint32_t game_seed = 0x5EED5EED;
 constexpr std::size_t player_id = 0x20;
 
-bool frames_until(engine::TestApp& app, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + testing::receive_bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        EXPECT_TRUE(app.update());
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 // The attack motion, which this app does not load: the frame an attack starts, it reaches its hit
 // frame.
 struct AttackMotionStandIn {
@@ -109,7 +97,7 @@ TEST(CombatEndToEnd, an_attack_lands_shows_its_number_and_the_monster_dies_and_i
     (void)app.connection<GameConnection>()->client_message_tx.send(gc::ClientMessage{cm::JoinZoneRequest{}});
     auto played = vosk_testing_servers::play_join(*session, vosk_testing_servers::sample_game_join(player_id));
     ASSERT_TRUE(played) << played.error();
-    ASSERT_TRUE(frames_until(app, [&] { return list().get({player_id + 2}).has_value(); }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return list().get({player_id + 2}).has_value(); }));
     const engine::Entity player = *list().local_player;
     const engine::Entity monster = *list().get({player_id + 2});
     // The model systems, which this app does not run, would give both their models (without motions).
@@ -136,14 +124,14 @@ TEST(CombatEndToEnd, an_attack_lands_shows_its_number_and_the_monster_dies_and_i
         zarn::PacketServerDamageEntity{player_server_id, monster_server_id, {45, false, true}, true}.write()));
     ASSERT_TRUE(session->send(zarn::PacketServerAttackEntity{player_server_id, monster_server_id, 0, 0, 0, 0}.write()));
     // The attack starts and its motion reaches the hit frame.
-    ASSERT_TRUE(frames_until(app, [&] { return world.resource<AttackMotionStandIn>()->hit_frames == 1; }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return world.resource<AttackMotionStandIn>()->hit_frames == 1; }));
     EXPECT_EQ(world.get<gc::HealthPoints>(monster)->hp, monster_hp - 45 < 0 ? 0 : monster_hp - 45);
 
-    ASSERT_TRUE(frames_until(app, [&] { return digits_showing(world, 45) == 1; }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return digits_showing(world, 45) == 1; }));
     EXPECT_TRUE(world.get<PendingDamageList>(monster) == nullptr ||
                 world.get<PendingDamageList>(monster)->entries.empty());
     EXPECT_FALSE(list().get(monster_server_id));
-    ASSERT_TRUE(frames_until(app, [&] { return !world.contains(monster); }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return !world.contains(monster); }));
     EXPECT_TRUE(world.contains(player));
 }
 

@@ -34,19 +34,6 @@ using vosk_testing_game::add_game_message_handling;
 constexpr std::uint32_t game_seed = 0x5EED5EED;
 constexpr std::size_t joined_player_id = 0x20;
 
-// Runs frames until `done` holds, waiting for the network thread between them.
-bool frames_until(engine::TestApp& app, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + testing::receive_bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        EXPECT_TRUE(app.update());
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
 vosk_client::GameData end_to_end_game_data() {
     auto tables = vosk_testing_game::sample_tables();
     for (const std::uint16_t id : {std::uint16_t{3}, std::uint16_t{1001}}) {
@@ -76,7 +63,7 @@ TEST(GameConnectionEndToEnd, join_spawns_moves_and_removals_reach_the_world) {
 
     auto& world = app.world();
     const auto list = [&]() -> const ClientEntityList& { return *world.resource<ClientEntityList>(); };
-    ASSERT_TRUE(frames_until(app, [&] { return list().get({joined_player_id + 3}).has_value(); }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return list().get({joined_player_id + 3}).has_value(); }));
     EXPECT_EQ(world.resource<engine::Current<AppState>>()->get(), AppState::Game);
     const engine::Entity player = *list().local_player;
     EXPECT_EQ(list().get({joined_player_id}), player);
@@ -100,7 +87,7 @@ TEST(GameConnectionEndToEnd, join_spawns_moves_and_removals_reach_the_world) {
                                                            520100.0f, 520050.0f, 0, gc::MoveMode::Run}
                                   .write()));
     ASSERT_TRUE(session->send(zarn::PacketServerRemoveEntities{{gc::ClientEntityId{joined_player_id + 3}}}.write()));
-    ASSERT_TRUE(frames_until(app, [&] { return !world.contains(drop); }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return !world.contains(drop); }));
 
     const auto visitor = list().get({joined_player_id + 4});
     ASSERT_TRUE(visitor);
@@ -112,7 +99,7 @@ TEST(GameConnectionEndToEnd, join_spawns_moves_and_removals_reach_the_world) {
 
     // The server goes away: the loss is reported and the game left.
     session->close();
-    ASSERT_TRUE(frames_until(app, [&] { return !app.connection<GameConnection>(); }));
+    ASSERT_TRUE(testing::frames_until(app, [&] { return !app.connection<GameConnection>(); }));
     EXPECT_TRUE(app.logs().contains("Game server connection error: connection lost"));
     EXPECT_EQ(world.resource<vosk_testing_game::CollectedMessageBoxes>()->messages,
               std::vector<std::string>{"Game server error: connection lost"});
@@ -139,7 +126,7 @@ struct Session {
 
     const ClientEntityList& list() { return *app.world().resource<ClientEntityList>(); }
     engine::Entity entity(std::size_t id) { return *list().get({id}); }
-    bool until(const std::function<bool()>& done) { return frames_until(app, done); }
+    bool until(const std::function<bool()>& done) { return testing::frames_until(app, done); }
     template <class E>
     const std::vector<E>& events() {
         return app.world().resource<vosk_testing_game::Collected<E>>()->events;

@@ -42,6 +42,9 @@
 #include "testing/servers/local_servers.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_session.hpp"
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
+#include "vosk-network-zarn/src/packets/world_client_packets.hpp"
 
 namespace vosk_client {
 namespace {
@@ -49,13 +52,15 @@ namespace {
 namespace cm = vosk_game_common::client_message;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint16_t login_request = 0x708;
-constexpr std::uint16_t join_request = 0x70A;
-constexpr std::uint16_t character_list_request = 0x712;
-constexpr std::uint16_t create_request = 0x713;
-constexpr std::uint16_t game_connect_request = 0x70B;
-constexpr std::uint16_t logout_request = 0x707;
-constexpr std::uint16_t character_select_request = 0x71C;
+constexpr std::uint16_t login_request = vosk_network_zarn::login_client_packets::PacketClientLoginRequest::command;
+constexpr std::uint16_t join_request = vosk_network_zarn::login_client_packets::PacketClientSelectServer::command;
+constexpr std::uint16_t character_list_request =
+    vosk_network_zarn::world_client_packets::PacketClientCharacterList::command;
+constexpr std::uint16_t create_request = vosk_network_zarn::world_client_packets::PacketClientCreateCharacter::command;
+constexpr std::uint16_t game_connect_request =
+    vosk_network_zarn::game_client_packets::PacketClientConnectRequest::command;
+constexpr std::uint16_t logout_request = vosk_network_zarn::PacketClientLogoutRequest::command;
+constexpr std::uint16_t character_select_request = vosk_network_zarn::PacketClientReturnToCharacterSelect::command;
 
 struct SeenBoxes {
     std::vector<std::string> texts;
