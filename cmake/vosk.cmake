@@ -47,13 +47,13 @@ include("${CMAKE_CURRENT_LIST_DIR}/test_suites.cmake")
 # includes and stay quiet.
 set(VOSK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
 # GCC 12 reports warnings falsely inside libstdc++ (std::vector, std::optional, std::expected) once
-# it inlines deeply; the release build raises maybe-uninitialized, stringop-overflow, array-bounds,
-# restrict and nonnull in packet readers, fixture writers and test case tables. They stay warnings,
-# not errors, in the builds without sanitizers (release, afl). The sanitizer build (ci) raises none
-# of them and keeps them as errors.
+# it inlines deeply; the release build raises maybe-uninitialized, stringop-overflow,
+# stringop-overread, array-bounds, restrict and nonnull in packet readers, fixture writers and test
+# case tables. They stay warnings, not errors, in the builds without sanitizers (release, afl). The
+# sanitizer build (ci) raises none of them and keeps them as errors.
 if(NOT VOSK_SANITIZE)
-  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow -Wno-error=array-bounds
-    -Wno-error=restrict -Wno-error=nonnull)
+  list(APPEND VOSK_WARNINGS -Wno-error=maybe-uninitialized -Wno-error=stringop-overflow
+    -Wno-error=stringop-overread -Wno-error=array-bounds -Wno-error=restrict -Wno-error=nonnull)
 endif()
 
 # The headers that nearly every unit of a large target parses: the standard library's containers
