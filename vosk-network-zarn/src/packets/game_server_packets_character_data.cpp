@@ -30,7 +30,7 @@ PacketResult<std::optional<ActiveQuest>> read_active_quest(PacketReader& reader)
     }
     VOSK_TRY(quest.switches, reader.read_u32());
     for (auto& item : quest.items) {
-        VOSK_TRY(item, read_item_full(reader));
+        VOSK_CHECK(wire::item_full.read(reader, item));
     }
     if (quest_id == 0) {
         return std::optional<ActiveQuest>();
@@ -54,7 +54,7 @@ PacketEncodeResult write_active_quest(PacketWriter& writer, const std::optional<
     }
     writer.write_u32(quest->switches);
     for (const auto& item : quest->items) {
-        VOSK_CHECK(write_item_full(writer, item));
+        VOSK_CHECK(wire::item_full.write(writer, item));
     }
     return {};
 }

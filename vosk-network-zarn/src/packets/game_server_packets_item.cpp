@@ -93,7 +93,7 @@ PacketResult<void> PacketServerUseItem::InventorySlot::read(vosk_network_common:
 void PacketServerUseItem::InventorySlot::write(vosk_network_common::PacketWriter& writer,
                                                const std::optional<vosk_game_common::ItemSlot>& slot) const {
     if (slot) {
-        write_item_slot_u8(writer, *slot);
+        wire::item_slot_u8.write(writer, *slot);
     }
 }
 

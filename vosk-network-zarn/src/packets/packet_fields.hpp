@@ -520,6 +520,25 @@ struct Split {
     }
 };
 
+// A value that travels as another, `Wire`, described by its own field list: `decode` makes the
+// value from it (false: InvalidPacket) and `encode` makes it from the value.
+template <class Wire, class T, bool (*decode)(const Wire&, T&), Wire (*encode)(const T&)>
+struct Converted : Split<Converted<Wire, T, decode, encode>> {
+    template <class Io>
+    static void read(Io& io, T& value) {
+        Wire wire;
+        io("", wire, flat);
+        if (io.ok() && !decode(wire, value)) {
+            io.fail(PacketError::InvalidPacket);
+        }
+    }
+    template <class Io>
+    static void write(Io& io, const T& value) {
+        const Wire wire = encode(value);
+        io("", wire, flat);
+    }
+};
+
 // A fixed-size array, each element in codec C.
 template <class C>
 struct Array {
