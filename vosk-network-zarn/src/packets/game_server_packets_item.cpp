@@ -54,7 +54,7 @@ PacketResult<PacketServerUpdateInventory> PacketServerUpdateInventory::read(cons
 }
 
 vosk_core::Result<Packet> PacketServerUpdateInventory::write() const {
-    return write_checked_record_as(money ? command_with_money : command, *this);
+    return write_checked_record_as(money ? command_with_money : command, *this, "PacketServerUpdateInventory");
 }
 
 PacketResult<void> PacketServerUpdateAmmo::Bits::read(vosk_network_common::PacketReader& reader,

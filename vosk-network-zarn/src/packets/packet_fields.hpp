@@ -158,8 +158,9 @@ struct Duration {
 template <class W, class Unit>
 inline constexpr Duration<W, Unit> duration{};
 
-// A number or an enumeration's position in one byte; a code outside [first, last] is InvalidPacket.
-template <std::uint8_t first, std::uint8_t last>
+// A number or an enumeration's position in one byte, as the code position + `bias`; a code
+// outside [first, last] is InvalidPacket. The byte wraps: with bias 1, code 0 reads as 255.
+template <std::uint8_t first, std::uint8_t last, std::uint8_t bias = 0>
 struct RangedU8 {
     template <class E>
     PacketResult<void> read(PacketReader& reader, E& value) const {
@@ -167,12 +168,12 @@ struct RangedU8 {
         if (code < first || code > last) {
             return std::unexpected(PacketError::InvalidPacket);
         }
-        value = static_cast<E>(code);
+        value = static_cast<E>(static_cast<std::uint8_t>(code - bias));
         return {};
     }
     template <class E>
     void write(PacketWriter& writer, E value) const {
-        writer.write_u8(static_cast<std::uint8_t>(value));
+        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(value) + bias));
     }
 };
 
@@ -182,24 +183,10 @@ inline constexpr RangedU8<first, last> ranged_u8{};
 // An enumeration whose wire code is its position + 1, with `count` codes; any other code is
 // InvalidPacket.
 template <std::uint8_t count>
-struct PlusOneEnumU8 {
-    template <class E>
-    PacketResult<void> read(PacketReader& reader, E& value) const {
-        VOSK_TRY(const auto code, reader.read_u8());
-        if (code == 0 || code > count) {
-            return std::unexpected(PacketError::InvalidPacket);
-        }
-        value = static_cast<E>(code - 1);
-        return {};
-    }
-    template <class E>
-    void write(PacketWriter& writer, E value) const {
-        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(value) + 1));
-    }
-};
+inline constexpr RangedU8<1, count, 1> plus_one_enum_u8{};
 
-template <std::uint8_t count>
-inline constexpr PlusOneEnumU8<count> plus_one_enum_u8{};
+// A number counted from 0 that the wire counts from 1 (a wire 0 reads as 255).
+inline constexpr RangedU8<0, 255, 1> plus_one_u8{};
 
 // A wider number whose wire field keeps only its low bits.
 template <class W>
@@ -212,19 +199,6 @@ struct Truncate : WidenRead<W> {
 
 template <class W>
 inline constexpr Truncate<W> truncate{};
-
-// A number counted from 0 that the wire counts from 1 (a wire 0 reads as 255).
-struct PlusOneU8 {
-    PacketResult<void> read(PacketReader& reader, std::uint8_t& value) const {
-        VOSK_TRY(const auto wire, reader.read_u8());
-        value = static_cast<std::uint8_t>(wire - 1);
-        return {};
-    }
-    void write(PacketWriter& writer, std::uint8_t value) const {
-        writer.write_u8(static_cast<std::uint8_t>(value + 1));
-    }
-};
-inline constexpr PlusOneU8 plus_one_u8{};
 
 // An enumeration whose position i travels as `codes[i]`; any other code is InvalidPacket.
 template <std::uint8_t... codes>
