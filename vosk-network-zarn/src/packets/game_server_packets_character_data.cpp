@@ -10,53 +10,9 @@ namespace {
 using vosk_data::SkillId;
 using vosk_game_common::ActiveQuest;
 
-void write_zeros(PacketWriter& writer, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        writer.write_u8(0);
-    }
-}
-
 const vosk_game_common::SkillPage* find_page(const vosk_game_common::SkillList& list, std::size_t page_type) {
     const auto it = std::ranges::find_if(list.pages, [&](const auto& page) { return page.page_type == page_type; });
     return it == list.pages.end() ? nullptr : &*it;
-}
-
-PacketResult<std::optional<ActiveQuest>> read_active_quest(PacketReader& reader) {
-    VOSK_TRY(const auto quest_id, reader.read_u16());
-    VOSK_TRY(const auto expire_time, reader.read_u32());
-    ActiveQuest quest(quest_id, expire_time == 0 ? std::nullopt : std::optional(vosk_data::WorldTicks(expire_time)));
-    for (auto& variable : quest.variables) {
-        VOSK_TRY(variable, reader.read_u16());
-    }
-    VOSK_TRY(quest.switches, reader.read_u32());
-    for (auto& item : quest.items) {
-        VOSK_CHECK(wire::item_full.read(reader, item));
-    }
-    if (quest_id == 0) {
-        return std::optional<ActiveQuest>();
-    }
-    return quest;
-}
-
-PacketEncodeResult write_active_quest(PacketWriter& writer, const std::optional<ActiveQuest>& quest) {
-    if (!quest) {
-        write_zeros(writer, 2 + 4 + 10 * 2 + 4 + vosk_game_common::active_quest_item_count * 6);
-        return {};
-    }
-    if (!wire::narrow<std::uint16_t>.write(writer, quest->quest_id)) {
-        return std::unexpected(out_of_bounds("ActiveQuest.quest_id"));
-    }
-    if (!wire::narrow<std::uint32_t>.write(writer, quest->expire_time ? quest->expire_time->get() : 0)) {
-        return std::unexpected(out_of_bounds("ActiveQuest.expire_time"));
-    }
-    for (const auto variable : quest->variables) {
-        writer.write_u16(variable);
-    }
-    writer.write_u32(quest->switches);
-    for (const auto& item : quest->items) {
-        VOSK_CHECK(wire::item_full.write(writer, item));
-    }
-    return {};
 }
 
 } // namespace
@@ -98,16 +54,25 @@ void PacketServerSelectCharacter::SkillPages::write(PacketWriter& writer,
     }
 }
 
-PacketResult<void> PacketServerCharacterQuestData::ActiveQuestSlot::read(PacketReader& reader,
-                                                                         std::optional<ActiveQuest>& quest) const {
-    VOSK_TRY(quest, read_active_quest(reader));
-    return {};
+bool PacketServerCharacterQuestData::decode_quest(const ActiveQuestWords& words, std::optional<ActiveQuest>& quest) {
+    quest.reset();
+    if (words.quest_id != 0) {
+        quest.emplace(words.quest_id,
+                      words.expire_time == 0 ? std::nullopt : std::optional(vosk_data::WorldTicks(words.expire_time)));
+        quest->variables = words.variables;
+        quest->switches = words.switches;
+        quest->items = words.items;
+    }
+    return true;
 }
 
-PacketEncodeResult
-PacketServerCharacterQuestData::ActiveQuestSlot::write(PacketWriter& writer,
-                                                       const std::optional<ActiveQuest>& quest) const {
-    return write_active_quest(writer, quest);
+PacketServerCharacterQuestData::ActiveQuestWords
+PacketServerCharacterQuestData::encode_quest(const std::optional<ActiveQuest>& quest) {
+    if (!quest) {
+        return {};
+    }
+    return {quest->quest_id, quest->expire_time ? quest->expire_time->get() : 0, quest->variables, quest->switches,
+            quest->items};
 }
 
 } // namespace vosk_network_zarn

@@ -141,12 +141,26 @@ struct PacketServerCharacterQuestData {
 
     vosk_game_common::QuestState quest_state;
 
-    // Hand-written: a quest id of 0 empties the slot although all its fields are read, and an empty
-    // slot is written as zeros.
-    struct ActiveQuestSlot {
-        PacketResult<void> read(PacketReader& reader, std::optional<vosk_game_common::ActiveQuest>& quest) const;
-        PacketEncodeResult write(PacketWriter& writer, const std::optional<vosk_game_common::ActiveQuest>& quest) const;
+    // An active quest slot: a quest id of 0 empties it although all its fields are read, and an
+    // empty slot is written as zeros.
+    struct ActiveQuestWords {
+        std::size_t quest_id = 0;
+        std::uint64_t expire_time = 0;
+        std::array<std::uint16_t, 10> variables{};
+        std::uint32_t switches = 0;
+        std::array<std::optional<vosk_game_common::Item>, vosk_game_common::active_quest_item_count> items{};
+        static void fields(auto& io, auto& r) {
+            io("", r.quest_id, wire::refused_as("ActiveQuest.quest_id", wire::narrow<std::uint16_t>));
+            io("", r.expire_time, wire::refused_as("ActiveQuest.expire_time", wire::narrow<std::uint32_t>));
+            io("", r.variables, wire::array(wire::u16));
+            io("", r.switches, wire::u32);
+            io("", r.items, wire::array(wire::item_full));
+        }
     };
+    static bool decode_quest(const ActiveQuestWords& words, std::optional<vosk_game_common::ActiveQuest>& quest);
+    static ActiveQuestWords encode_quest(const std::optional<vosk_game_common::ActiveQuest>& quest);
+    using ActiveQuestSlot =
+        wire::Converted<ActiveQuestWords, std::optional<vosk_game_common::ActiveQuest>, decode_quest, encode_quest>;
     static void fields(auto& io, auto& r) {
         auto& state = r.quest_state;
         for (auto& variable : state.episode_variables) {

@@ -513,6 +513,30 @@ struct Converted : Split<Converted<Wire, T, decode, encode>> {
     }
 };
 
+// Codec C, whose write returns false for a value its field cannot carry, refusing with `field` as
+// the name: for a part whose errors keep their own names.
+template <class C>
+struct NamedRefusal {
+    const char* field;
+    C codec;
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        return codec.read(reader, value);
+    }
+    template <class T>
+    PacketEncodeResult write(PacketWriter& writer, const T& value) const {
+        if (!codec.write(writer, value)) {
+            return std::unexpected(out_of_bounds(field));
+        }
+        return {};
+    }
+};
+
+template <class C>
+constexpr NamedRefusal<C> refused_as(const char* field, C codec) {
+    return NamedRefusal<C>{field, codec};
+}
+
 // A fixed-size array, each element in codec C.
 template <class C>
 struct Array {
