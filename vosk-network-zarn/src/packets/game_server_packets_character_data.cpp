@@ -17,42 +17,32 @@ const vosk_game_common::SkillPage* find_page(const vosk_game_common::SkillList& 
 
 } // namespace
 
-PacketResult<vosk_game_common::SkillPage> read_skill_page(PacketReader& reader, std::size_t page_type) {
-    vosk_game_common::SkillPage page(page_type, skill_page_slot_count);
-    for (auto& slot : page.skills) {
-        VOSK_TRY(const auto id, reader.read_u16());
-        slot = SkillId::make(id);
+bool decode_skill_pages(const SkillPageWords& words, vosk_game_common::SkillList& list) {
+    list.pages.clear();
+    for (std::size_t page_type = 0; page_type < character_skill_page_count; ++page_type) {
+        auto& page = list.pages.emplace_back(page_type, skill_page_slot_count);
+        for (std::size_t i = 0; i < skill_page_slot_count; ++i) {
+            page.skills[i] = SkillId::make(words.ids[page_type][i]);
+        }
     }
-    return page;
+    return true;
 }
 
-void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* page) {
-    for (std::size_t i = 0; i < skill_page_slot_count; ++i) {
-        const bool present = page != nullptr && i < page->skills.size();
-        writer.write_u16(present ? page->skills[i].raw() : std::uint16_t{0});
+SkillPageWords encode_skill_pages(const vosk_game_common::SkillList& list) {
+    SkillPageWords words;
+    for (std::size_t page_type = 0; page_type < character_skill_page_count; ++page_type) {
+        if (const auto* page = find_page(list, page_type)) {
+            for (std::size_t i = 0; i < skill_page_slot_count && i < page->skills.size(); ++i) {
+                words.ids[page_type][i] = page->skills[i].raw();
+            }
+        }
     }
+    return words;
 }
 
 VOSK_CHECKED_RECORD_CODEC(PacketServerSelectCharacter)
 VOSK_CHECKED_RECORD_CODEC(PacketServerCharacterInventory)
 VOSK_CHECKED_RECORD_CODEC(PacketServerCharacterQuestData)
-
-PacketResult<void> PacketServerSelectCharacter::SkillPages::read(PacketReader& reader,
-                                                                 vosk_game_common::SkillList& list) const {
-    list.pages.reserve(character_skill_page_count);
-    for (std::size_t page = 0; page < character_skill_page_count; ++page) {
-        VOSK_TRY(auto skill_page, read_skill_page(reader, page));
-        list.pages.push_back(std::move(skill_page));
-    }
-    return {};
-}
-
-void PacketServerSelectCharacter::SkillPages::write(PacketWriter& writer,
-                                                    const vosk_game_common::SkillList& list) const {
-    for (std::size_t page = 0; page < character_skill_page_count; ++page) {
-        write_skill_page(writer, find_page(list, page));
-    }
-}
 
 bool PacketServerCharacterQuestData::decode_quest(const ActiveQuestWords& words, std::optional<ActiveQuest>& quest) {
     quest.reset();
