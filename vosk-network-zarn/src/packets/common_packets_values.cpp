@@ -29,7 +29,7 @@ PacketResult<void> EntityId::read(PacketReader& reader, ClientEntityId& id) cons
 }
 
 void EntityId::write(PacketWriter& writer, ClientEntityId id) const {
-    writer.write_u16(wire_id(id));
+    u16.write(writer, wire_id(id));
 }
 
 PacketResult<void> OptionEntityId::read(PacketReader& reader, std::optional<ClientEntityId>& id) const {
@@ -39,7 +39,7 @@ PacketResult<void> OptionEntityId::read(PacketReader& reader, std::optional<Clie
 }
 
 void OptionEntityId::write(PacketWriter& writer, std::optional<ClientEntityId> id) const {
-    writer.write_u16(id ? wire_id(*id) : std::uint16_t{0});
+    u16.write(writer, id ? wire_id(*id) : std::uint16_t{0});
 }
 
 bool decode_clan_mark(const ClanMarkWords& words, ClanMark& mark) {

@@ -89,7 +89,7 @@ struct DamageWordOf {
     }
     template <class R>
     void write(PacketWriter& writer, const R& r) const {
-        writer.write_u16(word(r.damage, r.is_killed, r.is_immediate));
+        u16.write(writer, word(r.damage, r.is_killed, r.is_immediate));
     }
     static vosk_game_common::Damage damage(std::uint16_t word) noexcept;
     static std::uint16_t word(const vosk_game_common::Damage& damage, bool is_killed, bool is_immediate) noexcept;

@@ -37,43 +37,55 @@ using vosk_network_common::PacketReader;
 using vosk_network_common::PacketResult;
 using vosk_network_common::PacketWriter;
 
-// The cursor's reader and the builder's writer of a little-endian W.
+// The cursor's reader of a little-endian W.
 template <class W>
-constexpr auto scalar_access() {
+constexpr auto scalar_reader() {
     if constexpr (std::is_same_v<W, std::uint8_t>) {
-        return std::pair(&PacketReader::read_u8, &PacketWriter::write_u8);
+        return &PacketReader::read_u8;
     } else if constexpr (std::is_same_v<W, std::int8_t>) {
-        return std::pair(&PacketReader::read_i8, &PacketWriter::write_i8);
+        return &PacketReader::read_i8;
     } else if constexpr (std::is_same_v<W, std::uint16_t>) {
-        return std::pair(&PacketReader::read_u16, &PacketWriter::write_u16);
+        return &PacketReader::read_u16;
     } else if constexpr (std::is_same_v<W, std::int16_t>) {
-        return std::pair(&PacketReader::read_i16, &PacketWriter::write_i16);
+        return &PacketReader::read_i16;
     } else if constexpr (std::is_same_v<W, std::uint32_t>) {
-        return std::pair(&PacketReader::read_u32, &PacketWriter::write_u32);
+        return &PacketReader::read_u32;
     } else if constexpr (std::is_same_v<W, std::int32_t>) {
-        return std::pair(&PacketReader::read_i32, &PacketWriter::write_i32);
+        return &PacketReader::read_i32;
     } else if constexpr (std::is_same_v<W, std::uint64_t>) {
-        return std::pair(&PacketReader::read_u64, &PacketWriter::write_u64);
+        return &PacketReader::read_u64;
     } else if constexpr (std::is_same_v<W, std::int64_t>) {
-        return std::pair(&PacketReader::read_i64, &PacketWriter::write_i64);
+        return &PacketReader::read_i64;
     } else {
         static_assert(std::is_same_v<W, float>);
-        return std::pair(&PacketReader::read_f32, &PacketWriter::write_f32);
+        return &PacketReader::read_f32;
     }
 }
+
+// The builder's write of one little-endian number, out of line: each field's write is one call,
+// not a payload insertion inlined into every record's writer.
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint8_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int8_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint16_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int16_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint32_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int32_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint64_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int64_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, float value);
 
 // A little-endian number stored as the field's own type.
 template <class W>
 struct Scalar {
     PacketResult<void> read(PacketReader& reader, W& value) const {
-        const auto read_value = (reader.*scalar_access<W>().first)();
+        const auto read_value = (reader.*scalar_reader<W>())();
         if (!read_value) {
             return std::unexpected(read_value.error());
         }
         value = *read_value;
         return {};
     }
-    void write(PacketWriter& writer, W value) const { (writer.*scalar_access<W>().second)(value); }
+    void write(PacketWriter& writer, W value) const { write_number(writer, value); }
 };
 
 inline constexpr Scalar<std::uint8_t> u8{};
