@@ -94,8 +94,8 @@ PacketResult<std::uint64_t> read_u48(PacketReader& reader) {
 }
 
 void write_u48(PacketWriter& writer, std::uint64_t value) {
-    writer.write_u16(static_cast<std::uint16_t>(value));
-    writer.write_u32(static_cast<std::uint32_t>(value >> 16));
+    wire::u16.write(writer, static_cast<std::uint16_t>(value));
+    wire::u32.write(writer, static_cast<std::uint32_t>(value >> 16));
 }
 
 std::optional<vosk_data::ItemReference> reference(std::uint64_t word) noexcept {
@@ -174,11 +174,11 @@ PacketEncodeResult write_word(PacketWriter& writer, const PackedForm<T>& form, c
 }
 
 void write_u32_word(PacketWriter& writer, std::uint64_t word) {
-    writer.write_u32(static_cast<std::uint32_t>(word));
+    wire::u32.write(writer, static_cast<std::uint32_t>(word));
 }
 
 void write_u16_word(PacketWriter& writer, std::uint64_t word) {
-    writer.write_u16(static_cast<std::uint16_t>(word));
+    wire::u16.write(writer, static_cast<std::uint16_t>(word));
 }
 
 constexpr PackedForm<EquipmentItem> equipment_full_form{"PacketEquipmentItemFull", &equipment_full_bits, true,

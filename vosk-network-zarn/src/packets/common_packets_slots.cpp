@@ -169,7 +169,7 @@ PacketResult<void> VehiclePartIndexU16::read(PacketReader& reader, vosk_data::Ve
 }
 
 void VehiclePartIndexU16::write(PacketWriter& writer, vosk_data::VehiclePartIndex index) const {
-    writer.write_u16(static_cast<std::uint16_t>(position(index)));
+    wire::u16.write(writer, static_cast<std::uint16_t>(position(index)));
 }
 
 PacketResult<void> SkillSlotU8::read(PacketReader& reader, vosk_game_common::SkillSlot& slot) const {
@@ -179,7 +179,7 @@ PacketResult<void> SkillSlotU8::read(PacketReader& reader, vosk_game_common::Ski
 }
 
 void SkillSlotU8::write(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) const {
-    writer.write_u8(static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
+    wire::u8.write(writer, static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
 }
 
 PacketResult<void> HotbarSlotU16::read(PacketReader& reader, std::optional<HotbarSlot>& slot) const {
@@ -190,14 +190,14 @@ PacketResult<void> HotbarSlotU16::read(PacketReader& reader, std::optional<Hotba
 
 PacketEncodeResult HotbarSlotU16::write(PacketWriter& writer, const std::optional<HotbarSlot>& slot) const {
     if (!slot) {
-        writer.write_u16(0);
+        wire::u16.write(writer, 0);
         return {};
     }
     const auto [type, index] = hotbar_fields(*slot);
     if (index > hotbar_index_limit) {
         return std::unexpected(out_of_bounds("PacketHotbarSlot.index"));
     }
-    writer.write_u16(static_cast<std::uint16_t>(type | index << 5));
+    wire::u16.write(writer, static_cast<std::uint16_t>(type | index << 5));
     return {};
 }
 

@@ -77,7 +77,7 @@ void StatusEffectsFlagsU32::write(PacketWriter& writer, const vosk_game_common::
             mask |= std::uint32_t{1} << flag.bit;
         }
     }
-    writer.write_u32(mask);
+    wire::u32.write(writer, mask);
 }
 
 } // namespace vosk_network_zarn::wire

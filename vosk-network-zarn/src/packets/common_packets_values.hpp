@@ -109,8 +109,8 @@ struct PartyRulesOf {
     }
     template <class R>
     void write(PacketWriter& writer, const R& r) const {
-        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(r.item_sharing) << 7 |
-                                                  static_cast<unsigned>(r.xp_sharing)));
+        wire::u8.write(writer, static_cast<std::uint8_t>(static_cast<unsigned>(r.item_sharing) << 7 |
+                                                         static_cast<unsigned>(r.xp_sharing)));
     }
 };
 inline constexpr PartyRulesOf party_rules_of{};

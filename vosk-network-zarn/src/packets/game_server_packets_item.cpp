@@ -78,7 +78,7 @@ PacketEncodeResult PacketServerUpdateAmmo::Bits::write(vosk_network_common::Pack
     if (item_number > ammo_item_number_limit) {
         return std::unexpected(out_of_bounds("PacketEquipmentAmmoPart.item_number"));
     }
-    writer.write_u16(static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | item_number << 5));
+    wire::u16.write(writer, static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | item_number << 5));
     return {};
 }
 

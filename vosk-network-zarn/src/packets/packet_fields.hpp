@@ -185,7 +185,7 @@ struct RangedU8 {
     }
     template <class E>
     void write(PacketWriter& writer, E value) const {
-        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(value) + bias));
+        wire::u8.write(writer, static_cast<std::uint8_t>(static_cast<unsigned>(value) + bias));
     }
 };
 
@@ -230,7 +230,7 @@ struct MappedU8 {
     template <class E>
     void write(PacketWriter& writer, E value) const {
         constexpr std::uint8_t table[] = {codes...};
-        writer.write_u8(table[static_cast<std::size_t>(value)]);
+        wire::u8.write(writer, table[static_cast<std::size_t>(value)]);
     }
 };
 
@@ -271,7 +271,7 @@ struct FlagU16 {
         value = (word & bit) != 0;
         return {};
     }
-    void write(PacketWriter& writer, bool value) const { writer.write_u16(value ? bit : std::uint16_t{0}); }
+    void write(PacketWriter& writer, bool value) const { wire::u16.write(writer, value ? bit : std::uint16_t{0}); }
 };
 
 template <std::uint16_t bit>
@@ -287,7 +287,7 @@ struct IdU16 {
     }
     template <class Id>
     void write(PacketWriter& writer, const Id& value) const {
-        writer.write_u16(static_cast<std::uint16_t>(value.get()));
+        wire::u16.write(writer, static_cast<std::uint16_t>(value.get()));
     }
 };
 inline constexpr IdU16 id_u16{};
@@ -412,8 +412,8 @@ struct XyF32 {
     }
     template <class V>
     void write(PacketWriter& writer, const V& position) const {
-        writer.write_f32(position.x);
-        writer.write_f32(position.y);
+        wire::f32.write(writer, position.x);
+        wire::f32.write(writer, position.y);
     }
 };
 inline constexpr XyF32 xy_f32{};
@@ -430,7 +430,7 @@ struct XyF32ZI16 {
     template <class V>
     void write(PacketWriter& writer, const V& position) const {
         xy_f32.write(writer, position);
-        writer.write_i16(vosk_core::saturating_cast<std::int16_t>(position.z));
+        wire::i16.write(writer, vosk_core::saturating_cast<std::int16_t>(position.z));
     }
 };
 inline constexpr XyF32ZI16 xy_f32_z_i16{};
