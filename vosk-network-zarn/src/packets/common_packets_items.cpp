@@ -2,7 +2,6 @@
 
 #include <array>
 #include <limits>
-#include <type_traits>
 #include <variant>
 
 #include "vosk-data-zarn/src/data_decoder.hpp"
@@ -29,6 +28,62 @@ std::uint64_t kind_code(ItemType item_type) noexcept {
     return static_cast<std::uint64_t>(item_type) + 1;
 }
 
+// The fields of a bit-packed form, each described once by `bits(name, member, first, width)` and
+// run by the two visitors below.
+struct BitReader {
+    std::uint64_t word;
+    template <class T>
+    void operator()(const char*, T& value, unsigned first, unsigned width) const {
+        value = static_cast<T>(bits(word, first, width));
+    }
+};
+
+// Packs the fields into `word`; the first value wider than its field is `refused`.
+struct BitWriter {
+    std::uint64_t word = 0;
+    const char* refused = nullptr;
+    template <class T>
+    void operator()(const char* name, const T& value, unsigned first, unsigned width) {
+        const auto raw = static_cast<std::uint64_t>(value);
+        if (raw >> width != 0) {
+            refused = refused != nullptr ? refused : name;
+        }
+        word |= raw << first;
+    }
+};
+
+template <class Bits, class E>
+void equipment_full_bits(Bits& bits, E& item) {
+    bits("item_number", item.item.item_number, 5, 10);
+    bits("is_crafted", item.is_crafted, 15, 1);
+    bits("gem", item.gem, 16, 9);
+    bits("durability", item.durability, 25, 7);
+    bits("life", item.life, 32, 10);
+    bits("has_socket", item.has_socket, 42, 1);
+    bits("is_appraised", item.is_appraised, 43, 1);
+    bits("grade", item.grade, 44, 4);
+}
+
+template <class Bits, class E>
+void equipment_part_bits(Bits& bits, E& item) {
+    bits("item_number", item.item.item_number, 0, 10);
+    bits("gem", item.gem, 10, 9);
+    bits("has_socket", item.has_socket, 19, 1);
+    bits("grade", item.grade, 20, 4);
+}
+
+// The ammunition part: the stackable form's low 16 bits.
+template <class Bits, class S>
+void ammo_bits(Bits& bits, S& item) {
+    bits("item_number", item.item.item_number, 5, 10);
+}
+
+template <class Bits, class S>
+void stackable_bits(Bits& bits, S& item) {
+    ammo_bits(bits, item);
+    bits("quantity", item.quantity, 16, 32);
+}
+
 PacketResult<std::uint64_t> read_u48(PacketReader& reader) {
     VOSK_TRY(const auto bytes, reader.read_fixed_length_bytes(6));
     std::uint64_t value = 0;
@@ -39,8 +94,8 @@ PacketResult<std::uint64_t> read_u48(PacketReader& reader) {
 }
 
 void write_u48(PacketWriter& writer, std::uint64_t value) {
-    writer.write_u16(static_cast<std::uint16_t>(value));
-    writer.write_u32(static_cast<std::uint32_t>(value >> 16));
+    wire::u16.write(writer, static_cast<std::uint16_t>(value));
+    wire::u32.write(writer, static_cast<std::uint32_t>(value >> 16));
 }
 
 std::optional<vosk_data::ItemReference> reference(std::uint64_t word) noexcept {
@@ -52,14 +107,10 @@ std::optional<EquipmentItem> decode_equipment_full(std::uint64_t word) noexcept 
     if (!item || is_stackable_item_type(item->item_type)) {
         return std::nullopt;
     }
-    return EquipmentItem{.item = *item,
-                         .gem = static_cast<std::uint16_t>(bits(word, 16, 9)),
-                         .durability = static_cast<std::uint8_t>(bits(word, 25, 7)),
-                         .life = static_cast<std::uint16_t>(bits(word, 32, 10)),
-                         .grade = static_cast<std::uint8_t>(bits(word, 44, 4)),
-                         .is_crafted = bits(word, 15, 1) != 0,
-                         .has_socket = bits(word, 42, 1) != 0,
-                         .is_appraised = bits(word, 43, 1) != 0};
+    EquipmentItem equipment{.item = *item};
+    BitReader reader{word};
+    equipment_full_bits(reader, equipment);
+    return equipment;
 }
 
 std::optional<StackableItem> decode_stackable_full(std::uint64_t word) noexcept {
@@ -89,10 +140,53 @@ std::optional<Item> decode_item_full(std::uint64_t word) noexcept {
 }
 
 template <class T>
-PacketResult<std::optional<T>> read_word(PacketReader& reader, std::optional<T> (*decode)(std::uint64_t) noexcept) {
+PacketResult<void> read_word(PacketReader& reader, std::optional<T>& item,
+                             std::optional<T> (*decode)(std::uint64_t) noexcept) {
     VOSK_TRY(const auto word, read_u48(reader));
-    return decode(word);
+    item = decode(word);
+    return {};
 }
+
+// How a bit-packed form is written: its name in refusals, its fields, whether its kind code is in
+// the low 5 bits, and how many bytes the word takes.
+template <class T>
+struct PackedForm {
+    const char* name;
+    void (*describe)(BitWriter&, const T&);
+    bool with_kind;
+    void (*write)(PacketWriter&, std::uint64_t);
+};
+
+// Writes the word of `item`, or 0 for none; a field that does not fit is refused, naming it.
+template <class T>
+PacketEncodeResult write_word(PacketWriter& writer, const PackedForm<T>& form, const std::optional<T>& item) {
+    if (!item) {
+        form.write(writer, 0);
+        return {};
+    }
+    BitWriter bits_writer{form.with_kind ? kind_code(item->item.item_type) : 0};
+    form.describe(bits_writer, *item);
+    if (bits_writer.refused != nullptr) {
+        return std::unexpected(out_of_bounds(fmt::format("{}.{}", form.name, bits_writer.refused)));
+    }
+    form.write(writer, bits_writer.word);
+    return {};
+}
+
+void write_u32_word(PacketWriter& writer, std::uint64_t word) {
+    wire::u32.write(writer, static_cast<std::uint32_t>(word));
+}
+
+void write_u16_word(PacketWriter& writer, std::uint64_t word) {
+    wire::u16.write(writer, static_cast<std::uint16_t>(word));
+}
+
+constexpr PackedForm<EquipmentItem> equipment_full_form{"PacketEquipmentItemFull", &equipment_full_bits, true,
+                                                        &write_u48};
+constexpr PackedForm<StackableItem> stackable_full_form{"PacketStackableItemFull", &stackable_bits, true, &write_u48};
+constexpr PackedForm<StackableItem> ammo_part_form{"PacketEquipmentAmmoPart", &ammo_bits, true, &write_u16_word};
+constexpr PackedForm<EquipmentItem> equipment_part_form{"PacketEquipmentItemPart", &equipment_part_bits, false,
+                                                        &write_u32_word};
 
 } // namespace
 
@@ -101,149 +195,89 @@ bool is_stackable_item_type(ItemType item_type) noexcept {
            item_type == ItemType::Quest;
 }
 
-PacketResult<std::optional<EquipmentItem>> read_equipment_item_full(PacketReader& reader) {
-    return read_word(reader, &decode_equipment_full);
-}
-
-PacketEncodeResult write_equipment_item_full(PacketWriter& writer, const std::optional<EquipmentItem>& item) {
-    if (!item) {
-        write_u48(writer, 0);
-        return {};
-    }
-    if (item->item.item_number > 1023) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemFull.item_number"));
-    }
-    if (item->gem > 511) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemFull.gem"));
-    }
-    if (item->durability > 127) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemFull.durability"));
-    }
-    if (item->life > 1023) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemFull.life"));
-    }
-    if (item->grade > 15) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemFull.grade"));
-    }
-    const std::uint64_t word = kind_code(item->item.item_type) | std::uint64_t{item->item.item_number} << 5 |
-                               std::uint64_t{item->is_crafted} << 15 | std::uint64_t{item->gem} << 16 |
-                               std::uint64_t{item->durability} << 25 | std::uint64_t{item->life} << 32 |
-                               std::uint64_t{item->has_socket} << 42 | std::uint64_t{item->is_appraised} << 43 |
-                               std::uint64_t{item->grade} << 44;
-    write_u48(writer, word);
-    return {};
-}
-
-PacketResult<std::optional<StackableItem>> read_stackable_item_full(PacketReader& reader) {
-    return read_word(reader, &decode_stackable_full);
-}
-
-PacketEncodeResult write_stackable_item_full(PacketWriter& writer, const std::optional<StackableItem>& item) {
-    if (!item) {
-        write_u48(writer, 0);
-        return {};
-    }
-    if (item->item.item_number > 1023) {
-        return std::unexpected(out_of_bounds("PacketStackableItemFull.item_number"));
-    }
-    writer.write_u16(static_cast<std::uint16_t>(item->item.item_number * 32 + kind_code(item->item.item_type)));
-    writer.write_u32(item->quantity);
-    return {};
-}
-
 std::optional<Item> decode_item_full_bytes(PacketBytes bytes) noexcept {
     PacketReader reader(bytes);
     const auto word = read_u48(reader);
     return word ? decode_item_full(*word) : std::nullopt;
 }
 
-PacketResult<std::optional<Item>> read_item_full(PacketReader& reader) {
-    return read_word(reader, &decode_item_full);
+namespace wire {
+
+PacketResult<void> EquipmentItemFull::read(PacketReader& reader, std::optional<EquipmentItem>& item) const {
+    return read_word(reader, item, &decode_equipment_full);
 }
 
-PacketEncodeResult write_item_full(PacketWriter& writer, const std::optional<Item>& item) {
+PacketEncodeResult EquipmentItemFull::write(PacketWriter& writer, const std::optional<EquipmentItem>& item) const {
+    return write_word(writer, equipment_full_form, item);
+}
+
+PacketResult<void> StackableItemFull::read(PacketReader& reader, std::optional<StackableItem>& item) const {
+    return read_word(reader, item, &decode_stackable_full);
+}
+
+PacketEncodeResult StackableItemFull::write(PacketWriter& writer, const std::optional<StackableItem>& item) const {
+    return write_word(writer, stackable_full_form, item);
+}
+
+PacketResult<void> ItemFull::read(PacketReader& reader, std::optional<Item>& item) const {
+    return read_word(reader, item, &decode_item_full);
+}
+
+PacketEncodeResult ItemFull::write(PacketWriter& writer, const std::optional<Item>& item) const {
     if (!item) {
         write_u48(writer, 0);
         return {};
     }
     if (const auto* stackable = std::get_if<StackableItem>(&item->value)) {
-        return write_stackable_item_full(writer, *stackable);
+        return stackable_item_full.write(writer, *stackable);
     }
-    return write_equipment_item_full(writer, std::get<EquipmentItem>(item->value));
+    return equipment_item_full.write(writer, std::get<EquipmentItem>(item->value));
 }
 
-PacketResult<std::optional<vosk_game_common::DroppedItem>> read_item_or_money_full(PacketReader& reader) {
-    VOSK_TRY(const auto word, read_u48(reader));
-    if (bits(word, 0, 5) == money_kind_code) {
-        const auto amount = bits(word, 16, 32);
-        if (amount == 0) {
-            return std::optional<vosk_game_common::DroppedItem>();
-        }
-        return vosk_game_common::DroppedItem{vosk_game_common::Money{static_cast<std::int64_t>(amount)}};
+PacketResult<void> RequiredItemFull::read(PacketReader& reader, Item& item) const {
+    std::optional<Item> read;
+    VOSK_CHECK(item_full.read(reader, read));
+    if (!read) {
+        return std::unexpected(PacketError::InvalidPacket);
     }
-    const auto item = decode_item_full(word);
-    return item ? std::optional(vosk_game_common::DroppedItem{*item}) : std::nullopt;
-}
-
-void write_item_full_money(PacketWriter& writer, vosk_game_common::Money money) {
-    writer.write_u16(static_cast<std::uint16_t>(money_kind_code));
-    writer.write_u32(static_cast<std::uint32_t>(money.value));
-}
-
-PacketResult<std::optional<EquipmentItem>> read_equipment_item_part(PacketReader& reader, ItemType item_type) {
-    VOSK_TRY(const auto word, reader.read_u32());
-    const auto number = bits(word, 0, 10);
-    if (number == 0 || is_stackable_item_type(item_type)) {
-        return std::optional<EquipmentItem>();
-    }
-    return EquipmentItem{.item = {item_type, number},
-                         .gem = static_cast<std::uint16_t>(bits(word, 10, 9)),
-                         .durability = 0,
-                         .life = part_life,
-                         .grade = static_cast<std::uint8_t>(bits(word, 20, 4)),
-                         .is_crafted = false,
-                         .has_socket = bits(word, 19, 1) != 0,
-                         .is_appraised = false};
-}
-
-PacketEncodeResult write_equipment_item_part(PacketWriter& writer, const std::optional<EquipmentItem>& item) {
-    if (!item) {
-        writer.write_u32(0);
-        return {};
-    }
-    if (item->item.item_number > 1023) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemPart.item_number"));
-    }
-    if (item->gem > 511) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemPart.gem"));
-    }
-    if (item->grade > 15) {
-        return std::unexpected(out_of_bounds("PacketEquipmentItemPart.grade"));
-    }
-    writer.write_u32(static_cast<std::uint32_t>(item->item.item_number | std::size_t{item->gem} << 10 |
-                                                std::size_t{item->has_socket} << 19 | std::size_t{item->grade} << 20));
+    item = std::move(*read);
     return {};
 }
 
-PacketResult<std::optional<StackableItem>> read_equipment_ammo_part(PacketReader& reader) {
+PacketEncodeResult RequiredItemFull::write(PacketWriter& writer, const Item& item) const {
+    return item_full.write(writer, item);
+}
+
+PacketResult<void> EquipmentAmmoPart::read(PacketReader& reader, std::optional<StackableItem>& item) const {
     VOSK_TRY(const auto word, reader.read_u16());
-    const auto item = reference(word);
-    if (!item || !is_stackable_item_type(item->item_type)) {
-        return std::optional<StackableItem>();
+    const auto reference_read = reference(word);
+    item.reset();
+    if (reference_read && is_stackable_item_type(reference_read->item_type)) {
+        item = StackableItem{*reference_read, vosk_game_common::max_stack_quantity};
     }
-    return StackableItem{*item, vosk_game_common::max_stack_quantity};
+    return {};
 }
 
-PacketEncodeResult write_equipment_ammo_part(PacketWriter& writer, const std::optional<StackableItem>& item) {
-    if (!item) {
-        writer.write_u16(0);
+PacketEncodeResult EquipmentAmmoPart::write(PacketWriter& writer, const std::optional<StackableItem>& item) const {
+    return write_word(writer, ammo_part_form, item);
+}
+
+PacketResult<void> EquipmentItemPart::read(PacketReader& reader, std::optional<EquipmentItem>& item) const {
+    VOSK_TRY(const auto word, reader.read_u32());
+    item.reset();
+    if (bits(word, 0, 10) == 0 || is_stackable_item_type(item_type)) {
         return {};
     }
-    if (item->item.item_number > 1023) {
-        return std::unexpected(out_of_bounds("PacketEquipmentAmmoPart.item_number"));
-    }
-    writer.write_u16(static_cast<std::uint16_t>(item->item.item_number * 32 + kind_code(item->item.item_type)));
+    EquipmentItem part{
+        .item = {item_type, 0}, .durability = 0, .life = part_life, .is_crafted = false, .is_appraised = false};
+    BitReader bits_reader{word};
+    equipment_part_bits(bits_reader, part);
+    item = part;
     return {};
+}
+
+PacketEncodeResult EquipmentItemPart::write(PacketWriter& writer, const std::optional<EquipmentItem>& item) const {
+    return write_word(writer, equipment_part_form, item);
 }
 
 namespace {
@@ -266,42 +300,39 @@ constexpr std::array<VisiblePart, 8> visible_parts = {{
 
 } // namespace
 
-PacketResult<vosk_game_common::Equipment> read_equipment_visible_part(PacketReader& reader) {
-    vosk_game_common::Equipment equipment;
+PacketResult<void> EquipmentVisiblePart::read(PacketReader& reader, vosk_game_common::Equipment& equipment) const {
+    equipment = {};
     for (const auto& part : visible_parts) {
-        VOSK_TRY(equipment.equipped_items[static_cast<std::size_t>(part.index)],
-                 read_equipment_item_part(reader, part.item_type));
-    }
-    return equipment;
-}
-
-PacketEncodeResult write_equipment_visible_part(PacketWriter& writer, const vosk_game_common::Equipment& equipment) {
-    for (const auto& part : visible_parts) {
-        VOSK_CHECK(write_equipment_item_part(writer, equipment.equipped_items[static_cast<std::size_t>(part.index)]));
+        VOSK_CHECK(EquipmentItemPart{part.item_type}.read(
+            reader, equipment.equipped_items[static_cast<std::size_t>(part.index)]));
     }
     return {};
 }
 
-PacketResult<Item> read_required_item_full(PacketReader& reader) {
-    VOSK_TRY(auto item, read_item_full(reader));
-    if (!item) {
-        return std::unexpected(PacketError::InvalidPacket);
+PacketEncodeResult EquipmentVisiblePart::write(PacketWriter& writer,
+                                               const vosk_game_common::Equipment& equipment) const {
+    for (const auto& part : visible_parts) {
+        VOSK_CHECK(EquipmentItemPart{part.item_type}.write(
+            writer, equipment.equipped_items[static_cast<std::size_t>(part.index)]));
     }
-    return std::move(*item);
+    return {};
 }
-
-PacketEncodeResult write_required_item_full(PacketWriter& writer, const Item& item) {
-    return write_item_full(writer, item);
-}
-
-namespace wire {
 
 PacketResult<void> DroppedItemFull::read(PacketReader& reader, vosk_game_common::DroppedItem& item) const {
-    VOSK_TRY(auto dropped, read_item_or_money_full(reader));
-    if (!dropped) {
+    VOSK_TRY(const auto word, read_u48(reader));
+    if (bits(word, 0, 5) == money_kind_code) {
+        const auto amount = bits(word, 16, 32);
+        if (amount == 0) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
+        item = vosk_game_common::DroppedItem{vosk_game_common::Money{static_cast<std::int64_t>(amount)}};
+        return {};
+    }
+    auto decoded = decode_item_full(word);
+    if (!decoded) {
         return std::unexpected(PacketError::InvalidPacket);
     }
-    item = std::move(*dropped);
+    item = vosk_game_common::DroppedItem{std::move(*decoded)};
     return {};
 }
 
@@ -312,10 +343,10 @@ bool DroppedItemFull::fits(const vosk_game_common::DroppedItem& item) const noex
 
 PacketEncodeResult DroppedItemFull::write(PacketWriter& writer, const vosk_game_common::DroppedItem& item) const {
     if (const auto* money = std::get_if<vosk_game_common::Money>(&item.value)) {
-        write_item_full_money(writer, *money);
+        write_u48(writer, money_kind_code | static_cast<std::uint64_t>(static_cast<std::uint32_t>(money->value)) << 16);
         return {};
     }
-    return write_item_full(writer, std::get<Item>(item.value));
+    return item_full.write(writer, std::get<Item>(item.value));
 }
 
 } // namespace wire

@@ -26,36 +26,6 @@ std::size_t position(E value) noexcept {
     return static_cast<std::size_t>(value);
 }
 
-PacketResult<ItemSlot> required_slot(PacketResult<std::size_t> code) {
-    if (!code) {
-        return std::unexpected(code.error());
-    }
-    const auto slot = decode_item_slot(*code);
-    if (!slot) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return *slot;
-}
-
-PacketResult<vosk_data::EquipmentIndex> equipment_index(PacketResult<std::size_t> code) {
-    if (!code) {
-        return std::unexpected(code.error());
-    }
-    const auto index = vosk_data_zarn::decode_equipment_index(*code);
-    if (!index) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return *index;
-}
-
-template <class T>
-PacketResult<std::size_t> widen(PacketResult<T> value) {
-    if (!value) {
-        return std::unexpected(value.error());
-    }
-    return static_cast<std::size_t>(*value);
-}
-
 // The hotbar word's type and index, before the index is range-checked.
 std::pair<std::uint16_t, std::size_t> hotbar_fields(const HotbarSlot& slot) {
     using Fields = std::pair<std::uint16_t, std::size_t>;
@@ -80,6 +50,33 @@ std::pair<std::uint16_t, std::size_t> hotbar_fields(const HotbarSlot& slot) {
                           },
                       },
                       slot.value);
+}
+
+// The hotbar slot a word names.
+PacketResult<std::optional<HotbarSlot>> decode_hotbar_slot(std::uint16_t word) {
+    const std::uint16_t type = word & 0x1F;
+    const std::uint16_t index = word >> 5;
+    switch (type) {
+    case 1: {
+        const auto slot = decode_item_slot(index);
+        if (!slot) {
+            return std::unexpected(PacketError::InvalidPacket);
+        }
+        return HotbarSlot{HotbarSlot::Inventory{*slot}};
+    }
+    case 2:
+        return HotbarSlot{HotbarSlot::Command{index}};
+    case 3:
+        return HotbarSlot{HotbarSlot::Skill{{index / skill_page_size, index % skill_page_size}}};
+    case 4:
+        return HotbarSlot{HotbarSlot::Emote{index}};
+    case 5:
+        return HotbarSlot{HotbarSlot::Dialog{index}};
+    case 6:
+        return HotbarSlot{HotbarSlot::ClanSkill{index}};
+    default:
+        return std::optional<HotbarSlot>();
+    }
 }
 
 } // namespace
@@ -117,52 +114,6 @@ std::size_t encode_item_slot(const ItemSlot& slot) noexcept {
                       slot.value);
 }
 
-PacketResult<ItemSlot> read_item_slot_u8(PacketReader& reader) {
-    return required_slot(widen(reader.read_u8()));
-}
-void write_item_slot_u8(PacketWriter& writer, const ItemSlot& slot) {
-    writer.write_u8(static_cast<std::uint8_t>(encode_item_slot(slot)));
-}
-PacketResult<ItemSlot> read_item_slot_u16(PacketReader& reader) {
-    return required_slot(widen(reader.read_u16()));
-}
-void write_item_slot_u16(PacketWriter& writer, const ItemSlot& slot) {
-    writer.write_u16(static_cast<std::uint16_t>(encode_item_slot(slot)));
-}
-
-PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u8(PacketReader& reader) {
-    return equipment_index(widen(reader.read_u8()));
-}
-void write_equipment_index_u8(PacketWriter& writer, vosk_data::EquipmentIndex index) {
-    writer.write_u8(static_cast<std::uint8_t>(position(index) + 1));
-}
-PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u16(PacketReader& reader) {
-    return equipment_index(widen(reader.read_u16()));
-}
-void write_equipment_index_u16(PacketWriter& writer, vosk_data::EquipmentIndex index) {
-    writer.write_u16(static_cast<std::uint16_t>(position(index) + 1));
-}
-
-PacketResult<vosk_data::VehiclePartIndex> read_vehicle_part_index_u16(PacketReader& reader) {
-    VOSK_TRY(const auto code, reader.read_u16());
-    const auto index = vosk_data_zarn::decode_vehicle_part_index(code);
-    if (!index) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return *index;
-}
-void write_vehicle_part_index_u16(PacketWriter& writer, vosk_data::VehiclePartIndex index) {
-    writer.write_u16(static_cast<std::uint16_t>(position(index)));
-}
-
-PacketResult<vosk_game_common::SkillSlot> read_skill_slot_u8(PacketReader& reader) {
-    VOSK_TRY(const auto code, reader.read_u8());
-    return vosk_game_common::SkillSlot{code / skill_page_size, code % skill_page_size};
-}
-void write_skill_slot_u8(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) {
-    writer.write_u8(static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
-}
-
 bool item_slot_fits(const ItemSlot& slot) noexcept {
     return decode_item_slot(encode_item_slot(slot)) == slot;
 }
@@ -182,55 +133,74 @@ bool hotbar_slot_fits(const std::optional<HotbarSlot>& slot) noexcept {
     return skill == nullptr || skill->skill_slot.index < skill_page_size;
 }
 
-PacketResult<std::optional<ItemSlot>> decode_optional_item_slot(std::size_t code) {
-    if (code == 0) {
-        return std::nullopt;
-    }
+PacketResult<ItemSlot> decode_required_item_slot(std::size_t code) {
     const auto slot = decode_item_slot(code);
     if (!slot) {
         return std::unexpected(PacketError::InvalidPacket);
     }
-    return slot;
+    return *slot;
 }
 
-PacketResult<std::optional<HotbarSlot>> read_hotbar_slot(PacketReader& reader) {
+PacketResult<std::optional<ItemSlot>> decode_optional_item_slot(std::size_t code) {
+    if (code == 0) {
+        return std::nullopt;
+    }
+    return decode_required_item_slot(code);
+}
+
+PacketResult<vosk_data::EquipmentIndex> decode_equipment_index_code(std::size_t code) {
+    const auto index = vosk_data_zarn::decode_equipment_index(code);
+    if (!index) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    return *index;
+}
+
+namespace wire {
+
+PacketResult<void> VehiclePartIndexU16::read(PacketReader& reader, vosk_data::VehiclePartIndex& index) const {
+    VOSK_TRY(const auto code, reader.read_u16());
+    const auto decoded = vosk_data_zarn::decode_vehicle_part_index(code);
+    if (!decoded) {
+        return std::unexpected(PacketError::InvalidPacket);
+    }
+    index = *decoded;
+    return {};
+}
+
+void VehiclePartIndexU16::write(PacketWriter& writer, vosk_data::VehiclePartIndex index) const {
+    wire::u16.write(writer, static_cast<std::uint16_t>(position(index)));
+}
+
+PacketResult<void> SkillSlotU8::read(PacketReader& reader, vosk_game_common::SkillSlot& slot) const {
+    VOSK_TRY(const auto code, reader.read_u8());
+    slot = vosk_game_common::SkillSlot{code / skill_page_size, code % skill_page_size};
+    return {};
+}
+
+void SkillSlotU8::write(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) const {
+    wire::u8.write(writer, static_cast<std::uint8_t>(slot.page * skill_page_size + slot.index));
+}
+
+PacketResult<void> HotbarSlotU16::read(PacketReader& reader, std::optional<HotbarSlot>& slot) const {
     VOSK_TRY(const auto word, reader.read_u16());
-    const std::uint16_t type = word & 0x1F;
-    const std::uint16_t index = word >> 5;
-    switch (type) {
-    case 1: {
-        const auto slot = decode_item_slot(index);
-        if (!slot) {
-            return std::unexpected(PacketError::InvalidPacket);
-        }
-        return HotbarSlot{HotbarSlot::Inventory{*slot}};
-    }
-    case 2:
-        return HotbarSlot{HotbarSlot::Command{index}};
-    case 3:
-        return HotbarSlot{HotbarSlot::Skill{{index / skill_page_size, index % skill_page_size}}};
-    case 4:
-        return HotbarSlot{HotbarSlot::Emote{index}};
-    case 5:
-        return HotbarSlot{HotbarSlot::Dialog{index}};
-    case 6:
-        return HotbarSlot{HotbarSlot::ClanSkill{index}};
-    default:
-        return std::optional<HotbarSlot>();
-    }
+    VOSK_TRY(slot, decode_hotbar_slot(word));
+    return {};
 }
 
-PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<HotbarSlot>& slot) {
+PacketEncodeResult HotbarSlotU16::write(PacketWriter& writer, const std::optional<HotbarSlot>& slot) const {
     if (!slot) {
-        writer.write_u16(0);
+        wire::u16.write(writer, 0);
         return {};
     }
     const auto [type, index] = hotbar_fields(*slot);
     if (index > hotbar_index_limit) {
         return std::unexpected(out_of_bounds("PacketHotbarSlot.index"));
     }
-    writer.write_u16(static_cast<std::uint16_t>(type | index << 5));
+    wire::u16.write(writer, static_cast<std::uint16_t>(type | index << 5));
     return {};
 }
+
+} // namespace wire
 
 } // namespace vosk_network_zarn

@@ -26,27 +26,6 @@ using vosk_network_common::PacketWriter;
 // The code of a slot; an inventory index is expected below 30 and is not checked.
 [[nodiscard]] std::size_t encode_item_slot(const vosk_game_common::ItemSlot& slot) noexcept;
 
-PacketResult<vosk_game_common::ItemSlot> read_item_slot_u8(PacketReader& reader);
-void write_item_slot_u8(PacketWriter& writer, const vosk_game_common::ItemSlot& slot);
-PacketResult<vosk_game_common::ItemSlot> read_item_slot_u16(PacketReader& reader);
-void write_item_slot_u16(PacketWriter& writer, const vosk_game_common::ItemSlot& slot);
-
-PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u8(PacketReader& reader);
-void write_equipment_index_u8(PacketWriter& writer, vosk_data::EquipmentIndex index);
-PacketResult<vosk_data::EquipmentIndex> read_equipment_index_u16(PacketReader& reader);
-void write_equipment_index_u16(PacketWriter& writer, vosk_data::EquipmentIndex index);
-
-PacketResult<vosk_data::VehiclePartIndex> read_vehicle_part_index_u16(PacketReader& reader);
-void write_vehicle_part_index_u16(PacketWriter& writer, vosk_data::VehiclePartIndex index);
-
-// page × 30 + index in 8 bits; the writer keeps only the low 8 bits.
-PacketResult<vosk_game_common::SkillSlot> read_skill_slot_u8(PacketReader& reader);
-void write_skill_slot_u8(PacketWriter& writer, const vosk_game_common::SkillSlot& slot);
-
-// None is the word 0; an index above 2047 is refused and nothing is written.
-PacketResult<std::optional<vosk_game_common::HotbarSlot>> read_hotbar_slot(PacketReader& reader);
-PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<vosk_game_common::HotbarSlot>& slot);
-
 // Whether the slot's wire code leads back to it: an inventory index of 30 or more would address
 // another slot on the server.
 [[nodiscard]] bool item_slot_fits(const vosk_game_common::ItemSlot& slot) noexcept;
@@ -57,6 +36,10 @@ PacketEncodeResult write_hotbar_slot(PacketWriter& writer, const std::optional<v
 [[nodiscard]] bool hotbar_slot_fits(const std::optional<vosk_game_common::HotbarSlot>& slot) noexcept;
 // An item slot code where 0 means none; any other code must name a slot.
 [[nodiscard]] PacketResult<std::optional<vosk_game_common::ItemSlot>> decode_optional_item_slot(std::size_t code);
+// An item slot code that must name a slot (else InvalidPacket).
+[[nodiscard]] PacketResult<vosk_game_common::ItemSlot> decode_required_item_slot(std::size_t code);
+// An equipment index code (position + 1) that must name an index (else InvalidPacket).
+[[nodiscard]] PacketResult<vosk_data::EquipmentIndex> decode_equipment_index_code(std::size_t code);
 
 namespace wire {
 
@@ -65,40 +48,61 @@ struct Blank<vosk_game_common::ItemSlot> {
     static vosk_game_common::ItemSlot make() { return {vosk_game_common::ItemSlot::Equipment{}}; }
 };
 
-// A codec over one of the read/write pairs above.
-template <auto read_value, auto write_value>
-struct Pair {
-    template <class T>
-    PacketResult<void> read(PacketReader& reader, T& value) const {
-        VOSK_TRY(value, read_value(reader));
+// An item slot by its code in W; a code that names no slot is InvalidPacket. The writer keeps the
+// code's low bits.
+template <class W>
+struct ItemSlotCode {
+    PacketResult<void> read(PacketReader& reader, vosk_game_common::ItemSlot& slot) const {
+        W code = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, code));
+        VOSK_TRY(slot, decode_required_item_slot(code));
         return {};
     }
-    template <class T>
-    auto write(PacketWriter& writer, const T& value) const {
-        return write_value(writer, value);
+    void write(PacketWriter& writer, const vosk_game_common::ItemSlot& slot) const {
+        Scalar<W>{}.write(writer, static_cast<W>(encode_item_slot(slot)));
     }
 };
+inline constexpr ItemSlotCode<std::uint8_t> item_slot_u8{};
+inline constexpr ItemSlotCode<std::uint16_t> item_slot_u16{};
 
-// A codec over a reader that fills a value in place and its writer.
-template <auto read_value, auto write_value>
-struct InPlace {
-    template <class T>
-    PacketResult<void> read(PacketReader& reader, T& value) const {
-        return read_value(reader, value);
+// An equipment index by its position + 1 in W; a code that names no index is InvalidPacket.
+template <class W>
+struct EquipmentIndexCode {
+    PacketResult<void> read(PacketReader& reader, vosk_data::EquipmentIndex& index) const {
+        W code = 0;
+        VOSK_CHECK(Scalar<W>{}.read(reader, code));
+        VOSK_TRY(index, decode_equipment_index_code(code));
+        return {};
     }
-    template <class T>
-    auto write(PacketWriter& writer, const T& value) const {
-        return write_value(writer, value);
+    void write(PacketWriter& writer, vosk_data::EquipmentIndex index) const {
+        Scalar<W>{}.write(writer, static_cast<W>(static_cast<std::size_t>(index) + 1));
     }
 };
+inline constexpr EquipmentIndexCode<std::uint8_t> equipment_index_u8{};
+inline constexpr EquipmentIndexCode<std::uint16_t> equipment_index_u16{};
 
-inline constexpr Pair<read_item_slot_u8, write_item_slot_u8> item_slot_u8{};
-inline constexpr Pair<read_item_slot_u16, write_item_slot_u16> item_slot_u16{};
-inline constexpr Pair<read_equipment_index_u8, write_equipment_index_u8> equipment_index_u8{};
-inline constexpr Pair<read_equipment_index_u16, write_equipment_index_u16> equipment_index_u16{};
-inline constexpr Pair<read_vehicle_part_index_u16, write_vehicle_part_index_u16> vehicle_part_index_u16{};
-inline constexpr Pair<read_skill_slot_u8, write_skill_slot_u8> skill_slot_u8{};
-inline constexpr Pair<read_hotbar_slot, write_hotbar_slot> hotbar_slot{};
+// A vehicle part index by its position in a u16; any other code is InvalidPacket.
+struct VehiclePartIndexU16 {
+    PacketResult<void> read(PacketReader& reader, vosk_data::VehiclePartIndex& index) const;
+    void write(PacketWriter& writer, vosk_data::VehiclePartIndex index) const;
+};
+inline constexpr VehiclePartIndexU16 vehicle_part_index_u16{};
+
+// page × 30 + index in 8 bits; the writer keeps only the low 8 bits.
+struct SkillSlotU8 {
+    PacketResult<void> read(PacketReader& reader, vosk_game_common::SkillSlot& slot) const;
+    void write(PacketWriter& writer, const vosk_game_common::SkillSlot& slot) const;
+};
+inline constexpr SkillSlotU8 skill_slot_u8{};
+
+// A u16: the kind (1 inventory, 2 command, 3 skill, 4 emote, 5 dialog, 6 clan skill) in the low 5
+// bits and the index above them. Another kind is none, as is the word 0; an inventory code that
+// names no slot is InvalidPacket. An index above 2047 is refused and nothing is written.
+struct HotbarSlotU16 {
+    PacketResult<void> read(PacketReader& reader, std::optional<vosk_game_common::HotbarSlot>& slot) const;
+    PacketEncodeResult write(PacketWriter& writer, const std::optional<vosk_game_common::HotbarSlot>& slot) const;
+};
+inline constexpr HotbarSlotU16 hotbar_slot{};
 
 // An item slot code where 0 means none, in W.
 template <class W>
@@ -152,7 +156,7 @@ struct CheckedSkillSlotU8 {
         if (!skill_slot_fits(slot)) {
             return false;
         }
-        write_skill_slot_u8(writer, slot);
+        skill_slot_u8.write(writer, slot);
         return true;
     }
 };

@@ -6,7 +6,7 @@
 
 #include "vosk-core/src/expected.hpp"
 
-namespace vosk_network_zarn {
+namespace vosk_network_zarn::wire {
 namespace {
 
 using vosk_data::StatusEffectType;
@@ -52,17 +52,14 @@ constexpr std::array<FlagBit, 31> flag_bits = {{
     {StatusEffectType::Revive, 30, 0},
 }};
 
-constexpr std::array<StatusEffectType, 5> valued_types = {
-    StatusEffectType::IncreaseMaxHp, StatusEffectType::IncreaseMoveSpeed, StatusEffectType::DecreaseMoveSpeed,
-    StatusEffectType::IncreaseAttackSpeed, StatusEffectType::DecreaseAttackSpeed};
-
 constexpr std::size_t slot(StatusEffectType type) noexcept {
     return static_cast<std::size_t>(type);
 }
 
 } // namespace
 
-PacketResult<void> read_status_effects_flags_u32(PacketReader& reader, vosk_game_common::StatusEffectTable& effects) {
+PacketResult<void> StatusEffectsFlagsU32::read(PacketReader& reader,
+                                               vosk_game_common::StatusEffectTable& effects) const {
     VOSK_TRY(const auto mask, reader.read_u32());
     for (const auto& flag : flag_bits) {
         if (flag.id_on_reading != 0 && (mask >> flag.bit & 1) != 0) {
@@ -73,32 +70,14 @@ PacketResult<void> read_status_effects_flags_u32(PacketReader& reader, vosk_game
     return {};
 }
 
-void write_status_effects_flags_u32(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects) {
+void StatusEffectsFlagsU32::write(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects) const {
     std::uint32_t mask = 0;
     for (const auto& flag : flag_bits) {
         if (effects[slot(flag.type)]) {
             mask |= std::uint32_t{1} << flag.bit;
         }
     }
-    writer.write_u32(mask);
+    wire::u32.write(writer, mask);
 }
 
-PacketResult<void> read_status_effects_values(PacketReader& reader, vosk_game_common::StatusEffectTable& effects) {
-    for (const auto type : valued_types) {
-        if (auto& effect = effects[slot(type)]) {
-            VOSK_TRY(const auto value, reader.read_u16());
-            effect->value = value;
-        }
-    }
-    return {};
-}
-
-void write_status_effects_values(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects) {
-    for (const auto type : valued_types) {
-        if (const auto& effect = effects[slot(type)]) {
-            writer.write_u16(static_cast<std::uint16_t>(effect->value));
-        }
-    }
-}
-
-} // namespace vosk_network_zarn
+} // namespace vosk_network_zarn::wire

@@ -1,33 +1,42 @@
 #pragma once
 
-// The status effect mask and the values that follow it. Stateless; safe from any thread.
+// The status effect mask and the values that follow it, as field codecs. Stateless; safe from any
+// thread.
+
+#include <array>
+#include <cstddef>
 
 #include "vosk-game-common/src/active_status_effect.hpp"
 #include "vosk-network-common/src/packet.hpp"
 #include "vosk-network-zarn/src/packets/common_packets_slots.hpp"
 
-namespace vosk_network_zarn {
+namespace vosk_network_zarn::wire {
 
-using vosk_network_common::PacketReader;
-using vosk_network_common::PacketResult;
-using vosk_network_common::PacketWriter;
+// A u32 mask: reading sets, for each of the first 29 kinds whose bit is set, an effect with the
+// kind's id and value 0; other kinds are left as they were (callers clear the table first). Taunt
+// and Revive are written but never read back.
+struct StatusEffectsFlagsU32 {
+    PacketResult<void> read(PacketReader& reader, vosk_game_common::StatusEffectTable& effects) const;
+    void write(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects) const;
+};
+inline constexpr StatusEffectsFlagsU32 status_effects_flags_u32{};
 
-// Sets, for each of the first 29 kinds whose bit is set, an effect with the kind's id and value 0;
-// other kinds are left as they were (callers clear the table first). Taunt and Revive are written
-// but never read back.
-PacketResult<void> read_status_effects_flags_u32(PacketReader& reader, vosk_game_common::StatusEffectTable& effects);
-void write_status_effects_flags_u32(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects);
+// One u16 (the writer keeps the low bits) for each of IncreaseMaxHp, IncreaseMoveSpeed,
+// DecreaseMoveSpeed, IncreaseAttackSpeed and DecreaseAttackSpeed that is active, in that order.
+struct StatusEffectsValues {
+    static constexpr std::array<vosk_data::StatusEffectType, 5> valued_types = {
+        vosk_data::StatusEffectType::IncreaseMaxHp, vosk_data::StatusEffectType::IncreaseMoveSpeed,
+        vosk_data::StatusEffectType::DecreaseMoveSpeed, vosk_data::StatusEffectType::IncreaseAttackSpeed,
+        vosk_data::StatusEffectType::DecreaseAttackSpeed};
+    template <class Io, class Table>
+    void apply(Io& io, Table& effects) const {
+        for (const auto type : valued_types) {
+            if (auto& effect = effects[static_cast<std::size_t>(type)]) {
+                io("", effect->value, truncate<std::uint16_t>);
+            }
+        }
+    }
+};
+inline constexpr StatusEffectsValues status_effects_values{};
 
-// One u16 for each of IncreaseMaxHp, IncreaseMoveSpeed, DecreaseMoveSpeed, IncreaseAttackSpeed and
-// DecreaseAttackSpeed that is active, in that order.
-PacketResult<void> read_status_effects_values(PacketReader& reader, vosk_game_common::StatusEffectTable& effects);
-void write_status_effects_values(PacketWriter& writer, const vosk_game_common::StatusEffectTable& effects);
-
-namespace wire {
-
-inline constexpr InPlace<read_status_effects_flags_u32, write_status_effects_flags_u32> status_effects_flags_u32{};
-inline constexpr InPlace<read_status_effects_values, write_status_effects_values> status_effects_values{};
-
-} // namespace wire
-
-} // namespace vosk_network_zarn
+} // namespace vosk_network_zarn::wire

@@ -7,196 +7,141 @@
 #include "vosk-core/src/expected.hpp"
 #include "vosk-core/src/overloaded.hpp"
 
-namespace vosk_network_zarn {
+namespace vosk_network_zarn::wire {
 namespace {
 
 using vosk_game_common::ClanMark;
 using vosk_game_common::ClientEntityId;
 using vosk_game_common::SpawnCommandState;
-using vosk_network_common::PacketError;
 
 constexpr std::uint32_t max_damage_amount = 2047;
-
-// A u8 that must be below `count`, as the enumeration with that position.
-template <class E>
-PacketResult<E> read_enum_u8(PacketReader& reader, std::size_t count) {
-    VOSK_TRY(const auto code, reader.read_u8());
-    if (code >= count) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return static_cast<E>(code);
-}
-
-struct CommandWire {
-    std::uint16_t code = 0;
-    float x = 0.0f;
-    float y = 0.0f;
-    std::uint16_t target = 0;
-};
 
 std::uint16_t wire_id(ClientEntityId id) noexcept {
     return static_cast<std::uint16_t>(id.value);
 }
 
-CommandWire command_wire(const SpawnCommandState& state) {
+} // namespace
+
+PacketResult<void> EntityId::read(PacketReader& reader, ClientEntityId& id) const {
+    VOSK_TRY(const auto raw, reader.read_nonzero_u16());
+    id = ClientEntityId{raw};
+    return {};
+}
+
+void EntityId::write(PacketWriter& writer, ClientEntityId id) const {
+    u16.write(writer, wire_id(id));
+}
+
+PacketResult<void> OptionEntityId::read(PacketReader& reader, std::optional<ClientEntityId>& id) const {
+    VOSK_TRY(const auto raw, reader.read_u16());
+    id = raw == 0 ? std::nullopt : std::optional(ClientEntityId{raw});
+    return {};
+}
+
+void OptionEntityId::write(PacketWriter& writer, std::optional<ClientEntityId> id) const {
+    u16.write(writer, id ? wire_id(*id) : std::uint16_t{0});
+}
+
+bool decode_clan_mark(const ClanMarkWords& words, ClanMark& mark) {
+    if (words.first == 0) {
+        mark = ClanMark{ClanMark::Custom{words.second}};
+        return true;
+    }
+    mark = ClanMark{ClanMark::Premade{words.first, words.second}};
+    return words.second != 0;
+}
+
+ClanMarkWords encode_clan_mark(const ClanMark& mark) {
+    return std::visit(vosk_core::Overloaded{
+                          [](const ClanMark::Premade& m) {
+                              return ClanMarkWords{m.background, m.foreground};
+                          },
+                          [](const ClanMark::Custom& m) {
+                              return ClanMarkWords{0, m.crc16};
+                          },
+                      },
+                      mark.value);
+}
+
+bool decode_spawn_command(const SpawnCommandWords& words, SpawnCommandState& state) {
+    using C = SpawnCommandState;
+    const C::Vec3 position{words.x, words.y, 0.0f};
+    const auto target = words.target == 0 ? std::nullopt : std::optional(ClientEntityId{words.target});
+    switch (words.code) {
+    case 0:
+        state = C{C::Stop{}};
+        return true;
+    case 1:
+        state = C{C::Move{position, target}};
+        return true;
+    case 2:
+        state = C{C::Attack{target.value_or(ClientEntityId{}), position}};
+        return target.has_value();
+    case 3:
+        state = C{C::Die{}};
+        return true;
+    case 4:
+        state = C{C::PickupItemDrop{target.value_or(ClientEntityId{}), position}};
+        return target.has_value();
+    case 6:
+        state = C{C::CastSkillSelf{}};
+        return true;
+    case 7:
+        state = C{C::CastSkillTargetEntity{}};
+        return true;
+    case 8:
+        state = C{C::CastSkillTargetPosition{}};
+        return true;
+    case 9:
+        state = C{C::RunAway{position}};
+        return true;
+    case 10:
+        state = C{C::Sit{}};
+        return true;
+    case 11:
+        state = C{C::PersonalStore{}};
+        return true;
+    default:
+        return false;
+    }
+}
+
+SpawnCommandWords encode_spawn_command(const SpawnCommandState& state) {
     using C = SpawnCommandState;
     return std::visit(vosk_core::Overloaded{
-                          [](const C::Stop&) -> CommandWire { return {0}; },
-                          [](const C::Emote&) -> CommandWire { return {0}; },
-                          [](const C::Move& s) -> CommandWire {
-                              return {1, s.target_position.x, s.target_position.y,
+                          [](const C::Stop&) -> SpawnCommandWords { return {.code = 0}; },
+                          [](const C::Emote&) -> SpawnCommandWords { return {.code = 0}; },
+                          [](const C::Move& s) -> SpawnCommandWords {
+                              return {s.target_position.x, s.target_position.y, 1,
                                       s.target_entity_id ? wire_id(*s.target_entity_id) : std::uint16_t{0}};
                           },
-                          [](const C::Attack& s) -> CommandWire {
-                              return {2, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
+                          [](const C::Attack& s) -> SpawnCommandWords {
+                              return {s.target_position.x, s.target_position.y, 2, wire_id(s.target_entity_id)};
                           },
-                          [](const C::Die&) -> CommandWire { return {3}; },
-                          [](const C::PickupItemDrop& s) -> CommandWire {
-                              return {4, s.target_position.x, s.target_position.y, wire_id(s.target_entity_id)};
+                          [](const C::Die&) -> SpawnCommandWords { return {.code = 3}; },
+                          [](const C::PickupItemDrop& s) -> SpawnCommandWords {
+                              return {s.target_position.x, s.target_position.y, 4, wire_id(s.target_entity_id)};
                           },
-                          [](const C::CastSkillSelf&) -> CommandWire { return {6}; },
-                          [](const C::CastSkillTargetEntity&) -> CommandWire { return {7}; },
-                          [](const C::CastSkillTargetPosition&) -> CommandWire { return {8}; },
-                          [](const C::RunAway& s) -> CommandWire {
-                              return {9, s.target_position.x, s.target_position.y, 0};
+                          [](const C::CastSkillSelf&) -> SpawnCommandWords { return {.code = 6}; },
+                          [](const C::CastSkillTargetEntity&) -> SpawnCommandWords { return {.code = 7}; },
+                          [](const C::CastSkillTargetPosition&) -> SpawnCommandWords { return {.code = 8}; },
+                          [](const C::RunAway& s) -> SpawnCommandWords {
+                              return {s.target_position.x, s.target_position.y, 9, 0};
                           },
-                          [](const C::Sit&) -> CommandWire { return {10}; },
-                          [](const C::PersonalStore&) -> CommandWire { return {11}; },
+                          [](const C::Sit&) -> SpawnCommandWords { return {.code = 10}; },
+                          [](const C::PersonalStore&) -> SpawnCommandWords { return {.code = 11}; },
                       },
                       state.value);
 }
 
-} // namespace
-
-PacketResult<vosk_game_common::CharacterGender> read_character_gender_u8(PacketReader& reader) {
-    return read_enum_u8<vosk_game_common::CharacterGender>(reader, 2);
-}
-void write_character_gender_u8(PacketWriter& writer, vosk_game_common::CharacterGender gender) {
-    writer.write_u8(static_cast<std::uint8_t>(gender));
+vosk_game_common::Damage DamageWordOf::damage(std::uint16_t word) noexcept {
+    return {.amount = word & 0x7FFu, .is_critical = (word >> 14 & 1) != 0, .apply_hit_stun = (word >> 13 & 1) != 0};
 }
 
-PacketResult<vosk_game_common::MoveMode> read_move_mode_u8(PacketReader& reader) {
-    return read_enum_u8<vosk_game_common::MoveMode>(reader, 3);
-}
-void write_move_mode_u8(PacketWriter& writer, vosk_game_common::MoveMode move_mode) {
-    writer.write_u8(static_cast<std::uint8_t>(move_mode));
-}
-
-PacketResult<vosk_data::ClanMemberPosition> read_clan_member_position_u8(PacketReader& reader) {
-    return read_enum_u8<vosk_data::ClanMemberPosition>(reader, vosk_data::clan_member_position_count);
-}
-void write_clan_member_position_u8(PacketWriter& writer, vosk_data::ClanMemberPosition position) {
-    writer.write_u8(static_cast<std::uint8_t>(position));
+std::uint16_t DamageWordOf::word(const vosk_game_common::Damage& damage, bool is_killed, bool is_immediate) noexcept {
+    return static_cast<std::uint16_t>(std::min(damage.amount, max_damage_amount) | std::uint32_t{is_immediate} << 12 |
+                                      std::uint32_t{damage.apply_hit_stun} << 13 |
+                                      std::uint32_t{damage.is_critical} << 14 | std::uint32_t{is_killed} << 15);
 }
 
-PacketResult<PartyRules> read_party_rules(PacketReader& reader) {
-    VOSK_TRY(const auto rules, reader.read_u8());
-    return PartyRules{static_cast<vosk_game_common::PartyItemSharing>(rules >> 7 & 1),
-                      static_cast<vosk_game_common::PartyXpSharing>(rules & 1)};
-}
-void write_party_rules(PacketWriter& writer, vosk_game_common::PartyItemSharing item_sharing,
-                       vosk_game_common::PartyXpSharing xp_sharing) {
-    writer.write_u8(
-        static_cast<std::uint8_t>(static_cast<unsigned>(item_sharing) << 7 | static_cast<unsigned>(xp_sharing)));
-}
-
-PacketResult<ClanMark> read_clan_mark_u32(PacketReader& reader) {
-    VOSK_TRY(const auto first, reader.read_u16());
-    VOSK_TRY(const auto second, reader.read_u16());
-    if (first == 0) {
-        return ClanMark{ClanMark::Custom{second}};
-    }
-    if (second == 0) {
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-    return ClanMark{ClanMark::Premade{first, second}};
-}
-void write_clan_mark_u32(PacketWriter& writer, const ClanMark& mark) {
-    if (const auto* premade = std::get_if<ClanMark::Premade>(&mark.value)) {
-        writer.write_u16(premade->background);
-        writer.write_u16(premade->foreground);
-    } else {
-        writer.write_u16(0);
-        writer.write_u16(std::get<ClanMark::Custom>(mark.value).crc16);
-    }
-}
-
-PacketResult<ClientEntityId> read_entity_id(PacketReader& reader) {
-    VOSK_TRY(const auto id, reader.read_nonzero_u16());
-    return ClientEntityId{id};
-}
-void write_entity_id(PacketWriter& writer, ClientEntityId id) {
-    writer.write_u16(wire_id(id));
-}
-PacketResult<std::optional<ClientEntityId>> read_option_entity_id(PacketReader& reader) {
-    VOSK_TRY(const auto id, reader.read_u16());
-    return id == 0 ? std::nullopt : std::optional(ClientEntityId{id});
-}
-void write_option_entity_id(PacketWriter& writer, std::optional<ClientEntityId> id) {
-    writer.write_u16(id ? wire_id(*id) : std::uint16_t{0});
-}
-
-PacketResult<DamageWordFields> read_damage_u16(PacketReader& reader) {
-    VOSK_TRY(const auto word, reader.read_u16());
-    const vosk_game_common::Damage damage{
-        .amount = word & 0x7FFu, .is_critical = (word >> 14 & 1) != 0, .apply_hit_stun = (word >> 13 & 1) != 0};
-    return DamageWordFields{damage, (word >> 15 & 1) != 0, (word >> 12 & 1) != 0};
-}
-void write_damage_u16(PacketWriter& writer, const vosk_game_common::Damage& damage, bool is_killed, bool is_immediate) {
-    const std::uint32_t word = std::min(damage.amount, max_damage_amount) | std::uint32_t{is_immediate} << 12 |
-                               std::uint32_t{damage.apply_hit_stun} << 13 | std::uint32_t{damage.is_critical} << 14 |
-                               std::uint32_t{is_killed} << 15;
-    writer.write_u16(static_cast<std::uint16_t>(word));
-}
-
-PacketResult<SpawnCommandState> read_spawn_command_state(PacketReader& reader) {
-    using C = SpawnCommandState;
-    VOSK_TRY(const auto x, reader.read_f32());
-    VOSK_TRY(const auto y, reader.read_f32());
-    VOSK_TRY(const auto code, reader.read_u16());
-    VOSK_TRY(const auto target_id, reader.read_u16());
-    const C::Vec3 position{x, y, 0.0f};
-    const auto target = target_id == 0 ? std::nullopt : std::optional(ClientEntityId{target_id});
-    switch (code) {
-    case 0:
-        return C{C::Stop{}};
-    case 1:
-        return C{C::Move{position, target}};
-    case 2:
-        if (!target) {
-            return std::unexpected(PacketError::InvalidPacket);
-        }
-        return C{C::Attack{*target, position}};
-    case 3:
-        return C{C::Die{}};
-    case 4:
-        if (!target) {
-            return std::unexpected(PacketError::InvalidPacket);
-        }
-        return C{C::PickupItemDrop{*target, position}};
-    case 6:
-        return C{C::CastSkillSelf{}};
-    case 7:
-        return C{C::CastSkillTargetEntity{}};
-    case 8:
-        return C{C::CastSkillTargetPosition{}};
-    case 9:
-        return C{C::RunAway{position}};
-    case 10:
-        return C{C::Sit{}};
-    case 11:
-        return C{C::PersonalStore{}};
-    default:
-        return std::unexpected(PacketError::InvalidPacket);
-    }
-}
-
-void write_spawn_command_state(PacketWriter& writer, const SpawnCommandState& state) {
-    const CommandWire wire = command_wire(state);
-    writer.write_f32(wire.x);
-    writer.write_f32(wire.y);
-    writer.write_u16(wire.code);
-    writer.write_u16(wire.target);
-}
-
-} // namespace vosk_network_zarn
+} // namespace vosk_network_zarn::wire

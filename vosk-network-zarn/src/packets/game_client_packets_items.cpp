@@ -44,7 +44,7 @@ PacketEncodeResult PacketClientChangeAmmo::Bits::write(vosk_network_common::Pack
     if ((r.item_slot && !item_slot_fits(*r.item_slot)) || code > ammo_item_slot_limit) {
         return std::unexpected(out_of_bounds("ChangeAmmoBits.item_slot"));
     }
-    writer.write_u16(static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | code << 2));
+    wire::u16.write(writer, static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | code << 2));
     return {};
 }
 

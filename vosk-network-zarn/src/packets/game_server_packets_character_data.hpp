@@ -5,6 +5,7 @@
 // tail: every field must be present. Plain values; stateless readers and writers, safe from any
 // thread.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,10 +36,19 @@ using vosk_network_common::PacketWriter;
 inline constexpr std::size_t skill_page_slot_count = 30;
 inline constexpr std::size_t character_skill_page_count = 4;
 
-// 30 u16 skill ids, 0 for an empty slot, into a page of 30 slots with the given page type.
-PacketResult<vosk_game_common::SkillPage> read_skill_page(PacketReader& reader, std::size_t page_type);
-// Always 60 bytes: 0 for empty slots, for slots past the page's length and for a missing page.
-void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* page);
+// The skill pages 0 to 3 in page-type order, each 30 u16 skill ids (0 for an empty slot), read as
+// pages of 30 slots. Always 240 bytes: 0 for empty slots, for slots past a page's length and for a
+// missing page; the writer finds each page by its type.
+struct SkillPageWords {
+    std::array<std::array<std::uint16_t, skill_page_slot_count>, character_skill_page_count> ids{};
+    static void fields(auto& io, auto& r) { io("", r.ids, wire::array(wire::array(wire::u16))); }
+};
+bool decode_skill_pages(const SkillPageWords& words, vosk_game_common::SkillList& list);
+SkillPageWords encode_skill_pages(const vosk_game_common::SkillList& list);
+namespace wire {
+inline constexpr Converted<SkillPageWords, vosk_game_common::SkillList, decode_skill_pages, encode_skill_pages>
+    skill_pages{};
+} // namespace wire
 
 // The character data of the selected character: the message's record itself. The position's z
 // is 0, the race 0 and the revive position (0, 0, 0). Skill pages 0 to 3 are in wire order; the
@@ -46,11 +56,6 @@ void write_skill_page(PacketWriter& writer, const vosk_game_common::SkillPage* p
 struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
     static constexpr std::uint16_t command = 0x715;
 
-    // Hand-written: the four pages in page-type order, each found by its type when written.
-    struct SkillPages {
-        PacketResult<void> read(PacketReader& reader, vosk_game_common::SkillList& list) const;
-        void write(PacketWriter& writer, const vosk_game_common::SkillList& list) const;
-    };
     static void fields(auto& io, auto& r) {
         auto& info = r.character_info;
         io("gender", info.gender, wire::character_gender_u8);
@@ -93,7 +98,7 @@ struct PacketServerSelectCharacter : vosk_game_common::CharacterData {
         io("stamina", r.stamina.stamina, wire::narrow<std::uint16_t>);
         // The 40 records of (u32, u16, u16) that the client does not use.
         io.skip(40 * 8);
-        io("skill_list", r.skill_list, SkillPages{});
+        io("skill_list", r.skill_list, wire::skill_pages);
         for (auto& page : r.hotbar.pages) {
             for (auto& slot : page) {
                 io("hotbar", slot, wire::hotbar_slot);
@@ -141,12 +146,26 @@ struct PacketServerCharacterQuestData {
 
     vosk_game_common::QuestState quest_state;
 
-    // Hand-written: a quest id of 0 empties the slot although all its fields are read, and an empty
-    // slot is written as zeros.
-    struct ActiveQuestSlot {
-        PacketResult<void> read(PacketReader& reader, std::optional<vosk_game_common::ActiveQuest>& quest) const;
-        PacketEncodeResult write(PacketWriter& writer, const std::optional<vosk_game_common::ActiveQuest>& quest) const;
+    // An active quest slot: a quest id of 0 empties it although all its fields are read, and an
+    // empty slot is written as zeros.
+    struct ActiveQuestWords {
+        std::size_t quest_id = 0;
+        std::uint64_t expire_time = 0;
+        std::array<std::uint16_t, 10> variables{};
+        std::uint32_t switches = 0;
+        std::array<std::optional<vosk_game_common::Item>, vosk_game_common::active_quest_item_count> items{};
+        static void fields(auto& io, auto& r) {
+            io("", r.quest_id, wire::refused_as("ActiveQuest.quest_id", wire::narrow<std::uint16_t>));
+            io("", r.expire_time, wire::refused_as("ActiveQuest.expire_time", wire::narrow<std::uint32_t>));
+            io("", r.variables, wire::array(wire::u16));
+            io("", r.switches, wire::u32);
+            io("", r.items, wire::array(wire::item_full));
+        }
     };
+    static bool decode_quest(const ActiveQuestWords& words, std::optional<vosk_game_common::ActiveQuest>& quest);
+    static ActiveQuestWords encode_quest(const std::optional<vosk_game_common::ActiveQuest>& quest);
+    using ActiveQuestSlot =
+        wire::Converted<ActiveQuestWords, std::optional<vosk_game_common::ActiveQuest>, decode_quest, encode_quest>;
     static void fields(auto& io, auto& r) {
         auto& state = r.quest_state;
         for (auto& variable : state.episode_variables) {

@@ -25,7 +25,7 @@ PacketResult<void> PacketServerRemoveEntities::EntityIds::read(vosk_network_comm
 void PacketServerRemoveEntities::EntityIds::write(vosk_network_common::PacketWriter& writer,
                                                   const std::vector<ClientEntityId>& ids) const {
     for (const auto id : ids) {
-        write_entity_id(writer, id);
+        wire::entity_id.write(writer, id);
     }
 }
 

@@ -36,7 +36,7 @@ PacketResult<void> PacketServerUpdateAbilityValue::AbilityCode::read(vosk_networ
 
 void PacketServerUpdateAbilityValue::AbilityCode::write(vosk_network_common::PacketWriter& writer,
                                                         vosk_data::AbilityType type) const {
-    writer.write_u16(vosk_data_zarn::encode_ability_type(type).value_or(0));
+    wire::u16.write(writer, vosk_data_zarn::encode_ability_type(type).value_or(0));
 }
 
 } // namespace vosk_network_zarn

@@ -54,7 +54,7 @@ PacketResult<PacketServerUpdateInventory> PacketServerUpdateInventory::read(cons
 }
 
 vosk_core::Result<Packet> PacketServerUpdateInventory::write() const {
-    return write_checked_record_as(money ? command_with_money : command, *this);
+    return write_checked_record_as(money ? command_with_money : command, *this, "PacketServerUpdateInventory");
 }
 
 PacketResult<void> PacketServerUpdateAmmo::Bits::read(vosk_network_common::PacketReader& reader,
@@ -78,7 +78,7 @@ PacketEncodeResult PacketServerUpdateAmmo::Bits::write(vosk_network_common::Pack
     if (item_number > ammo_item_number_limit) {
         return std::unexpected(out_of_bounds("PacketEquipmentAmmoPart.item_number"));
     }
-    writer.write_u16(static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | item_number << 5));
+    wire::u16.write(writer, static_cast<std::uint16_t>(static_cast<std::size_t>(r.ammo_index) | item_number << 5));
     return {};
 }
 
@@ -93,7 +93,7 @@ PacketResult<void> PacketServerUseItem::InventorySlot::read(vosk_network_common:
 void PacketServerUseItem::InventorySlot::write(vosk_network_common::PacketWriter& writer,
                                                const std::optional<vosk_game_common::ItemSlot>& slot) const {
     if (slot) {
-        write_item_slot_u8(writer, *slot);
+        wire::item_slot_u8.write(writer, *slot);
     }
 }
 

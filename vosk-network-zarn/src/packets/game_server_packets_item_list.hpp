@@ -1,8 +1,8 @@
 #pragma once
 
-// Pieces shared by the game-server packet records: text fields and the counted lists of (slot,
-// item) entries (their wire forms are `wire::item_slot_list` and `wire::indexed_item_list`). A list
-// count is a u8; its writer refuses more entries than that. Stateless; safe from any thread.
+// Pieces shared by the game-server packet records: the counted lists of (slot, item) entries (their wire forms are
+// `wire::item_slot_list` and `wire::indexed_item_list`). A list count is a u8; its writer refuses more entries than
+// that. Stateless; safe from any thread.
 
 #include <cstdint>
 #include <optional>
@@ -29,12 +29,5 @@ using vosk_network_common::PacketWriter;
 using ItemSlotList = std::vector<std::pair<vosk_game_common::ItemSlot, std::optional<vosk_game_common::Item>>>;
 // A numbered slot of a bank or a store and what it now holds; the number is taken as it comes.
 using IndexedItemList = std::vector<std::pair<std::size_t, std::optional<vosk_game_common::Item>>>;
-
-// A NUL-terminated UTF-8 text, owned.
-PacketResult<std::string> read_string(PacketReader& reader);
-
-// The indexed list on its own (`wire::indexed_item_list`); a refusal names `field`.
-PacketResult<IndexedItemList> read_indexed_item_list(PacketReader& reader);
-PacketEncodeResult write_indexed_item_list(PacketWriter& writer, const IndexedItemList& items, std::string_view field);
 
 } // namespace vosk_network_zarn

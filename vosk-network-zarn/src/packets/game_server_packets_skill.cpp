@@ -51,10 +51,10 @@ PacketEncodeResult PacketServerApplySkillEffect::SkillEffectData::write_fields(
         return std::unexpected(out_of_bounds("SkillEffectData.caster_intelligence"));
     }
     const auto intelligence = static_cast<std::uint32_t>(caster_intelligence);
-    writer.write_u8(static_cast<std::uint8_t>(id & 0xFF));
-    writer.write_u8(static_cast<std::uint8_t>(id >> 8 | std::uint32_t{effect_success[0]} << 4 |
-                                              std::uint32_t{effect_success[1]} << 5 | (intelligence & 3) << 6));
-    writer.write_u8(static_cast<std::uint8_t>(intelligence >> 2));
+    wire::u8.write(writer, static_cast<std::uint8_t>(id & 0xFF));
+    wire::u8.write(writer, static_cast<std::uint8_t>(id >> 8 | std::uint32_t{effect_success[0]} << 4 |
+                                                     std::uint32_t{effect_success[1]} << 5 | (intelligence & 3) << 6));
+    wire::u8.write(writer, static_cast<std::uint8_t>(intelligence >> 2));
     return {};
 }
 

@@ -21,8 +21,8 @@ PacketResult<void> PacketServerClanCommand::ClanSkills::read(vosk_network_common
 void PacketServerClanCommand::ClanSkills::write(vosk_network_common::PacketWriter& writer,
                                                 const std::vector<vosk_data::SkillId>& skills) const {
     for (std::size_t i = 0; i < clan_skill_slot_count; ++i) {
-        writer.write_u16(i < skills.size() ? skills[i].get() : std::uint16_t{0});
-        writer.write_u32(0);
+        wire::u16.write(writer, i < skills.size() ? skills[i].get() : std::uint16_t{0});
+        wire::u32.write(writer, 0);
     }
 }
 
@@ -37,7 +37,7 @@ PacketResult<void> PacketServerClanCommand::OptionalChannel::read(vosk_network_c
 
 void PacketServerClanCommand::OptionalChannel::write(vosk_network_common::PacketWriter& writer,
                                                      const std::optional<std::size_t>& channel) const {
-    writer.write_u8(static_cast<std::uint8_t>(channel.value_or(0)));
+    wire::u8.write(writer, static_cast<std::uint8_t>(channel.value_or(0)));
 }
 
 } // namespace vosk_network_zarn

@@ -43,19 +43,19 @@ void PacketServerPersonalStoreTransactionResult::StatusCode::write(vosk_network_
                                                                    Status status) const {
     switch (status) {
     case Status::Cancelled:
-        writer.write_u8(1);
+        wire::u8.write(writer, 1);
         return;
     case Status::SoldOut:
-        writer.write_u8(2);
+        wire::u8.write(writer, 2);
         return;
     case Status::NoMoreNeed:
-        writer.write_u8(3);
+        wire::u8.write(writer, 3);
         return;
     case Status::BoughtFromStore:
-        writer.write_u8(4);
+        wire::u8.write(writer, 4);
         return;
     default:
-        writer.write_u8(6);
+        wire::u8.write(writer, 6);
         return;
     }
 }

@@ -29,7 +29,7 @@ void PacketServerLoginReply::ServerList::write(vosk_network_common::PacketWriter
     }
     for (const auto& [id, name] : r.servers) {
         writer.write_null_terminated_utf8(name);
-        writer.write_u32(id);
+        wire::u32.write(writer, id);
     }
 }
 

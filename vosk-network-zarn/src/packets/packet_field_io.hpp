@@ -28,25 +28,10 @@ namespace vosk_network_zarn {
 // names it.
 using FieldName = const char*;
 
-namespace field_io_detail {
-
-template <class T>
-constexpr std::string_view raw_type_name() noexcept {
-    return __PRETTY_FUNCTION__;
+// The unqualified name of a record ("a::b::R" is "R"), as writer errors name it.
+constexpr std::string_view record_name(std::string_view spelled) noexcept {
+    return spelled.substr(spelled.rfind(':') == std::string_view::npos ? 0 : spelled.rfind(':') + 1);
 }
-
-// The unqualified name of the record type, as writer errors name it.
-template <class T>
-constexpr std::string_view record_name() noexcept {
-    constexpr std::string_view raw = raw_type_name<T>();
-    constexpr std::string_view marker = "[with T = ";
-    constexpr std::size_t start = raw.find(marker) + marker.size();
-    constexpr std::size_t end = raw.find_first_of(";]", start);
-    constexpr std::string_view full = raw.substr(start, end - start);
-    return full.substr(full.rfind(':') == std::string_view::npos ? 0 : full.rfind(':') + 1);
-}
-
-} // namespace field_io_detail
 
 class FieldReader {
 public:
@@ -515,12 +500,12 @@ template <class R, class... Context>
     }
 }
 
-// A record whose values may not fit their fields: the packet, or the first refusal.
+// A record whose values may not fit their fields: the packet, or the first refusal, naming
+// "<name>.<field>".
 template <class R>
 [[gnu::always_inline]] inline vosk_core::Result<vosk_network_common::Packet>
-write_checked_record_as(std::uint16_t command, const R& record) {
-    return run_checked_field_writer(command, field_io_detail::record_name<R>(),
-                                    &field_io_detail::run_fields<R, FieldWriter<true>>, &record);
+write_checked_record_as(std::uint16_t command, const R& record, std::string_view name) {
+    return run_checked_field_writer(command, name, &field_io_detail::run_fields<R, FieldWriter<true>>, &record);
 }
 
 // One part read by codec C at the cursor, for the shared pieces that are read on their own.
@@ -559,7 +544,7 @@ PacketEncodeResult write_part(vosk_network_common::PacketWriter& writer, const T
 #define VOSK_CHECKED_RECORD_CODEC(R)                                                                                   \
     VOSK_RECORD_READ(R)                                                                                                \
     vosk_core::Result<vosk_network_common::Packet> R::write() const {                                                  \
-        return vosk_network_zarn::write_checked_record_as(command, *this);                                             \
+        return vosk_network_zarn::write_checked_record_as(command, *this, vosk_network_zarn::record_name(#R));         \
     }
 // R::read alone: a packet of another command is InvalidPacket.
 #define VOSK_RECORD_READ(R)                                                                                            \

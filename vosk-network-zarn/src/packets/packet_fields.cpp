@@ -11,7 +11,7 @@ PacketResult<void> BoolU8::read(PacketReader& reader, bool& value) const {
 }
 
 void BoolU8::write(PacketWriter& writer, bool value) const {
-    writer.write_u8(value ? 1 : 0);
+    wire::u8.write(writer, value ? 1 : 0);
 }
 
 PacketResult<void> NullTerminatedUtf8::read(PacketReader& reader, std::string& value) const {

@@ -37,43 +37,55 @@ using vosk_network_common::PacketReader;
 using vosk_network_common::PacketResult;
 using vosk_network_common::PacketWriter;
 
-// The cursor's reader and the builder's writer of a little-endian W.
+// The cursor's reader of a little-endian W.
 template <class W>
-constexpr auto scalar_access() {
+constexpr auto scalar_reader() {
     if constexpr (std::is_same_v<W, std::uint8_t>) {
-        return std::pair(&PacketReader::read_u8, &PacketWriter::write_u8);
+        return &PacketReader::read_u8;
     } else if constexpr (std::is_same_v<W, std::int8_t>) {
-        return std::pair(&PacketReader::read_i8, &PacketWriter::write_i8);
+        return &PacketReader::read_i8;
     } else if constexpr (std::is_same_v<W, std::uint16_t>) {
-        return std::pair(&PacketReader::read_u16, &PacketWriter::write_u16);
+        return &PacketReader::read_u16;
     } else if constexpr (std::is_same_v<W, std::int16_t>) {
-        return std::pair(&PacketReader::read_i16, &PacketWriter::write_i16);
+        return &PacketReader::read_i16;
     } else if constexpr (std::is_same_v<W, std::uint32_t>) {
-        return std::pair(&PacketReader::read_u32, &PacketWriter::write_u32);
+        return &PacketReader::read_u32;
     } else if constexpr (std::is_same_v<W, std::int32_t>) {
-        return std::pair(&PacketReader::read_i32, &PacketWriter::write_i32);
+        return &PacketReader::read_i32;
     } else if constexpr (std::is_same_v<W, std::uint64_t>) {
-        return std::pair(&PacketReader::read_u64, &PacketWriter::write_u64);
+        return &PacketReader::read_u64;
     } else if constexpr (std::is_same_v<W, std::int64_t>) {
-        return std::pair(&PacketReader::read_i64, &PacketWriter::write_i64);
+        return &PacketReader::read_i64;
     } else {
         static_assert(std::is_same_v<W, float>);
-        return std::pair(&PacketReader::read_f32, &PacketWriter::write_f32);
+        return &PacketReader::read_f32;
     }
 }
+
+// The builder's write of one little-endian number, out of line: each field's write is one call,
+// not a payload insertion inlined into every record's writer.
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint8_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int8_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint16_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int16_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint32_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int32_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::uint64_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, std::int64_t value);
+[[gnu::noinline]] void write_number(PacketWriter& writer, float value);
 
 // A little-endian number stored as the field's own type.
 template <class W>
 struct Scalar {
     PacketResult<void> read(PacketReader& reader, W& value) const {
-        const auto read_value = (reader.*scalar_access<W>().first)();
+        const auto read_value = (reader.*scalar_reader<W>())();
         if (!read_value) {
             return std::unexpected(read_value.error());
         }
         value = *read_value;
         return {};
     }
-    void write(PacketWriter& writer, W value) const { (writer.*scalar_access<W>().second)(value); }
+    void write(PacketWriter& writer, W value) const { write_number(writer, value); }
 };
 
 inline constexpr Scalar<std::uint8_t> u8{};
@@ -158,8 +170,9 @@ struct Duration {
 template <class W, class Unit>
 inline constexpr Duration<W, Unit> duration{};
 
-// A number or an enumeration's position in one byte; a code outside [first, last] is InvalidPacket.
-template <std::uint8_t first, std::uint8_t last>
+// A number or an enumeration's position in one byte, as the code position + `bias`; a code
+// outside [first, last] is InvalidPacket. The byte wraps: with bias 1, code 0 reads as 255.
+template <std::uint8_t first, std::uint8_t last, std::uint8_t bias = 0>
 struct RangedU8 {
     template <class E>
     PacketResult<void> read(PacketReader& reader, E& value) const {
@@ -167,12 +180,12 @@ struct RangedU8 {
         if (code < first || code > last) {
             return std::unexpected(PacketError::InvalidPacket);
         }
-        value = static_cast<E>(code);
+        value = static_cast<E>(static_cast<std::uint8_t>(code - bias));
         return {};
     }
     template <class E>
     void write(PacketWriter& writer, E value) const {
-        writer.write_u8(static_cast<std::uint8_t>(value));
+        wire::u8.write(writer, static_cast<std::uint8_t>(static_cast<unsigned>(value) + bias));
     }
 };
 
@@ -182,24 +195,10 @@ inline constexpr RangedU8<first, last> ranged_u8{};
 // An enumeration whose wire code is its position + 1, with `count` codes; any other code is
 // InvalidPacket.
 template <std::uint8_t count>
-struct PlusOneEnumU8 {
-    template <class E>
-    PacketResult<void> read(PacketReader& reader, E& value) const {
-        VOSK_TRY(const auto code, reader.read_u8());
-        if (code == 0 || code > count) {
-            return std::unexpected(PacketError::InvalidPacket);
-        }
-        value = static_cast<E>(code - 1);
-        return {};
-    }
-    template <class E>
-    void write(PacketWriter& writer, E value) const {
-        writer.write_u8(static_cast<std::uint8_t>(static_cast<unsigned>(value) + 1));
-    }
-};
+inline constexpr RangedU8<1, count, 1> plus_one_enum_u8{};
 
-template <std::uint8_t count>
-inline constexpr PlusOneEnumU8<count> plus_one_enum_u8{};
+// A number counted from 0 that the wire counts from 1 (a wire 0 reads as 255).
+inline constexpr RangedU8<0, 255, 1> plus_one_u8{};
 
 // A wider number whose wire field keeps only its low bits.
 template <class W>
@@ -212,19 +211,6 @@ struct Truncate : WidenRead<W> {
 
 template <class W>
 inline constexpr Truncate<W> truncate{};
-
-// A number counted from 0 that the wire counts from 1 (a wire 0 reads as 255).
-struct PlusOneU8 {
-    PacketResult<void> read(PacketReader& reader, std::uint8_t& value) const {
-        VOSK_TRY(const auto wire, reader.read_u8());
-        value = static_cast<std::uint8_t>(wire - 1);
-        return {};
-    }
-    void write(PacketWriter& writer, std::uint8_t value) const {
-        writer.write_u8(static_cast<std::uint8_t>(value + 1));
-    }
-};
-inline constexpr PlusOneU8 plus_one_u8{};
 
 // An enumeration whose position i travels as `codes[i]`; any other code is InvalidPacket.
 template <std::uint8_t... codes>
@@ -244,7 +230,7 @@ struct MappedU8 {
     template <class E>
     void write(PacketWriter& writer, E value) const {
         constexpr std::uint8_t table[] = {codes...};
-        writer.write_u8(table[static_cast<std::size_t>(value)]);
+        wire::u8.write(writer, table[static_cast<std::size_t>(value)]);
     }
 };
 
@@ -285,7 +271,7 @@ struct FlagU16 {
         value = (word & bit) != 0;
         return {};
     }
-    void write(PacketWriter& writer, bool value) const { writer.write_u16(value ? bit : std::uint16_t{0}); }
+    void write(PacketWriter& writer, bool value) const { wire::u16.write(writer, value ? bit : std::uint16_t{0}); }
 };
 
 template <std::uint16_t bit>
@@ -301,7 +287,7 @@ struct IdU16 {
     }
     template <class Id>
     void write(PacketWriter& writer, const Id& value) const {
-        writer.write_u16(static_cast<std::uint16_t>(value.get()));
+        wire::u16.write(writer, static_cast<std::uint16_t>(value.get()));
     }
 };
 inline constexpr IdU16 id_u16{};
@@ -426,8 +412,8 @@ struct XyF32 {
     }
     template <class V>
     void write(PacketWriter& writer, const V& position) const {
-        writer.write_f32(position.x);
-        writer.write_f32(position.y);
+        wire::f32.write(writer, position.x);
+        wire::f32.write(writer, position.y);
     }
 };
 inline constexpr XyF32 xy_f32{};
@@ -444,7 +430,7 @@ struct XyF32ZI16 {
     template <class V>
     void write(PacketWriter& writer, const V& position) const {
         xy_f32.write(writer, position);
-        writer.write_i16(vosk_core::saturating_cast<std::int16_t>(position.z));
+        wire::i16.write(writer, vosk_core::saturating_cast<std::int16_t>(position.z));
     }
 };
 inline constexpr XyF32ZI16 xy_f32_z_i16{};
@@ -519,6 +505,49 @@ struct Split {
         }
     }
 };
+
+// A value that travels as another, `Wire`, described by its own field list: `decode` makes the
+// value from it (false: InvalidPacket) and `encode` makes it from the value.
+template <class Wire, class T, bool (*decode)(const Wire&, T&), Wire (*encode)(const T&)>
+struct Converted : Split<Converted<Wire, T, decode, encode>> {
+    template <class Io>
+    static void read(Io& io, T& value) {
+        Wire wire;
+        io("", wire, flat);
+        if (io.ok() && !decode(wire, value)) {
+            io.fail(PacketError::InvalidPacket);
+        }
+    }
+    template <class Io>
+    static void write(Io& io, const T& value) {
+        const Wire wire = encode(value);
+        io("", wire, flat);
+    }
+};
+
+// Codec C, whose write returns false for a value its field cannot carry, refusing with `field` as
+// the name: for a part whose errors keep their own names.
+template <class C>
+struct NamedRefusal {
+    const char* field;
+    C codec;
+    template <class T>
+    PacketResult<void> read(PacketReader& reader, T& value) const {
+        return codec.read(reader, value);
+    }
+    template <class T>
+    PacketEncodeResult write(PacketWriter& writer, const T& value) const {
+        if (!codec.write(writer, value)) {
+            return std::unexpected(out_of_bounds(field));
+        }
+        return {};
+    }
+};
+
+template <class C>
+constexpr NamedRefusal<C> refused_as(const char* field, C codec) {
+    return NamedRefusal<C>{field, codec};
+}
 
 // A fixed-size array, each element in codec C.
 template <class C>

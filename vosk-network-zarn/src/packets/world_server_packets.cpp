@@ -43,7 +43,8 @@ PacketServerDeleteCharacterReply::Seconds::read(PacketReader& reader,
 
 void PacketServerDeleteCharacterReply::Seconds::write(PacketWriter& writer,
                                                       const std::variant<Failed, Cancelled, Started>& result) const {
-    writer.write_u32(
+    wire::u32.write(
+        writer,
         std::visit(vosk_core::Overloaded{
                        [](const Failed&) { return delete_failed; }, [](const Cancelled&) { return delete_cancelled; },
                        [&](const Started& started) { return delete_seconds_remaining(started.delete_time, now); }},

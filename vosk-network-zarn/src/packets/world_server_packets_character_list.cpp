@@ -48,7 +48,7 @@ PacketResult<void> PacketServerCharacterList::DeleteTime::read(PacketReader& rea
 
 void PacketServerCharacterList::DeleteTime::write(PacketWriter& writer,
                                                   const std::optional<CharacterDeleteTime>& delete_time) const {
-    writer.write_u32(delete_time ? delete_seconds_remaining(*delete_time, now) : 0);
+    wire::u32.write(writer, delete_time ? delete_seconds_remaining(*delete_time, now) : 0);
 }
 
 PacketResult<void> PacketServerCharacterList::VisibleEquipment::read(PacketReader& reader,
@@ -68,8 +68,8 @@ void PacketServerCharacterList::VisibleEquipment::write(PacketWriter& writer,
                                                         const vosk_game_common::Equipment& equipment) const {
     for (const auto& slot : visible_slots) {
         const auto& equipped = equipment.equipped_items[static_cast<std::size_t>(slot.index)];
-        writer.write_u16(equipped ? static_cast<std::uint16_t>(equipped->item.item_number) : std::uint16_t{0});
-        writer.write_u16(equipped ? equipped->grade : std::uint16_t{0});
+        wire::u16.write(writer, equipped ? static_cast<std::uint16_t>(equipped->item.item_number) : std::uint16_t{0});
+        wire::u16.write(writer, equipped ? equipped->grade : std::uint16_t{0});
     }
 }
 

@@ -19,8 +19,10 @@ using vosk_game_common::Money;
 using vosk_game_common::StackableItem;
 using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
+using vosk_network_zarn_test::invalid_packet;
 using vosk_network_zarn_test::ok;
-using vosk_network_zarn_test::written;
+using vosk_network_zarn_test::read_by;
+using vosk_network_zarn_test::written_by;
 
 Bytes u48(std::uint64_t value) {
     Bytes out;
@@ -53,9 +55,8 @@ TEST(CommonPacketsItems, EquipmentItemFullPlacesEveryField) {
     const std::uint64_t word = 3 | 5 << 5 | 1 << 15 | 3 << 16 | std::uint64_t{40} << 25 | std::uint64_t{900} << 32 |
                                std::uint64_t{1} << 43 | std::uint64_t{2} << 44;
     const Bytes bytes = u48(word);
-    EXPECT_EQ(written([&](auto& w) { ASSERT_TRUE(write_equipment_item_full(w, item)); }), bytes);
-    PacketReader reader(bytes);
-    EXPECT_EQ(read_equipment_item_full(reader), item);
+    EXPECT_EQ(written_by(item, wire::equipment_item_full), bytes);
+    EXPECT_EQ(read_by<std::optional<EquipmentItem>>(bytes, wire::equipment_item_full), item);
 }
 
 TEST(CommonPacketsItems, ItemsRoundTripAtTheEdgesOfTheirBitRanges) {
@@ -74,23 +75,21 @@ TEST(CommonPacketsItems, ItemsRoundTripAtTheEdgesOfTheirBitRanges) {
         Item{StackableItem{{ItemType::Consumable, 1}, 1}},
     };
     for (const auto& item : items) {
-        const Bytes bytes = written([&](auto& w) { ASSERT_TRUE(write_item_full(w, item)); });
+        const Bytes bytes = written_by(item, wire::item_full);
         ASSERT_EQ(bytes.size(), 6u);
-        PacketReader reader(bytes);
-        EXPECT_EQ(read_item_full(reader), item);
+        EXPECT_EQ(read_by<std::optional<Item>>(bytes, wire::item_full), item);
         EXPECT_EQ(decode_item_full_bytes(bytes), item);
     }
-    const Bytes max_equipment = written([](auto& w) { ASSERT_TRUE(write_equipment_item_full(w, full_equipment())); });
-    PacketReader reader(max_equipment);
-    EXPECT_EQ(read_equipment_item_full(reader), full_equipment());
+    const Bytes max_equipment = written_by(full_equipment(), wire::equipment_item_full);
+    EXPECT_EQ(read_by<std::optional<EquipmentItem>>(max_equipment, wire::equipment_item_full), full_equipment());
 }
 
 TEST(CommonPacketsItems, NothingIsWrittenAsZeros) {
-    EXPECT_EQ(written([](auto& w) { ASSERT_TRUE(write_item_full(w, std::nullopt)); }), Bytes(6, 0));
-    EXPECT_EQ(written([](auto& w) { ASSERT_TRUE(write_equipment_item_full(w, std::nullopt)); }), Bytes(6, 0));
-    EXPECT_EQ(written([](auto& w) { ASSERT_TRUE(write_stackable_item_full(w, std::nullopt)); }), Bytes(6, 0));
-    EXPECT_EQ(written([](auto& w) { ASSERT_TRUE(write_equipment_item_part(w, std::nullopt)); }), Bytes(4, 0));
-    EXPECT_EQ(written([](auto& w) { ASSERT_TRUE(write_equipment_ammo_part(w, std::nullopt)); }), Bytes(2, 0));
+    EXPECT_EQ(written_by(std::nullopt, wire::item_full), Bytes(6, 0));
+    EXPECT_EQ(written_by(std::nullopt, wire::equipment_item_full), Bytes(6, 0));
+    EXPECT_EQ(written_by(std::nullopt, wire::stackable_item_full), Bytes(6, 0));
+    EXPECT_EQ(written_by(std::nullopt, wire::EquipmentItemPart{ItemType::Head}), Bytes(4, 0));
+    EXPECT_EQ(written_by(std::nullopt, wire::equipment_ammo_part), Bytes(2, 0));
 }
 
 struct EmptyCase {
@@ -106,8 +105,8 @@ TEST(CommonPacketsItems, ContentsThatAreNotAnItemReadAsEmpty) {
     };
     for (const auto& c : equipment_cases) {
         SCOPED_TRACE(c.name);
-        PacketReader reader(c.bytes);
-        EXPECT_EQ(read_equipment_item_full(reader), ok(std::optional<EquipmentItem>()));
+        EXPECT_EQ(read_by<std::optional<EquipmentItem>>(c.bytes, wire::equipment_item_full),
+                  ok(std::optional<EquipmentItem>()));
         EXPECT_EQ(decode_item_full_bytes(c.bytes), std::nullopt);
     }
     const EmptyCase stackable_cases[] = {
@@ -117,34 +116,31 @@ TEST(CommonPacketsItems, ContentsThatAreNotAnItemReadAsEmpty) {
     };
     for (const auto& c : stackable_cases) {
         SCOPED_TRACE(c.name);
-        PacketReader reader(c.bytes);
-        EXPECT_EQ(read_stackable_item_full(reader), ok(std::optional<StackableItem>()));
+        EXPECT_EQ(read_by<std::optional<StackableItem>>(c.bytes, wire::stackable_item_full),
+                  ok(std::optional<StackableItem>()));
     }
 }
 
 TEST(CommonPacketsItems, NumberAbove999IsEmptyOnlyInTheCombinedForm) {
     const Bytes bytes = u48(8 | 1000 << 5);
-    PacketReader single(bytes);
-    EXPECT_EQ(read_equipment_item_full(single), (EquipmentItem{.item = {ItemType::Weapon, 1000}}));
-    PacketReader combined(bytes);
-    EXPECT_EQ(read_item_full(combined), ok(std::optional<Item>()));
+    EXPECT_EQ(read_by<std::optional<EquipmentItem>>(bytes, wire::equipment_item_full),
+              (EquipmentItem{.item = {ItemType::Weapon, 1000}}));
+    EXPECT_EQ(read_by<std::optional<Item>>(bytes, wire::item_full), ok(std::optional<Item>()));
 }
 
 TEST(CommonPacketsItems, ItemOrMoneyReadsMoneyByKindCode31) {
     const Bytes money = u48(0x1F | std::uint64_t{500} << 16);
     EXPECT_EQ(money[0], 0x1F);
-    PacketReader reader(money);
-    EXPECT_EQ(read_item_or_money_full(reader), (DroppedItem{Money{500}}));
-    EXPECT_EQ(written([](auto& w) { write_item_full_money(w, Money{500}); }), money);
+    EXPECT_EQ(read_by<DroppedItem>(money, wire::dropped_item_full), (DroppedItem{Money{500}}));
+    EXPECT_EQ(written_by(DroppedItem{Money{500}}, wire::dropped_item_full), money);
 
-    const Bytes no_money = u48(0x1F);
-    PacketReader empty(no_money);
-    EXPECT_EQ(read_item_or_money_full(empty), ok(std::optional<DroppedItem>()));
+    // No money and no item: a drop must carry one.
+    EXPECT_EQ(read_by<DroppedItem>(u48(0x1F), wire::dropped_item_full), invalid_packet);
+    EXPECT_EQ(read_by<DroppedItem>(u48(0), wire::dropped_item_full), invalid_packet);
 
     const Item item{StackableItem{{ItemType::Material, 7}, 20}};
-    const Bytes item_bytes = written([&](auto& w) { ASSERT_TRUE(write_item_full(w, item)); });
-    PacketReader item_reader(item_bytes);
-    EXPECT_EQ(read_item_or_money_full(item_reader), (DroppedItem{item}));
+    const Bytes item_bytes = written_by(item, wire::item_full);
+    EXPECT_EQ(read_by<DroppedItem>(item_bytes, wire::dropped_item_full), (DroppedItem{item}));
 }
 
 TEST(CommonPacketsItems, PartsReadWithTheirFixedUntransmittedFields) {
@@ -156,25 +152,22 @@ TEST(CommonPacketsItems, PartsReadWithTheirFixedUntransmittedFields) {
                              .is_crafted = true,
                              .has_socket = true,
                              .is_appraised = true};
-    const Bytes part = written([&](auto& w) { ASSERT_TRUE(write_equipment_item_part(w, sent)); });
+    const Bytes part = written_by(sent, wire::EquipmentItemPart{ItemType::Head});
     const std::uint32_t word = 12 | 300 << 10 | 1 << 19 | 9 << 20;
     EXPECT_EQ(part, (Bytes{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
                            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)}));
-    PacketReader reader(part);
-    EXPECT_EQ(read_equipment_item_part(reader, ItemType::Head),
+    EXPECT_EQ(read_by<std::optional<EquipmentItem>>(part, wire::EquipmentItemPart{ItemType::Head}),
               (EquipmentItem{.item = {ItemType::Head, 12}, .gem = 300, .life = 1000, .grade = 9, .has_socket = true}));
-    PacketReader stackable(part);
-    EXPECT_EQ(read_equipment_item_part(stackable, ItemType::Gem), ok(std::optional<EquipmentItem>()));
+    EXPECT_EQ(read_by<std::optional<EquipmentItem>>(part, wire::EquipmentItemPart{ItemType::Gem}),
+              ok(std::optional<EquipmentItem>()));
 
-    const Bytes ammo = written([](auto& w) {
-        ASSERT_TRUE(write_equipment_ammo_part(w, StackableItem{{ItemType::Material, 301}, 12}));
-    });
+    const Bytes ammo = written_by(StackableItem{{ItemType::Material, 301}, 12}, wire::equipment_ammo_part);
     EXPECT_EQ(ammo, (Bytes{static_cast<std::uint8_t>(301 * 32 + 12), static_cast<std::uint8_t>((301 * 32 + 12) >> 8)}));
-    PacketReader ammo_reader(ammo);
-    EXPECT_EQ(read_equipment_ammo_part(ammo_reader), (StackableItem{{ItemType::Material, 301}, 999}));
+    EXPECT_EQ(read_by<std::optional<StackableItem>>(ammo, wire::equipment_ammo_part),
+              (StackableItem{{ItemType::Material, 301}, 999}));
     const Bytes weapon_ammo{8 | 1 << 5, 0};
-    PacketReader weapon(weapon_ammo);
-    EXPECT_EQ(read_equipment_ammo_part(weapon), ok(std::optional<StackableItem>()));
+    EXPECT_EQ(read_by<std::optional<StackableItem>>(weapon_ammo, wire::equipment_ammo_part),
+              ok(std::optional<StackableItem>()));
 }
 
 TEST(CommonPacketsItems, VisiblePartsFollowTheWireOrderAndLeaveOtherSlotsEmpty) {
@@ -182,8 +175,7 @@ TEST(CommonPacketsItems, VisiblePartsFollowTheWireOrderAndLeaveOtherSlotsEmpty) 
     for (std::uint8_t number = 1; number <= 8; ++number) {
         bytes.insert(bytes.end(), {number, 0, 0, 0});
     }
-    PacketReader reader(bytes);
-    const auto equipment = read_equipment_visible_part(reader);
+    const auto equipment = read_by<vosk_game_common::Equipment>(bytes, wire::equipment_visible_part);
     ASSERT_TRUE(equipment);
     const std::pair<EquipmentIndex, ItemType> order[] = {
         {EquipmentIndex::Head, ItemType::Head},     {EquipmentIndex::Body, ItemType::Body},
@@ -199,10 +191,10 @@ TEST(CommonPacketsItems, VisiblePartsFollowTheWireOrderAndLeaveOtherSlotsEmpty) 
     for (auto index : {EquipmentIndex::Necklace, EquipmentIndex::Ring, EquipmentIndex::Earring}) {
         EXPECT_FALSE(equipment->equipped_items[static_cast<std::size_t>(index)]);
     }
-    EXPECT_EQ(written([&](auto& w) { ASSERT_TRUE(write_equipment_visible_part(w, *equipment)); }), bytes);
+    EXPECT_EQ(written_by(*equipment, wire::equipment_visible_part), bytes);
     Bytes truncated(bytes.begin(), bytes.end() - 1);
-    PacketReader short_reader(truncated);
-    EXPECT_EQ(read_equipment_visible_part(short_reader), std::unexpected(PacketError::UnexpectedEof));
+    EXPECT_EQ(read_by<vosk_game_common::Equipment>(truncated, wire::equipment_visible_part),
+              std::unexpected(PacketError::UnexpectedEof));
 }
 
 struct BoundsCase {
@@ -218,28 +210,47 @@ TEST(CommonPacketsItems, ValuesWiderThanTheirFieldsAreRefused) {
     };
     const BoundsCase cases[] = {
         {"PacketEquipmentItemFull.item_number",
-         [&](auto& w) { return write_equipment_item_full(w, equipment([](auto& i) { i.item.item_number = 1024; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.item.item_number = 1024; }), wire::equipment_item_full, "");
+         }},
         {"PacketEquipmentItemFull.gem",
-         [&](auto& w) { return write_equipment_item_full(w, equipment([](auto& i) { i.gem = 512; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.gem = 512; }), wire::equipment_item_full, "");
+         }},
         {"PacketEquipmentItemFull.durability",
-         [&](auto& w) { return write_equipment_item_full(w, equipment([](auto& i) { i.durability = 128; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.durability = 128; }), wire::equipment_item_full, "");
+         }},
         {"PacketEquipmentItemFull.life",
-         [&](auto& w) { return write_equipment_item_full(w, equipment([](auto& i) { i.life = 1024; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.life = 1024; }), wire::equipment_item_full, "");
+         }},
         {"PacketEquipmentItemFull.grade",
-         [&](auto& w) { return write_equipment_item_full(w, equipment([](auto& i) { i.grade = 16; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.grade = 16; }), wire::equipment_item_full, "");
+         }},
         {"PacketStackableItemFull.item_number",
          [](auto& w) {
-             return write_stackable_item_full(w, StackableItem{{ItemType::Gem, 1024}, 1});
+             return write_part(w, StackableItem{{ItemType::Gem, 1024}, 1}, wire::stackable_item_full, "");
          }},
         {"PacketEquipmentItemPart.item_number",
-         [&](auto& w) { return write_equipment_item_part(w, equipment([](auto& i) { i.item.item_number = 1024; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.item.item_number = 1024; }),
+                               wire::EquipmentItemPart{ItemType::Weapon}, "");
+         }},
         {"PacketEquipmentItemPart.gem",
-         [&](auto& w) { return write_equipment_item_part(w, equipment([](auto& i) { i.gem = 512; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.gem = 512; }), wire::EquipmentItemPart{ItemType::Weapon},
+                               "");
+         }},
         {"PacketEquipmentItemPart.grade",
-         [&](auto& w) { return write_equipment_item_part(w, equipment([](auto& i) { i.grade = 16; })); }},
+         [&](auto& w) {
+             return write_part(w, equipment([](auto& i) { i.grade = 16; }), wire::EquipmentItemPart{ItemType::Weapon},
+                               "");
+         }},
         {"PacketEquipmentAmmoPart.item_number",
          [](auto& w) {
-             return write_equipment_ammo_part(w, StackableItem{{ItemType::Material, 1024}, 1});
+             return write_part(w, StackableItem{{ItemType::Material, 1024}, 1}, wire::equipment_ammo_part, "");
          }},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,8 @@ using vosk_game_common::PartyMemberInfoOffline;
 using vosk_game_common::PartyMemberInfoOnline;
 using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
-using vosk_network_zarn_test::written;
+using vosk_network_zarn_test::read_by;
+using vosk_network_zarn_test::written_by;
 
 PartyMemberInfoOnline online_member() {
     PartyMemberInfoOnline info;
@@ -36,38 +37,37 @@ PartyMemberInfoOnline online_member() {
 
 TEST(CommonPacketsParty, OnlineMemberRoundTrips) {
     const PartyMemberInfo info{online_member()};
-    const Bytes bytes = written([&](auto& w) { write_party_member_info(w, info); });
+    const Bytes bytes = written_by(info, wire::party_member_info);
     EXPECT_EQ(bytes.size(), 4 + 2 + 2 + 2 + 4 + 2 + 1 + 1 + 2 + std::string("Ånna").size() + 1);
-    PacketReader reader(bytes);
-    EXPECT_EQ(read_party_member_info(reader), info);
-    PacketReader online(bytes);
-    EXPECT_EQ(read_party_member_info_online(online), online_member());
-    PacketReader offline(bytes);
-    EXPECT_EQ(read_party_member_info_offline(offline), std::unexpected(PacketError::InvalidPacket));
+    EXPECT_EQ(written_by(online_member(), wire::party_member_info_online), bytes);
+    EXPECT_EQ(read_by<PartyMemberInfo>(bytes, wire::party_member_info), info);
+    EXPECT_EQ(read_by<PartyMemberInfoOnline>(bytes, wire::party_member_info_online), online_member());
+    EXPECT_EQ(read_by<PartyMemberInfoOffline>(bytes, wire::party_member_info_offline),
+              std::unexpected(PacketError::InvalidPacket));
 }
 
 TEST(CommonPacketsParty, OfflineMemberHasZeroMiddleFields) {
     const PartyMemberInfoOffline info{42, "Bo"};
-    const Bytes bytes = written([&](auto& w) { write_party_member_info(w, PartyMemberInfo{info}); });
+    const Bytes bytes = written_by(PartyMemberInfo{info}, wire::party_member_info);
     Bytes expected{42, 0, 0, 0};
     expected.insert(expected.end(), 16, 0);
     expected.insert(expected.end(), {'B', 'o', 0});
     EXPECT_EQ(bytes, expected);
-    PacketReader reader(bytes);
-    EXPECT_EQ(read_party_member_info_offline(reader), info);
-    PacketReader online(bytes);
-    EXPECT_EQ(read_party_member_info_online(online), std::unexpected(PacketError::InvalidPacket));
+    EXPECT_EQ(written_by(info, wire::party_member_info_offline), expected);
+    EXPECT_EQ(read_by<PartyMemberInfoOffline>(bytes, wire::party_member_info_offline), info);
+    EXPECT_EQ(read_by<PartyMemberInfoOnline>(bytes, wire::party_member_info_online),
+              std::unexpected(PacketError::InvalidPacket));
 }
 
 TEST(CommonPacketsParty, EntityIdZeroReadsAsOfflineWhateverTheOtherFields) {
     PartyMemberInfoOnline info = online_member();
     info.entity_id = ClientEntityId{0};
-    const Bytes bytes = written([&](auto& w) { write_party_member_info_online(w, info); });
-    PacketReader reader(bytes);
-    EXPECT_EQ(read_party_member_info(reader), (PartyMemberInfo{PartyMemberInfoOffline{info.character_id, info.name}}));
+    const Bytes bytes = written_by(info, wire::party_member_info_online);
+    EXPECT_EQ(read_by<PartyMemberInfo>(bytes, wire::party_member_info),
+              (PartyMemberInfo{PartyMemberInfoOffline{info.character_id, info.name}}));
     const Bytes no_terminator(bytes.begin(), bytes.end() - 1);
-    PacketReader cut(no_terminator);
-    EXPECT_EQ(read_party_member_info(cut), std::unexpected(PacketError::UnexpectedEof));
+    EXPECT_EQ(read_by<PartyMemberInfo>(no_terminator, wire::party_member_info),
+              std::unexpected(PacketError::UnexpectedEof));
 }
 
 } // namespace

@@ -17,7 +17,8 @@ using vosk_game_common::SkillSlot;
 using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
 using vosk_network_zarn_test::ok;
-using vosk_network_zarn_test::written;
+using vosk_network_zarn_test::read_by;
+using vosk_network_zarn_test::written_by;
 
 struct SlotCase {
     std::uint8_t code;
@@ -42,54 +43,43 @@ TEST(CommonPacketsSlots, ItemSlotCodesReadAndWriteBothWidths) {
         SCOPED_TRACE(c.code);
         const Bytes narrow{c.code};
         const Bytes wide{c.code, 0};
-        PacketReader r8(narrow);
-        EXPECT_EQ(read_item_slot_u8(r8), c.slot);
-        PacketReader r16(wide);
-        EXPECT_EQ(read_item_slot_u16(r16), c.slot);
-        EXPECT_EQ(written([&](auto& w) { write_item_slot_u8(w, c.slot); }), narrow);
-        EXPECT_EQ(written([&](auto& w) { write_item_slot_u16(w, c.slot); }), wide);
+        EXPECT_EQ(read_by<ItemSlot>(narrow, wire::item_slot_u8), c.slot);
+        EXPECT_EQ(read_by<ItemSlot>(wide, wire::item_slot_u16), c.slot);
+        EXPECT_EQ(written_by(c.slot, wire::item_slot_u8), narrow);
+        EXPECT_EQ(written_by(c.slot, wire::item_slot_u16), wide);
     }
 }
 
 TEST(CommonPacketsSlots, ItemSlotCodeZeroAndAbove138AreInvalid) {
     for (const Bytes& bytes : {Bytes{0}, Bytes{139}, Bytes{255}}) {
-        PacketReader reader(bytes);
-        EXPECT_EQ(read_item_slot_u8(reader), std::unexpected(PacketError::InvalidPacket));
+        EXPECT_EQ(read_by<ItemSlot>(bytes, wire::item_slot_u8), std::unexpected(PacketError::InvalidPacket));
     }
     EXPECT_EQ(decode_item_slot(0), std::nullopt);
     EXPECT_EQ(decode_item_slot(139), std::nullopt);
-    const Bytes short_payload{7};
-    PacketReader empty(short_payload);
-    EXPECT_EQ(read_item_slot_u16(empty), std::unexpected(PacketError::UnexpectedEof));
+    EXPECT_EQ(read_by<ItemSlot>(Bytes{7}, wire::item_slot_u16), std::unexpected(PacketError::UnexpectedEof));
 }
 
 TEST(CommonPacketsSlots, EquipmentAndVehicleIndexesRejectCodesOutsideTheirRange) {
     for (std::uint8_t code = 1; code <= 11; ++code) {
         const auto index = static_cast<EquipmentIndex>(code - 1);
-        const Bytes wide{code, 0};
-        PacketReader reader(wide);
-        EXPECT_EQ(read_equipment_index_u16(reader), index);
-        EXPECT_EQ(written([&](auto& w) { write_equipment_index_u8(w, index); }), Bytes{code});
+        EXPECT_EQ(read_by<EquipmentIndex>(Bytes{code, 0}, wire::equipment_index_u16), index);
+        EXPECT_EQ(written_by(index, wire::equipment_index_u8), Bytes{code});
     }
     for (const Bytes& bytes : {Bytes{0}, Bytes{12}}) {
-        PacketReader reader(bytes);
-        EXPECT_EQ(read_equipment_index_u8(reader), std::unexpected(PacketError::InvalidPacket));
+        EXPECT_EQ(read_by<EquipmentIndex>(bytes, wire::equipment_index_u8),
+                  std::unexpected(PacketError::InvalidPacket));
     }
     for (std::uint8_t code = 0; code < 4; ++code) {
-        const Bytes bytes{code, 0};
-        PacketReader reader(bytes);
-        EXPECT_EQ(read_vehicle_part_index_u16(reader), static_cast<VehiclePartIndex>(code));
+        EXPECT_EQ(read_by<VehiclePartIndex>(Bytes{code, 0}, wire::vehicle_part_index_u16),
+                  static_cast<VehiclePartIndex>(code));
     }
-    const Bytes four_bytes{4, 0};
-    PacketReader four(four_bytes);
-    EXPECT_EQ(read_vehicle_part_index_u16(four), std::unexpected(PacketError::InvalidPacket));
+    EXPECT_EQ(read_by<VehiclePartIndex>(Bytes{4, 0}, wire::vehicle_part_index_u16),
+              std::unexpected(PacketError::InvalidPacket));
 }
 
 TEST(CommonPacketsSlots, SkillSlotIsPageTimesThirtyPlusIndex) {
-    EXPECT_EQ(written([](auto& w) { write_skill_slot_u8(w, SkillSlot{2, 7}); }), Bytes{67});
-    const Bytes code{67};
-    PacketReader reader(code);
-    EXPECT_EQ(read_skill_slot_u8(reader), (SkillSlot{2, 7}));
+    EXPECT_EQ(written_by(SkillSlot{2, 7}, wire::skill_slot_u8), Bytes{67});
+    EXPECT_EQ(read_by<SkillSlot>(Bytes{67}, wire::skill_slot_u8), (SkillSlot{2, 7}));
 }
 
 struct HotbarCase {
@@ -112,23 +102,21 @@ TEST(CommonPacketsSlots, HotbarWordsReadAndWrite) {
         {word(6, 4), HotbarSlot{HotbarSlot::ClanSkill{4}}},
     };
     for (const auto& c : cases) {
-        PacketReader reader(c.bytes);
-        EXPECT_EQ(read_hotbar_slot(reader), ok(c.slot));
-        EXPECT_EQ(written([&](auto& w) { ASSERT_TRUE(write_hotbar_slot(w, c.slot)); }), c.bytes);
+        EXPECT_EQ(read_by<std::optional<HotbarSlot>>(c.bytes, wire::hotbar_slot), ok(c.slot));
+        EXPECT_EQ(written_by(c.slot, wire::hotbar_slot), c.bytes);
     }
     for (const Bytes& empty : {word(7, 5), word(31, 2047)}) {
-        PacketReader reader(empty);
-        EXPECT_EQ(read_hotbar_slot(reader), ok(std::optional<HotbarSlot>()));
+        EXPECT_EQ(read_by<std::optional<HotbarSlot>>(empty, wire::hotbar_slot), ok(std::optional<HotbarSlot>()));
     }
     for (const Bytes& invalid : {word(1, 0), word(1, 139)}) {
-        PacketReader reader(invalid);
-        EXPECT_EQ(read_hotbar_slot(reader), std::unexpected(PacketError::InvalidPacket));
+        EXPECT_EQ(read_by<std::optional<HotbarSlot>>(invalid, wire::hotbar_slot),
+                  std::unexpected(PacketError::InvalidPacket));
     }
 }
 
 TEST(CommonPacketsSlots, HotbarIndexAbove2047IsRefusedWithoutWriting) {
     PacketWriter writer(0);
-    const auto result = write_hotbar_slot(writer, HotbarSlot{HotbarSlot::Command{2048}});
+    const auto result = write_part(writer, std::optional(HotbarSlot{HotbarSlot::Command{2048}}), wire::hotbar_slot, "");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message(), "value out of bounds for field PacketHotbarSlot.index");
     EXPECT_TRUE(writer.data().empty());

@@ -19,56 +19,54 @@ using vosk_network_common::PacketError;
 using vosk_network_zarn_test::Bytes;
 using vosk_network_zarn_test::invalid_packet;
 using vosk_network_zarn_test::ok;
+using vosk_network_zarn_test::read_by;
 using vosk_network_zarn_test::written;
+using vosk_network_zarn_test::written_by;
 
 TEST(CommonPacketsValues, SmallEnumerationsRejectCodesPastTheirLastValue) {
     for (std::uint8_t code = 0; code <= 7; ++code) {
         const Bytes bytes{code};
-        PacketReader gender(bytes);
-        PacketReader move(bytes);
-        PacketReader rank(bytes);
+        const auto gender = read_by<CharacterGender>(bytes, wire::character_gender_u8);
+        const auto move = read_by<MoveMode>(bytes, wire::move_mode_u8);
+        const auto rank = read_by<ClanMemberPosition>(bytes, wire::clan_member_position_u8);
         if (code <= 1) {
-            EXPECT_EQ(read_character_gender_u8(gender), static_cast<CharacterGender>(code));
+            EXPECT_EQ(gender, static_cast<CharacterGender>(code));
         } else {
-            EXPECT_EQ(read_character_gender_u8(gender), invalid_packet);
+            EXPECT_EQ(gender, invalid_packet);
         }
         if (code <= 2) {
-            EXPECT_EQ(read_move_mode_u8(move), static_cast<MoveMode>(code));
+            EXPECT_EQ(move, static_cast<MoveMode>(code));
         } else {
-            EXPECT_EQ(read_move_mode_u8(move), invalid_packet);
+            EXPECT_EQ(move, invalid_packet);
         }
         if (code <= 6) {
-            EXPECT_EQ(read_clan_member_position_u8(rank), static_cast<ClanMemberPosition>(code));
-            EXPECT_EQ(
-                written([&](auto& w) { write_clan_member_position_u8(w, static_cast<ClanMemberPosition>(code)); }),
-                bytes);
+            EXPECT_EQ(rank, static_cast<ClanMemberPosition>(code));
+            EXPECT_EQ(written_by(static_cast<ClanMemberPosition>(code), wire::clan_member_position_u8), bytes);
         } else {
-            EXPECT_EQ(read_clan_member_position_u8(rank), invalid_packet);
+            EXPECT_EQ(rank, invalid_packet);
         }
     }
-    EXPECT_EQ(written([](auto& w) {
-                  write_character_gender_u8(w, CharacterGender::Female);
-                  write_move_mode_u8(w, MoveMode::Drive);
-              }),
-              (Bytes{1, 2}));
+    EXPECT_EQ(written_by(CharacterGender::Female, wire::character_gender_u8), Bytes{1});
+    EXPECT_EQ(written_by(MoveMode::Drive, wire::move_mode_u8), Bytes{2});
 }
 
+// The members `party_rules_of` reads and writes.
+struct Rules {
+    PartyItemSharing item_sharing = PartyItemSharing::EqualLootDistribution;
+    PartyXpSharing xp_sharing = PartyXpSharing::EqualShare;
+    friend bool operator==(const Rules&, const Rules&) = default;
+};
+
 TEST(CommonPacketsValues, PartyRulesUseBitsSevenAndZeroOnly) {
-    EXPECT_EQ(
-        written([](auto& w) { write_party_rules(w, PartyItemSharing::AcquisitionOrder, PartyXpSharing::EqualShare); }),
-        Bytes{0x80});
-    EXPECT_EQ(written([](auto& w) {
-                  write_party_rules(w, PartyItemSharing::EqualLootDistribution, PartyXpSharing::DistributedByLevel);
-              }),
+    EXPECT_EQ(written_by(Rules{PartyItemSharing::AcquisitionOrder, PartyXpSharing::EqualShare}, wire::party_rules_of),
+              Bytes{0x80});
+    EXPECT_EQ(written_by(Rules{PartyItemSharing::EqualLootDistribution, PartyXpSharing::DistributedByLevel},
+                         wire::party_rules_of),
               Bytes{0x01});
-    const Bytes noisy{0x7E};
-    PacketReader reader(noisy);
-    EXPECT_EQ(read_party_rules(reader),
-              (PartyRules{PartyItemSharing::EqualLootDistribution, PartyXpSharing::EqualShare}));
-    const Bytes both{0xFF};
-    PacketReader all(both);
-    EXPECT_EQ(read_party_rules(all),
-              (PartyRules{PartyItemSharing::AcquisitionOrder, PartyXpSharing::DistributedByLevel}));
+    EXPECT_EQ(read_by<Rules>(Bytes{0x7E}, wire::party_rules_of),
+              (Rules{PartyItemSharing::EqualLootDistribution, PartyXpSharing::EqualShare}));
+    EXPECT_EQ(read_by<Rules>(Bytes{0xFF}, wire::party_rules_of),
+              (Rules{PartyItemSharing::AcquisitionOrder, PartyXpSharing::DistributedByLevel}));
 }
 
 struct MarkCase {
@@ -84,12 +82,12 @@ TEST(CommonPacketsValues, ClanMarkIsPremadeOrCustomByItsBackground) {
         {{3, 0, 0, 0}, std::nullopt},
     };
     for (const auto& c : cases) {
-        PacketReader reader(c.bytes);
+        const auto mark = read_by<ClanMark>(c.bytes, wire::clan_mark_u32);
         if (c.mark) {
-            EXPECT_EQ(read_clan_mark_u32(reader), *c.mark);
-            EXPECT_EQ(written([&](auto& w) { write_clan_mark_u32(w, *c.mark); }), c.bytes);
+            EXPECT_EQ(mark, *c.mark);
+            EXPECT_EQ(written_by(*c.mark, wire::clan_mark_u32), c.bytes);
         } else {
-            EXPECT_EQ(read_clan_mark_u32(reader), invalid_packet);
+            EXPECT_EQ(mark, invalid_packet);
         }
     }
 }
@@ -97,34 +95,38 @@ TEST(CommonPacketsValues, ClanMarkIsPremadeOrCustomByItsBackground) {
 TEST(CommonPacketsValues, EntityIdZeroIsInvalidOrNone) {
     const Bytes zero{0, 0};
     const Bytes some{0x34, 0x12};
-    PacketReader required(zero);
-    EXPECT_EQ(read_entity_id(required), invalid_packet);
-    PacketReader optional(zero);
-    EXPECT_EQ(read_option_entity_id(optional), ok(std::optional<ClientEntityId>()));
-    PacketReader present(some);
-    EXPECT_EQ(read_entity_id(present), ClientEntityId{0x1234});
-    EXPECT_EQ(written([](auto& w) { write_entity_id(w, ClientEntityId{0x51234}); }), some);
-    EXPECT_EQ(written([](auto& w) { write_option_entity_id(w, std::nullopt); }), zero);
+    EXPECT_EQ(read_by<ClientEntityId>(zero, wire::entity_id), invalid_packet);
+    EXPECT_EQ(read_by<std::optional<ClientEntityId>>(zero, wire::option_entity_id),
+              ok(std::optional<ClientEntityId>()));
+    EXPECT_EQ(read_by<ClientEntityId>(some, wire::entity_id), ClientEntityId{0x1234});
+    EXPECT_EQ(written_by(ClientEntityId{0x51234}, wire::entity_id), some);
+    EXPECT_EQ(written_by(std::optional<ClientEntityId>(), wire::option_entity_id), zero);
 }
+
+// The members `damage_word_of` reads and writes.
+struct DamageWord {
+    vosk_game_common::Damage damage;
+    bool is_killed = false;
+    bool is_immediate = false;
+    friend bool operator==(const DamageWord&, const DamageWord&) = default;
+};
 
 TEST(CommonPacketsValues, DamageWordCarriesFlagsAndClampsTheAmount) {
     using vosk_game_common::Damage;
     const Damage damage{.amount = 3000, .is_critical = true, .apply_hit_stun = false};
-    const Bytes bytes = written([&](auto& w) { write_damage_u16(w, damage, true, true); });
+    const Bytes bytes = written_by(DamageWord{damage, true, true}, wire::damage_word_of);
     const unsigned word = 2047 | 1 << 12 | 1 << 14 | 1 << 15;
     EXPECT_EQ(bytes, (Bytes{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)}));
-    PacketReader reader(bytes);
-    EXPECT_EQ(read_damage_u16(reader), ok(DamageWordFields{Damage{.amount = 2047, .is_critical = true}, true, true}));
+    EXPECT_EQ(read_by<DamageWord>(bytes, wire::damage_word_of),
+              (DamageWord{Damage{.amount = 2047, .is_critical = true}, true, true}));
 
     const Bytes reserved{0x05, 0x28}; // amount 5, reserved bit 11, hit stun
-    PacketReader stun(reserved);
-    EXPECT_EQ(read_damage_u16(stun), ok(DamageWordFields{Damage{.amount = 5, .apply_hit_stun = true}, false, false}));
+    EXPECT_EQ(read_by<DamageWord>(reserved, wire::damage_word_of),
+              (DamageWord{Damage{.amount = 5, .apply_hit_stun = true}, false, false}));
 
     // Each flag lands on its own bit.
-    const Bytes killed_only = written([](auto& w) { write_damage_u16(w, Damage{.amount = 1}, true, false); });
-    EXPECT_EQ(killed_only, (Bytes{0x01, 0x80}));
-    const Bytes immediate_only = written([](auto& w) { write_damage_u16(w, Damage{.amount = 1}, false, true); });
-    EXPECT_EQ(immediate_only, (Bytes{0x01, 0x10}));
+    EXPECT_EQ(written_by(DamageWord{Damage{.amount = 1}, true, false}, wire::damage_word_of), (Bytes{0x01, 0x80}));
+    EXPECT_EQ(written_by(DamageWord{Damage{.amount = 1}, false, true}, wire::damage_word_of), (Bytes{0x01, 0x10}));
 }
 
 Bytes command(float x, float y, std::uint16_t code, std::uint16_t target) {
@@ -158,25 +160,20 @@ TEST(CommonPacketsValues, SpawnCommandStatesReadAndWrite) {
         {command(0, 0, 11, 0), {C::PersonalStore{}}},
     };
     for (const auto& c : cases) {
-        PacketReader reader(c.bytes);
-        EXPECT_EQ(read_spawn_command_state(reader), c.state);
-        EXPECT_EQ(written([&](auto& w) { write_spawn_command_state(w, c.state); }), c.bytes);
+        EXPECT_EQ(read_by<SpawnCommandState>(c.bytes, wire::spawn_command_state), c.state);
+        EXPECT_EQ(written_by(c.state, wire::spawn_command_state), c.bytes);
     }
-    EXPECT_EQ(written([](auto& w) { write_spawn_command_state(w, SpawnCommandState{C::Emote{}}); }),
-              command(0, 0, 0, 0));
-    const Bytes run_away_target = command(7, 8, 9, 3);
-    PacketReader ignores_target(run_away_target);
-    EXPECT_EQ(read_spawn_command_state(ignores_target), (SpawnCommandState{C::RunAway{{7, 8, 0}}}));
+    EXPECT_EQ(written_by(SpawnCommandState{C::Emote{}}, wire::spawn_command_state), command(0, 0, 0, 0));
+    EXPECT_EQ(read_by<SpawnCommandState>(command(7, 8, 9, 3), wire::spawn_command_state),
+              (SpawnCommandState{C::RunAway{{7, 8, 0}}}));
 }
 
 TEST(CommonPacketsValues, SpawnCommandStatesWithoutTheirTargetOrUnknownCodesAreInvalid) {
     for (const Bytes& bytes : {command(1, 1, 2, 0), command(1, 1, 4, 0), command(0, 0, 5, 0), command(0, 0, 12, 0)}) {
-        PacketReader reader(bytes);
-        EXPECT_EQ(read_spawn_command_state(reader), invalid_packet);
+        EXPECT_EQ(read_by<SpawnCommandState>(bytes, wire::spawn_command_state), invalid_packet);
     }
-    const Bytes cut(11, 0);
-    PacketReader reader(cut);
-    EXPECT_EQ(read_spawn_command_state(reader), std::unexpected(PacketError::UnexpectedEof));
+    EXPECT_EQ(read_by<SpawnCommandState>(Bytes(11, 0), wire::spawn_command_state),
+              std::unexpected(PacketError::UnexpectedEof));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ using vosk_game_common::EquipmentItem;
 using vosk_game_common::HotbarSlot;
 using vosk_game_common::Item;
 using vosk_game_common::ItemSlot;
-using vosk_game_common::SkillPage;
+using vosk_game_common::SkillList;
 using vosk_game_common::StackableItem;
 using vosk_network_common::PacketError;
 
@@ -145,24 +145,26 @@ TEST(GameServerPacketsCharacterData, SelectCharacterWriterRefusesNumbersTheWireC
     EXPECT_EQ(write_error(quests), "value out of bounds for field ActiveQuest.quest_id");
 }
 
-TEST(GameServerPacketsCharacterData, SkillPagesAreAlwaysSixtyBytes) {
-    SkillPage short_page(2, 3);
-    short_page.skills[1] = SkillId(77);
-    vosk_network_common::PacketWriter writer(0);
-    write_skill_page(writer, &short_page);
-    write_skill_page(writer, nullptr);
-    ASSERT_EQ(writer.data().size(), 120u);
-    Bytes expected(120, 0);
-    expected[2] = 77;
-    EXPECT_EQ(writer.data(), expected);
+TEST(GameServerPacketsCharacterData, SkillPagesAreAlwaysSixtyBytesEach) {
+    // Page 2 shorter than 30 slots, the other pages missing: all are written in full.
+    SkillList list;
+    list.pages.emplace_back(2, 3);
+    list.pages[0].skills[1] = SkillId(77);
+    const Bytes bytes = written_by(list, wire::skill_pages);
+    Bytes expected(240, 0);
+    expected[2 * 60 + 2] = 77;
+    EXPECT_EQ(bytes, expected);
 
-    vosk_network_common::PacketReader reader(expected);
-    const auto page = read_skill_page(reader, 2);
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->page_type, 2u);
-    ASSERT_EQ(page->skills.size(), 30u);
-    EXPECT_EQ(page->skills[1], SkillId(77));
-    EXPECT_FALSE(page->skills[0].has_value());
+    const auto read = read_by<SkillList>(expected, wire::skill_pages);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->pages.size(), 4u);
+    for (std::size_t page = 0; page < 4; ++page) {
+        EXPECT_EQ(read->pages[page].page_type, page);
+        ASSERT_EQ(read->pages[page].skills.size(), 30u);
+    }
+    EXPECT_EQ(read->pages[2].skills[1], SkillId(77));
+    EXPECT_FALSE(read->pages[2].skills[0].has_value());
+    EXPECT_EQ(read_by<SkillList>(Bytes(239, 0), wire::skill_pages), unexpected_eof);
 }
 
 TEST(GameServerPacketsCharacterData, InventoryRoundTripsAndEveryCutFails) {

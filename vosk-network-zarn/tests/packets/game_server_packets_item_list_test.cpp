@@ -16,24 +16,22 @@ using vosk_network_common::PacketError;
 TEST(GameServerPacketsItemList, StringsNeedTheirTerminator) {
     const Bytes bytes = {'o', 'k', 0, 'n', 'o'};
     PacketReader reader(bytes);
-    EXPECT_EQ(read_string(reader), std::string("ok"));
-    EXPECT_EQ(read_string(reader).error(), PacketError::UnexpectedEof);
+    EXPECT_EQ(read_part<std::string>(reader, wire::null_terminated_utf8), std::string("ok"));
+    EXPECT_EQ(read_part<std::string>(reader, wire::null_terminated_utf8).error(), PacketError::UnexpectedEof);
 }
 
 TEST(GameServerPacketsItemList, IndexedListsKeepTheirNumbersAndCheckTheirCount) {
     const IndexedItemList items = {{0, std::nullopt}, {255, Item{StackableItem{{ItemType::Gem, 9}, 1}}}};
     PacketWriter writer(0);
-    ASSERT_TRUE(write_indexed_item_list(writer, items, "List.items"));
-    PacketReader reader(writer.data());
-    EXPECT_EQ(read_indexed_item_list(reader), items);
+    ASSERT_TRUE(write_part(writer, items, wire::indexed_item_list, "List.items"));
+    EXPECT_EQ(read_by<IndexedItemList>(writer.data(), wire::indexed_item_list), items);
 
     // A count that claims more entries than the payload holds fails without reserving for it.
     const Bytes short_list = {200, 1, 0, 0, 0, 0, 0, 0};
-    PacketReader short_reader(short_list);
-    EXPECT_EQ(read_indexed_item_list(short_reader).error(), PacketError::UnexpectedEof);
+    EXPECT_EQ(read_by<IndexedItemList>(short_list, wire::indexed_item_list).error(), PacketError::UnexpectedEof);
 
     PacketWriter refused(0);
-    EXPECT_EQ(write_indexed_item_list(refused, IndexedItemList(256), "List.items").error().message(),
+    EXPECT_EQ(write_part(refused, IndexedItemList(256), wire::indexed_item_list, "List.items").error().message(),
               "value out of bounds for field List.items");
     EXPECT_TRUE(refused.data().empty());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers for the packet tests: a payload as bytes, the two read failures, and a record written and
-// read straight back.
+// Helpers for the packet tests: a payload as bytes, one field codec run through the generic reader
+// and writer, the two read failures, and a record written and read straight back.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "vosk-network-common/src/packet.hpp"
+#include "vosk-network-zarn/src/packets/packet_field_io.hpp"
 
 namespace vosk_network_zarn_test {
 
@@ -22,6 +23,20 @@ Bytes written(F&& write) {
     vosk_network_common::PacketWriter writer(0);
     write(writer);
     return writer.data();
+}
+
+// `T` read from the bytes by one field codec, through the generic field reader.
+template <class T, class C>
+vosk_network_common::PacketResult<T> read_by(const Bytes& bytes, const C& codec) {
+    vosk_network_common::PacketReader reader(bytes);
+    return vosk_network_zarn::read_part<T>(reader, codec);
+}
+
+// What one field codec writes of `value`, through the generic field writer; a refusal fails the
+// test.
+template <class T, class C>
+Bytes written_by(const T& value, const C& codec) {
+    return written([&](auto& w) { EXPECT_TRUE(vosk_network_zarn::write_part(w, value, codec, "field")); });
 }
 
 // A successful read of `value`, for comparisons where the value itself is optional.
