@@ -176,7 +176,7 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
     image.height = size.height;
     image.format = ImageFormat::Rgba8;
     const std::size_t total = std::size_t{size.width} * size.height;
-    std::vector<std::uint8_t>& pixels = image.mips.emplace_back(total * 4);
+    ImageLevel& pixels = image.mips.emplace_back(total * 4);
     const bool top_down = (bytes[17] & descriptor_top_down) != 0;
     const std::size_t offset = header_bytes + bytes[0];
     if (rle) {
