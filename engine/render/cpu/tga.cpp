@@ -10,7 +10,6 @@
 
 #include "engine/render/cpu/masked_pixels.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
-#include "vosk-core/src/limits.hpp"
 
 namespace engine {
 
@@ -126,31 +125,17 @@ constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
     std::memcpy(at, &v, sizeof(v));
 }
 
-// A packet of more than sixteen pixels: its first sixteen are stored with the other packets, the
-// rest at the end of the row, sixteen at a time, the last sixteen ending at the packet's end (a
-// loop whose count the processor cannot guess costs less once per long packet of a row than once
-// per packet).
-struct LongPacket {
-    const std::uint8_t* packet;
-    std::uint8_t* at;
-};
-
-[[gnu::always_inline]] inline void finish_long_packets(const LongPacket* from, const LongPacket* to) {
-    for (const LongPacket* l = from; l != to; ++l) {
-        const std::uint32_t n = (*l->packet & 0x7Fu) + 1;
-        const bool run = (*l->packet & 0x80) != 0;
-        Bytes64 spread;
-        spread16(spread, l->packet + 1);
-        for (std::uint32_t k = 16;; k += 16) {
-            const std::uint32_t first = std::min(k, n - 16);
-            if (run) {
-                store16(l->at + first * 4, spread);
-            } else {
-                raw16(l->at + first * 4, l->packet + 1 + first * 4);
-            }
-            if (k + 16 >= n) {
-                break;
-            }
+// The pixels of a packet after its first sixteen, sixteen at a time, the last sixteen ending at
+// the packet's end. (Keeping these packets aside for a loop at the end of the row costs more than
+// the branch the processor cannot guess.)
+[[gnu::always_inline]] inline void rest_of_packet(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t n,
+                                                  bool run, const Bytes64& spread) {
+    for (std::uint32_t k = 16; k < n; k += 16) {
+        const std::uint32_t first = std::min(k, n - 16);
+        if (run) {
+            store16(at + first * 4, spread);
+        } else {
+            raw16(at + first * 4, packet + 1 + first * 4);
         }
     }
 }
@@ -168,10 +153,6 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
 [[gnu::always_inline]] inline std::size_t vector_runs32(const std::uint8_t*& src, const std::uint8_t* end,
                                                         std::size_t left, RowCursor& cursor,
                                                         const std::uint8_t* last_row) {
-    // Each long packet of a row has more than sixteen of its pixels.
-    constexpr std::size_t most_long = vosk_core::limits::image_side / 17 + 1;
-    LongPacket longs[most_long];
-    LongPacket* next_long = longs;
     const std::uint8_t* p = src;
     const std::uint8_t* const last_packet = end - vector_reach;
     const std::size_t row_bytes = std::size_t{cursor.width} * 4;
@@ -194,8 +175,6 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
         }
     };
     const auto leave_row = [&] {
-        finish_long_packets(longs, next_long);
-        next_long = longs;
         if (kept) {
             std::memcpy(row + row_bytes, &next_row_start, sizeof(next_row_start));
         }
@@ -235,15 +214,19 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
             bound = cursor.width - rest;
             continue;
         }
-        *next_long = {p, at};
-        next_long += n > 16 ? 1 : 0;
         if (header < 0) {
             Bytes64 spread;
             spread16(spread, p + 1);
             store16(at, spread);
+            if (n > 16) {
+                rest_of_packet(at, p, n, true, spread);
+            }
             p += 5;
         } else {
             raw16(at, p + 1);
+            if (n > 16) {
+                rest_of_packet(at, p, n, false, Bytes64{});
+            }
             p += 5 + std::ptrdiff_t{header} * 4;
         }
         at += n * 4;
