@@ -4,7 +4,9 @@
 // for mixed formats). 512×512 images. Beside the fast paths, the plain ones they replace:
 // stb_image for TGA, the per-channel conversion for DDS. A decode to RGBA8 writes a new 1 MiB
 // image whatever the file's size: `BM_CopyBytes/rgba8_image` copies that many bytes, the floor of
-// a 16-bit layout's decode (whose file is half that).
+// a 16-bit layout's decode (whose file is half that). `BM_TgaPacketChain` follows the run-length
+// file's packet headers and writes nothing: the floor of a decoder that takes the packets one
+// after another (each header's place depends on the one before).
 
 #include <benchmark/benchmark.h>
 
@@ -98,6 +100,26 @@ void BM_DecodeTga(benchmark::State& state, const Bytes& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
+void BM_TgaPacketChain(benchmark::State& state, const Bytes& file) {
+    for (auto _ : state) {
+        const std::uint8_t* p = file.data() + 18;
+        const std::uint8_t* const end = file.data() + file.size();
+        std::size_t pixels = 0;
+        while (p < end) {
+            const unsigned header = *p;
+            pixels += (header & 0x7Fu) + 1;
+            // A branch, as in the decoder: the processor guesses the step of a run.
+            if ((header & 0x80) != 0) {
+                p += 5;
+            } else {
+                p += 5 + header * 4; // header < 128
+            }
+        }
+        benchmark::DoNotOptimize(pixels);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+}
+
 void BM_DecodeTgaWithStb(benchmark::State& state, const Bytes& file) {
     for (auto _ : state) {
         auto image = decode_with_stb(StbFormat::Tga, file);
@@ -140,6 +162,7 @@ BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, raw_32, tga_raw);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_rle, tga_rle);
 BENCHMARK_CAPTURE(BM_DecodeTga, rle_32, tga_rle);
 BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, rle_32, tga_rle);
+BENCHMARK_CAPTURE(BM_TgaPacketChain, rle_32, tga_rle);
 BENCHMARK(BM_DecodeBc1OnCpu);
 
 } // namespace

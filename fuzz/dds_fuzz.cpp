@@ -44,8 +44,8 @@ void check_pixel_converter(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> plain(count * 4);
     engine::PixelConverter(layout).plain(count, data + header, plain.data());
     for (const auto instructions :
-         {engine::PixelConverter::Instructions::Best, engine::PixelConverter::Instructions::Avx2,
-          engine::PixelConverter::Instructions::Baseline}) {
+         {engine::PixelConverter::Instructions::Best, engine::PixelConverter::Instructions::Avx512,
+          engine::PixelConverter::Instructions::Avx2, engine::PixelConverter::Instructions::Baseline}) {
         std::vector<std::uint8_t> fast(count * 4);
         engine::PixelConverter(layout, instructions)(count, data + header, fast.data());
         if (fast != plain) {

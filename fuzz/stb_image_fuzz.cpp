@@ -1,8 +1,9 @@
 // TGA, PNG and BMP through stb_image over arbitrary bytes, each input tried as all three; a
 // decoded image must hold exactly its pixels, and our TGA decoder must give what stb_image gives
-// (the same pixels, or the same error). stb_image checks no PNG or zlib checksum, so a
-// mutation reaches the decoder as it is; what limits the paths found is the seeds: every TGA kind,
-// PNG channel counts, bit depths, colour tables, interlacing and zlib block kinds, BMP depths.
+// (the same pixels, or the same error) with each set of instructions its vector code may use.
+// stb_image checks no PNG or zlib checksum, so a mutation reaches the decoder as it is; what
+// limits the paths found is the seeds: every TGA kind, PNG channel counts, bit depths, colour
+// tables, interlacing and zlib block kinds, BMP depths.
 
 #include <cstdlib>
 #include <vector>
@@ -22,14 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const std::span<const std::uint8_t> bytes(data, size);
-    const auto ours = engine::decode_tga(bytes);
     const auto theirs = engine::decode_with_stb(engine::StbFormat::Tga, bytes);
-    if (ours.has_value() != theirs.has_value()) {
-        std::abort();
-    }
-    if (ours ? (ours->width != theirs->width || ours->height != theirs->height || ours->mips != theirs->mips)
-             : ours.error().message() != theirs.error().message()) {
-        std::abort();
+    using Instructions = engine::PixelConverter::Instructions;
+    for (const Instructions instructions :
+         {Instructions::Best, Instructions::Avx512, Instructions::Avx2, Instructions::Baseline}) {
+        const auto ours = engine::decode_tga(bytes, instructions);
+        if (ours.has_value() != theirs.has_value()) {
+            std::abort();
+        }
+        if (ours ? (ours->width != theirs->width || ours->height != theirs->height || ours->mips != theirs->mips)
+                 : ours.error().message() != theirs.error().message()) {
+            std::abort();
+        }
     }
     return 0;
 }
@@ -70,6 +75,21 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     }
     for (const bool top_down : {false, true}) {
         seeds.push_back(vosk_testing_files::write_tga({70, 12, 32, true, top_down, wide, 0}));
+    }
+    // A gradient with noise and a block of one colour, as textures have: runs of two to four, raw
+    // packets of one to a hundred, runs of 128, rows of 48 pixels (three vector stores).
+    std::vector<std::uint8_t> noisy;
+    std::uint32_t noise = 12345;
+    for (std::uint32_t y = 0; y < 20; ++y) {
+        for (std::uint32_t x = 0; x < 48; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const bool block = x >= 8 && x < 40 && y >= 6 && y < 14;
+            const auto red = static_cast<std::uint8_t>(block ? 9 : x / 2 + ((noise >> 16) & 0x7));
+            noisy.insert(noisy.end(), {red, static_cast<std::uint8_t>(y / 2), static_cast<std::uint8_t>(x + y), 200});
+        }
+    }
+    for (const bool top_down : {false, true}) {
+        seeds.push_back(vosk_testing_files::write_tga({48, 20, 32, true, top_down, noisy, 0}));
     }
     for (const int channels : {1, 2, 3, 4}) {
         seeds.push_back(vosk_testing_files::write_png(4, 3, pixels, channels));

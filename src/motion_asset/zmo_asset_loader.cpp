@@ -130,7 +130,7 @@ engine::Image packed_image(TexturePacker packer, std::size_t vertices) {
     image.sampler.mag_filter = engine::FilterMode::Nearest;
     image.sampler.min_filter = engine::FilterMode::Nearest;
     image.sampler.mipmap_filter = engine::FilterMode::Nearest;
-    std::vector<std::uint8_t> bytes(packer.texels.size() * sizeof(float));
+    engine::ImageLevel bytes(packer.texels.size() * sizeof(float));
     if (!bytes.empty()) {
         std::memcpy(bytes.data(), packer.texels.data(), bytes.size());
     }

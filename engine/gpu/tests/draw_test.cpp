@@ -109,7 +109,8 @@ TEST(GpuTextures, UploadsBcBlocksThatSampleAsTheirColours) {
         image.width = 8;
         image.height = 8;
         image.format = format;
-        image.mips.push_back(bc_blocks(format));
+        const std::vector<std::uint8_t> blocks = bc_blocks(format);
+        image.mips.emplace_back(blocks.begin(), blocks.end());
         auto texture = Texture::from_image(image, false);
         ASSERT_TRUE(texture.has_value()) << texture.error().message();
         draw_texture(device, target, *texture, {}, {1, 1, 1, 0});
@@ -130,7 +131,7 @@ TEST(GpuTextures, RejectsImagesWhoseLevelsDoNotMatchTheirSize) {
     image.width = 8;
     image.height = 8;
     image.format = ImageFormat::Bc1;
-    image.mips.push_back(std::vector<std::uint8_t>(8)); // one block of four
+    image.mips.emplace_back(8, 0); // one block of four
     EXPECT_FALSE(Texture::from_image(image, true).has_value());
     image.mips.clear();
     EXPECT_FALSE(Texture::from_image(image, true).has_value());
@@ -145,7 +146,7 @@ TEST(GpuTextures, ArrayLayersAndMipLevelsKeepTheirOwnPixels) {
     image.is_array = true;
     image.format = ImageFormat::Rgba8;
     // Level 0: layer 0 red, layer 1 green. Level 1 (1×1): layer 0 blue, layer 1 white.
-    std::vector<std::uint8_t> level0;
+    ImageLevel level0;
     for (int i = 0; i < 4; ++i) {
         level0.insert(level0.end(), {255, 0, 0, 255});
     }

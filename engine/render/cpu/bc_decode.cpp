@@ -102,15 +102,15 @@ void decode_bc_block(ImageFormat format, const std::uint8_t* block, std::uint8_t
     }
 }
 
-std::vector<std::uint8_t> decode_bc_level(ImageFormat format, std::uint32_t width, std::uint32_t height,
-                                          std::span<const std::uint8_t> blocks) {
+ImageLevel decode_bc_level(ImageFormat format, std::uint32_t width, std::uint32_t height,
+                           std::span<const std::uint8_t> blocks) {
     const std::size_t block_size = format == ImageFormat::Bc1 ? 8 : 16;
     const std::uint32_t columns = (width + 3) / 4;
     const std::uint32_t rows = (height + 3) / 4;
-    std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
     if (blocks.size() < std::size_t{columns} * rows * block_size) {
-        return out;
+        return ImageLevel(std::size_t{width} * height * 4, 0);
     }
+    ImageLevel out(std::size_t{width} * height * 4);
     std::uint8_t texels[64];
     for (std::uint32_t by = 0; by < rows; ++by) {
         for (std::uint32_t bx = 0; bx < columns; ++bx) {
@@ -141,11 +141,11 @@ vosk_core::Result<Image> decompress_image(const Image& image) {
     std::uint32_t h = image.height;
     for (std::size_t level = 0; level < image.mips.size(); ++level) {
         const std::size_t layer_size = image_level_size(image.format, w, h);
-        std::vector<std::uint8_t> pixels;
+        ImageLevel pixels;
         pixels.reserve(std::size_t{w} * h * 4 * image.layers);
         for (std::uint32_t layer = 0; layer < image.layers; ++layer) {
             const auto src = std::span(image.mips[level]).subspan(layer * layer_size, layer_size);
-            const std::vector<std::uint8_t> decoded = decode_bc_level(image.format, w, h, src);
+            const ImageLevel decoded = decode_bc_level(image.format, w, h, src);
             pixels.insert(pixels.end(), decoded.begin(), decoded.end());
         }
         out.mips[level] = std::move(pixels);

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "engine/render/cpu/image.hpp"
 #include "vosk-core/src/expected.hpp"
@@ -24,8 +23,8 @@ namespace engine {
 void decode_bc_block(ImageFormat format, const std::uint8_t* block, std::uint8_t out[64]) noexcept;
 
 // One level of `width` × `height` texels; `blocks` holds exactly image_level_size bytes.
-[[nodiscard]] std::vector<std::uint8_t> decode_bc_level(ImageFormat format, std::uint32_t width, std::uint32_t height,
-                                                        std::span<const std::uint8_t> blocks);
+[[nodiscard]] ImageLevel decode_bc_level(ImageFormat format, std::uint32_t width, std::uint32_t height,
+                                         std::span<const std::uint8_t> blocks);
 
 // The image as RGBA8 with every level and layer (an RGBA8 image is returned as it is). Errors:
 // float formats, levels that do not match the size.

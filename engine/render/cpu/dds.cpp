@@ -142,10 +142,10 @@ Result<MaskLayout> mask_layout(const Header& h) {
     return layout;
 }
 
-std::vector<std::uint8_t> decode_masked(const PixelConverter& convert, std::uint32_t w, std::uint32_t h,
-                                        std::span<const std::uint8_t> src) {
+ImageLevel decode_masked(const PixelConverter& convert, std::uint32_t w, std::uint32_t h,
+                         std::span<const std::uint8_t> src) {
     const std::size_t count = std::size_t{w} * h;
-    std::vector<std::uint8_t> out(count * 4);
+    ImageLevel out(count * 4);
     convert(count, src.data(), out.data());
     return out;
 }

@@ -4,7 +4,10 @@
 // entry of `mips` holds one level for every layer, layer after layer. Plain data; not thread-safe.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,13 +31,37 @@ struct SamplerDescriptor {
     bool operator==(const SamplerDescriptor&) const = default;
 };
 
+// Leaves an element made without a value unwritten (default- rather than value-initialised).
+template <class T>
+struct ImageLevelAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = ImageLevelAllocator<U>;
+    };
+    ImageLevelAllocator() = default;
+    template <class U>
+    ImageLevelAllocator(const ImageLevelAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        std::construct_at(at, std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of one mip level. A level made or grown to a size is not zeroed first: its maker
+// writes every byte (zeroing a new level cost a third of converting a 16-bit layout to it).
+using ImageLevel = std::vector<std::uint8_t, ImageLevelAllocator<std::uint8_t>>;
+
 struct Image {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t layers = 1;
     bool is_array = false;
     ImageFormat format = ImageFormat::Rgba8;
-    std::vector<std::vector<std::uint8_t>> mips;
+    std::vector<ImageLevel> mips;
     SamplerDescriptor sampler;
 };
 

@@ -36,10 +36,10 @@ std::vector<std::uint8_t> white_unit(ImageFormat format) {
     }
 }
 
-std::vector<std::uint8_t> white_level(ImageFormat format, std::uint32_t w, std::uint32_t h) {
+ImageLevel white_level(ImageFormat format, std::uint32_t w, std::uint32_t h) {
     const std::vector<std::uint8_t> unit = white_unit(format);
     const std::size_t units = image_level_size(format, w, h) / unit.size();
-    std::vector<std::uint8_t> out;
+    ImageLevel out;
     out.reserve(units * unit.size());
     for (std::size_t i = 0; i < units; ++i) {
         out.insert(out.end(), unit.begin(), unit.end());
@@ -64,9 +64,9 @@ Image stack(std::span<const Image* const> layers, const Image& shape) {
     std::uint32_t w = shape.width;
     std::uint32_t h = shape.height;
     for (std::size_t level = 0; level < shape.mips.size(); ++level) {
-        const std::vector<std::uint8_t> white = white_level(shape.format, w, h);
+        const ImageLevel white = white_level(shape.format, w, h);
         for (const Image* layer : layers) {
-            const std::vector<std::uint8_t>& src = layer != nullptr ? layer->mips[level] : white;
+            const ImageLevel& src = layer != nullptr ? layer->mips[level] : white;
             out.mips[level].insert(out.mips[level].end(), src.begin(), src.end());
         }
         w = std::max(1u, w / 2);
@@ -76,9 +76,8 @@ Image stack(std::span<const Image* const> layers, const Image& shape) {
 }
 
 // Level 0 of every layer as RGBA8 at the given size.
-Result<std::vector<std::vector<std::uint8_t>>> rgba_layers(std::span<const Image* const> layers, std::uint32_t w,
-                                                           std::uint32_t h) {
-    std::vector<std::vector<std::uint8_t>> out;
+Result<std::vector<ImageLevel>> rgba_layers(std::span<const Image* const> layers, std::uint32_t w, std::uint32_t h) {
+    std::vector<ImageLevel> out;
     for (const Image* layer : layers) {
         if (layer == nullptr) {
             out.emplace_back(std::size_t{w} * h * 4, 0xFF);
@@ -96,7 +95,7 @@ Result<std::vector<std::vector<std::uint8_t>>> rgba_layers(std::span<const Image
 }
 
 // The full mip chain of every layer from its level 0, box-filtered through the resizer.
-Image mip_chain(std::vector<std::vector<std::uint8_t>> pixels, std::uint32_t w, std::uint32_t h) {
+Image mip_chain(std::vector<ImageLevel> pixels, std::uint32_t w, std::uint32_t h) {
     Image out;
     out.width = w;
     out.height = h;
@@ -109,8 +108,8 @@ Image mip_chain(std::vector<std::vector<std::uint8_t>> pixels, std::uint32_t w, 
     for (std::uint32_t level = 0; level < levels; ++level) {
         const std::uint32_t nw = std::max(1u, lw / 2);
         const std::uint32_t nh = std::max(1u, lh / 2);
-        std::vector<std::uint8_t>& all = out.mips.emplace_back();
-        for (std::vector<std::uint8_t>& layer : pixels) {
+        ImageLevel& all = out.mips.emplace_back();
+        for (ImageLevel& layer : pixels) {
             all.insert(all.end(), layer.begin(), layer.end());
             if (level + 1 < levels) {
                 layer = resize_rgba8(layer, lw, lh, nw, nh);
@@ -124,12 +123,12 @@ Image mip_chain(std::vector<std::vector<std::uint8_t>> pixels, std::uint32_t w, 
 
 } // namespace
 
-std::vector<std::uint8_t> resize_rgba8(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
-                                       std::uint32_t new_width, std::uint32_t new_height) {
+ImageLevel resize_rgba8(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                        std::uint32_t new_width, std::uint32_t new_height) {
     if (width == new_width && height == new_height) {
         return {pixels.begin(), pixels.end()};
     }
-    std::vector<std::uint8_t> out(std::size_t{new_width} * new_height * 4);
+    ImageLevel out(std::size_t{new_width} * new_height * 4);
     stbir_resize_uint8(pixels.data(), static_cast<int>(width), static_cast<int>(height), 0, out.data(),
                        static_cast<int>(new_width), static_cast<int>(new_height), 0, 4);
     return out;

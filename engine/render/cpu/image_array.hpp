@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "engine/render/cpu/image.hpp"
 #include "vosk-core/src/expected.hpp"
@@ -23,8 +22,7 @@ namespace engine {
 [[nodiscard]] vosk_core::Result<Image> build_image_array(std::span<const Image* const> layers);
 
 // `pixels` (RGBA8, `width` × `height`) resized to `new_width` × `new_height`.
-[[nodiscard]] std::vector<std::uint8_t> resize_rgba8(std::span<const std::uint8_t> pixels, std::uint32_t width,
-                                                     std::uint32_t height, std::uint32_t new_width,
-                                                     std::uint32_t new_height);
+[[nodiscard]] ImageLevel resize_rgba8(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t new_width, std::uint32_t new_height);
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/cpu/masked_pixels.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -257,16 +258,28 @@ template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha 
     using U16 = typename LaneVectors<Lanes>::U16;
     const LaneTerms<U16> terms[4] = {lane_terms<U16>(c[0]), lane_terms<U16>(c[1]), lane_terms<U16>(c[2]),
                                      lane_terms<U16>(c[3])};
+    // Fewer than a step of pixels, through a buffer.
+    const auto part = [&](std::size_t at, std::size_t n) {
+        std::uint8_t part_src[Lanes * PixelBytes] = {};
+        std::uint8_t part_out[Lanes * 4];
+        std::memcpy(part_src, src + at * PixelBytes, n * PixelBytes);
+        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, part_src, part_out);
+        std::memcpy(out + at * 4, part_out, n * 4);
+    };
+    // The first pixels up to a cache line of the output: a store across two lines costs two, and
+    // the output (twice the input or more) is what the loop waits for.
     std::size_t i = 0;
+    if (reinterpret_cast<std::uintptr_t>(out) % 4 == 0) {
+        i = std::min(count, (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64 / 4);
+        if (i > 0) {
+            part(0, i);
+        }
+    }
     for (; i + Lanes <= count; i += Lanes) {
         lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, src + i * PixelBytes, out + i * 4);
     }
     if (i < count) {
-        std::uint8_t last_src[Lanes * PixelBytes] = {};
-        std::uint8_t last_out[Lanes * 4];
-        std::memcpy(last_src, src + i * PixelBytes, (count - i) * PixelBytes);
-        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, last_src, last_out);
-        std::memcpy(out + i * 4, last_out, (count - i) * 4);
+        part(i, count - i);
     }
 }
 
@@ -297,8 +310,17 @@ bool has_avx512() {
     static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     return avx512;
 }
+
+bool has_avx512_vbmi() {
+    static const bool vbmi = has_avx512() && __builtin_cpu_supports("avx512vbmi");
+    return vbmi;
+}
 #else
 bool has_avx512() {
+    return false;
+}
+
+bool has_avx512_vbmi() {
     return false;
 }
 #endif
@@ -307,7 +329,7 @@ template <std::size_t PixelBytes, bool Luminance, class Channel>
 void convert_lanes16(Kernel kernel, const Channel (&c)[4], std::uint32_t fill, std::size_t count,
                      const std::uint8_t* src, std::uint8_t* out) {
 #if defined(__x86_64__)
-    if (kernel == Kernel::Avx512) {
+    if (kernel == Kernel::Avx512 || kernel == Kernel::Avx512Vbmi) {
         lanes_avx512<PixelBytes, Luminance>(c, fill, count, src, out);
         return;
     }
@@ -343,8 +365,72 @@ void rgb565_baseline(std::size_t count, const std::uint8_t* src, std::uint8_t* o
 }
 #endif
 
+#if defined(__x86_64__)
+// RGB565 sixteen pixels at a time as lookups: one multishift moves each channel's bits into its
+// byte of the output pixel, and one two-table byte permute looks each up, in 128 entries that hold
+// the 5-bit scale (0 to 31, 255 at 32 for alpha) and the 6-bit one (64 to 127). Five instructions
+// where the arithmetic takes eleven.
+struct Rgb565Lookup {
+    __m512i low, high, shifts, masks, tables;
+};
+
+// Sixteen pixels at `src`, to `out` where `take` says. (The masked forms: GCC 12 warns about the
+// undefined vector the unmasked ones start from.)
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline void
+rgb565_lookup_step(const Rgb565Lookup& l, __mmask16 take, const std::uint8_t* src, std::uint8_t* out) {
+    const __m512i pixels =
+        _mm512_maskz_cvtepu16_epi32(0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+    const __m512i bits = _mm512_maskz_multishift_epi64_epi8(~__mmask64{0}, l.shifts, pixels);
+    // (bits & masks) | tables
+    const __m512i index = _mm512_ternarylogic_epi32(bits, l.masks, l.tables, 0xEA);
+    _mm512_mask_storeu_epi32(out, take, _mm512_permutex2var_epi8(l.low, index, l.high));
+}
+
+// Fewer than sixteen pixels, through a buffer and a masked store.
+[[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline void
+rgb565_lookup_part(const Rgb565Lookup& l, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
+    std::uint8_t part[32] = {};
+    std::memcpy(part, src, count * 2);
+    rgb565_lookup_step(l, static_cast<__mmask16>((1u << count) - 1), part, out);
+}
+
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void rgb565_avx512_vbmi(std::size_t count, const std::uint8_t* src,
+                                                                       std::uint8_t* out) {
+    alignas(64) std::uint8_t bytes[5][64];
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        bytes[0][i] = static_cast<std::uint8_t>(i < 32 ? (i * 255 + 15) / 31 : 255);
+        bytes[1][i] = static_cast<std::uint8_t>((i * 255 + 31) / 63);
+        // Each pixel is a 32-bit lane holding its 16 bits: red from bit 11, green from bit 5, blue
+        // from bit 0 of the lane, and for alpha entry 32 of the first table.
+        constexpr std::uint8_t from[4] = {11, 5, 0, 0};
+        constexpr std::uint8_t keep[4] = {0x1F, 0x3F, 0x1F, 0};
+        constexpr std::uint8_t table[4] = {0, 64, 0, 32};
+        bytes[2][i] = static_cast<std::uint8_t>(from[i % 4] + (i % 8 >= 4 ? 32 : 0));
+        bytes[3][i] = keep[i % 4];
+        bytes[4][i] = table[i % 4];
+    }
+    const Rgb565Lookup lookup{_mm512_load_si512(bytes[0]), _mm512_load_si512(bytes[1]), _mm512_load_si512(bytes[2]),
+                              _mm512_load_si512(bytes[3]), _mm512_load_si512(bytes[4])};
+    // The first pixels up to a cache line of the output (see `lanes_loop`).
+    std::size_t i = 0;
+    if (reinterpret_cast<std::uintptr_t>(out) % 4 == 0) {
+        i = std::min(count, (64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64 / 4);
+        rgb565_lookup_part(lookup, i, src, out);
+    }
+    for (; i + 16 <= count; i += 16) {
+        rgb565_lookup_step(lookup, 0xFFFF, src + i * 2, out + i * 4);
+    }
+    rgb565_lookup_part(lookup, count - i, src + i * 2, out + i * 4);
+    _mm256_zeroupper();
+}
+#endif
+
 void convert_rgb565(Kernel kernel, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
 #if defined(__x86_64__)
+    if (kernel == Kernel::Avx512Vbmi) {
+        rgb565_avx512_vbmi(count, src, out);
+        return;
+    }
     if (kernel == Kernel::Avx512) {
         rgb565_avx512(count, src, out);
         return;
@@ -369,7 +455,9 @@ bool whole_byte(std::uint32_t mask) {
 } // namespace
 
 PixelConverter::PixelConverter(const MaskLayout& layout, Instructions instructions) noexcept : layout_(layout) {
-    if (instructions == Instructions::Best && has_avx512()) {
+    if (instructions == Instructions::Best && has_avx512_vbmi()) {
+        kernel_ = Kernel::Avx512Vbmi;
+    } else if ((instructions == Instructions::Best || instructions == Instructions::Avx512) && has_avx512()) {
         kernel_ = Kernel::Avx512;
     } else if (instructions != Instructions::Baseline && has_avx2()) {
         kernel_ = Kernel::Avx2;

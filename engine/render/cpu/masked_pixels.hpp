@@ -7,9 +7,9 @@
 // `PixelConverter` looks at the layout once and picks the fastest way to convert it: a shuffle of
 // whole bytes for layouts whose channels are whole bytes (ARGB8888, RGB888, …), arithmetic on
 // 16-bit lanes that the compiler vectorises for pixels of one or two bytes with channels of up to 8
-// bits (RGB565, ARGB4444, A8L8, …; RGB565 with its terms as constants), and otherwise the plain
-// per-channel conversion, which every other path must match exactly (`plain` stays callable for
-// that proof). Plain data; const use is thread-safe.
+// bits (RGB565, ARGB4444, A8L8, …; RGB565 with its terms as constants, or looked up in tables with
+// AVX-512 VBMI), and otherwise the plain per-channel conversion, which every other path must match
+// exactly (`plain` stays callable for that proof). Plain data; const use is thread-safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +25,12 @@ struct MaskLayout {
 class PixelConverter {
 public:
     enum class Path : std::uint8_t { Plain, ByteShuffle, Lanes16 };
-    // The fast paths use AVX-512 (F and BW) or AVX2 where the processor has them; `Avx2` and
-    // `Baseline` keep them to fewer instructions (for proving each compiled copy on one machine;
-    // a processor without them gets the next one down).
-    enum class Instructions : std::uint8_t { Best, Avx2, Baseline };
+    // The fast paths use AVX-512 (F and BW, and VBMI for RGB565) or AVX2 where the processor has
+    // them; `Avx512`, `Avx2` and `Baseline` keep them to fewer instructions (for proving each
+    // compiled copy on one machine; a processor without them gets the next one down).
+    enum class Instructions : std::uint8_t { Best, Avx512, Avx2, Baseline };
     // The compiled copy of the fast paths that runs.
-    enum class Kernel : std::uint8_t { Baseline, Avx2, Avx512 };
+    enum class Kernel : std::uint8_t { Baseline, Avx2, Avx512, Avx512Vbmi };
 
     explicit PixelConverter(const MaskLayout& layout, Instructions instructions = Instructions::Best) noexcept;
 

@@ -92,53 +92,179 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
 }
 
 #if defined(__x86_64__)
-// 32-bit packets eight pixels at a time, without a branch between run and raw packets (they
-// alternate unpredictably): a raw packet's pixels are loaded and shuffled, a run's first pixel is
-// spread over all eight, and the stores may write past the packet within its row (the next packet
-// writes over that). Stops at a packet whose stores would reach past its row's end, or that could
-// read past `end`, and returns the pixels decoded; `src` is then at that packet.
-[[gnu::target("avx2")]] std::size_t decode_runs32_avx2(const std::uint8_t*& src, const std::uint8_t* end,
-                                                       std::size_t total, RowCursor& cursor) {
-    // A copy in registers: the stores below could alias the caller's.
-    RowCursor rows = cursor;
-    alignas(32) std::uint8_t swap[32];
-    for (int i = 0; i < 32; ++i) {
-        const int channel = i % 4;
-        swap[i] = static_cast<std::uint8_t>(i % 16 - channel + (channel == 3 ? 3 : 2 - channel));
+// 32-bit packets sixteen pixels at a time, in 64-byte vectors (one instruction each with AVX-512,
+// two with AVX2). What bounds the speed is the chain from one packet header to the next, so the
+// step to the next header is kept short and a branch on the packet kind lets the processor guess
+// it for runs: a raw packet's header is followed by its pixels, a run's by one.
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
+using Pixels16 = std::uint32_t __attribute__((vector_size(64)));
+
+// B, G, R, A to R, G, B, A in each pixel.
+constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
+                                   18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31,
+                                   34, 33, 32, 35, 38, 37, 36, 39, 42, 41, 40, 43, 46, 45, 44, 47,
+                                   50, 49, 48, 51, 54, 53, 52, 55, 58, 57, 56, 59, 62, 61, 60, 63};
+
+// Sixteen stored pixels at `src`, swapped, to `at`. (Vectors by reference or memory: by value
+// they would change the calling convention.)
+[[gnu::always_inline]] inline void raw16(std::uint8_t* at, const std::uint8_t* src) {
+    Bytes64 v;
+    std::memcpy(&v, src, sizeof(v));
+    v = __builtin_shuffle(v, swap_red_blue);
+    std::memcpy(at, &v, sizeof(v));
+}
+
+// The stored pixel at `src`, swapped, as sixteen.
+[[gnu::always_inline]] inline void spread16(Bytes64& out, const std::uint8_t* src) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, src, 4);
+    out = __builtin_shuffle(reinterpret_cast<Bytes64>(Pixels16{} + pixel), swap_red_blue);
+}
+
+[[gnu::always_inline]] inline void store16(std::uint8_t* at, const Bytes64& v) {
+    std::memcpy(at, &v, sizeof(v));
+}
+
+// The pixels of a packet after its first sixteen, sixteen at a time, the last sixteen ending at
+// the packet's end. (Keeping these packets aside for a loop at the end of the row costs more than
+// the branch the processor cannot guess.)
+[[gnu::always_inline]] inline void rest_of_packet(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t n,
+                                                  bool run, const Bytes64& spread) {
+    for (std::uint32_t k = 16; k < n; k += 16) {
+        const std::uint32_t first = std::min(k, n - 16);
+        if (run) {
+            store16(at + first * 4, spread);
+        } else {
+            raw16(at + first * 4, packet + 1 + first * 4);
+        }
     }
-    const __m256i control = _mm256_load_si256(reinterpret_cast<const __m256i*>(swap));
-    // The longest packet, and what its last load reads past it.
-    constexpr std::ptrdiff_t reach = 1 + 128 * 4 + 32;
-    std::size_t done = 0;
+}
+
+// What the vector loop may read from a packet's header on: the longest packet (its loads past a
+// shorter packet read less).
+constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
+
+// Packets while each lies in its row and the bytes hold the longest packet, up to `left` pixels
+// (the rest of the image); stops at the first packet it does not take and returns the pixels
+// decoded (`src` and `cursor` are then at that packet). A store may reach fifteen pixels past its
+// row's end, into the start of the next row in memory, except in `last_row`, the last in memory:
+// when that row comes later in the file it is written over in its turn, and when it came before
+// (rows stored bottom-up) its first sixteen pixels are kept aside and put back.
+[[gnu::always_inline]] inline std::size_t vector_runs32(const std::uint8_t*& src, const std::uint8_t* end,
+                                                        std::size_t left, RowCursor& cursor,
+                                                        const std::uint8_t* last_row) {
     const std::uint8_t* p = src;
-    while (done < total && end - p >= reach) {
-        const unsigned packet = *p;
-        const std::size_t stored = (packet & 0x7Fu) + 1;
-        const std::size_t n = std::min(stored, total - done);
-        // Sixteen pixels are stored whatever the packet's length: most packets are shorter, and a
-        // test of the length between eight and sixteen would mispredict as often as it helps.
-        if (rows.column + std::max<std::size_t>(16, (n + 7) & ~std::size_t{7}) > rows.width) [[unlikely]] {
-            break;
+    const std::uint8_t* const last_packet = end - vector_reach;
+    const std::size_t row_bytes = std::size_t{cursor.width} * 4;
+    const bool bottom_up = cursor.stride < 0;
+    std::uint8_t* row = cursor.row;
+    std::uint8_t* at = cursor.at();
+    std::uint32_t bound = cursor.width - cursor.column; // pixels left in the row
+    const std::uint32_t start_column = cursor.column;
+    std::size_t after_row = left - bound; // the pixels of the rows after this one
+    std::size_t rows_done = 0;
+    // Stores stay inside the row when this is 16.
+    std::uint32_t guard = 0;
+    bool kept = false;
+    Bytes64 next_row_start;
+    const auto enter_row = [&] {
+        guard = row == last_row ? 16 : 0;
+        kept = bottom_up && guard == 0;
+        if (kept) {
+            std::memcpy(&next_row_start, row + row_bytes, sizeof(next_row_start));
         }
-        const __m256i run = _mm256_set1_epi32(-static_cast<int>(packet >> 7));
-        const __m256i first = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), control);
-        const __m256i second =
-            _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1 + 32)), control);
-        const __m256i spread = _mm256_permutevar8x32_epi32(first, _mm256_setzero_si256());
-        std::uint8_t* at = rows.at();
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(first, spread, run));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), _mm256_blendv_epi8(second, spread, run));
-        for (std::size_t k = 16; k < n; k += 8) {
-            const __m256i raw =
-                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1 + k * 4)), control);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + k * 4), _mm256_blendv_epi8(raw, spread, run));
+    };
+    const auto leave_row = [&] {
+        if (kept) {
+            std::memcpy(row + row_bytes, &next_row_start, sizeof(next_row_start));
         }
-        p += 1 + ((packet & 0x80) != 0 ? 4 : stored * 4);
-        rows.advance(static_cast<std::uint32_t>(n));
-        done += n;
+    };
+    enter_row();
+    while (p <= last_packet) {
+        const int header = static_cast<std::int8_t>(*p);
+        const std::uint32_t n = static_cast<std::uint32_t>(header & 0x7F) + 1;
+        // Both are rare; a test of n against a constant would go either way.
+        if ((n > bound) | (bound < guard)) [[unlikely]] {
+            // A short packet that goes on into the next row is split here; the plain loop takes
+            // the others.
+            if (guard != 0 || bound > 16 || n - bound > std::min(16u, cursor.width - 1) || after_row == 0) {
+                break;
+            }
+            Bytes64 spread;
+            spread16(spread, p + 1);
+            if (header < 0) {
+                store16(at, spread);
+            } else {
+                raw16(at, p + 1);
+            }
+            leave_row();
+            ++rows_done;
+            after_row -= cursor.width;
+            row += cursor.stride;
+            enter_row();
+            const std::uint32_t rest = n - bound;
+            if (header < 0) {
+                store16(row, spread);
+                p += 5;
+            } else {
+                raw16(row, p + 1 + std::size_t{bound} * 4);
+                p += 1 + std::size_t{n} * 4;
+            }
+            at = row + std::size_t{rest} * 4;
+            bound = cursor.width - rest;
+            continue;
+        }
+        if (header < 0) {
+            Bytes64 spread;
+            spread16(spread, p + 1);
+            store16(at, spread);
+            if (n > 16) {
+                rest_of_packet(at, p, n, true, spread);
+            }
+            p += 5;
+        } else {
+            raw16(at, p + 1);
+            if (n > 16) {
+                rest_of_packet(at, p, n, false, Bytes64{});
+            }
+            p += 5 + std::ptrdiff_t{header} * 4;
+        }
+        at += n * 4;
+        bound -= n;
+        if (bound == 0) [[unlikely]] {
+            leave_row();
+            ++rows_done;
+            if (after_row == 0) {
+                src = p;
+                cursor.column = 0;
+                return rows_done * cursor.width - start_column;
+            }
+            after_row -= cursor.width;
+            row += cursor.stride;
+            at = row;
+            bound = cursor.width;
+            enter_row();
+        }
     }
+    leave_row();
     src = p;
-    cursor = rows;
+    cursor.row = row;
+    cursor.column = cursor.width - bound;
+    return rows_done * cursor.width + cursor.column - start_column;
+}
+
+[[gnu::target("avx512f,avx512bw")]] std::size_t vector_runs32_avx512(const std::uint8_t*& src, const std::uint8_t* end,
+                                                                     std::size_t left, RowCursor& cursor,
+                                                                     const std::uint8_t* last_row) {
+    const std::size_t done = vector_runs32(src, end, left, cursor, last_row);
+    _mm256_zeroupper();
+    return done;
+}
+
+[[gnu::target("avx2")]] std::size_t vector_runs32_avx2(const std::uint8_t*& src, const std::uint8_t* end,
+                                                       std::size_t left, RowCursor& cursor,
+                                                       const std::uint8_t* last_row) {
+    const std::size_t done = vector_runs32(src, end, left, cursor, last_row);
     _mm256_zeroupper();
     return done;
 }
@@ -146,6 +272,11 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
 bool has_avx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     return avx2;
+}
+
+bool has_avx512() {
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return avx512;
 }
 #endif
 
@@ -155,6 +286,35 @@ const std::uint8_t* packet_end(const std::uint8_t* src) {
     return src + 1 + ((*src & 0x80) != 0 ? PixelBytes : ((*src & 0x7Fu) + 1) * PixelBytes);
 }
 
+// 32-bit packets: the vector loop where it can, the plain loop for each packet it stops at (one
+// that crosses its row's end, or lies within sixteen pixels of the end of the last row in memory,
+// `last_row`) and for the last bytes.
+bool decode_runs32(const std::uint8_t* src, const std::uint8_t* end, std::size_t total, RowCursor& rows,
+                   const std::uint8_t* last_row, PixelConverter::Instructions instructions) {
+    std::size_t done = 0;
+#if defined(__x86_64__)
+    using Instructions = PixelConverter::Instructions;
+    const auto vector = (instructions == Instructions::Best || instructions == Instructions::Avx512) && has_avx512()
+                            ? vector_runs32_avx512
+                        : instructions != Instructions::Baseline && has_avx2() ? vector_runs32_avx2
+                                                                               : nullptr;
+    while (vector != nullptr && rows.width >= 16 && done < total && end - src >= vector_reach) {
+        done += vector(src, end, total - done, rows, last_row);
+        if (done == total || end - src < vector_reach) {
+            break;
+        }
+        const std::uint8_t* next = packet_end<4>(src);
+        const std::size_t n = std::min<std::size_t>((*src & 0x7Fu) + 1, total - done);
+        decode_runs<4>(src, next, done, done + n, rows);
+        src = next;
+        done += n;
+    }
+#else
+    (void)instructions;
+#endif
+    return decode_runs<4>(src, end, done, total, rows);
+}
+
 } // namespace
 
 bool tga_is_true_colour(std::span<const std::uint8_t> bytes) noexcept {
@@ -162,7 +322,7 @@ bool tga_is_true_colour(std::span<const std::uint8_t> bytes) noexcept {
            (bytes[2] == type_true_colour || bytes[2] == type_true_colour_rle) && (bytes[16] == 24 || bytes[16] == 32);
 }
 
-vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
+vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes, PixelConverter::Instructions instructions) {
     if (!tga_is_true_colour(bytes)) {
         return decode_with_stb(StbFormat::Tga, bytes);
     }
@@ -176,7 +336,7 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
     image.height = size.height;
     image.format = ImageFormat::Rgba8;
     const std::size_t total = std::size_t{size.width} * size.height;
-    std::vector<std::uint8_t>& pixels = image.mips.emplace_back(total * 4);
+    ImageLevel& pixels = image.mips.emplace_back(total * 4);
     const bool top_down = (bytes[17] & descriptor_top_down) != 0;
     const std::size_t offset = header_bytes + bytes[0];
     if (rle) {
@@ -189,23 +349,7 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes) {
         RowCursor rows{pixels.data() + (top_down ? 0 : (size.height - 1) * row), top_down ? row : -row, size.width};
         bool whole = false;
         if (pixel_bytes == 4) {
-            std::size_t done = 0;
-#if defined(__x86_64__)
-            // The vector loop stops at a packet near its row's end: that one goes through the plain
-            // loop, and the vector loop goes on after it.
-            while (has_avx2() && done < total) {
-                done += decode_runs32_avx2(src, end, total - done, rows);
-                if (done == total || end - src < 1 + 128 * 4 + 32) {
-                    break;
-                }
-                const std::uint8_t* next = packet_end<4>(src);
-                const std::size_t n = std::min<std::size_t>((*src & 0x7Fu) + 1, total - done);
-                decode_runs<4>(src, next, done, done + n, rows);
-                src = next;
-                done += n;
-            }
-#endif
-            whole = decode_runs<4>(src, end, done, total, rows);
+            whole = decode_runs32(src, end, total, rows, pixels.data() + (size.height - 1) * row, instructions);
         } else {
             whole = decode_runs<3>(src, end, 0, total, rows);
         }

@@ -11,11 +11,15 @@
 #include <span>
 
 #include "engine/render/cpu/image.hpp"
+#include "engine/render/cpu/masked_pixels.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace engine {
 
-[[nodiscard]] vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes);
+// `instructions` limits the vector code of run-length data (for proving each compiled copy).
+[[nodiscard]] vosk_core::Result<Image>
+decode_tga(std::span<const std::uint8_t> bytes,
+           PixelConverter::Instructions instructions = PixelConverter::Instructions::Best);
 
 // Whether `decode_tga` decodes these bytes itself rather than through stb_image.
 [[nodiscard]] bool tga_is_true_colour(std::span<const std::uint8_t> bytes) noexcept;

@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,7 +91,7 @@ TEST(ImageAssets, loaders_match_extensions_in_any_case_and_a_damaged_file_fails_
         if (h == good[0]) {
             EXPECT_EQ(image->format, ImageFormat::Bc1);
         } else {
-            EXPECT_EQ(image->mips[0], red_pixels) << *images->path_of(h.id());
+            EXPECT_THAT(image->mips[0], ::testing::ElementsAreArray(red_pixels)) << *images->path_of(h.id());
         }
     }
     EXPECT_EQ(server->load_state(broken), LoadState::Failed);

@@ -43,7 +43,7 @@ void copy_glyph(const engine::FontAtlasPixels& atlas, const NameTagGlyph& g, flo
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) {
         return;
     }
-    std::vector<std::uint8_t>& out = image.mips[0];
+    engine::ImageLevel& out = image.mips[0];
     const std::int64_t width = image.width;
     const std::int64_t atlas_w = atlas.width;
     const std::int64_t atlas_h = atlas.height;
@@ -94,7 +94,7 @@ void outline(engine::Image& image, std::int64_t content_w, std::int64_t content_
     if (content_w < 5 || content_h < 5) {
         return;
     }
-    std::vector<std::uint8_t>& pixels = image.mips[0];
+    engine::ImageLevel& pixels = image.mips[0];
     const std::int64_t width = image.width;
     const std::int64_t w = std::min<std::int64_t>(content_w, width);
     const std::int64_t h = std::min<std::int64_t>(content_h, image.height);

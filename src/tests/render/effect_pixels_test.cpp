@@ -333,7 +333,7 @@ engine::Image two_frame_animation() {
     image.width = 4;
     image.height = 4;
     image.format = engine::ImageFormat::Rgba32F;
-    std::vector<std::uint8_t> bytes(texels.size() * 4);
+    engine::ImageLevel bytes(texels.size() * 4);
     std::memcpy(bytes.data(), texels.data(), bytes.size());
     image.mips.push_back(std::move(bytes));
     return image;

@@ -24,7 +24,7 @@ engine::Image rgba_image(std::uint32_t w, std::uint32_t h, std::vector<std::uint
     const engine::FilterMode filter = linear_filter ? engine::FilterMode::Linear : engine::FilterMode::Nearest;
     image.sampler.mag_filter = filter;
     image.sampler.min_filter = filter;
-    image.mips.push_back(std::move(rgba));
+    image.mips.emplace_back(rgba.begin(), rgba.end());
     return image;
 }
 

@@ -106,7 +106,8 @@ vosk_core::Result<std::vector<std::uint8_t>> decoded_rgba(const vosk_file_reader
     }
     if (image.format == Format::PngRgba8) {
         VOSK_TRY(engine::Image png, engine::decode_with_stb(engine::StbFormat::Png, image.pixels));
-        return std::move(png.mips.at(0));
+        const engine::ImageLevel& pixels = png.mips.at(0);
+        return std::vector<std::uint8_t>(pixels.begin(), pixels.end());
     }
     return std::unexpected(vosk_core::Error("Unexpected .ico format"));
 }

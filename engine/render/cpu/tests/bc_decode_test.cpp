@@ -81,7 +81,7 @@ TEST(BcDecode, levels_not_a_multiple_of_four_drop_the_texels_past_their_edge) {
         const auto b = bc1_block(c, 0, {});
         blocks.insert(blocks.end(), b.begin(), b.end());
     }
-    const std::vector<std::uint8_t> pixels = decode_bc_level(ImageFormat::Bc1, 6, 5, blocks);
+    const ImageLevel pixels = decode_bc_level(ImageFormat::Bc1, 6, 5, blocks);
     ASSERT_EQ(pixels.size(), 6u * 5 * 4);
     auto at = [&](int x, int y) {
         const std::size_t i = (static_cast<std::size_t>(y) * 6 + x) * 4;
@@ -98,7 +98,7 @@ TEST(BcDecode, decompressing_keeps_every_level_and_layer_and_refuses_float_image
     const auto red = bc1_block(red565, 0, {});
     const auto blue = bc1_block(blue565, 0, {});
     for (int level = 0; level < 3; ++level) {
-        std::vector<std::uint8_t> both(red.begin(), red.end());
+        ImageLevel both(red.begin(), red.end());
         both.insert(both.end(), blue.begin(), blue.end());
         image.mips.push_back(both);
     }

@@ -1,5 +1,6 @@
 #include "engine/render/cpu/dds.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@ using vosk_testing_files::DdsFixture;
 using vosk_testing_files::DdsLayout;
 using vosk_testing_files::Rgba8;
 using Bytes = std::vector<std::uint8_t>;
+using testing::ElementsAreArray;
 
 // Two pixels: opaque red, then (0, 128, 255) at alpha 64.
 const Bytes two_pixels{255, 0, 0, 255, 0, 128, 255, 64};
@@ -46,7 +48,7 @@ TEST(Dds, uncompressed_layouts_decode_to_rgba8_with_each_channel_scaled_from_its
         ASSERT_TRUE(image.has_value()) << static_cast<int>(c.layout) << ": " << image.error().message();
         EXPECT_EQ(image->format, ImageFormat::Rgba8);
         ASSERT_EQ(image->mips.size(), 1u);
-        EXPECT_EQ(image->mips[0], c.want) << static_cast<int>(c.layout);
+        EXPECT_THAT(image->mips[0], ElementsAreArray(c.want)) << static_cast<int>(c.layout);
     }
 }
 
@@ -72,7 +74,7 @@ TEST(Dds, block_formats_keep_their_blocks_and_mip_chains_full_or_cut_short) {
         ASSERT_EQ(image->mips.size(), dds.levels.size());
         EXPECT_TRUE(has_consistent_mips(*image));
         for (std::size_t level = 0; level < dds.levels.size(); ++level) {
-            EXPECT_EQ(image->mips[level], dds.levels[level]) << level;
+            EXPECT_THAT(image->mips[level], ElementsAreArray(dds.levels[level])) << level;
         }
         const auto rgba = decompress_image(*image);
         ASSERT_TRUE(rgba.has_value());

@@ -47,7 +47,7 @@ TEST(ImageArray, images_of_one_shape_keep_their_blocks_and_absent_layers_are_whi
     EXPECT_EQ(array->layers, 3u);
     ASSERT_EQ(array->mips.size(), red.mips.size());
     EXPECT_TRUE(has_consistent_mips(*array));
-    EXPECT_EQ(Bytes(array->mips[0].begin(), array->mips[0].begin() + 32), red.mips[0]);
+    EXPECT_EQ(ImageLevel(array->mips[0].begin(), array->mips[0].begin() + 32), red.mips[0]);
     for (std::size_t level = 0; level < array->mips.size(); ++level) {
         EXPECT_EQ(first_pixels(*array, level),
                   (std::vector<Bytes>{{255, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 255, 255}}))
@@ -77,9 +77,9 @@ TEST(ImageArray, all_absent_gives_white_and_no_layers_or_broken_levels_fail) {
     auto white = build_image_array(none);
     ASSERT_TRUE(white.has_value());
     EXPECT_EQ(white->width, 1u);
-    EXPECT_EQ(white->mips[0], Bytes(8, 0xFF));
+    EXPECT_EQ(white->mips[0], ImageLevel(8, 0xFF));
     EXPECT_FALSE(build_image_array({}).has_value());
-    Image broken{4, 4, 1, false, ImageFormat::Rgba8, {Bytes(3)}, {}};
+    Image broken{4, 4, 1, false, ImageFormat::Rgba8, {ImageLevel(3, 0)}, {}};
     const Image* bad[] = {&broken};
     EXPECT_FALSE(build_image_array(bad).has_value());
 }

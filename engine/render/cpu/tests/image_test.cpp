@@ -25,8 +25,7 @@ TEST(Image, level_sizes_follow_the_format_and_round_blocks_up) {
 
 TEST(Image, mip_chains_are_checked_for_every_layer) {
     Image image{4, 2, 3, true, ImageFormat::Rgba8, {}, {}};
-    image.mips = {std::vector<std::uint8_t>(4 * 2 * 4 * 3), std::vector<std::uint8_t>(2 * 1 * 4 * 3),
-                  std::vector<std::uint8_t>(1 * 1 * 4 * 3)};
+    image.mips = {ImageLevel(4 * 2 * 4 * 3), ImageLevel(2 * 1 * 4 * 3), ImageLevel(1 * 1 * 4 * 3)};
     EXPECT_TRUE(has_consistent_mips(image));
     image.mips[1].pop_back();
     EXPECT_FALSE(has_consistent_mips(image));

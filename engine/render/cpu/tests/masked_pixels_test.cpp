@@ -57,8 +57,8 @@ TEST(PixelConverter, every_path_converts_exactly_as_the_plain_conversion) {
         {"rgb of shifted bytes", {4, {0xFF00000, 0xFF000, 0xFF0, 0}, false}, Path::Plain},
     };
     for (const Case& c : cases) {
-        for (const auto instructions : {PixelConverter::Instructions::Best, PixelConverter::Instructions::Avx2,
-                                        PixelConverter::Instructions::Baseline}) {
+        for (const auto instructions : {PixelConverter::Instructions::Best, PixelConverter::Instructions::Avx512,
+                                        PixelConverter::Instructions::Avx2, PixelConverter::Instructions::Baseline}) {
             const PixelConverter convert(c.layout, instructions);
             EXPECT_EQ(convert.path(), c.path) << c.name;
             const Bytes src = pixels_of(c.layout.bytes);
@@ -68,6 +68,14 @@ TEST(PixelConverter, every_path_converts_exactly_as_the_plain_conversion) {
             convert(count, src.data(), fast.data());
             convert.plain(count, src.data(), plain.data());
             ASSERT_EQ(fast, plain) << c.name << " instructions " << static_cast<int>(instructions);
+            // Output not on a cache line (the lanes path lines up its stores first), or not even on
+            // a pixel.
+            for (const std::size_t offset : {20u, 1u}) {
+                Bytes shifted(count * 4 + offset, 0xEE);
+                convert(count, src.data(), shifted.data() + offset);
+                ASSERT_EQ(Bytes(shifted.begin() + static_cast<std::ptrdiff_t>(offset), shifted.end()), plain)
+                    << c.name << " instructions " << static_cast<int>(instructions) << " offset " << offset;
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/render/cpu/stb_decode.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@ namespace {
 
 using namespace engine;
 using Bytes = std::vector<std::uint8_t>;
+using testing::ElementsAreArray;
 
 // 3×2: a top row of red, green, green and a bottom row of blue, white, half-transparent grey.
 const Bytes pixels{255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 90, 90, 90, 128};
@@ -65,7 +67,7 @@ TEST(StbDecode, tga_png_and_bmp_layouts_decode_to_the_same_rgba8_pixels) {
         EXPECT_EQ(image->height, 2u) << c.name;
         EXPECT_EQ(image->format, ImageFormat::Rgba8) << c.name;
         ASSERT_EQ(image->mips.size(), 1u);
-        EXPECT_EQ(image->mips[0], c.want) << c.name;
+        EXPECT_THAT(image->mips[0], ElementsAreArray(c.want)) << c.name;
     }
 }
 

@@ -34,6 +34,23 @@ Bytes distinct(std::uint32_t width, std::uint32_t height) {
     return out;
 }
 
+// A gradient with a little noise in red, as photographs and painted textures have, and a block of
+// one colour: runs of two to four, raw packets of one to a hundred, runs of 128 in the block.
+Bytes noisy(std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    std::uint32_t noise = 12345;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const bool block = x >= width / 4 && x < width / 2 + 70 && y >= height / 3 && y < height / 2 + 1;
+            const auto n = static_cast<std::uint8_t>(block ? 0 : (noise >> 16) & 0x7);
+            out.insert(out.end(), {static_cast<std::uint8_t>(block ? 9 : x / 2 + n), static_cast<std::uint8_t>(y / 2),
+                                   static_cast<std::uint8_t>((x + y) / 4), static_cast<std::uint8_t>(255 - y)});
+        }
+    }
+    return out;
+}
+
 // The same file with an image id of `length` bytes after the header.
 Bytes with_id(Bytes file, std::uint8_t length) {
     file[0] = length;
@@ -41,8 +58,9 @@ Bytes with_id(Bytes file, std::uint8_t length) {
     return file;
 }
 
-void expect_same_as_stb(const Bytes& file, const std::string& name) {
-    const auto ours = decode_tga(file);
+void expect_same_as_stb(const Bytes& file, const std::string& name,
+                        PixelConverter::Instructions instructions = PixelConverter::Instructions::Best) {
+    const auto ours = decode_tga(file, instructions);
     const auto theirs = decode_with_stb(StbFormat::Tga, file);
     ASSERT_EQ(ours.has_value(), theirs.has_value()) << name;
     if (!ours) {
@@ -75,6 +93,41 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
                     EXPECT_TRUE(tga_is_true_colour(file)) << name;
                     expect_same_as_stb(file, name);
                     expect_same_as_stb(with_id(file, 5), name + " with an id");
+                }
+            }
+        }
+    }
+}
+
+// 32-bit run-length data goes through vector code where it can (AVX-512 or AVX2, each proved here
+// where the processor has it) and the plain loop at the row ends and the last bytes: each way up,
+// rows of sixteen pixels (the vector width) and more, packets that cross the row ends or end on
+// them, long runs and raw packets, and the bytes cut short at several places.
+TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instruction_set) {
+    using Instructions = PixelConverter::Instructions;
+    struct Size {
+        std::uint32_t width, height;
+    };
+    for (const Size size : {Size{16, 40}, Size{17, 33}, Size{31, 20}, Size{64, 16}, Size{200, 12}, Size{512, 6}}) {
+        for (const bool top_down : {false, true}) {
+            for (const bool long_raw : {false, true}) {
+                const Bytes image = long_raw ? distinct(size.width, size.height) : noisy(size.width, size.height);
+                const Bytes file =
+                    vosk_testing_files::write_tga({size.width, size.height, 32, true, top_down, image, 0});
+                for (const Instructions instructions :
+                     {Instructions::Best, Instructions::Avx512, Instructions::Avx2, Instructions::Baseline}) {
+                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                             (long_raw ? " distinct" : " noisy") +
+                                             (top_down ? " top-down" : " bottom-up") + " instructions " +
+                                             std::to_string(static_cast<int>(instructions));
+                    expect_same_as_stb(file, name, instructions);
+                    expect_same_as_stb(with_id(file, 3), name + " with an id", instructions);
+                    for (const std::size_t cut : {std::size_t{1}, std::size_t{4}, std::size_t{600}, file.size() / 2}) {
+                        if (cut < file.size() - 18) {
+                            const Bytes short_file(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
+                            expect_same_as_stb(short_file, name + " cut by " + std::to_string(cut), instructions);
+                        }
+                    }
                 }
             }
         }

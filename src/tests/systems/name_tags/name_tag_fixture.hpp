@@ -39,7 +39,7 @@ inline engine::Image name_tag_sheet_image() {
     image.format = engine::ImageFormat::Rgba8;
     image.sampler.mag_filter = engine::FilterMode::Nearest;
     image.sampler.min_filter = engine::FilterMode::Nearest;
-    std::vector<std::uint8_t> px(std::size_t{image.width} * image.height * 4, 0);
+    engine::ImageLevel px(std::size_t{image.width} * image.height * 4, 0);
     auto fill = [&](int l, int t, int r, int b, std::array<std::uint8_t, 4> c) {
         for (int y = t; y <= b; ++y) {
             for (int x = l; x <= r; ++x) {

@@ -110,7 +110,7 @@ TEST(HudPixels, the_whole_hud_over_the_generated_zone) {
     picture.width = width;
     picture.height = height;
     picture.format = engine::ImageFormat::Rgba8Srgb;
-    picture.mips.push_back(zone->pixels);
+    picture.mips.emplace_back(zone->pixels.begin(), zone->pixels.end());
     auto picture_handle = app.world().resource_mut<engine::Assets<engine::Image>>()->add(std::move(picture));
     app.insert_resource(Backdrop{app.gui().register_texture(std::move(picture_handle))});
 
