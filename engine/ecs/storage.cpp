@@ -27,6 +27,7 @@ bool PoolBase::remove(Entity e) {
 }
 
 void PoolBase::erase_slot(std::uint32_t slot) {
+    ++layout_version_;
     const std::uint32_t last = dense_.size() - 1;
     const Entity removed = dense_[slot];
     if (slot != last) {
@@ -44,6 +45,7 @@ void PoolBase::erase_slot(std::uint32_t slot) {
 }
 
 void PoolBase::clear_base() {
+    ++layout_version_;
     for (std::uint32_t slot = 0; slot < dense_.size(); ++slot) {
         set_slot(dense_[slot].index(), npos);
     }

@@ -65,6 +65,11 @@ public:
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
 
+    // Changes whenever an element is added, removed or moved to another slot (never when a value
+    // is replaced): while it stays, every dense slot holds the entity it held. A system that visits
+    // the same entities every run keeps their slots with it (see SlotList).
+    [[nodiscard]] std::uint64_t layout_version() const noexcept { return layout_version_; }
+
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
     [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
@@ -88,6 +93,7 @@ protected:
         dense_.emplace_back(e);
         added_.emplace_back(tick);
         changed_.emplace_back(tick);
+        ++layout_version_;
     }
     void erase_slot(std::uint32_t slot);
     void clear_base();
@@ -136,6 +142,7 @@ private:
     Column<Entity> dense_;
     Column<Tick> added_;
     Column<Tick> changed_;
+    std::uint64_t layout_version_ = 0;
 };
 
 template <class T>
