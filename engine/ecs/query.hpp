@@ -432,7 +432,38 @@ public:
     [[nodiscard]] Tick last_run() const noexcept { return last_run_; }
     [[nodiscard]] Tick this_run() const noexcept { return this_run_; }
 
+    // Access by dense slot, for slots kept in a SlotList: the pool of the data item on `T` (`const
+    // T&`, `T&` or an Opt of them), and the item `T&` at a slot of it, which marks the component
+    // changed on a mutable dereference as a fetched item does. The caller sees to it that the slot
+    // is one of that pool and that its entity passes the query's filters.
+    template <class T>
+    [[nodiscard]] const Pool<T>& pool() const noexcept {
+        return *pool_of<T>(std::index_sequence_for<Ds...>{});
+    }
+    template <class T>
+    [[nodiscard]] Tracked<T> at_slot(std::uint32_t slot) const noexcept {
+        static_assert((std::is_same_v<Ds, T&> || ...) || (std::is_same_v<Ds, Opt<T&>> || ...),
+                      "at_slot needs a data item T& or Opt<T&>");
+        Pool<T>* p = pool_of<T>(std::index_sequence_for<Ds...>{});
+        return Tracked<T>(p->value_at(slot), &p->added_tick(slot), &p->changed_tick(slot), last_run_, this_run_);
+    }
+
 private:
+    template <class T, std::size_t... I>
+    [[nodiscard]] Pool<T>* pool_of(std::index_sequence<I...>) const noexcept {
+        Pool<T>* found = nullptr;
+        const auto consider = [&](const auto& fetch) {
+            if constexpr (requires {
+                              requires std::is_same_v < decltype(fetch.pool), Pool<T>
+                              * > ;
+                          }) {
+                found = fetch.pool;
+            }
+        };
+        (consider(std::get<I>(state_.fetches)), ...);
+        return found;
+    }
+
     [[nodiscard]] std::size_t partition_size_of(const PoolBase* d) const noexcept {
         return d != nullptr ? d->size() : world_->entity_slot_count();
     }

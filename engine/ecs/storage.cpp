@@ -4,7 +4,15 @@ namespace engine {
 
 PoolBase::PoolBase() = default;
 
-PoolBase::~PoolBase() = default;
+const PoolBase::SparsePage PoolBase::empty_page{};
+
+PoolBase::~PoolBase() {
+    for (SparsePage* page : sparse_) {
+        if (page != &empty_page) {
+            delete page;
+        }
+    }
+}
 
 bool PoolBase::remove(Entity e) {
     const std::uint32_t slot = slot_of(e);
@@ -19,6 +27,7 @@ bool PoolBase::remove(Entity e) {
 }
 
 void PoolBase::erase_slot(std::uint32_t slot) {
+    ++layout_version_;
     const std::uint32_t last = dense_.size() - 1;
     const Entity removed = dense_[slot];
     if (slot != last) {
@@ -36,6 +45,7 @@ void PoolBase::erase_slot(std::uint32_t slot) {
 }
 
 void PoolBase::clear_base() {
+    ++layout_version_;
     for (std::uint32_t slot = 0; slot < dense_.size(); ++slot) {
         set_slot(dense_[slot].index(), npos);
     }
@@ -46,10 +56,11 @@ void PoolBase::clear_base() {
 
 PoolBase::SparsePage& PoolBase::make_page(std::uint32_t page) {
     if (page >= sparse_.size()) {
-        sparse_.resize(page + 1);
+        // The shared page is only ever read: writes go to the pages of present entities.
+        sparse_.resize(page + 1, const_cast<SparsePage*>(&empty_page));
     }
-    if (!sparse_[page]) {
-        sparse_[page] = std::make_unique<SparsePage>();
+    if (sparse_[page] == &empty_page) {
+        sparse_[page] = new SparsePage();
     }
     return *sparse_[page];
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to its dense slot and to the generation that holds it (so that a lookup by id need not read
-// the dense entity), and packed columns (`Column`) hold the entities, the added/changed ticks and
-// the values. Removal swaps the last element into the hole, so the dense order is NOT
-// insertion order; it is deterministic for a given sequence of operations. Tag types (empty
-// structs) store no values. Pools are not thread-safe; the world serialises structural changes.
+// index to its dense slot and to the generation that holds it, side by side (a lookup by id reads
+// one entry, not the dense entity), and packed columns (`Column`) hold the entities, the
+// added/changed ticks and the values. Removal swaps the last element into the hole, so the dense
+// order is NOT insertion order; it is deterministic for a given sequence of operations. Tag types
+// (empty structs) store no values. Pools are not thread-safe; the world serialises structural
+// changes.
 
 #include <algorithm>
 #include <cstdint>
@@ -54,19 +55,20 @@ public:
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
     [[nodiscard, gnu::always_inline]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
-        const SparsePage* page = find_page(index);
-        return page == nullptr ? npos : page->slots[index & (page_size - 1)];
+        return find_page(index)->entries[index & (page_size - 1)].slot;
     }
     // Dense slot of `e`, or npos when absent or stale.
-    [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
+    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of(Entity e) const noexcept {
         const SparsePage* page = find_page(e.index());
-        if (page == nullptr) {
-            return npos;
-        }
-        const std::uint32_t at = e.index() & (page_size - 1);
-        return page->generations[at] == e.generation() ? page->slots[at] : npos;
+        const SparseEntry entry = page->entries[e.index() & (page_size - 1)];
+        return entry.generation == e.generation() ? entry.slot : npos;
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
+
+    // Changes whenever an element is added, removed or moved to another slot (never when a value
+    // is replaced): while it stays, every dense slot holds the entity it held. A system that visits
+    // the same entities every run keeps their slots with it (see SlotList).
+    [[nodiscard]] std::uint64_t layout_version() const noexcept { return layout_version_; }
 
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
@@ -86,12 +88,12 @@ protected:
     // Pushes the bookkeeping of a new element; the subclass pushes its value first.
     void push_entity(Entity e, Tick tick) {
         SparsePage& page = page_of(e.index());
-        const std::uint32_t at = e.index() & (page_size - 1);
-        page.slots[at] = dense_.size();
-        page.generations[at] = e.generation();
+        page.entries[e.index() & (page_size - 1)] =
+            SparseEntry{e.generation(), static_cast<std::uint32_t>(dense_.size())};
         dense_.emplace_back(e);
         added_.emplace_back(tick);
         changed_.emplace_back(tick);
+        ++layout_version_;
     }
     void erase_slot(std::uint32_t slot);
     void clear_base();
@@ -100,36 +102,47 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    // The slots and the generations that hold them are kept apart: a query's lookups read only
-    // slots, densely packed, while a lookup by id reads both at once (neither waits for the
-    // other) instead of following the slot to the dense entity. A slot of npos marks an index
-    // without the component; its generation then means nothing.
-    struct SparsePage {
-        SparsePage() { std::fill_n(slots, page_size, npos); }
-        std::uint32_t slots[page_size];
-        std::uint32_t generations[page_size] = {};
+    // A slot sits beside the generation that holds it: a lookup by id reads one eight-byte entry,
+    // one cache line, where slots and generations kept apart cost two (and the dense entity a
+    // second too). The generation comes first, so that of the entry read as one word the low half
+    // compares with an id's generation as it is. A slot of npos marks an index without the
+    // component; its generation then means nothing.
+    struct SparseEntry {
+        std::uint32_t generation = 0;
+        std::uint32_t slot = npos;
     };
+    struct SparsePage {
+        SparseEntry entries[page_size];
+    };
+
+    // Indices beyond the pages, and pages never written, read the shared page of absent entries:
+    // a lookup tests no page pointer for null.
+    static const SparsePage empty_page;
 
     [[nodiscard, gnu::always_inline]] const SparsePage* find_page(std::uint32_t index) const noexcept {
         const std::uint32_t page = index >> page_bits;
-        return page < sparse_.size() ? sparse_[page].get() : nullptr;
+        if (page < sparse_.size()) [[likely]] {
+            return sparse_[page];
+        }
+        return &empty_page;
     }
     SparsePage& page_of(std::uint32_t index) {
         const std::uint32_t page = index >> page_bits;
-        if (page < sparse_.size() && sparse_[page]) [[likely]] {
+        if (page < sparse_.size() && sparse_[page] != &empty_page) [[likely]] {
             return *sparse_[page];
         }
         return make_page(page);
     }
     SparsePage& make_page(std::uint32_t page);
     void set_slot(std::uint32_t index, std::uint32_t slot) noexcept {
-        sparse_[index >> page_bits]->slots[index & (page_size - 1)] = slot;
+        sparse_[index >> page_bits]->entries[index & (page_size - 1)].slot = slot;
     }
 
-    std::vector<std::unique_ptr<SparsePage>> sparse_;
+    std::vector<SparsePage*> sparse_; // owned, except `empty_page`
     Column<Entity> dense_;
     Column<Tick> added_;
     Column<Tick> changed_;
+    std::uint64_t layout_version_ = 0;
 };
 
 template <class T>

@@ -6,6 +6,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/ecs/hierarchy.hpp"
+#include "engine/ecs/slot_list.hpp"
 #include "engine/transform/transform.hpp"
 
 namespace engine {
@@ -52,7 +53,8 @@ struct HierarchyChanges {
 };
 
 // The walk keeps every node reachable from a root in one flat list, each parent before its
-// children, so a frame reads no child lists: it only looks up the nodes whose branch changed.
+// children, so a frame reads no child lists, and the dense slots of its nodes' transforms and
+// global transforms, so a frame looks no id up while the pools keep their layout.
 struct PropagationScratch {
     static constexpr std::uint32_t no_parent = UINT32_MAX;
     struct Node {
@@ -65,12 +67,14 @@ struct PropagationScratch {
     bool built = false;
     std::size_t transform_count = 0; // how many entities had each when `order` was last checked
     std::size_t global_count = 0;
-    // Entities whose own transform or parent changed since the last run, by entity index.
+    SlotList transform_slots; // per entry of `order`
+    SlotList global_slots;
+    // Entities whose parent changed or which gained a global transform since the last run, by
+    // entity index (a changed transform is read from its tick).
     std::vector<std::uint8_t> changed;
     std::vector<std::uint32_t> touched;
     // Per entry of `order`, this run only.
     std::vector<State> states;
-    std::vector<const GlobalTransform*> globals;
     std::vector<Node> stack;
 
     void mark(Entity e) {
@@ -147,56 +151,61 @@ bool hierarchy_changed(HierarchyChanges& changes, PropagationScratch& scratch) {
     return changed || new_transforms || new_globals;
 }
 
-void propagate_transforms_system(Query<Data<Entity>, Changed<Transform>> moved, HierarchyChanges changes,
+void propagate_transforms_system(HierarchyChanges changes,
                                  Query<Data<Entity>, With<Transform>, With<GlobalTransform>, Without<Parent>> roots,
                                  Query<Data<Opt<const Children&>>, With<Transform>, With<GlobalTransform>> tree,
                                  Query<Data<const Transform&, GlobalTransform&>> nodes,
                                  Persistent<PropagationScratch> scratch_state) {
     PropagationScratch& scratch = *scratch_state;
     using State = PropagationScratch::State;
-    moved.for_each([&](Entity e) { scratch.mark(e); });
-    if (hierarchy_changed(changes, scratch)) {
+    const bool rebuilt = hierarchy_changed(changes, scratch);
+    if (rebuilt) {
         rebuild_order(scratch, roots, tree);
     }
-    if (scratch.touched.empty()) {
-        return;
-    }
-    static const GlobalTransform world_origin;
     const std::size_t n = scratch.order.size();
+    const auto entity_at = [&](std::size_t i) { return scratch.order[i].entity; };
+    const Pool<Transform>& transforms = nodes.pool<Transform>();
+    const Pool<GlobalTransform>& globals = nodes.pool<GlobalTransform>();
+    scratch.transform_slots.refresh(transforms, n, entity_at, rebuilt);
+    scratch.global_slots.refresh(globals, n, entity_at, rebuilt);
     scratch.states.resize(n);
-    scratch.globals.resize(n);
-    // The global transform of an entry whose children need it, looked up once.
-    const auto global_of = [&](std::uint32_t index) -> const GlobalTransform* {
-        if (index == PropagationScratch::no_parent) {
-            return &world_origin;
-        }
-        if (scratch.globals[index] == nullptr) {
-            auto node = nodes.get(scratch.order[index].entity);
-            scratch.globals[index] = node ? &std::get<1>(*node).get() : nullptr;
-        }
-        return scratch.globals[index];
+    static const GlobalTransform world_origin;
+    const Tick last_run = nodes.last_run();
+    const bool any_marked = !scratch.touched.empty();
+    const std::uint32_t* transform_slot = scratch.transform_slots.data();
+    const std::uint32_t* global_slot = scratch.global_slots.data();
+    const auto is_node = [&](std::size_t i) {
+        return transform_slot[i] != PoolBase::npos && global_slot[i] != PoolBase::npos;
     };
     for (std::size_t i = 0; i < n; ++i) {
         const PropagationScratch::Node& entry = scratch.order[i];
-        scratch.globals[i] = nullptr;
         const State above = entry.parent == PropagationScratch::no_parent ? State::clean : scratch.states[entry.parent];
-        if (above == State::cut || (above == State::clean && !scratch.is_marked(entry.entity))) {
-            scratch.states[i] = above;
-            continue;
-        }
-        const GlobalTransform* parent = global_of(entry.parent);
-        if (parent == nullptr) {
+        if (above == State::cut) {
             scratch.states[i] = State::cut;
             continue;
         }
-        auto node = nodes.get(entry.entity);
-        if (!node) {
+        if (above == State::clean) {
+            const bool moved =
+                transform_slot[i] != PoolBase::npos && transforms.changed_tick(transform_slot[i]) > last_run;
+            if (!moved && !(any_marked && scratch.is_marked(entry.entity))) {
+                scratch.states[i] = State::clean;
+                continue;
+            }
+        }
+        // The parent's global transform, which a parent that is no transform node lacks.
+        const GlobalTransform* parent = &world_origin;
+        if (entry.parent != PropagationScratch::no_parent) {
+            if (!is_node(entry.parent)) {
+                scratch.states[i] = State::cut;
+                continue;
+            }
+            parent = globals.value_at(global_slot[entry.parent]);
+        }
+        if (!is_node(i)) {
             scratch.states[i] = State::cut; // no longer a transform node: its branch ends here
             continue;
         }
-        auto& [transform, global] = *node;
-        *global = compose(*parent, transform);
-        scratch.globals[i] = &global.get();
+        *nodes.at_slot<GlobalTransform>(global_slot[i]) = compose(*parent, *transforms.value_at(transform_slot[i]));
         scratch.states[i] = State::dirty;
     }
     scratch.clear_marks();

@@ -1,5 +1,9 @@
 #include "engine/transform/propagate.hpp"
 
+#include <optional>
+#include <random>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/ecs/hierarchy.hpp"
@@ -183,6 +187,100 @@ TEST(TransformPropagation, follows_nodes_that_join_or_leave_the_hierarchy) {
     h.frame();
     EXPECT_EQ(h.at(reused), Vec3(0.0f, 7.0f, 10.0f));
     EXPECT_EQ(h.at(h.root), Vec3(5.0f, 0.0f, 0.0f));
+}
+
+// Random frames of changes against a plain composition up each node's chain of parents: moved and
+// reparented nodes, nodes that lose or regain a transform or a global transform, and unrelated
+// entities spawned and despawned, which move hierarchy nodes to other dense slots of the pools. A
+// node whose chain up to its root is all transform nodes must hold its exact composition.
+TEST(TransformPropagation, random_frames_match_the_composition_up_each_chain) {
+    TestApp app;
+    app.add_plugin(TransformPlugin{});
+    World& w = app.world();
+    std::mt19937 rng(91);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const auto random_transform = [&] {
+        return Transform{Vec3(uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)),
+                         glm::angleAxis(uniform(-3, 3), glm::normalize(Vec3(uniform(0.1f, 1), uniform(-1, 1), 0.5f))),
+                         Vec3(uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2))};
+    };
+    std::vector<Entity> nodes;
+    for (std::size_t i = 0; i < 60; ++i) {
+        nodes.push_back(w.spawn(random_transform(), GlobalTransform()));
+        if (i % 7 != 0) {
+            set_parent(w, nodes.back(), nodes[pick(i)]);
+        }
+    }
+    std::vector<Entity> unrelated;
+    // The composition up the chain, or nothing when a link is not a transform node.
+    const auto expected_of = [&](Entity e) {
+        std::vector<Transform> chain;
+        for (Entity at = e;;) {
+            const Transform* local = w.get<Transform>(at);
+            if (local == nullptr || w.get<GlobalTransform>(at) == nullptr) {
+                return std::optional<GlobalTransform>();
+            }
+            chain.push_back(*local);
+            const Parent* parent = w.get<Parent>(at);
+            if (parent == nullptr) {
+                break;
+            }
+            at = parent->get();
+        }
+        GlobalTransform global;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            global = global.mul_transform(*it);
+        }
+        return std::optional<GlobalTransform>(global);
+    };
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int op = 0; op < 4; ++op) {
+            const Entity e = nodes[pick(nodes.size())];
+            switch (pick(8)) {
+            case 0:
+            case 1:
+                w.insert(e, random_transform());
+                break;
+            case 2: {
+                const Entity to = nodes[pick(nodes.size())];
+                if (to != e) {
+                    set_parent(w, e, to); // refused when it would make a cycle
+                }
+                break;
+            }
+            case 3:
+                remove_parent(w, e);
+                break;
+            case 4:
+                if (!w.remove<Transform>(e)) {
+                    w.insert(e, random_transform());
+                }
+                break;
+            case 5:
+                if (!w.remove<GlobalTransform>(e)) {
+                    w.insert(e, GlobalTransform());
+                }
+                break;
+            case 6:
+                unrelated.push_back(w.spawn(random_transform(), GlobalTransform()));
+                break;
+            default:
+                if (!unrelated.empty()) {
+                    const std::size_t at = pick(unrelated.size());
+                    w.despawn(unrelated[at]);
+                    unrelated.erase(unrelated.begin() + static_cast<std::ptrdiff_t>(at));
+                }
+                break;
+            }
+        }
+        ASSERT_TRUE(app.update());
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (const auto expected = expected_of(nodes[i])) {
+                ASSERT_EQ(*w.get<GlobalTransform>(nodes[i]), *expected) << "frame " << frame << ", node " << i;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// The dense slots of a list of entities in one pool, kept by a system between runs. A system that
+// visits the same entities every run (a hierarchy in walk order, a skeleton's joints) reads their
+// items by slot (`Query::pool`, `Query::at_slot`) instead of looking each id up; the slots are
+// looked up again, one lookup per entity, only when the pool's layout changed since the last
+// refresh, the pool is another one, or the caller says the list changed. An entity absent from the
+// pool, or stale, has the slot npos. Not thread-safe.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/ecs/storage.hpp"
+
+namespace engine {
+
+class SlotList {
+public:
+    // `entity_at(i) → Entity` gives the i-th entity of the list, of `count`. True when the slots were
+    // looked up again.
+    template <class EntityAt>
+    bool refresh(const PoolBase& pool, std::size_t count, EntityAt&& entity_at, bool list_changed) {
+        if (!list_changed && pool_ == &pool && layout_ == pool.layout_version() && slots_.size() == count) {
+            return false;
+        }
+        slots_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            slots_[i] = pool.slot_of(entity_at(i));
+        }
+        pool_ = &pool;
+        layout_ = pool.layout_version();
+        return true;
+    }
+
+    [[nodiscard]] std::uint32_t operator[](std::size_t i) const noexcept { return slots_[i]; }
+    [[nodiscard]] std::size_t size() const noexcept { return slots_.size(); }
+    [[nodiscard]] const std::uint32_t* data() const noexcept { return slots_.data(); }
+
+private:
+    std::vector<std::uint32_t> slots_;
+    const PoolBase* pool_ = nullptr;
+    std::uint64_t layout_ = 0;
+};
+
+} // namespace engine
