@@ -2,10 +2,10 @@
 // names, 100 titled NPCs sharing 20 names) and the player:
 // - `warm`: one frame of the four tag systems, transform and visibility propagation once every tag
 //   exists (health bars refilled, the selection moving between two monsters);
-// - `rebuild_all`: the frames from a full clear until every entity has its tag again (layout, one
-//   texture per distinct name, 6,000 tag entities despawned and spawned); `slowest_frame_ms` is
-//   the longest of those frames, `frame_1_ms` … `frame_3_ms` each of the first three (the clear,
-//   the layout, the textures and spawns), all medians over the iterations;
+// - `rebuild_all`: the frames from a full clear until every entity has its new tag (layout, one
+//   texture per distinct name, the parts of 1,000 tags rewritten); `slowest_frame_ms` is the
+//   longest of those frames, `frame_1_ms` … `frame_3_ms` each of the first three, all medians over
+//   the iterations;
 // - `reference_extract`: the renderer's own per-frame pass over the same tags' rectangles, the
 //   reference the two are compared with, as ratios of the times of one run.
 // `budget` is a frame's share of the 16.7 ms frame budget.
@@ -82,7 +82,7 @@ struct TagWorld {
         return true;
     }
 
-    // Frames until every owner has its tag again; the number of frames it took. `times`, when
+    // Frames until every owner has its new tag; the number of frames it took. `times`, when
     // given, receives each frame's time in seconds.
     int rebuild(std::vector<double>* times = nullptr) {
         app.world().resource_mut<NameTagCache>()->clear_all = true;
@@ -95,7 +95,8 @@ struct TagWorld {
                 times->push_back(took.count());
             }
             ++frames;
-        } while ((frames < 2 || !all_tagged()) && frames < 10);
+        } while ((frames < 2 || !all_tagged() || !app.world().resource<NameTagCache>()->outdated.empty()) &&
+                 frames < 10);
         return frames;
     }
 };

@@ -25,6 +25,9 @@ public:
     // Untextured triangles; `indices` name `vertices` three at a time. Out-of-range indices are
     // skipped with their triangle.
     void triangles(std::span<const Vec2> vertices, std::span<const std::uint32_t> indices, Color32 color);
+    // An untextured fan: the triangle (centre, rim[i], rim[i + 1]) for every two neighbouring rim
+    // points, the vertices shared (a cooldown sweep). Nothing for fewer than two rim points.
+    void fan(Vec2 centre, std::span<const Vec2> rim, Color32 color);
     void line(Vec2 a, Vec2 b, float width, Color32 color);
 
 private:

@@ -2,9 +2,9 @@
 
 // The rendered name tags, shared by every tagged entity: one texture and its line rectangles per
 // distinct name text, made at one GUI scale, plus the names laid out and waiting one frame for their
-// texture. Other windows only set `clear_all`, which throws every tag away on the next frame so that
-// all of them are rebuilt (after a settings change, a party change, a zone change). Plain values;
-// the name-tag system is the only reader.
+// texture. Other windows only set `clear_all`, which rebuilds every tag from the next frame on
+// (after a settings change, a party change, a zone change). Plain values; the name-tag system is
+// the only reader.
 
 #include <cstdint>
 #include <map>
@@ -59,14 +59,25 @@ struct NameTagPendingData {
     NameTagType name_tag_type = NameTagType::Character;
 };
 
+// A tag made before the last full clear: it stays as it is until its owner's new tag is ready, and
+// then takes the new tag's parts in place.
+struct NameTagOutdated {
+    engine::Entity owner;
+    engine::Entity root;
+};
+
 struct NameTagCache {
     std::map<std::string, NameTagData, std::less<>> cache;
     std::map<engine::Entity, NameTagPendingData> pending;
-    // The cache as the last full clear found it, for the runs of the rebuild (the clear, the layout,
-    // the textures): a name laid out to the same glyphs again takes its old texture instead of
-    // drawing a new one, so a rebuild that changes colours or health bars draws no text.
+    // The cache as the last full clear found it, for the runs of the rebuild (the clear with the
+    // layout, the textures, one to spare): a name laid out to the same glyphs again takes its old
+    // texture instead of drawing a new one, so a rebuild that changes colours or health bars draws
+    // no text.
     std::map<std::string, NameTagData, std::less<>> retired;
     std::uint8_t retired_runs = 0; // runs left before `retired` is dropped
+    // Every tag the last full clear found, until each is rebuilt (or its owner or tag is gone): a
+    // rebuild changes what the tags show without a frame in which they are missing.
+    std::vector<NameTagOutdated> outdated;
     float pixels_per_point = 0.0f;
     bool clear_all = false;
 };

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,65 @@ TEST(Painter, draws_textures_and_fans_and_skips_bad_indices) {
     EXPECT_TRUE(found_texture);
     EXPECT_EQ(fan_elements, 6u); // two triangles; the one naming vertex 9 is skipped
     EXPECT_FLOAT_EQ(list->VtxBuffer[0].uv.x, 0.25f);
+}
+
+// The triangles a frame's draw list holds, each as its three vertices in order.
+std::vector<ImDrawVert> drawn_triangles(const ImDrawList& list) {
+    std::vector<ImDrawVert> out;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        for (unsigned int i = 0; i < cmd.ElemCount; ++i) {
+            out.push_back(
+                list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])]);
+        }
+    }
+    return out;
+}
+
+std::vector<ImDrawVert> painted(const std::function<void(Painter&)>& paint) {
+    GuiContext gui;
+    gui.begin_frame(test::frame_input());
+    AreaOptions o;
+    o.id = "p";
+    o.fixed_pos = Vec2{0.0f, 0.0f};
+    o.fixed_size = Vec2{400.0f, 400.0f};
+    begin_area(gui, o);
+    Painter p(gui);
+    paint(p);
+    end_area(gui);
+    gui.end_frame();
+    const ImDrawData* d = gui.draw_data();
+    return d->CmdListsCount == 1 ? drawn_triangles(*d->CmdLists[0]) : std::vector<ImDrawVert>{};
+}
+
+// A fan shares its vertices: it draws what the same triangles given one by one draw, in the same
+// order, also for a fan of more rim points than one piece of it holds.
+TEST(Painter, a_fan_draws_the_triangles_of_its_rim_in_order) {
+    for (const std::size_t rim_points : {0u, 1u, 2u, 9u, 5000u}) {
+        const Vec2 centre{200.0f, 200.0f};
+        std::vector<Vec2> rim;
+        for (std::size_t i = 0; i < rim_points; ++i) {
+            const float a = static_cast<float>(i) * 0.001f;
+            rim.push_back(centre + Vec2{std::cos(a), std::sin(a)} * 150.0f);
+        }
+        std::vector<Vec2> vertices{centre};
+        vertices.insert(vertices.end(), rim.begin(), rim.end());
+        std::vector<std::uint32_t> indices;
+        for (std::uint32_t i = 1; i < vertices.size() - 1 && rim_points > 1; ++i) {
+            indices.insert(indices.end(), {0, i, i + 1});
+        }
+        const Color32 colour{40, 40, 40, 160};
+        const std::vector<ImDrawVert> fan = painted([&](Painter& p) { p.fan(centre, rim, colour); });
+        const std::vector<ImDrawVert> one_by_one = painted([&](Painter& p) { p.triangles(vertices, indices, colour); });
+        ASSERT_EQ(fan.size(), one_by_one.size()) << rim_points;
+        EXPECT_EQ(fan.size(), rim_points < 2 ? 0 : 3 * (rim_points - 1)) << rim_points;
+        for (std::size_t i = 0; i < fan.size(); ++i) {
+            EXPECT_EQ(fan[i].pos.x, one_by_one[i].pos.x) << rim_points << " vertex " << i;
+            EXPECT_EQ(fan[i].pos.y, one_by_one[i].pos.y) << rim_points << " vertex " << i;
+            EXPECT_EQ(fan[i].uv.x, one_by_one[i].uv.x) << rim_points << " vertex " << i;
+            EXPECT_EQ(fan[i].uv.y, one_by_one[i].uv.y) << rim_points << " vertex " << i;
+            EXPECT_EQ(fan[i].col, one_by_one[i].col) << rim_points << " vertex " << i;
+        }
+    }
 }
 
 } // namespace

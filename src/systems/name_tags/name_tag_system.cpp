@@ -3,7 +3,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -92,8 +96,9 @@ std::optional<Mark> common_mark_sprite(const UiResources* ui) {
     return Mark{image->handle, sprite->uv, engine::Vec2(sprite->width, sprite->height)};
 }
 
-// The entities of the tags a run spawns, made by one command at the flush: each tag's root, then
-// its parts in order (text lines, target marks, health bar), as children of the root.
+// The entities of the tags a run makes, by one command at the flush: each tag's root, then its parts
+// in order (text lines, target marks, health bar), as children of the root. A tag that `replaces`
+// an outdated one takes over that tag's entities when they are the same parts in the same order.
 struct TagSpawns {
     enum class Kind : std::uint8_t { Name, TargetMark, HealthbarBackground, HealthbarForeground };
     struct Part {
@@ -108,6 +113,7 @@ struct TagSpawns {
         float model_height = 0.0f;
         engine::Visibility visibility = engine::Visibility::Inherited;
         std::size_t part_end = 0; // its parts end here in `parts`, after the previous tag's
+        std::optional<engine::Entity> replaces;
     };
     std::vector<Tag> tags;
     std::vector<Part> parts;
@@ -119,40 +125,153 @@ engine::Entity spawn_tag_entity(engine::World& world, engine::Visibility visibil
                        engine::ComputedVisibility{}, engine::SkipFrustumCulling{});
 }
 
-// A tag whose owner is gone by the flush is not made.
+// The components a refresh compares, their pools looked up once a flush. A pool the world did not
+// have yet holds nothing an outdated tag could carry.
+struct TagPools {
+    explicit TagPools(engine::World& w)
+        : world(w), names(w.find_pool<NameTagName>()), marks(w.find_pool<NameTagTargetMark>()),
+          backgrounds(w.find_pool<NameTagHealthbarBackground>()),
+          foregrounds(w.find_pool<NameTagHealthbarForeground>()), tags(w.find_pool<NameTag>()),
+          children(w.find_pool<engine::Children>()), transforms(w.find_pool<engine::Transform>()),
+          visibilities(w.find_pool<engine::Visibility>()), rects(w.find_pool<WorldUiRect>()) {}
+
+    [[nodiscard]] bool is_kind(engine::Entity e, TagSpawns::Kind kind) const noexcept {
+        switch (kind) {
+        case TagSpawns::Kind::Name:
+            return has(names, e);
+        case TagSpawns::Kind::TargetMark:
+            return has(marks, e);
+        case TagSpawns::Kind::HealthbarBackground:
+            return has(backgrounds, e);
+        case TagSpawns::Kind::HealthbarForeground:
+            return has(foregrounds, e);
+        }
+        return false;
+    }
+
+    // Writes a component only where it differs, so that what did not change is not marked changed
+    // (and not propagated again).
+    template <class T, class Same>
+    void set(const engine::Pool<T>* pool, engine::Entity e, const T& value, Same same) {
+        const T* now = pool == nullptr ? nullptr : pool->find(e);
+        if (now == nullptr) {
+            world.insert(e, T(value));
+        } else if (!same(*now, value)) {
+            *world.get_mut<T>(e) = value;
+        }
+    }
+    template <class T>
+    void set(const engine::Pool<T>* pool, engine::Entity e, const T& value) {
+        set(pool, e, value, std::equal_to<T>{});
+    }
+
+    template <class T>
+    static bool has(const engine::Pool<T>* pool, engine::Entity e) noexcept {
+        return pool != nullptr && pool->contains(e);
+    }
+
+    engine::World& world;
+    const engine::Pool<NameTagName>* names;
+    const engine::Pool<NameTagTargetMark>* marks;
+    const engine::Pool<NameTagHealthbarBackground>* backgrounds;
+    const engine::Pool<NameTagHealthbarForeground>* foregrounds;
+    const engine::Pool<NameTag>* tags;
+    const engine::Pool<engine::Children>* children;
+    const engine::Pool<engine::Transform>* transforms;
+    const engine::Pool<engine::Visibility>* visibilities;
+    const engine::Pool<WorldUiRect>* rects;
+};
+
+bool same_rect(const WorldUiRect& a, const WorldUiRect& b) noexcept {
+    return a.image == b.image && a.screen_offset == b.screen_offset && a.screen_size == b.screen_size &&
+           a.uv_min == b.uv_min && a.uv_max == b.uv_max && a.color == b.color && a.order == b.order;
+}
+
+// The outdated tag at `root` takes the parts of `tag` in place; false (and nothing written) when
+// its parts are not the same kinds in the same order.
+bool refresh_tag(TagPools& pools, engine::Entity root, const TagSpawns::Tag& tag,
+                 std::span<const TagSpawns::Part> parts) {
+    const engine::Children* children = pools.children == nullptr ? nullptr : pools.children->find(root);
+    const std::size_t count = children == nullptr ? 0 : children->size();
+    if (!TagPools::has(pools.tags, root) || count != parts.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!pools.is_kind((*children)[i], parts[i].kind)) {
+            return false;
+        }
+    }
+    pools.set(pools.tags, root, NameTag{tag.type},
+              [](const NameTag& a, const NameTag& b) { return a.name_tag_type == b.name_tag_type; });
+    pools.set(pools.transforms, root, engine::Transform::from_xyz(0.0f, tag.model_height, 0.0f));
+    pools.set(pools.visibilities, root, tag.visibility);
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Entity e = (*children)[i];
+        const TagSpawns::Part& p = parts[i];
+        pools.set(pools.rects, e, p.rect, same_rect);
+        pools.set(pools.visibilities, e, p.visibility);
+        if (p.kind == TagSpawns::Kind::HealthbarForeground) {
+            pools.set(pools.foregrounds, e, p.fill, [](const auto& a, const auto& b) {
+                return a.uv_min_x == b.uv_min_x && a.uv_max_x == b.uv_max_x && a.full_width == b.full_width;
+            });
+        }
+    }
+    return true;
+}
+
+void spawn_tag(engine::World& world, const TagSpawns::Tag& tag, std::span<const TagSpawns::Part> parts,
+               std::vector<engine::Entity>& children) {
+    const engine::Entity root = spawn_tag_entity(world, tag.visibility, NameTag{tag.type},
+                                                 engine::Transform::from_xyz(0.0f, tag.model_height, 0.0f));
+    children.clear();
+    for (const TagSpawns::Part& p : parts) {
+        const engine::Entity e = spawn_tag_entity(world, p.visibility, p.rect, engine::Transform{});
+        switch (p.kind) {
+        case TagSpawns::Kind::Name:
+            world.insert(e, NameTagName{});
+            break;
+        case TagSpawns::Kind::TargetMark:
+            world.insert(e, NameTagTargetMark{});
+            break;
+        case TagSpawns::Kind::HealthbarBackground:
+            world.insert(e, NameTagHealthbarBackground{});
+            break;
+        case TagSpawns::Kind::HealthbarForeground:
+            world.insert(e, p.fill);
+            break;
+        }
+        children.push_back(e);
+    }
+    engine::append_children(world, root, children);
+    world.insert(tag.owner, NameTagEntity{root});
+    engine::set_parent(world, root, tag.owner);
+}
+
+// A tag whose owner is gone by the flush is not made, nor one that replaces an outdated tag its
+// owner no longer links to (that owner gets a tag of its own as any untagged one does).
 void spawn_tags(engine::World& world, const TagSpawns& spawns) {
     std::vector<engine::Entity> children;
+    TagPools pools(world);
     std::size_t part = 0;
     for (const TagSpawns::Tag& tag : spawns.tags) {
         const std::size_t first = std::exchange(part, tag.part_end);
         if (!world.contains(tag.owner)) {
             continue;
         }
-        const engine::Entity root = spawn_tag_entity(world, tag.visibility, NameTag{tag.type},
-                                                     engine::Transform::from_xyz(0.0f, tag.model_height, 0.0f));
-        children.clear();
-        for (std::size_t i = first; i < tag.part_end; ++i) {
-            const TagSpawns::Part& p = spawns.parts[i];
-            const engine::Entity e = spawn_tag_entity(world, p.visibility, p.rect, engine::Transform{});
-            switch (p.kind) {
-            case TagSpawns::Kind::Name:
-                world.insert(e, NameTagName{});
-                break;
-            case TagSpawns::Kind::TargetMark:
-                world.insert(e, NameTagTargetMark{});
-                break;
-            case TagSpawns::Kind::HealthbarBackground:
-                world.insert(e, NameTagHealthbarBackground{});
-                break;
-            case TagSpawns::Kind::HealthbarForeground:
-                world.insert(e, p.fill);
-                break;
+        const std::span<const TagSpawns::Part> parts(spawns.parts.data() + first, tag.part_end - first);
+        if (tag.replaces) {
+            const NameTagEntity* link = world.get<NameTagEntity>(tag.owner);
+            if (link == nullptr || link->entity != *tag.replaces) {
+                continue;
             }
-            children.push_back(e);
+            if (world.contains(*tag.replaces)) {
+                if (refresh_tag(pools, *tag.replaces, tag, parts)) {
+                    continue;
+                }
+                engine::despawn_recursive(world, *tag.replaces);
+            }
         }
-        engine::append_children(world, root, children);
-        world.insert(tag.owner, NameTagEntity{root});
-        engine::set_parent(world, root, tag.owner);
+        spawn_tag(world, tag, parts, children);
     }
 }
 
@@ -162,6 +281,7 @@ struct SpawnContext {
     const UiResources* ui;
     const InterfaceConfig& interface;
     float ppp;
+    std::size_t expected_tags; // room is made for this many at the first
     // The sprites every tag of a kind shares, looked up once a run.
     std::array<std::optional<std::optional<Bar>>, 3> bars{};
     std::optional<std::optional<Mark>> common_mark{};
@@ -186,13 +306,19 @@ struct SpawnContext {
 };
 
 void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& client_entity, float model_height,
-                    NameTagType type, bool has_npc, const vosk_data::NpcData* npc_data, const NameTagData& data) {
+                    NameTagType type, bool has_npc, const vosk_data::NpcData* npc_data, const NameTagData& data,
+                    std::optional<engine::Entity> replaces) {
     using Kind = TagSpawns::Kind;
     const bool is_player = c.player && c.player->entity == owner;
     const engine::Visibility root_visibility = name_tag_shown_by_default(type, is_player, c.interface.name_tag_settings)
                                                    ? engine::Visibility::Inherited
                                                    : engine::Visibility::Hidden;
     std::vector<TagSpawns::Part>& parts = c.spawns.parts;
+    if (c.spawns.tags.empty()) {
+        constexpr std::size_t most_parts = 6; // two lines, two marks, the bar's two parts
+        c.spawns.tags.reserve(c.expected_tags);
+        parts.reserve(c.expected_tags * most_parts);
+    }
     const WorldUiRect line0 = data.rects.empty() ? WorldUiRect{} : data.rects.front();
     const std::optional<Bar>& bar = c.bar(type);
     const engine::Vec2 bar_size =
@@ -236,7 +362,7 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
              shown, Kind::HealthbarForeground,
              NameTagHealthbarForeground{bar->fill.uv.min.x, bar->fill.uv.max.x, bar_size.x}});
     }
-    c.spawns.tags.push_back({owner, type, model_height, root_visibility, parts.size()});
+    c.spawns.tags.push_back({owner, type, model_height, root_visibility, parts.size(), replaces});
 }
 
 std::shared_ptr<const engine::Galley> lay_out_name(engine::GuiContext& gui, const std::vector<NameTagSection>& sections,
@@ -258,14 +384,20 @@ bool is_party_change(const PartyEvent& event) noexcept {
            !std::holds_alternative<PartyEvent::InvitedJoin>(event.value);
 }
 
+// One layout per text and tag type in a run, shared by every owner of that name: only the glyphs
+// of a galley are drawn (each owner's own colours go in its line rects), and the text and font size
+// follow from the name and the type.
+using NameTagLayouts = std::map<std::pair<NameTagType, std::string_view>, std::shared_ptr<const engine::Galley>>;
+
 } // namespace
 
 void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cache, NameTagObjectQuery objects,
                      NameTagRenamedQuery renamed, NameTagPlayerQuery players, NameTagOwnerQuery owners,
-                     NameTagWindowQuery windows, engine::MaybeWrite<engine::GuiContext> gui,
-                     engine::Write<engine::Assets<engine::Image>> images, engine::MaybeRead<GameData> game_data,
-                     engine::MaybeRead<UiResources> ui, engine::EventIn<LoadZoneEvent> load_zone_events,
-                     engine::EventIn<PartyEvent> party_events, engine::MaybeRead<Config> config) {
+                     NameTagOutdatedQuery outdated_owners, NameTagWindowQuery windows,
+                     engine::MaybeWrite<engine::GuiContext> gui, engine::Write<engine::Assets<engine::Image>> images,
+                     engine::MaybeRead<GameData> game_data, engine::MaybeRead<UiResources> ui,
+                     engine::EventIn<LoadZoneEvent> load_zone_events, engine::EventIn<PartyEvent> party_events,
+                     engine::MaybeRead<Config> config) {
     std::optional<Player> player;
     if (auto p = players.single()) {
         auto& [entity, level, team, party] = *p;
@@ -280,18 +412,10 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     NameTagCache& tags = *cache;
 
     if (tags.clear_all) {
-        // One command for all the tags: their entities go together, pool by pool.
-        std::vector<engine::Entity> tagged;
-        std::vector<engine::Entity> roots;
+        // Every tag is made again, but each stays as it is until its replacement is ready.
+        tags.outdated.clear();
         owners.for_each([&](engine::Entity owner, const NameTagEntity& tag) {
-            tagged.push_back(owner);
-            roots.push_back(tag.entity);
-        });
-        commands.add([tagged = std::move(tagged), roots = std::move(roots)](engine::World& world) {
-            for (const engine::Entity owner : tagged) {
-                world.remove<NameTagEntity>(owner);
-            }
-            engine::despawn_recursive(world, roots);
+            tags.outdated.push_back({owner, tag.entity});
         });
         tags.retired = std::exchange(tags.cache, {});
         tags.retired_runs = 3;
@@ -313,6 +437,7 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
         if (tag != nullptr) {
             commands.entity(owner).remove<NameTagEntity>();
             commands.entity(tag->entity).despawn_recursive();
+            std::erase_if(tags.outdated, [&](const NameTagOutdated& o) { return o.owner == owner; });
         }
         tags.pending.erase(owner);
     });
@@ -321,36 +446,63 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
     const InterfaceConfig& interface = config ? config->interface : default_interface;
     const vosk_data::NpcDatabase* npcs = game_data ? game_data->npc_database.get() : nullptr;
     TagSpawns spawns;
-    SpawnContext spawn{spawns, player, ui ? &*ui : nullptr, interface, ppp};
+    // A rebuild makes the new tags of every outdated one in one run.
+    SpawnContext spawn{spawns,    player, ui ? &*ui : nullptr,
+                       interface, ppp,    std::max<std::size_t>(tags.outdated.size(), 1)};
     engine::GuiContext& context = *gui;
-    objects.for_each([&](engine::Entity owner, const ClientEntity& client_entity, const ClientEntityName& name,
-                         const ModelHeight& height, const vgc::Npc* npc, const vgc::Level* level,
-                         const vgc::Team* team) {
+    NameTagLayouts layouts;
+    // The tag of one owner, made or taken from the cache (true), or its text laid out for the next
+    // run (false). `replaces`: the outdated tag it is made for.
+    const auto make_tag = [&](engine::Entity owner, const ClientEntity& client_entity, const ClientEntityName& name,
+                              const ModelHeight& height, const vgc::Npc* npc, const vgc::Level* level,
+                              const vgc::Team* team, std::optional<engine::Entity> replaces) {
         const vosk_data::NpcData* npc_data = npc != nullptr && npcs != nullptr ? npcs->get_npc(npc->id) : nullptr;
         const NameTagType type = name_tag_type_of(npc != nullptr, team, npc_data);
         if (const auto cached = tags.cache.find(name.name); cached != tags.cache.end()) {
-            spawn_name_tag(spawn, owner, client_entity, height.height, type, npc != nullptr, npc_data, cached->second);
-            return;
+            spawn_name_tag(spawn, owner, client_entity, height.height, type, npc != nullptr, npc_data, cached->second,
+                           replaces);
+            return true;
         }
         if (auto waiting = tags.pending.extract(owner)) {
             const auto retired = tags.retired.find(name.name);
             std::optional<NameTagData> data = make_name_tag_data(
                 context, waiting.mapped(), ppp, *images, retired == tags.retired.end() ? nullptr : &retired->second);
-            if (data) {
-                const NameTagData& stored = tags.cache.insert_or_assign(name.name, std::move(*data)).first->second;
-                spawn_name_tag(spawn, owner, client_entity, height.height, type, npc != nullptr, npc_data, stored);
+            if (!data) {
+                return false;
             }
-            return;
+            const NameTagData& stored = tags.cache.insert_or_assign(name.name, std::move(*data)).first->second;
+            spawn_name_tag(spawn, owner, client_entity, height.height, type, npc != nullptr, npc_data, stored,
+                           replaces);
+            return true;
         }
         const auto sections =
             name_tag_sections(type, name.name, team, level, player ? std::optional(player->view) : std::nullopt);
         NameTagPendingData pending;
-        pending.galley = lay_out_name(context, sections, interface.name_tag_settings.font_size[std::size_t(type)]);
+        std::shared_ptr<const engine::Galley>& galley = layouts[{type, name.name}];
+        if (galley == nullptr) {
+            galley = lay_out_name(context, sections, interface.name_tag_settings.font_size[std::size_t(type)]);
+        }
+        pending.galley = galley;
         for (const NameTagSection& s : sections) {
             pending.colors.push_back(name_tag_rect_color(s.color));
         }
         pending.name_tag_type = type;
         tags.pending.insert_or_assign(owner, std::move(pending));
+        return false;
+    };
+    objects.for_each([&](engine::Entity owner, const ClientEntity& client_entity, const ClientEntityName& name,
+                         const ModelHeight& height, const vgc::Npc* npc, const vgc::Level* level,
+                         const vgc::Team* team) {
+        (void)make_tag(owner, client_entity, name, height, npc, level, team, std::nullopt);
+    });
+    // An outdated tag is done with once its replacement is made, or once its owner lost it.
+    std::erase_if(tags.outdated, [&](const NameTagOutdated& o) {
+        auto found = outdated_owners.get(o.owner);
+        if (!found) {
+            return true;
+        }
+        auto& [client_entity, name, height, npc, level, team, tag] = *found;
+        return tag.entity != o.root || make_tag(o.owner, client_entity, name, height, npc, level, team, o.root);
     });
     if (tags.retired_runs > 0 && --tags.retired_runs == 0) {
         tags.retired.clear();

@@ -228,16 +228,24 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
     const engine::Galley& galley = *pending.galley;
     const engine::Vec2 atlas_size(static_cast<float>(atlas.width), static_cast<float>(atlas.height));
     std::vector<std::vector<NameTagGlyph>> rows;
+    rows.reserve(std::min<std::size_t>(galley.rows.size(), 2));
+    // The font of the section looked up last, as glyphs come section by section.
+    std::size_t font_section = galley.sections.size();
+    ImFont* font = nullptr;
     for (const engine::LaidRow& row : galley.rows) {
         if (rows.size() == 2) {
             break; // a tag has room for two lines
         }
         std::vector<NameTagGlyph>& glyphs = rows.emplace_back();
+        glyphs.reserve(row.glyphs.size());
         for (const engine::LaidGlyph& laid : row.glyphs) {
             const engine::TextFormat& format = galley.sections.at(laid.section).format;
-            ImFont* font = gui.font(format.family);
-            if (font == nullptr) {
-                font = gui.font(engine::FontFamily::proportional());
+            if (laid.section != font_section) {
+                font_section = laid.section;
+                font = gui.font(format.family);
+                if (font == nullptr) {
+                    font = gui.font(engine::FontFamily::proportional());
+                }
             }
             if (font == nullptr || laid.character > 0xFFFF) {
                 continue;
@@ -258,7 +266,9 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
         std::vector<WorldUiRect> rects =
             line_rects(retired->texture.texture_size, retired->size, retired->texture.line_rects, retired->image,
                        pending.colors, pending.name_tag_type);
-        return NameTagData{retired->image, retired->size, std::move(rects), retired->texture};
+        texture.texture_size = retired->texture.texture_size;
+        texture.line_rects = retired->texture.line_rects;
+        return NameTagData{retired->image, retired->size, std::move(rects), std::move(texture)};
     }
     NameTagBitmap bitmap = build_name_tag_bitmap(texture.rows, atlas, ppp);
     const engine::Vec2 size = bitmap.content_size;

@@ -126,33 +126,23 @@ CooldownSweep cooldown_sweep(const Rect& r, float p) noexcept {
     p = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
     const Vec2 c = r.center();
     CooldownSweep s;
-    s.vertices = {c,
-                  Vec2{c.x, r.min.y},
-                  r.min,
-                  Vec2{r.min.x, c.y},
-                  Vec2{r.min.x, r.max.y},
-                  Vec2{c.x, r.max.y},
-                  r.max,
-                  Vec2{r.max.x, c.y},
-                  Vec2{r.max.x, r.min.y},
-                  Vec2{c.x, r.min.y},
-                  Vec2{0.0f}};
-    s.vertex_count = 10;
+    s.centre = c;
+    // The rim in eighths of the sweep, counter-clockwise from twelve o'clock round to it again.
+    s.rim = {Vec2{c.x, r.min.y}, r.min, Vec2{r.min.x, c.y}, Vec2{r.min.x, r.max.y},
+             Vec2{c.x, r.max.y}, r.max, Vec2{r.max.x, c.y}, Vec2{r.max.x, r.min.y},
+             Vec2{c.x, r.min.y}};
     const float steps = p * 8.0f;
-    const auto n = static_cast<std::uint32_t>(steps); // 0 … 8 after the clamp
-    for (std::uint32_t j = 1; j <= n; ++j) {
-        s.indices[s.index_count++] = 0;
-        s.indices[s.index_count++] = j;
-        s.indices[s.index_count++] = j + 1;
-    }
+    const auto n = static_cast<std::size_t>(steps); // whole eighths, 0 … 8 after the clamp
     const float f = steps - static_cast<float>(n);
-    if (f > 0.0f && n + 2 < 10) {
-        const Vec2 a = s.vertices[n + 1];
-        const Vec2 b = s.vertices[n + 2];
-        s.vertices[s.vertex_count++] = a + f * (b - a);
-        s.indices[s.index_count++] = 0;
-        s.indices[s.index_count++] = n + 1;
-        s.indices[s.index_count++] = 10;
+    s.rim_count = n + 1;
+    if (f > 0.0f && n < 8) {
+        // The last eighth only in part: its far point moves toward the next rim point.
+        const Vec2 a = s.rim[n];
+        s.rim[n + 1] = a + f * (s.rim[n + 1] - a);
+        ++s.rim_count;
+    }
+    if (s.rim_count < 2) {
+        s.rim_count = 0;
     }
     return s;
 }
@@ -231,8 +221,7 @@ DragAndDropSlot::Drawn DragAndDropSlot::draw(engine::GuiContext& gui, bool accep
     }
     if (cooldown_percent) {
         const CooldownSweep sweep = cooldown_sweep(r, *cooldown_percent);
-        painter.triangles(std::span(sweep.vertices.data(), sweep.vertex_count),
-                          std::span(sweep.indices.data(), sweep.index_count), slot_cooldown_colour);
+        painter.fan(sweep.centre, std::span(sweep.rim.data(), sweep.rim_count), slot_cooldown_colour);
     }
     if (quantity) {
         paint_quantity(gui, r, *quantity, quantity_margin);

@@ -47,11 +47,12 @@ inline constexpr float slot_quantity_font_size = 12.0f;
 // The dark part of a cooldown sweep over `rect`: a fan around the centre that starts at twelve
 // o'clock and grows counter-clockwise on screen, covering the share `p` of the rectangle. `p` is
 // clamped to 0 … 1, and NaN counts as 0, so data outside the range never reaches past the fan.
+// The fan's triangles join the centre to each two neighbouring points of `rim`, of which the first
+// `rim_count` count (none when nothing is covered).
 struct CooldownSweep {
-    std::array<engine::Vec2, 11> vertices{};
-    std::size_t vertex_count = 0;
-    std::array<std::uint32_t, 27> indices{};
-    std::size_t index_count = 0;
+    engine::Vec2 centre{0.0f};
+    std::array<engine::Vec2, 9> rim{};
+    std::size_t rim_count = 0;
 };
 [[nodiscard]] CooldownSweep cooldown_sweep(const engine::Rect& rect, float p) noexcept;
 

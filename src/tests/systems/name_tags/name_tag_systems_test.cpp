@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -377,23 +378,27 @@ TEST(NameTagSystem, player_bar_shown_party_bar_with_gauge_and_zone_or_party_chan
     EXPECT_EQ(f.shown<NameTagHealthbarBackground>(stranger), std::vector{Visibility::Hidden});
     EXPECT_EQ(f.w.get<WorldUiRect>(f.parts<NameTagName>(stranger)[0])->color, engine::Vec4(1, 0, 0, 1));
 
-    // Invitations change nothing; a party change and a zone change each rebuild every tag.
+    // Invitations change nothing; a party change and a zone change each rebuild every tag. The old
+    // tag shows until its replacement is ready, which then takes over its entities.
     const engine::Entity old_root = *f.root(member);
-    f.w.resource_mut<engine::Events<PartyEvent>>()->send({PartyEvent::InvitedJoin{stranger}});
-    f.step(2);
-    EXPECT_EQ(*f.root(member), old_root);
     f.w.resource_mut<Config>()->interface.party_hp_gauge = false;
-    f.w.resource_mut<engine::Events<PartyEvent>>()->send({PartyEvent::UpdatedMembers{}});
-    f.step(2); // the flag is seen, then the tags go
-    EXPECT_FALSE(f.w.contains(old_root));
-    f.step(2); // laid out again, then spawned
-    ASSERT_TRUE(f.root(member));
-    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Hidden}) << "gauge off";
-    const engine::Entity rebuilt = *f.root(member);
-    f.w.resource_mut<engine::Events<LoadZoneEvent>>()->send({vosk_data::ZoneId{2}, false});
+    f.w.resource_mut<engine::Events<PartyEvent>>()->send({PartyEvent::InvitedJoin{stranger}});
     f.step(4);
-    EXPECT_FALSE(f.w.contains(rebuilt));
-    EXPECT_TRUE(f.root(member));
+    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Inherited}) << "no rebuild";
+    f.w.resource_mut<engine::Events<PartyEvent>>()->send({PartyEvent::UpdatedMembers{}});
+    f.step(2); // the event is seen, then the tags are laid out again
+    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Inherited});
+    f.step();
+    EXPECT_EQ(*f.root(member), old_root);
+    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Hidden}) << "gauge off";
+    EXPECT_TRUE(f.w.resource<NameTagCache>()->outdated.empty());
+    f.w.resource_mut<Config>()->interface.party_hp_gauge = true;
+    f.w.resource_mut<engine::Events<LoadZoneEvent>>()->send({vosk_data::ZoneId{2}, false});
+    f.step(2);
+    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Hidden});
+    f.step();
+    EXPECT_EQ(*f.root(member), old_root);
+    EXPECT_EQ(f.shown<NameTagHealthbarBackground>(member), std::vector{Visibility::Inherited}) << "gauge on";
 }
 
 // Tags are made at the GUI's scale (the primary window's): a new scale rebuilds them at that scale.
@@ -405,9 +410,8 @@ TEST(NameTagSystem, a_new_gui_scale_rebuilds_every_tag_at_that_scale) {
     const engine::Entity old_root = *f.root(e);
     const float old_width = f.w.get<WorldUiRect>(f.parts<NameTagName>(e)[0])->screen_size.x;
     f.w.resource_mut<engine::GuiContext>()->set_pixels_per_point(2.0f);
-    f.step(4); // the change is seen, the tags go, laid out again, spawned
-    EXPECT_FALSE(f.w.contains(old_root));
-    ASSERT_TRUE(f.root(e));
+    f.step(3); // the change is seen, the tags are laid out again, the new ones take the old ones' place
+    EXPECT_EQ(f.root(e), old_root);
     // Glyphs twice the size; the outline's margin grows less.
     const float new_width = f.w.get<WorldUiRect>(f.parts<NameTagName>(e)[0])->screen_size.x;
     EXPECT_GT(new_width, 1.7f * old_width);
@@ -415,9 +419,9 @@ TEST(NameTagSystem, a_new_gui_scale_rebuilds_every_tag_at_that_scale) {
     EXPECT_EQ(f.w.resource<NameTagCache>()->pixels_per_point, 2.0f);
 }
 
-// A full clear throws the tags away; while they are rebuilt, a name laid out to the same glyphs
-// takes its old texture again with the same line rectangles (a party change), and one laid out
-// anew (another font size) gets a new texture. The old textures go once the rebuild is done.
+// A full clear rebuilds the tags; a name laid out to the same glyphs takes its old texture again
+// with the same line rectangles (a party change), and one laid out anew (another font size) gets a
+// new texture. The old textures go once the rebuild is done.
 TEST(NameTagSystem, a_rebuild_takes_the_old_texture_only_of_a_name_drawn_the_same) {
     NameTagWorld f;
     const engine::Entity keeper = testing::spawn_name_tag_owner(f.w, {"Keeper", ClientEntityType::Character, 1});
@@ -434,9 +438,8 @@ TEST(NameTagSystem, a_rebuild_takes_the_old_texture_only_of_a_name_drawn_the_sam
     };
 
     f.w.resource_mut<NameTagCache>()->clear_all = true;
-    f.step(3); // the clear, the layout, the textures and spawns
-    ASSERT_TRUE(f.root(keeper));
-    EXPECT_FALSE(f.w.contains(old_root)) << "the tags themselves are new";
+    f.step(3); // the clear and the layout, the textures and the new tags, the old textures dropped
+    EXPECT_EQ(f.root(keeper), old_root) << "the new tag takes the old one's entities";
     EXPECT_TRUE(same_rect(line(keeper), keeper_before));
     EXPECT_TRUE(same_rect(line(jelly), jelly_before));
     EXPECT_TRUE(f.w.resource<NameTagCache>()->retired.empty());
@@ -498,6 +501,144 @@ TEST(NameTagSystem, renamed_entity_gets_a_new_tag_with_its_new_name) {
     EXPECT_FALSE(f.w.contains(old_root));
     ASSERT_TRUE(f.root(e));
     EXPECT_GT(f.w.get<WorldUiRect>(f.parts<NameTagName>(e)[0])->screen_size.x, old_width);
+}
+
+// A tag whose parts change in a rebuild (a monster now on the players' side has an NPC tag, without
+// a health bar) is replaced by a new one; an owner renamed or stripped of its tag meanwhile gets a
+// tag of its own, and a despawned one none.
+TEST(NameTagSystem, a_rebuild_replaces_a_tag_of_other_parts_and_skips_owners_that_lost_theirs) {
+    NameTagWorld f;
+    const engine::Entity turned =
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 1, 100, 3, true});
+    const engine::Entity renamed = testing::spawn_name_tag_owner(f.w, {"Old", ClientEntityType::Character, 2});
+    const engine::Entity stripped = testing::spawn_name_tag_owner(f.w, {"Bare", ClientEntityType::Character, 3});
+    const engine::Entity gone = testing::spawn_name_tag_owner(f.w, {"Gone", ClientEntityType::Character, 4});
+    f.step(2);
+    const engine::Entity turned_root = *f.root(turned);
+    const engine::Entity renamed_root = *f.root(renamed);
+    const engine::Entity stripped_root = *f.root(stripped);
+    f.w.get_mut<vgc::Team>(turned)->id = name_tag_friendly_team;
+    f.w.resource_mut<NameTagCache>()->clear_all = true;
+    f.step(); // laid out again
+    f.w.insert(renamed, ClientEntityName{"New"});
+    f.w.remove<NameTagEntity>(stripped);
+    engine::despawn_recursive(f.w, stripped_root);
+    engine::despawn_recursive(f.w, gone);
+    f.step(3);
+
+    ASSERT_TRUE(f.root(turned));
+    EXPECT_NE(*f.root(turned), turned_root);
+    EXPECT_FALSE(f.w.contains(turned_root));
+    EXPECT_EQ(f.w.get<NameTag>(*f.root(turned))->name_tag_type, NameTagType::Npc);
+    EXPECT_TRUE(f.parts<NameTagHealthbarForeground>(turned).empty());
+    EXPECT_EQ(f.parts<NameTagName>(turned).size(), 1u);
+    ASSERT_TRUE(f.root(renamed));
+    EXPECT_FALSE(f.w.contains(renamed_root));
+    EXPECT_EQ(f.w.get<WorldUiRect>(f.parts<NameTagName>(renamed)[0])->image,
+              f.w.resource<NameTagCache>()->cache.at("New").image);
+    ASSERT_TRUE(f.root(stripped));
+    EXPECT_EQ(f.parts<NameTagName>(stripped).size(), 1u);
+    EXPECT_TRUE(f.w.resource<NameTagCache>()->outdated.empty());
+    std::size_t roots = 0;
+    f.w.query<engine::Data<const NameTag&>>().for_each([&](const NameTag&) { ++roots; });
+    EXPECT_EQ(roots, 3u) << "nothing left of the old tags";
+}
+
+// What a tag shows, part by part, for comparing two tags of one owner.
+struct TagView {
+    struct Part {
+        int kind = -1; // name, target mark, bar background, bar fill
+        WorldUiRect rect;
+        Visibility visibility = Visibility::Inherited;
+        std::optional<NameTagHealthbarForeground> fill;
+    };
+    NameTagType type = NameTagType::Character;
+    engine::Transform transform;
+    Visibility visibility = Visibility::Inherited;
+    std::vector<Part> parts;
+};
+
+TagView view_of(const NameTagWorld& f, engine::Entity owner) {
+    const engine::Entity root = *f.root(owner);
+    TagView v{f.w.get<NameTag>(root)->name_tag_type, *f.w.get<engine::Transform>(root), *f.w.get<Visibility>(root), {}};
+    for (const engine::Entity e : *f.w.get<engine::Children>(root)) {
+        const int kind = f.w.has<NameTagName>(e)                  ? 0
+                         : f.w.has<NameTagTargetMark>(e)          ? 1
+                         : f.w.has<NameTagHealthbarBackground>(e) ? 2
+                         : f.w.has<NameTagHealthbarForeground>(e) ? 3
+                                                                  : -1;
+        const auto* fill = f.w.get<NameTagHealthbarForeground>(e);
+        v.parts.push_back(
+            {kind, *f.w.get<WorldUiRect>(e), *f.w.get<Visibility>(e), fill ? std::optional(*fill) : std::nullopt});
+    }
+    return v;
+}
+
+void expect_same_tag(const TagView& a, const TagView& b, const std::string& what) {
+    EXPECT_EQ(a.type, b.type) << what;
+    EXPECT_EQ(a.transform, b.transform) << what;
+    EXPECT_EQ(a.visibility, b.visibility) << what;
+    ASSERT_EQ(a.parts.size(), b.parts.size()) << what;
+    for (std::size_t i = 0; i < a.parts.size(); ++i) {
+        const TagView::Part& p = a.parts[i];
+        const TagView::Part& q = b.parts[i];
+        EXPECT_EQ(p.kind, q.kind) << what << " part " << i;
+        EXPECT_EQ(p.rect.image, q.rect.image) << what << " part " << i;
+        EXPECT_EQ(p.rect.screen_offset, q.rect.screen_offset) << what << " part " << i;
+        EXPECT_EQ(p.rect.screen_size, q.rect.screen_size) << what << " part " << i;
+        EXPECT_EQ(p.rect.uv_min, q.rect.uv_min) << what << " part " << i;
+        EXPECT_EQ(p.rect.uv_max, q.rect.uv_max) << what << " part " << i;
+        EXPECT_EQ(p.rect.color, q.rect.color) << what << " part " << i;
+        EXPECT_EQ(p.rect.order, q.rect.order) << what << " part " << i;
+        EXPECT_EQ(p.visibility, q.visibility) << what << " part " << i;
+        EXPECT_EQ(p.fill.has_value(), q.fill.has_value()) << what << " part " << i;
+        if (p.fill && q.fill) {
+            EXPECT_EQ(p.fill->uv_min_x, q.fill->uv_min_x) << what << " part " << i;
+            EXPECT_EQ(p.fill->uv_max_x, q.fill->uv_max_x) << what << " part " << i;
+            EXPECT_EQ(p.fill->full_width, q.fill->full_width) << what << " part " << i;
+        }
+    }
+}
+
+// The in-place rebuild beside the plain one: after a change of every setting a tag shows (font
+// size, shown by default, the party gauge) and of the player's level, each tag taken over in place
+// is what the same owner gets when its tag is made anew.
+TEST(NameTagSystem, a_tag_rebuilt_in_place_equals_one_made_anew) {
+    NameTagWorld f;
+    const engine::Entity player = testing::spawn_name_tag_owner(f.w, {"Hero", ClientEntityType::Character, 1, 2, 10});
+    f.w.insert(player, PlayerCharacter{});
+    PartyInfo party;
+    party.members.push_back(testing::online_member(2));
+    f.w.insert(player, party);
+    const std::vector<engine::Entity> owners{
+        player,
+        testing::spawn_name_tag_owner(f.w, {"Mira", ClientEntityType::Character, 2, 2}),
+        testing::spawn_name_tag_owner(f.w, {"Zed", ClientEntityType::Character, 3, 5}),
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 4, 100, 3, true}),
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 5, 100, 30, true}),
+        testing::spawn_name_tag_owner(f.w, {"[Weapon Smith] Bran", ClientEntityType::Npc, 6, 1, 30, true}),
+        testing::spawn_name_tag_owner(f.w, {"Guard", ClientEntityType::Npc, 7, 1, 1, true}),
+    };
+    f.step(2);
+    InterfaceConfig& interface = f.w.resource_mut<Config>()->interface;
+    interface.name_tag_settings.font_size = {20.0f, 12.0f, 18.0f};
+    interface.name_tag_settings.show_all = {false, true, false};
+    interface.party_hp_gauge = false;
+    f.w.get_mut<vgc::Level>(player)->level = 40;
+    f.w.resource_mut<NameTagCache>()->clear_all = true;
+    f.step(2);
+    std::vector<TagView> in_place;
+    for (const engine::Entity e : owners) {
+        in_place.push_back(view_of(f, e));
+        const engine::Entity root = *f.root(e);
+        f.w.remove<NameTagEntity>(e);
+        engine::despawn_recursive(f.w, root);
+    }
+    f.step(); // every name is cached: each tag is made anew at once
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+        ASSERT_TRUE(f.root(owners[i]));
+        expect_same_tag(in_place[i], view_of(f, owners[i]), "owner " + std::to_string(i));
+    }
 }
 
 TEST(NameTagUpdate, monster_names_recolour_when_the_player_levels_and_npcs_keep_theirs) {

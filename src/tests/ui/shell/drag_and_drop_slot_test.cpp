@@ -287,10 +287,10 @@ TEST(UiDragAndDropSystem, turns_each_released_id_into_its_request) {
 // The share of the rectangle the fan covers.
 float covered(const CooldownSweep& s) {
     float area = 0.0f;
-    for (std::size_t i = 0; i + 3 <= s.index_count; i += 3) {
-        const Vec2 a = s.vertices[s.indices[i]];
-        const Vec2 b = s.vertices[s.indices[i + 1]];
-        const Vec2 c = s.vertices[s.indices[i + 2]];
+    for (std::size_t i = 0; i + 1 < s.rim_count; ++i) {
+        const Vec2 a = s.centre;
+        const Vec2 b = s.rim[i];
+        const Vec2 c = s.rim[i + 1];
         area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
     }
     return area / (40.0f * 40.0f);
@@ -305,24 +305,23 @@ TEST(CooldownSweep, covers_the_share_of_the_cell_and_clamps_values_outside_the_r
     };
     const std::vector<Case> cases = {
         {0.0f, 0, 0.0f},  {0.5f, 4, 0.5f}, {1.0f, 8, 1.0f},     {0.3f, 3, 0.3f},     {1.5f, 8, 1.0f},
-        {-0.5f, 0, 0.0f}, {NAN, 0, 0.0f},  {INFINITY, 8, 1.0f}, {0.125f, 1, 0.125f},
+        {-0.5f, 0, 0.0f}, {NAN, 0, 0.0f},  {INFINITY, 8, 1.0f}, {0.125f, 1, 0.125f}, {0.01f, 1, 0.01f},
     };
     for (const Case& c : cases) {
         const CooldownSweep s = cooldown_sweep(r, c.p);
-        EXPECT_EQ(s.index_count, c.triangles * 3) << c.p;
+        EXPECT_EQ(s.rim_count == 0 ? 0 : s.rim_count - 1, c.triangles) << c.p;
+        EXPECT_NE(s.rim_count, 1u) << c.p;
         EXPECT_NEAR(covered(s), c.share, 1e-5f) << c.p;
-        for (std::size_t i = 0; i < s.index_count; ++i) {
-            EXPECT_LT(s.indices[i], s.vertex_count) << c.p;
-        }
+        EXPECT_EQ(s.centre, v(30.0f, 40.0f)) << c.p;
     }
     // 0.3: two whole steps from twelve o'clock to the left middle, then 40 % of the way down to the
     // bottom-left corner.
     const CooldownSweep s = cooldown_sweep(r, 0.3f);
-    EXPECT_EQ(s.vertices[s.indices[2]], v(10.0f, 20.0f));
-    EXPECT_EQ(s.vertices[s.indices[5]], v(10.0f, 40.0f));
-    EXPECT_NEAR(s.vertices[10].x, 10.0f, 1e-5f);
-    EXPECT_NEAR(s.vertices[10].y, 40.0f + 0.4f * 20.0f, 1e-4f);
-    EXPECT_EQ(s.indices[8], 10u);
+    EXPECT_EQ(s.rim[0], v(30.0f, 20.0f));
+    EXPECT_EQ(s.rim[1], v(10.0f, 20.0f));
+    EXPECT_EQ(s.rim[2], v(10.0f, 40.0f));
+    EXPECT_NEAR(s.rim[3].x, 10.0f, 1e-5f);
+    EXPECT_NEAR(s.rim[3].y, 40.0f + 0.4f * 20.0f, 1e-4f);
 }
 
 // Cells built from the databases and the sheets: an icon sheet of 64 × 64 with two 32 × 32 icons,
@@ -476,12 +475,13 @@ TEST(DragAndDropSlot, paints_the_tint_the_socket_the_sweep_and_the_quantity_box)
     EXPECT_EQ(socket[0].rect, Rect::from_min_size(r.min, v(20.0f, 12.0f)));
 
     // The sweep's triangles and the quantity box in the draw list of the cell's window.
-    std::size_t sweep_vertices = 0;
+    std::size_t sweep_corners = 0; // three a triangle
     std::optional<Rect> box;
     const ImDrawData* draw = s.f.gui.draw_data();
     for (int l = 0; l < draw->CmdListsCount; ++l) {
-        for (const ImDrawVert& vert : draw->CmdLists[l]->VtxBuffer) {
-            sweep_vertices += vert.col == slot_cooldown_colour.packed();
+        const ImDrawList& list = *draw->CmdLists[l];
+        for (const ImDrawIdx i : list.IdxBuffer) {
+            sweep_corners += list.VtxBuffer[i].col == slot_cooldown_colour.packed();
         }
     }
     const auto sweep = s.painted_in(slot_cooldown_colour);
@@ -492,7 +492,7 @@ TEST(DragAndDropSlot, paints_the_tint_the_socket_the_sweep_and_the_quantity_box)
             box = q.rect;
         }
     }
-    EXPECT_EQ(sweep_vertices, 4u * 3u) << "half a cell: four triangles";
+    EXPECT_EQ(sweep_corners, 4u * 3u) << "half a cell: four triangles";
     ASSERT_TRUE(box);
     EXPECT_FLOAT_EQ(box->max.x, r.max.x);
     EXPECT_FLOAT_EQ(box->min.y, r.min.y);
