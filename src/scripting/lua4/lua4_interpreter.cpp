@@ -204,7 +204,8 @@ std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
 class Machine {
 public:
     explicit Machine(Lua4CallContext& context)
-        : c_(context), log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
+        : c_(context), globals_(context.globals), stack_(context.stack), depth_left_(context.budget.depth_left),
+          log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
@@ -257,6 +258,12 @@ private:
     }
 
     Lua4CallContext& c_;
+    // Of the context, held here so that the loop reaches them with one load less.
+    Lua4Globals& globals_;
+    std::vector<Lua4Value>& stack_;
+    // Script calls that may be nested below the called function: the call depth is the number of
+    // waiting callers, and the budget's count is not changed.
+    std::size_t depth_left_;
     // Debug logging of host calls, as it was when the call from the host began.
     bool log_host_calls_;
     // Empty unless a script function is calling another; kept per call from the host, so a script
@@ -297,12 +304,13 @@ void Machine::trace(const Lua4Function& function, const Lua4ProgramInstruction* 
 
 [[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
                                                   std::size_t argument_count) {
+    // Compared as pointers: the size of a vector of values costs a division.
     const std::size_t frame_end = base + function.program->frame_size;
-    if (c_.stack.size() < frame_end) {
-        c_.stack.resize(frame_end);
+    if (stack_.data() + frame_end > std::to_address(stack_.end())) [[unlikely]] {
+        stack_.resize(frame_end);
     }
     for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
-        c_.stack[base + i] = Lua4Value();
+        stack_[base + i] = Lua4Value();
     }
 }
 
@@ -311,8 +319,6 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     enter(function, base, argument_count);
     auto range =
         c_.log.should_log(spdlog::level::trace) ? execute<true>(function, base) : execute<false>(function, base);
-    // A failed call leaves its callers' depth taken.
-    c_.budget.depth_left += callers_.size();
     callers_.clear();
     return range;
 }
@@ -347,7 +353,7 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
     const Lua4Value* k = program->constants.data();
     const Lua4ProgramInstruction* in = program->code.data();
     std::size_t base = entry_base;
-    Lua4Value* r = c_.stack.data() + base;
+    Lua4Value* r = stack_.data() + base;
     std::uint64_t left = c_.budget.instructions_left;
     // Jumps are relative, so the loop keeps no pointer to the start of the code.
     const auto jump_target = [&]() { return in + static_cast<std::int32_t>(in->c); };
@@ -359,7 +365,7 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
         c_.budget.instructions_left = left;
         auto done = step();
         left = c_.budget.instructions_left;
-        r = c_.stack.data() + base;
+        r = stack_.data() + base;
         return done;
     };
     // The store fused with a call or global read, charged once that succeeded.
@@ -396,7 +402,7 @@ push_nil:
     ++in;
     VOSK_LUA4_NEXT();
 get_global : {
-    const Lua4Value* found = c_.globals.find(program->names[in->b]);
+    const Lua4Value* found = globals_.find(program->names[in->b]);
     if (found == nullptr) [[unlikely]] {
         return std::unexpected(Error::global_not_found(program->names[in->b].str()));
     }
@@ -415,7 +421,7 @@ get_global : {
     VOSK_LUA4_NEXT();
 }
 set_global:
-    assign(c_.globals.at(program->names[in->a]), r[in->b]);
+    assign(globals_.at(program->names[in->a]), r[in->b]);
     ++in;
     VOSK_LUA4_NEXT();
 copy_global:
@@ -457,7 +463,7 @@ call : {
         if (auto called = call_host(*host, *in, base); !called) [[unlikely]] {
             return std::unexpected(std::move(called).error());
         }
-        r = c_.stack.data() + base;
+        r = stack_.data() + base;
         if (!charge_after()) {
             return instruction_limit(c_.budget);
         }
@@ -468,7 +474,7 @@ call : {
     if (closure == nullptr || closure->function() == nullptr) [[unlikely]] {
         return std::unexpected(Error::not_closure());
     }
-    if (c_.budget.depth_left == 0) [[unlikely]] {
+    if (callers_.size() == depth_left_) [[unlikely]] {
         return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
     }
     const Lua4Function* callee_function = closure->function();
@@ -481,7 +487,6 @@ call : {
     }
     // The callee's slot is below the new frame, so its value owns the prototype for the whole
     // call even if the script replaces the global it came from.
-    --c_.budget.depth_left;
     callers_.push_back({function, in, base});
     base += in->a + 1;
     enter(*callee_function, base, in->b - in->a - 1);
@@ -489,7 +494,7 @@ call : {
     program = function->program.get();
     k = program->constants.data();
     in = program->code.data();
-    r = c_.stack.data() + base;
+    r = stack_.data() + base;
     VOSK_LUA4_NEXT();
 }
 closure:
@@ -502,15 +507,16 @@ return_ : {
     }
     Lua4Value* const results = r + in->a;
     const std::size_t count = in->b - in->a;
-    const CallerFrame caller = callers_.back();
-    callers_.pop_back();
-    ++c_.budget.depth_left;
+    // Field by field: a copy of the whole frame went through the native stack, and reading its
+    // second word back from there waited for the store.
+    const CallerFrame& caller = callers_.back();
     function = caller.function;
-    program = function->program.get();
-    k = program->constants.data();
     in = caller.call;
     base = caller.base;
-    r = c_.stack.data() + base;
+    callers_.pop_back();
+    program = function->program.get();
+    k = program->constants.data();
+    r = stack_.data() + base;
     place(*in, r, results, count);
     if (!charge_after()) {
         return instruction_limit(c_.budget);
@@ -534,7 +540,7 @@ after_out_of_line:
 #pragma GCC diagnostic pop
 
 std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
-    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+    const Lua4Value* found = globals_.find(program.names[in.b]);
     if (found == nullptr) {
         return std::unexpected(Error::global_not_found(program.names[in.b].str()));
     }
@@ -542,12 +548,12 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
         return instruction_limit(c_.budget);
     }
     c_.budget.instructions_left -= in.cost_after;
-    if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
+    if (Lua4Value* to = globals_.find(program.names[in.a])) {
         assign(*to, *found);
     } else {
         // Adding the global may move the one read.
         Lua4Value value = *found;
-        c_.globals.at(program.names[in.a]) = std::move(value);
+        globals_.at(program.names[in.a]) = std::move(value);
     }
     return {};
 }
@@ -555,7 +561,7 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
 // Out of line: inlined, it costs the loop a register for the instruction budget.
 [[gnu::noinline]] std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host,
                                                                 const Lua4ProgramInstruction& in, std::size_t base) {
-    Lua4Value* const r = c_.stack.data() + base;
+    Lua4Value* const r = stack_.data() + base;
     const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
     // The buffer is empty between calls; the logged path is out of line.
     std::vector<Lua4Value>& results = c_.host_results;
@@ -575,7 +581,7 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
         return instruction_limit(c_.budget);
     }
     c_.budget.instructions_left -= in.b;
-    const Lua4Value* first = c_.stack.data() + base + in.a;
+    const Lua4Value* first = stack_.data() + base + in.a;
     std::uint32_t nesting = 1;
     for (const Lua4Value* it = first; it != first + in.b; ++it) {
         if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
@@ -586,7 +592,7 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
         return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
     }
     std::vector<Lua4Value> upvalues(first, first + in.b);
-    c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
+    stack_[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
     return {};
 }
 
