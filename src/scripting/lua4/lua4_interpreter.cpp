@@ -222,8 +222,11 @@ private:
         std::size_t base;
     };
 
-    template <bool Trace>
-    std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    // Runs from `in`, an instruction of `function` not yet charged, until the call from the host
+    // returns; exactly charged, or run by run (see below).
+    template <bool Trace, bool Exact>
+    std::expected<StackRange, Error> execute(const Lua4Function& function, const Lua4ProgramInstruction* in,
+                                             std::size_t base);
     // Logs the `count` original instructions from the `first` one that instruction `in` of
     // `function` stands for.
     void trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
@@ -232,7 +235,8 @@ private:
     void enter(const Lua4Function& function, std::size_t base, std::size_t argument_count);
     std::expected<void, Error> call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
                                          std::size_t base);
-    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
+    // Charges the store (`cost_after`) when `charge` is set; the plain loop has charged it already.
+    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in, bool charge);
     std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
                                             std::size_t base);
 
@@ -317,41 +321,64 @@ void Machine::trace(const Lua4Function& function, const Lua4ProgramInstruction* 
 std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
                                               std::size_t argument_count) {
     enter(function, base, argument_count);
-    auto range =
-        c_.log.should_log(spdlog::level::trace) ? execute<true>(function, base) : execute<false>(function, base);
+    const Lua4ProgramInstruction* first = function.program->code.data();
+    auto range = c_.log.should_log(spdlog::level::trace) ? execute<true, true>(function, first, base)
+                                                         : execute<false, false>(function, first, base);
     callers_.clear();
     return range;
 }
 
-// Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
-// handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
-// A call of a script function switches the loop's frame instead of recursing.
+// Threaded dispatch: every step ends by jumping straight to the next instruction's handler, which
+// predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order. A call of a
+// script function switches the loop's frame instead of recursing.
+//
+// Charging: the plain loop charges a whole run of straight-line instructions when it enters it
+// (at a jump, call or return), so that those instructions run unchecked; a run the budget does not
+// hold continues in the exact loop, which charges every instruction as it comes, as the reference
+// interpreter does. Errors and budget charges therefore match it in both. The traced loop is exact.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
+// The exact loop never leaves for itself.
+#pragma GCC diagnostic ignored "-Wunused-label"
+// To the next instruction of the same run.
 #define VOSK_LUA4_NEXT()                                                                                               \
     do {                                                                                                               \
-        if (in->cost > left) [[unlikely]] {                                                                            \
-            return instruction_limit(c_.budget);                                                                       \
-        }                                                                                                              \
-        left -= in->cost;                                                                                              \
-        if constexpr (Trace) {                                                                                         \
-            trace(*function, in, 0, in->cost);                                                                         \
+        if constexpr (Exact) {                                                                                         \
+            if (in->cost > left) [[unlikely]] {                                                                        \
+                return instruction_limit(c_.budget);                                                                   \
+            }                                                                                                          \
+            left -= in->cost;                                                                                          \
+            if constexpr (Trace) {                                                                                     \
+                trace(*function, in, 0, in->cost);                                                                     \
+            }                                                                                                          \
         }                                                                                                              \
         goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
     } while (false)
+// To `in`, which starts a run.
+#define VOSK_LUA4_ENTER_RUN()                                                                                          \
+    do {                                                                                                               \
+        if constexpr (!Exact) {                                                                                        \
+            if (in->run_cost > left) [[unlikely]] {                                                                    \
+                goto exact;                                                                                            \
+            }                                                                                                          \
+            left -= in->run_cost;                                                                                      \
+        }                                                                                                              \
+        VOSK_LUA4_NEXT();                                                                                              \
+    } while (false)
 
-template <bool Trace>
-std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
+template <bool Trace, bool Exact>
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, const Lua4ProgramInstruction* in,
+                                                  std::size_t entry_base) {
+    static_assert(Exact || !Trace);
     static void* const handlers[] = {
-        &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
-        &&copy_global, &&equal,         &&not_equal, &&less,  &&less_equal, &&if_nil,     &&if_not_nil,
-        &&jump,        &&push_nil_jump, &&call,      &&call,  &&closure,    &&return_,    &&fail,
+        &&nop,   &&move,      &&load,    &&push2,      &&push_nil, &&get_global, &&set_global, &&copy_global,
+        &&equal, &&not_equal, &&less,    &&less_equal, &&if_nil,   &&if_not_nil, &&jump,       &&push_nil_jump,
+        &&call,  &&call,      &&closure, &&return_,    &&charge,   &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
     const Lua4Function* function = &entry;
     const Lua4Program* program = function->program.get();
     const Lua4Value* k = program->constants.data();
-    const Lua4ProgramInstruction* in = program->code.data();
     std::size_t base = entry_base;
     Lua4Value* r = stack_.data() + base;
     std::uint64_t left = c_.budget.instructions_left;
@@ -380,10 +407,13 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
         return true;
     };
     std::expected<void, Error> done;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 nop:
     ++in;
     VOSK_LUA4_NEXT();
+charge:
+    ++in;
+    VOSK_LUA4_ENTER_RUN();
 move:
     assign(r[in->a], r[in->b]);
     ++in;
@@ -406,8 +436,11 @@ get_global : {
     if (found == nullptr) [[unlikely]] {
         return std::unexpected(Error::global_not_found(program->names[in->b].str()));
     }
-    if (!charge_after()) {
-        return instruction_limit(c_.budget);
+    // The plain loop charged the store with its run.
+    if constexpr (Exact) {
+        if (!charge_after()) {
+            return instruction_limit(c_.budget);
+        }
     }
     Lua4Value& to = r[in->a];
     // Most global reads fetch a host function into a slot that held a number (the last call's
@@ -425,38 +458,42 @@ set_global:
     ++in;
     VOSK_LUA4_NEXT();
 copy_global:
-    done = out_of_line([&] { return copy_global(*program, *in); });
+    done = out_of_line([&] { return copy_global(*program, *in, Exact); });
     if constexpr (Trace) {
         if (done) {
             trace(*function, in, in->cost, in->cost_after);
         }
     }
-    goto after_out_of_line;
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
 equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 not_equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 less:
     in = lua4::less(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 less_equal:
     in = lua4::less_equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 if_nil:
     in = is_nil(rk(in->a)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 if_not_nil:
     in = is_nil(rk(in->a)) ? in + 1 : jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 jump:
     in = jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 push_nil_jump:
     r[in->a] = Lua4Value();
     in = jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 call : {
     const Lua4Value& callee = r[in->a];
     if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
@@ -468,7 +505,7 @@ call : {
             return instruction_limit(c_.budget);
         }
         ++in;
-        VOSK_LUA4_NEXT();
+        VOSK_LUA4_ENTER_RUN();
     }
     const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value);
     if (closure == nullptr || closure->function() == nullptr) [[unlikely]] {
@@ -495,11 +532,15 @@ call : {
     k = program->constants.data();
     in = program->code.data();
     r = stack_.data() + base;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 }
 closure:
     done = out_of_line([&] { return make_closure(*function, *in, base); });
-    goto after_out_of_line;
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_ENTER_RUN();
 return_ : {
     if (callers_.empty()) {
         c_.budget.instructions_left = left;
@@ -522,32 +563,37 @@ return_ : {
         return instruction_limit(c_.budget);
     }
     ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 }
 fail:
     c_.budget.instructions_left = left;
     return std::unexpected(in->c != 0 ? Error::invalid_operand(function->instructions[in->b])
                                       : Error::unimplemented(function->instructions[in->b]));
-after_out_of_line:
-    if (!done) {
-        return std::unexpected(std::move(done).error());
+exact:
+    // The run at `in` is not charged yet.
+    if constexpr (!Exact) {
+        c_.budget.instructions_left = left;
+        return execute<false, true>(*function, in, base);
     }
-    ++in;
-    VOSK_LUA4_NEXT();
+    __builtin_unreachable();
 }
 
+#undef VOSK_LUA4_ENTER_RUN
 #undef VOSK_LUA4_NEXT
 #pragma GCC diagnostic pop
 
-std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
+std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
+                                                bool charge) {
     const Lua4Value* found = globals_.find(program.names[in.b]);
     if (found == nullptr) {
         return std::unexpected(Error::global_not_found(program.names[in.b].str()));
     }
-    if (in.cost_after > c_.budget.instructions_left) {
-        return instruction_limit(c_.budget);
+    if (charge) {
+        if (in.cost_after > c_.budget.instructions_left) {
+            return instruction_limit(c_.budget);
+        }
+        c_.budget.instructions_left -= in.cost_after;
     }
-    c_.budget.instructions_left -= in.cost_after;
     if (Lua4Value* to = globals_.find(program.names[in.a])) {
         assign(*to, *found);
     } else {
