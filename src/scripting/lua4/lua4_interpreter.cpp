@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "src/scripting/lua4/lua4_interpreter.hpp"
@@ -150,6 +151,10 @@ template <std::size_t K, class... Args>
     }
 }
 
+[[gnu::noinline]] void assign_out_of_line(Lua4Value& to, const Lua4Value& from) {
+    assign(to, from);
+}
+
 // As `assign`, leaving `from` valid but unspecified.
 [[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
     if (from.value.index() == number_kind) {
@@ -165,6 +170,13 @@ template <std::size_t K, class... Args>
         return;
     }
     to.value = std::move(from.value);
+}
+
+// The value `offset` bytes on from `first` (an operand of `lua4_value_offset`).
+template <class V>
+[[gnu::always_inline]] inline V& at_offset(V* first, std::uint32_t offset) {
+    using Byte = std::conditional_t<std::is_const_v<V>, const char, char>;
+    return *reinterpret_cast<V*>(reinterpret_cast<Byte*>(first) + offset);
 }
 
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
@@ -366,6 +378,28 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
         VOSK_LUA4_NEXT();                                                                                              \
     } while (false)
 
+// A copy to the next instruction. The copies that change no count (a number over a number, a
+// string over the same string) end in a dispatch of their own, laid out in line, so that neither
+// jumps back to the other's path; the rest go out of line.
+#define VOSK_LUA4_COPY_AND_NEXT(to_value, from_value)                                                                  \
+    do {                                                                                                               \
+        Lua4Value& to = (to_value);                                                                                    \
+        const Lua4Value& from = (from_value);                                                                          \
+        const std::size_t kind = from.value.index();                                                                   \
+        ++in;                                                                                                          \
+        if (kind == to.value.index()) [[likely]] {                                                                     \
+            if (kind == number_kind) [[likely]] {                                                                      \
+                unchecked<Number>(to).value = unchecked<Number>(from).value;                                           \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
+            if (kind == string_kind && unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {      \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
+        }                                                                                                              \
+        assign_out_of_line(to, from);                                                                                  \
+        VOSK_LUA4_NEXT();                                                                                              \
+    } while (false)
+
 template <bool Trace, bool Exact>
 std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, const Lua4ProgramInstruction* in,
                                                   std::size_t entry_base) {
@@ -384,8 +418,10 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, con
     std::uint64_t left = c_.budget.instructions_left;
     // Jumps are relative, so the loop keeps no pointer to the start of the code.
     const auto jump_target = [&]() { return in + static_cast<std::int32_t>(in->c); };
+    // A register by its offset.
+    const auto reg = [&](std::uint32_t offset) -> Lua4Value& { return at_offset(r, offset); };
     const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
-        return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
+        return (operand & lua4_constant_operand) != 0 ? at_offset(k, operand & ~lua4_constant_operand) : reg(operand);
     };
     // Runs a step that may call out or fail, with the budget handed over and taken back.
     const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
@@ -415,16 +451,12 @@ charge:
     ++in;
     VOSK_LUA4_ENTER_RUN();
 move:
-    assign(r[in->a], r[in->b]);
-    ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_COPY_AND_NEXT(reg(in->a), reg(in->b));
 load:
-    assign(r[in->a], k[in->b]);
-    ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_COPY_AND_NEXT(reg(in->a), at_offset(k, in->b));
 push2:
-    assign(r[in->a], rk(in->b));
-    assign(r[in->a + 1], rk(in->c));
+    assign(reg(in->a), rk(in->b));
+    assign(reg(in->a + lua4_value_offset(1)), rk(in->c));
     ++in;
     VOSK_LUA4_NEXT();
 push_nil:
@@ -442,7 +474,7 @@ get_global : {
             return instruction_limit(c_.budget);
         }
     }
-    Lua4Value& to = r[in->a];
+    Lua4Value& to = reg(in->a);
     // Most global reads fetch a host function into a slot that held a number (the last call's
     // result), so that change of kind is made here.
     if (found->value.index() == host_kind && to.value.index() == number_kind) {
@@ -454,7 +486,7 @@ get_global : {
     VOSK_LUA4_NEXT();
 }
 set_global:
-    assign(globals_.at(program->names[in->a]), r[in->b]);
+    assign(globals_.at(program->names[in->a]), reg(in->b));
     ++in;
     VOSK_LUA4_NEXT();
 copy_global:
@@ -491,7 +523,7 @@ jump:
     in = jump_target();
     VOSK_LUA4_ENTER_RUN();
 push_nil_jump:
-    r[in->a] = Lua4Value();
+    reg(in->a) = Lua4Value();
     in = jump_target();
     VOSK_LUA4_ENTER_RUN();
 call : {
@@ -578,6 +610,7 @@ exact:
     __builtin_unreachable();
 }
 
+#undef VOSK_LUA4_COPY_AND_NEXT
 #undef VOSK_LUA4_ENTER_RUN
 #undef VOSK_LUA4_NEXT
 #pragma GCC diagnostic pop

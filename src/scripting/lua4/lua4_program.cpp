@@ -73,6 +73,9 @@ public:
             pc += used;
         }
         set_run_costs();
+        for (Lua4ProgramInstruction& in : program_.code) {
+            to_offsets(in);
+        }
         for (std::size_t i = 0; i < program_.code.size(); ++i) {
             Lua4ProgramInstruction& in = program_.code[i];
             if (in.op >= Op::Equal && in.op <= Op::PushNilJump) {
@@ -131,6 +134,40 @@ private:
 
     // A global read fused with the store after it: the store is charged once the read succeeds.
     void add_global_read(Op op, std::uint32_t a, std::uint32_t b) { program_.code.push_back({op, 1, 1, 0, a, b, 0}); }
+
+    // Turns the operands that name one value from indices into offsets.
+    static void to_offsets(Lua4ProgramInstruction& in) {
+        const auto offset = [](std::uint32_t& operand) {
+            operand = lua4_value_offset(operand & ~lua4_constant_operand) | (operand & lua4_constant_operand);
+        };
+        switch (in.op) {
+        case Op::Move:
+        case Op::Load:
+        case Op::Equal:
+        case Op::NotEqual:
+        case Op::Less:
+        case Op::LessEqual:
+            offset(in.a);
+            offset(in.b);
+            return;
+        case Op::Push2:
+            offset(in.a);
+            offset(in.b);
+            offset(in.c);
+            return;
+        case Op::GetGlobal:
+        case Op::JumpIfNil:
+        case Op::JumpIfNotNil:
+        case Op::PushNilJump:
+            offset(in.a);
+            return;
+        case Op::SetGlobal:
+            offset(in.b);
+            return;
+        default:
+            return;
+        }
+    }
 
     // What each instruction's run costs, from the last one back.
     void set_run_costs() {

@@ -23,6 +23,14 @@ namespace vosk_client::lua4 {
 // Operands marked with this bit name a constant, others a register.
 inline constexpr std::uint32_t lua4_constant_operand = 0x80000000u;
 
+// The register and constant operands of the straight-line copies (Move, Load, Push2, GetGlobal,
+// SetGlobal), the comparisons, the tests and PushNilJump are byte offsets of their values
+// (`lua4_value_offset`), so that the interpreter adds them to the registers or constants without
+// scaling them; the other instructions name registers and constants by index.
+[[nodiscard]] constexpr std::uint32_t lua4_value_offset(std::uint32_t index) noexcept {
+    return index * static_cast<std::uint32_t>(sizeof(Lua4Value));
+}
+
 enum class Lua4ProgramOp : std::uint8_t;
 
 // Whether an instruction ends a run: the next one runs from elsewhere or is charged apart.
