@@ -381,22 +381,29 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
 // A copy to the next instruction. The copies that change no count (a number over a number, a
 // string over the same string) end in a dispatch of their own, laid out in line, so that neither
 // jumps back to the other's path; the rest go out of line.
+// Hides a value from the optimiser, so that a step computed on several paths is not computed once
+// ahead of them all (which costs the number's path an instruction).
+#define VOSK_LUA4_OPAQUE(value) asm("" : "+r"(value))
 #define VOSK_LUA4_COPY_AND_NEXT(to_value, from_value)                                                                  \
     do {                                                                                                               \
         Lua4Value& to = (to_value);                                                                                    \
         const Lua4Value& from = (from_value);                                                                          \
         const std::size_t kind = from.value.index();                                                                   \
-        ++in;                                                                                                          \
         if (kind == to.value.index()) [[likely]] {                                                                     \
             if (kind == number_kind) [[likely]] {                                                                      \
                 unchecked<Number>(to).value = unchecked<Number>(from).value;                                           \
+                ++in;                                                                                                  \
                 VOSK_LUA4_NEXT();                                                                                      \
             }                                                                                                          \
             if (kind == string_kind && unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {      \
+                VOSK_LUA4_OPAQUE(in);                                                                                  \
+                ++in;                                                                                                  \
                 VOSK_LUA4_NEXT();                                                                                      \
             }                                                                                                          \
         }                                                                                                              \
         assign_out_of_line(to, from);                                                                                  \
+        VOSK_LUA4_OPAQUE(in);                                                                                          \
+        ++in;                                                                                                          \
         VOSK_LUA4_NEXT();                                                                                              \
     } while (false)
 
@@ -611,6 +618,7 @@ exact:
 }
 
 #undef VOSK_LUA4_COPY_AND_NEXT
+#undef VOSK_LUA4_OPAQUE
 #undef VOSK_LUA4_ENTER_RUN
 #undef VOSK_LUA4_NEXT
 #pragma GCC diagnostic pop
