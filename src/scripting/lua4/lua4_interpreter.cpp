@@ -696,11 +696,13 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
         }
         run = *copy;
     }
+    // Slots kept from the last call hold nil or numbers, stale values that no instruction reads.
     std::vector<Lua4Value>& stack = context.stack;
-    stack.clear();
     const std::size_t count = std::min<std::size_t>(arguments.size(), run->num_parameters);
-    stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
-                 std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
+    if (stack.size() < count) {
+        stack.resize(count);
+    }
+    std::move(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(count), stack.begin());
     auto range = machine.run(*run, 0, count);
     std::expected<std::vector<Lua4Value>, Lua4VMError> results;
     if (range) {
@@ -710,8 +712,13 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
     } else {
         results = std::unexpected(std::move(range).error());
     }
-    // Stale slots would keep their values alive until the next call.
-    stack.clear();
+    // Stale slots would keep what they hold alive until the next call; numbers stay, so that the
+    // next call finds its room made.
+    for (Lua4Value& slot : stack) {
+        if (const std::size_t kind = slot.value.index(); kind != nil_kind && kind != number_kind) {
+            slot = Lua4Value();
+        }
+    }
     context.host_results.clear();
     return results;
 }
