@@ -179,6 +179,15 @@ template <class V>
     return *reinterpret_cast<V*>(reinterpret_cast<Byte*>(first) + offset);
 }
 
+// Nil into a slot; one that held nil or a number has nothing to release.
+[[gnu::always_inline]] inline void set_nil(Lua4Value& to) {
+    if (to.value.index() == number_kind || to.value.index() == nil_kind) [[likely]] {
+        rebuild<nil_kind>(to);
+    } else {
+        to = Lua4Value();
+    }
+}
+
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
     return v.value.index() == nil_kind;
 }
@@ -388,18 +397,16 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     do {                                                                                                               \
         Lua4Value& to = (to_value);                                                                                    \
         const Lua4Value& from = (from_value);                                                                          \
-        const std::size_t kind = from.value.index();                                                                   \
-        if (kind == to.value.index()) [[likely]] {                                                                     \
-            if (kind == number_kind) [[likely]] {                                                                      \
-                unchecked<Number>(to).value = unchecked<Number>(from).value;                                           \
-                ++in;                                                                                                  \
-                VOSK_LUA4_NEXT();                                                                                      \
-            }                                                                                                          \
-            if (kind == string_kind && unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {      \
-                VOSK_LUA4_OPAQUE(in);                                                                                  \
-                ++in;                                                                                                  \
-                VOSK_LUA4_NEXT();                                                                                      \
-            }                                                                                                          \
+        if (__builtin_expect(from.value.index() == number_kind && to.value.index() == number_kind, 1)) {               \
+            unchecked<Number>(to).value = unchecked<Number>(from).value;                                               \
+            ++in;                                                                                                      \
+            VOSK_LUA4_NEXT();                                                                                          \
+        }                                                                                                              \
+        if (from.value.index() == string_kind && to.value.index() == string_kind &&                                    \
+            unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {                                 \
+            VOSK_LUA4_OPAQUE(in);                                                                                      \
+            ++in;                                                                                                      \
+            VOSK_LUA4_NEXT();                                                                                          \
         }                                                                                                              \
         assign_out_of_line(to, from);                                                                                  \
         VOSK_LUA4_OPAQUE(in);                                                                                          \
@@ -467,7 +474,9 @@ push2:
     ++in;
     VOSK_LUA4_NEXT();
 push_nil:
-    std::fill_n(r + in->a, in->b, Lua4Value());
+    for (Lua4Value *slot = r + in->a, *end = slot + in->b; slot != end; ++slot) {
+        set_nil(*slot);
+    }
     ++in;
     VOSK_LUA4_NEXT();
 get_global : {
