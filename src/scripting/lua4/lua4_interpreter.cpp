@@ -456,7 +456,6 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, con
         }
         return true;
     };
-    std::expected<void, Error> done;
     VOSK_LUA4_ENTER_RUN();
 nop:
     ++in;
@@ -505,8 +504,8 @@ set_global:
     assign(globals_.at(program->names[in->a]), reg(in->b));
     ++in;
     VOSK_LUA4_NEXT();
-copy_global:
-    done = out_of_line([&] { return copy_global(*program, *in, Exact); });
+copy_global : {
+    auto done = out_of_line([&] { return copy_global(*program, *in, Exact); });
     if constexpr (Trace) {
         if (done) {
             trace(*function, in, in->cost, in->cost_after);
@@ -517,6 +516,7 @@ copy_global:
     }
     ++in;
     VOSK_LUA4_NEXT();
+}
 equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
     VOSK_LUA4_ENTER_RUN();
@@ -582,13 +582,14 @@ call : {
     r = stack_.data() + base;
     VOSK_LUA4_ENTER_RUN();
 }
-closure:
-    done = out_of_line([&] { return make_closure(*function, *in, base); });
+closure : {
+    auto done = out_of_line([&] { return make_closure(*function, *in, base); });
     if (!done) {
         return std::unexpected(std::move(done).error());
     }
     ++in;
     VOSK_LUA4_ENTER_RUN();
+}
 return_ : {
     if (callers_.empty()) {
         c_.budget.instructions_left = left;
@@ -715,9 +716,15 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
     auto range = machine.run(*run, 0, count);
     std::expected<std::vector<Lua4Value>, Lua4VMError> results;
     if (range) {
-        const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
-        results = std::vector<Lua4Value>(std::make_move_iterator(first),
-                                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(range->count)));
+        // Numbers, the usual results, are copied without the variant's generic move.
+        results->reserve(range->count);
+        for (Lua4Value& value : std::span(stack).subspan(range->first, range->count)) {
+            if (value.value.index() == number_kind) {
+                results->emplace_back(unchecked<Number>(value));
+            } else {
+                results->push_back(std::move(value));
+            }
+        }
     } else {
         results = std::unexpected(std::move(range).error());
     }
