@@ -179,13 +179,21 @@ template <class V>
     return *reinterpret_cast<V*>(reinterpret_cast<Byte*>(first) + offset);
 }
 
-// Nil into a slot; one that held nil or a number has nothing to release.
+// Nil into a slot; one that held nil or a number has nothing to release, and a string only its
+// text.
 [[gnu::always_inline]] inline void set_nil(Lua4Value& to) {
-    if (to.value.index() == number_kind || to.value.index() == nil_kind) [[likely]] {
-        rebuild<nil_kind>(to);
-    } else {
+    switch (to.value.index()) {
+    case nil_kind:
+    case number_kind:
+        break;
+    case string_kind:
+        std::destroy_at(&unchecked<String>(to));
+        break;
+    default:
         to = Lua4Value();
+        return;
     }
+    rebuild<nil_kind>(to);
 }
 
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
@@ -732,7 +740,7 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
     // next call finds its room made.
     for (Lua4Value& slot : stack) {
         if (const std::size_t kind = slot.value.index(); kind != nil_kind && kind != number_kind) {
-            slot = Lua4Value();
+            set_nil(slot);
         }
     }
     context.host_results.clear();
