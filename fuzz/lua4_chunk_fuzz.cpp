@@ -127,6 +127,18 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
                   lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0),   lua4_op_ab(CALL, 1, 1),  lua4_op_u(SETLOCAL, 0),
                   lua4_op_s(JMP, -8),      lua4_op_u(PUSHSTRING, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(JMPNE, 2),
                   lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 1),  lua4_op_none(END)};
+    // function g(x) return g(Echo(x)) end; g(1): script calls nested until the depth limit
+    Lua4ChunkFunction g;
+    g.num_parameters = 1;
+    g.max_stack_size = 4;
+    g.strings = {"g", "Echo"};
+    g.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1),
+              lua4_op_ab(CALL, 0, 1),  lua4_op_u(RETURN, 1),    lua4_op_none(END)};
+    Lua4ChunkFunction recursion = main;
+    recursion.strings = {"g"};
+    recursion.functions = {g};
+    recursion.code = {lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_u(GETGLOBAL, 0),
+                      lua4_op_s(PUSHINT, 1),     lua4_op_ab(CALL, 0, 1),  lua4_op_none(END)};
     return {write_lua4_chunk(main), write_lua4_chunk(main, {.big_endian = true}), write_lua4_chunk(loop),
-            write_lua4_chunk(fused)};
+            write_lua4_chunk(fused), write_lua4_chunk(recursion)};
 }

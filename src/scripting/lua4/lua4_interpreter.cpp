@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "src/scripting/lua4/lua4_interpreter.hpp"
@@ -150,6 +151,10 @@ template <std::size_t K, class... Args>
     }
 }
 
+[[gnu::noinline]] void assign_out_of_line(Lua4Value& to, const Lua4Value& from) {
+    assign(to, from);
+}
+
 // As `assign`, leaving `from` valid but unspecified.
 [[gnu::always_inline]] inline void move_assign(Lua4Value& to, Lua4Value& from) {
     if (from.value.index() == number_kind) {
@@ -165,6 +170,30 @@ template <std::size_t K, class... Args>
         return;
     }
     to.value = std::move(from.value);
+}
+
+// The value `offset` bytes on from `first` (an operand of `lua4_value_offset`).
+template <class V>
+[[gnu::always_inline]] inline V& at_offset(V* first, std::uint32_t offset) {
+    using Byte = std::conditional_t<std::is_const_v<V>, const char, char>;
+    return *reinterpret_cast<V*>(reinterpret_cast<Byte*>(first) + offset);
+}
+
+// Nil into a slot; one that held nil or a number has nothing to release, and a string only its
+// text.
+[[gnu::always_inline]] inline void set_nil(Lua4Value& to) {
+    switch (to.value.index()) {
+    case nil_kind:
+    case number_kind:
+        break;
+    case string_kind:
+        std::destroy_at(&unchecked<String>(to));
+        break;
+    default:
+        to = Lua4Value();
+        return;
+    }
+    rebuild<nil_kind>(to);
 }
 
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
@@ -204,7 +233,8 @@ std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
 class Machine {
 public:
     explicit Machine(Lua4CallContext& context)
-        : c_(context), log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
+        : c_(context), globals_(context.globals), stack_(context.stack), depth_left_(context.budget.depth_left),
+          log_host_calls_(context.log.should_log(spdlog::level::debug)) {}
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
@@ -221,8 +251,11 @@ private:
         std::size_t base;
     };
 
-    template <bool Trace>
-    std::expected<StackRange, Error> execute(const Lua4Function& function, std::size_t base);
+    // Runs from `in`, an instruction of `function` not yet charged, until the call from the host
+    // returns; exactly charged, or run by run (see below).
+    template <bool Trace, bool Exact>
+    std::expected<StackRange, Error> execute(const Lua4Function& function, const Lua4ProgramInstruction* in,
+                                             std::size_t base);
     // Logs the `count` original instructions from the `first` one that instruction `in` of
     // `function` stands for.
     void trace(const Lua4Function& function, const Lua4ProgramInstruction* in, std::size_t first,
@@ -231,7 +264,8 @@ private:
     void enter(const Lua4Function& function, std::size_t base, std::size_t argument_count);
     std::expected<void, Error> call_host(const Lua4Value::HostClosure& host, const Lua4ProgramInstruction& in,
                                          std::size_t base);
-    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in);
+    // Charges the store (`cost_after`) when `charge` is set; the plain loop has charged it already.
+    std::expected<void, Error> copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in, bool charge);
     std::expected<void, Error> make_closure(const Lua4Function& function, const Lua4ProgramInstruction& in,
                                             std::size_t base);
 
@@ -257,6 +291,12 @@ private:
     }
 
     Lua4CallContext& c_;
+    // Of the context, held here so that the loop reaches them with one load less.
+    Lua4Globals& globals_;
+    std::vector<Lua4Value>& stack_;
+    // Script calls that may be nested below the called function: the call depth is the number of
+    // waiting callers, and the budget's count is not changed.
+    std::size_t depth_left_;
     // Debug logging of host calls, as it was when the call from the host began.
     bool log_host_calls_;
     // Empty unless a script function is calling another; kept per call from the host, so a script
@@ -297,69 +337,120 @@ void Machine::trace(const Lua4Function& function, const Lua4ProgramInstruction* 
 
 [[gnu::always_inline]] inline void Machine::enter(const Lua4Function& function, std::size_t base,
                                                   std::size_t argument_count) {
+    // Compared as pointers: the size of a vector of values costs a division.
     const std::size_t frame_end = base + function.program->frame_size;
-    if (c_.stack.size() < frame_end) {
-        c_.stack.resize(frame_end);
+    if (stack_.data() + frame_end > std::to_address(stack_.end())) [[unlikely]] {
+        stack_.resize(frame_end);
     }
     for (std::size_t i = argument_count; i < function.num_parameters; ++i) {
-        c_.stack[base + i] = Lua4Value();
+        stack_[base + i] = Lua4Value();
     }
 }
 
 std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std::size_t base,
                                               std::size_t argument_count) {
     enter(function, base, argument_count);
-    auto range =
-        c_.log.should_log(spdlog::level::trace) ? execute<true>(function, base) : execute<false>(function, base);
-    // A failed call leaves its callers' depth taken.
-    c_.budget.depth_left += callers_.size();
+    const Lua4ProgramInstruction* first = function.program->code.data();
+    auto range = c_.log.should_log(spdlog::level::trace) ? execute<true, true>(function, first, base)
+                                                         : execute<false, false>(function, first, base);
     callers_.clear();
     return range;
 }
 
-// Threaded dispatch: every step ends by charging the next instruction and jumping straight to its
-// handler, which predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order.
-// A call of a script function switches the loop's frame instead of recursing.
+// Threaded dispatch: every step ends by jumping straight to the next instruction's handler, which
+// predicts better than one shared switch. The handlers are in `Lua4ProgramOp` order. A call of a
+// script function switches the loop's frame instead of recursing.
+//
+// Charging: the plain loop charges a whole run of straight-line instructions when it enters it
+// (at a jump, call or return), so that those instructions run unchecked; a run the budget does not
+// hold continues in the exact loop, which charges every instruction as it comes, as the reference
+// interpreter does. Errors and budget charges therefore match it in both. The traced loop is exact.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
+// The exact loop never leaves for itself.
+#pragma GCC diagnostic ignored "-Wunused-label"
+// To the next instruction of the same run.
 #define VOSK_LUA4_NEXT()                                                                                               \
     do {                                                                                                               \
-        if (in->cost > left) [[unlikely]] {                                                                            \
-            return instruction_limit(c_.budget);                                                                       \
-        }                                                                                                              \
-        left -= in->cost;                                                                                              \
-        if constexpr (Trace) {                                                                                         \
-            trace(*function, in, 0, in->cost);                                                                         \
+        if constexpr (Exact) {                                                                                         \
+            if (in->cost > left) [[unlikely]] {                                                                        \
+                return instruction_limit(c_.budget);                                                                   \
+            }                                                                                                          \
+            left -= in->cost;                                                                                          \
+            if constexpr (Trace) {                                                                                     \
+                trace(*function, in, 0, in->cost);                                                                     \
+            }                                                                                                          \
         }                                                                                                              \
         goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
     } while (false)
+// To `in`, which starts a run.
+#define VOSK_LUA4_ENTER_RUN()                                                                                          \
+    do {                                                                                                               \
+        if constexpr (!Exact) {                                                                                        \
+            if (in->run_cost > left) [[unlikely]] {                                                                    \
+                goto exact;                                                                                            \
+            }                                                                                                          \
+            left -= in->run_cost;                                                                                      \
+        }                                                                                                              \
+        VOSK_LUA4_NEXT();                                                                                              \
+    } while (false)
 
-template <bool Trace>
-std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std::size_t entry_base) {
+// A copy to the next instruction. The copies that change no count (a number over a number, a
+// string over the same string) end in a dispatch of their own, laid out in line, so that neither
+// jumps back to the other's path; the rest go out of line.
+// Hides a value from the optimiser, so that a step computed on several paths is not computed once
+// ahead of them all (which costs the number's path an instruction).
+#define VOSK_LUA4_OPAQUE(value) asm("" : "+r"(value))
+#define VOSK_LUA4_COPY_AND_NEXT(to_value, from_value)                                                                  \
+    do {                                                                                                               \
+        Lua4Value& to = (to_value);                                                                                    \
+        const Lua4Value& from = (from_value);                                                                          \
+        if (__builtin_expect(from.value.index() == number_kind && to.value.index() == number_kind, 1)) {               \
+            unchecked<Number>(to).value = unchecked<Number>(from).value;                                               \
+            ++in;                                                                                                      \
+            VOSK_LUA4_NEXT();                                                                                          \
+        }                                                                                                              \
+        if (from.value.index() == string_kind && to.value.index() == string_kind &&                                    \
+            unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {                                 \
+            VOSK_LUA4_OPAQUE(in);                                                                                      \
+            ++in;                                                                                                      \
+            VOSK_LUA4_NEXT();                                                                                          \
+        }                                                                                                              \
+        assign_out_of_line(to, from);                                                                                  \
+        VOSK_LUA4_OPAQUE(in);                                                                                          \
+        ++in;                                                                                                          \
+        VOSK_LUA4_NEXT();                                                                                              \
+    } while (false)
+
+template <bool Trace, bool Exact>
+std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, const Lua4ProgramInstruction* in,
+                                                  std::size_t entry_base) {
+    static_assert(Exact || !Trace);
     static void* const handlers[] = {
-        &&nop,         &&move,          &&load,      &&push2, &&push_nil,   &&get_global, &&set_global,
-        &&copy_global, &&equal,         &&not_equal, &&less,  &&less_equal, &&if_nil,     &&if_not_nil,
-        &&jump,        &&push_nil_jump, &&call,      &&call,  &&closure,    &&return_,    &&fail,
+        &&nop,   &&move,      &&load,    &&push2,      &&push_nil, &&get_global, &&set_global, &&copy_global,
+        &&equal, &&not_equal, &&less,    &&less_equal, &&if_nil,   &&if_not_nil, &&jump,       &&push_nil_jump,
+        &&call,  &&call,      &&closure, &&return_,    &&charge,   &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
     const Lua4Function* function = &entry;
     const Lua4Program* program = function->program.get();
     const Lua4Value* k = program->constants.data();
-    const Lua4ProgramInstruction* in = program->code.data();
     std::size_t base = entry_base;
-    Lua4Value* r = c_.stack.data() + base;
+    Lua4Value* r = stack_.data() + base;
     std::uint64_t left = c_.budget.instructions_left;
     // Jumps are relative, so the loop keeps no pointer to the start of the code.
     const auto jump_target = [&]() { return in + static_cast<std::int32_t>(in->c); };
+    // A register by its offset.
+    const auto reg = [&](std::uint32_t offset) -> Lua4Value& { return at_offset(r, offset); };
     const auto rk = [&](std::uint32_t operand) -> const Lua4Value& {
-        return (operand & lua4_constant_operand) != 0 ? k[operand & ~lua4_constant_operand] : r[operand];
+        return (operand & lua4_constant_operand) != 0 ? at_offset(k, operand & ~lua4_constant_operand) : reg(operand);
     };
     // Runs a step that may call out or fail, with the budget handed over and taken back.
     const auto out_of_line = [&](auto step) -> std::expected<void, Error> {
         c_.budget.instructions_left = left;
         auto done = step();
         left = c_.budget.instructions_left;
-        r = c_.stack.data() + base;
+        r = stack_.data() + base;
         return done;
     };
     // The store fused with a call or global read, charged once that succeeded.
@@ -373,37 +464,40 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, std
         }
         return true;
     };
-    std::expected<void, Error> done;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 nop:
     ++in;
     VOSK_LUA4_NEXT();
+charge:
+    ++in;
+    VOSK_LUA4_ENTER_RUN();
 move:
-    assign(r[in->a], r[in->b]);
-    ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_COPY_AND_NEXT(reg(in->a), reg(in->b));
 load:
-    assign(r[in->a], k[in->b]);
-    ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_COPY_AND_NEXT(reg(in->a), at_offset(k, in->b));
 push2:
-    assign(r[in->a], rk(in->b));
-    assign(r[in->a + 1], rk(in->c));
+    assign(reg(in->a), rk(in->b));
+    assign(reg(in->a + lua4_value_offset(1)), rk(in->c));
     ++in;
     VOSK_LUA4_NEXT();
 push_nil:
-    std::fill_n(r + in->a, in->b, Lua4Value());
+    for (Lua4Value *slot = r + in->a, *end = slot + in->b; slot != end; ++slot) {
+        set_nil(*slot);
+    }
     ++in;
     VOSK_LUA4_NEXT();
 get_global : {
-    const Lua4Value* found = c_.globals.find(program->names[in->b]);
+    const Lua4Value* found = globals_.find(program->names[in->b]);
     if (found == nullptr) [[unlikely]] {
         return std::unexpected(Error::global_not_found(program->names[in->b].str()));
     }
-    if (!charge_after()) {
-        return instruction_limit(c_.budget);
+    // The plain loop charged the store with its run.
+    if constexpr (Exact) {
+        if (!charge_after()) {
+            return instruction_limit(c_.budget);
+        }
     }
-    Lua4Value& to = r[in->a];
+    Lua4Value& to = reg(in->a);
     // Most global reads fetch a host function into a slot that held a number (the last call's
     // result), so that change of kind is made here.
     if (found->value.index() == host_kind && to.value.index() == number_kind) {
@@ -415,60 +509,65 @@ get_global : {
     VOSK_LUA4_NEXT();
 }
 set_global:
-    assign(c_.globals.at(program->names[in->a]), r[in->b]);
+    assign(globals_.at(program->names[in->a]), reg(in->b));
     ++in;
     VOSK_LUA4_NEXT();
-copy_global:
-    done = out_of_line([&] { return copy_global(*program, *in); });
+copy_global : {
+    auto done = out_of_line([&] { return copy_global(*program, *in, Exact); });
     if constexpr (Trace) {
         if (done) {
             trace(*function, in, in->cost, in->cost_after);
         }
     }
-    goto after_out_of_line;
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_NEXT();
+}
 equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 not_equal:
     in = lua4::equal(rk(in->a), rk(in->b)) ? in + 1 : jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 less:
     in = lua4::less(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 less_equal:
     in = lua4::less_equal(rk(in->a), rk(in->b)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 if_nil:
     in = is_nil(rk(in->a)) ? jump_target() : in + 1;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 if_not_nil:
     in = is_nil(rk(in->a)) ? in + 1 : jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 jump:
     in = jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 push_nil_jump:
-    r[in->a] = Lua4Value();
+    reg(in->a) = Lua4Value();
     in = jump_target();
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 call : {
     const Lua4Value& callee = r[in->a];
     if (const auto* host = std::get_if<Lua4Value::HostClosure>(&callee.value)) {
         if (auto called = call_host(*host, *in, base); !called) [[unlikely]] {
             return std::unexpected(std::move(called).error());
         }
-        r = c_.stack.data() + base;
+        r = stack_.data() + base;
         if (!charge_after()) {
             return instruction_limit(c_.budget);
         }
         ++in;
-        VOSK_LUA4_NEXT();
+        VOSK_LUA4_ENTER_RUN();
     }
     const auto* closure = std::get_if<Lua4Value::Closure>(&callee.value);
     if (closure == nullptr || closure->function() == nullptr) [[unlikely]] {
         return std::unexpected(Error::not_closure());
     }
-    if (c_.budget.depth_left == 0) [[unlikely]] {
+    if (callers_.size() == depth_left_) [[unlikely]] {
         return std::unexpected(Error{Error::Kind::CallDepthLimit, {}, {}});
     }
     const Lua4Function* callee_function = closure->function();
@@ -481,7 +580,6 @@ call : {
     }
     // The callee's slot is below the new frame, so its value owns the prototype for the whole
     // call even if the script replaces the global it came from.
-    --c_.budget.depth_left;
     callers_.push_back({function, in, base});
     base += in->a + 1;
     enter(*callee_function, base, in->b - in->a - 1);
@@ -489,12 +587,17 @@ call : {
     program = function->program.get();
     k = program->constants.data();
     in = program->code.data();
-    r = c_.stack.data() + base;
-    VOSK_LUA4_NEXT();
+    r = stack_.data() + base;
+    VOSK_LUA4_ENTER_RUN();
 }
-closure:
-    done = out_of_line([&] { return make_closure(*function, *in, base); });
-    goto after_out_of_line;
+closure : {
+    auto done = out_of_line([&] { return make_closure(*function, *in, base); });
+    if (!done) {
+        return std::unexpected(std::move(done).error());
+    }
+    ++in;
+    VOSK_LUA4_ENTER_RUN();
+}
 return_ : {
     if (callers_.empty()) {
         c_.budget.instructions_left = left;
@@ -502,52 +605,60 @@ return_ : {
     }
     Lua4Value* const results = r + in->a;
     const std::size_t count = in->b - in->a;
-    const CallerFrame caller = callers_.back();
-    callers_.pop_back();
-    ++c_.budget.depth_left;
+    // Field by field: a copy of the whole frame went through the native stack, and reading its
+    // second word back from there waited for the store.
+    const CallerFrame& caller = callers_.back();
     function = caller.function;
-    program = function->program.get();
-    k = program->constants.data();
     in = caller.call;
     base = caller.base;
-    r = c_.stack.data() + base;
+    callers_.pop_back();
+    program = function->program.get();
+    k = program->constants.data();
+    r = stack_.data() + base;
     place(*in, r, results, count);
     if (!charge_after()) {
         return instruction_limit(c_.budget);
     }
     ++in;
-    VOSK_LUA4_NEXT();
+    VOSK_LUA4_ENTER_RUN();
 }
 fail:
     c_.budget.instructions_left = left;
     return std::unexpected(in->c != 0 ? Error::invalid_operand(function->instructions[in->b])
                                       : Error::unimplemented(function->instructions[in->b]));
-after_out_of_line:
-    if (!done) {
-        return std::unexpected(std::move(done).error());
+exact:
+    // The run at `in` is not charged yet.
+    if constexpr (!Exact) {
+        c_.budget.instructions_left = left;
+        return execute<false, true>(*function, in, base);
     }
-    ++in;
-    VOSK_LUA4_NEXT();
+    __builtin_unreachable();
 }
 
+#undef VOSK_LUA4_COPY_AND_NEXT
+#undef VOSK_LUA4_OPAQUE
+#undef VOSK_LUA4_ENTER_RUN
 #undef VOSK_LUA4_NEXT
 #pragma GCC diagnostic pop
 
-std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in) {
-    const Lua4Value* found = c_.globals.find(program.names[in.b]);
+std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
+                                                bool charge) {
+    const Lua4Value* found = globals_.find(program.names[in.b]);
     if (found == nullptr) {
         return std::unexpected(Error::global_not_found(program.names[in.b].str()));
     }
-    if (in.cost_after > c_.budget.instructions_left) {
-        return instruction_limit(c_.budget);
+    if (charge) {
+        if (in.cost_after > c_.budget.instructions_left) {
+            return instruction_limit(c_.budget);
+        }
+        c_.budget.instructions_left -= in.cost_after;
     }
-    c_.budget.instructions_left -= in.cost_after;
-    if (Lua4Value* to = c_.globals.find(program.names[in.a])) {
+    if (Lua4Value* to = globals_.find(program.names[in.a])) {
         assign(*to, *found);
     } else {
         // Adding the global may move the one read.
         Lua4Value value = *found;
-        c_.globals.at(program.names[in.a]) = std::move(value);
+        globals_.at(program.names[in.a]) = std::move(value);
     }
     return {};
 }
@@ -555,7 +666,7 @@ std::expected<void, Error> Machine::copy_global(const Lua4Program& program, cons
 // Out of line: inlined, it costs the loop a register for the instruction budget.
 [[gnu::noinline]] std::expected<void, Error> Machine::call_host(const Lua4Value::HostClosure& host,
                                                                 const Lua4ProgramInstruction& in, std::size_t base) {
-    Lua4Value* const r = c_.stack.data() + base;
+    Lua4Value* const r = stack_.data() + base;
     const std::span<const Lua4Value> arguments(r + in.a + 1, in.b - in.a - 1);
     // The buffer is empty between calls; the logged path is out of line.
     std::vector<Lua4Value>& results = c_.host_results;
@@ -575,7 +686,7 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
         return instruction_limit(c_.budget);
     }
     c_.budget.instructions_left -= in.b;
-    const Lua4Value* first = c_.stack.data() + base + in.a;
+    const Lua4Value* first = stack_.data() + base + in.a;
     std::uint32_t nesting = 1;
     for (const Lua4Value* it = first; it != first + in.b; ++it) {
         if (const auto* inner = std::get_if<Lua4Value::Closure>(&it->value)) {
@@ -586,7 +697,7 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
         return std::unexpected(Error{Error::Kind::ValueNestingLimit, {}, {}});
     }
     std::vector<Lua4Value> upvalues(first, first + in.b);
-    c_.stack[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
+    stack_[base + in.a] = Lua4Value::Closure{function.constant_functions[in.c], std::move(upvalues), nesting};
     return {};
 }
 
@@ -603,22 +714,35 @@ run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::s
         }
         run = *copy;
     }
+    // Slots kept from the last call hold nil or numbers, stale values that no instruction reads.
     std::vector<Lua4Value>& stack = context.stack;
-    stack.clear();
     const std::size_t count = std::min<std::size_t>(arguments.size(), run->num_parameters);
-    stack.insert(stack.end(), std::make_move_iterator(arguments.begin()),
-                 std::make_move_iterator(arguments.begin() + static_cast<std::ptrdiff_t>(count)));
+    if (stack.size() < count) {
+        stack.resize(count);
+    }
+    std::move(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(count), stack.begin());
     auto range = machine.run(*run, 0, count);
     std::expected<std::vector<Lua4Value>, Lua4VMError> results;
     if (range) {
-        const auto first = stack.begin() + static_cast<std::ptrdiff_t>(range->first);
-        results = std::vector<Lua4Value>(std::make_move_iterator(first),
-                                         std::make_move_iterator(first + static_cast<std::ptrdiff_t>(range->count)));
+        // Numbers, the usual results, are copied without the variant's generic move.
+        results->reserve(range->count);
+        for (Lua4Value& value : std::span(stack).subspan(range->first, range->count)) {
+            if (value.value.index() == number_kind) {
+                results->emplace_back(unchecked<Number>(value));
+            } else {
+                results->push_back(std::move(value));
+            }
+        }
     } else {
         results = std::unexpected(std::move(range).error());
     }
-    // Stale slots would keep their values alive until the next call.
-    stack.clear();
+    // Stale slots would keep what they hold alive until the next call; numbers stay, so that the
+    // next call finds its room made.
+    for (Lua4Value& slot : stack) {
+        if (const std::size_t kind = slot.value.index(); kind != nil_kind && kind != number_kind) {
+            set_nil(slot);
+        }
+    }
     context.host_results.clear();
     return results;
 }

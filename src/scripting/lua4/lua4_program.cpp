@@ -1,6 +1,7 @@
 #include "src/scripting/lua4/lua4_program.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "src/scripting/lua4/lua4_verifier.hpp"
@@ -36,6 +37,9 @@ std::optional<Op> comparison(Lua4Opcode opcode, bool& swap) {
     }
 }
 
+// The most that one emitted instruction adds to its run: three fused instructions and a store.
+constexpr std::size_t longest_step = 4;
+
 class Compiler {
 public:
     Compiler(const Lua4Function& function, std::span<const std::uint32_t> heights)
@@ -54,11 +58,23 @@ public:
                 targets_[pc + 2] = true;
             }
         }
+        // What the run so far costs: before it could outgrow its field, a charge ends it.
+        std::size_t run = 0;
         for (std::size_t pc = 0; pc < code_.size();) {
+            if (run + longest_step > std::numeric_limits<std::uint8_t>::max()) {
+                add(Op::Charge, 0, 0);
+                run = 0;
+            }
             starts_[pc] = static_cast<std::uint32_t>(program_.code.size());
             const std::size_t used = emit(pc);
             program_.origins.resize(program_.code.size(), static_cast<std::uint32_t>(pc));
+            const Lua4ProgramInstruction& emitted = program_.code.back();
+            run = lua4_ends_run(emitted.op) ? 0 : run + emitted.cost + emitted.cost_after;
             pc += used;
+        }
+        set_run_costs();
+        for (Lua4ProgramInstruction& in : program_.code) {
+            to_offsets(in);
         }
         for (std::size_t i = 0; i < program_.code.size(); ++i) {
             Lua4ProgramInstruction& in = program_.code[i];
@@ -113,11 +129,56 @@ private:
     }
 
     void add(Op op, std::size_t cost, std::uint32_t a, std::uint32_t b = 0, std::uint32_t c = 0) {
-        program_.code.push_back({op, static_cast<std::uint8_t>(cost), 0, a, b, c});
+        program_.code.push_back({op, static_cast<std::uint8_t>(cost), 0, 0, a, b, c});
     }
 
     // A global read fused with the store after it: the store is charged once the read succeeds.
-    void add_global_read(Op op, std::uint32_t a, std::uint32_t b) { program_.code.push_back({op, 1, 1, a, b, 0}); }
+    void add_global_read(Op op, std::uint32_t a, std::uint32_t b) { program_.code.push_back({op, 1, 1, 0, a, b, 0}); }
+
+    // Turns the operands that name one value from indices into offsets.
+    static void to_offsets(Lua4ProgramInstruction& in) {
+        const auto offset = [](std::uint32_t& operand) {
+            operand = lua4_value_offset(operand & ~lua4_constant_operand) | (operand & lua4_constant_operand);
+        };
+        switch (in.op) {
+        case Op::Move:
+        case Op::Load:
+        case Op::Equal:
+        case Op::NotEqual:
+        case Op::Less:
+        case Op::LessEqual:
+            offset(in.a);
+            offset(in.b);
+            return;
+        case Op::Push2:
+            offset(in.a);
+            offset(in.b);
+            offset(in.c);
+            return;
+        case Op::GetGlobal:
+        case Op::JumpIfNil:
+        case Op::JumpIfNotNil:
+        case Op::PushNilJump:
+            offset(in.a);
+            return;
+        case Op::SetGlobal:
+            offset(in.b);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // What each instruction's run costs, from the last one back.
+    void set_run_costs() {
+        std::size_t next = 0;
+        for (std::size_t i = program_.code.size(); i-- > 0;) {
+            Lua4ProgramInstruction& in = program_.code[i];
+            const std::size_t cost = lua4_ends_run(in.op) ? in.cost : in.cost + in.cost_after + next;
+            in.run_cost = static_cast<std::uint8_t>(cost);
+            next = cost;
+        }
+    }
 
     // Jump target of instruction pc, as an original index (mapped at the end).
     std::uint32_t target(std::size_t pc) const {
@@ -216,7 +277,7 @@ std::size_t Compiler::emit(std::size_t pc) {
     case OP_CALL:
         // A call whose one result is stored into a local at once.
         if (in.b == 1 && fusable(pc, 2) && code_[pc + 1].opcode == OP_SETLOCAL) {
-            program_.code.push_back({Op::CallInto, 1, 1, in.a, h, code_[pc + 1].u});
+            program_.code.push_back({Op::CallInto, 1, 1, 0, in.a, h, code_[pc + 1].u});
             return 2;
         }
         add(Op::Call, 1, in.a, h, in.b);
@@ -273,6 +334,22 @@ std::size_t Compiler::emit(std::size_t pc) {
 }
 
 } // namespace
+
+bool lua4_ends_run(Lua4ProgramOp op) noexcept {
+    switch (op) {
+    case Op::Nop:
+    case Op::Move:
+    case Op::Load:
+    case Op::Push2:
+    case Op::PushNil:
+    case Op::GetGlobal:
+    case Op::SetGlobal:
+    case Op::CopyGlobal:
+        return false;
+    default:
+        return true;
+    }
+}
 
 std::shared_ptr<const Lua4Program> compile_lua4_program(const Lua4Function& function,
                                                         std::span<const std::uint32_t> heights) {

@@ -6,6 +6,8 @@
 // followed by a store into a local, one or two pushes followed by a comparison, a global read
 // followed by a store, two pushes, a push of a local that is then returned) become one instruction that still charges
 // the budget for every original one. Slots above the live height keep stale values until they are written again.
+// Each instruction also carries what the run of straight-line instructions from it to the next jump, call or return
+// costs, so that the interpreter may charge a whole run at once while the budget holds it.
 // Immutable once made; shared like its prototype.
 
 #include <cstdint>
@@ -20,6 +22,19 @@ namespace vosk_client::lua4 {
 
 // Operands marked with this bit name a constant, others a register.
 inline constexpr std::uint32_t lua4_constant_operand = 0x80000000u;
+
+// The register and constant operands of the straight-line copies (Move, Load, Push2, GetGlobal,
+// SetGlobal), the comparisons, the tests and PushNilJump are byte offsets of their values
+// (`lua4_value_offset`), so that the interpreter adds them to the registers or constants without
+// scaling them; the other instructions name registers and constants by index.
+[[nodiscard]] constexpr std::uint32_t lua4_value_offset(std::uint32_t index) noexcept {
+    return index * static_cast<std::uint32_t>(sizeof(Lua4Value));
+}
+
+enum class Lua4ProgramOp : std::uint8_t;
+
+// Whether an instruction ends a run: the next one runs from elsewhere or is charged apart.
+[[nodiscard]] bool lua4_ends_run(Lua4ProgramOp op) noexcept;
 
 enum class Lua4ProgramOp : std::uint8_t {
     Nop,        // only charged
@@ -43,6 +58,7 @@ enum class Lua4ProgramOp : std::uint8_t {
     CallInto,     // calls R[a] with R[a + 1 .. b), its first result to R[c]
     Closure,      // R[a] = closure of prototype c over R[a .. a + b)
     Return,       // returns R[a .. b)
+    Charge,       // nothing: ends a run whose charge would not fit its field
     Fail,         // ends the call: instruction b of the prototype is not run, or is never reached (c = 1)
 };
 
@@ -53,6 +69,10 @@ struct Lua4ProgramInstruction {
     // first.
     std::uint8_t cost = 1;
     std::uint8_t cost_after = 0;
+    // Of the run from this instruction on: the costs of the straight-line instructions and
+    // `cost` of the instruction that ends it (a jump, call, return, closure or charge), whose
+    // own further charges (a call's `cost_after`, a closure's upvalues) come when it runs.
+    std::uint8_t run_cost = 0;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::uint32_t c = 0;

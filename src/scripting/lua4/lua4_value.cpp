@@ -51,7 +51,11 @@ LuaConversion<double> numeric(const Lua4Value& v, bool& from_text) {
 
 Lua4Value::Closure::Closure(std::shared_ptr<const Lua4Function> function, std::vector<Lua4Value> upvalues,
                             std::uint32_t nesting)
-    : record_(std::make_shared<const Record>(Record{std::move(function), std::move(upvalues), nesting})) {}
+    : record_(new Record{std::move(function), std::move(upvalues), nesting}) {}
+
+void Lua4Value::Closure::destroy(const Record* record) noexcept {
+    delete record;
+}
 
 LuaConversion<double> parse_lua4_number(std::string_view text) {
     std::string_view body = text;

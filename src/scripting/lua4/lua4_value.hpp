@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,12 +48,34 @@ public:
     // Never created; kept so that the variant numbering matches the scripts' value kinds.
     struct Table {};
     // A prototype with its captured values, in one shared and immutable record: copying a closure
-    // changes one count, and a value stays three words long. Empty when default-made.
+    // changes one count and nothing more. Empty when default-made. The count is a plain integer,
+    // not an atomic one (a script call copies the closure it calls): closures are made by a running
+    // script, and a closure and its copies stay with the thread of the VM that made it
+    // (prototypes, which threads share, hold no closures).
     class Closure {
     public:
         Closure() = default;
         Closure(std::shared_ptr<const Lua4Function> function, std::vector<Lua4Value> upvalues = {},
                 std::uint32_t nesting = 1);
+        Closure(const Closure& other) noexcept : record_(other.record_) { retain(record_); }
+        Closure(Closure&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
+        // A closure assigned the record it holds already changes no count.
+        Closure& operator=(const Closure& other) noexcept {
+            if (record_ != other.record_) {
+                // Taken before the old record goes, which may hold `other` among its upvalues.
+                const Record* record = other.record_;
+                retain(record);
+                release(std::exchange(record_, record));
+            }
+            return *this;
+        }
+        Closure& operator=(Closure&& other) noexcept {
+            if (this != &other) {
+                release(std::exchange(record_, std::exchange(other.record_, nullptr)));
+            }
+            return *this;
+        }
+        ~Closure() { release(record_); }
 
         // Null for an empty closure. Lives as long as this closure or a copy of it.
         [[nodiscard]] const Lua4Function* function() const noexcept;
@@ -63,7 +86,12 @@ public:
 
     private:
         struct Record;
-        std::shared_ptr<const Record> record_;
+        static void retain(const Record* record) noexcept;
+        static void release(const Record* record) noexcept;
+        // Out of line: destroying the upvalues recurses into this type.
+        static void destroy(const Record* record) noexcept;
+
+        const Record* record_ = nullptr;
     };
     struct HostClosure {
         Lua4String name;
@@ -127,7 +155,21 @@ struct Lua4Value::Closure::Record {
     std::shared_ptr<const Lua4Function> function;
     std::vector<Lua4Value> upvalues;
     std::uint32_t nesting = 1;
+    // The closures holding this record.
+    mutable std::size_t references = 1;
 };
+
+inline void Lua4Value::Closure::retain(const Record* record) noexcept {
+    if (record != nullptr) {
+        ++record->references;
+    }
+}
+
+inline void Lua4Value::Closure::release(const Record* record) noexcept {
+    if (record != nullptr && --record->references == 0) {
+        destroy(record);
+    }
+}
 
 inline const Lua4Function* Lua4Value::Closure::function() const noexcept {
     return record_ != nullptr ? record_->function.get() : nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "src/scripting/lua4/lua4_program.hpp"
@@ -202,6 +203,25 @@ TEST(Lua4Program, a_jump_into_a_pair_keeps_the_pair_apart) {
           lua4_op_s(PUSHINT, 0), lua4_op_s(JMPGT, 2), lua4_op_s(PUSHINT, 6), lua4_op_u(SETGLOBAL, 3), end_},
          "[] | x=Number(6.0) y=unset f=unset | "},
     });
+}
+
+TEST(Lua4Program, a_straight_line_run_too_long_for_one_charge_is_charged_in_parts) {
+    // local a, b = nil; b = a 70 times; x = 1; b = a 70 times; y = 2
+    Words code = {lua4_op_u(PUSHNIL, 2)};
+    const auto copies = [&] {
+        for (int i = 0; i < 70; ++i) {
+            code.insert(code.end(), {lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 1)});
+        }
+    };
+    copies();
+    code.insert(code.end(), {lua4_op_s(PUSHINT, 1), lua4_op_u(SETGLOBAL, 3)});
+    copies();
+    code.insert(code.end(), {lua4_op_s(PUSHINT, 2), lua4_op_u(SETGLOBAL, 4), end_});
+    auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(code)));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(std::ranges::count((*loaded)->program->code, Lua4ProgramOp::Charge, &Lua4ProgramInstruction::op), 1);
+    expect_same_outcomes(
+        {{"286 instructions without a jump", code, "[Nil, Nil] | x=Number(1.0) y=Number(2.0) f=unset | "}});
 }
 
 TEST(Lua4Program, calls_match_the_reference_interpreter) {

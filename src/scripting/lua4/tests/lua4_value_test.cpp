@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "src/scripting/lua4/lua4_value.hpp"
 
@@ -121,6 +122,31 @@ TEST(Lua4Value, equality_and_debug_text) {
     EXPECT_EQ(fmt::format("{}", host), R"(HostClosure("QF_getQuestVar"))");
     EXPECT_EQ(fmt::format("{}", Lua4Value(Lua4Value::Table{})), "Table");
     EXPECT_TRUE(fmt::format("{}", user).starts_with("UserData("));
+}
+
+TEST(Lua4Value, closure_copies_share_one_record_until_the_last_goes) {
+    using Closure = Lua4Value::Closure;
+    auto inner_function = std::make_shared<const Lua4Function>();
+    auto outer_function = std::make_shared<const Lua4Function>();
+    const std::weak_ptr<const Lua4Function> inner_alive = inner_function;
+    const std::weak_ptr<const Lua4Function> outer_alive = outer_function;
+    Lua4Value slot = Closure{std::move(outer_function), {Closure{std::move(inner_function)}}, 2};
+    {
+        const Lua4Value copy = slot;
+        EXPECT_EQ(std::get<Closure>(copy.value).upvalues().data(), std::get<Closure>(slot.value).upvalues().data());
+        slot = copy;
+    }
+    ASSERT_FALSE(outer_alive.expired());
+    // The upvalue assigned over the only closure holding it: the outer record goes, the inner stays.
+    slot = std::get<Closure>(slot.value).upvalues()[0];
+    EXPECT_TRUE(outer_alive.expired());
+    ASSERT_FALSE(inner_alive.expired());
+    EXPECT_EQ(std::get<Closure>(slot.value).function(), inner_alive.lock().get());
+    Lua4Value moved = std::move(slot);
+    slot = Lua4Value();
+    EXPECT_FALSE(inner_alive.expired());
+    moved = Lua4Value();
+    EXPECT_TRUE(inner_alive.expired());
 }
 
 TEST(Lua4Value, user_data_is_recovered_only_as_its_exact_type) {

@@ -205,6 +205,23 @@ TEST(Lua4VM, calls_pass_arguments_and_adjust_results) {
     });
 }
 
+TEST(Lua4VM, values_left_in_registers_go_with_the_call) {
+    // A closure made and popped: its record holds the nested prototype until the call ends.
+    auto loaded =
+        Lua4Function::from_bytes(write_lua4_chunk(program({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(POP, 1), end_})));
+    ASSERT_TRUE(loaded) << loaded.error().full_text();
+    const std::shared_ptr<const Lua4Function>& nested = (*loaded)->constant_functions[0];
+    const long held = nested.use_count();
+    Lua4VM vm = test_vm();
+    TestHost host;
+    for (int call = 0; call < 2; ++call) {
+        auto results = vm.call_lua_function(host, **loaded, {});
+        ASSERT_TRUE(results) << results.error().full_text();
+        EXPECT_TRUE(results->empty());
+        EXPECT_EQ(nested.use_count(), held);
+    }
+}
+
 TEST(Lua4VM, host_calls_receive_their_arguments_in_order) {
     Lua4VM vm = test_vm();
     TestHost host;
