@@ -123,7 +123,7 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
         // held, with every core on their rows; the quests beside them; the item tables, read and dropped one by one,
         // then fill the cores as they come free. Run side by side without that order, the load held a fifth more at its
         // peak. One job rather than the first three and then the rest: the cores that the first three's last rows left
-        // idle start on the items.
+        // idle start on the items, for about a seventh more held at the peak on four cores.
         const std::array<std::function<void()>, 7> after_strings = {
             [&] { held(npcs_step, [&] { npcs = z::get_npc_database(vfs, strings, {.load_frame_data = false}); }); },
             [&] { held(skills_step, [&] { skills = z::get_skill_database(vfs, strings); }); },
