@@ -121,20 +121,19 @@ vosk_core::Result<GameData> build_game_data_zarn(const vosk_file_readers::Virtua
         const std::shared_ptr<const vosk_data::StringDatabase>& strings = **string_database;
         // The NPC and skill builds hold their large tables until they finish, so they go first, while little else is
         // held, with every core on their rows; the quests beside them; the item tables, read and dropped one by one,
-        // then fill the cores. Run side by side without that order, the load held a fifth more at its peak.
-        const std::array<std::function<void()>, 3> first = {
+        // then fill the cores as they come free. Run side by side without that order, the load held a fifth more at its
+        // peak. One job rather than the first three and then the rest: the cores that the first three's last rows left
+        // idle start on the items, for about a seventh more held at the peak on four cores.
+        const std::array<std::function<void()>, 7> after_strings = {
             [&] { held(npcs_step, [&] { npcs = z::get_npc_database(vfs, strings, {.load_frame_data = false}); }); },
             [&] { held(skills_step, [&] { skills = z::get_skill_database(vfs, strings); }); },
             [&] { held(quests_step, [&] { quests = z::get_quest_database(vfs, strings); }); },
-        };
-        vosk_data::build_in_parallel(first.size(), [&](std::size_t i) { first[i](); });
-        const std::array<std::function<void()>, 4> then = {
             [&] { held(items_step, [&] { items = z::get_item_database(vfs, strings); }); },
             [&] { held(zones_step, [&] { zones = z::get_zone_list(vfs, strings); }); },
             [&] { held(job_classes_step, [&] { job_classes = z::get_job_class_database(vfs, strings); }); },
             [&] { held(status_effects_step, [&] { status_effects = z::get_status_effect_database(vfs, strings); }); },
         };
-        vosk_data::build_in_parallel(then.size(), [&](std::size_t i) { then[i](); });
+        vosk_data::build_in_parallel(after_strings.size(), [&](std::size_t i) { after_strings[i](); });
     };
     const std::array<std::function<void()>, 9> builds = {
         with_strings,

@@ -1,5 +1,6 @@
 #include "vosk-data-zarn/src/string_database.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -25,7 +26,7 @@ struct StringTable {
     }
 
 // The tables in reading order.
-const std::array<StringTable, 31> string_tables = {
+constexpr std::array<StringTable, 31> string_tables = {
     VOSK_TABLE("3DDATA/STB/STR_ABILITY.STL", ability),
     VOSK_TABLE("3DDATA/STB/STR_CLAN.STL", clan),
     VOSK_TABLE("3DDATA/STB/LIST_STRING.STL", list_string),
@@ -61,6 +62,30 @@ const std::array<StringTable, 31> string_tables = {
 
 #undef VOSK_TABLE
 
+// The order they are started in side by side: the longest first (the skill and quest texts), so
+// that no long table starts last and finishes alone.
+constexpr std::array<std::size_t, string_tables.size()> start_order = [] {
+    constexpr std::array<std::string_view, 2> longest = {"3DDATA/STB/LIST_SKILL_S.STL", "3DDATA/STB/LIST_QUEST_S.STL"};
+    std::array<std::size_t, string_tables.size()> order{};
+    std::size_t next = 0;
+    for (const std::string_view path : longest) {
+        for (std::size_t i = 0; i < string_tables.size(); ++i) {
+            if (string_tables[i].path == path) {
+                order[next++] = i;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < string_tables.size(); ++i) {
+        if (std::find(longest.begin(), longest.end(), string_tables[i].path) == longest.end()) {
+            order[next++] = i;
+        }
+    }
+    if (next != order.size()) {
+        throw "each table is started once"; // not a constant: the build fails
+    }
+    return order;
+}();
+
 } // namespace
 
 vosk_core::Result<std::shared_ptr<const StringDatabase>>
@@ -70,7 +95,8 @@ get_string_database(const vosk_file_readers::VirtualFilesystem& vfs, std::size_t
     // The tables side by side, each into its own field; the first table that fails in reading order
     // decides the error.
     std::array<vosk_core::Result<void>, string_tables.size()> reads;
-    vosk_data::build_in_parallel(string_tables.size(), [&](std::size_t i) {
+    vosk_data::build_in_parallel(string_tables.size(), [&](std::size_t started) {
+        const std::size_t i = start_order[started];
         auto table = vfs.read_file_with<StlFile>(string_tables[i].path, options);
         if (!table) {
             reads[i] = std::unexpected(std::move(table).error());

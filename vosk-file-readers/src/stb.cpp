@@ -154,7 +154,8 @@ constexpr std::array<std::uint64_t, 7> short_text_highs = [] {
 // digits, so one step takes the run of up to four empty cells that a word read at a record holds
 // and then the text cell after a shorter run: the run's entries are stored at once (four of them
 // always, the later ones stored again by the steps that follow), and the text cell's entry is the
-// one after the run. A short text is tested in the word its length was read from. Kept free of
+// one after the run. The text's length is read from the run's word, so that the chain from one
+// step to the next is one load; a short text is tested in a word read at its record. Kept free of
 // calls so that every variable stays in a register.
 template <bool Wide>
 [[gnu::noinline]] CellWalk walk_plain_cells(const std::uint8_t* const bytes, std::size_t size, StbCell* const cells,
@@ -178,7 +179,8 @@ template <bool Wide>
         do {
             const std::uint64_t word = load_word(bytes + record);
             // The empty cells at the record: zero lengths, the lowest 16-bit lanes of the word.
-            const std::size_t empty = static_cast<unsigned>(std::countr_zero(word)) / 16u; // 4 for a zero word
+            const unsigned run_bits = static_cast<unsigned>(std::countr_zero(word)) & ~15u; // 64 for a zero word
+            const std::size_t empty = run_bits / 16u;
             const Entries entries = Entries{} + static_cast<std::uint32_t>(record) + steps;
             std::memcpy(cells + cell, &entries, sizeof entries);
             cell += empty;
@@ -190,8 +192,10 @@ template <bool Wide>
             if constexpr (Wide) {
                 return {cell, record};
             } else {
+                // Its length is the lane after the run, in the word already: the next record follows
+                // from one load, and the text's own load is only tested.
+                const std::size_t length = (word >> run_bits) & 0xFFFFu; // little-endian, not 0
                 const std::uint64_t text = load_word(bytes + record);
-                const std::size_t length = text & 0xFFFFu; // little-endian, not 0
                 if (length < short_text_highs.size()) {
                     if ((not_plain_bytes(text) & short_text_highs[length]) != 0) {
                         return {cell, record};
