@@ -145,9 +145,9 @@ constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
 constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
 
 // Packets while each lies in its row and the bytes hold the longest packet, up to `left` pixels
-// (the rest of the image); stops at the first packet it does not take and returns the pixels
-// decoded (`src` and `cursor` are then at that packet). A store may reach fifteen pixels past its
-// row's end, into the start of the next row in memory, except in `last_row`, the last in memory:
+// (the rest of the image); stops at the first packet it does not take, or at `last_row`, the last
+// row in memory, and returns the pixels decoded (`src` and `cursor` are then at that packet). A
+// store may reach fifteen pixels past its row's end, into the start of the next row in memory:
 // when that row comes later in the file it is written over in its turn, and when it came before
 // (rows stored bottom-up) its first sixteen pixels are kept aside and put back.
 [[gnu::always_inline]] inline std::size_t vector_runs32(const std::uint8_t*& src, const std::uint8_t* end,
@@ -163,19 +163,17 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
     const std::uint32_t start_column = cursor.column;
     std::size_t after_row = left - bound; // the pixels of the rows after this one
     std::size_t rows_done = 0;
-    // Stores stay inside the row when this is 16.
-    std::uint32_t guard = 0;
-    bool kept = false;
+    if (row == last_row) {
+        return 0;
+    }
     Bytes64 next_row_start;
     const auto enter_row = [&] {
-        guard = row == last_row ? 16 : 0;
-        kept = bottom_up && guard == 0;
-        if (kept) {
+        if (bottom_up) {
             std::memcpy(&next_row_start, row + row_bytes, sizeof(next_row_start));
         }
     };
     const auto leave_row = [&] {
-        if (kept) {
+        if (bottom_up) {
             std::memcpy(row + row_bytes, &next_row_start, sizeof(next_row_start));
         }
     };
@@ -183,11 +181,11 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
     while (p <= last_packet) {
         const int header = static_cast<std::int8_t>(*p);
         const std::uint32_t n = static_cast<std::uint32_t>(header & 0x7F) + 1;
-        // Both are rare; a test of n against a constant would go either way.
-        if ((n > bound) | (bound < guard)) [[unlikely]] {
-            // A short packet that goes on into the next row is split here; the plain loop takes
-            // the others.
-            if (guard != 0 || bound > 16 || n - bound > std::min(16u, cursor.width - 1) || after_row == 0) {
+        if (n > bound) [[unlikely]] {
+            // A short packet that goes on into the next row is split here, unless that row is the
+            // last in memory; the plain loop takes the others.
+            if (bound > 16 || n - bound > std::min(16u, cursor.width - 1) || after_row == 0 ||
+                row + cursor.stride == last_row) {
                 break;
             }
             Bytes64 spread;
@@ -243,10 +241,15 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
             row += cursor.stride;
             at = row;
             bound = cursor.width;
+            if (row == last_row) {
+                break;
+            }
             enter_row();
         }
     }
-    leave_row();
+    if (row != last_row) {
+        leave_row();
+    }
     src = p;
     cursor.row = row;
     cursor.column = cursor.width - bound;
