@@ -57,10 +57,13 @@ void Painter::triangles(std::span<const Vec2> vertices, std::span<const std::uin
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
         count += valid(i) ? 3 : 0;
     }
-    // A small mesh (a cooldown sweep) reserves room for all its triangles at once; a large one per
-    // triangle, so that no reservation runs past what 16-bit indices reach.
+    if (count == 0) {
+        return;
+    }
+    // A small mesh reserves room for all its triangles at once; a large one per triangle, so that
+    // no reservation runs past what 16-bit indices reach.
     constexpr int batch_limit = 3 * 4096;
-    if (count == 0 || count > batch_limit) {
+    if (count > batch_limit) {
         for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
             if (!valid(i)) {
                 continue;

@@ -16,6 +16,7 @@
 #include "engine/gui/text_layout.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/resources/selected_target.hpp"
 #include "src/systems/name_tags/name_tag_rules.hpp"
 #include "src/systems/name_tags/name_tag_texture.hpp"
 
@@ -187,10 +188,23 @@ bool same_rect(const WorldUiRect& a, const WorldUiRect& b) noexcept {
            a.uv_min == b.uv_min && a.uv_max == b.uv_max && a.color == b.color && a.order == b.order;
 }
 
+// What the visibility system shows of a tag beyond its defaults, which a refresh leaves to it: the
+// hovered tag's root and the whole selected tag.
+struct ShownByTarget {
+    bool root = false;
+    bool parts = false;
+};
+
+ShownByTarget shown_by_target(const SelectedTarget* target, engine::Entity owner) noexcept {
+    const bool selected = target != nullptr && target->selected_entity == owner;
+    const bool hovered = target != nullptr && target->hover_entity == owner;
+    return {selected || hovered, selected};
+}
+
 // The outdated tag at `root` takes the parts of `tag` in place; false (and nothing written) when
 // its parts are not the same kinds in the same order.
 bool refresh_tag(TagPools& pools, engine::Entity root, const TagSpawns::Tag& tag,
-                 std::span<const TagSpawns::Part> parts) {
+                 std::span<const TagSpawns::Part> parts, ShownByTarget shown) {
     const engine::Children* children = pools.children == nullptr ? nullptr : pools.children->find(root);
     const std::size_t count = children == nullptr ? 0 : children->size();
     if (!TagPools::has(pools.tags, root) || count != parts.size()) {
@@ -204,12 +218,16 @@ bool refresh_tag(TagPools& pools, engine::Entity root, const TagSpawns::Tag& tag
     pools.set(pools.tags, root, NameTag{tag.type},
               [](const NameTag& a, const NameTag& b) { return a.name_tag_type == b.name_tag_type; });
     pools.set(pools.transforms, root, engine::Transform::from_xyz(0.0f, tag.model_height, 0.0f));
-    pools.set(pools.visibilities, root, tag.visibility);
+    if (!shown.root) {
+        pools.set(pools.visibilities, root, tag.visibility);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const engine::Entity e = (*children)[i];
         const TagSpawns::Part& p = parts[i];
         pools.set(pools.rects, e, p.rect, same_rect);
-        pools.set(pools.visibilities, e, p.visibility);
+        if (!shown.parts) {
+            pools.set(pools.visibilities, e, p.visibility);
+        }
         if (p.kind == TagSpawns::Kind::HealthbarForeground) {
             pools.set(pools.foregrounds, e, p.fill, [](const auto& a, const auto& b) {
                 return a.uv_min_x == b.uv_min_x && a.uv_max_x == b.uv_max_x && a.full_width == b.full_width;
@@ -252,6 +270,7 @@ void spawn_tag(engine::World& world, const TagSpawns::Tag& tag, std::span<const 
 void spawn_tags(engine::World& world, const TagSpawns& spawns) {
     std::vector<engine::Entity> children;
     TagPools pools(world);
+    const SelectedTarget* target = world.resource<SelectedTarget>();
     std::size_t part = 0;
     for (const TagSpawns::Tag& tag : spawns.tags) {
         const std::size_t first = std::exchange(part, tag.part_end);
@@ -265,7 +284,7 @@ void spawn_tags(engine::World& world, const TagSpawns& spawns) {
                 continue;
             }
             if (world.contains(*tag.replaces)) {
-                if (refresh_tag(pools, *tag.replaces, tag, parts)) {
+                if (refresh_tag(pools, *tag.replaces, tag, parts, shown_by_target(target, tag.owner))) {
                     continue;
                 }
                 engine::despawn_recursive(world, *tag.replaces);

@@ -544,6 +544,29 @@ TEST(NameTagSystem, a_rebuild_replaces_a_tag_of_other_parts_and_skips_owners_tha
     EXPECT_EQ(roots, 3u) << "nothing left of the old tags";
 }
 
+// What the hover and the selection show stays shown through a rebuild, frame after frame.
+TEST(NameTagSystem, a_rebuild_keeps_the_hovered_and_the_selected_tag_shown) {
+    NameTagWorld f;
+    const engine::Entity selected =
+        testing::spawn_name_tag_owner(f.w, {"Jelly", ClientEntityType::Monster, 1, 100, 3, true});
+    const engine::Entity hovered =
+        testing::spawn_name_tag_owner(f.w, {"Wolf", ClientEntityType::Monster, 2, 100, 3, true});
+    f.step(2);
+    f.target().selected_entity = selected;
+    f.target().hover_entity = hovered;
+    f.step();
+    f.w.resource_mut<NameTagCache>()->clear_all = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        f.step();
+        EXPECT_EQ(f.root_visibility(selected), Visibility::Inherited) << frame;
+        EXPECT_EQ(f.shown<NameTagTargetMark>(selected), both_shown) << frame;
+        EXPECT_EQ(f.shown<NameTagHealthbarForeground>(selected), std::vector{Visibility::Inherited}) << frame;
+        EXPECT_EQ(f.root_visibility(hovered), Visibility::Inherited) << frame;
+        EXPECT_EQ(f.shown<NameTagTargetMark>(hovered), both_hidden) << frame;
+    }
+    EXPECT_TRUE(f.w.resource<NameTagCache>()->outdated.empty());
+}
+
 // What a tag shows, part by part, for comparing two tags of one owner.
 struct TagView {
     struct Part {
