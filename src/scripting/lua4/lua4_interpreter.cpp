@@ -225,6 +225,11 @@ template <class V>
     return xn != nullptr && yn != nullptr ? xn->value <= yn->value : lua4_less_equal(x, y);
 }
 
+// Out of line, so that the steps that may fail this way keep a small frame.
+[[gnu::noinline, gnu::cold]] std::unexpected<Error> global_not_found(const Lua4String& name) {
+    return std::unexpected(Error::global_not_found(name.str()));
+}
+
 std::unexpected<Error> instruction_limit(Lua4CallBudget& budget) {
     budget.instructions_left = 0;
     return std::unexpected(Error{Error::Kind::InstructionLimit, {}, {}});
@@ -513,7 +518,9 @@ set_global:
     ++in;
     VOSK_LUA4_NEXT();
 copy_global : {
-    auto done = out_of_line([&] { return copy_global(*program, *in, Exact); });
+    // The plain loop has charged the store: the budget stays where it is.
+    auto done =
+        Exact ? out_of_line([&] { return copy_global(*program, *in, true); }) : copy_global(*program, *in, false);
     if constexpr (Trace) {
         if (done) {
             trace(*function, in, in->cost, in->cost_after);
@@ -644,8 +651,8 @@ exact:
 std::expected<void, Error> Machine::copy_global(const Lua4Program& program, const Lua4ProgramInstruction& in,
                                                 bool charge) {
     const Lua4Value* found = globals_.find(program.names[in.b]);
-    if (found == nullptr) {
-        return std::unexpected(Error::global_not_found(program.names[in.b].str()));
+    if (found == nullptr) [[unlikely]] {
+        return global_not_found(program.names[in.b]);
     }
     if (charge) {
         if (in.cost_after > c_.budget.instructions_left) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -100,6 +101,17 @@ public:
     using Variant = std::variant<Nil, UserData, Number, String, Table, Closure, HostClosure>;
 
     Lua4Value() = default;
+    // Numbers, most of the values passed around, are copied and moved without the variant's
+    // generic copy (a jump through a table on the kind).
+    Lua4Value(const Lua4Value& other)
+        : value(other.value.index() == number_index ? Variant(std::in_place_index<number_index>, other.number_held())
+                                                    : Variant(other.value)) {}
+    Lua4Value(Lua4Value&& other) noexcept
+        : value(other.value.index() == number_index ? Variant(std::in_place_index<number_index>, other.number_held())
+                                                    : Variant(std::move(other.value))) {}
+    Lua4Value& operator=(const Lua4Value&) = default;
+    Lua4Value& operator=(Lua4Value&&) noexcept = default;
+    ~Lua4Value() = default;
     Lua4Value(Nil) {}                                 // NOLINT(google-explicit-constructor)
     Lua4Value(Number n) : value(n) {}                 // NOLINT(google-explicit-constructor)
     Lua4Value(String s) : value(std::move(s)) {}      // NOLINT(google-explicit-constructor)
@@ -148,6 +160,11 @@ public:
     Variant value;
 
 private:
+    static constexpr std::size_t number_index = 2;
+    static_assert(std::is_same_v<std::variant_alternative_t<number_index, Variant>, Number>);
+
+    // The number of a value the caller has checked holds one.
+    [[nodiscard]] Number number_held() const noexcept { return *std::get_if<number_index>(&value); }
     [[nodiscard]] LuaConversion<double> text_to_f64() const;
 };
 
