@@ -19,6 +19,7 @@
 #include "engine/ecs/entity.hpp"
 #include "engine/render/camera_3d.hpp"
 #include "engine/render/frustum.hpp"
+#include "vosk-core/src/default_init_allocator.hpp"
 
 namespace engine {
 
@@ -94,32 +95,11 @@ struct ExtractedSkinRanges {
     std::vector<std::uint32_t> by_first_joint;
 };
 
-// An allocator whose `resize` leaves new elements of a trivial type unwritten (default- rather than
-// value-initialised), for storage that is written whole right after it grows.
-template <class T>
-struct DefaultInitAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
-    DefaultInitAllocator() = default;
-    template <class U>
-    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
-        std::construct_at(p, std::forward<Args>(args)...);
-    }
-};
-
 struct RenderWorld {
     std::vector<ExtractedView> views;
     std::vector<ExtractedMesh> meshes;
     // Shared by the meshes of one skeleton; grown by extraction, which writes every new matrix.
-    std::vector<Mat4, DefaultInitAllocator<Mat4>> joints;
+    vosk_core::DefaultInitVector<Mat4> joints;
     ExtractedSkinRanges skin_ranges;
     std::optional<ExtractedDirectionalLight> light;
     Vec3 ambient{0.05f};

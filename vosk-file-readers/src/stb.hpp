@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "vosk-core/src/default_init_allocator.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/number_text.hpp"
 #include "vosk-file-readers/src/reader.hpp"
@@ -37,28 +38,9 @@ struct StbReadOptions {
 using StbCell = std::uint32_t;
 inline constexpr StbCell stb_decoded_cell = 0x8000'0000u;
 
-// Leaves an element that is constructed without a value uninitialised: `read` writes every cell
-// entry, and zero-filling half a million of them first was a measurable part of the start-up load.
-template <class T>
-struct StbUninitialisedAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = StbUninitialisedAllocator<U>;
-    };
-    StbUninitialisedAllocator() = default;
-    template <class U>
-    StbUninitialisedAllocator(const StbUninitialisedAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
-using StbCells = std::vector<StbCell, StbUninitialisedAllocator<StbCell>>;
+// `read` writes every cell entry, and zero-filling half a million of them first was a measurable
+// part of the start-up load: the cells are not value-initialised.
+using StbCells = vosk_core::DefaultInitVector<StbCell>;
 
 // One row of a table, for builders that read many cells of a row: the row is found and checked
 // once, and each cell then costs a few instructions. The same answers as the table's getters;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "vosk-core/src/default_init_allocator.hpp"
+
 namespace engine {
 
 enum class ImageFormat : std::uint8_t { Rgba8, Rgba8Srgb, Rgba16F, Rgba32F, Bc1, Bc2, Bc3 };
@@ -31,29 +33,9 @@ struct SamplerDescriptor {
     bool operator==(const SamplerDescriptor&) const = default;
 };
 
-// Leaves an element made without a value unwritten (default- rather than value-initialised).
-template <class T>
-struct ImageLevelAllocator : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = ImageLevelAllocator<U>;
-    };
-    ImageLevelAllocator() = default;
-    template <class U>
-    ImageLevelAllocator(const ImageLevelAllocator<U>&) noexcept {}
-    template <class U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <class U, class... Args>
-    void construct(U* at, Args&&... args) {
-        std::construct_at(at, std::forward<Args>(args)...);
-    }
-};
-
 // The bytes of one mip level. A level made or grown to a size is not zeroed first: its maker
 // writes every byte (zeroing a new level cost a third of converting a 16-bit layout to it).
-using ImageLevel = std::vector<std::uint8_t, ImageLevelAllocator<std::uint8_t>>;
+using ImageLevel = vosk_core::DefaultInitVector<std::uint8_t>;
 
 struct Image {
     std::uint32_t width = 0;
