@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -28,6 +29,34 @@ namespace detail {
 
 namespace {
 
+// How long a thread with nothing to do watches for its next work before it sleeps. The tasks of a
+// start-up load hand over every few tens of microseconds, and a sleeping core takes about as long
+// again to wake (much longer in a virtual machine): waking by a system call at each hand-over left
+// the load's last tasks waiting on the cores that were to run them.
+constexpr auto watch_before_sleeping = std::chrono::microseconds(200);
+
+void pause_briefly() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Unlocks `lock` and watches until `ready()` or `watch_before_sleeping` has passed; locks it again.
+template <class Ready>
+void watch(std::unique_lock<std::mutex>& lock, const Ready& ready) {
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + watch_before_sleeping;
+    for (unsigned n = 1; !ready(); ++n) {
+        pause_briefly();
+        if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    lock.lock();
+}
+
 // The threads every call shares. They belong to the process, like the allocator's arenas: made on
 // first use, never stopped (the object is never destroyed, so no thread outlives what it waits on
 // when the process exits).
@@ -40,19 +69,26 @@ public:
 
     void run(ParallelJob& job) {
         std::size_t wake = 0;
+        std::size_t idle = 0;
         bool owners_waiting = false;
         {
             const std::lock_guard lock(mutex_);
-            job.order = ++opened_;
+            job.order = opened_.load(std::memory_order_relaxed) + 1;
+            opened_.store(job.order, std::memory_order_relaxed);
             open_.push_back(&job);
             start_threads(job.helper_limit);
-            wake = std::min(job.helper_limit, idle_workers_);
+            idle = idle_workers_;
+            wake = std::min(job.helper_limit, idle);
             owners_waiting = waiting_owners_ > 0;
         }
-        // Only as many wake-ups as the job can use: each costs its caller a system call and the core
-        // it wakes an interrupt.
-        for (std::size_t i = 0; i < wake; ++i) {
-            work_.notify_one();
+        // Only as many wake-ups as the job can use: each costs the core it wakes an interrupt. One
+        // system call wakes them all when the job can use every idle thread.
+        if (wake > 1 && wake == idle) {
+            work_.notify_all();
+        } else {
+            for (std::size_t i = 0; i < wake; ++i) {
+                work_.notify_one();
+            }
         }
         if (owners_waiting) {
             owners_.notify_all();
@@ -62,15 +98,24 @@ public:
         open_.erase(std::find(open_.begin(), open_.end(), &job));
         // While its last tasks finish elsewhere, the caller helps the jobs they opened rather than
         // wait idle; only later jobs, so no thread ever waits on work queued beneath itself.
-        while (job.helpers > 0) {
+        for (bool watched = false; job.helpers > 0;) {
             if (ParallelJob* nested = claimable(job.order)) {
                 help(*nested, lock);
+                watched = false;
+            } else if (!watched) {
+                const std::uint64_t opened = opened_.load(std::memory_order_relaxed);
+                watch(lock, [&] {
+                    return job.helpers.load(std::memory_order_relaxed) == 0 ||
+                           opened_.load(std::memory_order_relaxed) != opened;
+                });
+                watched = true;
             } else {
                 job.owner_waits = true;
                 ++waiting_owners_;
                 owners_.wait(lock);
                 --waiting_owners_;
                 job.owner_waits = false;
+                watched = false;
             }
         }
     }
@@ -141,8 +186,8 @@ private:
     std::condition_variable owners_; // callers waiting for their job's helpers: they left it, or a job opened
     std::size_t idle_workers_ = 0;
     std::size_t waiting_owners_ = 0;
-    std::vector<ParallelJob*> open_; // in the order they were opened
-    std::uint64_t opened_ = 0;
+    std::vector<ParallelJob*> open_;       // in the order they were opened
+    std::atomic<std::uint64_t> opened_{0}; // jobs opened so far; changed under `mutex_`, watched without it
     std::size_t started_ = 0;
     std::mutex failure_mutex_;
 };
