@@ -69,7 +69,6 @@ public:
 
     void run(ParallelJob& job) {
         std::size_t wake = 0;
-        std::size_t idle = 0;
         bool owners_waiting = false;
         {
             const std::lock_guard lock(mutex_);
@@ -77,18 +76,16 @@ public:
             opened_.store(job.order, std::memory_order_relaxed);
             open_.push_back(&job);
             start_threads(job.helper_limit);
-            idle = idle_workers_;
-            wake = std::min(job.helper_limit, idle);
+            wake = std::min(job.helper_limit, idle_workers_);
+            owed_wakes_ += wake > 0 ? wake - 1 : 0;
             owners_waiting = waiting_owners_ > 0;
         }
-        // Only as many wake-ups as the job can use: each costs the core it wakes an interrupt. One
-        // system call wakes them all when the job can use every idle thread.
-        if (wake > 1 && wake == idle) {
-            work_.notify_all();
-        } else {
-            for (std::size_t i = 0; i < wake; ++i) {
-                work_.notify_one();
-            }
+        // Only as many wake-ups as the job can use. The caller wakes one thread and each thread woken
+        // wakes the next: a wake-up costs its caller a system call and an interrupt of the core it
+        // wakes, tens of microseconds in a virtual machine, and so the caller starts on its tasks
+        // after one of them rather than all.
+        if (wake > 0) {
+            work_.notify_one();
         }
         if (owners_waiting) {
             owners_.notify_all();
@@ -166,6 +163,12 @@ private:
                 ++idle_workers_;
                 work_.wait(lock);
                 --idle_workers_;
+                if (owed_wakes_ > 0) {
+                    --owed_wakes_;
+                    if (idle_workers_ > 0) {
+                        work_.notify_one();
+                    }
+                }
             }
         }
     }
@@ -185,6 +188,7 @@ private:
     std::condition_variable work_;   // idle shared threads: a job opened
     std::condition_variable owners_; // callers waiting for their job's helpers: they left it, or a job opened
     std::size_t idle_workers_ = 0;
+    std::size_t owed_wakes_ = 0; // wake-ups a woken thread passes on (see `run`)
     std::size_t waiting_owners_ = 0;
     std::vector<ParallelJob*> open_;       // in the order they were opened
     std::atomic<std::uint64_t> opened_{0}; // jobs opened so far; changed under `mutex_`, watched without it
