@@ -29,10 +29,11 @@ namespace detail {
 
 namespace {
 
-// How long a thread with nothing to do watches for its next work before it sleeps. The tasks of a
-// start-up load hand over every few tens of microseconds, and a sleeping core takes about as long
-// again to wake (much longer in a virtual machine): waking by a system call at each hand-over left
-// the load's last tasks waiting on the cores that were to run them.
+// How long a caller whose last tasks run on other threads watches for them before it sleeps. The
+// tasks of a start-up load take tens of microseconds each, and a sleeping core takes about as long
+// again to wake (much longer in a virtual machine): a caller that slept at once took up its job's
+// results 50 to 80 µs after the last task had ended. Idle shared threads sleep at once: they wait
+// between calls, and watching there would only keep a core busy.
 constexpr auto watch_before_sleeping = std::chrono::microseconds(200);
 
 void pause_briefly() noexcept {
