@@ -1,5 +1,6 @@
 #include "vosk-data-zarn/src/item_database.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -263,16 +264,56 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
     return {};
 }
 
-// The kinds' tables side by side, each kind into its own list; the first table that fails in the
-// kinds' order decides the error.
+// The order the kinds' tables are started in side by side: the kinds with the most fields of their
+// own first, so that no long table starts last and finishes alone; the others in the kinds' order.
+constexpr std::array<ItemType, 5> longest_kinds = {ItemType::Vehicle, ItemType::Consumable, ItemType::Gem,
+                                                   ItemType::Weapon, ItemType::SubWeapon};
+constexpr std::array<std::size_t, item_type_count> kind_start_order = [] {
+    std::array<std::size_t, item_type_count> order{};
+    std::size_t next = 0;
+    for (const ItemType kind : longest_kinds) {
+        order[next++] = static_cast<std::size_t>(kind);
+    }
+    for (std::size_t i = 0; i < item_type_count; ++i) {
+        if (std::find(longest_kinds.begin(), longest_kinds.end(), static_cast<ItemType>(i)) == longest_kinds.end()) {
+            order[next++] = i;
+        }
+    }
+    if (next != order.size()) {
+        throw "each kind is started once"; // not a constant: the build fails
+    }
+    return order;
+}();
+
+vosk_core::Result<void> load_grades(const vosk_file_readers::VirtualFilesystem& vfs,
+                                    std::vector<ItemGradeData>& grades) {
+    VOSK_TRY(const StbFile grade_table, vfs.read_file<StbFile>(grade_table_path));
+    grades.reserve(grade_table.rows);
+    for (std::size_t row = 0; row < grade_table.rows; ++row) {
+        grades.push_back(load_grade(grade_table, row));
+    }
+    return {};
+}
+
+// The kinds' tables side by side, each kind into its own list, and the short grade table last
+// beside them; the first table that fails in the kinds' order, then the grade table, decides the
+// error.
 template <std::size_t... I>
 vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& vfs, const StringDatabase& strings,
-                                   ItemDatabase::Lists& lists, std::index_sequence<I...>) {
+                                   ItemDatabase::Lists& lists, std::vector<ItemGradeData>& grades,
+                                   std::index_sequence<I...>) {
     using Load = vosk_core::Result<void> (*)(const vosk_file_readers::VirtualFilesystem&, const StringDatabase&,
                                              ItemDatabase::Lists&);
     constexpr std::array<Load, sizeof...(I)> loads{&load_kind<I>...};
-    std::array<vosk_core::Result<void>, sizeof...(I)> results;
-    build_in_parallel(loads.size(), [&](std::size_t i) { results[i] = loads[i](vfs, strings, lists); });
+    std::array<vosk_core::Result<void>, sizeof...(I) + 1> results;
+    build_in_parallel(results.size(), [&](std::size_t started) {
+        if (started == loads.size()) {
+            results.back() = load_grades(vfs, grades);
+            return;
+        }
+        const std::size_t i = kind_start_order[started];
+        results[i] = loads[i](vfs, strings, lists);
+    });
     for (auto& result : results) {
         VOSK_CHECK(std::move(result));
     }
@@ -335,13 +376,8 @@ bool load_base_item(const StbRow& cells, const StringDatabase& strings, ItemType
 vosk_core::Result<std::shared_ptr<const ItemDatabase>>
 get_item_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_ptr<const StringDatabase> strings) {
     ItemDatabase::Lists lists;
-    VOSK_CHECK(load_kinds(vfs, *strings, lists, std::make_index_sequence<item_type_count>{}));
-    VOSK_TRY(const StbFile grade_table, vfs.read_file<StbFile>(grade_table_path));
     std::vector<ItemGradeData> grades;
-    grades.reserve(grade_table.rows);
-    for (std::size_t row = 0; row < grade_table.rows; ++row) {
-        grades.push_back(load_grade(grade_table, row));
-    }
+    VOSK_CHECK(load_kinds(vfs, *strings, lists, grades, std::make_index_sequence<item_type_count>{}));
     auto database = std::make_shared<const ItemDatabase>(std::move(lists), std::move(grades), std::move(strings));
     std::size_t count = database->grades().size();
     for (const ItemType kind : all_item_types) {

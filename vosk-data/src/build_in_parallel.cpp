@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -28,6 +29,35 @@ namespace detail {
 
 namespace {
 
+// How long a caller whose last tasks run on other threads watches for them before it sleeps. The
+// tasks of a start-up load take tens of microseconds each, and a sleeping core takes about as long
+// again to wake (much longer in a virtual machine): a caller that slept at once took up its job's
+// results 50 to 80 µs after the last task had ended. Idle shared threads sleep at once: they wait
+// between calls, and watching there would only keep a core busy.
+constexpr auto watch_before_sleeping = std::chrono::microseconds(200);
+
+void pause_briefly() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+// Unlocks `lock` and watches until `ready()` or `watch_before_sleeping` has passed; locks it again.
+template <class Ready>
+void watch(std::unique_lock<std::mutex>& lock, const Ready& ready) {
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + watch_before_sleeping;
+    for (unsigned n = 1; !ready(); ++n) {
+        pause_briefly();
+        if (n % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    lock.lock();
+}
+
 // The threads every call shares. They belong to the process, like the allocator's arenas: made on
 // first use, never stopped (the object is never destroyed, so no thread outlives what it waits on
 // when the process exits).
@@ -43,15 +73,19 @@ public:
         bool owners_waiting = false;
         {
             const std::lock_guard lock(mutex_);
-            job.order = ++opened_;
+            job.order = opened_.load(std::memory_order_relaxed) + 1;
+            opened_.store(job.order, std::memory_order_relaxed);
             open_.push_back(&job);
             start_threads(job.helper_limit);
             wake = std::min(job.helper_limit, idle_workers_);
+            owed_wakes_ += wake > 0 ? wake - 1 : 0;
             owners_waiting = waiting_owners_ > 0;
         }
-        // Only as many wake-ups as the job can use: each costs its caller a system call and the core
-        // it wakes an interrupt.
-        for (std::size_t i = 0; i < wake; ++i) {
+        // Only as many wake-ups as the job can use. The caller wakes one thread and each thread woken
+        // wakes the next: a wake-up costs its caller a system call and an interrupt of the core it
+        // wakes, tens of microseconds in a virtual machine, and so the caller starts on its tasks
+        // after one of them rather than all.
+        if (wake > 0) {
             work_.notify_one();
         }
         if (owners_waiting) {
@@ -62,15 +96,24 @@ public:
         open_.erase(std::find(open_.begin(), open_.end(), &job));
         // While its last tasks finish elsewhere, the caller helps the jobs they opened rather than
         // wait idle; only later jobs, so no thread ever waits on work queued beneath itself.
-        while (job.helpers > 0) {
+        for (bool watched = false; job.helpers > 0;) {
             if (ParallelJob* nested = claimable(job.order)) {
                 help(*nested, lock);
+                watched = false;
+            } else if (!watched) {
+                const std::uint64_t opened = opened_.load(std::memory_order_relaxed);
+                watch(lock, [&] {
+                    return job.helpers.load(std::memory_order_relaxed) == 0 ||
+                           opened_.load(std::memory_order_relaxed) != opened;
+                });
+                watched = true;
             } else {
                 job.owner_waits = true;
                 ++waiting_owners_;
                 owners_.wait(lock);
                 --waiting_owners_;
                 job.owner_waits = false;
+                watched = false;
             }
         }
     }
@@ -121,6 +164,12 @@ private:
                 ++idle_workers_;
                 work_.wait(lock);
                 --idle_workers_;
+                if (owed_wakes_ > 0) {
+                    --owed_wakes_;
+                    if (idle_workers_ > 0) {
+                        work_.notify_one();
+                    }
+                }
             }
         }
     }
@@ -140,9 +189,10 @@ private:
     std::condition_variable work_;   // idle shared threads: a job opened
     std::condition_variable owners_; // callers waiting for their job's helpers: they left it, or a job opened
     std::size_t idle_workers_ = 0;
+    std::size_t owed_wakes_ = 0; // wake-ups a woken thread passes on (see `run`)
     std::size_t waiting_owners_ = 0;
-    std::vector<ParallelJob*> open_; // in the order they were opened
-    std::uint64_t opened_ = 0;
+    std::vector<ParallelJob*> open_;       // in the order they were opened
+    std::atomic<std::uint64_t> opened_{0}; // jobs opened so far; changed under `mutex_`, watched without it
     std::size_t started_ = 0;
     std::mutex failure_mutex_;
 };

@@ -36,7 +36,7 @@ struct ParallelJob {
     vosk_core::LogHold* log_hold = nullptr; // the caller's: its tasks log into it on every thread
     // The shared threads' bookkeeping (build_in_parallel.cpp).
     std::atomic<std::size_t> next{0};
-    std::size_t helpers = 0;
+    std::atomic<std::size_t> helpers{0}; // changed under the threads' mutex; read without it while waiting
     std::uint64_t order = 0;
     bool owner_waits = false;
 };
