@@ -228,7 +228,7 @@ void calculate_bounds_system(World& world) {
     }
 }
 
-void check_visibility_system(World& world) {
+void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache) {
     struct CameraFrustum {
         Entity camera;
         Frustum frustum;
@@ -250,32 +250,61 @@ void check_visibility_system(World& world) {
             c.visible.clear();
         }
     }
-    world
-        .query<Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>,
-                    Opt<const SkipFrustumCulling&>>>()
-        .for_each([&](Entity e, Tracked<ComputedVisibility> computed, const GlobalTransform& transform,
-                      const Aabb* aabb, const SkipFrustumCulling* skip) {
-            bool in_view = false;
-            if (computed.get().visible_in_hierarchy) {
-                if (aabb == nullptr || skip != nullptr) {
-                    for (CameraFrustum& c : cameras) {
-                        c.visible.push_back(e);
-                    }
-                    in_view = !cameras.empty();
-                } else {
-                    const Mat4 model = transform.compute_matrix();
-                    for (CameraFrustum& c : cameras) {
-                        if (c.frustum.intersects_obb(*aabb, model)) {
-                            c.visible.push_back(e);
-                            in_view = true;
-                        }
+    // Every entity with a computed visibility and a global transform, read by the slots kept in the
+    // cache: most of them (a skeleton's joints) have no bounds and are only listed, so a lookup in
+    // each pool would cost more than their check.
+    auto checked = world.query<
+        Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>, Opt<const SkipFrustumCulling&>>>();
+    VisibilityCheckCache& kept = *cache;
+    const Pool<ComputedVisibility>& computed = checked.pool<ComputedVisibility>();
+    const Pool<GlobalTransform>& transforms = checked.pool<GlobalTransform>();
+    const Pool<Aabb>& bounds = checked.pool<Aabb>();
+    const PoolBase& unculled = checked.pool<SkipFrustumCulling>();
+    const bool reordered = kept.computed_pool != &computed || kept.transform_pool != &transforms ||
+                           kept.computed_layout != computed.layout_version() ||
+                           kept.transform_layout != transforms.layout_version();
+    if (reordered) {
+        kept.order.clear();
+        checked.for_each([&](Entity e, auto&&...) { kept.order.push_back(e); });
+        kept.computed_pool = &computed;
+        kept.transform_pool = &transforms;
+        kept.computed_layout = computed.layout_version();
+        kept.transform_layout = transforms.layout_version();
+    }
+    const std::size_t n = kept.order.size();
+    const auto entity_at = [&](std::size_t i) { return kept.order[i]; };
+    kept.computed.refresh(computed, n, entity_at, reordered);
+    kept.transforms.refresh(transforms, n, entity_at, reordered);
+    kept.bounds.refresh(bounds, n, entity_at, reordered);
+    kept.unculled.refresh(unculled, n, entity_at, reordered);
+    const std::uint32_t* computed_slot = kept.computed.data();
+    const std::uint32_t* transform_slot = kept.transforms.data();
+    const std::uint32_t* bounds_slot = kept.bounds.data();
+    const std::uint32_t* unculled_slot = kept.unculled.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ComputedVisibility& now = *computed.value_at(computed_slot[i]);
+        bool in_view = false;
+        if (now.visible_in_hierarchy) {
+            if (bounds_slot[i] == PoolBase::npos || unculled_slot[i] != PoolBase::npos) {
+                for (CameraFrustum& camera : cameras) {
+                    camera.visible.push_back(kept.order[i]);
+                }
+                in_view = !cameras.empty();
+            } else {
+                const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
+                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
+                for (CameraFrustum& camera : cameras) {
+                    if (camera.frustum.intersects_obb(aabb, model)) {
+                        camera.visible.push_back(kept.order[i]);
+                        in_view = true;
                     }
                 }
             }
-            if (computed.get().visible_in_view != in_view) {
-                computed->visible_in_view = in_view;
-            }
-        });
+        }
+        if (now.visible_in_view != in_view) {
+            checked.at_slot<ComputedVisibility>(computed_slot[i])->visible_in_view = in_view;
+        }
+    }
     for (CameraFrustum& c : cameras) {
         if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
             last->entities.swap(c.visible);
