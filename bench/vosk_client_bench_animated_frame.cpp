@@ -3,7 +3,7 @@
 // of 25 joints playing a looping motion and three skinned parts that share it. The frame includes
 // the skeletal animation, transform and visibility propagation, bounds and frustum checks and the
 // extraction into the render world. The counters give the frame's median over the 16.7 ms frame
-// budget (`vs_frame_budget`) and over the goal of 2 ms (`vs_goal`).
+// budget (`vs_frame_budget`) and over the goal of 1 ms on one core (`vs_goal`).
 // The floor beside it, `animated_frame_written_bytes_copy`: every frame writes each joint's local
 // transform (the motion's pose), its global transform and its joint matrix, `written_MiB` in all
 // (`joint_matrix_MiB` of it the joint matrices); that benchmark times one `memcpy` of as many bytes
@@ -38,7 +38,7 @@ constexpr std::size_t models = 1000;
 constexpr std::size_t joints = 25;
 constexpr std::size_t parts = 3;
 constexpr double frame_budget_ms = 1000.0 / 60.0;
-constexpr double goal_ms = 2.0;
+constexpr double goal_ms = 1.0;
 
 // A spine of five bones, with two arms on the top of the spine and two legs on its root, five
 // bones each.

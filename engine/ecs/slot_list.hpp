@@ -15,6 +15,17 @@
 
 namespace engine {
 
+// The dense slot of `e` in `pool` for a list of entities that were mostly added to it together (a
+// skeleton's joints): the slot after `previous` when it holds `e`, which reads the dense entity
+// beside the last one, else a lookup by id. npos when absent or stale.
+[[nodiscard]] inline std::uint32_t slot_after(const PoolBase& pool, Entity e, std::uint32_t previous) noexcept {
+    const std::uint32_t next = previous + 1; // 0 after npos
+    if (next < pool.size() && pool.entities()[next] == e) {
+        return next;
+    }
+    return pool.slot_of(e);
+}
+
 class SlotList {
 public:
     // `entity_at(i) → Entity` gives the i-th entity of the list, of `count`. True when the slots were

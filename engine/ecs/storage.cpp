@@ -4,15 +4,7 @@ namespace engine {
 
 PoolBase::PoolBase() = default;
 
-const PoolBase::SparsePage PoolBase::empty_page{};
-
-PoolBase::~PoolBase() {
-    for (SparsePage* page : sparse_) {
-        if (page != &empty_page) {
-            delete page;
-        }
-    }
-}
+PoolBase::~PoolBase() = default;
 
 bool PoolBase::remove(Entity e) {
     const std::uint32_t slot = slot_of(e);
@@ -56,11 +48,10 @@ void PoolBase::clear_base() {
 
 PoolBase::SparsePage& PoolBase::make_page(std::uint32_t page) {
     if (page >= sparse_.size()) {
-        // The shared page is only ever read: writes go to the pages of present entities.
-        sparse_.resize(page + 1, const_cast<SparsePage*>(&empty_page));
+        sparse_.resize(page + 1);
     }
-    if (sparse_[page] == &empty_page) {
-        sparse_[page] = new SparsePage();
+    if (!sparse_[page]) {
+        sparse_[page] = std::make_unique<SparsePage>();
     }
     return *sparse_[page];
 }

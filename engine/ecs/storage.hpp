@@ -1,12 +1,11 @@
 #pragma once
 
 // Sparse-set component storage. One pool per component type: a paged sparse array maps an entity
-// index to its dense slot and to the generation that holds it, side by side (a lookup by id reads
-// one entry, not the dense entity), and packed columns (`Column`) hold the entities, the
-// added/changed ticks and the values. Removal swaps the last element into the hole, so the dense
-// order is NOT insertion order; it is deterministic for a given sequence of operations. Tag types
-// (empty structs) store no values. Pools are not thread-safe; the world serialises structural
-// changes.
+// index to its dense slot and to the generation that holds it (so that a lookup by id need not read
+// the dense entity), and packed columns (`Column`) hold the entities, the added/changed ticks and
+// the values. Removal swaps the last element into the hole, so the dense order is NOT
+// insertion order; it is deterministic for a given sequence of operations. Tag types (empty
+// structs) store no values. Pools are not thread-safe; the world serialises structural changes.
 
 #include <algorithm>
 #include <cstdint>
@@ -55,13 +54,17 @@ public:
     // Dense slot of a live entity's index, or npos. The generation is not checked: only for indices
     // of live entities.
     [[nodiscard, gnu::always_inline]] std::uint32_t slot_of_index(std::uint32_t index) const noexcept {
-        return find_page(index)->entries[index & (page_size - 1)].slot;
+        const SparsePage* page = find_page(index);
+        return page == nullptr ? npos : page->slots[index & (page_size - 1)];
     }
     // Dense slot of `e`, or npos when absent or stale.
-    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of(Entity e) const noexcept {
+    [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
         const SparsePage* page = find_page(e.index());
-        const SparseEntry entry = page->entries[e.index() & (page_size - 1)];
-        return entry.generation == e.generation() ? entry.slot : npos;
+        if (page == nullptr) {
+            return npos;
+        }
+        const std::uint32_t at = e.index() & (page_size - 1);
+        return page->generations[at] == e.generation() ? page->slots[at] : npos;
     }
     [[nodiscard]] bool contains(Entity e) const noexcept { return slot_of(e) != npos; }
 
@@ -88,8 +91,9 @@ protected:
     // Pushes the bookkeeping of a new element; the subclass pushes its value first.
     void push_entity(Entity e, Tick tick) {
         SparsePage& page = page_of(e.index());
-        page.entries[e.index() & (page_size - 1)] =
-            SparseEntry{e.generation(), static_cast<std::uint32_t>(dense_.size())};
+        const std::uint32_t at = e.index() & (page_size - 1);
+        page.slots[at] = dense_.size();
+        page.generations[at] = e.generation();
         dense_.emplace_back(e);
         added_.emplace_back(tick);
         changed_.emplace_back(tick);
@@ -102,43 +106,36 @@ protected:
     virtual void move_value(std::uint32_t to, std::uint32_t last) = 0;
 
 private:
-    // A slot sits beside the generation that holds it: a lookup by id reads one eight-byte entry,
-    // one cache line, where slots and generations kept apart cost two (and the dense entity a
-    // second too). The generation comes first, so that of the entry read as one word the low half
-    // compares with an id's generation as it is. A slot of npos marks an index without the
-    // component; its generation then means nothing.
-    struct SparseEntry {
-        std::uint32_t generation = 0;
-        std::uint32_t slot = npos;
-    };
+    // The slots and the generations that hold them are kept apart: a query's lookups read only
+    // slots, densely packed, while a lookup by id reads both at once (neither waits for the
+    // other) instead of following the slot to the dense entity. The value's load waits for the
+    // slot alone (the generation only settles a predicted branch), so the array on that path is
+    // half the size it would be with eight-byte entries of slot and generation, which measured
+    // slower for random gets. A slot of npos marks an index
+    // without the component; its generation then means nothing.
     struct SparsePage {
-        SparseEntry entries[page_size];
+        SparsePage() { std::fill_n(slots, page_size, npos); }
+        std::uint32_t slots[page_size];
+        std::uint32_t generations[page_size] = {};
     };
-
-    // Indices beyond the pages, and pages never written, read the shared page of absent entries:
-    // a lookup tests no page pointer for null.
-    static const SparsePage empty_page;
 
     [[nodiscard, gnu::always_inline]] const SparsePage* find_page(std::uint32_t index) const noexcept {
         const std::uint32_t page = index >> page_bits;
-        if (page < sparse_.size()) [[likely]] {
-            return sparse_[page];
-        }
-        return &empty_page;
+        return page < sparse_.size() ? sparse_[page].get() : nullptr;
     }
     SparsePage& page_of(std::uint32_t index) {
         const std::uint32_t page = index >> page_bits;
-        if (page < sparse_.size() && sparse_[page] != &empty_page) [[likely]] {
+        if (page < sparse_.size() && sparse_[page]) [[likely]] {
             return *sparse_[page];
         }
         return make_page(page);
     }
     SparsePage& make_page(std::uint32_t page);
     void set_slot(std::uint32_t index, std::uint32_t slot) noexcept {
-        sparse_[index >> page_bits]->entries[index & (page_size - 1)].slot = slot;
+        sparse_[index >> page_bits]->slots[index & (page_size - 1)] = slot;
     }
 
-    std::vector<SparsePage*> sparse_; // owned, except `empty_page`
+    std::vector<std::unique_ptr<SparsePage>> sparse_;
     Column<Entity> dense_;
     Column<Tick> added_;
     Column<Tick> changed_;

@@ -1,10 +1,12 @@
 #include "engine/render/extract.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 
+#include "engine/ecs/slot_list.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
 
@@ -14,18 +16,31 @@ namespace {
 
 // A joint's global transform × its inverse bind pose, four rows at a time. Each lane adds the same
 // products in the same order as Mat4 × Mat4, so the matrix is the same to the bit; this runs for
-// every joint of every skeleton in view, every frame.
+// every joint of every skeleton in view, every frame, so the columns are read as whole lanes.
 void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat4& out) noexcept {
     using Lanes = float __attribute__((vector_size(16)));
-    const Mat3& m = global.matrix3;
-    const Lanes a0{m[0].x, m[0].y, m[0].z, 0.0f};
-    const Lanes a1{m[1].x, m[1].y, m[1].z, 0.0f};
-    const Lanes a2{m[2].x, m[2].y, m[2].z, 0.0f};
-    const Lanes a3{global.translation.x, global.translation.y, global.translation.z, 1.0f};
+    using Mask = std::int32_t __attribute__((vector_size(16)));
+    static_assert(sizeof(Affine3) == 12 * sizeof(float) && sizeof(Mat4) == 16 * sizeof(float));
+    const auto* g = reinterpret_cast<const float*>(&global);
+    const auto lanes_at = [](const float* at) {
+        Lanes v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    // Columns at floats 0, 3 and 6 carry the next column's first float in their last lane.
+    const Mask xyz{-1, -1, -1, 0};
+    const auto column = [&](int first) {
+        return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(lanes_at(g + first)) & xyz);
+    };
+    const Lanes a0 = column(0);
+    const Lanes a1 = column(3);
+    const Lanes a2 = column(6);
+    const Lanes a3 = __builtin_shuffle(lanes_at(g + 8), Lanes{1.0f, 1.0f, 1.0f, 1.0f}, Mask{1, 2, 3, 4});
     for (int c = 0; c < 4; ++c) {
-        const Vec4& b = inverse_bindpose[c];
-        const Lanes column = a0 * b.x + a1 * b.y + a2 * b.z + a3 * b.w;
-        std::memcpy(&out[c], &column, sizeof column);
+        const Lanes b = lanes_at(&inverse_bindpose[c].x);
+        const Lanes result = a0 * __builtin_shuffle(b, Mask{0, 0, 0, 0}) + a1 * __builtin_shuffle(b, Mask{1, 1, 1, 1}) +
+                             a2 * __builtin_shuffle(b, Mask{2, 2, 2, 2}) + a3 * __builtin_shuffle(b, Mask{3, 3, 3, 3});
+        std::memcpy(&out[c], &result, sizeof result);
     }
 }
 
@@ -165,8 +180,13 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     // Grown without clearing (`DefaultInitAllocator`): each matrix is written once.
     out.joints.resize(out.joints.size() + count);
     Mat4* matrices = out.joints.data() + item.joint_offset;
+    std::uint32_t slot = PoolBase::npos;
     for (std::size_t k = 0; k < count; ++k) {
-        const GlobalTransform* joint = globals != nullptr ? globals->find(skin.joints[k]) : nullptr;
+        const GlobalTransform* joint = nullptr;
+        if (globals != nullptr) {
+            slot = slot_after(*globals, skin.joints[k], slot);
+            joint = slot != PoolBase::npos ? globals->value_at(slot) : nullptr;
+        }
         write_joint_matrix((joint != nullptr ? *joint : identity).affine(), poses->matrices[k], matrices[k]);
     }
     if (!skin.joints.empty()) {
@@ -208,7 +228,7 @@ void calculate_bounds_system(World& world) {
     }
 }
 
-void check_visibility_system(World& world) {
+void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache) {
     struct CameraFrustum {
         Entity camera;
         Frustum frustum;
@@ -230,32 +250,61 @@ void check_visibility_system(World& world) {
             c.visible.clear();
         }
     }
-    world
-        .query<Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>,
-                    Opt<const SkipFrustumCulling&>>>()
-        .for_each([&](Entity e, Tracked<ComputedVisibility> computed, const GlobalTransform& transform,
-                      const Aabb* aabb, const SkipFrustumCulling* skip) {
-            bool in_view = false;
-            if (computed.get().visible_in_hierarchy) {
-                if (aabb == nullptr || skip != nullptr) {
-                    for (CameraFrustum& c : cameras) {
-                        c.visible.push_back(e);
-                    }
-                    in_view = !cameras.empty();
-                } else {
-                    const Mat4 model = transform.compute_matrix();
-                    for (CameraFrustum& c : cameras) {
-                        if (c.frustum.intersects_obb(*aabb, model)) {
-                            c.visible.push_back(e);
-                            in_view = true;
-                        }
+    // Every entity with a computed visibility and a global transform, read by the slots kept in the
+    // cache: most of them (a skeleton's joints) have no bounds and are only listed, so a lookup in
+    // each pool would cost more than their check.
+    auto checked = world.query<
+        Data<Entity, ComputedVisibility&, const GlobalTransform&, Opt<const Aabb&>, Opt<const SkipFrustumCulling&>>>();
+    VisibilityCheckCache& kept = *cache;
+    const Pool<ComputedVisibility>& computed = checked.pool<ComputedVisibility>();
+    const Pool<GlobalTransform>& transforms = checked.pool<GlobalTransform>();
+    const Pool<Aabb>& bounds = checked.pool<Aabb>();
+    const PoolBase& unculled = checked.pool<SkipFrustumCulling>();
+    const bool reordered = kept.computed_pool != &computed || kept.transform_pool != &transforms ||
+                           kept.computed_layout != computed.layout_version() ||
+                           kept.transform_layout != transforms.layout_version();
+    if (reordered) {
+        kept.order.clear();
+        checked.for_each([&](Entity e, auto&&...) { kept.order.push_back(e); });
+        kept.computed_pool = &computed;
+        kept.transform_pool = &transforms;
+        kept.computed_layout = computed.layout_version();
+        kept.transform_layout = transforms.layout_version();
+    }
+    const std::size_t n = kept.order.size();
+    const auto entity_at = [&](std::size_t i) { return kept.order[i]; };
+    kept.computed.refresh(computed, n, entity_at, reordered);
+    kept.transforms.refresh(transforms, n, entity_at, reordered);
+    kept.bounds.refresh(bounds, n, entity_at, reordered);
+    kept.unculled.refresh(unculled, n, entity_at, reordered);
+    const std::uint32_t* computed_slot = kept.computed.data();
+    const std::uint32_t* transform_slot = kept.transforms.data();
+    const std::uint32_t* bounds_slot = kept.bounds.data();
+    const std::uint32_t* unculled_slot = kept.unculled.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ComputedVisibility& now = *computed.value_at(computed_slot[i]);
+        bool in_view = false;
+        if (now.visible_in_hierarchy) {
+            if (bounds_slot[i] == PoolBase::npos || unculled_slot[i] != PoolBase::npos) {
+                for (CameraFrustum& camera : cameras) {
+                    camera.visible.push_back(kept.order[i]);
+                }
+                in_view = !cameras.empty();
+            } else {
+                const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
+                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
+                for (CameraFrustum& camera : cameras) {
+                    if (camera.frustum.intersects_obb(aabb, model)) {
+                        camera.visible.push_back(kept.order[i]);
+                        in_view = true;
                     }
                 }
             }
-            if (computed.get().visible_in_view != in_view) {
-                computed->visible_in_view = in_view;
-            }
-        });
+        }
+        if (now.visible_in_view != in_view) {
+            checked.at_slot<ComputedVisibility>(computed_slot[i])->visible_in_view = in_view;
+        }
+    }
     for (CameraFrustum& c : cameras) {
         if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
             last->entities.swap(c.visible);

@@ -6,6 +6,8 @@
 
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/slot_list.hpp"
+#include "engine/ecs/system_param.hpp"
 #include "engine/ecs/world.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/cpu/mesh.hpp"
@@ -47,8 +49,23 @@ void extract_material_meshes(World& world, RenderWorld& out) {
 
 // CalculateBounds: an Aabb for every mesh entity that has none, once its mesh has positions.
 void calculate_bounds_system(World& world);
+// What the visibility check keeps between runs: the entities it checks, in the order of its query,
+// and their dense slots in the pools it reads. The order is taken again when the pools of computed
+// visibility or global transforms change their layout, the slots of a pool when its layout changes.
+struct VisibilityCheckCache {
+    std::vector<Entity> order;
+    const PoolBase* computed_pool = nullptr;
+    const PoolBase* transform_pool = nullptr;
+    std::uint64_t computed_layout = 0;
+    std::uint64_t transform_layout = 0;
+    SlotList computed;
+    SlotList transforms;
+    SlotList bounds;
+    SlotList unculled;
+};
+
 // CheckVisibility: `visible_in_view` from each active 3D camera's frustum (an entity without an
 // Aabb, or with SkipFrustumCulling, is in every view), and each camera's VisibleEntities.
-void check_visibility_system(World& world);
+void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache);
 
 } // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/transform/propagate.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/app/app.hpp"
@@ -13,25 +15,74 @@ namespace engine {
 
 namespace {
 
-// `parent.mul_transform(local)` with the 3×3 products four lanes at a time. Each lane adds the same
-// products in the same order as the Affine3 product, so the result is the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = std::int32_t __attribute__((vector_size(16)));
+
+// Four floats from `at`, which must have four to read.
+Lanes lanes_at(const void* at) noexcept {
+    Lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+Lanes splat(Lanes v, int lane) noexcept {
+    return __builtin_shuffle(v, Mask{lane, lane, lane, lane});
+}
+
+// A column of glm::mat3_cast: 2·(p + q) with q's sign flipped where `minus` says, and the diagonal
+// lane `diagonal` 1 - 2·(p + q), where p and q are products of the quaternion's components (lanes
+// x, y, z, w) picked by the masks; the same operations as glm's, lane by lane.
+Lanes rotation_column(Lanes q, Mask p1, Mask p2, Mask q1, Mask q2, Mask minus, Mask diagonal) noexcept {
+    const Lanes p = __builtin_shuffle(q, p1) * __builtin_shuffle(q, p2);
+    const Lanes other =
+        reinterpret_cast<Lanes>(reinterpret_cast<Mask>(__builtin_shuffle(q, q1) * __builtin_shuffle(q, q2)) ^
+                                (minus & Mask{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
+    const Lanes twice = 2.0f * (p + other);
+    return diagonal ? 1.0f - twice : twice;
+}
+
+// `parent.mul_transform(local)`, four lanes at a time: the local transform's matrix as
+// `Transform::compute_affine` makes it (glm::mat3_cast, then the scale) and the 3×3 products in the
+// order of the Affine3 product, so the result is the same to the bit. Only lanes 0-2 are kept: the
+// last lane of a column carries whatever the loads brought.
 GlobalTransform compose(const GlobalTransform& parent, const Transform& local) noexcept {
-    using Lanes = float __attribute__((vector_size(16)));
-    const Affine3 child = local.compute_affine();
-    const Mat3& m = parent.affine().matrix3;
-    const Vec3& t = parent.affine().translation;
-    const Lanes a0{m[0].x, m[0].y, m[0].z, 0.0f};
-    const Lanes a1{m[1].x, m[1].y, m[1].z, 0.0f};
-    const Lanes a2{m[2].x, m[2].y, m[2].z, 0.0f};
-    const auto times = [&](const Vec3& b) { return a0 * b.x + a1 * b.y + a2 * b.z; };
-    Affine3 out;
-    for (int c = 0; c < 3; ++c) {
-        const Lanes column = times(child.matrix3[c]);
-        out.matrix3[c] = Vec3(column[0], column[1], column[2]);
-    }
-    const Lanes moved = times(child.translation) + Lanes{t.x, t.y, t.z, 0.0f};
-    out.translation = Vec3(moved[0], moved[1], moved[2]);
-    return GlobalTransform(out);
+    static_assert(sizeof(Affine3) == 12 * sizeof(float) && offsetof(Affine3, translation) == 9 * sizeof(float));
+    static_assert(sizeof(Transform) == 10 * sizeof(float) && offsetof(Transform, rotation) == 3 * sizeof(float) &&
+                  offsetof(Transform, scale) == 7 * sizeof(float));
+    static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, w) == 3 * sizeof(float));
+    const auto* g = reinterpret_cast<const float*>(&parent.affine());
+    const auto* l = reinterpret_cast<const float*>(&local);
+    const Lanes a0 = lanes_at(g);
+    const Lanes a1 = lanes_at(g + 3);
+    const Lanes a2 = lanes_at(g + 6);
+    const Lanes t = __builtin_shuffle(lanes_at(g + 8), Mask{1, 2, 3, 0});
+    const Lanes q = lanes_at(l + 3);
+    const Lanes scale = lanes_at(l + 6); // w, then the scale's x, y and z
+    const Lanes translation = lanes_at(l);
+    const Lanes c0 = rotation_column(q, Mask{1, 0, 0, 0}, Mask{1, 1, 2, 0}, Mask{2, 3, 3, 0}, Mask{2, 2, 1, 0},
+                                     Mask{0, 0, -1, 0}, Mask{-1, 0, 0, 0}) *
+                     splat(scale, 1);
+    const Lanes c1 = rotation_column(q, Mask{0, 0, 1, 0}, Mask{1, 0, 2, 0}, Mask{3, 2, 3, 0}, Mask{2, 2, 0, 0},
+                                     Mask{-1, 0, 0, 0}, Mask{0, -1, 0, 0}) *
+                     splat(scale, 2);
+    const Lanes c2 = rotation_column(q, Mask{0, 1, 0, 0}, Mask{2, 2, 0, 0}, Mask{3, 3, 1, 0}, Mask{1, 0, 1, 0},
+                                     Mask{0, -1, 0, 0}, Mask{0, 0, -1, 0}) *
+                     splat(scale, 3);
+    const auto times = [&](Lanes b) { return a0 * splat(b, 0) + a1 * splat(b, 1) + a2 * splat(b, 2); };
+    const Lanes o0 = times(c0);
+    const Lanes o1 = times(c1);
+    const Lanes o2 = times(c2);
+    const Lanes moved = times(translation) + t;
+    float out[12];
+    const Lanes v0 = __builtin_shuffle(o0, o1, Mask{0, 1, 2, 4});
+    const Lanes v1 = __builtin_shuffle(o1, o2, Mask{1, 2, 4, 5});
+    const Lanes v2 = __builtin_shuffle(o2, moved, Mask{2, 4, 5, 6});
+    std::memcpy(out, &v0, sizeof v0);
+    std::memcpy(out + 4, &v1, sizeof v1);
+    std::memcpy(out + 8, &v2, sizeof v2);
+    Affine3 affine;
+    std::memcpy(&affine, out, sizeof out);
+    return GlobalTransform(affine);
 }
 
 // What tells the walk that its cached order no longer matches the hierarchy: a link made or

@@ -1,9 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/constants.hpp>
 
-#include "src/animation/animation_sampling.hpp"
+#include "engine/ecs/slot_list.hpp"
 #include "src/animation/animation_systems.hpp"
+#include "src/motion_asset/zmo_asset.hpp"
 
 namespace vosk_client {
 
@@ -29,24 +33,54 @@ void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAs
     }
 }
 
-// Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not.
+// Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not. The
+// motion's rotations are interpolated four joints at a time; what the loop reads of the state and
+// the motion is read once, since a write to a transform could otherwise alias it.
 void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state,
                  std::optional<float> blend, engine::Query<engine::Data<engine::Transform&>>& joints) {
-    for (std::size_t k = 0; k < skin.joints.size(); ++k) {
-        auto joint = joints.get(skin.joints[k]);
-        if (!joint) {
-            continue;
+    static const engine::Quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    const engine::Pool<engine::Transform>& pool = joints.pool<engine::Transform>();
+    const std::size_t count = skin.joints.size();
+    const engine::Entity* const joint_ids = skin.joints.data();
+    const std::size_t bones = motion.bones.size();
+    const ZmoAssetBone* const bone = motion.bones.data();
+    const std::size_t current = state.current_frame_index;
+    const std::size_t next = state.next_frame_index;
+    const float t = state.current_frame_fract;
+    const auto has_frames = [&](std::size_t size) { return current < size && next < size; };
+    std::uint32_t slot = engine::PoolBase::npos;
+    for (std::size_t first = 0; first < count; first += 4) {
+        const engine::Quat* from[4];
+        const engine::Quat* to[4];
+        bool sampled[4];
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            const std::size_t k = first + lane;
+            sampled[lane] = k < count && k < bones && has_frames(bone[k].rotation.size());
+            from[lane] = sampled[lane] ? &bone[k].rotation[current] : &identity;
+            to[lane] = sampled[lane] ? &bone[k].rotation[next] : &identity;
         }
-        engine::Transform& transform = **joint;
-        if (k >= motion.bones.size()) {
-            continue;
-        }
-        if (const auto translation = sample_track(motion.bones[k].translation, state)) {
-            transform.translation = blend ? glm::mix(transform.translation, *translation, *blend) : *translation;
-        }
-        if (const auto rotation = motion.sample_rotation(k, state.current_frame_fract, state.current_frame_index,
-                                                         state.next_frame_index)) {
-            transform.rotation = blend ? slerp_shortest(transform.rotation, *rotation, *blend) : *rotation;
+        engine::Quat rotations[4];
+        slerp_shortest_4(from, to, t, rotations);
+        const std::size_t lanes = std::min<std::size_t>(4, count - first);
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t k = first + lane;
+            slot = engine::slot_after(pool, joint_ids[k], slot);
+            if (slot == engine::PoolBase::npos) {
+                continue;
+            }
+            engine::Transform& transform = *joints.at_slot<engine::Transform>(slot);
+            if (k >= bones) {
+                continue;
+            }
+            const std::vector<engine::Vec3>& track = bone[k].translation;
+            if (has_frames(track.size())) {
+                const engine::Vec3 translation = track[current] + (track[next] - track[current]) * t;
+                transform.translation = blend ? glm::mix(transform.translation, translation, *blend) : translation;
+            }
+            if (sampled[lane]) {
+                transform.rotation =
+                    blend ? slerp_shortest(transform.rotation, rotations[lane], *blend) : rotations[lane];
+            }
         }
     }
 }

@@ -58,32 +58,51 @@ ENGINE_REFLECT(ZmoAsset, num_frames, fps, frame_events, interpolation_interval, 
 
 namespace detail {
 
+// Four floats, one per lane: the type of the four-wide slerp.
+using Lanes = float __attribute__((vector_size(16)));
+
+[[nodiscard]] inline float square_root(float x) noexcept {
+    return std::sqrt(x);
+}
+// Correctly rounded in every lane, as std::sqrt is.
+[[nodiscard]] inline Lanes square_root(Lanes x) noexcept {
+#if defined(__SSE__)
+    return __builtin_ia32_sqrtps(x);
+#else
+    return Lanes{std::sqrt(x[0]), std::sqrt(x[1]), std::sqrt(x[2]), std::sqrt(x[3])};
+#endif
+}
+
 // The arc cosine on [0, 1]: sqrt(1 - x) times a polynomial, within 2e-8 of the true value (Abramowitz
 // and Stegun 4.4.46). 1 - x is exact for x in [0.5, 1], so small angles keep their relative precision.
 // The polynomials are evaluated in pairs of terms (Estrin's scheme) for short dependency chains.
-[[nodiscard]] inline float arc_cosine(float x) noexcept {
-    const float x2 = x * x;
-    const float x4 = x2 * x2;
-    const float low = (1.5707963050f - 0.2145988016f * x) + x2 * (0.0889789874f - 0.0501743046f * x);
-    const float high = (0.0308918810f - 0.0170881256f * x) + x2 * (0.0066700901f - 0.0012624911f * x);
-    return std::sqrt(1.0f - x) * (low + x4 * high);
+// For a float or for Lanes, lane by lane the same operations.
+template <class F>
+[[nodiscard]] inline F arc_cosine(F x) noexcept {
+    const F x2 = x * x;
+    const F x4 = x2 * x2;
+    const F low = (1.5707963050f - 0.2145988016f * x) + x2 * (0.0889789874f - 0.0501743046f * x);
+    const F high = (0.0308918810f - 0.0170881256f * x) + x2 * (0.0066700901f - 0.0012624911f * x);
+    return square_root(1.0f - x) * (low + x4 * high);
 }
 
+template <class F>
 struct SineCosine {
-    float sine;
-    float cosine;
+    F sine;
+    F cosine;
 };
 
 // Sine and cosine on [0, pi/2] from their series up to x^13 and x^12, whose remainders stay below
 // 1e-8 there.
-[[nodiscard]] inline SineCosine sine_cosine(float x) noexcept {
-    const float y = x * x;
-    const float y2 = y * y;
-    const float y4 = y2 * y2;
-    const float s = ((1.0f - y * (1.0f / 6.0f)) + y2 * (1.0f / 120.0f - y * (1.0f / 5040.0f))) +
-                    y4 * ((1.0f / 362880.0f - y * (1.0f / 39916800.0f)) + y2 * (1.0f / 6227020800.0f));
-    const float c = ((1.0f - y * 0.5f) + y2 * (1.0f / 24.0f - y * (1.0f / 720.0f))) +
-                    y4 * ((1.0f / 40320.0f - y * (1.0f / 3628800.0f)) + y2 * (1.0f / 479001600.0f));
+template <class F>
+[[nodiscard]] inline SineCosine<F> sine_cosine(F x) noexcept {
+    const F y = x * x;
+    const F y2 = y * y;
+    const F y4 = y2 * y2;
+    const F s = ((1.0f - y * (1.0f / 6.0f)) + y2 * (1.0f / 120.0f - y * (1.0f / 5040.0f))) +
+                y4 * ((1.0f / 362880.0f - y * (1.0f / 39916800.0f)) + y2 * (1.0f / 6227020800.0f));
+    const F c = ((1.0f - y * 0.5f) + y2 * (1.0f / 24.0f - y * (1.0f / 720.0f))) +
+                y4 * ((1.0f / 40320.0f - y * (1.0f / 3628800.0f)) + y2 * (1.0f / 479001600.0f));
     return {s * x, c};
 }
 
@@ -108,8 +127,13 @@ struct SineCosine {
     // as d nears 1.
     const float theta = detail::arc_cosine(d);
     const float inv_sin_theta = 1.0f / std::sqrt((1.0f - d) * (1.0f + d));
-    const detail::SineCosine at = detail::sine_cosine(t * theta);
+    const detail::SineCosine<float> at = detail::sine_cosine(t * theta);
     return q0 * (at.cosine - d * at.sine * inv_sin_theta) + q1 * (at.sine * inv_sin_theta);
 }
+
+// slerp_shortest(from[i], to[i], t) into out[i] for four pairs at once, each the same to the bit as
+// the one at a time: the same operations lane by lane, both branches computed and one kept.
+void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                      engine::Quat out[4]) noexcept;
 
 } // namespace vosk_client

@@ -129,8 +129,9 @@ TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
     EXPECT_EQ(items.at(parts[3])->joint_offset, items.at(parts[2])->joint_offset);
 }
 
-// Rotated, scaled and mirrored joints with general inverse bind poses, and a joint entity without a
-// global transform (taken as the identity): each matrix is exactly the 4×4 product.
+// Rotated, scaled and mirrored joints with general inverse bind poses, a joint entity without a
+// global transform and a despawned one (both taken as the identity), and joints listed out of the
+// order of their slots: each matrix is exactly the 4×4 product.
 TEST(Extraction, JointMatricesEqualTheProductOfGlobalAndInverseBindPoseToTheBit) {
     ExtractionScene scene;
     auto& [owner, app, w, quad, material] = scene;
@@ -145,22 +146,27 @@ TEST(Extraction, JointMatricesEqualTheProductOfGlobalAndInverseBindPoseToTheBit)
             general[c][r] = 0.37f * static_cast<float>(c * 4 + r) - 2.1f;
         }
     }
-    const std::vector<Mat4> inverse_binds{general, glm::inverse(globals[1].compute_matrix()), general};
+    const std::vector<Mat4> inverse_binds{general, glm::inverse(globals[1].compute_matrix()), general, general, general,
+                                          general};
     std::vector<Entity> joints;
     for (const GlobalTransform& g : globals) {
         joints.push_back(w.spawn(g));
     }
     joints.push_back(w.spawn(Transform::from_xyz(0, 0, 1)));
+    const Entity gone = w.spawn(globals[0]);
+    w.despawn(gone);
+    joints.insert(joints.end(), {gone, joints[1], joints[0]});
+    const Mat4 expected_globals[] = {globals[0].compute_matrix(), globals[1].compute_matrix(), Mat4(1.0f), Mat4(1.0f),
+                                     globals[1].compute_matrix(), globals[0].compute_matrix()};
     const Entity skinned = spawn_mesh(w, quad, material, Transform{});
     w.insert(skinned, SkinnedMesh{add_asset(app, SkinnedMeshInverseBindposes{inverse_binds}), joints});
     ASSERT_TRUE(app.step(0.016).has_value());
     ASSERT_TRUE(app.step(0.016).has_value());
     const RenderWorld& rw = *w.resource<RenderWorld>();
     ASSERT_EQ(rw.meshes.size(), 1u);
-    ASSERT_EQ(rw.meshes[0].joint_count, 3u);
-    for (std::size_t k = 0; k < 3; ++k) {
-        const Mat4 global = k < 2 ? globals[k].compute_matrix() : Mat4(1.0f);
-        EXPECT_EQ(rw.joints.at(rw.meshes[0].joint_offset + k), global * inverse_binds[k]) << "joint " << k;
+    ASSERT_EQ(rw.meshes[0].joint_count, joints.size());
+    for (std::size_t k = 0; k < joints.size(); ++k) {
+        EXPECT_EQ(rw.joints.at(rw.meshes[0].joint_offset + k), expected_globals[k] * inverse_binds[k]) << "joint " << k;
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -75,6 +77,65 @@ TEST(Frustum, BoxesInsideTouchingAndOutsideEachPlane) {
     // A long box whose centre is outside but which reaches into the view.
     const Mat4 stretched = glm::scale(glm::translate(Mat4(1.0f), Vec3(9, 0, -5)), Vec3(10, 1, 1));
     EXPECT_TRUE(f.intersects_obb(unit, stretched));
+}
+
+// The test one plane at a time, as the box test was first written: the lanes must give its answer
+// for every box, including those that only graze a plane.
+bool intersects_plane_by_plane(const Frustum& f, const Aabb& aabb, const Mat4& model) {
+    const Vec3 center = Vec3(model * Vec4(aabb.center, 1.0f));
+    const Vec3 ax = Vec3(model[0]) * aabb.half_extents.x;
+    const Vec3 ay = Vec3(model[1]) * aabb.half_extents.y;
+    const Vec3 az = Vec3(model[2]) * aabb.half_extents.z;
+    for (const Vec4& p : f.planes) {
+        const Vec3 n(p);
+        const float radius = std::abs(glm::dot(n, ax)) + std::abs(glm::dot(n, ay)) + std::abs(glm::dot(n, az));
+        if (glm::dot(n, center) + p.w + radius < 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Frustum, RandomBoxesGetTheAnswerOfThePlaneByPlaneTest) {
+    std::mt19937 rng(91);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto random_vec = [&](float r) { return Vec3(uniform(-r, r), uniform(-r, r), uniform(-r, r)); };
+    int inside = 0;
+    int outside = 0;
+    for (int view = 0; view < 50; ++view) {
+        const Mat4 proj = glm::perspectiveRH_ZO(uniform(0.3f, 2.5f), uniform(0.5f, 2.0f), uniform(20, 200), 0.1f);
+        const Mat4 look = glm::lookAt(random_vec(10), random_vec(10) + Vec3(0.01f, 0, 0), Vec3(0, 1, 0));
+        const Frustum f = Frustum::from_view_projection(proj * look);
+        for (int box = 0; box < 400; ++box) {
+            const Aabb aabb{random_vec(1), Vec3(uniform(0, 2), uniform(0, 2), uniform(0, 2))};
+            const Mat4 model = glm::scale(glm::rotate(glm::translate(Mat4(1.0f), random_vec(60)), uniform(-3, 3),
+                                                      glm::normalize(random_vec(1) + Vec3(0, 0, 2))),
+                                          Vec3(uniform(0.2f, 3), uniform(0.2f, 3), uniform(0.2f, 3)));
+            const bool expected = intersects_plane_by_plane(f, aabb, model);
+            ASSERT_EQ(f.intersects_obb(aabb, model), expected) << "view " << view << ", box " << box;
+            ++(expected ? inside : outside);
+        }
+    }
+    // Boxes on a plane's edge, where the sum is zero or just below it: the box at x = 5.5 of a
+    // 90° view touches its right plane.
+    const Frustum f = Frustum::from_view_projection(glm::perspectiveRH_ZO(1.5707964f, 1.0f, 100.0f, 0.1f));
+    for (float x = 5.49f; x < 5.51f; x = std::nextafter(x, 6.0f) + 1e-5f) {
+        const Mat4 model = glm::translate(Mat4(1.0f), Vec3(x, 0, -5));
+        const Aabb unit{Vec3(0.0f), Vec3(0.5f)};
+        ASSERT_EQ(f.intersects_obb(unit, model), intersects_plane_by_plane(f, unit, model)) << x;
+    }
+    // Small boxes on the axis around the near plane (z = -0.1), which alone decides for them.
+    int cut_by_near = 0;
+    for (float z = -0.2f; z < 0.0f; z += 0.001f) {
+        const Mat4 model = glm::translate(Mat4(1.0f), Vec3(0, 0, z));
+        const Aabb tiny{Vec3(0.0f), Vec3(0.005f)};
+        const bool expected = intersects_plane_by_plane(f, tiny, model);
+        ASSERT_EQ(f.intersects_obb(tiny, model), expected) << z;
+        cut_by_near += expected ? 0 : 1;
+    }
+    EXPECT_GT(cut_by_near, 50);
+    EXPECT_GT(inside, 1000);
+    EXPECT_GT(outside, 1000);
 }
 
 } // namespace
