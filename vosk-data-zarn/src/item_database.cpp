@@ -1,6 +1,5 @@
 #include "vosk-data-zarn/src/item_database.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -265,25 +264,11 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
 }
 
 // The order the kinds' tables are started in side by side: the kinds with the most fields of their
-// own first, so that no long table starts last and finishes alone; the others in the kinds' order.
-constexpr std::array<ItemType, 5> longest_kinds = {ItemType::Vehicle, ItemType::Consumable, ItemType::Gem,
-                                                   ItemType::Weapon, ItemType::SubWeapon};
-constexpr std::array<std::size_t, item_type_count> kind_start_order = [] {
-    std::array<std::size_t, item_type_count> order{};
-    std::size_t next = 0;
-    for (const ItemType kind : longest_kinds) {
-        order[next++] = static_cast<std::size_t>(kind);
-    }
-    for (std::size_t i = 0; i < item_type_count; ++i) {
-        if (std::find(longest_kinds.begin(), longest_kinds.end(), static_cast<ItemType>(i)) == longest_kinds.end()) {
-            order[next++] = i;
-        }
-    }
-    if (next != order.size()) {
-        throw "each kind is started once"; // not a constant: the build fails
-    }
-    return order;
-}();
+// own first, the others in the kinds' order.
+constexpr auto kind_start_order = vosk_data::start_first<item_type_count>(
+    std::array{static_cast<std::size_t>(ItemType::Vehicle), static_cast<std::size_t>(ItemType::Consumable),
+               static_cast<std::size_t>(ItemType::Gem), static_cast<std::size_t>(ItemType::Weapon),
+               static_cast<std::size_t>(ItemType::SubWeapon)});
 
 vosk_core::Result<void> load_grades(const vosk_file_readers::VirtualFilesystem& vfs,
                                     std::vector<ItemGradeData>& grades) {

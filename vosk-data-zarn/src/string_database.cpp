@@ -1,6 +1,5 @@
 #include "vosk-data-zarn/src/string_database.hpp"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -62,29 +61,19 @@ constexpr std::array<StringTable, 31> string_tables = {
 
 #undef VOSK_TABLE
 
-// The order they are started in side by side: the longest first (the skill and quest texts), so
-// that no long table starts last and finishes alone.
-constexpr std::array<std::size_t, string_tables.size()> start_order = [] {
-    constexpr std::array<std::string_view, 2> longest = {"3DDATA/STB/LIST_SKILL_S.STL", "3DDATA/STB/LIST_QUEST_S.STL"};
-    std::array<std::size_t, string_tables.size()> order{};
-    std::size_t next = 0;
-    for (const std::string_view path : longest) {
-        for (std::size_t i = 0; i < string_tables.size(); ++i) {
-            if (string_tables[i].path == path) {
-                order[next++] = i;
-            }
-        }
-    }
+// Where a table stands in reading order.
+consteval std::size_t table_index(std::string_view path) {
     for (std::size_t i = 0; i < string_tables.size(); ++i) {
-        if (std::find(longest.begin(), longest.end(), string_tables[i].path) == longest.end()) {
-            order[next++] = i;
+        if (string_tables[i].path == path) {
+            return i;
         }
     }
-    if (next != order.size()) {
-        throw "each table is started once"; // not a constant: the build fails
-    }
-    return order;
-}();
+    throw "no such table";
+}
+
+// The order they are started in side by side: the longest (the skill and quest texts) first.
+constexpr auto start_order = vosk_data::start_first<string_tables.size()>(
+    std::array{table_index("3DDATA/STB/LIST_SKILL_S.STL"), table_index("3DDATA/STB/LIST_QUEST_S.STL")});
 
 } // namespace
 

@@ -10,6 +10,7 @@
 // shares those threads rather than starting more than there are cores.
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,27 @@
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_data {
+
+// The order to start `N` tasks in when the tasks `first` (the longest, so that none of them starts
+// last and finishes alone) go before the rest: `first` in its order, then the others in theirs.
+// Evaluated at compile time, a task named twice or out of range fails the build.
+template <std::size_t N, std::size_t M>
+consteval std::array<std::size_t, N> start_first(const std::array<std::size_t, M>& first) {
+    std::array<std::size_t, N> order{};
+    std::size_t next = 0;
+    for (const std::size_t i : first) {
+        if (i >= N || std::find(first.begin(), first.end(), i) != first.begin() + next) {
+            throw "each task is started once";
+        }
+        order[next++] = i;
+    }
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::find(first.begin(), first.end(), i) == first.end()) {
+            order[next++] = i;
+        }
+    }
+    return order;
+}
 
 // The cores this process may run on: the calling thread's affinity mask where there is one (a
 // process pinned to one core gains nothing from more threads), else every core.
