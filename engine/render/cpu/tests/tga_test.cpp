@@ -51,6 +51,19 @@ Bytes noisy(std::uint32_t width, std::uint32_t height) {
     return out;
 }
 
+// Runs of 60 equal pixels between raw packets of 20: long runs and raw packets that start and end
+// anywhere in the rows and cross their ends.
+Bytes bands(std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        const std::uint32_t band = i / 80;
+        const auto v = static_cast<std::uint8_t>(i % 80 < 60 ? band * 29 : i * 7);
+        out.insert(out.end(),
+                   {v, static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(i % 80 < 60 ? 0 : i), 200});
+    }
+    return out;
+}
+
 // The same file with an image id of `length` bytes after the header.
 Bytes with_id(Bytes file, std::uint8_t length) {
     file[0] = length;
@@ -101,24 +114,27 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
 
 // 32-bit run-length data goes through vector code where it can (AVX-512 or AVX2, each proved here
 // where the processor has it) and the plain loop at the row ends and the last bytes: each way up,
-// rows of sixteen pixels (the vector width) and more, packets that cross the row ends or end on
-// them, long runs and raw packets, and the bytes cut short at several places.
+// rows of sixteen pixels (the vector width) and more, short and long packets that cross the row
+// ends or end on them, long runs and raw packets, and the bytes cut short at several places.
 TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instruction_set) {
     using Instructions = PixelConverter::Instructions;
     struct Size {
         std::uint32_t width, height;
     };
+    struct Kind {
+        const char* name;
+        Bytes (*pixels)(std::uint32_t width, std::uint32_t height);
+    };
     for (const Size size : {Size{16, 40}, Size{17, 33}, Size{31, 20}, Size{64, 16}, Size{200, 12}, Size{512, 6}}) {
         for (const bool top_down : {false, true}) {
-            for (const bool long_raw : {false, true}) {
-                const Bytes image = long_raw ? distinct(size.width, size.height) : noisy(size.width, size.height);
+            for (const Kind kind : {Kind{"noisy", noisy}, Kind{"distinct", distinct}, Kind{"bands", bands}}) {
+                const Bytes image = kind.pixels(size.width, size.height);
                 const Bytes file =
                     vosk_testing_files::write_tga({size.width, size.height, 32, true, top_down, image, 0});
                 for (const Instructions instructions :
                      {Instructions::Best, Instructions::Avx512, Instructions::Avx2, Instructions::Baseline}) {
-                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                             (long_raw ? " distinct" : " noisy") +
-                                             (top_down ? " top-down" : " bottom-up") + " instructions " +
+                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                                             kind.name + (top_down ? " top-down" : " bottom-up") + " instructions " +
                                              std::to_string(static_cast<int>(instructions));
                     expect_same_as_stb(file, name, instructions);
                     expect_same_as_stb(with_id(file, 3), name + " with an id", instructions);
