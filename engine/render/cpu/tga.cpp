@@ -125,6 +125,12 @@ constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
     std::memcpy(at, &v, sizeof(v));
 }
 
+// The first eight pixels of `v` to `at`, in one 32-byte store: it crosses a cache line less often
+// than a 64-byte store, and a store that crosses one costs about twice as much.
+[[gnu::always_inline]] inline void store8(std::uint8_t* at, const Bytes64& v) {
+    std::memcpy(at, &v, 32);
+}
+
 // `count` pixels of a packet from its pixel `first` on to `at`, sixteen a store: the last store
 // ends at the last pixel when there are sixteen or more, and reaches up to fifteen past it when
 // there are fewer.
@@ -145,8 +151,8 @@ template <bool Run>
 }
 
 // What the vector loop may read from a packet's header on: the longest packet (its loads past a
-// shorter packet read less).
-constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
+// shorter packet read less) and the next header.
+constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4 + 1;
 
 // Packets while the bytes hold the longest packet, up to `left` pixels (the rest of the image);
 // stops at the first packet it does not take, or at `last_row`, the last row in memory, and
@@ -183,9 +189,12 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
         }
     };
     enter_row();
+    // Each header is read unsigned, so that the step to the next one is the load and one address
+    // sum, and from the packet before it with the step as an offset, so that the load does not wait
+    // for the update of `p`.
+    std::uint32_t next = *p;
     while (p <= last_packet) {
-        // Read unsigned, so that the step to the next header is the load and one address sum.
-        const std::uint32_t header = *p;
+        const std::uint32_t header = next;
         const bool run = header >= 0x80;
         const std::uint32_t n = (header & 0x7Fu) + 1;
         if (n > bound) [[unlikely]] {
@@ -214,6 +223,7 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
                 put_pixels<false>(row, p, bound, rest, spread);
                 p += 5 + std::size_t{header} * 4;
             }
+            next = *p;
             at = row + std::size_t{rest} * 4;
             bound = cursor.width - rest;
             continue;
@@ -221,19 +231,28 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
         // (Keeping packets longer than sixteen pixels aside for a loop at the end of the row costs
         // more than the branch the processor cannot guess.)
         if (run) {
+            // Short runs are the most common packets in noisy images, and the branch on their
+            // length is one the processor guesses (unlike raw packets' lengths).
             Bytes64 spread;
             spread16(spread, p + 1);
-            store16(at, spread);
-            if (n > 16) {
-                put_pixels<true>(at + 64, p, 16, n - 16, spread);
+            if (n <= 8) {
+                store8(at, spread);
+            } else {
+                store16(at, spread);
+                if (n > 16) {
+                    put_pixels<true>(at + 64, p, 16, n - 16, spread);
+                }
             }
+            next = p[5];
             p += 5;
         } else {
             raw16(at, p + 1);
             if (n > 16) {
                 put_pixels<false>(at + 64, p, 16, n - 16, Bytes64{});
             }
-            p += 5 + std::size_t{header} * 4;
+            const std::size_t step = 5 + std::size_t{header} * 4;
+            next = p[step];
+            p += step;
         }
         at += n * 4;
         bound -= n;

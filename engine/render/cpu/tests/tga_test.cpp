@@ -51,16 +51,18 @@ Bytes noisy(std::uint32_t width, std::uint32_t height) {
     return out;
 }
 
-// Runs of 60 equal pixels between raw packets of 20: long runs and raw packets that start and end
-// anywhere in the rows and cross their ends.
+// Runs of 3 to 80 equal pixels between raw packets of 20: runs of every store width, and long runs
+// and raw packets that start and end anywhere in the rows and cross their ends.
 Bytes bands(std::uint32_t width, std::uint32_t height) {
     Bytes out;
-    for (std::uint32_t i = 0; i < width * height; ++i) {
-        const std::uint32_t band = i / 80;
-        const auto v = static_cast<std::uint8_t>(i % 80 < 60 ? band * 29 : i * 7);
-        out.insert(out.end(),
-                   {v, static_cast<std::uint8_t>(band), static_cast<std::uint8_t>(i % 80 < 60 ? 0 : i), 200});
+    for (std::uint32_t band = 0; out.size() < std::size_t{width} * height * 4; ++band) {
+        const auto v = static_cast<std::uint8_t>(band * 29);
+        out.insert(out.end(), std::size_t{3 + band * 11 % 78} * 4, v);
+        for (std::uint32_t i = 0; i < 20; ++i) {
+            out.insert(out.end(), {static_cast<std::uint8_t>(i * 7), v, static_cast<std::uint8_t>(i), 200});
+        }
     }
+    out.resize(std::size_t{width} * height * 4);
     return out;
 }
 
