@@ -95,7 +95,8 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
 // 32-bit packets sixteen pixels at a time, in 64-byte vectors (one instruction each with AVX-512,
 // two with AVX2). What bounds the speed is the chain from one packet header to the next, so the
 // step to the next header is kept short and a branch on the packet kind lets the processor guess
-// it for runs: a raw packet's header is followed by its pixels, a run's by one.
+// it for runs: a raw packet's header is followed by its pixels, a run's by one. Next to it, the
+// stores cost what they cost for crossing cache lines, not for the memory they write.
 using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 using Pixels16 = std::uint32_t __attribute__((vector_size(64)));
 

@@ -115,9 +115,10 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
 }
 
 // 32-bit run-length data goes through vector code where it can (AVX-512 or AVX2, each proved here
-// where the processor has it) and the plain loop at the row ends and the last bytes: each way up,
-// rows of sixteen pixels (the vector width) and more, short and long packets that cross the row
-// ends or end on them, long runs and raw packets, and the bytes cut short at several places.
+// where the processor has it) and the plain loop in the last row in memory, for packets that go on
+// past the end of the next row and for the last bytes: each way up, rows of sixteen pixels (the
+// vector width) and more, short and long packets that cross the row ends or end on them, long runs
+// and raw packets, and the bytes cut short at several places.
 TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instruction_set) {
     using Instructions = PixelConverter::Instructions;
     struct Size {
