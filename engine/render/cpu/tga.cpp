@@ -152,8 +152,9 @@ template <bool Run>
 }
 
 // What the vector loop may read from a packet's header on: the longest packet (its loads past a
-// shorter packet read less) and the next header.
-constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4 + 1;
+// shorter packet read less), and fifteen pixels past it, which a store of fewer than sixteen
+// pixels at the start of the next row reads (and which hold the next header).
+constexpr std::ptrdiff_t vector_reach = 1 + (128 + 15) * 4;
 
 // Packets while the bytes hold the longest packet, up to `left` pixels (the rest of the image);
 // stops at the first packet it does not take, or at `last_row`, the last row in memory, and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,34 @@ TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instructi
                     }
                 }
             }
+        }
+    }
+}
+
+// A raw packet of 128 pixels that goes on six pixels into the next row, with one run after it
+// before the bytes end: the vector loop's store of the six pixels must not read past the file.
+TEST(Tga, run_length_vector_code_reads_nothing_past_the_bytes) {
+    constexpr std::uint32_t width = 132, height = 3;
+    for (const bool top_down : {false, true}) {
+        // In file order: equal pixels up to column 10 of the first row the vector loop takes (the
+        // last row in memory is left to the plain loop), 128 that all differ, then equal pixels.
+        const std::uint32_t lead = (top_down ? 0 : width) + 10;
+        Bytes file_order;
+        for (std::uint32_t i = 0; i < width * height; ++i) {
+            const bool raw = i >= lead && i < lead + 128;
+            const auto v = static_cast<std::uint8_t>(raw ? i : i < lead ? 1 : 2);
+            file_order.insert(file_order.end(), {v, static_cast<std::uint8_t>(raw ? i * 3 : 0), 9, 200});
+        }
+        Bytes image(file_order.size());
+        for (std::uint32_t r = 0; r < height; ++r) {
+            const std::uint32_t y = top_down ? r : height - 1 - r;
+            std::copy_n(file_order.begin() + std::ptrdiff_t{r} * width * 4, width * 4,
+                        image.begin() + std::ptrdiff_t{y} * width * 4);
+        }
+        const Bytes written = vosk_testing_files::write_tga({width, height, 32, true, top_down, image, 0});
+        const Bytes file(written.begin(), written.end()); // no spare capacity for a read past it to land in
+        for (const auto instructions : {PixelConverter::Instructions::Avx512, PixelConverter::Instructions::Avx2}) {
+            expect_same_as_stb(file, top_down ? "top-down" : "bottom-up", instructions);
         }
     }
 }
