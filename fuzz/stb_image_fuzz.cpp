@@ -91,6 +91,17 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
     for (const bool top_down : {false, true}) {
         seeds.push_back(vosk_testing_files::write_tga({48, 20, 32, true, top_down, noisy, 0}));
     }
+    // Runs of 60 between raw packets of 20 in rows of 64: long packets of both kinds that cross
+    // the row ends.
+    std::vector<std::uint8_t> bands;
+    for (std::uint32_t i = 0; i < 64 * 16; ++i) {
+        const bool run = i % 80 < 60;
+        const auto v = static_cast<std::uint8_t>(run ? (i / 80) * 29 : i * 7);
+        bands.insert(bands.end(), {v, static_cast<std::uint8_t>(i / 80), static_cast<std::uint8_t>(run ? 0 : i), 200});
+    }
+    for (const bool top_down : {false, true}) {
+        seeds.push_back(vosk_testing_files::write_tga({64, 16, 32, true, top_down, bands, 0}));
+    }
     for (const int channels : {1, 2, 3, 4}) {
         seeds.push_back(vosk_testing_files::write_png(4, 3, pixels, channels));
     }

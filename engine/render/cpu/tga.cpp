@@ -95,7 +95,8 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
 // 32-bit packets sixteen pixels at a time, in 64-byte vectors (one instruction each with AVX-512,
 // two with AVX2). What bounds the speed is the chain from one packet header to the next, so the
 // step to the next header is kept short and a branch on the packet kind lets the processor guess
-// it for runs: a raw packet's header is followed by its pixels, a run's by one.
+// it for runs: a raw packet's header is followed by its pixels, a run's by one. Next to it, the
+// stores cost what they cost for crossing cache lines, not for the memory they write.
 using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 using Pixels16 = std::uint32_t __attribute__((vector_size(64)));
 
@@ -125,31 +126,43 @@ constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
     std::memcpy(at, &v, sizeof(v));
 }
 
-// The pixels of a packet after its first sixteen, sixteen at a time, the last sixteen ending at
-// the packet's end. (Keeping these packets aside for a loop at the end of the row costs more than
-// the branch the processor cannot guess.)
-[[gnu::always_inline]] inline void rest_of_packet(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t n,
-                                                  bool run, const Bytes64& spread) {
-    for (std::uint32_t k = 16; k < n; k += 16) {
-        const std::uint32_t first = std::min(k, n - 16);
-        if (run) {
-            store16(at + first * 4, spread);
+// The first eight pixels of `v` to `at`, in one 32-byte store: it crosses a cache line less often
+// than a 64-byte store, and a store that crosses one costs about twice as much.
+[[gnu::always_inline]] inline void store8(std::uint8_t* at, const Bytes64& v) {
+    std::memcpy(at, &v, 32);
+}
+
+// `count` pixels of a packet from its pixel `first` on to `at`, sixteen a store: the last store
+// ends at the last pixel when there are sixteen or more, and reaches up to fifteen past it when
+// there are fewer.
+template <bool Run>
+[[gnu::always_inline]] inline void put_pixels(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t first,
+                                              std::uint32_t count, const Bytes64& spread) {
+    for (std::uint32_t k = 0;; k += 16) {
+        const std::uint32_t s = count > 16 ? std::min(k, count - 16) : 0;
+        if constexpr (Run) {
+            store16(at + s * 4, spread);
         } else {
-            raw16(at + first * 4, packet + 1 + first * 4);
+            raw16(at + s * 4, packet + 1 + (first + s) * 4);
+        }
+        if (k + 16 >= count) {
+            break;
         }
     }
 }
 
 // What the vector loop may read from a packet's header on: the longest packet (its loads past a
-// shorter packet read less).
-constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
+// shorter packet read less), and fifteen pixels past it, which a store of fewer than sixteen
+// pixels at the start of the next row reads (and which hold the next header).
+constexpr std::ptrdiff_t vector_reach = 1 + (128 + 15) * 4;
 
-// Packets while each lies in its row and the bytes hold the longest packet, up to `left` pixels
-// (the rest of the image); stops at the first packet it does not take, or at `last_row`, the last
-// row in memory, and returns the pixels decoded (`src` and `cursor` are then at that packet). A
-// store may reach fifteen pixels past its row's end, into the start of the next row in memory:
-// when that row comes later in the file it is written over in its turn, and when it came before
-// (rows stored bottom-up) its first sixteen pixels are kept aside and put back.
+// Packets while the bytes hold the longest packet, up to `left` pixels (the rest of the image);
+// stops at the first packet it does not take, or at `last_row`, the last row in memory, and
+// returns the pixels decoded (`src` and `cursor` are then at that packet). A packet that goes on
+// into the next row is split at the row's end. A store may reach fifteen pixels past its row's
+// end, into the start of the next row in memory: when that row comes later in the file it is
+// written over in its turn, and when it came before (rows stored bottom-up) its first sixteen
+// pixels are kept aside and put back.
 [[gnu::always_inline]] inline std::size_t vector_runs32(const std::uint8_t*& src, const std::uint8_t* end,
                                                         std::size_t left, RowCursor& cursor,
                                                         const std::uint8_t* last_row) {
@@ -178,54 +191,70 @@ constexpr std::ptrdiff_t vector_reach = 1 + 128 * 4;
         }
     };
     enter_row();
+    // Each header is read unsigned, so that the step to the next one is the load and one address
+    // sum, and from the packet before it with the step as an offset, so that the load does not wait
+    // for the update of `p`.
+    std::uint32_t next = *p;
     while (p <= last_packet) {
-        const int header = static_cast<std::int8_t>(*p);
-        const std::uint32_t n = static_cast<std::uint32_t>(header & 0x7F) + 1;
+        const std::uint32_t header = next;
+        const bool run = header >= 0x80;
+        const std::uint32_t n = (header & 0x7Fu) + 1;
         if (n > bound) [[unlikely]] {
-            // A short packet that goes on into the next row is split here, unless that row is the
-            // last in memory; the plain loop takes the others.
-            if (bound > 16 || n - bound > std::min(16u, cursor.width - 1) || after_row == 0 ||
-                row + cursor.stride == last_row) {
+            // A packet that goes on into the next row is split here, unless that row is the last
+            // in memory or the rest does not end in it; the plain loop takes those.
+            const std::uint32_t rest = n - bound;
+            if (after_row == 0 || rest >= cursor.width || row + cursor.stride == last_row) {
                 break;
             }
             Bytes64 spread;
             spread16(spread, p + 1);
-            if (header < 0) {
-                store16(at, spread);
+            if (run) {
+                put_pixels<true>(at, p, 0, bound, spread);
             } else {
-                raw16(at, p + 1);
+                put_pixels<false>(at, p, 0, bound, spread);
             }
             leave_row();
             ++rows_done;
             after_row -= cursor.width;
             row += cursor.stride;
             enter_row();
-            const std::uint32_t rest = n - bound;
-            if (header < 0) {
-                store16(row, spread);
+            if (run) {
+                put_pixels<true>(row, p, bound, rest, spread);
                 p += 5;
             } else {
-                raw16(row, p + 1 + std::size_t{bound} * 4);
-                p += 1 + std::size_t{n} * 4;
+                put_pixels<false>(row, p, bound, rest, spread);
+                p += 5 + std::size_t{header} * 4;
             }
+            next = *p;
             at = row + std::size_t{rest} * 4;
             bound = cursor.width - rest;
             continue;
         }
-        if (header < 0) {
+        // (Keeping packets longer than sixteen pixels aside for a loop at the end of the row costs
+        // more than the branch the processor cannot guess.)
+        if (run) {
+            // Short runs are the most common packets in noisy images, and the branch on their
+            // length is one the processor guesses (unlike raw packets' lengths).
             Bytes64 spread;
             spread16(spread, p + 1);
-            store16(at, spread);
-            if (n > 16) {
-                rest_of_packet(at, p, n, true, spread);
+            if (n <= 8) {
+                store8(at, spread);
+            } else {
+                store16(at, spread);
+                if (n > 16) {
+                    put_pixels<true>(at + 64, p, 16, n - 16, spread);
+                }
             }
+            next = p[5];
             p += 5;
         } else {
             raw16(at, p + 1);
             if (n > 16) {
-                rest_of_packet(at, p, n, false, Bytes64{});
+                put_pixels<false>(at + 64, p, 16, n - 16, Bytes64{});
             }
-            p += 5 + std::ptrdiff_t{header} * 4;
+            const std::size_t step = 5 + std::size_t{header} * 4;
+            next = p[step];
+            p += step;
         }
         at += n * 4;
         bound -= n;
@@ -290,8 +319,8 @@ const std::uint8_t* packet_end(const std::uint8_t* src) {
 }
 
 // 32-bit packets: the vector loop where it can, the plain loop for each packet it stops at (one
-// that crosses its row's end, or lies within sixteen pixels of the end of the last row in memory,
-// `last_row`) and for the last bytes.
+// that goes on into the last row in memory, `last_row`, or past the end of the next row), for that
+// row and for the last bytes.
 bool decode_runs32(const std::uint8_t* src, const std::uint8_t* end, std::size_t total, RowCursor& rows,
                    const std::uint8_t* last_row, PixelConverter::Instructions instructions) {
     std::size_t done = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,21 @@ Bytes noisy(std::uint32_t width, std::uint32_t height) {
                                    static_cast<std::uint8_t>((x + y) / 4), static_cast<std::uint8_t>(255 - y)});
         }
     }
+    return out;
+}
+
+// Runs of 3 to 80 equal pixels between raw packets of 20: runs of every store width, and long runs
+// and raw packets that start and end anywhere in the rows and cross their ends.
+Bytes bands(std::uint32_t width, std::uint32_t height) {
+    Bytes out;
+    for (std::uint32_t band = 0; out.size() < std::size_t{width} * height * 4; ++band) {
+        const auto v = static_cast<std::uint8_t>(band * 29);
+        out.insert(out.end(), std::size_t{3 + band * 11 % 78} * 4, v);
+        for (std::uint32_t i = 0; i < 20; ++i) {
+            out.insert(out.end(), {static_cast<std::uint8_t>(i * 7), v, static_cast<std::uint8_t>(i), 200});
+        }
+    }
+    out.resize(std::size_t{width} * height * 4);
     return out;
 }
 
@@ -100,25 +116,29 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
 }
 
 // 32-bit run-length data goes through vector code where it can (AVX-512 or AVX2, each proved here
-// where the processor has it) and the plain loop at the row ends and the last bytes: each way up,
-// rows of sixteen pixels (the vector width) and more, packets that cross the row ends or end on
-// them, long runs and raw packets, and the bytes cut short at several places.
+// where the processor has it) and the plain loop in the last row in memory, for packets that go on
+// past the end of the next row and for the last bytes: each way up, rows of sixteen pixels (the
+// vector width) and more, short and long packets that cross the row ends or end on them, long runs
+// and raw packets, and the bytes cut short at several places.
 TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instruction_set) {
     using Instructions = PixelConverter::Instructions;
     struct Size {
         std::uint32_t width, height;
     };
+    struct Kind {
+        const char* name;
+        Bytes (*pixels)(std::uint32_t width, std::uint32_t height);
+    };
     for (const Size size : {Size{16, 40}, Size{17, 33}, Size{31, 20}, Size{64, 16}, Size{200, 12}, Size{512, 6}}) {
         for (const bool top_down : {false, true}) {
-            for (const bool long_raw : {false, true}) {
-                const Bytes image = long_raw ? distinct(size.width, size.height) : noisy(size.width, size.height);
+            for (const Kind kind : {Kind{"noisy", noisy}, Kind{"distinct", distinct}, Kind{"bands", bands}}) {
+                const Bytes image = kind.pixels(size.width, size.height);
                 const Bytes file =
                     vosk_testing_files::write_tga({size.width, size.height, 32, true, top_down, image, 0});
                 for (const Instructions instructions :
                      {Instructions::Best, Instructions::Avx512, Instructions::Avx2, Instructions::Baseline}) {
-                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) +
-                                             (long_raw ? " distinct" : " noisy") +
-                                             (top_down ? " top-down" : " bottom-up") + " instructions " +
+                    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                                             kind.name + (top_down ? " top-down" : " bottom-up") + " instructions " +
                                              std::to_string(static_cast<int>(instructions));
                     expect_same_as_stb(file, name, instructions);
                     expect_same_as_stb(with_id(file, 3), name + " with an id", instructions);
@@ -130,6 +150,34 @@ TEST(Tga, run_length_vector_code_decodes_exactly_as_stb_image_in_every_instructi
                     }
                 }
             }
+        }
+    }
+}
+
+// A raw packet of 128 pixels that goes on six pixels into the next row, with one run after it
+// before the bytes end: the vector loop's store of the six pixels must not read past the file.
+TEST(Tga, run_length_vector_code_reads_nothing_past_the_bytes) {
+    constexpr std::uint32_t width = 132, height = 3;
+    for (const bool top_down : {false, true}) {
+        // In file order: equal pixels up to column 10 of the first row the vector loop takes (the
+        // last row in memory is left to the plain loop), 128 that all differ, then equal pixels.
+        const std::uint32_t lead = (top_down ? 0 : width) + 10;
+        Bytes file_order;
+        for (std::uint32_t i = 0; i < width * height; ++i) {
+            const bool raw = i >= lead && i < lead + 128;
+            const auto v = static_cast<std::uint8_t>(raw ? i : i < lead ? 1 : 2);
+            file_order.insert(file_order.end(), {v, static_cast<std::uint8_t>(raw ? i * 3 : 0), 9, 200});
+        }
+        Bytes image(file_order.size());
+        for (std::uint32_t r = 0; r < height; ++r) {
+            const std::uint32_t y = top_down ? r : height - 1 - r;
+            std::copy_n(file_order.begin() + std::ptrdiff_t{r} * width * 4, width * 4,
+                        image.begin() + std::ptrdiff_t{y} * width * 4);
+        }
+        const Bytes written = vosk_testing_files::write_tga({width, height, 32, true, top_down, image, 0});
+        const Bytes file(written.begin(), written.end()); // no spare capacity for a read past it to land in
+        for (const auto instructions : {PixelConverter::Instructions::Avx512, PixelConverter::Instructions::Avx2}) {
+            expect_same_as_stb(file, top_down ? "top-down" : "bottom-up", instructions);
         }
     }
 }
