@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/core/float_lanes.hpp"
 #include "engine/ecs/slot_list.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
@@ -18,29 +19,23 @@ namespace {
 // products in the same order as Mat4 × Mat4, so the matrix is the same to the bit; this runs for
 // every joint of every skeleton in view, every frame, so the columns are read as whole lanes.
 void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat4& out) noexcept {
-    using Lanes = float __attribute__((vector_size(16)));
-    using Mask = std::int32_t __attribute__((vector_size(16)));
+    using lanes::LaneMask;
+    using lanes::Lanes;
+    using lanes::splat;
     static_assert(sizeof(Affine3) == 12 * sizeof(float) && sizeof(Mat4) == 16 * sizeof(float));
     const auto* g = reinterpret_cast<const float*>(&global);
-    const auto lanes_at = [](const float* at) {
-        Lanes v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    };
     // Columns at floats 0, 3 and 6 carry the next column's first float in their last lane.
-    const Mask xyz{-1, -1, -1, 0};
+    const LaneMask xyz{-1, -1, -1, 0};
     const auto column = [&](int first) {
-        return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(lanes_at(g + first)) & xyz);
+        return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(lanes::load(g + first)) & xyz);
     };
     const Lanes a0 = column(0);
     const Lanes a1 = column(3);
     const Lanes a2 = column(6);
-    const Lanes a3 = __builtin_shuffle(lanes_at(g + 8), Lanes{1.0f, 1.0f, 1.0f, 1.0f}, Mask{1, 2, 3, 4});
+    const Lanes a3 = __builtin_shuffle(lanes::load(g + 8), Lanes{1.0f, 1.0f, 1.0f, 1.0f}, LaneMask{1, 2, 3, 4});
     for (int c = 0; c < 4; ++c) {
-        const Lanes b = lanes_at(&inverse_bindpose[c].x);
-        const Lanes result = a0 * __builtin_shuffle(b, Mask{0, 0, 0, 0}) + a1 * __builtin_shuffle(b, Mask{1, 1, 1, 1}) +
-                             a2 * __builtin_shuffle(b, Mask{2, 2, 2, 2}) + a3 * __builtin_shuffle(b, Mask{3, 3, 3, 3});
-        std::memcpy(&out[c], &result, sizeof result);
+        const Lanes b = lanes::load(&inverse_bindpose[c].x);
+        lanes::store(&out[c], a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b) + a3 * splat<3>(b));
     }
 }
 
