@@ -42,22 +42,26 @@ TEST(ZmoAsset, four_slerps_at_once_equal_four_one_at_a_time_to_the_bit) {
         }
         pairs.emplace_back(a, b);
     }
-    for (const float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
-        for (std::size_t first = 0; first < pairs.size(); ++first) {
-            const engine::Quat* from[4];
-            const engine::Quat* to[4];
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                // Each pair in every lane, beside other pairs.
-                const auto& p = pairs[(first + lane * 7) % pairs.size()];
-                from[lane] = &p.first;
-                to[lane] = &p.second;
-            }
-            engine::Quat out[4];
-            slerp_shortest_4(from, to, t, out);
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                const engine::Quat one = slerp_shortest(*from[lane], *to[lane], t);
-                ASSERT_TRUE(same_bits(out[lane], one))
-                    << "t " << t << ", pair " << (first + lane * 7) % pairs.size() << ", lane " << lane;
+    // Each pair in every lane, beside its neighbours in the list (four lanes all in the linear range,
+    // or all on the arc) and beside pairs far from it (lanes of both kinds).
+    for (const std::size_t stride : {std::size_t{1}, std::size_t{7}}) {
+        for (const float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
+            for (std::size_t first = 0; first < pairs.size(); ++first) {
+                const engine::Quat* from[4];
+                const engine::Quat* to[4];
+                for (std::size_t lane = 0; lane < 4; ++lane) {
+                    const auto& p = pairs[(first + lane * stride) % pairs.size()];
+                    from[lane] = &p.first;
+                    to[lane] = &p.second;
+                }
+                engine::Quat out[4];
+                slerp_shortest_4(from, to, t, out);
+                for (std::size_t lane = 0; lane < 4; ++lane) {
+                    const engine::Quat one = slerp_shortest(*from[lane], *to[lane], t);
+                    ASSERT_TRUE(same_bits(out[lane], one))
+                        << "t " << t << ", pair " << (first + lane * stride) % pairs.size() << ", lane " << lane
+                        << ", stride " << stride;
+                }
             }
         }
     }
