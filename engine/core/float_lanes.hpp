@@ -21,8 +21,11 @@ using LaneMask = std::int32_t __attribute__((vector_size(16)));
     return v;
 }
 
-inline void store(void* at, Lanes v) noexcept {
-    std::memcpy(at, &v, sizeof v);
+// Four floats to `at`, which must have room for four. A store of floats, not of bytes: the compiler
+// need not read again what it loaded from other types (a pool's arrays) after it.
+inline void store(float* at, Lanes v) noexcept {
+    using Unaligned = float __attribute__((vector_size(16), aligned(alignof(float))));
+    *reinterpret_cast<Unaligned*>(at) = v;
 }
 
 // Lanes A, B, C and D of `v`, in that order.

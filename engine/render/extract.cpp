@@ -40,7 +40,7 @@ void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat
                                 reinterpret_cast<LaneMask>(one));
     for (int c = 0; c < 4; ++c) {
         const Lanes b = lanes::load(&inverse_bindpose[c].x);
-        lanes::store(&out[c], a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b) + a3 * splat<3>(b));
+        lanes::store(&out[c].x, a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b) + a3 * splat<3>(b));
     }
 }
 

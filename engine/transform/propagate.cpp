@@ -72,7 +72,9 @@ void compose(const GlobalTransform& parent, const Transform& local, GlobalTransf
     lanes::store(o, o0);
     lanes::store(o + 3, o1);
     lanes::store(o + 6, o2);
-    std::memcpy(o + 9, &moved, 3 * sizeof(float));
+    o[9] = moved[0];
+    o[10] = moved[1];
+    o[11] = moved[2];
 }
 
 // What tells the walk that its cached order no longer matches the hierarchy: a link made or
