@@ -51,10 +51,11 @@ bool samples_every_joint(const ZmoAsset& motion, std::size_t count, std::size_t 
 // Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not. The
 // motion's rotations are interpolated four joints at a time; what the loop reads of the state and
 // the motion is read once, since a write to a transform could otherwise alias it. `every_joint`
-// says that samples_every_joint holds (the same poses, without the checks).
-template <bool every_joint>
-void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state,
-                 std::optional<float> blend, engine::Query<engine::Data<engine::Transform&>>& joints) {
+// says that samples_every_joint holds (the same poses, without the checks); `blended`, that the pose
+// is blended in from the joints' present one with the weight `blend`.
+template <bool every_joint, bool blended>
+void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
+                 engine::Query<engine::Data<engine::Transform&>>& joints) {
     static const engine::Quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     const engine::Pool<engine::Transform>& pool = joints.pool<engine::Transform>();
     const std::size_t count = skin.joints.size();
@@ -92,11 +93,11 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
             const engine::Vec3* const track = bone[k].translation.data();
             if (has_frames(bone[k].translation.size())) {
                 const engine::Vec3 translation = track[current] + (track[next] - track[current]) * t;
-                transform.translation = blend ? glm::mix(transform.translation, translation, *blend) : translation;
+                transform.translation = blended ? glm::mix(transform.translation, translation, blend) : translation;
             }
             if (every_joint || sampled[lane]) {
                 transform.rotation =
-                    blend ? slerp_shortest(transform.rotation, rotations[lane], *blend) : rotations[lane];
+                    blended ? slerp_shortest(transform.rotation, rotations[lane], blend) : rotations[lane];
             }
         }
     }
@@ -121,14 +122,15 @@ void skeletal_animation_system(
             if (skin == nullptr) {
                 return;
             }
-            std::optional<float> blend;
+            const bool every_joint =
+                samples_every_joint(*motion, skin->joints.size(), state.current_frame_index, state.next_frame_index);
             if (state.interpolate_weight < 1.0f) {
-                blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
-            }
-            if (samples_every_joint(*motion, skin->joints.size(), state.current_frame_index, state.next_frame_index)) {
-                pose_joints<true>(*skin, *motion, state, blend, joints);
+                const float blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
+                every_joint ? pose_joints<true, true>(*skin, *motion, state, blend, joints)
+                            : pose_joints<false, true>(*skin, *motion, state, blend, joints);
             } else {
-                pose_joints<false>(*skin, *motion, state, blend, joints);
+                every_joint ? pose_joints<true, false>(*skin, *motion, state, 1.0f, joints)
+                            : pose_joints<false, false>(*skin, *motion, state, 1.0f, joints);
             }
         });
 }

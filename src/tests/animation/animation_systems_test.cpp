@@ -1,6 +1,8 @@
 #include "src/animation/animation_systems.hpp"
 
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -100,23 +102,28 @@ TEST(SkeletalAnimationSystem, moves_joints_to_the_sampled_pose) {
 // Random motions against a plain pose, joint by joint and byte for byte: a motion with every track
 // full (posed without per-joint checks), and motions with fewer bones than joints, a short rotation
 // or translation track, or a bone without tracks, over skeletons of 1 to 27 joints (groups of four
-// and a remainder), at random times. A joint without a sample keeps what it had.
+// and a remainder), at random times, blended in from the joints' present pose or not. A joint
+// without a sample keeps what it had.
 TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampling) {
     enum class Gap { none, fewer_bones, short_rotation, short_translation, empty_bone };
     struct Case {
         Gap gap;
         std::size_t joints;
+        float blend_seconds;
     };
-    const Case cases[] = {{Gap::none, 1},
-                          {Gap::none, 4},
-                          {Gap::none, 25},
-                          {Gap::none, 27},
-                          {Gap::fewer_bones, 9},
-                          {Gap::short_rotation, 5},
-                          {Gap::short_translation, 8},
-                          {Gap::empty_bone, 25},
-                          {Gap::fewer_bones, 3}};
+    const Case cases[] = {
+        {Gap::none, 1, 0.0001f},
+        {Gap::none, 4, 0.0001f},
+        {Gap::none, 25, 0.0001f},
+        {Gap::none, 27, 0.4f},
+        {Gap::fewer_bones, 9, 0.0001f},
+        {Gap::short_rotation, 5, 0.4f},
+        {Gap::short_translation, 8, 0.0001f},
+        {Gap::empty_bone, 25, 0.4f},
+        {Gap::fewer_bones, 3, 0.4f},
+    };
     std::mt19937 rng(9125);
+    int blended_frames = 0;
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "gap " << static_cast<int>(c.gap) << ", " << c.joints << " joints");
@@ -124,7 +131,7 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
         ZmoAsset motion;
         motion.num_frames = frames;
         motion.fps = 30;
-        motion.interpolation_interval = 0.0001f;
+        motion.interpolation_interval = c.blend_seconds;
         motion.bones.resize(c.gap == Gap::fewer_bones ? c.joints - 2 : c.joints);
         for (ZmoAssetBone& bone : motion.bones) {
             for (std::size_t f = 0; f < frames; ++f) {
@@ -159,9 +166,11 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
             }
             ASSERT_TRUE(app.step(uniform(0.001f, 0.2f)));
             const AnimationState& state = w.get<SkeletalAnimation>(model)->state;
-            if (state.interpolate_weight < 1.0f) {
-                continue; // blending in
-            }
+            const std::optional<float> blend =
+                state.interpolate_weight < 1.0f
+                    ? std::optional<float>(std::sin(state.interpolate_weight * glm::half_pi<float>()))
+                    : std::nullopt;
+            blended_frames += blend ? 1 : 0;
             const std::size_t current = state.current_frame_index;
             const std::size_t next = state.next_frame_index;
             const float t = state.current_frame_fract;
@@ -171,10 +180,12 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
                     const ZmoAssetBone& bone = motion.bones[k];
                     if (current < bone.translation.size() && next < bone.translation.size()) {
                         const engine::Vec3 from = bone.translation[current];
-                        expected.translation = from + (bone.translation[next] - from) * t;
+                        const engine::Vec3 sampled = from + (bone.translation[next] - from) * t;
+                        expected.translation = blend ? glm::mix(before[k].translation, sampled, *blend) : sampled;
                     }
                     if (current < bone.rotation.size() && next < bone.rotation.size()) {
-                        expected.rotation = slerp_shortest(bone.rotation[current], bone.rotation[next], t);
+                        const engine::Quat sampled = slerp_shortest(bone.rotation[current], bone.rotation[next], t);
+                        expected.rotation = blend ? slerp_shortest(before[k].rotation, sampled, *blend) : sampled;
                     }
                 }
                 const engine::Transform& posed = *w.get<engine::Transform>(joints[k]);
@@ -182,6 +193,7 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
             }
         }
     }
+    EXPECT_GT(blended_frames, 4);
 }
 
 TEST(SkeletalAnimationSystem, poses_reach_world_transforms_in_the_same_frame) {
