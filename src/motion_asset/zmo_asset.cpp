@@ -70,10 +70,11 @@ Quat4 select(Mask m, const Quat4& a, const Quat4& b) noexcept {
     return {m ? a.x : b.x, m ? a.y : b.y, m ? a.z : b.z, m ? a.w : b.w};
 }
 
-} // namespace
-
-void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
-                      engine::Quat out[4]) noexcept {
+// The four-wide slerp, written once and compiled for the baseline and for AVX2, whose three-operand
+// instructions and broadcasts need fewer of them. Without FMA (AVX2 does not imply it) each
+// operation rounds as on the baseline, so both give the same bits.
+[[gnu::always_inline]] inline void slerp_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                           engine::Quat out[4]) noexcept {
     const Quat4 q0 = gather(from);
     Quat4 q1 = gather(to);
     Lanes d = dot(q0, q1);
@@ -107,6 +108,36 @@ void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* con
     std::memcpy(&out[1], &rows.y, sizeof rows.y);
     std::memcpy(&out[2], &rows.z, sizeof rows.z);
     std::memcpy(&out[3], &rows.w, sizeof rows.w);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void slerp_4_avx2(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                          engine::Quat out[4]) noexcept {
+    slerp_4(from, to, t, out);
+}
+
+bool has_avx2() noexcept {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+} // namespace
+
+void detail::slerp_shortest_4_baseline(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                       engine::Quat out[4]) noexcept {
+    slerp_4(from, to, t, out);
+}
+
+void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                      engine::Quat out[4]) noexcept {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        slerp_4_avx2(from, to, t, out);
+        return;
+    }
+#endif
+    slerp_4(from, to, t, out);
 }
 
 } // namespace vosk_client
