@@ -19,7 +19,8 @@ bool same_component(float a, float b) {
     return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// Keys taken eight at a time: four pairs of rotations, at two fractions.
+// Keys taken eight at a time: four pairs of rotations, at two fractions, through the four-wide slerp
+// as run here and as built for the baseline instruction set.
 void check_four_wide_slerp(const vosk_client::ZmoAsset& asset) {
     std::vector<const engine::Quat*> keys;
     for (const vosk_client::ZmoAssetBone& bone : asset.bones) {
@@ -30,11 +31,13 @@ void check_four_wide_slerp(const vosk_client::ZmoAsset& asset) {
     for (std::size_t i = 0; i + 8 <= keys.size(); i += 8) {
         for (const float t : {0.37f, 1.0f}) {
             engine::Quat out[4];
+            engine::Quat baseline[4];
             vosk_client::slerp_shortest_4(&keys[i], &keys[i + 4], t, out);
+            vosk_client::detail::slerp_shortest_4_baseline(&keys[i], &keys[i + 4], t, baseline);
             for (std::size_t lane = 0; lane < 4; ++lane) {
                 const engine::Quat one = vosk_client::slerp_shortest(*keys[i + lane], *keys[i + 4 + lane], t);
                 for (int c = 0; c < 4; ++c) {
-                    if (!same_component(out[lane][c], one[c])) {
+                    if (!same_component(out[lane][c], one[c]) || !same_component(baseline[lane][c], one[c])) {
                         std::abort();
                     }
                 }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <type_traits>
 
+#include "engine/core/float_lanes.hpp"
 #include "engine/ecs/slot_list.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
@@ -18,29 +20,27 @@ namespace {
 // products in the same order as Mat4 × Mat4, so the matrix is the same to the bit; this runs for
 // every joint of every skeleton in view, every frame, so the columns are read as whole lanes.
 void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat4& out) noexcept {
-    using Lanes = float __attribute__((vector_size(16)));
-    using Mask = std::int32_t __attribute__((vector_size(16)));
+    using lanes::LaneMask;
+    using lanes::Lanes;
+    using lanes::splat;
     static_assert(sizeof(Affine3) == 12 * sizeof(float) && sizeof(Mat4) == 16 * sizeof(float));
     const auto* g = reinterpret_cast<const float*>(&global);
-    const auto lanes_at = [](const float* at) {
-        Lanes v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    };
     // Columns at floats 0, 3 and 6 carry the next column's first float in their last lane.
-    const Mask xyz{-1, -1, -1, 0};
+    const LaneMask xyz{-1, -1, -1, 0};
     const auto column = [&](int first) {
-        return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(lanes_at(g + first)) & xyz);
+        return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(lanes::load(g + first)) & xyz);
     };
     const Lanes a0 = column(0);
     const Lanes a1 = column(3);
     const Lanes a2 = column(6);
-    const Lanes a3 = __builtin_shuffle(lanes_at(g + 8), Lanes{1.0f, 1.0f, 1.0f, 1.0f}, Mask{1, 2, 3, 4});
+    // The translation, at floats 9 to 11, with 1 in its last lane.
+    const Lanes one{0.0f, 0.0f, 0.0f, 1.0f};
+    const Lanes a3 =
+        reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(lanes::permute<1, 2, 3, 0>(lanes::load(g + 8))) & xyz) |
+                                reinterpret_cast<LaneMask>(one));
     for (int c = 0; c < 4; ++c) {
-        const Lanes b = lanes_at(&inverse_bindpose[c].x);
-        const Lanes result = a0 * __builtin_shuffle(b, Mask{0, 0, 0, 0}) + a1 * __builtin_shuffle(b, Mask{1, 1, 1, 1}) +
-                             a2 * __builtin_shuffle(b, Mask{2, 2, 2, 2}) + a3 * __builtin_shuffle(b, Mask{3, 3, 3, 3});
-        std::memcpy(&out[c], &result, sizeof result);
+        const Lanes b = lanes::load(&inverse_bindpose[c].x);
+        lanes::store(&out[c].x, a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b) + a3 * splat<3>(b));
     }
 }
 
@@ -228,12 +228,56 @@ void calculate_bounds_system(World& world) {
     }
 }
 
+namespace {
+
+struct CameraFrustum {
+    Entity camera;
+    Frustum frustum;
+    std::vector<Entity> visible;
+    Entity* next = nullptr; // where `visible` is written
+};
+
+// The check of every entity kept in `kept` against each camera in `cameras` (a span of one camera,
+// the common case, lets the compiler keep its list's end in a register): lists are written through
+// their cursors, which start at storage as long as the list of checked entities.
+template <class Cameras>
+void check_entities(const VisibilityCheckCache& kept, Cameras cameras, const Pool<ComputedVisibility>& computed,
+                    const Pool<GlobalTransform>& transforms, const Pool<Aabb>& bounds, auto&& set_in_view) {
+    const std::size_t n = kept.order.size();
+    const Entity* const order = kept.order.data();
+    const std::uint32_t* computed_slot = kept.computed.data();
+    const std::uint32_t* transform_slot = kept.transforms.data();
+    const std::uint32_t* bounds_slot = kept.bounds.data();
+    const std::uint32_t* unculled_slot = kept.unculled.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const ComputedVisibility& now = *computed.value_at(computed_slot[i]);
+        bool in_view = false;
+        if (now.visible_in_hierarchy) {
+            if (bounds_slot[i] == PoolBase::npos || unculled_slot[i] != PoolBase::npos) {
+                for (CameraFrustum& camera : cameras) {
+                    *camera.next++ = order[i];
+                }
+                in_view = !cameras.empty();
+            } else {
+                const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
+                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
+                for (CameraFrustum& camera : cameras) {
+                    if (camera.frustum.intersects_obb(aabb, model)) {
+                        *camera.next++ = order[i];
+                        in_view = true;
+                    }
+                }
+            }
+        }
+        if (now.visible_in_view != in_view) {
+            set_in_view(computed_slot[i], in_view);
+        }
+    }
+}
+
+} // namespace
+
 void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache) {
-    struct CameraFrustum {
-        Entity camera;
-        Frustum frustum;
-        std::vector<Entity> visible;
-    };
     std::vector<CameraFrustum> cameras;
     world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
         [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
@@ -242,14 +286,6 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
                     {e, Frustum::from_view_projection(projection.matrix() * transform.inverse().compute_matrix()), {}});
             }
         });
-    // Each camera's list is refilled in the storage of its last one: it is as long as what the camera
-    // sees, every frame.
-    for (CameraFrustum& c : cameras) {
-        if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
-            c.visible.swap(last->entities);
-            c.visible.clear();
-        }
-    }
     // Every entity with a computed visibility and a global transform, read by the slots kept in the
     // cache: most of them (a skeleton's joints) have no bounds and are only listed, so a lookup in
     // each pool would cost more than their check.
@@ -277,35 +313,28 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
     kept.transforms.refresh(transforms, n, entity_at, reordered);
     kept.bounds.refresh(bounds, n, entity_at, reordered);
     kept.unculled.refresh(unculled, n, entity_at, reordered);
-    const std::uint32_t* computed_slot = kept.computed.data();
-    const std::uint32_t* transform_slot = kept.transforms.data();
-    const std::uint32_t* bounds_slot = kept.bounds.data();
-    const std::uint32_t* unculled_slot = kept.unculled.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const ComputedVisibility& now = *computed.value_at(computed_slot[i]);
-        bool in_view = false;
-        if (now.visible_in_hierarchy) {
-            if (bounds_slot[i] == PoolBase::npos || unculled_slot[i] != PoolBase::npos) {
-                for (CameraFrustum& camera : cameras) {
-                    camera.visible.push_back(kept.order[i]);
-                }
-                in_view = !cameras.empty();
-            } else {
-                const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
-                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
-                for (CameraFrustum& camera : cameras) {
-                    if (camera.frustum.intersects_obb(aabb, model)) {
-                        camera.visible.push_back(kept.order[i]);
-                        in_view = true;
-                    }
-                }
-            }
+    // Each camera's list is refilled in the storage of its last one: it is as long as what the camera
+    // sees, every frame. It is grown to the count of checked entities (only what it lacks is filled)
+    // and cut to what was seen.
+    for (CameraFrustum& c : cameras) {
+        if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
+            c.visible.swap(last->entities);
         }
-        if (now.visible_in_view != in_view) {
-            checked.at_slot<ComputedVisibility>(computed_slot[i])->visible_in_view = in_view;
+        if (c.visible.size() < n) {
+            c.visible.resize(n);
         }
+        c.next = c.visible.data();
+    }
+    const auto set_in_view = [&](std::uint32_t slot, bool in_view) {
+        checked.at_slot<ComputedVisibility>(slot)->visible_in_view = in_view;
+    };
+    if (cameras.size() == 1) {
+        check_entities(kept, std::span<CameraFrustum, 1>(cameras.data(), 1), computed, transforms, bounds, set_in_view);
+    } else {
+        check_entities(kept, std::span<CameraFrustum>(cameras), computed, transforms, bounds, set_in_view);
     }
     for (CameraFrustum& c : cameras) {
+        c.visible.resize(static_cast<std::size_t>(c.next - c.visible.data()));
         if (auto* last = world.get_mut<VisibleEntities>(c.camera)) {
             last->entities.swap(c.visible);
         } else {

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/app/app.hpp"
+#include "engine/core/float_lanes.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/slot_list.hpp"
 #include "engine/transform/transform.hpp"
@@ -15,74 +17,64 @@ namespace engine {
 
 namespace {
 
-using Lanes = float __attribute__((vector_size(16)));
-using Mask = std::int32_t __attribute__((vector_size(16)));
+using lanes::LaneMask;
+using lanes::Lanes;
+using lanes::permute;
+using lanes::splat;
 
-// Four floats from `at`, which must have four to read.
-Lanes lanes_at(const void* at) noexcept {
-    Lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
+// A column of glm::mat3_cast from products of the quaternion's components (lanes x, y, z, w): 2·(p
+// + q), q's sign flipped where `minus` says, and on the diagonal 1 - 2·(p + q). It is computed as
+// (p + q)·(±2) + (1 or -0): -2·s is -(2·s), 1 + -(2·s) is 1 - 2·s and -0 + x is x, so each lane is
+// the same to the bit as glm's (but for a NaN's sign).
+Lanes rotation_column(Lanes p1, Lanes p2, Lanes q1, Lanes q2, LaneMask minus, Lanes twice, Lanes base) noexcept {
+    const Lanes q = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(q1 * q2) ^ minus);
+    return (p1 * p2 + q) * twice + base;
 }
 
-Lanes splat(Lanes v, int lane) noexcept {
-    return __builtin_shuffle(v, Mask{lane, lane, lane, lane});
-}
-
-// A column of glm::mat3_cast: 2·(p + q) with q's sign flipped where `minus` says, and the diagonal
-// lane `diagonal` 1 - 2·(p + q), where p and q are products of the quaternion's components (lanes
-// x, y, z, w) picked by the masks; the same operations as glm's, lane by lane.
-Lanes rotation_column(Lanes q, Mask p1, Mask p2, Mask q1, Mask q2, Mask minus, Mask diagonal) noexcept {
-    const Lanes p = __builtin_shuffle(q, p1) * __builtin_shuffle(q, p2);
-    const Lanes other =
-        reinterpret_cast<Lanes>(reinterpret_cast<Mask>(__builtin_shuffle(q, q1) * __builtin_shuffle(q, q2)) ^
-                                (minus & Mask{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN}));
-    const Lanes twice = 2.0f * (p + other);
-    return diagonal ? 1.0f - twice : twice;
-}
-
-// `parent.mul_transform(local)`, four lanes at a time: the local transform's matrix as
+// `parent.mul_transform(local)` into `out`, four lanes at a time: the local transform's matrix as
 // `Transform::compute_affine` makes it (glm::mat3_cast, then the scale) and the 3×3 products in the
-// order of the Affine3 product, so the result is the same to the bit. Only lanes 0-2 are kept: the
-// last lane of a column carries whatever the loads brought.
-GlobalTransform compose(const GlobalTransform& parent, const Transform& local) noexcept {
+// order of the Affine3 product, so the result is the same to the bit. The last lane of a column
+// carries whatever the loads brought: the columns are stored over each other's last lane, in order.
+void compose(const GlobalTransform& parent, const Transform& local, GlobalTransform& out) noexcept {
     static_assert(sizeof(Affine3) == 12 * sizeof(float) && offsetof(Affine3, translation) == 9 * sizeof(float));
+    static_assert(sizeof(GlobalTransform) == sizeof(Affine3) && std::is_trivially_copyable_v<GlobalTransform>);
     static_assert(sizeof(Transform) == 10 * sizeof(float) && offsetof(Transform, rotation) == 3 * sizeof(float) &&
                   offsetof(Transform, scale) == 7 * sizeof(float));
     static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, w) == 3 * sizeof(float));
     const auto* g = reinterpret_cast<const float*>(&parent.affine());
     const auto* l = reinterpret_cast<const float*>(&local);
-    const Lanes a0 = lanes_at(g);
-    const Lanes a1 = lanes_at(g + 3);
-    const Lanes a2 = lanes_at(g + 6);
-    const Lanes t = __builtin_shuffle(lanes_at(g + 8), Mask{1, 2, 3, 0});
-    const Lanes q = lanes_at(l + 3);
-    const Lanes scale = lanes_at(l + 6); // w, then the scale's x, y and z
-    const Lanes translation = lanes_at(l);
-    const Lanes c0 = rotation_column(q, Mask{1, 0, 0, 0}, Mask{1, 1, 2, 0}, Mask{2, 3, 3, 0}, Mask{2, 2, 1, 0},
-                                     Mask{0, 0, -1, 0}, Mask{-1, 0, 0, 0}) *
-                     splat(scale, 1);
-    const Lanes c1 = rotation_column(q, Mask{0, 0, 1, 0}, Mask{1, 0, 2, 0}, Mask{3, 2, 3, 0}, Mask{2, 2, 0, 0},
-                                     Mask{-1, 0, 0, 0}, Mask{0, -1, 0, 0}) *
-                     splat(scale, 2);
-    const Lanes c2 = rotation_column(q, Mask{0, 1, 0, 0}, Mask{2, 2, 0, 0}, Mask{3, 3, 1, 0}, Mask{1, 0, 1, 0},
-                                     Mask{0, -1, 0, 0}, Mask{0, 0, -1, 0}) *
-                     splat(scale, 3);
-    const auto times = [&](Lanes b) { return a0 * splat(b, 0) + a1 * splat(b, 1) + a2 * splat(b, 2); };
+    const Lanes a0 = lanes::load(g);
+    const Lanes a1 = lanes::load(g + 3);
+    const Lanes a2 = lanes::load(g + 6);
+    const Lanes t = permute<1, 2, 3, 0>(lanes::load(g + 8));
+    const Lanes q = lanes::load(l + 3);
+    const Lanes scale = lanes::load(l + 6); // w, then the scale's x, y and z
+    const Lanes translation = lanes::load(l);
+    constexpr std::int32_t minus = INT32_MIN;
+    const Lanes c0 =
+        rotation_column(permute<1, 0, 0, 0>(q), permute<1, 1, 2, 0>(q), permute<2, 3, 3, 0>(q), permute<2, 2, 1, 0>(q),
+                        LaneMask{0, 0, minus, 0}, Lanes{-2.0f, 2.0f, 2.0f, 2.0f}, Lanes{1.0f, -0.0f, -0.0f, -0.0f}) *
+        splat<1>(scale);
+    const Lanes c1 =
+        rotation_column(permute<0, 0, 1, 0>(q), permute<1, 0, 2, 0>(q), permute<3, 2, 3, 0>(q), permute<2, 2, 0, 0>(q),
+                        LaneMask{minus, 0, 0, 0}, Lanes{2.0f, -2.0f, 2.0f, 2.0f}, Lanes{-0.0f, 1.0f, -0.0f, -0.0f}) *
+        splat<2>(scale);
+    const Lanes c2 =
+        rotation_column(permute<0, 1, 0, 0>(q), permute<2, 2, 0, 0>(q), permute<3, 3, 1, 0>(q), permute<1, 0, 1, 0>(q),
+                        LaneMask{0, minus, 0, 0}, Lanes{2.0f, 2.0f, -2.0f, 2.0f}, Lanes{-0.0f, -0.0f, 1.0f, -0.0f}) *
+        splat<3>(scale);
+    const auto times = [&](Lanes b) { return a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b); };
     const Lanes o0 = times(c0);
     const Lanes o1 = times(c1);
     const Lanes o2 = times(c2);
     const Lanes moved = times(translation) + t;
-    float out[12];
-    const Lanes v0 = __builtin_shuffle(o0, o1, Mask{0, 1, 2, 4});
-    const Lanes v1 = __builtin_shuffle(o1, o2, Mask{1, 2, 4, 5});
-    const Lanes v2 = __builtin_shuffle(o2, moved, Mask{2, 4, 5, 6});
-    std::memcpy(out, &v0, sizeof v0);
-    std::memcpy(out + 4, &v1, sizeof v1);
-    std::memcpy(out + 8, &v2, sizeof v2);
-    Affine3 affine;
-    std::memcpy(&affine, out, sizeof out);
-    return GlobalTransform(affine);
+    auto* o = reinterpret_cast<float*>(&out);
+    lanes::store(o, o0);
+    lanes::store(o + 3, o1);
+    lanes::store(o + 6, o2);
+    o[9] = moved[0];
+    o[10] = moved[1];
+    o[11] = moved[2];
 }
 
 // What tells the walk that its cached order no longer matches the hierarchy: a link made or
@@ -256,7 +248,7 @@ void propagate_transforms_system(HierarchyChanges changes,
             scratch.states[i] = State::cut; // no longer a transform node: its branch ends here
             continue;
         }
-        *nodes.at_slot<GlobalTransform>(global_slot[i]) = compose(*parent, *transforms.value_at(transform_slot[i]));
+        compose(*parent, *transforms.value_at(transform_slot[i]), *nodes.at_slot<GlobalTransform>(global_slot[i]));
         scratch.states[i] = State::dirty;
     }
     scratch.clear_marks();

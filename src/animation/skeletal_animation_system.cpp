@@ -33,11 +33,29 @@ void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAs
     }
 }
 
+// Whether every one of `count` joints has a bone whose two tracks both hold the frames `current`
+// and `next`, as a character's motion has: then posing reads them without a check per joint.
+bool samples_every_joint(const ZmoAsset& motion, std::size_t count, std::size_t current, std::size_t next) noexcept {
+    if (count > motion.bones.size()) {
+        return false;
+    }
+    const std::size_t last = std::max(current, next);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (last >= motion.bones[k].rotation.size() || last >= motion.bones[k].translation.size()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not. The
 // motion's rotations are interpolated four joints at a time; what the loop reads of the state and
-// the motion is read once, since a write to a transform could otherwise alias it.
-void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state,
-                 std::optional<float> blend, engine::Query<engine::Data<engine::Transform&>>& joints) {
+// the motion is read once, since a write to a transform could otherwise alias it. `every_joint`
+// says that samples_every_joint holds (the same poses, without the checks); `blended`, that the pose
+// is blended in from the joints' present one with the weight `blend`.
+template <bool every_joint, bool blended>
+void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
+                 engine::Query<engine::Data<engine::Transform&>>& joints) {
     static const engine::Quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     const engine::Pool<engine::Transform>& pool = joints.pool<engine::Transform>();
     const std::size_t count = skin.joints.size();
@@ -47,7 +65,7 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
     const std::size_t current = state.current_frame_index;
     const std::size_t next = state.next_frame_index;
     const float t = state.current_frame_fract;
-    const auto has_frames = [&](std::size_t size) { return current < size && next < size; };
+    const auto has_frames = [&](std::size_t size) { return every_joint || (current < size && next < size); };
     std::uint32_t slot = engine::PoolBase::npos;
     for (std::size_t first = 0; first < count; first += 4) {
         const engine::Quat* from[4];
@@ -55,9 +73,9 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
         bool sampled[4];
         for (std::size_t lane = 0; lane < 4; ++lane) {
             const std::size_t k = first + lane;
-            sampled[lane] = k < count && k < bones && has_frames(bone[k].rotation.size());
-            from[lane] = sampled[lane] ? &bone[k].rotation[current] : &identity;
-            to[lane] = sampled[lane] ? &bone[k].rotation[next] : &identity;
+            sampled[lane] = k < count && (every_joint || (k < bones && has_frames(bone[k].rotation.size())));
+            from[lane] = sampled[lane] ? bone[k].rotation.data() + current : &identity;
+            to[lane] = sampled[lane] ? bone[k].rotation.data() + next : &identity;
         }
         engine::Quat rotations[4];
         slerp_shortest_4(from, to, t, rotations);
@@ -69,17 +87,17 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
                 continue;
             }
             engine::Transform& transform = *joints.at_slot<engine::Transform>(slot);
-            if (k >= bones) {
+            if (!every_joint && k >= bones) {
                 continue;
             }
-            const std::vector<engine::Vec3>& track = bone[k].translation;
-            if (has_frames(track.size())) {
+            const engine::Vec3* const track = bone[k].translation.data();
+            if (has_frames(bone[k].translation.size())) {
                 const engine::Vec3 translation = track[current] + (track[next] - track[current]) * t;
-                transform.translation = blend ? glm::mix(transform.translation, translation, *blend) : translation;
+                transform.translation = blended ? glm::mix(transform.translation, translation, blend) : translation;
             }
-            if (sampled[lane]) {
+            if (every_joint || sampled[lane]) {
                 transform.rotation =
-                    blend ? slerp_shortest(transform.rotation, rotations[lane], *blend) : rotations[lane];
+                    blended ? slerp_shortest(transform.rotation, rotations[lane], blend) : rotations[lane];
             }
         }
     }
@@ -104,11 +122,16 @@ void skeletal_animation_system(
             if (skin == nullptr) {
                 return;
             }
-            std::optional<float> blend;
+            const bool every_joint =
+                samples_every_joint(*motion, skin->joints.size(), state.current_frame_index, state.next_frame_index);
             if (state.interpolate_weight < 1.0f) {
-                blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
+                const float blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
+                every_joint ? pose_joints<true, true>(*skin, *motion, state, blend, joints)
+                            : pose_joints<false, true>(*skin, *motion, state, blend, joints);
+            } else {
+                every_joint ? pose_joints<true, false>(*skin, *motion, state, 1.0f, joints)
+                            : pose_joints<false, false>(*skin, *motion, state, 1.0f, joints);
             }
-            pose_joints(*skin, *motion, state, blend, joints);
         });
 }
 

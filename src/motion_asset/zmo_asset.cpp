@@ -57,14 +57,24 @@ Lanes dot(const Quat4& a, const Quat4& b) noexcept {
     return (a.w * b.w + a.x * b.x) + (a.y * b.y + a.z * b.z);
 }
 
+// Bit i set when lane i of `m` is set (all ones).
+int lane_signs(Mask m) noexcept {
+#if defined(__SSE__)
+    return __builtin_ia32_movmskps(reinterpret_cast<Lanes>(m));
+#else
+    return (m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8);
+#endif
+}
+
 Quat4 select(Mask m, const Quat4& a, const Quat4& b) noexcept {
     return {m ? a.x : b.x, m ? a.y : b.y, m ? a.z : b.z, m ? a.w : b.w};
 }
 
-} // namespace
-
-void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
-                      engine::Quat out[4]) noexcept {
+// The four-wide slerp, written once and compiled for the baseline and for AVX2, whose three-operand
+// instructions and broadcasts need fewer of them. Without FMA (AVX2 does not imply it) each
+// operation rounds as on the baseline, so both give the same bits.
+[[gnu::always_inline]] inline void slerp_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                           engine::Quat out[4]) noexcept {
     const Quat4 q0 = gather(from);
     Quat4 q1 = gather(to);
     Lanes d = dot(q0, q1);
@@ -72,26 +82,62 @@ void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* con
     q1 = select(flip, Quat4{-q1.x, -q1.y, -q1.z, -q1.w}, q1);
     d = flip ? -d : d;
     // The linear branch, glm::normalize of q0 + (q1 - q0)·t, identity where the length is not positive.
-    const Quat4 mixed{q0.x + (q1.x - q0.x) * t, q0.y + (q1.y - q0.y) * t, q0.z + (q1.z - q0.z) * t,
-                      q0.w + (q1.w - q0.w) * t};
-    const Lanes length = detail::square_root(dot(mixed, mixed));
-    const Lanes inv_length = 1.0f / length;
-    const Quat4 normalised =
-        select(length <= 0.0f, Quat4{Lanes{}, Lanes{}, Lanes{}, Lanes{} + 1.0f},
-               Quat4{mixed.x * inv_length, mixed.y * inv_length, mixed.z * inv_length, mixed.w * inv_length});
+    const auto linear = [&] {
+        const Quat4 mixed{q0.x + (q1.x - q0.x) * t, q0.y + (q1.y - q0.y) * t, q0.z + (q1.z - q0.z) * t,
+                          q0.w + (q1.w - q0.w) * t};
+        const Lanes length = detail::square_root(dot(mixed, mixed));
+        const Lanes inv_length = 1.0f / length;
+        return select(length <= 0.0f, Quat4{Lanes{}, Lanes{}, Lanes{}, Lanes{} + 1.0f},
+                      Quat4{mixed.x * inv_length, mixed.y * inv_length, mixed.z * inv_length, mixed.w * inv_length});
+    };
     // The arc.
-    const Lanes theta = detail::arc_cosine(d);
-    const Lanes inv_sin_theta = 1.0f / detail::square_root((1.0f - d) * (1.0f + d));
-    const detail::SineCosine<Lanes> at = detail::sine_cosine(t * theta);
-    const Lanes a = at.cosine - d * at.sine * inv_sin_theta;
-    const Lanes b = at.sine * inv_sin_theta;
-    const Quat4 arc{q0.x * a + q1.x * b, q0.y * a + q1.y * b, q0.z * a + q1.z * b, q0.w * a + q1.w * b};
-    const Quat4 r = select(d > 0.9995f, normalised, arc);
+    const auto arc = [&] {
+        const Lanes theta = detail::arc_cosine(d);
+        const Lanes inv_sin_theta = 1.0f / detail::square_root((1.0f - d) * (1.0f + d));
+        const detail::SineCosine<Lanes> at = detail::sine_cosine(t * theta);
+        const Lanes a = at.cosine - d * at.sine * inv_sin_theta;
+        const Lanes b = at.sine * inv_sin_theta;
+        return Quat4{q0.x * a + q1.x * b, q0.y * a + q1.y * b, q0.z * a + q1.z * b, q0.w * a + q1.w * b};
+    };
+    // Only the branches some lane takes are computed.
+    const Mask near = d > 0.9995f;
+    const int near_lanes = lane_signs(near);
+    const Quat4 r = near_lanes == 0 ? arc() : near_lanes == 0b1111 ? linear() : select(near, linear(), arc());
     const Quat4 rows = transpose(r.x, r.y, r.z, r.w);
     std::memcpy(&out[0], &rows.x, sizeof rows.x);
     std::memcpy(&out[1], &rows.y, sizeof rows.y);
     std::memcpy(&out[2], &rows.z, sizeof rows.z);
     std::memcpy(&out[3], &rows.w, sizeof rows.w);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void slerp_4_avx2(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                          engine::Quat out[4]) noexcept {
+    slerp_4(from, to, t, out);
+}
+
+bool has_avx2() noexcept {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
+} // namespace
+
+void detail::slerp_shortest_4_baseline(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                                       engine::Quat out[4]) noexcept {
+    slerp_4(from, to, t, out);
+}
+
+void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                      engine::Quat out[4]) noexcept {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        slerp_4_avx2(from, to, t, out);
+        return;
+    }
+#endif
+    slerp_4(from, to, t, out);
 }
 
 } // namespace vosk_client

@@ -136,4 +136,11 @@ template <class F>
 void slerp_shortest_4(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
                       engine::Quat out[4]) noexcept;
 
+namespace detail {
+// slerp_shortest_4 as built for the baseline instruction set, which runs where AVX2 is missing; the
+// tests compare it too on a machine with AVX2.
+void slerp_shortest_4_baseline(const engine::Quat* const from[4], const engine::Quat* const to[4], float t,
+                               engine::Quat out[4]) noexcept;
+} // namespace detail
+
 } // namespace vosk_client

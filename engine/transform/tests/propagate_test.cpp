@@ -1,5 +1,7 @@
 #include "engine/transform/propagate.hpp"
 
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <vector>
@@ -131,6 +133,63 @@ TEST(TransformPropagation, global_transforms_equal_the_composition_to_the_bit) {
         expected = expected.mul_transform(links[i]);
         EXPECT_EQ(*w.get<GlobalTransform>(chain[i]), expected) << "link " << i;
     }
+}
+
+// The same to the bit as `GlobalTransform::mul_transform` (not only equal: a zero keeps its sign)
+// over many random links: quaternions of any length, non-unit and negative scales, and components
+// that are zeros of either sign, ones or tiny or huge. Each root is composed with the world origin,
+// each child with its root's global transform.
+TEST(TransformPropagation, random_links_compose_to_the_bit) {
+    TestApp app;
+    app.add_plugin(TransformPlugin{});
+    World& w = app.world();
+    std::mt19937 rng(2512);
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -3e30f, 2.0f};
+    const auto component = [&](float lo, float hi) {
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            return special[std::uniform_int_distribution<std::size_t>(0, std::size(special) - 1)(rng)];
+        }
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    const auto random_transform = [&] {
+        return Transform{
+            Vec3(component(-50, 50), component(-50, 50), component(-50, 50)),
+            Quat(component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f)),
+            Vec3(component(-4, 4), component(-4, 4), component(-4, 4))};
+    };
+    struct Link {
+        Entity root, child;
+        Transform root_local, child_local;
+    };
+    std::vector<Link> links;
+    for (int i = 0; i < 3000; ++i) {
+        Link link{Entity{}, Entity{}, random_transform(), random_transform()};
+        link.root = w.spawn(link.root_local, GlobalTransform());
+        link.child = w.spawn(link.child_local, GlobalTransform());
+        set_parent(w, link.child, link.root);
+        links.push_back(link);
+    }
+    ASSERT_TRUE(app.update());
+    const auto same_bits = [](const GlobalTransform& a, const GlobalTransform& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const auto has_nan = [](const GlobalTransform& g) {
+        const Affine3& a = g.affine();
+        return glm::any(glm::isnan(a.matrix3[0])) || glm::any(glm::isnan(a.matrix3[1])) ||
+               glm::any(glm::isnan(a.matrix3[2])) || glm::any(glm::isnan(a.translation));
+    };
+    int checked = 0;
+    for (const Link& link : links) {
+        const GlobalTransform root = GlobalTransform().mul_transform(link.root_local);
+        const GlobalTransform child = root.mul_transform(link.child_local);
+        if (has_nan(root) || has_nan(child)) {
+            continue; // a NaN may differ in its sign
+        }
+        ASSERT_TRUE(same_bits(*w.get<GlobalTransform>(link.root), root)) << "link " << checked;
+        ASSERT_TRUE(same_bits(*w.get<GlobalTransform>(link.child), child)) << "link " << checked;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2500);
 }
 
 // Parents spawned after their children, and a branch moved below a later root: each node is still

@@ -1,5 +1,10 @@
 #include "src/animation/animation_systems.hpp"
 
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "engine/asset/asset_plugin.hpp"
@@ -92,6 +97,103 @@ TEST(SkeletalAnimationSystem, moves_joints_to_the_sampled_pose) {
     EXPECT_EQ(app.component<engine::Transform>(s.joints[2]).translation, engine::Vec3(0, 5, 0));
     ASSERT_TRUE(app.step(0.2)); // 0.35 s: frame 3, halfway back to frame 0 of the next loop
     EXPECT_NEAR(app.component<engine::Transform>(s.joints[0]).translation.x, 1.5f, 1e-4f);
+}
+
+// Random motions against a plain pose, joint by joint and byte for byte: a motion with every track
+// full (posed without per-joint checks), and motions with fewer bones than joints, a short rotation
+// or translation track, or a bone without tracks, over skeletons of 1 to 27 joints (groups of four
+// and a remainder), at random times, blended in from the joints' present pose or not. A joint
+// without a sample keeps what it had.
+TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampling) {
+    enum class Gap { none, fewer_bones, short_rotation, short_translation, empty_bone };
+    struct Case {
+        Gap gap;
+        std::size_t joints;
+        float blend_seconds;
+    };
+    const Case cases[] = {
+        {Gap::none, 1, 0.0001f},
+        {Gap::none, 4, 0.0001f},
+        {Gap::none, 25, 0.0001f},
+        {Gap::none, 27, 0.4f},
+        {Gap::fewer_bones, 9, 0.0001f},
+        {Gap::short_rotation, 5, 0.4f},
+        {Gap::short_translation, 8, 0.0001f},
+        {Gap::empty_bone, 25, 0.4f},
+        {Gap::fewer_bones, 3, 0.4f},
+    };
+    std::mt19937 rng(9125);
+    int blended_frames = 0;
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << static_cast<int>(c.gap) << ", " << c.joints << " joints");
+        constexpr std::size_t frames = 12;
+        ZmoAsset motion;
+        motion.num_frames = frames;
+        motion.fps = 30;
+        motion.interpolation_interval = c.blend_seconds;
+        motion.bones.resize(c.gap == Gap::fewer_bones ? c.joints - 2 : c.joints);
+        for (ZmoAssetBone& bone : motion.bones) {
+            for (std::size_t f = 0; f < frames; ++f) {
+                bone.translation.emplace_back(uniform(-2, 2), uniform(-2, 2), uniform(-2, 2));
+                // Neighbouring frames near and far apart, and on opposite hemispheres.
+                const engine::Vec3 axis =
+                    glm::normalize(engine::Vec3(uniform(0.1f, 1), uniform(-1, 1), uniform(-1, 1)));
+                bone.rotation.push_back(glm::angleAxis(uniform(-6.0f, 6.0f) * (f % 3 == 0 ? 0.001f : 1.0f), axis));
+            }
+        }
+        ZmoAssetBone& odd = motion.bones[motion.bones.size() / 2];
+        if (c.gap == Gap::short_rotation) {
+            odd.rotation.resize(1);
+        } else if (c.gap == Gap::short_translation) {
+            odd.translation.resize(2);
+        } else if (c.gap == Gap::empty_bone) {
+            odd = ZmoAssetBone{};
+        }
+        AnimationApp app;
+        engine::World& w = app.world();
+        std::vector<engine::Entity> joints;
+        for (std::size_t j = 0; j < c.joints; ++j) {
+            joints.push_back(w.spawn(engine::Transform::from_xyz(static_cast<float>(j), 5, 0)));
+        }
+        const engine::Entity model =
+            w.spawn(SkeletalAnimation::repeat(app.add(motion), std::nullopt), engine::SkinnedMesh{{}, joints});
+        ASSERT_TRUE(app.update());
+        for (int step = 0; step < 8; ++step) {
+            std::vector<engine::Transform> before;
+            for (const engine::Entity joint : joints) {
+                before.push_back(*w.get<engine::Transform>(joint));
+            }
+            ASSERT_TRUE(app.step(uniform(0.001f, 0.2f)));
+            const AnimationState& state = w.get<SkeletalAnimation>(model)->state;
+            const std::optional<float> blend =
+                state.interpolate_weight < 1.0f
+                    ? std::optional<float>(std::sin(state.interpolate_weight * glm::half_pi<float>()))
+                    : std::nullopt;
+            blended_frames += blend ? 1 : 0;
+            const std::size_t current = state.current_frame_index;
+            const std::size_t next = state.next_frame_index;
+            const float t = state.current_frame_fract;
+            for (std::size_t k = 0; k < joints.size(); ++k) {
+                engine::Transform expected = before[k];
+                if (k < motion.bones.size()) {
+                    const ZmoAssetBone& bone = motion.bones[k];
+                    if (current < bone.translation.size() && next < bone.translation.size()) {
+                        const engine::Vec3 from = bone.translation[current];
+                        const engine::Vec3 sampled = from + (bone.translation[next] - from) * t;
+                        expected.translation = blend ? glm::mix(before[k].translation, sampled, *blend) : sampled;
+                    }
+                    if (current < bone.rotation.size() && next < bone.rotation.size()) {
+                        const engine::Quat sampled = slerp_shortest(bone.rotation[current], bone.rotation[next], t);
+                        expected.rotation = blend ? slerp_shortest(before[k].rotation, sampled, *blend) : sampled;
+                    }
+                }
+                const engine::Transform& posed = *w.get<engine::Transform>(joints[k]);
+                EXPECT_EQ(std::memcmp(&posed, &expected, sizeof posed), 0) << "step " << step << ", joint " << k;
+            }
+        }
+    }
+    EXPECT_GT(blended_frames, 4);
 }
 
 TEST(SkeletalAnimationSystem, poses_reach_world_transforms_in_the_same_frame) {

@@ -13,9 +13,9 @@ bool same_bits(const engine::Quat& a, const engine::Quat& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The four-wide slerp against the one at a time, to the bit: both signs of the dot product, the
-// linear range and its edge, equal and opposite rotations, a zero sum, the ends of t, then random
-// pairs of unit and non-unit quaternions.
+// The four-wide slerp, as run here and as built for the baseline instruction set, against the one
+// at a time, to the bit: both signs of the dot product, the linear range and its edge, equal and
+// opposite rotations, a zero sum, the ends of t, then random pairs of unit and non-unit quaternions.
 TEST(ZmoAsset, four_slerps_at_once_equal_four_one_at_a_time_to_the_bit) {
     const engine::Vec3 axis = glm::normalize(engine::Vec3(0.3f, -1.0f, 0.2f));
     const engine::Quat base = glm::angleAxis(0.8f, glm::normalize(engine::Vec3(1.0f, 1.0f, 0.0f)));
@@ -42,22 +42,28 @@ TEST(ZmoAsset, four_slerps_at_once_equal_four_one_at_a_time_to_the_bit) {
         }
         pairs.emplace_back(a, b);
     }
-    for (const float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
-        for (std::size_t first = 0; first < pairs.size(); ++first) {
-            const engine::Quat* from[4];
-            const engine::Quat* to[4];
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                // Each pair in every lane, beside other pairs.
-                const auto& p = pairs[(first + lane * 7) % pairs.size()];
-                from[lane] = &p.first;
-                to[lane] = &p.second;
-            }
-            engine::Quat out[4];
-            slerp_shortest_4(from, to, t, out);
-            for (std::size_t lane = 0; lane < 4; ++lane) {
-                const engine::Quat one = slerp_shortest(*from[lane], *to[lane], t);
-                ASSERT_TRUE(same_bits(out[lane], one))
-                    << "t " << t << ", pair " << (first + lane * 7) % pairs.size() << ", lane " << lane;
+    // Each pair in every lane, beside its neighbours in the list (four lanes all in the linear range,
+    // or all on the arc) and beside pairs far from it (lanes of both kinds).
+    for (const std::size_t stride : {std::size_t{1}, std::size_t{7}}) {
+        for (const float t : {0.0f, 0.25f, 0.5f, 0.999f, 1.0f}) {
+            for (std::size_t first = 0; first < pairs.size(); ++first) {
+                const engine::Quat* from[4];
+                const engine::Quat* to[4];
+                for (std::size_t lane = 0; lane < 4; ++lane) {
+                    const auto& p = pairs[(first + lane * stride) % pairs.size()];
+                    from[lane] = &p.first;
+                    to[lane] = &p.second;
+                }
+                engine::Quat out[4];
+                engine::Quat baseline[4];
+                slerp_shortest_4(from, to, t, out);
+                detail::slerp_shortest_4_baseline(from, to, t, baseline);
+                for (std::size_t lane = 0; lane < 4; ++lane) {
+                    const engine::Quat one = slerp_shortest(*from[lane], *to[lane], t);
+                    ASSERT_TRUE(same_bits(out[lane], one) && same_bits(baseline[lane], one))
+                        << "t " << t << ", pair " << (first + lane * stride) % pairs.size() << ", lane " << lane
+                        << ", stride " << stride;
+                }
             }
         }
     }
