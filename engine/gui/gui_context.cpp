@@ -101,6 +101,23 @@ struct GuiContext::Impl {
         const AsciiGlyphs* glyphs = nullptr;
     };
     LastAsciiGlyphs last_ascii_glyphs;
+
+    // `GuiContext::ascii_glyphs` of a family and size other than the last (kept out of its way).
+    [[gnu::noinline]] const AsciiGlyphs* find_ascii_glyphs(GuiContext& self, const FontFamily& family, float size) {
+        if (fonts_dirty && !in_frame) {
+            build_fonts();
+        }
+        ImFont* f = self.font(family);
+        if (f == nullptr) {
+            f = self.font(FontFamily::proportional());
+        }
+        if (f == nullptr) {
+            return nullptr;
+        }
+        const AsciiGlyphs* glyphs = &self.ascii_glyphs(*f, size);
+        last_ascii_glyphs = LastAsciiGlyphs{family, size, glyphs};
+        return glyphs;
+    }
     std::vector<std::unique_ptr<AsciiGlyphs>> ascii_glyphs; // the last one used first
     GuiInput input;
     std::deque<GuiEvent> pending;
@@ -549,26 +566,12 @@ const AsciiGlyphs& GuiContext::ascii_glyphs(ImFont& font, float size) {
 }
 
 const AsciiGlyphs* GuiContext::ascii_glyphs(const FontFamily& family, float size) {
-    if (impl_->fonts_dirty && !impl_->in_frame) {
-        impl_->build_fonts();
-    }
-    Impl::LastAsciiGlyphs& last = impl_->last_ascii_glyphs;
-    if (last.glyphs != nullptr && last.size == size && last.family.kind == family.kind &&
+    const Impl::LastAsciiGlyphs& last = impl_->last_ascii_glyphs;
+    if (!impl_->fonts_dirty && last.glyphs != nullptr && last.size == size && last.family.kind == family.kind &&
         last.family.name == family.name) {
         return last.glyphs;
     }
-    ImFont* f = font(family);
-    if (f == nullptr) {
-        f = font(FontFamily::proportional());
-    }
-    if (f == nullptr) {
-        return nullptr;
-    }
-    const AsciiGlyphs* glyphs = &ascii_glyphs(*f, size);
-    last.family = family;
-    last.size = size;
-    last.glyphs = glyphs;
-    return glyphs;
+    return impl_->find_ascii_glyphs(*this, family, size);
 }
 
 std::uint64_t GuiContext::font_atlas_version() const noexcept {
