@@ -2,14 +2,19 @@
 // wrap width, the row limit and breaking anywhere; the rest is the text, split into two sections.
 // The same text as one line is measured both with and without a galley, which must agree, and
 // painted by the galley-free line painter and by ImGui's own, alone and on a filled box, which must
-// draw the same vertices and indices.
+// draw the same vertices and indices; and a fan, a box and the line through one paint batch as the
+// three painted one by one.
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
 
+#include "engine/gui/painter.hpp"
 #include "engine/gui/text_layout.hpp"
 #include "fuzz/fuzz_target.hpp"
 
@@ -88,9 +93,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list->AddText(gui.font(format.family), format.size, ImVec2(at.x, at.y), format.color.packed(), line.data(),
                       line.data() + line.size());
     });
+    // A sweep, a box and the line through one reservation (an item cell), against the three one
+    // by one; printable ASCII only, as the batch takes.
+    std::string ascii = line;
+    std::erase_if(ascii,
+                  [](char c) { return static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 128; });
+    ascii.resize(std::min<std::size_t>(ascii.size(), 2000)); // a batch stays well under 65,536 vertices
+    const std::array<engine::Vec2, 4> rim{at, at + engine::Vec2{0.0f, 20.0f}, at + engine::Vec2{20.0f, 20.0f},
+                                          at + engine::Vec2{20.0f, 0.0f}};
+    const std::span<const engine::Vec2> points(rim.data(), data[2] % 5);
+    const engine::TextFormat upright{format.family, format.size, engine::Color32{255, 255, 255, data[0]}, false};
+    const auto batched = drawn_by([&] {
+        const int quads = 1 + static_cast<int>(ascii.size());
+        engine::PaintBatch batch(gui, 5 + 4 * quads, 9 + 6 * quads);
+        batch.fan(at, points, fill);
+        batch.rect_filled(box, fill);
+        batch.line(*glyphs, ascii, upright.color, at);
+    });
+    const auto one_by_one = drawn_by([&] {
+        engine::Painter painter(gui);
+        painter.fan(at, points, fill);
+        painter.rect_filled(box, fill);
+        engine::paint_line(gui, ascii, upright, at);
+    });
     ImGui::End();
     gui.end_frame();
-    if (by_line != by_imgui || boxed != boxed_by_imgui) {
+    if (by_line != by_imgui || boxed != boxed_by_imgui || batched != one_by_one) {
         std::abort();
     }
     return 0;

@@ -94,6 +94,30 @@ struct GuiContext::Impl {
     std::map<FontFamily, ImFont*> family_fonts;
     // The last family looked up and its font: text drawn in a loop asks for one family again and again.
     std::optional<std::pair<FontFamily, ImFont*>> last_font;
+    // The glyphs of the family and size asked for last; reset whenever `ascii_glyphs` changes.
+    struct LastAsciiGlyphs {
+        FontFamily family;
+        float size = 0.0f;
+        const AsciiGlyphs* glyphs = nullptr;
+    };
+    LastAsciiGlyphs last_ascii_glyphs;
+
+    // `GuiContext::ascii_glyphs` of a family and size other than the last (kept out of its way).
+    [[gnu::noinline]] const AsciiGlyphs* find_ascii_glyphs(GuiContext& self, const FontFamily& family, float size) {
+        if (fonts_dirty && !in_frame) {
+            build_fonts();
+        }
+        ImFont* f = self.font(family);
+        if (f == nullptr) {
+            f = self.font(FontFamily::proportional());
+        }
+        if (f == nullptr) {
+            return nullptr;
+        }
+        const AsciiGlyphs* glyphs = &self.ascii_glyphs(*f, size);
+        last_ascii_glyphs = LastAsciiGlyphs{family, size, glyphs};
+        return glyphs;
+    }
     std::vector<std::unique_ptr<AsciiGlyphs>> ascii_glyphs; // the last one used first
     GuiInput input;
     std::deque<GuiEvent> pending;
@@ -168,6 +192,7 @@ struct GuiContext::Impl {
         family_fonts.clear();
         last_font.reset();
         ascii_glyphs.clear();
+        last_ascii_glyphs.glyphs = nullptr;
         std::vector<FontFamily> order;
         if (fonts.families.contains(FontFamily::proportional())) {
             order.push_back(FontFamily::proportional()); // the first font is ImGui's default
@@ -509,16 +534,44 @@ const AsciiGlyphs& GuiContext::ascii_glyphs(ImFont& font, float size) {
     auto glyphs = std::make_unique<AsciiGlyphs>();
     glyphs->font = &font;
     glyphs->size = size;
+    // Scaled as ImFont::RenderText scales them: each value times size / FontSize.
+    const float scale = size / font.FontSize;
+    glyphs->line_height = font.FontSize * scale;
     for (int i = 0; i < AsciiGlyphs::count; ++i) {
         const ImFontGlyph* g = font.FindGlyph(static_cast<ImWchar>(AsciiGlyphs::first + i));
-        glyphs->glyphs[static_cast<std::size_t>(i)] = g;
-        glyphs->advances[static_cast<std::size_t>(i)] = g == nullptr ? 0.0f : g->AdvanceX * size / font.FontSize;
+        const auto at = static_cast<std::size_t>(i);
+        if (g == nullptr) {
+            continue;
+        }
+        glyphs->advances[at] = g->AdvanceX * size / font.FontSize;
+        using Kind = AsciiGlyphs::Quad::Kind;
+        AsciiGlyphs::Quad& q = glyphs->quads[at];
+        q.x0 = g->X0 * scale;
+        q.y0 = g->Y0 * scale;
+        q.x1 = g->X1 * scale;
+        q.y1 = g->Y1 * scale;
+        q.u0 = g->U0;
+        q.v0 = g->V0;
+        q.u1 = g->U1;
+        q.v1 = g->V1;
+        q.advance = g->AdvanceX * scale;
+        q.kind = g->Visible == 0 ? Kind::Blank : g->Colored != 0 ? Kind::Coloured : Kind::Tinted;
     }
+    impl_->last_ascii_glyphs.glyphs = nullptr; // it may be the one let go below
     all.insert(all.begin(), std::move(glyphs));
     if (all.size() > 16) {
         all.pop_back(); // the one used longest ago
     }
     return *all.front();
+}
+
+const AsciiGlyphs* GuiContext::ascii_glyphs(const FontFamily& family, float size) {
+    const Impl::LastAsciiGlyphs& last = impl_->last_ascii_glyphs;
+    if (!impl_->fonts_dirty && last.glyphs != nullptr && last.size == size && last.family.kind == family.kind &&
+        last.family.name == family.name) {
+        return last.glyphs;
+    }
+    return impl_->find_ascii_glyphs(*this, family, size);
 }
 
 std::uint64_t GuiContext::font_atlas_version() const noexcept {

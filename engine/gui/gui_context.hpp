@@ -37,7 +37,6 @@
 struct ImGuiContext;
 struct ImDrawData;
 struct ImFont;
-struct ImFontGlyph;
 
 namespace engine {
 
@@ -78,16 +77,37 @@ struct FontAtlasPixels {
 };
 
 // The glyphs of printable ASCII (32 to 127) in one font at one size, looked up once per font atlas:
-// for short lines measured and painted every frame (stack quantities). `glyphs[c - 32]` is what
-// `ImFont::FindGlyph(c)` gives (null when the font has neither the glyph nor a fallback), and
-// `advances[c - 32]` its advance at `size` as text layout measures it.
+// for short lines measured and painted every frame (stack quantities). `advances[c - 32]` is the
+// advance of `c` at `size` as text layout measures it, and `quads[c - 32]` how `ImDrawList::AddText`
+// paints `c` at `size`, already scaled.
 struct AsciiGlyphs {
     static constexpr int first = 32;
     static constexpr int count = 96;
+    struct Quad {
+        enum class Kind : std::uint8_t {
+            Missing,  // the font has neither the glyph nor a fallback: skipped, the pen stays
+            Blank,    // only moves the pen (a space)
+            Tinted,   // painted in the text's colour
+            Coloured, // painted in its own colours (the text's alpha only)
+        };
+        // The corners from the pen (the line's top-left corner), in points.
+        float x0 = 0.0f;
+        float y0 = 0.0f;
+        float x1 = 0.0f;
+        float y1 = 0.0f;
+        // The texture corners in the font atlas.
+        float u0 = 0.0f;
+        float v0 = 0.0f;
+        float u1 = 0.0f;
+        float v1 = 0.0f;
+        float advance = 0.0f; // how far the pen moves as painted (`advances` is the measure)
+        Kind kind = Kind::Missing;
+    };
     ImFont* font = nullptr;
     float size = 0.0f;
-    std::array<const ImFontGlyph*, count> glyphs{};
+    float line_height = 0.0f; // the scaled font size, for the line's culling
     std::array<float, count> advances{};
+    std::array<Quad, count> quads{};
 };
 
 class GuiContext {
@@ -146,6 +166,10 @@ public:
     [[nodiscard]] ImFont* font(const FontFamily& family);
     // The ASCII glyphs of `font` (one of this context's) at `size`, kept until the atlas is rebuilt.
     [[nodiscard]] const AsciiGlyphs& ascii_glyphs(ImFont& font, float size);
+    // The same for the font `family` is drawn in (the proportional font when the family has none),
+    // none when the GUI has no font: the glyphs of one family and size asked for many times in a
+    // row (a quantity in every item cell) are found at once. Valid as the reference above.
+    [[nodiscard]] const AsciiGlyphs* ascii_glyphs(const FontFamily& family, float size);
     // Counts atlas rebuilds, so the renderer knows when to upload the pixels again.
     [[nodiscard]] std::uint64_t font_atlas_version() const noexcept;
     [[nodiscard]] FontAtlasPixels font_atlas_pixels();

@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include "engine/gui/painter.hpp"
+
 namespace engine {
 
 namespace {
@@ -230,78 +232,32 @@ bool is_plain_ascii(std::string_view text) noexcept {
     });
 }
 
-// A filled rectangle under a run, as `ImDrawList::AddRectFilled` draws it without rounding.
-struct RunBox {
-    ImVec2 min;
-    ImVec2 max;
-    ImU32 col = 0; // not fully transparent
-};
-
 // A run of printable ASCII as `ImDrawList::AddText` draws it, vertex for vertex, index for index
 // and with the same reservation, without its decoding, line breaks and wrapping: the stack
-// quantities of every cell in every frame. `glyphs` are of a size other than 0. With `box`, the
-// rectangle comes first, as `AddRectFilled` just before would draw it, in the same reservation.
-void paint_ascii_run(ImDrawList* list, const AsciiGlyphs& glyphs, ImU32 col, Vec2 at, std::string_view run,
-                     const RunBox* box = nullptr) {
-    const ImVec4 clip = list->_CmdHeader.ClipRect;
-    // Pixel-aligned as ImGui aligns text: truncated toward zero.
-    float x = static_cast<float>(static_cast<int>(at.x));
-    const float y = static_cast<float>(static_cast<int>(at.y));
-    const ImFont& font = *glyphs.font;
-    const float scale = glyphs.size / font.FontSize;
-    if ((col & IM_COL32_A_MASK) == 0 || run.empty() || y > clip.w || y + font.FontSize * scale < clip.y) {
-        if (box != nullptr) {
-            list->PrimReserve(6, 4);
-            list->PrimRect(box->min, box->max, box->col);
-        }
+// quantities of every cell in every frame. `glyphs` are of a size other than 0. With `box` (not
+// clear), the rectangle comes first, as `AddRectFilled` just before would draw it, in the same
+// reservation.
+void paint_ascii_run(GuiContext& gui, const AsciiGlyphs& glyphs, Color32 color, Vec2 at, std::string_view run,
+                     const Rect* box = nullptr, Color32 fill = {}) {
+    const int boxes = box != nullptr ? 1 : 0;
+    // Only a line that may show reserves room for its glyphs, as in ImGui.
+    const bool shows = color.a != 0 && !run.empty() && [&] {
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const ImVec4 clip = list->_CmdHeader.ClipRect;
+        const float y = static_cast<float>(static_cast<int>(at.y));
+        return !(y > clip.w || y + glyphs.line_height < clip.y);
+    }();
+    const int glyph_count = shows ? static_cast<int>(run.size()) : 0;
+    if (boxes + glyph_count == 0) {
         return;
     }
-    const int count = static_cast<int>(run.size());
-    const int box_indices = box != nullptr ? 6 : 0;
-    const int expected_indices = list->IdxBuffer.Size + box_indices + count * 6;
-    list->PrimReserve(box_indices + count * 6, (box != nullptr ? 4 : 0) + count * 4);
+    PaintBatch batch(gui, 4 * (boxes + glyph_count), 6 * (boxes + glyph_count));
     if (box != nullptr) {
-        list->PrimRect(box->min, box->max, box->col);
+        batch.rect_filled(*box, fill);
     }
-    ImDrawVert* vtx = list->_VtxWritePtr;
-    ImDrawIdx* idx = list->_IdxWritePtr;
-    unsigned int current = list->_VtxCurrentIdx;
-    const ImU32 untinted = col | ~IM_COL32_A_MASK;
-    for (const char c : run) {
-        const ImFontGlyph* g = glyphs.glyphs[static_cast<unsigned char>(c) - AsciiGlyphs::first];
-        if (g == nullptr) {
-            continue;
-        }
-        const float x1 = x + g->X0 * scale;
-        const float x2 = x + g->X1 * scale;
-        if (g->Visible && x1 <= clip.z && x2 >= clip.x) {
-            const float y1 = y + g->Y0 * scale;
-            const float y2 = y + g->Y1 * scale;
-            const ImU32 glyph_col = g->Colored ? untinted : col;
-            idx[0] = static_cast<ImDrawIdx>(current);
-            idx[1] = static_cast<ImDrawIdx>(current + 1);
-            idx[2] = static_cast<ImDrawIdx>(current + 2);
-            idx[3] = static_cast<ImDrawIdx>(current);
-            idx[4] = static_cast<ImDrawIdx>(current + 2);
-            idx[5] = static_cast<ImDrawIdx>(current + 3);
-            vtx[0] = ImDrawVert{ImVec2(x1, y1), ImVec2(g->U0, g->V0), glyph_col};
-            vtx[1] = ImDrawVert{ImVec2(x2, y1), ImVec2(g->U1, g->V0), glyph_col};
-            vtx[2] = ImDrawVert{ImVec2(x2, y2), ImVec2(g->U1, g->V1), glyph_col};
-            vtx[3] = ImDrawVert{ImVec2(x1, y2), ImVec2(g->U0, g->V1), glyph_col};
-            vtx += 4;
-            idx += 6;
-            current += 4;
-        }
-        x += g->AdvanceX * scale;
+    if (shows) {
+        batch.line(glyphs, run, color, at);
     }
-    // Give back what blanks and clipped glyphs left unused, as ImGui does.
-    list->VtxBuffer.Size = static_cast<int>(vtx - list->VtxBuffer.Data);
-    list->IdxBuffer.Size = static_cast<int>(idx - list->IdxBuffer.Data);
-    list->CmdBuffer[list->CmdBuffer.Size - 1].ElemCount -=
-        static_cast<unsigned int>(expected_indices - list->IdxBuffer.Size);
-    list->_VtxWritePtr = vtx;
-    list->_IdxWritePtr = idx;
-    list->_VtxCurrentIdx = current;
 }
 
 } // namespace
@@ -342,27 +298,14 @@ void paint_line(GuiContext& gui, std::string_view text, const TextFormat& format
 }
 
 const AsciiGlyphs* ascii_glyphs_of(GuiContext& gui, const TextFormat& format) {
-    ImFont* font = Measure{gui}.font_of(format);
-    return font == nullptr ? nullptr : &gui.ascii_glyphs(*font, format.size);
+    return gui.ascii_glyphs(format.family, format.size);
 }
 
-Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format) {
+Vec2 line_size_decoded(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format) {
+    // Not plain ASCII: measured as the layout measures it.
     float width = 0.0f;
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < AsciiGlyphs::first || byte >= AsciiGlyphs::first + AsciiGlyphs::count) {
-            break;
-        }
-        width += glyphs.advances[byte - AsciiGlyphs::first];
-    }
-    if (i < text.size()) {
-        // Not plain ASCII: measured as the layout measures it.
-        ImFont* font = glyphs.font;
-        width = 0.0f;
-        for (char32_t c : decode_utf8(text)) {
-            width += Measure::advance(font, format, c);
-        }
+    for (char32_t c : decode_utf8(text)) {
+        width += Measure::advance(glyphs.font, format, c);
     }
     return Vec2{width, format.size};
 }
@@ -370,13 +313,12 @@ Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextForma
 void paint_line_on(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format,
                    Vec2 pos, const Rect& box, Color32 fill) {
     gui.activate();
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const RunBox run_box{ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed()};
-    if ((run_box.col & IM_COL32_A_MASK) != 0 && format.size != 0.0f && !format.italic && is_plain_ascii(text)) {
-        paint_ascii_run(list, glyphs, format.color.packed(), pos, text, &run_box);
+    if (fill.a != 0 && format.size != 0.0f && !format.italic && is_plain_ascii(text)) {
+        paint_ascii_run(gui, glyphs, format.color, pos, text, &box, fill);
         return;
     }
-    list->AddRectFilled(run_box.min, run_box.max, run_box.col);
+    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y),
+                                              fill.packed());
     paint_line(gui, glyphs, text, format, pos);
 }
 
@@ -386,7 +328,7 @@ void paint_line(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view tex
         return;
     }
     if (format.size != 0.0f && !format.italic && is_plain_ascii(text)) {
-        paint_ascii_run(ImGui::GetWindowDrawList(), glyphs, format.color.packed(), pos, text);
+        paint_ascii_run(gui, glyphs, format.color, pos, text);
         return;
     }
     paint_run(ImGui::GetWindowDrawList(), glyphs.font, format, pos, text);

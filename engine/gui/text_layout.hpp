@@ -84,7 +84,7 @@ void paint_line(GuiContext& gui, std::string_view text, const TextFormat& format
 // below: one line format drawn in many places (a quantity in every cell) looks its font up once.
 [[nodiscard]] const AsciiGlyphs* ascii_glyphs_of(GuiContext& gui, const TextFormat& format);
 // As the two above, with `glyphs` from `ascii_glyphs_of(gui, format)`.
-[[nodiscard]] Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format);
+[[nodiscard]] inline Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format);
 void paint_line(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format, Vec2 pos);
 // `box` filled with `fill` as `Painter::rect_filled` fills it, then the line on it as `paint_line`
 // paints it: one draw-list reservation for both (a stack quantity on its box).
@@ -94,5 +94,20 @@ void paint_line_on(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view 
 // Decodes UTF-8; malformed bytes give U+FFFD.
 [[nodiscard]] std::u32string decode_utf8(std::string_view text);
 [[nodiscard]] std::string encode_utf8(char32_t c);
+
+// `line_size` of a text that is not all printable ASCII.
+[[nodiscard]] Vec2 line_size_decoded(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format);
+
+inline Vec2 line_size(const AsciiGlyphs& glyphs, std::string_view text, const TextFormat& format) {
+    float width = 0.0f;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < AsciiGlyphs::first || byte >= AsciiGlyphs::first + AsciiGlyphs::count) {
+            return line_size_decoded(glyphs, text, format);
+        }
+        width += glyphs.advances[byte - AsciiGlyphs::first];
+    }
+    return Vec2{width, format.size};
+}
 
 } // namespace engine

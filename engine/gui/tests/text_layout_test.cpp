@@ -1,9 +1,13 @@
 #include "engine/gui/text_layout.hpp"
 
+#include <array>
+#include <cstring>
+#include <span>
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <cstring>
+#include "engine/gui/painter.hpp"
 
 namespace engine {
 namespace {
@@ -193,6 +197,86 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
         }
     }
     EXPECT_FALSE(drawn_by([&] { paint_line(gui, "7", mono, {3.5f, 40.0f}); }).vertices.empty());
+    ImGui::End();
+    gui.end_frame();
+}
+
+// One batch of a fan, a box and a line (an item cell's sweep and quantity) against the three
+// painted one by one, byte for byte: with room to spare given back, with parts left out (no rim, a
+// clear box, an empty line) and with the line cut or culled by the clip rectangle.
+TEST_F(TextLayout, a_paint_batch_writes_what_its_shapes_write_one_by_one) {
+    struct Case {
+        std::size_t rim;
+        std::string text;
+        Color32 fill;
+        Vec2 at{330.0f, 40.0f};
+    };
+    const Color32 grey{50, 50, 50, 200};
+    const Case cases[] = {
+        {9, "1", grey},
+        {5, "999", grey},
+        {0, "1000000", grey},
+        {2, "", grey},
+        {9, "42", Color32{50, 50, 50, 0}},
+        {3, "12345", grey, {-7.75f, 40.0f}}, // cut on the left
+        {3, "12345", grey, {390.5f, 40.0f}}, // cut on the right
+        {4, "777", grey, {10.0f, -30.0f}},   // above the clip rectangle
+        {1, "8", grey},                      // one rim point: no fan
+    };
+    const std::array<Vec2, 9> rim{Vec2{20.0f, 30.0f}, Vec2{10.0f, 30.0f}, Vec2{10.0f, 50.0f},
+                                  Vec2{10.0f, 70.0f}, Vec2{20.0f, 70.0f}, Vec2{30.0f, 70.0f},
+                                  Vec2{30.0f, 50.0f}, Vec2{30.0f, 30.0f}, Vec2{20.0f, 30.0f}};
+    const Color32 sweep{40, 40, 40, 160};
+    gui.begin_frame(GuiFrameInput{Vec2{400.0f, 100.0f}, 1.0f / 60.0f, {}});
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 100));
+    ImGui::Begin("batch");
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const AsciiGlyphs* glyphs = ascii_glyphs_of(gui, mono);
+    ASSERT_NE(glyphs, nullptr);
+    struct Drawn {
+        std::vector<std::uint8_t> vertices;
+        std::vector<unsigned> indices; // from the first vertex of the paint
+        unsigned elements = 0;         // added to the current draw command
+        bool operator==(const Drawn&) const = default;
+    };
+    const auto drawn_by = [&](const auto& paint) {
+        const int vertices = list->VtxBuffer.Size;
+        const int indices = list->IdxBuffer.Size;
+        const unsigned first = list->_VtxCurrentIdx;
+        const unsigned elements = list->CmdBuffer.back().ElemCount;
+        paint();
+        Drawn out;
+        out.vertices.assign(reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + vertices),
+                            reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + list->VtxBuffer.Size));
+        for (int i = indices; i < list->IdxBuffer.Size; ++i) {
+            out.indices.push_back(list->IdxBuffer[i] - first);
+        }
+        out.elements = list->CmdBuffer.back().ElemCount - elements;
+        EXPECT_EQ(list->_VtxWritePtr, list->VtxBuffer.Data + list->VtxBuffer.Size);
+        EXPECT_EQ(list->_IdxWritePtr, list->IdxBuffer.Data + list->IdxBuffer.Size);
+        EXPECT_EQ(list->_VtxCurrentIdx, first + static_cast<unsigned>(list->VtxBuffer.Size - vertices));
+        return out;
+    };
+    for (const Case& c : cases) {
+        const std::span<const Vec2> points(rim.data(), c.rim);
+        const Rect box{c.at - Vec2{2.0f, 2.0f}, c.at + Vec2{40.0f, 14.0f}};
+        const Drawn batched = drawn_by([&] {
+            const int quads = 1 + static_cast<int>(c.text.size());
+            PaintBatch batch(gui, 10 + 4 * quads + 7, 24 + 6 * quads + 5); // more than is written
+            batch.fan(rim[4], points, sweep);
+            batch.rect_filled(box, c.fill);
+            batch.line(*glyphs, c.text, mono.color, c.at);
+        });
+        const Drawn one_by_one = drawn_by([&] {
+            Painter painter(gui);
+            painter.fan(rim[4], points, sweep);
+            painter.rect_filled(box, c.fill);
+            paint_line(gui, c.text, mono, c.at);
+        });
+        EXPECT_EQ(batched, one_by_one) << c.text << " on " << c.rim << " rim points";
+        EXPECT_EQ(batched.indices.size(), batched.elements) << c.text;
+    }
     ImGui::End();
     gui.end_frame();
 }

@@ -86,24 +86,40 @@ private:
     std::size_t size_ = 0;
 };
 
-// Drawn for every stacked cell in every frame: one line of digits on its box, measured and painted
-// without a galley or an allocation, the font's digits looked up once.
-void paint_quantity(engine::GuiContext& gui, const Rect& r, std::size_t quantity, float margin) {
+// Drawn over the icon of nearly every cell in every frame: the cooldown sweep (`rim` may be empty)
+// and the stack quantity, one line of digits on its box at the top right corner, written through
+// one draw-list reservation; the quantity measured without a galley or an allocation, its font's
+// glyphs found at once.
+void paint_sweep_and_quantity(engine::GuiContext& gui, const Rect& r, Vec2 centre, std::span<const Vec2> rim,
+                              std::optional<std::size_t> quantity, float margin) {
     static const engine::TextFormat format{engine::FontFamily::monospace(), slot_quantity_font_size,
                                            engine::Color32::white()};
-    const fmt::format_int digits(quantity);
+    const int fan_vertices = rim.size() < 2 ? 0 : static_cast<int>(rim.size()) + 1;
+    const int fan_indices = rim.size() < 2 ? 0 : 3 * (static_cast<int>(rim.size()) - 1);
+    if (!quantity) {
+        engine::PaintBatch(gui, fan_vertices, fan_indices).fan(centre, rim, slot_cooldown_colour);
+        return;
+    }
+    const fmt::format_int digits(*quantity);
     const std::string_view text(digits.data(), digits.size());
     const engine::AsciiGlyphs* glyphs = engine::ascii_glyphs_of(gui, format);
     const Vec2 size =
         glyphs != nullptr ? engine::line_size(*glyphs, text, format) : engine::line_size(gui, text, format);
     const Rect box{Vec2{r.max.x - size.x - margin, r.min.y}, Vec2{r.max.x, r.min.y + size.y + 2 * margin}};
     const Vec2 at{r.max.x - size.x, r.min.y + margin};
-    if (glyphs != nullptr) {
-        engine::paint_line_on(gui, *glyphs, text, format, at, box, slot_quantity_background);
-    } else {
-        engine::Painter(gui).rect_filled(box, slot_quantity_background);
+    if (glyphs == nullptr) {
+        // No font: painted as any line is.
+        engine::Painter painter(gui);
+        painter.fan(centre, rim, slot_cooldown_colour);
+        painter.rect_filled(box, slot_quantity_background);
         engine::paint_line(gui, text, format, at);
+        return;
     }
+    const int quads = 1 + static_cast<int>(text.size()); // the box and a quad a digit
+    engine::PaintBatch batch(gui, fan_vertices + 4 * quads, fan_indices + 6 * quads);
+    batch.fan(centre, rim, slot_cooldown_colour);
+    batch.rect_filled(box, slot_quantity_background);
+    batch.line(*glyphs, text, format.color, at);
 }
 
 // The dragged icon follows the pointer above every window.
@@ -219,12 +235,10 @@ DragAndDropSlot::Drawn DragAndDropSlot::draw(engine::GuiContext& gui, bool accep
     if (overlay) {
         painter.image(overlay->texture_id, Rect::from_min_size(r.min, overlay->size), overlay->uv);
     }
-    if (cooldown_percent) {
-        const CooldownSweep sweep = cooldown_sweep(r, *cooldown_percent);
-        painter.fan(sweep.centre, std::span(sweep.rim.data(), sweep.rim_count), slot_cooldown_colour);
-    }
-    if (quantity) {
-        paint_quantity(gui, r, *quantity, quantity_margin);
+    if (cooldown_percent || quantity) {
+        const CooldownSweep sweep = cooldown_percent ? cooldown_sweep(r, *cooldown_percent) : CooldownSweep{};
+        paint_sweep_and_quantity(gui, r, sweep.centre, std::span(sweep.rim.data(), sweep.rim_count), quantity,
+                                 quantity_margin);
     }
     const auto& interact = drawn.response.interact_pointer_pos;
     if (drawn.response.dragged && interact && !r.contains(*interact) && icon) {
