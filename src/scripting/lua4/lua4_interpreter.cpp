@@ -4,6 +4,7 @@
 // loop.
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -194,6 +195,16 @@ template <class V>
         return;
     }
     rebuild<nil_kind>(to);
+}
+
+// The first eight bytes of a value's alternative. Two values of one kind with the same first word
+// are the same value, and copying one over the other changes nothing: the same number, string,
+// closure record, host function name or host object (user data that point to one object keep
+// whichever owner they have), or nil, whose word is unused.
+[[gnu::always_inline]] inline std::uint64_t first_word(const Lua4Value& v) {
+    std::uint64_t word;
+    std::memcpy(&word, static_cast<const void*>(&v.value), sizeof word);
+    return word;
 }
 
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
@@ -401,8 +412,8 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     } while (false)
 
 // A copy to the next instruction. The copies that change no count (a number over a number, a
-// string over the same string) end in a dispatch of their own, laid out in line, so that neither
-// jumps back to the other's path; the rest go out of line.
+// value over a value of its kind with the same first word) end in a dispatch of their own, laid
+// out in line, so that neither jumps back to the other's path; the rest go out of line.
 // Hides a value from the optimiser, so that a step computed on several paths is not computed once
 // ahead of them all (which costs the number's path an instruction).
 #define VOSK_LUA4_OPAQUE(value) asm("" : "+r"(value))
@@ -415,8 +426,7 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
             ++in;                                                                                                      \
             VOSK_LUA4_NEXT();                                                                                          \
         }                                                                                                              \
-        if (from.value.index() == string_kind && to.value.index() == string_kind &&                                    \
-            unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {                                 \
+        if (from.value.index() == to.value.index() && first_word(from) == first_word(to)) [[likely]] {                 \
             VOSK_LUA4_OPAQUE(in);                                                                                      \
             ++in;                                                                                                      \
             VOSK_LUA4_NEXT();                                                                                          \
@@ -518,6 +528,17 @@ set_global:
     ++in;
     VOSK_LUA4_NEXT();
 copy_global : {
+    // The plain loop has charged the store, so a copy between two globals that exist is made here;
+    // a call to the step costs more than the copy.
+    if constexpr (!Exact) {
+        const Lua4Value* found = globals_.find(program->names[in->b]);
+        Lua4Value* to = found != nullptr ? globals_.find(program->names[in->a]) : nullptr;
+        if (to != nullptr) [[likely]] {
+            assign(*to, *found);
+            ++in;
+            VOSK_LUA4_NEXT();
+        }
+    }
     // The plain loop has charged the store: the budget stays where it is.
     auto done =
         Exact ? out_of_line([&] { return copy_global(*program, *in, true); }) : copy_global(*program, *in, false);
