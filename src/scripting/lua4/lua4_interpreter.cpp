@@ -254,6 +254,8 @@ public:
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    // The plain loop's handlers, in `Lua4ProgramOp` order.
+    static void* const* plain_loop_handlers();
     // The verified copy of a prototype built in code that `closure` (empty for the called function
     // itself) holds, made at its first call and kept for the rest of the call from the host.
     std::expected<const Lua4Function*, Error> verified(const Lua4Function& function, const Lua4Value::Closure& closure);
@@ -325,7 +327,32 @@ private:
         std::shared_ptr<const Lua4Function> copy;
     };
     std::vector<Verified> verified_;
+    // Where the plain loop hands over its handlers when asked.
+    void* const* exported_handlers_ = nullptr;
 };
+
+void* const* Machine::plain_loop_handlers() {
+    static void* const* const handlers = [] {
+        // A machine that runs nothing: the loop returns its handlers before it reads any of these.
+        struct NoHost : Lua4VMHostClosures {
+            std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string& name,
+                                                                                 std::vector<Lua4Value>) override {
+                return std::unexpected(Lua4VMError::global_not_found(name));
+            }
+        };
+        Lua4Globals globals;
+        NoHost host;
+        Lua4CallBudget budget;
+        std::vector<Lua4Value> stack;
+        std::vector<Lua4Value> host_results;
+        Lua4CallContext context{globals, host, budget, vosk_core::logger("lua"), stack, host_results};
+        Machine machine(context);
+        const Lua4Function none;
+        (void)machine.execute<false, false>(none, nullptr, 0);
+        return machine.exported_handlers_;
+    }();
+    return handlers;
+}
 
 std::expected<const Lua4Function*, Error> Machine::verified(const Lua4Function& function,
                                                             const Lua4Value::Closure& closure) {
@@ -397,7 +424,11 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
                 trace(*function, in, 0, in->cost);                                                                     \
             }                                                                                                          \
         }                                                                                                              \
-        goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
+        if constexpr (Exact) {                                                                                         \
+            goto* handlers[static_cast<std::size_t>(in->op)];                                                          \
+        } else {                                                                                                       \
+            goto* const_cast<void*>(in->handler);                                                                      \
+        }                                                                                                              \
     } while (false)
 // To `in`, which starts a run.
 #define VOSK_LUA4_ENTER_RUN()                                                                                          \
@@ -447,6 +478,13 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, con
         &&call,  &&call,      &&closure, &&return_,    &&charge,   &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
+    if constexpr (!Exact) {
+        // Asked for the handlers (`lua4_plain_loop_handler`), which exist only in here.
+        if (in == nullptr) [[unlikely]] {
+            exported_handlers_ = handlers;
+            return StackRange{};
+        }
+    }
     const Lua4Function* function = &entry;
     const Lua4Program* program = function->program.get();
     const Lua4Value* k = program->constants.data();
@@ -730,6 +768,10 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
 }
 
 } // namespace
+
+const void* lua4_plain_loop_handler(Lua4ProgramOp op) noexcept {
+    return Machine::plain_loop_handlers()[static_cast<std::size_t>(op)];
+}
 
 std::expected<std::vector<Lua4Value>, Lua4VMError>
 run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {
