@@ -207,6 +207,11 @@ template <class V>
     return word;
 }
 
+// Writes the first word of a number: its bits.
+[[gnu::always_inline]] inline void set_first_word(Lua4Value& v, std::uint64_t word) {
+    std::memcpy(static_cast<void*>(&v.value), &word, sizeof word);
+}
+
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
     return v.value.index() == nil_kind;
 }
@@ -442,9 +447,11 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
         VOSK_LUA4_NEXT();                                                                                              \
     } while (false)
 
-// A copy to the next instruction. The copies that change no count (a number over a number, a
-// value over a value of its kind with the same first word) end in a dispatch of their own, laid
-// out in line, so that neither jumps back to the other's path; the rest go out of line.
+// A copy to the next instruction. A copy over a value of its kind with the same first word changes
+// nothing, whatever the kind, and is tested first: a string copied over the same string then costs
+// what a number over the same number does, one load and compare past the kinds, with no branch
+// taken. A number over another number is written next, with a dispatch of its own laid out in
+// line; the rest go out of line.
 // Hides a value from the optimiser, so that a step computed on several paths is not computed once
 // ahead of them all (which costs the number's path an instruction).
 #define VOSK_LUA4_OPAQUE(value) asm("" : "+r"(value))
@@ -452,15 +459,19 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     do {                                                                                                               \
         Lua4Value& to = (to_value);                                                                                    \
         const Lua4Value& from = (from_value);                                                                          \
-        if (__builtin_expect(from.value.index() == number_kind && to.value.index() == number_kind, 1)) {               \
-            unchecked<Number>(to).value = unchecked<Number>(from).value;                                               \
-            ++in;                                                                                                      \
-            VOSK_LUA4_NEXT();                                                                                          \
-        }                                                                                                              \
-        if (from.value.index() == to.value.index() && first_word(from) == first_word(to)) [[likely]] {                 \
-            VOSK_LUA4_OPAQUE(in);                                                                                      \
-            ++in;                                                                                                      \
-            VOSK_LUA4_NEXT();                                                                                          \
+        const std::size_t kind = from.value.index();                                                                   \
+        if (kind == to.value.index()) [[likely]] {                                                                     \
+            const std::uint64_t word = first_word(from);                                                               \
+            if (word == first_word(to)) [[likely]] {                                                                   \
+                ++in;                                                                                                  \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
+            if (kind == number_kind) [[likely]] {                                                                      \
+                set_first_word(to, word);                                                                              \
+                VOSK_LUA4_OPAQUE(in);                                                                                  \
+                ++in;                                                                                                  \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
         }                                                                                                              \
         assign_out_of_line(to, from);                                                                                  \
         VOSK_LUA4_OPAQUE(in);                                                                                          \

@@ -192,6 +192,11 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) 
          R"(local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, constant_functions: 0, )"
          R"(instructions: 2 }, []), )"
          R"(Nil, Nil, Number(2.0)] | x=unset y=unset f=unset | )"},
+        // local a, b = 1, 2; b = a; a = 3; a = b
+        {"local copies of numbers over other numbers",
+         {i(1), i(2), lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 1), i(3), lua4_op_u(SETLOCAL, 0),
+          lua4_op_u(GETLOCAL, 1), lua4_op_u(SETLOCAL, 0), end_},
+         "[Number(1.0), Number(1.0)] | x=unset y=unset f=unset | "},
         {"a missing global read before its store",
          {i(1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 4), end_},
          "Global f not found | x=Number(1.0) y=unset f=unset | "},
