@@ -4,6 +4,7 @@
 // loop.
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <type_traits>
@@ -196,6 +197,21 @@ template <class V>
     rebuild<nil_kind>(to);
 }
 
+// The first eight bytes of a value's alternative. Two values of one kind with the same first word
+// are the same value, and copying one over the other changes nothing: the same number, string,
+// closure record, host function name or host object (user data that point to one object keep
+// whichever owner they have), or nil, whose word is unused.
+[[gnu::always_inline]] inline std::uint64_t first_word(const Lua4Value& v) {
+    std::uint64_t word;
+    std::memcpy(&word, static_cast<const void*>(&v.value), sizeof word);
+    return word;
+}
+
+// Writes the first word of a number: its bits.
+[[gnu::always_inline]] inline void set_first_word(Lua4Value& v, std::uint64_t word) {
+    std::memcpy(static_cast<void*>(&v.value), &word, sizeof word);
+}
+
 [[gnu::always_inline]] inline bool is_nil(const Lua4Value& v) {
     return v.value.index() == nil_kind;
 }
@@ -243,6 +259,8 @@ public:
 
     // The frame at `base` holds `argument_count` arguments.
     std::expected<StackRange, Error> run(const Lua4Function& function, std::size_t base, std::size_t argument_count);
+    // The plain loop's handlers, in `Lua4ProgramOp` order.
+    static void* const* plain_loop_handlers();
     // The verified copy of a prototype built in code that `closure` (empty for the called function
     // itself) holds, made at its first call and kept for the rest of the call from the host.
     std::expected<const Lua4Function*, Error> verified(const Lua4Function& function, const Lua4Value::Closure& closure);
@@ -314,7 +332,32 @@ private:
         std::shared_ptr<const Lua4Function> copy;
     };
     std::vector<Verified> verified_;
+    // Where the plain loop hands over its handlers when asked.
+    void* const* exported_handlers_ = nullptr;
 };
+
+void* const* Machine::plain_loop_handlers() {
+    static void* const* const handlers = [] {
+        // A machine that runs nothing: the loop returns its handlers before it reads any of these.
+        struct NoHost : Lua4VMHostClosures {
+            std::expected<std::vector<Lua4Value>, Lua4VMError> call_host_closure(const std::string& name,
+                                                                                 std::vector<Lua4Value>) override {
+                return std::unexpected(Lua4VMError::global_not_found(name));
+            }
+        };
+        Lua4Globals globals;
+        NoHost host;
+        Lua4CallBudget budget;
+        std::vector<Lua4Value> stack;
+        std::vector<Lua4Value> host_results;
+        Lua4CallContext context{globals, host, budget, vosk_core::logger("lua"), stack, host_results};
+        Machine machine(context);
+        const Lua4Function none;
+        (void)machine.execute<false, false>(none, nullptr, 0);
+        return machine.exported_handlers_;
+    }();
+    return handlers;
+}
 
 std::expected<const Lua4Function*, Error> Machine::verified(const Lua4Function& function,
                                                             const Lua4Value::Closure& closure) {
@@ -386,7 +429,11 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
                 trace(*function, in, 0, in->cost);                                                                     \
             }                                                                                                          \
         }                                                                                                              \
-        goto* handlers[static_cast<std::size_t>(in->op)];                                                              \
+        if constexpr (Exact) {                                                                                         \
+            goto* handlers[static_cast<std::size_t>(in->op)];                                                          \
+        } else {                                                                                                       \
+            goto* const_cast<void*>(in->handler);                                                                      \
+        }                                                                                                              \
     } while (false)
 // To `in`, which starts a run.
 #define VOSK_LUA4_ENTER_RUN()                                                                                          \
@@ -400,9 +447,11 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
         VOSK_LUA4_NEXT();                                                                                              \
     } while (false)
 
-// A copy to the next instruction. The copies that change no count (a number over a number, a
-// string over the same string) end in a dispatch of their own, laid out in line, so that neither
-// jumps back to the other's path; the rest go out of line.
+// A copy to the next instruction. A copy over a value of its kind with the same first word changes
+// nothing, whatever the kind, and is tested first: a string copied over the same string then costs
+// what a number over the same number does, one load and compare past the kinds, with no branch
+// taken. A number over another number is written next, with a dispatch of its own laid out in
+// line; the rest go out of line.
 // Hides a value from the optimiser, so that a step computed on several paths is not computed once
 // ahead of them all (which costs the number's path an instruction).
 #define VOSK_LUA4_OPAQUE(value) asm("" : "+r"(value))
@@ -410,16 +459,19 @@ std::expected<StackRange, Error> Machine::run(const Lua4Function& function, std:
     do {                                                                                                               \
         Lua4Value& to = (to_value);                                                                                    \
         const Lua4Value& from = (from_value);                                                                          \
-        if (__builtin_expect(from.value.index() == number_kind && to.value.index() == number_kind, 1)) {               \
-            unchecked<Number>(to).value = unchecked<Number>(from).value;                                               \
-            ++in;                                                                                                      \
-            VOSK_LUA4_NEXT();                                                                                          \
-        }                                                                                                              \
-        if (from.value.index() == string_kind && to.value.index() == string_kind &&                                    \
-            unchecked<String>(to).value == unchecked<String>(from).value) [[likely]] {                                 \
-            VOSK_LUA4_OPAQUE(in);                                                                                      \
-            ++in;                                                                                                      \
-            VOSK_LUA4_NEXT();                                                                                          \
+        const std::size_t kind = from.value.index();                                                                   \
+        if (kind == to.value.index()) [[likely]] {                                                                     \
+            const std::uint64_t word = first_word(from);                                                               \
+            if (word == first_word(to)) [[likely]] {                                                                   \
+                ++in;                                                                                                  \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
+            if (kind == number_kind) [[likely]] {                                                                      \
+                set_first_word(to, word);                                                                              \
+                VOSK_LUA4_OPAQUE(in);                                                                                  \
+                ++in;                                                                                                  \
+                VOSK_LUA4_NEXT();                                                                                      \
+            }                                                                                                          \
         }                                                                                                              \
         assign_out_of_line(to, from);                                                                                  \
         VOSK_LUA4_OPAQUE(in);                                                                                          \
@@ -437,6 +489,13 @@ std::expected<StackRange, Error> Machine::execute(const Lua4Function& entry, con
         &&call,  &&call,      &&closure, &&return_,    &&charge,   &&fail,
     };
     static_assert(std::size(handlers) == static_cast<std::size_t>(Op::Fail) + 1);
+    if constexpr (!Exact) {
+        // Asked for the handlers (`lua4_plain_loop_handler`), which exist only in here.
+        if (in == nullptr) [[unlikely]] {
+            exported_handlers_ = handlers;
+            return StackRange{};
+        }
+    }
     const Lua4Function* function = &entry;
     const Lua4Program* program = function->program.get();
     const Lua4Value* k = program->constants.data();
@@ -518,6 +577,17 @@ set_global:
     ++in;
     VOSK_LUA4_NEXT();
 copy_global : {
+    // The plain loop has charged the store, so a copy between two globals that exist is made here;
+    // a call to the step costs more than the copy.
+    if constexpr (!Exact) {
+        const Lua4Value* found = globals_.find(program->names[in->b]);
+        Lua4Value* to = found != nullptr ? globals_.find(program->names[in->a]) : nullptr;
+        if (to != nullptr) [[likely]] {
+            assign(*to, *found);
+            ++in;
+            VOSK_LUA4_NEXT();
+        }
+    }
     // The plain loop has charged the store: the budget stays where it is.
     auto done =
         Exact ? out_of_line([&] { return copy_global(*program, *in, true); }) : copy_global(*program, *in, false);
@@ -709,6 +779,10 @@ std::expected<void, Error> Machine::make_closure(const Lua4Function& function, c
 }
 
 } // namespace
+
+const void* lua4_plain_loop_handler(Lua4ProgramOp op) noexcept {
+    return Machine::plain_loop_handlers()[static_cast<std::size_t>(op)];
+}
 
 std::expected<std::vector<Lua4Value>, Lua4VMError>
 run_lua4_function(Lua4CallContext& context, const Lua4Function& function, std::span<Lua4Value> arguments) {

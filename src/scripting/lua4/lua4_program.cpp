@@ -75,6 +75,7 @@ public:
         set_run_costs();
         for (Lua4ProgramInstruction& in : program_.code) {
             to_offsets(in);
+            in.handler = lua4_plain_loop_handler(in.op);
         }
         for (std::size_t i = 0; i < program_.code.size(); ++i) {
             Lua4ProgramInstruction& in = program_.code[i];

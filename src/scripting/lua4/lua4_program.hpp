@@ -76,7 +76,13 @@ struct Lua4ProgramInstruction {
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     std::uint32_t c = 0;
+    // Where the interpreter's plain loop goes for `op` (`lua4_plain_loop_handler`): it jumps
+    // there without looking the operation up.
+    const void* handler = nullptr;
 };
+
+// The address of the plain loop's step for `op`; defined with the loop (lua4_interpreter.cpp).
+[[nodiscard]] const void* lua4_plain_loop_handler(Lua4ProgramOp op) noexcept;
 
 struct Lua4Program {
     std::vector<Lua4ProgramInstruction> code;

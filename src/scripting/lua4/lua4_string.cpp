@@ -1,5 +1,6 @@
 #include "src/scripting/lua4/lua4_string.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -11,14 +12,24 @@ namespace {
 // Hashes at most about 32 characters spread over the text, as Lua does: interning a long text (a
 // concatenation makes a longer one each step) then costs a comparison with the texts of its bucket,
 // not a pass over every byte. Texts that differ only between the sampled characters share a hash
-// and are told apart by comparison.
+// and are told apart by comparison. The sampled characters go into two sums in turn, so that each
+// step waits for the one before it in its own sum only; the bucket is taken from the low bits, into
+// which the last step folds the high ones.
 std::size_t sampled_hash(std::string_view text) noexcept {
-    std::size_t hash = text.size();
+    const auto at = [&](std::size_t left) { return static_cast<unsigned char>(text[left - 1]); };
     const std::size_t step = (text.size() >> 5) + 1;
-    for (std::size_t left = text.size(); left >= step; left -= step) {
-        hash ^= (hash << 5) + (hash >> 2) + static_cast<unsigned char>(text[left - 1]);
+    std::uint64_t first = text.size();
+    std::uint64_t second = 0;
+    std::size_t left = text.size();
+    for (; left >= 2 * step; left -= 2 * step) {
+        first = first * 31 + at(left);
+        second = second * 31 + at(left - step);
     }
-    return hash;
+    if (left >= step) {
+        first = first * 31 + at(left);
+    }
+    const std::uint64_t mixed = first * 0x9E3779B97F4A7C15ull + second;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 32));
 }
 
 // Chained buckets of interned objects, which keep their hash and link: finding a text compares

@@ -168,6 +168,35 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) 
          {lua4_op_u(GETGLOBAL, 1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(PUSHNIL, 1), lua4_op_u(GETGLOBAL, 0),
           lua4_op_u(SETLOCAL, 0), lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), end_},
          R"([Number(7.0)] | x=String("ab") y=String("ab") f=unset | )"},
+        // x = n; y = s; x = y; y = x; y = n; x = Inc; y = x; x = f (unset)
+        {"global copies over globals that exist, of every kind change",
+         {lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 1), lua4_op_u(SETGLOBAL, 4),
+          lua4_op_u(GETGLOBAL, 4), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4),
+          lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETGLOBAL, 2), lua4_op_u(SETGLOBAL, 3),
+          lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 3), end_},
+         R"(Global f not found | x=HostClosure("Inc") y=HostClosure("Inc") f=unset | )"},
+        // Copies over a value of the same kind: another string, the same string, the same host
+        // function, a closure of another record, the same closure, nil over nil.
+        {"local copies over values of their own kind",
+         {lua4_op_u(PUSHSTRING, 5), lua4_op_u(PUSHSTRING, 1), lua4_op_u(GETLOCAL, 0),    lua4_op_u(SETLOCAL, 1),
+          lua4_op_u(GETLOCAL, 0),   lua4_op_u(SETLOCAL, 1),   lua4_op_u(GETGLOBAL, 2),   lua4_op_u(GETGLOBAL, 2),
+          lua4_op_u(GETLOCAL, 2),   lua4_op_u(SETLOCAL, 3),   lua4_op_ab(CLOSURE, 0, 0), lua4_op_ab(CLOSURE, 1, 0),
+          lua4_op_u(GETLOCAL, 4),   lua4_op_u(SETLOCAL, 5),   lua4_op_u(GETLOCAL, 4),    lua4_op_u(SETLOCAL, 5),
+          lua4_op_u(PUSHNIL, 2),    lua4_op_u(GETLOCAL, 6),   lua4_op_u(SETLOCAL, 7),    lua4_op_u(GETLOCAL, 5),
+          lua4_op_s(PUSHINT, 1),    lua4_op_s(PUSHINT, 2),    lua4_op_ab(CALL, 8, 1),    end_},
+         R"([String("ab"), String("ab"), HostClosure("Inc"), HostClosure("Inc"), )"
+         R"(Closure(Lua4Function { source: "", line: 0, num_parameters: 2, is_var_arg: false, max_stack_size: 8, )"
+         R"(local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, constant_functions: 0, )"
+         R"(instructions: 2 }, []), )"
+         R"(Closure(Lua4Function { source: "", line: 0, num_parameters: 2, is_var_arg: false, max_stack_size: 8, )"
+         R"(local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, constant_functions: 0, )"
+         R"(instructions: 2 }, []), )"
+         R"(Nil, Nil, Number(2.0)] | x=unset y=unset f=unset | )"},
+        // local a, b = 1, 2; b = a; a = 3; a = b
+        {"local copies of numbers over other numbers",
+         {i(1), i(2), lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 1), i(3), lua4_op_u(SETLOCAL, 0),
+          lua4_op_u(GETLOCAL, 1), lua4_op_u(SETLOCAL, 0), end_},
+         "[Number(1.0), Number(1.0)] | x=unset y=unset f=unset | "},
         {"a missing global read before its store",
          {i(1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 4), end_},
          "Global f not found | x=Number(1.0) y=unset f=unset | "},
