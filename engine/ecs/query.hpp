@@ -528,16 +528,17 @@ private:
         return best;
     }
 
-    // The per-entity steps below index the state's tuples directly rather than through std::apply
-    // and a generic lambda: the compiler does not always inline those (it depends on the size of the
-    // caller), and an out-of-line step per entity costs more than the step itself.
-    // Reads what the fetches keep for a run of lookups (a pool's value column): in a loop of gets or
+    // Reads what the fetches keep for a run of lookups (their pools' columns): in a loop of gets or
     // of an iteration the compiler then keeps it in a register instead of reading it for each match.
     [[gnu::always_inline]] static void start(State& s) noexcept { start_all(s, std::index_sequence_for<Ds...>{}); }
     template <std::size_t... I>
     [[gnu::always_inline]] static void start_all(State& s, std::index_sequence<I...>) noexcept {
         (std::get<I>(s.fetches).start(), ...);
     }
+
+    // The per-entity steps below index the state's tuples directly rather than through std::apply
+    // and a generic lambda: the compiler does not always inline those (it depends on the size of the
+    // caller), and an out-of-line step per entity costs more than the step itself.
     [[gnu::always_inline]] static bool matches(State& s, const detail::IterCtx& c) noexcept {
         return prepare_all(s, c, std::index_sequence_for<Ds...>{}) && test_all(s, c, std::index_sequence_for<Fs...>{});
     }

@@ -189,26 +189,16 @@ public:
         }
     }
 
-    [[nodiscard]] T* value_at(std::uint32_t slot) noexcept {
-        if constexpr (is_tag_v<T>) {
-            (void)slot;
-            return &tag_;
-        } else {
-            return &values_[slot];
-        }
-    }
-    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
-        if constexpr (is_tag_v<T>) {
-            (void)slot;
-            return &tag_;
-        } else {
-            return &values_[slot];
-        }
-    }
-
-    // The values, for `value_in`: the item at a slot is `value_in(values(), slot)`, which reads no
-    // member of the pool.
+    // The values, for `value_in`: the value at a slot is `value_in(values(), slot)`, which reads no
+    // member of the pool (a tag type has one value for every slot).
     [[nodiscard]] T* values() noexcept {
+        if constexpr (is_tag_v<T>) {
+            return &tag_;
+        } else {
+            return values_.data();
+        }
+    }
+    [[nodiscard]] const T* values() const noexcept {
         if constexpr (is_tag_v<T>) {
             return &tag_;
         } else {
@@ -224,6 +214,8 @@ public:
             return values + slot;
         }
     }
+    [[nodiscard]] T* value_at(std::uint32_t slot) noexcept { return value_in(values(), slot); }
+    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept { return value_in(values(), slot); }
 
     [[nodiscard]] T* find(Entity e) noexcept {
         const std::uint32_t slot = slot_of(e);
