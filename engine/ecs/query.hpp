@@ -338,8 +338,10 @@ public:
     // The items of one entity. Leaves the query as it was. When the query needs a component, the
     // entity is looked up in that pool first, by id and generation: being there proves the entity
     // live, so a get that matches reads one sparse entry and the values, as a lookup in a lone
-    // pool does, and the world's entity table only when it does not match (to tell why).
-    [[nodiscard]] Result get(Entity e) {
+    // pool does, and the world's entity table only when it does not match (to tell why). Forced
+    // inline, so that a loop of gets keeps the pool's table and columns in registers: nothing in it
+    // is a call, which would make the compiler read them again after each refusal.
+    [[nodiscard, gnu::always_inline]] Result get(Entity e) {
         State local = state_;
         start(local);
         if (const PoolBase* gate = required_pool(); gate != nullptr) {
