@@ -58,7 +58,7 @@ public:
         return page == nullptr ? npos : page->slots[index & (page_size - 1)];
     }
     // Dense slot of `e`, or npos when absent or stale.
-    [[nodiscard, gnu::always_inline]] std::uint32_t slot_of(Entity e) const noexcept {
+    [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
         const SparsePage* page = find_page(e.index());
         if (page == nullptr) [[unlikely]] {
             return npos;
