@@ -306,7 +306,9 @@ void get_random_query(benchmark::State& state) {
     for (auto _ : state) {
         float sum = 0;
         for (Entity e : entities) {
-            sum += q.get(e)->get().x;
+            if (const auto found = q.get(e)) {
+                sum += found->get().x;
+            }
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -85,6 +85,29 @@ struct IterCtx {
     return pool;
 }
 
+// What a fetch reads at a slot, taken from its pool by start() once per run of lookups: the
+// values, and for a mutable item the ticks that mark it changed.
+template <class T>
+struct ReadColumns {
+    const T* values = nullptr;
+    [[gnu::always_inline]] void start(Pool<T>& pool) noexcept { values = pool.values(); }
+    [[gnu::always_inline]] const T& at(std::uint32_t slot) const noexcept { return *Pool<T>::value_in(values, slot); }
+};
+template <class T>
+struct WriteColumns {
+    T* values = nullptr;
+    Tick* added = nullptr;
+    Tick* changed = nullptr;
+    [[gnu::always_inline]] void start(Pool<T>& pool) noexcept {
+        values = pool.values();
+        added = pool.added_ticks();
+        changed = pool.changed_ticks();
+    }
+    [[gnu::always_inline]] Tracked<T> at(std::uint32_t slot, const IterCtx& c) const noexcept {
+        return Tracked<T>(Pool<T>::value_in(values, slot), added + slot, changed + slot, c.last_run, c.this_run);
+    }
+};
+
 template <class D>
 struct Fetch;
 
@@ -94,6 +117,7 @@ struct Fetch<Entity> {
     void init(World&) {}
     static void declare(World&, SystemAccess&) {}
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[gnu::always_inline]] void start() noexcept {}
     [[gnu::always_inline]] bool prepare(const IterCtx&) noexcept { return true; }
     [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept { return c.entity; }
 };
@@ -102,48 +126,52 @@ template <class T>
 struct Fetch<const T&> {
     using Item = const T&;
     Pool<T>* pool = nullptr;
+    ReadColumns<T> columns;
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
+    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept { return *pool->value_at(slot); }
+    [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept { return columns.at(slot); }
 };
 
 template <class T>
 struct Fetch<T&> {
     using Item = Tracked<T>;
     Pool<T>* pool = nullptr;
+    WriteColumns<T> columns;
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
+    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
     }
-    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
-        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
-    }
+    [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept { return columns.at(slot, c); }
 };
 
 template <class T>
 struct Fetch<Opt<const T&>> {
     using Item = const T*;
     Pool<T>* pool = nullptr;
+    ReadColumns<T> columns;
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
     [[gnu::always_inline]] Item fetch(const IterCtx&) const noexcept {
-        return slot == PoolBase::npos ? nullptr : pool->value_at(slot);
+        return slot == PoolBase::npos ? nullptr : &columns.at(slot);
     }
 };
 
@@ -151,19 +179,18 @@ template <class T>
 struct Fetch<Opt<T&>> {
     using Item = Tracked<T>;
     Pool<T>* pool = nullptr;
+    WriteColumns<T> columns;
     std::uint32_t slot = 0;
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
     }
     [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept {
-        if (slot == PoolBase::npos) {
-            return Item{};
-        }
-        return Item(pool->value_at(slot), &pool->added_tick(slot), &pool->changed_tick(slot), c.last_run, c.this_run);
+        return slot == PoolBase::npos ? Item{} : columns.at(slot, c);
     }
 };
 
@@ -292,6 +319,7 @@ public:
     template <class Fn>
     void for_each_in(std::size_t begin, std::size_t end, Fn& fn) {
         State local = state_;
+        start(local);
         const PoolBase* d = driver();
         if (d != nullptr) {
             const Entity* entities = d->entities();
@@ -310,9 +338,12 @@ public:
     // The items of one entity. Leaves the query as it was. When the query needs a component, the
     // entity is looked up in that pool first, by id and generation: being there proves the entity
     // live, so a get that matches reads one sparse entry and the values, as a lookup in a lone
-    // pool does, and the world's entity table only when it does not match (to tell why).
-    [[nodiscard]] Result get(Entity e) {
+    // pool does, and the world's entity table only when it does not match (to tell why). Forced
+    // inline, so that a loop of gets keeps the pool's table and columns in registers: nothing in it
+    // is a call, which would make the compiler read them again after each refusal.
+    [[nodiscard, gnu::always_inline]] Result get(Entity e) {
         State local = state_;
+        start(local);
         if (const PoolBase* gate = required_pool(); gate != nullptr) {
             const std::uint32_t slot = gate->slot_of(e);
             if (slot == PoolBase::npos) {
@@ -384,6 +415,7 @@ public:
         iterator() = default;
         iterator(const Query* q, const PoolBase* driver, std::size_t i, std::size_t end)
             : q_(q), driver_(driver), state_(q->state_), i_(i), end_(end) {
+            start(state_);
             settle();
         }
         Item operator*() const { return make_item(state_, ctx()); }
@@ -496,6 +528,14 @@ private:
         std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.fetches);
         std::apply([&](const auto&... f) { (consider(f.driver_candidate()), ...); }, state_.filters);
         return best;
+    }
+
+    // Reads what the fetches keep for a run of lookups (their pools' columns): in a loop of gets or
+    // of an iteration the compiler then keeps it in a register instead of reading it for each match.
+    [[gnu::always_inline]] static void start(State& s) noexcept { start_all(s, std::index_sequence_for<Ds...>{}); }
+    template <std::size_t... I>
+    [[gnu::always_inline]] static void start_all(State& s, std::index_sequence<I...>) noexcept {
+        (std::get<I>(s.fetches).start(), ...);
     }
 
     // The per-entity steps below index the state's tuples directly rather than through std::apply

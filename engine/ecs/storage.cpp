@@ -46,14 +46,16 @@ void PoolBase::clear_base() {
     changed_.clear();
 }
 
+constinit const PoolBase::SparsePage PoolBase::absent_page;
+
 PoolBase::SparsePage& PoolBase::make_page(std::uint32_t page) {
     if (page >= sparse_.size()) {
-        sparse_.resize(page + 1);
+        sparse_.resize(page + 1, &absent_page);
     }
-    if (!sparse_[page]) {
-        sparse_[page] = std::make_unique<SparsePage>();
+    if (sparse_[page] == &absent_page) {
+        sparse_[page] = pages_.emplace_back(std::make_unique<SparsePage>()).get();
     }
-    return *sparse_[page];
+    return writable(page);
 }
 
 } // namespace engine

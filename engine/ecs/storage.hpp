@@ -60,7 +60,7 @@ public:
     // Dense slot of `e`, or npos when absent or stale.
     [[nodiscard]] std::uint32_t slot_of(Entity e) const noexcept {
         const SparsePage* page = find_page(e.index());
-        if (page == nullptr) {
+        if (page == nullptr) [[unlikely]] {
             return npos;
         }
         const std::uint32_t at = e.index() & (page_size - 1);
@@ -77,6 +77,8 @@ public:
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
     [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
     [[nodiscard]] Tick& changed_tick(std::uint32_t slot) noexcept { return changed_[slot]; }
+    [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
+    [[nodiscard]] Tick* changed_ticks() noexcept { return changed_.data(); }
     [[nodiscard]] Tick added_tick(std::uint32_t slot) const noexcept { return added_[slot]; }
     [[nodiscard]] Tick changed_tick(std::uint32_t slot) const noexcept { return changed_[slot]; }
 
@@ -114,28 +116,45 @@ private:
     // slower for random gets. A slot of npos marks an index
     // without the component; its generation then means nothing.
     struct SparsePage {
-        SparsePage() { std::fill_n(slots, page_size, npos); }
+        constexpr SparsePage() { std::fill_n(slots, page_size, npos); }
         std::uint32_t slots[page_size];
         std::uint32_t generations[page_size] = {};
     };
+    // Every page of indices that no element of a pool has reached: each of its slots reads npos, so
+    // a lookup takes the same path on every page and needs no test for a missing one. Shared by all
+    // pools and never written.
+    static const SparsePage absent_page;
 
+    // The page of `index`, null past the table's end (the absent page where no page was made). The
+    // compiler is told that the table holds no null, so a lookup tests for a page once.
     [[nodiscard, gnu::always_inline]] const SparsePage* find_page(std::uint32_t index) const noexcept {
         const std::uint32_t page = index >> page_bits;
-        return page < sparse_.size() ? sparse_[page].get() : nullptr;
+        if (page >= sparse_.size()) {
+            return nullptr;
+        }
+        const SparsePage* found = sparse_[page];
+        if (found == nullptr) {
+            __builtin_unreachable();
+        }
+        return found;
     }
     SparsePage& page_of(std::uint32_t index) {
         const std::uint32_t page = index >> page_bits;
-        if (page < sparse_.size() && sparse_[page]) [[likely]] {
-            return *sparse_[page];
+        if (page < sparse_.size() && sparse_[page] != &absent_page) [[likely]] {
+            return writable(page);
         }
         return make_page(page);
     }
     SparsePage& make_page(std::uint32_t page);
+    // A page that holds an element (never the absent page).
+    [[nodiscard]] SparsePage& writable(std::uint32_t page) noexcept { return *const_cast<SparsePage*>(sparse_[page]); }
     void set_slot(std::uint32_t index, std::uint32_t slot) noexcept {
-        sparse_[index >> page_bits]->slots[index & (page_size - 1)] = slot;
+        writable(index >> page_bits).slots[index & (page_size - 1)] = slot;
     }
 
-    std::vector<std::unique_ptr<SparsePage>> sparse_;
+    // The page table, &absent_page where no page was made; the pages themselves are owned by `pages_`.
+    std::vector<const SparsePage*> sparse_;
+    std::vector<std::unique_ptr<SparsePage>> pages_;
     Column<Entity> dense_;
     Column<Tick> added_;
     Column<Tick> changed_;
@@ -170,22 +189,33 @@ public:
         }
     }
 
-    [[nodiscard]] T* value_at(std::uint32_t slot) noexcept {
+    // The values, for `value_in`: the value at a slot is `value_in(values(), slot)`, which reads no
+    // member of the pool (a tag type has one value for every slot).
+    [[nodiscard]] T* values() noexcept {
         if constexpr (is_tag_v<T>) {
-            (void)slot;
             return &tag_;
         } else {
-            return &values_[slot];
+            return values_.data();
         }
     }
-    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept {
+    [[nodiscard]] const T* values() const noexcept {
         if constexpr (is_tag_v<T>) {
-            (void)slot;
             return &tag_;
         } else {
-            return &values_[slot];
+            return values_.data();
         }
     }
+    template <class V>
+    [[nodiscard, gnu::always_inline]] static V* value_in(V* values, std::uint32_t slot) noexcept {
+        if constexpr (is_tag_v<T>) {
+            (void)slot;
+            return values;
+        } else {
+            return values + slot;
+        }
+    }
+    [[nodiscard]] T* value_at(std::uint32_t slot) noexcept { return value_in(values(), slot); }
+    [[nodiscard]] const T* value_at(std::uint32_t slot) const noexcept { return value_in(values(), slot); }
 
     [[nodiscard]] T* find(Entity e) noexcept {
         const std::uint32_t slot = slot_of(e);

@@ -125,6 +125,10 @@ TEST(Query, get_tells_a_stale_or_reserved_id_from_a_live_entity_that_does_not_ma
          QueryErrorKind::NoSuchEntity},
         {reserved, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity,
          QueryErrorKind::NoSuchEntity},
+        {Entity{10 * PoolBase::page_size, 0}, QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity,
+         QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity}, // past every page
+        {Entity::placeholder(), QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity,
+         QueryErrorKind::NoSuchEntity, QueryErrorKind::NoSuchEntity},
     };
     auto needs_b = f.world.query<Data<const B&>>();
     auto b_without_c = f.world.query<Data<Entity, B&>, Without<C>>();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +45,8 @@ TEST(Pool, lookups_by_id_find_only_stored_ids) {
         {"removed, its own generation", removed, nullptr},
         {"never stored, written page", Entity{4, 0}, nullptr},
         {"page never written", Entity{page + 1, 0}, nullptr},
+        {"last index of the last page", Entity{3 * page - 1, 0}, nullptr},
+        {"first index past the last page", Entity{3 * page, 0}, nullptr},
         {"beyond the last page", Entity{40 * page, 0}, nullptr},
         {"largest index and generation", Entity{UINT32_MAX - 1, UINT32_MAX}, nullptr},
         {"placeholder", Entity::placeholder(), nullptr},
@@ -59,6 +62,37 @@ TEST(Pool, lookups_by_id_find_only_stored_ids) {
     }
     EXPECT_EQ(pool.slot_of_index(page + 1), PoolBase::npos);
     EXPECT_EQ(pool.slot_of_index(40 * page), PoolBase::npos);
+}
+
+// Pages that were never made all read one shared page of absent slots. Writing into such a page
+// must make a page of the pool's own: no pool may see another's ids, an empty pool none.
+TEST(Pool, pages_never_made_stay_absent_in_every_pool) {
+    Pool<Value> empty;
+    Pool<Value> sparse;
+    Pool<Value> other;
+    sparse.insert(Entity{1, 0}, Value{1}, 1);
+    sparse.insert(Entity{3 * page, 0}, Value{3}, 1); // pages 1 and 2 never made
+    other.insert(Entity{page + 5, 0}, Value{5}, 1);
+    other.insert(Entity{2 * page, 7}, Value{7}, 1);
+
+    for (const Entity e : {Entity{page + 5, 0}, Entity{2 * page, 7}, Entity{page, 0}, Entity{0, 0}}) {
+        SCOPED_TRACE(fmt::format("{}", e));
+        EXPECT_FALSE(empty.contains(e));
+        EXPECT_EQ(empty.slot_of_index(e.index()), PoolBase::npos);
+        EXPECT_FALSE(sparse.contains(e));
+        EXPECT_EQ(sparse.slot_of_index(e.index()), PoolBase::npos);
+    }
+    ASSERT_NE(other.find(Entity{page + 5, 0}), nullptr);
+    EXPECT_EQ(other.find(Entity{page + 5, 0})->v, 5);
+    EXPECT_EQ(other.find(Entity{2 * page, 7})->v, 7);
+    EXPECT_EQ(sparse.find(Entity{3 * page, 0})->v, 3);
+    EXPECT_FALSE(other.contains(Entity{1, 0}));
+
+    // Emptied again, a made page reads absent like one never made.
+    ASSERT_TRUE(other.remove(Entity{page + 5, 0}));
+    EXPECT_FALSE(other.contains(Entity{page + 5, 0}));
+    EXPECT_EQ(other.slot_of_index(page + 5), PoolBase::npos);
+    EXPECT_FALSE(sparse.contains(Entity{page + 5, 0}));
 }
 
 // A swap on removal moves the last value into the hole; the moved id must still find its value,
