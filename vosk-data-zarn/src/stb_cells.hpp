@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "vosk-data-zarn/src/zarn_enums.hpp"
 #include "vosk-data/src/ids.hpp"
@@ -23,6 +24,25 @@ namespace vosk_data_zarn::cells {
 
 using vosk_file_readers::StbFile;
 using vosk_file_readers::StbRow;
+
+// The rules on a cell's number, for a builder that reads one cell for more than one field.
+
+// An edition enumeration by its code, none when the code's cell gave no number.
+template <class Z>
+[[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
+zarn_of_code(std::optional<std::uint64_t> code) noexcept {
+    const auto value = code ? from_code<Z>(*code) : std::nullopt;
+    return value ? std::optional(to_model(*value)) : std::nullopt;
+}
+
+// A cell read once as the widest unsigned number, then as a narrower unsigned one: the same value
+// as reading it as T (the rule differs only in its bound), 0 when the cell gave none or it is above
+// T's largest value.
+template <class T>
+requires std::is_unsigned_v<T>
+[[nodiscard, gnu::always_inline]] inline T narrow_number(std::optional<std::uint64_t> number) noexcept {
+    return number && *number <= std::numeric_limits<T>::max() ? static_cast<T>(*number) : T{0};
+}
 
 // The rules on a cell's text, the empty text for an absent cell (which every rule fails). Each is
 // given below for a cell of a table by (row, column) and for a cell of a row view by its column: a
@@ -125,9 +145,7 @@ template <class Z>
 [[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
 zarn(std::string_view text) noexcept {
     // `parse_zarn`'s rule, with the digit paths above.
-    const auto code = try_number<std::uint64_t>(text);
-    const auto value = code ? from_code<Z>(*code) : std::nullopt;
-    return value ? std::optional(to_model(*value)) : std::nullopt;
+    return cells::zarn_of_code<Z>(try_number<std::uint64_t>(text));
 }
 
 [[nodiscard]] inline float decimal_f32(std::string_view text) noexcept {
