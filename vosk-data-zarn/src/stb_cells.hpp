@@ -170,6 +170,14 @@ template <class IdType>
     return IdType(*value);
 }
 
+// A non-zero id in its compact form, whose "none" is 0: the number in the id's width, 0 when the
+// text gives none, the same as the id rule without an optional built and taken apart.
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType> optional_id(std::string_view text) noexcept {
+    static_assert(std::is_same_v<typename IdType::Value, std::uint16_t>);
+    return vosk_data::OptionalId<IdType>::from_raw(number<std::uint16_t>(text));
+}
+
 } // namespace of_text
 
 // The cell as a number of type T, or none when it is absent or not such a number.
@@ -216,12 +224,12 @@ template <class IdType>
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType> optional_id(const StbRow& row,
                                                                                    std::size_t column) noexcept {
-    return id<IdType>(row, column);
+    return of_text::optional_id<IdType>(row.get(column));
 }
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType>
 optional_id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    return id<IdType>(table, row, column);
+    return of_text::optional_id<IdType>(table.get(row, column));
 }
 
 // An edition enumeration by its code text, converted to the model value.

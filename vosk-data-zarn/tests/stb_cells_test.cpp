@@ -105,6 +105,11 @@ TEST(StbCells, ids_and_codes_read_as_their_own_rules_read_them) {
     const auto check_id = [&]<class IdType>(IdType) {
         for (const std::string& text : number_texts()) {
             EXPECT_EQ(c::of_text::id<IdType>(text), vosk_data::try_parse_id<IdType>(text)) << "\"" << text << "\"";
+            if constexpr (IdType::non_zero) {
+                EXPECT_EQ(c::of_text::optional_id<IdType>(text),
+                          vosk_data::OptionalId<IdType>(vosk_data::try_parse_id<IdType>(text)))
+                    << "\"" << text << "\"";
+            }
         }
     };
     check_id(vosk_data::SoundId(1));
