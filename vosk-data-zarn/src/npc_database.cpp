@@ -31,28 +31,28 @@ std::array<float, 3> decimal_color(std::int32_t v) {
 
 // Fills `out` when the row defines an NPC. Builds in place: a record is large, and moving one out
 // of a returned optional costs as much as filling it.
-void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFile& chr, const MotionFiles& motion_files,
-              const StringDatabase& strings, std::optional<NpcData>& out) {
+// `model` is the row's entry of the model list, null when it has none.
+void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::NpcModelData* model,
+              const MotionFiles& motion_files, const StringDatabase& strings, std::optional<NpcData>& out) {
     namespace c = cells;
     const vosk_file_readers::StbRow cell = t.row(row);
-    const auto model = chr.npcs.find(static_cast<std::uint16_t>(row));
     const std::string_view name_key = cell.get(40);
     const auto ai_file_index = StbNpc::ai_file_index(cell.get(16));
-    if (name_key.empty() && model == chr.npcs.end() && ai_file_index.value_or(0) == 0) {
+    if (name_key.empty() && model == nullptr && ai_file_index.value_or(0) == 0) {
         return;
     }
     NpcData& npc = out.emplace();
     npc.id = NpcId(static_cast<std::uint16_t>(row));
-    if (model != chr.npcs.end()) {
+    if (model != nullptr) {
         const auto usable = [&](std::uint16_t file_index) {
             return file_index < motion_files.size() && motion_files[file_index];
         };
         std::size_t count = 0;
-        for (const auto& [motion_id, file_index] : model->second.motion_ids) {
+        for (const auto& [motion_id, file_index] : model->motion_ids) {
             count += usable(file_index) ? 1 : 0;
         }
         npc.motions.reserve(count);
-        for (const auto& [motion_id, file_index] : model->second.motion_ids) {
+        for (const auto& [motion_id, file_index] : model->motion_ids) {
             if (usable(file_index)) {
                 npc.motions.emplace_back(motion_id, *motion_files[file_index]);
             }
@@ -83,7 +83,8 @@ void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::ChrFil
     npc.drop_item_rate = c::number<std::int32_t>(cell, 20);
     npc.minimap_icon_index = npc.drop_table_index; // the same cell by the same rule
     npc.summon_points = c::number<std::uint32_t>(cell, 21);
-    for (std::size_t tab = 0; tab < npc.store_tabs.size(); ++tab) {
+    npc.store_tabs[0] = NpcStoreTabId::make(npc.summon_points); // the same cell: a store's first tab
+    for (std::size_t tab = 1; tab < npc.store_tabs.size(); ++tab) {
         npc.store_tabs[tab] = c::optional_id<NpcStoreTabId>(cell, 21 + tab);
     }
     npc.column_20_index = static_cast<std::size_t>(c::number<std::uint64_t>(cell, 20));
@@ -165,8 +166,15 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
     database->npcs.resize(std::max<std::size_t>(rows, 1));
     // One of the longest tables of start-up: its rows side by side, so that it does not finish alone.
     vosk_data::build_ranges_in_parallel(1, rows, npc_rows_per_range, [&](std::size_t first, std::size_t last) {
+        // The rows and the model list are both in id order (a row is its NPC's id, at most 65,535):
+        // each row's model is found by walking from the last one rather than by a search per row.
+        auto model = chr.npcs.lower_bound(static_cast<std::uint16_t>(first));
         for (std::size_t row = first; row < last; ++row) {
-            load_npc(npcs, row, chr, motion_files, strings, database->npcs[row]);
+            while (model != chr.npcs.end() && model->first < row) {
+                ++model;
+            }
+            const bool has_model = model != chr.npcs.end() && model->first == row;
+            load_npc(npcs, row, has_model ? &model->second : nullptr, motion_files, strings, database->npcs[row]);
         }
     });
     const auto count = std::count_if(database->npcs.begin(), database->npcs.end(),

@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "vosk-data-zarn/src/zarn_enums.hpp"
 #include "vosk-data/src/ids.hpp"
@@ -23,6 +24,25 @@ namespace vosk_data_zarn::cells {
 
 using vosk_file_readers::StbFile;
 using vosk_file_readers::StbRow;
+
+// The rules on a cell's number, for a builder that reads one cell for more than one field.
+
+// An edition enumeration by its code, none when the code's cell gave no number.
+template <class Z>
+[[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
+zarn_of_code(std::optional<std::uint64_t> code) noexcept {
+    const auto value = code ? from_code<Z>(*code) : std::nullopt;
+    return value ? std::optional(to_model(*value)) : std::nullopt;
+}
+
+// A cell read once as the widest unsigned number, then as a narrower unsigned one: the same value
+// as reading it as T (the rule differs only in its bound), 0 when the cell gave none or it is above
+// T's largest value.
+template <class T>
+requires std::is_unsigned_v<T>
+[[nodiscard, gnu::always_inline]] inline T narrow_number(std::optional<std::uint64_t> number) noexcept {
+    return number && *number <= std::numeric_limits<T>::max() ? static_cast<T>(*number) : T{0};
+}
 
 // The rules on a cell's text, the empty text for an absent cell (which every rule fails). Each is
 // given below for a cell of a table by (row, column) and for a cell of a row view by its column: a
@@ -125,9 +145,7 @@ template <class Z>
 [[nodiscard, gnu::always_inline]] inline std::optional<typename ZarnCodes<Z>::Model>
 zarn(std::string_view text) noexcept {
     // `parse_zarn`'s rule, with the digit paths above.
-    const auto code = try_number<std::uint64_t>(text);
-    const auto value = code ? from_code<Z>(*code) : std::nullopt;
-    return value ? std::optional(to_model(*value)) : std::nullopt;
+    return cells::zarn_of_code<Z>(try_number<std::uint64_t>(text));
 }
 
 [[nodiscard]] inline float decimal_f32(std::string_view text) noexcept {
@@ -150,6 +168,14 @@ template <class IdType>
         return std::nullopt;
     }
     return IdType(*value);
+}
+
+// A non-zero id in its compact form, whose "none" is 0: the number in the id's width, 0 when the
+// text gives none, the same as the id rule without an optional built and taken apart.
+template <class IdType>
+[[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType> optional_id(std::string_view text) noexcept {
+    static_assert(std::is_same_v<typename IdType::Value, std::uint16_t>);
+    return vosk_data::OptionalId<IdType>::from_raw(number<std::uint16_t>(text));
 }
 
 } // namespace of_text
@@ -198,12 +224,12 @@ template <class IdType>
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType> optional_id(const StbRow& row,
                                                                                    std::size_t column) noexcept {
-    return id<IdType>(row, column);
+    return of_text::optional_id<IdType>(row.get(column));
 }
 template <class IdType>
 [[nodiscard, gnu::always_inline]] inline vosk_data::OptionalId<IdType>
 optional_id(const StbFile& table, std::size_t row, std::size_t column) noexcept {
-    return id<IdType>(table, row, column);
+    return of_text::optional_id<IdType>(table.get(row, column));
 }
 
 // An edition enumeration by its code text, converted to the model value.

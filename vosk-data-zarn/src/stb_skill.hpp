@@ -46,14 +46,21 @@ public:
     [[nodiscard, gnu::always_inline]] std::optional<std::uint32_t> get_icon_number() const noexcept {
         return cells::try_number<std::uint32_t>(cells_, 51);
     }
-    [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillBasicCommand> get_basic_command() const noexcept {
-        return cells::zarn<ZarnSkillBasicCommand>(cells_, 6);
+    // Column 6 is the basic command's code, the cast range and a plain value: the builder reads it
+    // once and gives it to the three rules.
+    [[nodiscard, gnu::always_inline]] std::optional<std::uint64_t> get_column_6() const noexcept {
+        return cells::try_number<std::uint64_t>(cells_, 6);
     }
-    [[nodiscard, gnu::always_inline]] std::uint32_t get_cast_range() const noexcept {
-        return cells::number<std::uint32_t>(cells_, 6);
+    [[nodiscard, gnu::always_inline]] static std::optional<vosk_data::SkillBasicCommand>
+    basic_command(std::optional<std::uint64_t> column_6) noexcept {
+        return cells::zarn_of_code<ZarnSkillBasicCommand>(column_6);
     }
-    [[nodiscard, gnu::always_inline]] std::size_t get_column_6_value() const noexcept {
-        return cells::number<std::size_t>(cells_, 6);
+    [[nodiscard, gnu::always_inline]] static std::uint32_t cast_range(std::optional<std::uint64_t> column_6) noexcept {
+        return cells::narrow_number<std::uint32_t>(column_6);
+    }
+    [[nodiscard, gnu::always_inline]] static std::size_t
+    column_6_value(std::optional<std::uint64_t> column_6) noexcept {
+        return cells::narrow_number<std::size_t>(column_6);
     }
     [[nodiscard, gnu::always_inline]] vosk_data::SkillTargetFilter get_target_filter() const noexcept {
         return cells::zarn<ZarnSkillTargetFilter>(cells_, 7).value_or(vosk_data::SkillTargetFilter::SelfOnly);
@@ -64,7 +71,6 @@ public:
     [[nodiscard, gnu::always_inline]] std::uint32_t get_power() const noexcept {
         return cells::number<std::uint32_t>(cells_, 9);
     }
-    [[nodiscard, gnu::always_inline]] std::uint32_t get_column_9_value() const noexcept { return get_power(); }
     [[nodiscard, gnu::always_inline]] std::uint32_t get_column_10_value() const noexcept {
         return cells::number<std::uint32_t>(cells_, 10);
     }
@@ -149,26 +155,46 @@ public:
     [[nodiscard, gnu::always_inline]] std::chrono::nanoseconds get_status_effect_duration() const noexcept {
         return std::chrono::seconds(non_negative(cells::number<std::int32_t>(cells_, 14)));
     }
+    // Columns 21 to 23 are the first added ability's code, value and rate, and a warp skill's zone
+    // and place: the builder reads them once and gives them to both rules.
+    struct Columns21To23 {
+        std::optional<std::uint64_t> code;
+        std::int32_t value = 0;
+        std::int32_t rate = 0;
+    };
+    [[nodiscard, gnu::always_inline]] Columns21To23 get_columns_21_to_23() const noexcept {
+        return {cells::try_number<std::uint64_t>(cells_, 21), cells::number<std::int32_t>(cells_, 22),
+                cells::number<std::int32_t>(cells_, 23)};
+    }
+    [[nodiscard, gnu::always_inline]] static std::optional<vosk_data::SkillAddAbility>
+    first_add_ability(const Columns21To23& columns) noexcept {
+        const auto ability = columns.code ? decode_ability_type(*columns.code) : std::nullopt;
+        if (!ability) {
+            return std::nullopt;
+        }
+        return vosk_data::SkillAddAbility{.rate = columns.rate, .value = columns.value, .ability_type = *ability};
+    }
+    // Columns 24 to 26; the value and rate are read only for an ability.
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::SkillAddAbility>
-    get_add_ability(std::size_t index) const noexcept {
-        const std::size_t column = 21 + 3 * index;
-        const auto code = cells::try_number<std::size_t>(cells_, column);
+    get_second_add_ability() const noexcept {
+        const auto code = cells::try_number<std::uint64_t>(cells_, 24);
         const auto ability = code ? decode_ability_type(*code) : std::nullopt;
         if (!ability) {
             return std::nullopt;
         }
-        return vosk_data::SkillAddAbility{.rate = cells::number<std::int32_t>(cells_, column + 2),
-                                          .value = cells::number<std::int32_t>(cells_, column + 1),
+        return vosk_data::SkillAddAbility{.rate = cells::number<std::int32_t>(cells_, 26),
+                                          .value = cells::number<std::int32_t>(cells_, 25),
                                           .ability_type = *ability};
     }
-    [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::ZoneId> get_warp_zone_id() const noexcept {
-        return cells::optional_id<vosk_data::ZoneId>(cells_, 21);
+    [[nodiscard, gnu::always_inline]] static vosk_data::OptionalId<vosk_data::ZoneId>
+    warp_zone_id(const Columns21To23& columns) noexcept {
+        return columns.code ? vosk_data::ZoneId::make(*columns.code) : std::nullopt;
     }
-    [[nodiscard, gnu::always_inline]] float get_warp_zone_x() const noexcept {
-        return static_cast<float>(cells::number<std::int32_t>(cells_, 22)) * 1000.0f;
+    [[nodiscard, gnu::always_inline]] static float warp_zone_x(const Columns21To23& columns) noexcept {
+        return static_cast<float>(columns.value) * 1000.0f;
     }
-    [[nodiscard, gnu::always_inline]] float get_warp_zone_y() const noexcept {
-        return static_cast<float>(cells::number<std::int32_t>(cells_, 23)) * 1000.0f;
+    [[nodiscard, gnu::always_inline]] static float warp_zone_y(const Columns21To23& columns) noexcept {
+        return static_cast<float>(columns.rate) * 1000.0f;
     }
     [[nodiscard, gnu::always_inline]] std::optional<vosk_data::MotionId>
     get_motion_id(std::size_t column) const noexcept {

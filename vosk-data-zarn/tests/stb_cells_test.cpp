@@ -105,6 +105,11 @@ TEST(StbCells, ids_and_codes_read_as_their_own_rules_read_them) {
     const auto check_id = [&]<class IdType>(IdType) {
         for (const std::string& text : number_texts()) {
             EXPECT_EQ(c::of_text::id<IdType>(text), vosk_data::try_parse_id<IdType>(text)) << "\"" << text << "\"";
+            if constexpr (IdType::non_zero) {
+                EXPECT_EQ(c::of_text::optional_id<IdType>(text),
+                          vosk_data::OptionalId<IdType>(vosk_data::try_parse_id<IdType>(text)))
+                    << "\"" << text << "\"";
+            }
         }
     };
     check_id(vosk_data::SoundId(1));
@@ -115,6 +120,29 @@ TEST(StbCells, ids_and_codes_read_as_their_own_rules_read_them) {
         const auto own = vosk_data_zarn::parse_zarn<vosk_data_zarn::ZarnSkillType>(text);
         const auto want = own ? std::optional(vosk_data_zarn::to_model(*own)) : std::nullopt;
         EXPECT_EQ(c::of_text::zarn<vosk_data_zarn::ZarnSkillType>(text), want) << "\"" << text << "\"";
+    }
+}
+
+// A builder that reads one cell for several fields reads it once, as the widest unsigned number,
+// and narrows it for each: the same answers as reading the cell by each field's own rule.
+TEST(StbCells, a_cell_read_once_as_the_widest_number_gives_each_narrower_rule_its_answer) {
+    std::vector<std::string> texts = number_texts();
+    texts.insert(texts.end(), {"4294967295", "4294967296", "18446744073709551615", "18446744073709551616", "00065536"});
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::Message() << "\"" << text << "\"");
+        const auto widest = c::of_text::try_number<std::uint64_t>(text);
+        EXPECT_EQ(c::narrow_number<std::uint8_t>(widest), c::of_text::number<std::uint8_t>(text));
+        EXPECT_EQ(c::narrow_number<std::uint16_t>(widest), c::of_text::number<std::uint16_t>(text));
+        EXPECT_EQ(c::narrow_number<std::uint32_t>(widest), c::of_text::number<std::uint32_t>(text));
+        EXPECT_EQ(c::narrow_number<std::uint64_t>(widest), c::of_text::number<std::uint64_t>(text));
+        // A non-zero id made from the number, and from a narrower field's 0 for "none".
+        const auto zone = widest ? vosk_data::ZoneId::make(*widest) : std::nullopt;
+        EXPECT_EQ(zone, c::of_text::id<vosk_data::ZoneId>(text));
+        EXPECT_EQ(vosk_data::ZoneId::make(c::of_text::number<std::uint32_t>(text)),
+                  c::of_text::id<vosk_data::ZoneId>(text));
+        const auto own = vosk_data_zarn::parse_zarn<vosk_data_zarn::ZarnSkillBasicCommand>(text);
+        EXPECT_EQ(c::zarn_of_code<vosk_data_zarn::ZarnSkillBasicCommand>(widest),
+                  own ? std::optional(vosk_data_zarn::to_model(*own)) : std::nullopt);
     }
 }
 

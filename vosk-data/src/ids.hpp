@@ -75,6 +75,12 @@ public:
     constexpr OptionalId(std::nullopt_t) noexcept {}               // NOLINT: reads like std::optional
     constexpr OptionalId(IdType id) noexcept : value_(id.get()) {} // NOLINT
     constexpr OptionalId(std::optional<IdType> id) noexcept : value_(id ? id->get() : 0) {} // NOLINT
+    // From the stored number, 0 for none (see `raw`).
+    [[nodiscard]] static constexpr OptionalId from_raw(std::uint16_t value) noexcept {
+        OptionalId id;
+        id.value_ = value;
+        return id;
+    }
 
     [[nodiscard]] constexpr bool has_value() const noexcept { return value_ != 0; }
     constexpr explicit operator bool() const noexcept { return has_value(); }

@@ -103,6 +103,29 @@ TEST(BuildInParallel, calls_inside_tasks_share_the_threads_of_the_cores) {
     EXPECT_LE(threads.ids().size(), cores);
 }
 
+TEST(BuildInParallel, a_call_opened_while_the_threads_wake_for_another_still_has_every_thread) {
+    // The idle threads wake one after another, each woken thread waking the next; a call opened
+    // while they wake (here by a task of the call that woke them) still has every thread.
+    const std::size_t cores = usable_cores();
+    if (cores < 2) {
+        GTEST_SKIP() << "one core: every task runs on the calling thread";
+    }
+    for (int round = 0; round < 3; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the threads asleep
+        ThreadSet threads;
+        Gathering all(cores);
+        build_in_parallel(2, [&](std::size_t i) {
+            if (i == 0) {
+                build_in_parallel(cores, [&](std::size_t) {
+                    threads.add();
+                    all.arrive();
+                });
+            }
+        });
+        EXPECT_EQ(threads.ids().size(), cores) << "round " << round;
+    }
+}
+
 TEST(BuildInParallel, tasks_log_into_the_callers_hold_on_every_thread) {
     vosk_core::LogCapture capture;
     vosk_core::LogHold hold;

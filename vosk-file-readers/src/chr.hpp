@@ -80,13 +80,14 @@ public:
 
     friend bool operator==(const NpcModelTable&, const NpcModelTable&) = default;
 
-private:
-    friend struct ChrFile;
-
+    // The first model whose id is not below `id`; a walk over rows in id order starts here.
     [[nodiscard]] const_iterator lower_bound(std::uint16_t id) const noexcept {
         return std::lower_bound(entries_.begin(), entries_.end(), id,
                                 [](const value_type& entry, std::uint16_t key) { return entry.first < key; });
     }
+
+private:
+    friend struct ChrFile;
 
     std::vector<value_type> entries_;
 };
