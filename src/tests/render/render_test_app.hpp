@@ -24,6 +24,7 @@
 #include "engine/transform/visibility.hpp"
 #include "src/render/vosk_render_plugin.hpp"
 #include "src/render/zone_lighting.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace vosk_client::testing {
@@ -122,10 +123,6 @@ inline ZoneLighting neutral_lighting() {
     l.color_fog_enabled = false;
     l.alpha_fog_enabled = false;
     return l;
-}
-
-inline bool mesa_egl_installed() {
-    return std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
 }
 
 } // namespace vosk_client::testing

@@ -10,11 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gpu/context.hpp"
-#include "engine/gpu/device.hpp"
 #include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/widgets/dialog_test_support.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/game/sample_dialog.hpp"
@@ -54,15 +53,7 @@ engine::gpu::Texture sheet_texture(std::size_t sheet) {
 }
 
 TEST(DialogDrawGpu, a_generated_dialog_shows_its_sprites_and_texts_where_its_widgets_are) {
-    auto context = engine::gpu::create_surfaceless_context();
-    if (!context) {
-        if (std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) {
-            GTEST_SKIP() << context.error().message();
-        }
-        FAIL() << context.error().message();
-    }
-    auto device = engine::gpu::Device::create(**context);
-    ASSERT_TRUE(device) << device.error().message();
+    GPU_DEVICE_OR_RETURN(context, device);
 
     const auto sample = vosk_testing_game::make_sample_dialog(40, 2, ui_texture, exui_texture);
     test::DialogFrames frames;

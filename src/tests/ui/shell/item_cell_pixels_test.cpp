@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "engine/gpu/context.hpp"
-#include "engine/gpu/device.hpp"
 #include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
@@ -24,6 +22,7 @@
 #include "engine/gui/painter.hpp"
 #include "engine/gui/text_layout.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "testing/files/png_writer.hpp"
 
@@ -119,15 +118,7 @@ std::vector<std::uint8_t> draw_cells(engine::gpu::Device& device,
 }
 
 TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_at_a_time) {
-    auto context = engine::gpu::create_surfaceless_context();
-    if (!context) {
-        if (std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) {
-            GTEST_SKIP() << context.error().message();
-        }
-        FAIL() << context.error().message();
-    }
-    auto device = engine::gpu::Device::create(**context);
-    ASSERT_TRUE(device) << device.error().message();
+    GPU_DEVICE_OR_RETURN(context, device);
 
     std::optional<DragAndDropId> dragged;
     std::optional<DragAndDropId> dropped;

@@ -10,13 +10,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "engine/gpu/context.hpp"
-#include "engine/gpu/device.hpp"
 #include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/tooltips/tooltip_test_data.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "src/ui/tooltips/item_tooltip.hpp"
@@ -52,15 +51,7 @@ struct Pixels {
 };
 
 TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
-    auto context = engine::gpu::create_surfaceless_context();
-    if (!context) {
-        if (std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) {
-            GTEST_SKIP() << context.error().message();
-        }
-        FAIL() << context.error().message();
-    }
-    auto device = engine::gpu::Device::create(**context);
-    ASSERT_TRUE(device) << device.error().message();
+    GPU_DEVICE_OR_RETURN(context, device);
 
     const GameData data = test::tooltip_game_data();
     vosk_game_common::EquipmentItem sword;

@@ -8,13 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/gpu/context.hpp"
-#include "engine/gpu/device.hpp"
 #include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "testing/files/png_writer.hpp"
 
 namespace vosk_client {
@@ -132,15 +131,7 @@ TEST(DrawText, styled_text_keeps_its_colour_and_two_labels_at_one_place_overlap)
 // The frame drawn for real on the GPU: text pixels inside the label's rectangle, none outside it.
 // Its own CTest entry runs it with leak checking off (Mesa leaves allocations behind).
 TEST(DrawTextGpu, the_labels_pixels_land_where_their_responses_say) {
-    auto context = engine::gpu::create_surfaceless_context();
-    if (!context) {
-        if (std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json")) {
-            GTEST_SKIP() << context.error().message();
-        }
-        FAIL() << context.error().message();
-    }
-    auto device = engine::gpu::Device::create(**context);
-    ASSERT_TRUE(device) << device.error().message();
+    GPU_DEVICE_OR_RETURN(context, device);
     TextFrame frame;
     engine::Response at;
     engine::Response in;
