@@ -19,6 +19,25 @@ ImDrawList* draw_list(GuiContext& gui) {
     return ImGui::GetWindowDrawList();
 }
 
+// An axis-aligned quad from `a` (top left) to `c` (bottom right) as ImDrawList::PrimRectUV writes
+// it: the corners clockwise from the top left, two triangles, through the caller's cursors.
+[[gnu::always_inline]] inline void put_quad(ImDrawVert*& vtx, ImDrawIdx*& idx, unsigned int& current, ImVec2 a,
+                                            ImVec2 c, ImVec2 uv_a, ImVec2 uv_c, ImU32 col) {
+    idx[0] = static_cast<ImDrawIdx>(current);
+    idx[1] = static_cast<ImDrawIdx>(current + 1);
+    idx[2] = static_cast<ImDrawIdx>(current + 2);
+    idx[3] = static_cast<ImDrawIdx>(current);
+    idx[4] = static_cast<ImDrawIdx>(current + 2);
+    idx[5] = static_cast<ImDrawIdx>(current + 3);
+    vtx[0] = ImDrawVert{a, uv_a, col};
+    vtx[1] = ImDrawVert{ImVec2(c.x, a.y), ImVec2(uv_c.x, uv_a.y), col};
+    vtx[2] = ImDrawVert{c, uv_c, col};
+    vtx[3] = ImDrawVert{ImVec2(a.x, c.y), ImVec2(uv_a.x, uv_c.y), col};
+    vtx += 4;
+    idx += 6;
+    current += 4;
+}
+
 } // namespace
 
 static_assert(std::is_same_v<ImDrawIdx, std::uint16_t>, "PaintBatch writes 16-bit indices");
@@ -180,22 +199,8 @@ void PaintBatch::rect_filled(const Rect& rect, Color32 color) {
     if ((col & IM_COL32_A_MASK) == 0) {
         return; // as ImGui leaves a clear rectangle out
     }
-    // As ImDrawList::PrimRect: the corners clockwise from the top left, two triangles.
     const ImVec2 uv = list_->_Data->TexUvWhitePixel;
-    const unsigned int base = current_;
-    idx_[0] = static_cast<ImDrawIdx>(base);
-    idx_[1] = static_cast<ImDrawIdx>(base + 1);
-    idx_[2] = static_cast<ImDrawIdx>(base + 2);
-    idx_[3] = static_cast<ImDrawIdx>(base);
-    idx_[4] = static_cast<ImDrawIdx>(base + 2);
-    idx_[5] = static_cast<ImDrawIdx>(base + 3);
-    vtx_[0] = ImDrawVert{ImVec2(rect.min.x, rect.min.y), uv, col};
-    vtx_[1] = ImDrawVert{ImVec2(rect.max.x, rect.min.y), uv, col};
-    vtx_[2] = ImDrawVert{ImVec2(rect.max.x, rect.max.y), uv, col};
-    vtx_[3] = ImDrawVert{ImVec2(rect.min.x, rect.max.y), uv, col};
-    vtx_ += 4;
-    idx_ += 6;
-    current_ = base + 4;
+    put_quad(vtx_, idx_, current_, ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), uv, uv, col);
 }
 
 void PaintBatch::line(const AsciiGlyphs& glyphs, std::string_view text, Color32 color, Vec2 pos) {
@@ -222,19 +227,8 @@ void PaintBatch::line(const AsciiGlyphs& glyphs, std::string_view text, Color32 
                 const float y1 = y + q.y0;
                 const float y2 = y + q.y1;
                 const ImU32 glyph_col = q.kind == Kind::Coloured ? untinted : col;
-                idx[0] = static_cast<ImDrawIdx>(current);
-                idx[1] = static_cast<ImDrawIdx>(current + 1);
-                idx[2] = static_cast<ImDrawIdx>(current + 2);
-                idx[3] = static_cast<ImDrawIdx>(current);
-                idx[4] = static_cast<ImDrawIdx>(current + 2);
-                idx[5] = static_cast<ImDrawIdx>(current + 3);
-                vtx[0] = ImDrawVert{ImVec2(x1, y1), ImVec2(q.u0, q.v0), glyph_col};
-                vtx[1] = ImDrawVert{ImVec2(x2, y1), ImVec2(q.u1, q.v0), glyph_col};
-                vtx[2] = ImDrawVert{ImVec2(x2, y2), ImVec2(q.u1, q.v1), glyph_col};
-                vtx[3] = ImDrawVert{ImVec2(x1, y2), ImVec2(q.u0, q.v1), glyph_col};
-                vtx += 4;
-                idx += 6;
-                current += 4;
+                put_quad(vtx, idx, current, ImVec2(x1, y1), ImVec2(x2, y2), ImVec2(q.u0, q.v0), ImVec2(q.u1, q.v1),
+                         glyph_col);
             }
         }
         x += q.advance; // 0 for a missing glyph

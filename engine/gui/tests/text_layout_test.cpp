@@ -1,7 +1,6 @@
 #include "engine/gui/text_layout.hpp"
 
 #include <array>
-#include <cstring>
 #include <span>
 
 #include <gtest/gtest.h>
@@ -11,6 +10,36 @@
 
 namespace engine {
 namespace {
+
+// What one paint adds to a draw list: its vertices' bytes, its indices counted from its first
+// vertex, and the elements added to the current draw command. The list's write cursors must stay
+// where its buffers end.
+struct Drawn {
+    std::vector<std::uint8_t> vertices;
+    std::vector<unsigned> indices;
+    unsigned elements = 0;
+    bool operator==(const Drawn&) const = default;
+};
+
+template <class Paint>
+Drawn drawn_by(ImDrawList* list, const Paint& paint) {
+    const int vertices = list->VtxBuffer.Size;
+    const int indices = list->IdxBuffer.Size;
+    const unsigned first = list->_VtxCurrentIdx;
+    const unsigned elements = list->CmdBuffer.back().ElemCount;
+    paint();
+    Drawn out;
+    out.vertices.assign(reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + vertices),
+                        reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + list->VtxBuffer.Size));
+    for (int i = indices; i < list->IdxBuffer.Size; ++i) {
+        out.indices.push_back(list->IdxBuffer[i] - first);
+    }
+    out.elements = list->CmdBuffer.back().ElemCount - elements;
+    EXPECT_EQ(list->_VtxWritePtr, list->VtxBuffer.Data + list->VtxBuffer.Size);
+    EXPECT_EQ(list->_IdxWritePtr, list->IdxBuffer.Data + list->IdxBuffer.Size);
+    EXPECT_EQ(list->_VtxCurrentIdx, first + static_cast<unsigned>(list->VtxBuffer.Size - vertices));
+    return out;
+}
 
 struct TextLayout : ::testing::Test {
     GuiContext gui;
@@ -135,29 +164,6 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
     ImGui::SetNextWindowSize(ImVec2(400, 100));
     ImGui::Begin("line");
     ImDrawList* list = ImGui::GetWindowDrawList();
-    struct Drawn {
-        std::vector<ImDrawVert> vertices;
-        std::vector<unsigned> indices; // from the first vertex of the paint
-        unsigned elements = 0;         // added to the current draw command
-    };
-    const auto drawn_by = [&](const auto& paint) {
-        const int vertices = list->VtxBuffer.Size;
-        const int indices = list->IdxBuffer.Size;
-        const unsigned first = list->_VtxCurrentIdx;
-        const unsigned elements = list->CmdBuffer.back().ElemCount;
-        paint();
-        Drawn out;
-        out.vertices.assign(list->VtxBuffer.Data + vertices, list->VtxBuffer.Data + list->VtxBuffer.Size);
-        for (int i = indices; i < list->IdxBuffer.Size; ++i) {
-            out.indices.push_back(list->IdxBuffer[i] - first);
-        }
-        out.elements = list->CmdBuffer.back().ElemCount - elements;
-        return out;
-    };
-    const auto same = [](const std::vector<ImDrawVert>& a, const std::vector<ImDrawVert>& b) {
-        return a.size() == b.size() &&
-               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(ImDrawVert)) == 0);
-    };
     for (const Case& c : cases) {
         LayoutJob j;
         j.append(c.text, c.format);
@@ -165,19 +171,19 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
         if (c.text.find('\n') == std::string::npos) {
             EXPECT_EQ(line_size(gui, c.text, c.format), g.size) << c.text;
         }
-        const Drawn from_galley = drawn_by([&] { paint_galley(gui, g, c.at); });
+        const Drawn from_galley = drawn_by(list, [&] { paint_galley(gui, g, c.at); });
         // What ImGui itself draws of the line, as one run (upright: the slant is ours).
-        const Drawn from_imgui = drawn_by([&] {
+        const Drawn from_imgui = drawn_by(list, [&] {
             ImFont* font = gui.font(c.format.family) != nullptr ? gui.font(c.format.family) : gui.font({});
             list->AddText(font, c.format.size, ImVec2(c.at.x, c.at.y), c.format.color.packed(), c.text.data(),
                           c.text.data() + c.text.size());
         });
-        const Drawn from_line = drawn_by([&] { paint_line(gui, c.text, c.format, c.at); });
+        const Drawn from_line = drawn_by(list, [&] { paint_line(gui, c.text, c.format, c.at); });
         if (c.text.find('\n') == std::string::npos) {
-            EXPECT_TRUE(same(from_line.vertices, from_galley.vertices)) << c.text;
+            EXPECT_EQ(from_line.vertices, from_galley.vertices) << c.text;
         }
         if (!c.format.italic) {
-            EXPECT_TRUE(same(from_line.vertices, from_imgui.vertices)) << c.text;
+            EXPECT_EQ(from_line.vertices, from_imgui.vertices) << c.text;
             EXPECT_EQ(from_line.indices, from_imgui.indices) << c.text;
             EXPECT_EQ(from_line.elements, from_imgui.elements) << c.text;
         }
@@ -186,17 +192,17 @@ TEST_F(TextLayout, a_single_line_measures_and_paints_as_its_galley) {
         ASSERT_NE(glyphs, nullptr);
         const Rect box{c.at - Vec2{2.0f, 1.0f}, c.at + Vec2{30.0f, 14.0f}};
         for (const Color32 fill : {Color32{50, 50, 50, 200}, Color32{50, 50, 50, 0}}) {
-            const Drawn boxed = drawn_by([&] { paint_line_on(gui, *glyphs, c.text, c.format, c.at, box, fill); });
-            const Drawn by_imgui = drawn_by([&] {
+            const Drawn boxed = drawn_by(list, [&] { paint_line_on(gui, *glyphs, c.text, c.format, c.at, box, fill); });
+            const Drawn by_imgui = drawn_by(list, [&] {
                 list->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), fill.packed());
                 paint_line(gui, c.text, c.format, c.at);
             });
-            EXPECT_TRUE(same(boxed.vertices, by_imgui.vertices)) << c.text;
+            EXPECT_EQ(boxed.vertices, by_imgui.vertices) << c.text;
             EXPECT_EQ(boxed.indices, by_imgui.indices) << c.text;
             EXPECT_EQ(boxed.elements, by_imgui.elements) << c.text;
         }
     }
-    EXPECT_FALSE(drawn_by([&] { paint_line(gui, "7", mono, {3.5f, 40.0f}); }).vertices.empty());
+    EXPECT_FALSE(drawn_by(list, [&] { paint_line(gui, "7", mono, {3.5f, 40.0f}); }).vertices.empty());
     ImGui::End();
     gui.end_frame();
 }
@@ -234,41 +240,17 @@ TEST_F(TextLayout, a_paint_batch_writes_what_its_shapes_write_one_by_one) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const AsciiGlyphs* glyphs = ascii_glyphs_of(gui, mono);
     ASSERT_NE(glyphs, nullptr);
-    struct Drawn {
-        std::vector<std::uint8_t> vertices;
-        std::vector<unsigned> indices; // from the first vertex of the paint
-        unsigned elements = 0;         // added to the current draw command
-        bool operator==(const Drawn&) const = default;
-    };
-    const auto drawn_by = [&](const auto& paint) {
-        const int vertices = list->VtxBuffer.Size;
-        const int indices = list->IdxBuffer.Size;
-        const unsigned first = list->_VtxCurrentIdx;
-        const unsigned elements = list->CmdBuffer.back().ElemCount;
-        paint();
-        Drawn out;
-        out.vertices.assign(reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + vertices),
-                            reinterpret_cast<const std::uint8_t*>(list->VtxBuffer.Data + list->VtxBuffer.Size));
-        for (int i = indices; i < list->IdxBuffer.Size; ++i) {
-            out.indices.push_back(list->IdxBuffer[i] - first);
-        }
-        out.elements = list->CmdBuffer.back().ElemCount - elements;
-        EXPECT_EQ(list->_VtxWritePtr, list->VtxBuffer.Data + list->VtxBuffer.Size);
-        EXPECT_EQ(list->_IdxWritePtr, list->IdxBuffer.Data + list->IdxBuffer.Size);
-        EXPECT_EQ(list->_VtxCurrentIdx, first + static_cast<unsigned>(list->VtxBuffer.Size - vertices));
-        return out;
-    };
     for (const Case& c : cases) {
         const std::span<const Vec2> points(rim.data(), c.rim);
         const Rect box{c.at - Vec2{2.0f, 2.0f}, c.at + Vec2{40.0f, 14.0f}};
-        const Drawn batched = drawn_by([&] {
+        const Drawn batched = drawn_by(list, [&] {
             const int quads = 1 + static_cast<int>(c.text.size());
             PaintBatch batch(gui, 10 + 4 * quads + 7, 24 + 6 * quads + 5); // more than is written
             batch.fan(rim[4], points, sweep);
             batch.rect_filled(box, c.fill);
             batch.line(*glyphs, c.text, mono.color, c.at);
         });
-        const Drawn one_by_one = drawn_by([&] {
+        const Drawn one_by_one = drawn_by(list, [&] {
             Painter painter(gui);
             painter.fan(rim[4], points, sweep);
             painter.rect_filled(box, c.fill);
