@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <array>
+#include <fstream>
+#include <string>
 #include <string_view>
 
 namespace vosk_testing_files {
@@ -116,6 +118,15 @@ Bytes write_png_layout(const PngLayout& layout) {
     chunk(w, "IDAT", packed);
     chunk(w, "IEND", {});
     return w.take();
+}
+
+std::filesystem::path write_png_for_a_look(std::string_view name, std::uint32_t width, std::uint32_t height,
+                                           const Bytes& rgba) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::string(name) + ".png");
+    const Bytes png = write_png(width, height, rgba);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return path;
 }
 
 } // namespace vosk_testing_files

@@ -6,12 +6,18 @@
 // interlacing, stored or dynamic-Huffman blocks) around patterned pixel bytes.
 
 #include <cstdint>
+#include <filesystem>
+#include <string_view>
 
 #include "testing/files/byte_writer.hpp"
 
 namespace vosk_testing_files {
 
 [[nodiscard]] Bytes write_png(std::uint32_t width, std::uint32_t height, const Bytes& rgba, int channels = 4);
+
+// Writes RGBA8 pixels as <temporary directory>/<name>.png, for a look at what a test drew; the path.
+std::filesystem::path write_png_for_a_look(std::string_view name, std::uint32_t width, std::uint32_t height,
+                                           const Bytes& rgba);
 
 struct PngLayout {
     std::uint32_t width = 4;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +24,7 @@
 #include "src/components/free_camera.hpp"
 #include "src/systems/commands/orbit_camera_system.hpp"
 #include "src/tests/render/generated_tree.hpp"
+#include "testing/files/png_writer.hpp"
 #include "testing/render/zone_render_app.hpp"
 
 namespace vosk_client::testing {
@@ -93,10 +93,7 @@ struct ClientRender {
     std::vector<std::uint8_t> shot(const char* name) {
         const auto* device = app.world().resource<engine::RenderDevice>();
         auto pixels = device->renderer->main_target().read_rgba8();
-        const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(std::filesystem::path(tmp ? tmp : "/tmp") /
-                                                      (std::string(name) + ".png"),
-                                                  frame_width, frame_height, pixels);
+        vosk_testing_files::write_png_for_a_look(name, frame_width, frame_height, pixels);
         return pixels;
     }
 

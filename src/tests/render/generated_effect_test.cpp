@@ -12,6 +12,7 @@
 #include "src/systems/effects/particle_sequence_system.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
+#include "testing/files/png_writer.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
@@ -73,9 +74,7 @@ struct GeneratedEffectRender : ::testing::Test {
     // The last frame, also written as a PNG for looking at.
     std::vector<std::uint8_t> saved(const char* name) {
         auto p = zone->pixels();
-        const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(
-            std::filesystem::path(tmp ? tmp : "/tmp") / (std::string(name) + ".png"), frame_width, frame_height, p);
+        vosk_testing_files::write_png_for_a_look(name, frame_width, frame_height, p);
         return p;
     }
 

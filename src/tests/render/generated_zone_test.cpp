@@ -10,6 +10,7 @@
 #include "src/resources/game_data.hpp"
 #include "src/tests/render/generated_tree.hpp"
 #include "src/tests/render/render_test_app.hpp"
+#include "testing/files/png_writer.hpp"
 #include "testing/render/zone_render_app.hpp"
 #include "testing/sample_data/sample_data.hpp"
 
@@ -45,10 +46,7 @@ struct GeneratedZoneRender : ::testing::Test {
         zone->set_camera(camera);
         EXPECT_TRUE(zone->frame().has_value());
         auto p = zone->pixels();
-        const char* tmp = std::getenv("TMPDIR");
-        (void)vosk_testing_render::write_png_file(std::filesystem::path(tmp ? tmp : "/tmp") /
-                                                      (std::string(name) + ".png"),
-                                                  zone_view_width, zone_view_height, p);
+        vosk_testing_files::write_png_for_a_look(name, zone_view_width, zone_view_height, p);
         return p;
     }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "engine/app/system_config.hpp"
 #include "src/systems/name_tags/name_tag_system.hpp"
@@ -100,11 +99,7 @@ TEST(NameTagPixels, player_monster_and_npc_tags_with_the_selected_monster_in_ful
         ASSERT_TRUE(app.step(0.016).has_value());
     }
     const auto pixels = w.resource<engine::RenderDevice>()->renderer->main_target().read_rgba8();
-    const auto bytes = vosk_testing_files::write_png(view_width, view_height, pixels);
-    const char* tmp = std::getenv("TMPDIR");
-    std::ofstream(std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "name_tags_player_monster_npc.png",
-                  std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    vosk_testing_files::write_png_for_a_look("name_tags_player_monster_npc", view_width, view_height, pixels);
 
     // Anchors 1.8 m up at x = −6.5, 0 and 6.5, 5 m away with 10 m to either side: columns 42, 120
     // and 198, all on the middle row 60.

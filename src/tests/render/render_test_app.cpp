@@ -1,19 +1,12 @@
 #include "src/tests/render/render_test_app.hpp"
 
-#include <fstream>
-
 #include "src/mesh_asset/zms_asset_loader.hpp"
 #include "testing/files/png_writer.hpp"
 
 namespace vosk_client::testing {
 
 std::filesystem::path write_frame_png(const std::vector<std::uint8_t>& rgba, const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    const std::filesystem::path path = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / (name + ".png");
-    const auto bytes = vosk_testing_files::write_png(target_size, target_size, rgba);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return vosk_testing_files::write_png_for_a_look(name, target_size, target_size, rgba);
 }
 
 engine::Image rgba_image(std::uint32_t w, std::uint32_t h, std::vector<std::uint8_t> rgba, bool linear_filter) {

@@ -1,8 +1,6 @@
 #include "src/tests/ui/window_test_app.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 
@@ -14,9 +12,7 @@
 #include "engine/app/state.hpp"
 #include "engine/gpu/context.hpp"
 #include "engine/gpu/device.hpp"
-#include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
-#include "engine/render/gui_pass.hpp"
 #include "src/core/app_state.hpp"
 #include "src/core/system_sets.hpp"
 #include "src/events/bank_event.hpp"
@@ -40,6 +36,7 @@
 #include "src/ui/shell/ui_drag_and_drop_system.hpp"
 #include "src/ui/shell/ui_windows_plugin.hpp"
 #include "testing/files/png_writer.hpp"
+#include "testing/render/gui_frame_pixels.hpp"
 #include "testing/sample_data/dialog_files.hpp"
 #include "testing/sample_data/image_files.hpp"
 #include "testing/sample_data/ui_files.hpp"
@@ -206,26 +203,12 @@ vosk_core::Result<WindowPixels> WindowTestApp::draw_png(std::string_view name) {
         return std::unexpected(gpu.error());
     }
     engine::GuiContext& g = gui();
-    const engine::FontAtlasPixels atlas = g.font_atlas_pixels();
-    engine::gpu::Texture font = engine::gpu::Texture::create(
-        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
-    font.upload(0, 0, atlas.rgba);
     std::map<std::uint64_t, engine::gpu::Texture> textures;
     const auto& images = *world().resource<engine::Assets<engine::Image>>();
-    const std::uint32_t sampler = (*gpu)->samplers().get(engine::gpu::SamplerKey{});
-
     const auto width = static_cast<std::uint32_t>(window_test_screen.x);
     const auto height = static_cast<std::uint32_t>(window_test_screen.y);
-    const auto target = engine::gpu::RenderTarget::create(
-        engine::gpu::RenderTargetDesc{width, height, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
-    target.bind((*gpu)->state());
-    target.clear((*gpu)->state(), 0.1f, 0.15f, 0.2f, 1.0f);
-    engine::GuiPass pass(**gpu);
-    pass.draw(*g.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
-        const engine::TextureId texture = engine::from_imgui_texture(id);
-        if (texture == engine::TextureId::font_atlas()) {
-            return engine::GpuImageView{font.id(), sampler};
-        }
+    const auto image_view = [&](engine::TextureId texture,
+                                std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
         if (auto found = textures.find(texture.value); found != textures.end()) {
             return engine::GpuImageView{found->second.id(), sampler};
         }
@@ -241,12 +224,11 @@ vosk_core::Result<WindowPixels> WindowTestApp::draw_png(std::string_view name) {
         const std::uint32_t gl_id = created.id();
         textures.emplace(texture.value, std::move(created));
         return engine::GpuImageView{gl_id, sampler};
-    });
-    WindowPixels pixels{width, height, target.read_rgba8()};
-    const auto png = vosk_testing_files::write_png(width, height, pixels.rgba);
-    const auto path = std::filesystem::temp_directory_path() / (std::string(name) + ".png");
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    };
+    WindowPixels pixels{
+        width, height,
+        vosk_testing_render::draw_gui_frame(**gpu, g, {width, height, {0.1f, 0.15f, 0.2f, 1.0f}}, image_view)};
+    vosk_testing_files::write_png_for_a_look(name, width, height, pixels.rgba);
     return pixels;
 }
 

@@ -2,21 +2,16 @@
 // "dialog_pixels.png" in the temporary folder. Its own CTest entry runs it with leak checking off
 // (Mesa leaves allocations behind).
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include <imgui.h>
 
 #include <gtest/gtest.h>
 
-#include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
-#include "engine/render/gui_pass.hpp"
 #include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/widgets/dialog_test_support.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/game/sample_dialog.hpp"
+#include "testing/render/gui_frame_pixels.hpp"
 
 namespace vosk_client {
 namespace {
@@ -63,32 +58,17 @@ TEST(DialogDrawGpu, a_generated_dialog_shows_its_sprites_and_texts_where_its_wid
     frames.frame();
     frames.frame(); // tooltips and child areas settle
 
-    const engine::FontAtlasPixels atlas = frames.gui.font_atlas_pixels();
-    engine::gpu::Texture font = engine::gpu::Texture::create(
-        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
-    font.upload(0, 0, atlas.rgba);
     const engine::gpu::Texture ui = sheet_texture(0);
     const engine::gpu::Texture exui = sheet_texture(1);
-    const auto target = engine::gpu::RenderTarget::create(
-        engine::gpu::RenderTargetDesc{width, height, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
-    target.bind((*device)->state());
-    target.clear((*device)->state(), 0, 0, 0, 1);
-    engine::GuiPass pass(**device);
-    const std::uint32_t sampler = (*device)->samplers().get(engine::gpu::SamplerKey{});
-    pass.draw(*frames.gui.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
-        const engine::TextureId texture = engine::from_imgui_texture(id);
-        if (texture == engine::TextureId::font_atlas()) {
-            return engine::GpuImageView{font.id(), sampler};
-        }
-        if (texture == ui_texture || texture == exui_texture) {
-            return engine::GpuImageView{(texture == ui_texture ? ui : exui).id(), sampler};
-        }
-        return std::nullopt;
-    });
-    const std::vector<std::uint8_t> pixels = target.read_rgba8();
-    const auto png = vosk_testing_files::write_png(width, height, pixels);
-    std::ofstream(std::filesystem::temp_directory_path() / "dialog_pixels.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const std::vector<std::uint8_t> pixels = vosk_testing_render::draw_gui_frame(
+        **device, frames.gui, {width, height},
+        [&](engine::TextureId texture, std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
+            if (texture == ui_texture || texture == exui_texture) {
+                return engine::GpuImageView{(texture == ui_texture ? ui : exui).id(), sampler};
+            }
+            return std::nullopt;
+        });
+    vosk_testing_files::write_png_for_a_look("dialog_pixels", width, height, pixels);
     auto pixel = [&](engine::Vec2 p) {
         const std::size_t at = (static_cast<std::size_t>(p.y) * width + static_cast<std::size_t>(p.x)) * 4;
         return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};

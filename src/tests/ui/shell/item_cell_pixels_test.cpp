@@ -4,9 +4,6 @@
 // <temp>/item_cells.png for a look. Its own CTest entry runs it with leak checking off (Mesa leaves
 // allocations behind).
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
@@ -15,16 +12,15 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/gui/painter.hpp"
 #include "engine/gui/text_layout.hpp"
-#include "engine/render/gui_pass.hpp"
 #include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "testing/files/png_writer.hpp"
+#include "testing/render/gui_frame_pixels.hpp"
 
 namespace vosk_client {
 namespace {
@@ -90,31 +86,18 @@ std::vector<std::uint8_t> draw_cells(engine::gpu::Device& device,
     engine::end_area(gui);
     gui.end_frame();
 
-    const engine::FontAtlasPixels atlas = gui.font_atlas_pixels();
-    engine::gpu::Texture font = engine::gpu::Texture::create(
-        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
-    font.upload(0, 0, atlas.rgba);
     engine::gpu::Texture icon =
         engine::gpu::Texture::create(engine::gpu::TextureDesc{1, 1, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
     const std::vector<std::uint8_t> green = {90, 160, 90, 255};
     icon.upload(0, 0, green);
-    const auto target = engine::gpu::RenderTarget::create(
-        engine::gpu::RenderTargetDesc{width, height, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
-    target.bind(device.state());
-    target.clear(device.state(), 0.1f, 0.15f, 0.2f, 1);
-    engine::GuiPass pass(device);
-    const std::uint32_t sampler = device.samplers().get(engine::gpu::SamplerKey{});
-    pass.draw(*gui.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
-        const engine::TextureId texture = engine::from_imgui_texture(id);
-        if (texture == engine::TextureId::font_atlas()) {
-            return engine::GpuImageView{font.id(), sampler};
-        }
-        if (texture == icon_texture) {
-            return engine::GpuImageView{icon.id(), sampler};
-        }
-        return std::nullopt;
-    });
-    return target.read_rgba8();
+    return vosk_testing_render::draw_gui_frame(
+        device, gui, {width, height, {0.1f, 0.15f, 0.2f, 1.0f}},
+        [&](engine::TextureId texture, std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
+            if (texture == icon_texture) {
+                return engine::GpuImageView{icon.id(), sampler};
+            }
+            return std::nullopt;
+        });
 }
 
 TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_at_a_time) {
@@ -143,9 +126,7 @@ TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_
     };
     const std::vector<std::uint8_t> painted = draw_cells(**device, as_cells);
     const std::vector<std::uint8_t> expected = draw_cells(**device, one_by_one);
-    const auto png = vosk_testing_files::write_png(width, height, painted);
-    std::ofstream(std::filesystem::temp_directory_path() / "item_cells.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    vosk_testing_files::write_png_for_a_look("item_cells", width, height, painted);
 
     ASSERT_EQ(painted.size(), expected.size());
     EXPECT_TRUE(painted == expected) << "the cells differ from their shapes painted one at a time";

@@ -3,23 +3,20 @@
 // with leak checking off (Mesa leaves allocations behind).
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "engine/gpu/render_target.hpp"
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
-#include "engine/render/gui_pass.hpp"
 #include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/tooltips/tooltip_test_data.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "src/ui/tooltips/item_tooltip.hpp"
 #include "testing/files/png_writer.hpp"
+#include "testing/render/gui_frame_pixels.hpp"
 
 namespace vosk_client {
 namespace {
@@ -97,35 +94,20 @@ TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
     EXPECT_LE(tooltip_rect.width(), tooltip_max_width + 20.0f) << "kept to the maximum width and its padding";
     EXPECT_GT(tooltip_rect.height(), 16.0f * 14.0f) << "every row has its place";
 
-    const engine::FontAtlasPixels atlas = gui.font_atlas_pixels();
-    engine::gpu::Texture font = engine::gpu::Texture::create(
-        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
-    font.upload(0, 0, atlas.rgba);
     // The icon: plain light grey.
     engine::gpu::Texture icon =
         engine::gpu::Texture::create(engine::gpu::TextureDesc{1, 1, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
     const std::vector<std::uint8_t> grey = {200, 200, 200, 255};
     icon.upload(0, 0, grey);
-    const auto target = engine::gpu::RenderTarget::create(
-        engine::gpu::RenderTargetDesc{width, height, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
-    target.bind((*device)->state());
-    target.clear((*device)->state(), 0.1f, 0.15f, 0.2f, 1);
-    engine::GuiPass pass(**device);
-    const std::uint32_t sampler = (*device)->samplers().get(engine::gpu::SamplerKey{});
-    pass.draw(*gui.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
-        const engine::TextureId texture = engine::from_imgui_texture(id);
-        if (texture == engine::TextureId::font_atlas()) {
-            return engine::GpuImageView{font.id(), sampler};
-        }
-        if (texture == icon_texture) {
-            return engine::GpuImageView{icon.id(), sampler};
-        }
-        return std::nullopt;
-    });
-    const Pixels pixels{target.read_rgba8()};
-    const auto png = vosk_testing_files::write_png(width, height, pixels.rgba);
-    std::ofstream(std::filesystem::temp_directory_path() / "item_tooltip.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const Pixels pixels{vosk_testing_render::draw_gui_frame(
+        **device, gui, {width, height, {0.1f, 0.15f, 0.2f, 1.0f}},
+        [&](engine::TextureId texture, std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
+            if (texture == icon_texture) {
+                return engine::GpuImageView{icon.id(), sampler};
+            }
+            return std::nullopt;
+        })};
+    vosk_testing_files::write_png_for_a_look("item_tooltip", width, height, pixels.rgba);
 
     // The name in yellow at the top; key texts, the met job and union in green, unmet needs in red.
     const engine::Rect top{tooltip_rect.min, {tooltip_rect.max.x, tooltip_rect.min.y + 30.0f}};

@@ -1,20 +1,14 @@
 #include "src/ui/widgets/draw_text.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include <imgui.h>
 
 #include <gtest/gtest.h>
 
-#include "engine/gpu/render_target.hpp"
-#include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
-#include "engine/render/gui_pass.hpp"
 #include "src/tests/render/gpu_device_or_skip.hpp"
 #include "testing/files/png_writer.hpp"
+#include "testing/render/gui_frame_pixels.hpp"
 
 namespace vosk_client {
 namespace {
@@ -139,26 +133,8 @@ TEST(DrawTextGpu, the_labels_pixels_land_where_their_responses_say) {
         at = DrawText::add_label_at(gui, {58.0f, 67.0f}, "Level 12");
         in = DrawText::add_label_in(gui, engine::Rect{{10.0f, 10.0f}, {110.0f, 30.0f}}, "Centred");
     });
-    const engine::FontAtlasPixels atlas = frame.gui.font_atlas_pixels();
-    engine::gpu::Texture font = engine::gpu::Texture::create(
-        engine::gpu::TextureDesc{atlas.width, atlas.height, 1, false, 1, 1, engine::gpu::TextureFormat::Rgba8});
-    font.upload(0, 0, atlas.rgba);
-    const auto target = engine::gpu::RenderTarget::create(
-        engine::gpu::RenderTargetDesc{400, 300, engine::gpu::TextureFormat::Rgba8Srgb, false, 1});
-    target.bind((*device)->state());
-    target.clear((*device)->state(), 0, 0, 0, 1);
-    engine::GuiPass pass(**device);
-    const std::uint32_t sampler = (*device)->samplers().get(engine::gpu::SamplerKey{});
-    pass.draw(*frame.gui.draw_data(), target, [&](void* id) -> std::optional<engine::GpuImageView> {
-        if (engine::from_imgui_texture(id) == engine::TextureId::font_atlas()) {
-            return engine::GpuImageView{font.id(), sampler};
-        }
-        return std::nullopt;
-    });
-    const std::vector<std::uint8_t> pixels = target.read_rgba8();
-    const auto png = vosk_testing_files::write_png(400, 300, pixels);
-    std::ofstream(std::filesystem::temp_directory_path() / "draw_text.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    const std::vector<std::uint8_t> pixels = vosk_testing_render::draw_gui_frame(**device, frame.gui, {400, 300});
+    vosk_testing_files::write_png_for_a_look("draw_text", 400, 300, pixels);
 
     int inside = 0;
     int outside = 0;
