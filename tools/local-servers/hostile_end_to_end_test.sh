@@ -42,8 +42,22 @@ frames_come() {
 }
 # The message boxes of the losses so far are closed by their buttons: a box's button sits under
 # its text, left of the window's middle, and each later box cascades 20 pixels down and right.
-# Clicks where no box is left fall on the scene and do nothing there.
+# A button is clicked where a screenshot shows its gold (left of its label); when none shows (a box
+# not drawn yet), every place is clicked. Clicks where no box is left fall on the scene and do
+# nothing there.
 close_message_boxes() {
+  closed=0
+  for k in 5 4 3 2 1 0; do
+    x=$((width / 2 - 16 + 20 * k))
+    y=$((height / 2 + 28 + 20 * k))
+    if "$shot" "$window" "$work/box.png" $((x - 14)) $((y - 12)) 16 16 190 158 90 >/dev/null 2>&1; then
+      click "$x" "$y"
+      sleep 0.3
+      closed=$((closed + 1))
+    fi
+  done
+  echo "message boxes closed: $closed"
+  [ "$closed" -gt 0 ] && return 0
   for k in 5 4 3 2 1 0; do
     click $((width / 2 - 16 + 20 * k)) $((height / 2 + 28 + 20 * k))
     sleep 0.3
