@@ -3,7 +3,7 @@
 # generator, the servers, the screenshot program, the output folder) and gives:
 #   start_servers ARGS...  generated data, the servers started with ARGS, the request log $log
 #   start_client ARGS...   the client started with ARGS on them, its window $window, $width, $height
-#   fail, alive, count, came, wait_for, logged, click, screenshot
+#   fail, alive, count, came, wait_for, logged, click, screenshot, drawn
 #   log_in N, join_server N  the N-th login typed into the form, the N-th join of a channel
 #   stop_client            waits for the client to end by itself, which must be a clean end
 # A script adds its own background helpers to $helper_pids; every process is stopped with it.
@@ -79,6 +79,19 @@ screenshot() {
   "$shot" "$window" "$name" "$@" || fail "no screenshot of stage $(basename "$name"), or its window is not drawn"
   echo "screenshot: $name"
 }
+# drawn SECONDS X Y W H R G B: waits up to SECONDS until the window covers half of the region with
+# pixels near the colour; false when it did not. The stage's screenshot checks it again.
+drawn() {
+  i=0
+  limit=$1
+  shift
+  until "$shot" "$window" "$work/drawn.png" "$@" >/dev/null 2>&1; do
+    i=$((i + 1))
+    [ "$i" -le $((limit * 4)) ] || return 1
+    alive "while waiting for a drawn region"
+    sleep 0.25
+  done
+}
 # The button is held for a moment: a loaded machine draws few frames a second, and a press and
 # release within one frame could pass unseen.
 click() {
@@ -128,13 +141,13 @@ log_in() {
   done
   fail "login $1 was not sent"
 }
-# From the server list (its first channel chosen) to the $1-th join.
+# From the server list (its first channel chosen) to the $1-th join. Return is pressed again until
+# the join is sent: a list that is not yet shown takes no key.
 join_server() {
   wait_for "login: channel list" "$1" 120
-  sleep 2
-  for _ in 1 2 3 4 5 6; do
+  for _ in $(seq 30); do
     xdotool key Return
-    came "login: join server" "$1" 15 && return 0
+    came "login: join server" "$1" 3 && return 0
   done
   fail "join $1 was not sent"
 }

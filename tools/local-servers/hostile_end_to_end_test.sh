@@ -3,10 +3,11 @@
 # by itself and enters the game; the game server then sends nonsense, a flood and mutated packets
 # until the connection ends. After that and after every later loss (the login server, the world
 # server, a packet cut in the middle then silence, a frame past the length limit, the game server
-# closing at the join) the client must have logged the loss, keep drawing frames (screenshots a
-# second apart must differ) and take a new login typed by xdotool, until a last login reaches the
-# game again. Its resident memory is sampled all along and must stay under the bound. Arguments:
-# the client, the data generator, the servers, the screenshot program, the output folder.
+# closing at the join) the client must have logged the loss, keep drawing frames (a screenshot
+# within 4 s of another must differ from it) and take a new login typed by xdotool, until a last
+# login reaches the game again. Its resident memory is sampled all along and must stay under the
+# bound. Arguments: the client, the data generator, the servers, the screenshot program, the output
+# folder.
 set -eu
 . "$(dirname "$0")/end_to_end_common.sh"
 # The sanitizer build's resident memory in the game is about 1 GiB here; the flood may add to it,
@@ -26,20 +27,37 @@ start_client --auto-login --username tester --password any-password --server-id 
 ) &
 helper_pids=$!
 
-# Frames keep coming: of five screenshots a second apart, at least two differ.
+# Frames keep coming: within 4 s of a first screenshot, a later one differs from it.
 frames_come() {
-  for n in 1 2 3 4 5; do
-    "$shot" "$window" "$work/frame-$n.png" || fail "no screenshot while checking frames ($1)"
-    sleep 1
+  "$shot" "$window" "$work/frame-first.png" || fail "no screenshot while checking frames ($1)"
+  for n in $(seq 16); do
+    sleep 0.25
+    "$shot" "$window" "$work/frame-next.png" || fail "no screenshot while checking frames ($1)"
+    if ! cmp -s "$work/frame-first.png" "$work/frame-next.png"; then
+      echo "frames ($1): a new frame within $n quarter seconds"
+      return 0
+    fi
   done
-  distinct=$(md5sum "$work"/frame-*.png | cut -d' ' -f1 | sort -u | wc -l)
-  echo "frames ($1): $distinct distinct of 5 screenshots"
-  [ "$distinct" -ge 2 ] || fail "the client drew no new frame for 5 s ($1)"
+  fail "the client drew no new frame for 4 s ($1)"
 }
 # The message boxes of the losses so far are closed by their buttons: a box's button sits under
 # its text, left of the window's middle, and each later box cascades 20 pixels down and right.
-# Clicks where no box is left fall on the scene and do nothing there.
+# A button is clicked where a screenshot shows its gold (left of its label); when none shows (a box
+# not drawn yet), every place is clicked. Clicks where no box is left fall on the scene and do
+# nothing there.
 close_message_boxes() {
+  closed=0
+  for k in 5 4 3 2 1 0; do
+    x=$((width / 2 - 16 + 20 * k))
+    y=$((height / 2 + 28 + 20 * k))
+    if "$shot" "$window" "$work/box.png" $((x - 14)) $((y - 12)) 16 16 190 158 90 >/dev/null 2>&1; then
+      click "$x" "$y"
+      sleep 0.3
+      closed=$((closed + 1))
+    fi
+  done
+  echo "message boxes closed: $closed"
+  [ "$closed" -gt 0 ] && return 0
   for k in 5 4 3 2 1 0; do
     click $((width / 2 - 16 + 20 * k)) $((height / 2 + 28 + 20 * k))
     sleep 0.3
@@ -50,15 +68,15 @@ log_in_again() {
   close_message_boxes
   log_in "$1"
 }
-# From the $1-th character list to the $1-th selection.
+# From the $1-th character list to the $1-th selection. The clicks are tried again until the
+# selection is sent: the screen takes none while its camera comes down.
 select_character() {
   wait_for "world: character list" "$1" 120
-  sleep 6
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
+  for _ in $(seq 40); do
     click $((width / 2)) $((height * 11 / 20))
-    sleep 1
+    sleep 0.5
     click $((width * 4 / 5)) $((height - 70))
-    came "world: select character" "$1" 10 && return 0
+    came "world: select character" "$1" 2 && return 0
   done
   screenshot "selection-$1-not-sent"
   fail "selection $1 was not sent"

@@ -9,7 +9,8 @@
 # the screenshot program, the output folder. The servers stop with this script at the latest.
 set -eu
 . "$(dirname "$0")/end_to_end_common.sh"
-start_servers --time-limit 840 --idle-limit 15
+# The client holds a connection from its login to its logout: the servers stop 3 s after that.
+start_servers --time-limit 840 --idle-limit 3
 start_client
 
 # The generated interface: the slate of a window's body and the gold of a button's face.
@@ -20,27 +21,26 @@ gold="190 158 90"
 # may not yet take input when a step starts (the interface and the scenes load in the background).
 # The login form takes the keyboard once the interface has loaded; it shows no frame of its own
 # in the generated data.
-sleep 10
 # The login form stands 100 points from the top and right edges; below its title bar.
+drawn 60 $((width - 390)) 127 280 24 $slate || true
 screenshot login $((width - 390)) 127 280 24 $slate
 log_in 1
 wait_for "login: channel list" 1 120
-sleep 2
 # The server list stands 60 points from the right edge and 100 from the top: its left margin.
+drawn 20 $((width - 316)) 130 10 250 $slate || true
 screenshot server-list $((width - 316)) 130 10 250 $slate
 join_server 1
 wait_for "world: character list" 1 120
 # The camera comes down to the characters; the bar's buttons stand on fifths of the screen width,
 # 100 points above its bottom: back, create, delete, play.
-sleep 6
+drawn 60 $((width * 4 / 5 - 50)) $((height - 96)) 100 24 $gold || true
 screenshot character-select $((width * 4 / 5 - 50)) $((height - 96)) 100 24 $gold
 # The creation window (a quarter of the screen width in, centred on the height) and back by its
-# cancel button.
+# cancel button. The screen takes no click while its camera comes down.
 created=false
-for _ in 1 2 3 4 5; do
+for _ in $(seq 10); do
   click $((width * 2 / 5)) $((height - 84))
-  sleep 4
-  if "$shot" "$window" "$work/creation.png" $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate >/dev/null; then
+  if drawn 4 $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate; then
     created=true
     break
   fi
@@ -48,10 +48,10 @@ done
 [ "$created" = true ] || fail "the creation window did not open"
 screenshot character-create $((width / 4 - 130)) $((height / 2 - 54)) 260 24 $slate
 click $((width / 4 + 60)) $((height / 2 + 150))
-sleep 4
-# The middle slot (its character's chest), then the play button (the last of the bar's buttons).
+# The middle slot (its character's chest), then the play button (the last of the bar's buttons),
+# until the selection is sent: the camera goes back from the creation first.
 picked=false
-for _ in 1 2 3 4 5 6 7 8 9 10; do
+for _ in $(seq 30); do
   click $((width / 2)) $((height * 7 / 20))
   sleep 1
   if [ "$picked" = false ]; then
@@ -59,12 +59,12 @@ for _ in 1 2 3 4 5 6 7 8 9 10; do
     picked=true
   fi
   click $((width * 4 / 5)) $((height - 70))
-  came "world: select character" 1 10 && break
+  came "world: select character" 1 2 && break
 done
 wait_for "game: join zone" 1 120
-sleep 10
 # The player's frame in the top left corner: right of its menu button.
 hud="85 82 140 12 $slate"
+drawn 60 $hud || true
 screenshot in-game $hud
 
 # A walk up and to the right of the player; a monster comes to meet it beyond where it stops.
@@ -103,10 +103,10 @@ screenshot picked-up $hud
 # The inventory and the exit window open at (60, 60): the inventory's body below its tabs, the
 # exit window's second button.
 xdotool key alt+i
-sleep 2
+drawn 10 72 120 200 150 $slate || true
 screenshot inventory 72 120 200 150 $slate
 xdotool key alt+x
-sleep 2
+drawn 10 85 132 150 18 $gold || true
 screenshot exit-window 85 132 150 18 $gold
 # Quitting as a person does: the exit window's Quit Game button logs out, and the client ends
 # cleanly once the game server lets it go; the servers then stop by themselves.
