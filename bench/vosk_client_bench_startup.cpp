@@ -12,6 +12,11 @@
 //   policy first), loads the tree once; `vs_read` is that load's time over the warm floor, `peak_vs_bytes` the peak of
 //   the heap that all its threads hold during the load over the files' bytes.
 // - `cpu_vs_read` is the load's processor time, on all its threads, over the floor's.
+// - `BM_start_up_tables_vs_read/part:N`: in this process, on one thread, only the tables the load opens, read through
+//   the same filesystem and parsed with nothing built from them, timed in turn with the floor of all the load's
+//   files: `part:0` the data tables (every cell walked and checked), `part:1` the same with every cell then read as a
+//   number, as the row builders read theirs, `part:2` the string tables. Parts 0 and 2 are the share of the one-core
+//   ratio that no row builder can take away.
 // Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
 // The start-up goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
 // player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
@@ -27,6 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +43,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -46,6 +53,8 @@
 #include "src/startup/game_data_loader.hpp"
 #include "testing/sample_data/sample_data.hpp"
 #include "vosk-file-readers/src/host_filesystem_device.hpp"
+#include "vosk-file-readers/src/stb.hpp"
+#include "vosk-file-readers/src/stl.hpp"
 
 extern char** environ;
 
@@ -111,8 +120,16 @@ double cpu_seconds() {
 
 struct StartUpFiles {
     std::vector<std::filesystem::path> paths; // the host files start-up opens
+    std::vector<std::string> stb_tables;      // the data tables among them, as data paths
+    std::vector<std::string> stl_tables;      // the string tables
     std::size_t bytes = 0;
 };
+
+bool has_extension(std::string_view path, std::string_view extension) {
+    return path.size() >= extension.size() &&
+           std::equal(extension.begin(), extension.end(), path.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                      [](char a, char b) { return a == std::toupper(static_cast<unsigned char>(b)); });
+}
 
 // Runs the start-up load once over `folder` and lists the files it opened.
 StartUpFiles start_up_files(const std::filesystem::path& folder) {
@@ -129,6 +146,11 @@ StartUpFiles start_up_files(const std::filesystem::path& folder) {
         if (std::filesystem::exists(file)) {
             files.paths.push_back(file);
             files.bytes += std::filesystem::file_size(file);
+            if (has_extension(path, ".STB")) {
+                files.stb_tables.push_back(path);
+            } else if (has_extension(path, ".STL")) {
+                files.stl_tables.push_back(path);
+            }
         }
     }
     return files;
@@ -326,6 +348,72 @@ void BM_start_up_files_read_from_disk(benchmark::State& state) {
     report(state);
 }
 BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
+
+// Every cell of a table read as a number, as a row builder reads it.
+std::int64_t sum_of_cells(const vosk_file_readers::StbFile& table) {
+    std::int64_t sum = 0;
+    for (std::size_t row = 0; row < table.rows; ++row) {
+        const vosk_file_readers::StbRow cells = table.row(row);
+        for (std::size_t column = 0; column < cells.columns(); ++column) {
+            sum += cells.get_int(column);
+        }
+    }
+    return sum;
+}
+
+// What `BM_start_up_tables_vs_read` reads of the load's tables, nothing built from them.
+enum class TablePart : std::int64_t {
+    DataTables,          // every STB file: every cell walked and checked
+    DataTablesConverted, // the same, and every cell then read as a number
+    StringTables,        // every STL file in one language, as the load reads them: every key indexed, every entry read
+};
+
+std::int64_t read_tables(const VirtualFilesystem& vfs, const StartUpFiles& files, TablePart part) {
+    std::int64_t seen = 0;
+    if (part == TablePart::StringTables) {
+        const vosk_file_readers::StlReadOptions one_language{.language_filter = std::vector<std::size_t>{1}};
+        for (const auto& path : files.stl_tables) {
+            const auto table = vfs.read_file_with<vosk_file_readers::StlFile>(path, one_language);
+            seen += table ? static_cast<std::int64_t>(table->key_index.size()) : -1;
+        }
+        return seen;
+    }
+    for (const auto& path : files.stb_tables) {
+        const auto table = vfs.read_file<vosk_file_readers::StbFile>(path);
+        seen += !table                                   ? -1
+                : part == TablePart::DataTablesConverted ? sum_of_cells(*table)
+                                                         : static_cast<std::int64_t>(table->rows);
+    }
+    return seen;
+}
+
+void BM_start_up_tables_vs_read(benchmark::State& state) {
+    vosk_client::set_allocator_policy();
+    const Tree& t = tree();
+    const auto part = static_cast<TablePart>(state.range(0));
+    LoadVsRead timings;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds();
+        benchmark::DoNotOptimize(read_tables(t.disk, t.start_up, part));
+        timings.add_load(seconds_since(start), cpu_seconds() - cpu_start);
+        state.PauseTiming();
+        timings.time_floor(t.start_up.paths);
+        state.ResumeTiming();
+    }
+    report(state);
+    state.counters["tables"] = static_cast<double>(part == TablePart::StringTables ? t.start_up.stl_tables.size()
+                                                                                   : t.start_up.stb_tables.size());
+    state.counters["read_ms"] = median(timings.reads) * 1e3;
+    state.counters["tables_ms"] = median(timings.loads) * 1e3;
+    state.counters["vs_read"] = median(timings.loads) / median(timings.reads);
+}
+BENCHMARK(BM_start_up_tables_vs_read)
+    ->ArgName("part")
+    ->Arg(static_cast<std::int64_t>(TablePart::DataTables))
+    ->Arg(static_cast<std::int64_t>(TablePart::DataTablesConverted))
+    ->Arg(static_cast<std::int64_t>(TablePart::StringTables))
+    ->Unit(benchmark::kMillisecond);
 
 // The program's affinity mask when it started.
 const cpu_set_t& allowed_cores() {
