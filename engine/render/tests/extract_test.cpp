@@ -188,15 +188,17 @@ TEST(Extraction, JointMatrixBuildsEqualTheProductToTheBit) {
         return std::uniform_real_distribution<float>(-20, 20)(rng);
     };
     const auto baseline = [](const Affine3& g, const Mat4& b, Mat4& o) { write_joint_matrix(g, b, o); };
-    const auto avx2 = [](const Affine3& g, const Mat4& b, Mat4& o) { write_joint_matrix_avx2(g, b, o); };
     struct Build {
         const char* name;
         void (*write)(const Affine3&, const Mat4&, Mat4&);
     };
     std::vector<Build> builds{{"baseline", baseline}};
+#if defined(__x86_64__)
     if (has_avx2()) {
+        const auto avx2 = [](const Affine3& g, const Mat4& b, Mat4& o) { write_joint_matrix_avx2(g, b, o); };
         builds.push_back({"avx2", avx2});
     }
+#endif
     int checked = 0;
     for (int i = 0; i < 3000; ++i) {
         Affine3 global;

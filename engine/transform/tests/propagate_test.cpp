@@ -207,15 +207,19 @@ TEST(TransformPropagation, random_links_compose_to_the_bit) {
 TEST(TransformComposition, both_builds_equal_mul_transform_to_the_bit) {
     RandomTransforms random_transform;
     const auto baseline = [](const GlobalTransform& p, const Transform& l, GlobalTransform& o) { compose(p, l, o); };
-    const auto avx2 = [](const GlobalTransform& p, const Transform& l, GlobalTransform& o) { compose_avx2(p, l, o); };
     struct Build {
         const char* name;
         void (*compose)(const GlobalTransform&, const Transform&, GlobalTransform&);
     };
     std::vector<Build> builds{{"baseline", baseline}};
+#if defined(__x86_64__)
     if (has_avx2()) {
+        const auto avx2 = [](const GlobalTransform& p, const Transform& l, GlobalTransform& o) {
+            compose_avx2(p, l, o);
+        };
         builds.push_back({"avx2", avx2});
     }
+#endif
     int checked = 0;
     for (int i = 0; i < 4000; ++i) {
         const GlobalTransform parent = GlobalTransform().mul_transform(random_transform());
