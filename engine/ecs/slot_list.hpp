@@ -2,9 +2,9 @@
 
 // The dense slots of a list of entities in one pool, kept by a system between runs. A system that
 // visits the same entities every run (a hierarchy in walk order, a skeleton's joints) reads their
-// items by slot (`Query::pool`, `Query::at_slot`) instead of looking each id up; the slots are
-// looked up again, one lookup per entity, only when the pool's layout changed since the last
-// refresh, the pool is another one, or the caller says the list changed. An entity absent from the
+// items by slot (`Query::pool`, `Query::at_slot`, `slot_writer`) instead of looking each id up;
+// the slots are looked up again, one lookup per entity, only when the pool's layout changed since
+// the last refresh, the pool is another one, or the caller says the list changed. An entity absent from the
 // pool, or stale, has the slot npos. Not thread-safe.
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ecs/storage.hpp"
+#include "engine/ecs/tick.hpp"
 
 namespace engine {
 
@@ -24,6 +25,37 @@ namespace engine {
         return next;
     }
     return pool.slot_of(e);
+}
+
+// Writes a pool's items by dense slot, marking each one written changed as a mutable dereference of
+// `Query::at_slot` does, for a loop that writes many: the pool's columns are read once (a store
+// through an item would otherwise make the loop read them from the pool again at every slot).
+// Valid while the pool keeps its layout.
+template <class T>
+class SlotWriter {
+public:
+    SlotWriter(T* values, Tick* changed, Tick this_run) noexcept
+        : values_(values), changed_(changed), this_run_(this_run) {}
+
+    [[nodiscard]] T& operator[](std::uint32_t slot) const noexcept {
+        changed_[slot] = this_run_;
+        return values_[slot];
+    }
+
+private:
+    T* values_;
+    Tick* changed_;
+    Tick this_run_;
+};
+
+// The writer of the items `T&` of `query` (a query with the data item `T&` or `Opt<T&>`).
+template <class T, class Q>
+[[nodiscard]] SlotWriter<T> slot_writer(const Q& query) noexcept {
+    static_assert(!is_tag_v<T>, "a tag has no value per slot");
+    (void)&Q::template at_slot<T>; // refused unless the query writes T
+    // The pool is the world's, which the query may write.
+    auto& pool = const_cast<Pool<T>&>(query.template pool<T>());
+    return SlotWriter<T>(pool.values(), pool.changed_ticks(), query.this_run());
 }
 
 class SlotList {

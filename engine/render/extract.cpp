@@ -7,42 +7,52 @@
 #include <span>
 #include <type_traits>
 
-#include "engine/core/float_lanes.hpp"
+#include "engine/core/cpu_features.hpp"
 #include "engine/ecs/slot_list.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
+#include "engine/render/joint_matrix.hpp"
 
 namespace engine {
 
 namespace {
 
-// A joint's global transform × its inverse bind pose, four rows at a time. Each lane adds the same
-// products in the same order as Mat4 × Mat4, so the matrix is the same to the bit; this runs for
-// every joint of every skeleton in view, every frame, so the columns are read as whole lanes.
-void write_joint_matrix(const Affine3& global, const Mat4& inverse_bindpose, Mat4& out) noexcept {
-    using lanes::LaneMask;
-    using lanes::Lanes;
-    using lanes::splat;
-    static_assert(sizeof(Affine3) == 12 * sizeof(float) && sizeof(Mat4) == 16 * sizeof(float));
-    const auto* g = reinterpret_cast<const float*>(&global);
-    // Columns at floats 0, 3 and 6 carry the next column's first float in their last lane.
-    const LaneMask xyz{-1, -1, -1, 0};
-    const auto column = [&](int first) {
-        return reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(lanes::load(g + first)) & xyz);
-    };
-    const Lanes a0 = column(0);
-    const Lanes a1 = column(3);
-    const Lanes a2 = column(6);
-    // The translation, at floats 9 to 11, with 1 in its last lane.
-    const Lanes one{0.0f, 0.0f, 0.0f, 1.0f};
-    const Lanes a3 =
-        reinterpret_cast<Lanes>((reinterpret_cast<LaneMask>(lanes::permute<1, 2, 3, 0>(lanes::load(g + 8))) & xyz) |
-                                reinterpret_cast<LaneMask>(one));
-    for (int c = 0; c < 4; ++c) {
-        const Lanes b = lanes::load(&inverse_bindpose[c].x);
-        lanes::store(&out[c].x, a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b) + a3 * splat<3>(b));
+// Writes `count` joint matrices of `joints` by `Write` (joint global × inverse bind pose); a joint
+// without a global transform is taken at the identity. Its slot is looked for after the last one.
+template <auto Write>
+[[gnu::always_inline]] inline void write_joint_matrices(const Pool<GlobalTransform>* globals, const Entity* joints,
+                                                        const Mat4* inverse_bindposes, std::size_t count,
+                                                        Mat4* matrices) {
+    static const GlobalTransform identity;
+    std::uint32_t slot = PoolBase::npos;
+    for (std::size_t k = 0; k < count; ++k) {
+        const GlobalTransform* joint = nullptr;
+        if (globals != nullptr) {
+            slot = slot_after(*globals, joints[k], slot);
+            joint = slot != PoolBase::npos ? globals->value_at(slot) : nullptr;
+        }
+        Write((joint != nullptr ? *joint : identity).affine(), inverse_bindposes[k], matrices[k]);
     }
 }
+
+void write_joint_matrices_baseline(const Pool<GlobalTransform>* globals, const Entity* joints,
+                                   const Mat4* inverse_bindposes, std::size_t count, Mat4* matrices) {
+    write_joint_matrices<write_joint_matrix>(globals, joints, inverse_bindposes, count, matrices);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void write_joint_matrices_avx2(const Pool<GlobalTransform>* globals,
+                                                                     const Entity* joints,
+                                                                     const Mat4* inverse_bindposes, std::size_t count,
+                                                                     Mat4* matrices) {
+    write_joint_matrices<write_joint_matrix_avx2>(globals, joints, inverse_bindposes, count, matrices);
+}
+#else
+void write_joint_matrices_avx2(const Pool<GlobalTransform>* globals, const Entity* joints,
+                               const Mat4* inverse_bindposes, std::size_t count, Mat4* matrices) {
+    write_joint_matrices_baseline(globals, joints, inverse_bindposes, count, matrices);
+}
+#endif
 
 bool same_skin(const ExtractedSkinRanges::Range& range, const SkinnedMesh& skin, AssetId poses_id) noexcept {
     // Entities are equal when their bytes are: the lists are compared as one block.
@@ -176,18 +186,13 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
     item.joint_count = static_cast<std::uint32_t>(count);
     const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
-    static const GlobalTransform identity;
     // Grown without clearing (`DefaultInitAllocator`): each matrix is written once.
     out.joints.resize(out.joints.size() + count);
     Mat4* matrices = out.joints.data() + item.joint_offset;
-    std::uint32_t slot = PoolBase::npos;
-    for (std::size_t k = 0; k < count; ++k) {
-        const GlobalTransform* joint = nullptr;
-        if (globals != nullptr) {
-            slot = slot_after(*globals, skin.joints[k], slot);
-            joint = slot != PoolBase::npos ? globals->value_at(slot) : nullptr;
-        }
-        write_joint_matrix((joint != nullptr ? *joint : identity).affine(), poses->matrices[k], matrices[k]);
+    if (has_avx2()) {
+        write_joint_matrices_avx2(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
+    } else {
+        write_joint_matrices_baseline(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
     }
     if (!skin.joints.empty()) {
         const std::uint32_t key = skin.joints.front().index();

@@ -3,79 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <type_traits>
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/core/float_lanes.hpp"
+#include "engine/core/cpu_features.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/slot_list.hpp"
+#include "engine/transform/compose.hpp"
 #include "engine/transform/transform.hpp"
 
 namespace engine {
 
 namespace {
-
-using lanes::LaneMask;
-using lanes::Lanes;
-using lanes::permute;
-using lanes::splat;
-
-// A column of glm::mat3_cast from products of the quaternion's components (lanes x, y, z, w): 2·(p
-// + q), q's sign flipped where `minus` says, and on the diagonal 1 - 2·(p + q). It is computed as
-// (p + q)·(±2) + (1 or -0): -2·s is -(2·s), 1 + -(2·s) is 1 - 2·s and -0 + x is x, so each lane is
-// the same to the bit as glm's (but for a NaN's sign).
-Lanes rotation_column(Lanes p1, Lanes p2, Lanes q1, Lanes q2, LaneMask minus, Lanes twice, Lanes base) noexcept {
-    const Lanes q = reinterpret_cast<Lanes>(reinterpret_cast<LaneMask>(q1 * q2) ^ minus);
-    return (p1 * p2 + q) * twice + base;
-}
-
-// `parent.mul_transform(local)` into `out`, four lanes at a time: the local transform's matrix as
-// `Transform::compute_affine` makes it (glm::mat3_cast, then the scale) and the 3×3 products in the
-// order of the Affine3 product, so the result is the same to the bit. The last lane of a column
-// carries whatever the loads brought: the columns are stored over each other's last lane, in order.
-void compose(const GlobalTransform& parent, const Transform& local, GlobalTransform& out) noexcept {
-    static_assert(sizeof(Affine3) == 12 * sizeof(float) && offsetof(Affine3, translation) == 9 * sizeof(float));
-    static_assert(sizeof(GlobalTransform) == sizeof(Affine3) && std::is_trivially_copyable_v<GlobalTransform>);
-    static_assert(sizeof(Transform) == 10 * sizeof(float) && offsetof(Transform, rotation) == 3 * sizeof(float) &&
-                  offsetof(Transform, scale) == 7 * sizeof(float));
-    static_assert(offsetof(Quat, x) == 0 && offsetof(Quat, w) == 3 * sizeof(float));
-    const auto* g = reinterpret_cast<const float*>(&parent.affine());
-    const auto* l = reinterpret_cast<const float*>(&local);
-    const Lanes a0 = lanes::load(g);
-    const Lanes a1 = lanes::load(g + 3);
-    const Lanes a2 = lanes::load(g + 6);
-    const Lanes t = permute<1, 2, 3, 0>(lanes::load(g + 8));
-    const Lanes q = lanes::load(l + 3);
-    const Lanes scale = lanes::load(l + 6); // w, then the scale's x, y and z
-    const Lanes translation = lanes::load(l);
-    constexpr std::int32_t minus = INT32_MIN;
-    const Lanes c0 =
-        rotation_column(permute<1, 0, 0, 0>(q), permute<1, 1, 2, 0>(q), permute<2, 3, 3, 0>(q), permute<2, 2, 1, 0>(q),
-                        LaneMask{0, 0, minus, 0}, Lanes{-2.0f, 2.0f, 2.0f, 2.0f}, Lanes{1.0f, -0.0f, -0.0f, -0.0f}) *
-        splat<1>(scale);
-    const Lanes c1 =
-        rotation_column(permute<0, 0, 1, 0>(q), permute<1, 0, 2, 0>(q), permute<3, 2, 3, 0>(q), permute<2, 2, 0, 0>(q),
-                        LaneMask{minus, 0, 0, 0}, Lanes{2.0f, -2.0f, 2.0f, 2.0f}, Lanes{-0.0f, 1.0f, -0.0f, -0.0f}) *
-        splat<2>(scale);
-    const Lanes c2 =
-        rotation_column(permute<0, 1, 0, 0>(q), permute<2, 2, 0, 0>(q), permute<3, 3, 1, 0>(q), permute<1, 0, 1, 0>(q),
-                        LaneMask{0, minus, 0, 0}, Lanes{2.0f, 2.0f, -2.0f, 2.0f}, Lanes{-0.0f, -0.0f, 1.0f, -0.0f}) *
-        splat<3>(scale);
-    const auto times = [&](Lanes b) { return a0 * splat<0>(b) + a1 * splat<1>(b) + a2 * splat<2>(b); };
-    const Lanes o0 = times(c0);
-    const Lanes o1 = times(c1);
-    const Lanes o2 = times(c2);
-    const Lanes moved = times(translation) + t;
-    auto* o = reinterpret_cast<float*>(&out);
-    lanes::store(o, o0);
-    lanes::store(o + 3, o1);
-    lanes::store(o + 6, o2);
-    o[9] = moved[0];
-    o[10] = moved[1];
-    o[11] = moved[2];
-}
 
 // What tells the walk that its cached order no longer matches the hierarchy: a link made or
 // broken, or an entity that became or stopped being a transform node. A component can only be
@@ -112,6 +51,15 @@ struct PropagationScratch {
     std::size_t global_count = 0;
     SlotList transform_slots; // per entry of `order`
     SlotList global_slots;
+    // Per entry of `order`, what a frame reads of it: made again whenever the order or a slot changed.
+    struct Link {
+        std::uint32_t parent;        // index into `order`, or no_parent
+        std::uint32_t transform;     // slot of its transform, npos when it has none
+        std::uint32_t global;        // slot of its global transform, npos when it or its parent is no
+                                     // transform node (then its branch ends when it is recomputed)
+        std::uint32_t parent_global; // slot of the parent's global transform (none for a root)
+    };
+    std::vector<Link> links;
     // Entities whose parent changed or which gained a global transform since the last run, by
     // entity index (a changed transform is read from its tick).
     std::vector<std::uint8_t> changed;
@@ -165,6 +113,26 @@ void rebuild_order(PropagationScratch& scratch,
     scratch.built = true;
 }
 
+// The links of every entry of the order from its slots. An entry whose parent is no transform node
+// (a parent lost its transform or global transform) or which is none itself ends its branch where it
+// has to be recomputed: such an entry keeps no global slot.
+void link_order(PropagationScratch& scratch) {
+    const std::size_t n = scratch.order.size();
+    const std::uint32_t* transform_slot = scratch.transform_slots.data();
+    const std::uint32_t* global_slot = scratch.global_slots.data();
+    const auto is_node = [&](std::size_t i) {
+        return transform_slot[i] != PoolBase::npos && global_slot[i] != PoolBase::npos;
+    };
+    scratch.links.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t parent = scratch.order[i].parent;
+        const bool root = parent == PropagationScratch::no_parent;
+        const bool ends = !is_node(i) || (!root && !is_node(parent));
+        scratch.links[i] = {parent, transform_slot[i], ends ? PoolBase::npos : global_slot[i],
+                            root ? PoolBase::npos : global_slot[parent]};
+    }
+}
+
 // Marks the entities whose parent changed or which gained a global transform, and says whether the
 // cached order has to be rebuilt.
 bool hierarchy_changed(HierarchyChanges& changes, PropagationScratch& scratch) {
@@ -194,13 +162,72 @@ bool hierarchy_changed(HierarchyChanges& changes, PropagationScratch& scratch) {
     return changed || new_transforms || new_globals;
 }
 
+// What one run's walk reads and writes.
+struct Walk {
+    PropagationScratch& scratch;
+    Tick last_run;
+    const Pool<Transform>& transforms;
+    const Transform* locals;
+    const GlobalTransform* computed;
+    SlotWriter<GlobalTransform> out;
+};
+
+// Each entry of the order after its parent: clean while its parent is and its transform did not
+// change, cut below an entry that is no transform node, else recomputed by `Compose`.
+template <auto Compose>
+[[gnu::always_inline]] inline void walk_order(const Walk& w) {
+    using State = PropagationScratch::State;
+    static const GlobalTransform world_origin;
+    PropagationScratch& scratch = w.scratch;
+    // In registers: the stores of the composition could otherwise reach `w`.
+    const Tick last_run = w.last_run;
+    const Pool<Transform>& transforms = w.transforms;
+    const Transform* const locals = w.locals;
+    const GlobalTransform* const computed = w.computed;
+    const SlotWriter<GlobalTransform> out = w.out;
+    const std::size_t n = scratch.order.size();
+    const bool any_marked = !scratch.touched.empty();
+    const PropagationScratch::Link* const links = scratch.links.data();
+    State* const states = scratch.states.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const PropagationScratch::Link link = links[i];
+        const bool root = link.parent == PropagationScratch::no_parent;
+        const State above = root ? State::clean : states[link.parent];
+        State state = State::cut;
+        if (above == State::cut) {
+            // its branch ended above
+        } else if (above == State::clean &&
+                   !(link.transform != PoolBase::npos && transforms.changed_tick(link.transform) > last_run) &&
+                   !(any_marked && scratch.is_marked(scratch.order[i].entity))) {
+            state = State::clean;
+        } else if (link.global != PoolBase::npos) {
+            Compose(root ? world_origin : computed[link.parent_global], locals[link.transform], out[link.global]);
+            state = State::dirty;
+        }
+        states[i] = state;
+    }
+}
+
+void walk_baseline(const Walk& w) {
+    walk_order<compose>(w);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void walk_avx2(const Walk& w) {
+    walk_order<compose_avx2>(w);
+}
+#else
+void walk_avx2(const Walk& w) {
+    walk_order<compose>(w);
+}
+#endif
+
 void propagate_transforms_system(HierarchyChanges changes,
                                  Query<Data<Entity>, With<Transform>, With<GlobalTransform>, Without<Parent>> roots,
                                  Query<Data<Opt<const Children&>>, With<Transform>, With<GlobalTransform>> tree,
                                  Query<Data<const Transform&, GlobalTransform&>> nodes,
                                  Persistent<PropagationScratch> scratch_state) {
     PropagationScratch& scratch = *scratch_state;
-    using State = PropagationScratch::State;
     const bool rebuilt = hierarchy_changed(changes, scratch);
     if (rebuilt) {
         rebuild_order(scratch, roots, tree);
@@ -209,47 +236,20 @@ void propagate_transforms_system(HierarchyChanges changes,
     const auto entity_at = [&](std::size_t i) { return scratch.order[i].entity; };
     const Pool<Transform>& transforms = nodes.pool<Transform>();
     const Pool<GlobalTransform>& globals = nodes.pool<GlobalTransform>();
-    scratch.transform_slots.refresh(transforms, n, entity_at, rebuilt);
-    scratch.global_slots.refresh(globals, n, entity_at, rebuilt);
+    const bool transforms_moved = scratch.transform_slots.refresh(transforms, n, entity_at, rebuilt);
+    const bool globals_moved = scratch.global_slots.refresh(globals, n, entity_at, rebuilt);
+    if (transforms_moved || globals_moved || scratch.links.size() != n) {
+        link_order(scratch);
+    }
     scratch.states.resize(n);
-    static const GlobalTransform world_origin;
-    const Tick last_run = nodes.last_run();
-    const bool any_marked = !scratch.touched.empty();
-    const std::uint32_t* transform_slot = scratch.transform_slots.data();
-    const std::uint32_t* global_slot = scratch.global_slots.data();
-    const auto is_node = [&](std::size_t i) {
-        return transform_slot[i] != PoolBase::npos && global_slot[i] != PoolBase::npos;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        const PropagationScratch::Node& entry = scratch.order[i];
-        const State above = entry.parent == PropagationScratch::no_parent ? State::clean : scratch.states[entry.parent];
-        if (above == State::cut) {
-            scratch.states[i] = State::cut;
-            continue;
-        }
-        if (above == State::clean) {
-            const bool moved =
-                transform_slot[i] != PoolBase::npos && transforms.changed_tick(transform_slot[i]) > last_run;
-            if (!moved && !(any_marked && scratch.is_marked(entry.entity))) {
-                scratch.states[i] = State::clean;
-                continue;
-            }
-        }
-        // The parent's global transform, which a parent that is no transform node lacks.
-        const GlobalTransform* parent = &world_origin;
-        if (entry.parent != PropagationScratch::no_parent) {
-            if (!is_node(entry.parent)) {
-                scratch.states[i] = State::cut;
-                continue;
-            }
-            parent = globals.value_at(global_slot[entry.parent]);
-        }
-        if (!is_node(i)) {
-            scratch.states[i] = State::cut; // no longer a transform node: its branch ends here
-            continue;
-        }
-        compose(*parent, *transforms.value_at(transform_slot[i]), *nodes.at_slot<GlobalTransform>(global_slot[i]));
-        scratch.states[i] = State::dirty;
+    // The pools' columns, read once: the stores of the composition cannot move them.
+    const Walk walk{scratch,          nodes.last_run(),
+                    transforms,       transforms.values(),
+                    globals.values(), slot_writer<GlobalTransform>(nodes)};
+    if (has_avx2()) {
+        walk_avx2(walk);
+    } else {
+        walk_baseline(walk);
     }
     scratch.clear_marks();
 }

@@ -5,8 +5,10 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/cpu_features.hpp"
 #include "engine/ecs/slot_list.hpp"
 #include "src/animation/animation_systems.hpp"
+#include "src/motion_asset/slerp_4.hpp"
 #include "src/motion_asset/zmo_asset.hpp"
 
 namespace vosk_client {
@@ -33,31 +35,31 @@ void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAs
     }
 }
 
-// Whether every one of `count` joints has a bone whose two tracks both hold the frames `current`
-// and `next`, as a character's motion has: then posing reads them without a check per joint.
-bool samples_every_joint(const ZmoAsset& motion, std::size_t count, std::size_t current, std::size_t next) noexcept {
+// The shortest track of the first `count` bones (both tracks of each), 0 when the motion has fewer
+// bones: a skin of `count` joints whose frames are both below it has a bone with both frames in both
+// tracks for every joint, as a character's motion has, and is posed without a check per joint.
+std::size_t shortest_track(const ZmoAsset& motion, std::size_t count) noexcept {
     if (count > motion.bones.size()) {
-        return false;
+        return 0;
     }
-    const std::size_t last = std::max(current, next);
+    std::size_t shortest = SIZE_MAX;
     for (std::size_t k = 0; k < count; ++k) {
-        if (last >= motion.bones[k].rotation.size() || last >= motion.bones[k].translation.size()) {
-            return false;
-        }
+        shortest = std::min({shortest, motion.bones[k].rotation.size(), motion.bones[k].translation.size()});
     }
-    return true;
+    return shortest;
 }
 
 // Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not. The
 // motion's rotations are interpolated four joints at a time; what the loop reads of the state and
 // the motion is read once, since a write to a transform could otherwise alias it. `every_joint`
-// says that samples_every_joint holds (the same poses, without the checks); `blended`, that the pose
-// is blended in from the joints' present one with the weight `blend`.
+// says that both frames are below the shortest track (the same poses, without the checks);
+// `blended`, that the pose is blended in from the joints' present one with the weight `blend`.
 template <bool every_joint, bool blended>
 void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
                  engine::Query<engine::Data<engine::Transform&>>& joints) {
     static const engine::Quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     const engine::Pool<engine::Transform>& pool = joints.pool<engine::Transform>();
+    const engine::SlotWriter<engine::Transform> write = engine::slot_writer<engine::Transform>(joints);
     const std::size_t count = skin.joints.size();
     const engine::Entity* const joint_ids = skin.joints.data();
     const std::size_t bones = motion.bones.size();
@@ -78,7 +80,7 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
             to[lane] = sampled[lane] ? bone[k].rotation.data() + next : &identity;
         }
         engine::Quat rotations[4];
-        slerp_shortest_4(from, to, t, rotations);
+        detail::slerp_4(from, to, t, rotations);
         const std::size_t lanes = std::min<std::size_t>(4, count - first);
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t k = first + lane;
@@ -86,7 +88,7 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
             if (slot == engine::PoolBase::npos) {
                 continue;
             }
-            engine::Transform& transform = *joints.at_slot<engine::Transform>(slot);
+            engine::Transform& transform = write[slot];
             if (!every_joint && k >= bones) {
                 continue;
             }
@@ -103,6 +105,35 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
     }
 }
 
+// `pose_joints` built for the baseline, and for AVX2 with the four-wide slerp inlined (see
+// slerp_4.hpp), chosen by the processor.
+template <bool every_joint, bool blended>
+void pose_baseline(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
+                   engine::Query<engine::Data<engine::Transform&>>& joints) {
+    pose_joints<every_joint, blended>(skin, motion, state, blend, joints);
+}
+
+#if defined(__x86_64__)
+template <bool every_joint, bool blended>
+[[gnu::target("avx2"), gnu::flatten]] void pose_avx2(const engine::SkinnedMesh& skin, const ZmoAsset& motion,
+                                                     const AnimationState& state, float blend,
+                                                     engine::Query<engine::Data<engine::Transform&>>& joints) {
+    pose_joints<every_joint, blended>(skin, motion, state, blend, joints);
+}
+#endif
+
+template <bool every_joint, bool blended>
+void pose(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
+          engine::Query<engine::Data<engine::Transform&>>& joints) {
+#if defined(__x86_64__)
+    if (engine::has_avx2()) {
+        pose_avx2<every_joint, blended>(skin, motion, state, blend, joints);
+        return;
+    }
+#endif
+    pose_baseline<every_joint, blended>(skin, motion, state, blend, joints);
+}
+
 } // namespace
 
 void skeletal_animation_system(
@@ -111,6 +142,10 @@ void skeletal_animation_system(
     engine::Query<engine::Data<engine::Entity, SkeletalAnimation&, engine::Opt<const engine::SkinnedMesh&>>> animations,
     engine::Query<engine::Data<engine::Transform&>> joints) {
     const EventFlagsTable* flags_table = game_data ? game_data->animation_event_flags.get() : nullptr;
+    // The skins of a run mostly play one motion: its shortest track is found once for them.
+    const ZmoAsset* checked_motion = nullptr;
+    std::size_t checked_joints = 0;
+    std::size_t shortest = 0;
     animations.for_each(
         [&](engine::Entity entity, engine::Tracked<SkeletalAnimation> animation, const engine::SkinnedMesh* skin) {
             AnimationState& state = animation->state;
@@ -122,15 +157,19 @@ void skeletal_animation_system(
             if (skin == nullptr) {
                 return;
             }
-            const bool every_joint =
-                samples_every_joint(*motion, skin->joints.size(), state.current_frame_index, state.next_frame_index);
+            if (motion != checked_motion || skin->joints.size() != checked_joints) {
+                checked_motion = motion;
+                checked_joints = skin->joints.size();
+                shortest = shortest_track(*motion, checked_joints);
+            }
+            const bool every_joint = std::max(state.current_frame_index, state.next_frame_index) < shortest;
             if (state.interpolate_weight < 1.0f) {
                 const float blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
-                every_joint ? pose_joints<true, true>(*skin, *motion, state, blend, joints)
-                            : pose_joints<false, true>(*skin, *motion, state, blend, joints);
+                every_joint ? pose<true, true>(*skin, *motion, state, blend, joints)
+                            : pose<false, true>(*skin, *motion, state, blend, joints);
             } else {
-                every_joint ? pose_joints<true, false>(*skin, *motion, state, 1.0f, joints)
-                            : pose_joints<false, false>(*skin, *motion, state, 1.0f, joints);
+                every_joint ? pose<true, false>(*skin, *motion, state, 1.0f, joints)
+                            : pose<false, false>(*skin, *motion, state, 1.0f, joints);
             }
         });
 }

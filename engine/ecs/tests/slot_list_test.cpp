@@ -1,5 +1,6 @@
 #include "engine/ecs/slot_list.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ TEST(SlotList, slots_are_looked_up_again_only_when_the_layout_or_the_list_change
     EXPECT_TRUE(slots.refresh(pool, list.size(), entity_at, false)) << "a list of another length";
 }
 
-// Weight write at a slot marks the component changed for Changed<T>, as a write through get() does.
+// A write at a slot, one at a time or through a slot writer, marks the component changed for Changed<T>, as a write
+// through get() does.
 TEST(SlotList, writes_at_a_slot_mark_changed) {
     World world;
     const Entity e = world.spawn(Weight{1});
@@ -78,11 +80,37 @@ TEST(SlotList, writes_at_a_slot_mark_changed) {
     EXPECT_EQ(q.pool<Weight>().changed_tick(slot), spawned) << "a silent write";
     q.at_slot<Weight>(slot)->v = 4;
     EXPECT_EQ(world.get<Weight>(e)->v, 4);
+
     std::vector<Entity> changed;
     Query<Data<Entity>, Changed<Weight>>(world, Query<Data<Entity>, Changed<Weight>>::init_state(world), last_run,
                                          world.increment_change_tick())
         .for_each([&](Entity c) { changed.push_back(c); });
     EXPECT_EQ(changed, std::vector<Entity>{e});
+}
+
+// A slot writer writes the item at each slot it is given and marks that one changed, not the others.
+TEST(SlotList, a_slot_writer_marks_the_slots_it_writes) {
+    World world;
+    std::vector<Entity> entities;
+    for (int i = 0; i < 4; ++i) {
+        entities.push_back(world.spawn(Weight{i}));
+    }
+    using Q = Query<Data<Weight&>>;
+    const auto state = Q::init_state(world);
+    const Tick last_run = world.increment_change_tick();
+    const Q q(world, state, last_run, world.increment_change_tick());
+    const SlotWriter<Weight> write = slot_writer<Weight>(q);
+    for (const std::size_t i : {1, 3}) {
+        write[q.pool<Weight>().slot_of(entities[i])].v = 10 + static_cast<int>(i);
+    }
+    std::vector<Entity> changed;
+    Query<Data<Entity>, Changed<Weight>>(world, Query<Data<Entity>, Changed<Weight>>::init_state(world), last_run,
+                                         world.increment_change_tick())
+        .for_each([&](Entity c) { changed.push_back(c); });
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(changed, (std::vector<Entity>{entities[1], entities[3]}));
+    EXPECT_EQ(world.get<Weight>(entities[3])->v, 13);
+    EXPECT_EQ(world.get<Weight>(entities[2])->v, 2);
 }
 
 } // namespace

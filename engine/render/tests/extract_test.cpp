@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <map>
+#include <random>
 #include <vector>
 
+#include "engine/core/cpu_features.hpp"
+#include "engine/render/joint_matrix.hpp"
 #include "engine/render/tests/render_fixture.hpp"
 
 namespace engine {
@@ -168,6 +173,60 @@ TEST(Extraction, JointMatricesEqualTheProductOfGlobalAndInverseBindPoseToTheBit)
     for (std::size_t k = 0; k < joints.size(); ++k) {
         EXPECT_EQ(rw.joints.at(rw.meshes[0].joint_offset + k), expected_globals[k] * inverse_binds[k]) << "joint " << k;
     }
+}
+
+// Both builds of the joint matrix, the baseline's and AVX2's (where the processor has it), against
+// the 4×4 product byte for byte, over random affine transforms and matrices with zeros of either
+// sign, ones, and tiny and huge components.
+TEST(Extraction, JointMatrixBuildsEqualTheProductToTheBit) {
+    std::mt19937 rng(91);
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, -3e30f};
+    const auto component = [&] {
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            return special[std::uniform_int_distribution<std::size_t>(0, std::size(special) - 1)(rng)];
+        }
+        return std::uniform_real_distribution<float>(-20, 20)(rng);
+    };
+    const auto baseline = [](const Affine3& g, const Mat4& b, Mat4& o) { write_joint_matrix(g, b, o); };
+    struct Build {
+        const char* name;
+        void (*write)(const Affine3&, const Mat4&, Mat4&);
+    };
+    std::vector<Build> builds{{"baseline", baseline}};
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        const auto avx2 = [](const Affine3& g, const Mat4& b, Mat4& o) { write_joint_matrix_avx2(g, b, o); };
+        builds.push_back({"avx2", avx2});
+    }
+#endif
+    int checked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Affine3 global;
+        Mat4 inverse_bindpose;
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                inverse_bindpose[c][r] = component();
+                if (r < 3) {
+                    (c < 3 ? global.matrix3[c][r] : global.translation[r]) = component();
+                }
+            }
+        }
+        const Mat4 expected = global.to_mat4() * inverse_bindpose;
+        bool nan = false;
+        for (int c = 0; c < 4; ++c) {
+            nan = nan || glm::any(glm::isnan(expected[c]));
+        }
+        if (nan) {
+            continue; // a NaN may differ in its sign
+        }
+        for (const Build& build : builds) {
+            Mat4 out;
+            build.write(global, inverse_bindpose, out);
+            ASSERT_EQ(std::memcmp(&out, &expected, sizeof out), 0) << build.name << ", case " << i;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 2500);
 }
 
 } // namespace

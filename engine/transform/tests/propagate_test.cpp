@@ -8,13 +8,44 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/cpu_features.hpp"
 #include "engine/ecs/hierarchy.hpp"
+#include "engine/transform/compose.hpp"
 #include "engine/transform/transform.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace {
 
 using namespace engine;
+
+// Random transforms: quaternions of any length, non-unit and negative scales, and components that
+// are zeros of either sign, ones or tiny or huge.
+struct RandomTransforms {
+    std::mt19937 rng{2512};
+    float component(float lo, float hi) {
+        static constexpr float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -3e30f, 2.0f};
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+            return special[std::uniform_int_distribution<std::size_t>(0, std::size(special) - 1)(rng)];
+        }
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    }
+    Transform operator()() {
+        return Transform{
+            Vec3(component(-50, 50), component(-50, 50), component(-50, 50)),
+            Quat(component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f)),
+            Vec3(component(-4, 4), component(-4, 4), component(-4, 4))};
+    }
+};
+
+bool same_bits(const GlobalTransform& a, const GlobalTransform& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool has_nan(const GlobalTransform& g) {
+    const Affine3& a = g.affine();
+    return glm::any(glm::isnan(a.matrix3[0])) || glm::any(glm::isnan(a.matrix3[1])) ||
+           glm::any(glm::isnan(a.matrix3[2])) || glm::any(glm::isnan(a.translation));
+}
 
 struct Hierarchy {
     TestApp app;
@@ -143,20 +174,7 @@ TEST(TransformPropagation, random_links_compose_to_the_bit) {
     TestApp app;
     app.add_plugin(TransformPlugin{});
     World& w = app.world();
-    std::mt19937 rng(2512);
-    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-30f, -3e30f, 2.0f};
-    const auto component = [&](float lo, float hi) {
-        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
-            return special[std::uniform_int_distribution<std::size_t>(0, std::size(special) - 1)(rng)];
-        }
-        return std::uniform_real_distribution<float>(lo, hi)(rng);
-    };
-    const auto random_transform = [&] {
-        return Transform{
-            Vec3(component(-50, 50), component(-50, 50), component(-50, 50)),
-            Quat(component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f), component(-1.5f, 1.5f)),
-            Vec3(component(-4, 4), component(-4, 4), component(-4, 4))};
-    };
+    RandomTransforms random_transform;
     struct Link {
         Entity root, child;
         Transform root_local, child_local;
@@ -170,14 +188,6 @@ TEST(TransformPropagation, random_links_compose_to_the_bit) {
         links.push_back(link);
     }
     ASSERT_TRUE(app.update());
-    const auto same_bits = [](const GlobalTransform& a, const GlobalTransform& b) {
-        return std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    const auto has_nan = [](const GlobalTransform& g) {
-        const Affine3& a = g.affine();
-        return glm::any(glm::isnan(a.matrix3[0])) || glm::any(glm::isnan(a.matrix3[1])) ||
-               glm::any(glm::isnan(a.matrix3[2])) || glm::any(glm::isnan(a.translation));
-    };
     int checked = 0;
     for (const Link& link : links) {
         const GlobalTransform root = GlobalTransform().mul_transform(link.root_local);
@@ -190,6 +200,42 @@ TEST(TransformPropagation, random_links_compose_to_the_bit) {
         ++checked;
     }
     EXPECT_GT(checked, 2500);
+}
+
+// The composition of both builds, the baseline's and AVX2's (where the processor has it), against
+// `GlobalTransform::mul_transform` byte for byte, over random parents and links.
+TEST(TransformComposition, both_builds_equal_mul_transform_to_the_bit) {
+    RandomTransforms random_transform;
+    const auto baseline = [](const GlobalTransform& p, const Transform& l, GlobalTransform& o) { compose(p, l, o); };
+    struct Build {
+        const char* name;
+        void (*compose)(const GlobalTransform&, const Transform&, GlobalTransform&);
+    };
+    std::vector<Build> builds{{"baseline", baseline}};
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        const auto avx2 = [](const GlobalTransform& p, const Transform& l, GlobalTransform& o) {
+            compose_avx2(p, l, o);
+        };
+        builds.push_back({"avx2", avx2});
+    }
+#endif
+    int checked = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const GlobalTransform parent = GlobalTransform().mul_transform(random_transform());
+        const Transform local = random_transform();
+        const GlobalTransform expected = parent.mul_transform(local);
+        if (has_nan(parent) || has_nan(expected)) {
+            continue; // a NaN may differ in its sign
+        }
+        for (const Build& build : builds) {
+            GlobalTransform out;
+            build.compose(parent, local, out);
+            ASSERT_TRUE(same_bits(out, expected)) << build.name << ", case " << i;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 3000);
 }
 
 // Parents spawned after their children, and a branch moved below a later root: each node is still

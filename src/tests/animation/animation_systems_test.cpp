@@ -196,6 +196,86 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
     EXPECT_GT(blended_frames, 4);
 }
 
+// Skins of one run with other motions or joint counts one after another, so that what is found once
+// for a motion and a count of joints is found again for the next: a full motion over fewer joints
+// than bones, over as many, over more joints than bones, a motion with a short track, and the
+// first again. Each joint is the plain sampling, byte for byte.
+TEST(SkeletalAnimationSystem, skins_of_one_run_with_other_motions_or_joints_pose_as_the_plain_sampling) {
+    std::mt19937 rng(2512);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto random_motion = [&](std::size_t bones, std::size_t short_bone) {
+        ZmoAsset motion;
+        motion.num_frames = 10;
+        motion.fps = 30;
+        motion.interpolation_interval = 0.0001f;
+        motion.bones.resize(bones);
+        for (std::size_t b = 0; b < bones; ++b) {
+            for (std::size_t f = 0; f < (b == short_bone ? 1 : motion.num_frames); ++f) {
+                motion.bones[b].translation.emplace_back(uniform(-2, 2), uniform(-2, 2), uniform(-2, 2));
+                motion.bones[b].rotation.push_back(
+                    glm::angleAxis(uniform(-3, 3), glm::normalize(engine::Vec3(uniform(0.1f, 1), uniform(-1, 1), 1))));
+            }
+        }
+        return motion;
+    };
+    const std::size_t none = SIZE_MAX;
+    const ZmoAsset motions[] = {random_motion(6, none), random_motion(6, 2)};
+    struct Skin {
+        std::size_t motion;
+        std::size_t joints;
+    };
+    const Skin skins[] = {{0, 4}, {0, 6}, {0, 9}, {1, 6}, {0, 4}, {1, 3}};
+    AnimationApp app;
+    engine::World& w = app.world();
+    const engine::Handle<ZmoAsset> handles[] = {app.add(motions[0]), app.add(motions[1])};
+    std::vector<std::vector<engine::Entity>> joints;
+    std::vector<engine::Entity> models;
+    for (const Skin& skin : skins) {
+        joints.emplace_back();
+        for (std::size_t j = 0; j < skin.joints; ++j) {
+            joints.back().push_back(w.spawn(engine::Transform::from_xyz(static_cast<float>(j), 5, 0)));
+        }
+        models.push_back(w.spawn(SkeletalAnimation::repeat(handles[skin.motion], std::nullopt),
+                                 engine::SkinnedMesh{{}, joints.back()}));
+    }
+    ASSERT_TRUE(app.update());
+    ASSERT_TRUE(app.step(0.01));
+    for (int step = 0; step < 4; ++step) {
+        std::vector<std::vector<engine::Transform>> before;
+        for (const auto& list : joints) {
+            before.emplace_back();
+            for (const engine::Entity joint : list) {
+                before.back().push_back(*w.get<engine::Transform>(joint));
+            }
+        }
+        ASSERT_TRUE(app.step(uniform(0.01f, 0.1f)));
+        for (std::size_t s = 0; s < std::size(skins); ++s) {
+            const AnimationState& state = w.get<SkeletalAnimation>(models[s])->state;
+            ASSERT_GE(state.interpolate_weight, 1.0f) << "no blend";
+            const ZmoAsset& motion = motions[skins[s].motion];
+            const std::size_t current = state.current_frame_index;
+            const std::size_t next = state.next_frame_index;
+            for (std::size_t k = 0; k < joints[s].size(); ++k) {
+                engine::Transform expected = before[s][k];
+                if (k < motion.bones.size()) {
+                    const ZmoAssetBone& bone = motion.bones[k];
+                    if (current < bone.translation.size() && next < bone.translation.size()) {
+                        const engine::Vec3 from = bone.translation[current];
+                        expected.translation = from + (bone.translation[next] - from) * state.current_frame_fract;
+                    }
+                    if (current < bone.rotation.size() && next < bone.rotation.size()) {
+                        expected.rotation =
+                            slerp_shortest(bone.rotation[current], bone.rotation[next], state.current_frame_fract);
+                    }
+                }
+                const engine::Transform& posed = *w.get<engine::Transform>(joints[s][k]);
+                EXPECT_EQ(std::memcmp(&posed, &expected, sizeof posed), 0)
+                    << "step " << step << ", skin " << s << ", joint " << k;
+            }
+        }
+    }
+}
+
 TEST(SkeletalAnimationSystem, poses_reach_world_transforms_in_the_same_frame) {
     AnimationApp app;
     app.add_plugin(engine::TransformPlugin{});
