@@ -1,15 +1,34 @@
 // Both QSD forms over arbitrary bytes. Whatever the editor form reads and can write must read back.
+// Every trigger name read, and the input itself as a name, hashes alike by the quest trigger hash's
+// ASCII path and by the plain loop.
 
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.hpp"
 #include "testing/files/qsd_writer.hpp"
+#include "vosk-data/src/quest_trigger_hash.hpp"
+#include "vosk-file-readers/src/file_name_hash.hpp"
 #include "vosk-file-readers/src/qsd.hpp"
 #include "vosk-file-readers/src/qsd_editor_friendly.hpp"
 
+namespace {
+
+void check_trigger_hash(std::string_view name) {
+    if (vosk_data::QuestTriggerHash::from(name).hash != vosk_file_readers::FileNameHash::hash_text(name)) {
+        std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check_trigger_hash(std::string_view(reinterpret_cast<const char*>(data), size));
     vosk_file_readers::VoskFileReader reader(vosk_file_readers::ByteView(data, size));
-    (void)vosk_file_readers::qsd::QsdFile::read(reader, {});
+    if (const auto read = vosk_file_readers::qsd::QsdFile::read(reader, {})) {
+        for (const auto& trigger : read->triggers) {
+            check_trigger_hash(trigger.name);
+        }
+    }
 
     using vosk_file_readers::qsd_editor_friendly::QsdFile;
     vosk_file_readers::VoskFileReader editor_reader(vosk_file_readers::ByteView(data, size));
@@ -48,5 +67,11 @@ std::vector<std::vector<std::uint8_t>> vosk_fuzz_seeds() {
                              {rec(13, ByteWriter{}.u8(1).zeros(3).u32(30).u16_string("first"))}};
     QsdFixture fixture;
     fixture.groups = {QsdFixtureGroup{"group", {first, second}}, QsdFixtureGroup{"other", {second}}};
-    return {write_qsd(fixture), write_qsd(QsdFixture{})};
+    // Names in both letter cases and beyond ASCII, for the trigger hash's two paths.
+    QsdFixture names;
+    names.groups = {
+        QsdFixtureGroup{"names",
+                        {QsdFixtureTrigger{"Gate-open_Zz@[`{", 0, {}, {}}, QsdFixtureTrigger{"caf\u00e9", 0, {}, {}},
+                         QsdFixtureTrigger{std::string("\xFF") + "bad", 0, {}, {}}}}};
+    return {write_qsd(fixture), write_qsd(QsdFixture{}), write_qsd(names)};
 }

@@ -305,11 +305,11 @@ vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& v
     return {};
 }
 
-bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, std::size_t row, bool reject_no_icon,
-                    BaseItemData& item) {
-    // A copy of the view whose address no call sees: the stores into the item cannot change it, so
-    // it stays in registers rather than being read again for every cell.
-    const StbRow t = cells;
+// The common part's columns, the last one read being 32.
+constexpr std::size_t base_item_columns = 33;
+
+[[gnu::always_inline]] inline bool fill_base_item(const StbRow t, ItemNames& names, ItemType item_type, std::size_t row,
+                                                  bool reject_no_icon, BaseItemData& item) {
     const std::uint32_t icon_index = c::number<std::uint32_t>(t, 9);
     if (reject_no_icon && icon_index == 0) {
         return false;
@@ -348,6 +348,17 @@ bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, s
     item.defence = c::number<std::uint32_t>(t, 31);
     item.resistance = c::number<std::uint32_t>(t, 32);
     return true;
+}
+
+bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, std::size_t row, bool reject_no_icon,
+                    BaseItemData& item) {
+    // A copy of the view whose address no call sees: the stores into the item cannot change it, so
+    // it stays in registers rather than being read again for every cell.
+    const StbRow t = cells;
+    if (c::whole_row(t.columns(), base_item_columns)) [[likely]] {
+        return fill_base_item(t, names, item_type, row, reject_no_icon, item);
+    }
+    return fill_base_item(t, names, item_type, row, reject_no_icon, item);
 }
 
 } // namespace

@@ -21,43 +21,27 @@ using vosk_file_readers::StbFile;
 constexpr std::string_view npc_log_target = "vosk_data_zarn::npc_database";
 constexpr std::size_t npc_rows_per_range = 128;
 
-using MotionFiles = std::vector<std::optional<MotionFileData>>;
-
 // Red, green and blue as decimal thirds of one number, each over 255.
 std::array<float, 3> decimal_color(std::int32_t v) {
     return {static_cast<float>(v / 1'000'000) / 255.0f, static_cast<float>(v % 1'000'000 / 1'000) / 255.0f,
             static_cast<float>(v % 1'000) / 255.0f};
 }
 
-// Fills `out` when the row defines an NPC. Builds in place: a record is large, and moving one out
-// of a returned optional costs as much as filling it.
-// `model` is the row's entry of the model list, null when it has none.
-void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::NpcModelData* model,
-              const MotionFiles& motion_files, const StringDatabase& strings, std::optional<NpcData>& out) {
+// The row's columns that `load_npc` reads, the last one being 45.
+constexpr std::size_t npc_columns = 46;
+
+[[gnu::always_inline]] inline void fill_npc(const vosk_file_readers::StbRow cell, std::size_t row, bool has_model,
+                                            NpcMotionRange motions, const StringDatabase& strings,
+                                            std::optional<NpcData>& out) {
     namespace c = cells;
-    const vosk_file_readers::StbRow cell = t.row(row);
     const std::string_view name_key = cell.get(40);
     const auto ai_file_index = StbNpc::ai_file_index(cell.get(16));
-    if (name_key.empty() && model == nullptr && ai_file_index.value_or(0) == 0) {
+    if (name_key.empty() && !has_model && ai_file_index.value_or(0) == 0) {
         return;
     }
     NpcData& npc = out.emplace();
     npc.id = NpcId(static_cast<std::uint16_t>(row));
-    if (model != nullptr) {
-        const auto usable = [&](std::uint16_t file_index) {
-            return file_index < motion_files.size() && motion_files[file_index];
-        };
-        std::size_t count = 0;
-        for (const auto& [motion_id, file_index] : model->motion_ids) {
-            count += usable(file_index) ? 1 : 0;
-        }
-        npc.motions.reserve(count);
-        for (const auto& [motion_id, file_index] : model->motion_ids) {
-            if (usable(file_index)) {
-                npc.motions.emplace_back(motion_id, *motion_files[file_index]);
-            }
-        }
-    }
+    npc.motions = motions;
     if (!name_key.empty()) {
         npc.name = strings.get_npc(name_key).value_or(std::string_view());
     }
@@ -108,6 +92,49 @@ void load_npc(const StbFile& t, std::size_t row, const vosk_file_readers::NpcMod
     npc.column_42 = c::number<std::int32_t>(cell, 42);
 }
 
+// Fills `out` when the row defines an NPC. Builds in place: a record is large, and moving one out
+// of a returned optional costs as much as filling it. `has_model` tells whether the row has an
+// entry in the model list, and `motions` is that entry's range of the database's motions.
+void load_npc(const StbFile& t, std::size_t row, bool has_model, NpcMotionRange motions, const StringDatabase& strings,
+              std::optional<NpcData>& out) {
+    const vosk_file_readers::StbRow cell = t.row(row);
+    if (cells::whole_row(cell.columns(), npc_columns)) [[likely]] {
+        fill_npc(cell, row, has_model, motions, strings, out);
+    } else {
+        fill_npc(cell, row, has_model, motions, strings, out);
+    }
+}
+
+// The model list's motion files into the database, and each model's usable motions (those whose
+// file is there) as one range of the database's motions, in the model list's order.
+std::vector<NpcMotionRange> load_motions(const vosk_file_readers::VirtualFilesystem& vfs,
+                                         const vosk_file_readers::ChrFile& chr, const NpcDatabaseOptions& options,
+                                         NpcDatabase& database) {
+    auto& files = database.motion_files;
+    files.reserve(chr.motion_files.size());
+    for (const auto& path : chr.motion_files) {
+        files.push_back(load_motion_file_data(vfs, path, options.load_frame_data));
+    }
+    const auto usable = [&](std::uint16_t file_index) { return file_index < files.size() && files[file_index]; };
+    std::size_t most = 0;
+    for (const auto& [id, model] : chr.npcs) {
+        most += model.motion_ids.size();
+    }
+    database.motions.reserve(most);
+    std::vector<NpcMotionRange> ranges;
+    ranges.reserve(chr.npcs.size());
+    for (const auto& [id, model] : chr.npcs) {
+        const auto first = static_cast<std::uint32_t>(database.motions.size());
+        for (const auto& [motion_id, file_index] : model.motion_ids) {
+            if (usable(file_index)) {
+                database.motions.push_back(NpcMotion{motion_id, file_index});
+            }
+        }
+        ranges.push_back(NpcMotionRange{first, static_cast<std::uint32_t>(database.motions.size() - first)});
+    }
+    return ranges;
+}
+
 void load_conversations(const StbFile& t, NpcDatabase& database) {
     for (std::size_t row = 0; row < t.rows; ++row) {
         const auto filename = t.try_get(row, 3);
@@ -127,6 +154,8 @@ void load_store_tabs(const StbFile& t, const StringDatabase& strings, NpcDatabas
     }
     const std::size_t rows = addressable_rows(t.rows, "LIST_SELL.STB", npc_log_target);
     for (std::size_t row = 1; row < rows; ++row) {
+        // The slots are the columns in order, so the list is in slot order as it is filled, in one
+        // allocation for the tab's columns from its first good on.
         NpcStoreTabData tab;
         const vosk_file_readers::StbRow slots = t.row(row);
         for (std::size_t column = 2; column < t.columns; ++column) {
@@ -135,7 +164,10 @@ void load_store_tabs(const StbFile& t, const StringDatabase& strings, NpcDatabas
                 continue;
             }
             if (const auto item = decode_item_base1000(static_cast<std::size_t>(value))) {
-                tab.items.emplace(static_cast<std::uint16_t>(column - 2), *item);
+                if (tab.items.empty()) {
+                    tab.items.reserve(t.columns - column);
+                }
+                tab.items.emplace_back(static_cast<std::uint16_t>(column - 2), *item);
             }
         }
         if (!tab.items.empty()) {
@@ -153,15 +185,10 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
     VOSK_TRY(const vosk_file_readers::ChrFile chr,
              vfs.read_file<vosk_file_readers::ChrFile>("3DDATA/NPC/LIST_NPC.CHR"));
     VOSK_TRY(const StbFile npcs, vfs.read_file<StbFile>("3DDATA/STB/LIST_NPC.STB"));
-    MotionFiles motion_files;
-    motion_files.reserve(chr.motion_files.size());
-    for (const auto& path : chr.motion_files) {
-        motion_files.push_back(load_motion_file_data(vfs, path, options.load_frame_data));
-    }
-
     const StringDatabase& strings = *string_database;
     auto database = std::make_shared<NpcDatabase>();
     database->string_database = std::move(string_database);
+    const std::vector<NpcMotionRange> model_motions = load_motions(vfs, chr, options, *database);
     const std::size_t rows = addressable_rows(npcs.rows, "LIST_NPC.STB", npc_log_target);
     database->npcs.resize(std::max<std::size_t>(rows, 1));
     // One of the longest tables of start-up: its rows side by side, so that it does not finish alone.
@@ -174,7 +201,9 @@ get_npc_database(const vosk_file_readers::VirtualFilesystem& vfs, std::shared_pt
                 ++model;
             }
             const bool has_model = model != chr.npcs.end() && model->first == row;
-            load_npc(npcs, row, has_model ? &model->second : nullptr, motion_files, strings, database->npcs[row]);
+            load_npc(npcs, row, has_model,
+                     has_model ? model_motions[static_cast<std::size_t>(model - chr.npcs.begin())] : NpcMotionRange{},
+                     strings, database->npcs[row]);
         }
     });
     const auto count = std::count_if(database->npcs.begin(), database->npcs.end(),

@@ -20,8 +20,7 @@ constexpr std::size_t skill_rows_per_range = 128;
 // on its own copy of the view, whose address no call sees, so that it stays in registers.
 //
 // The costs, targets, requirements, status effects, added abilities and the warp.
-[[gnu::noinline]] void load_skill_use(const StbSkill& view, SkillData& s) {
-    const StbSkill t = view;
+[[gnu::always_inline]] inline void fill_skill_use(const StbSkill t, SkillData& s) {
     s.base_skill_id = t.get_base_skill_id();
     s.level = t.get_level();
     s.learn_point_cost = t.get_learn_point_cost();
@@ -56,9 +55,17 @@ constexpr std::size_t skill_rows_per_range = 128;
     s.warp_zone_y = StbSkill::warp_zone_y(columns_21_to_23);
 }
 
-// The casting, action and hit motions, effects and sounds.
-[[gnu::noinline]] void load_skill_presentation(const StbSkill& view, SkillData& s) {
+[[gnu::noinline]] void load_skill_use(const StbSkill& view, SkillData& s) {
     const StbSkill t = view;
+    if (cells::whole_row(t.columns(), StbSkill::read_columns)) [[likely]] {
+        fill_skill_use(t, s);
+    } else {
+        fill_skill_use(t, s);
+    }
+}
+
+// The casting, action and hit motions, effects and sounds.
+[[gnu::always_inline]] inline void fill_skill_presentation(const StbSkill t, SkillData& s) {
     s.casting_motion_id = t.get_motion_id(52);
     s.casting_motion_speed = t.get_motion_speed(53);
     s.casting_repeat_motion_id = t.get_motion_id(54);
@@ -76,6 +83,15 @@ constexpr std::size_t skill_rows_per_range = 128;
     s.hit_sound_id = t.get_sound_id(76);
     s.hit_dummy_effect_ids = {t.get_effect_id(77), t.get_effect_id(80)};
     s.hit_dummy_sound_ids = {t.get_sound_id(79), t.get_sound_id(82)};
+}
+
+[[gnu::noinline]] void load_skill_presentation(const StbSkill& view, SkillData& s) {
+    const StbSkill t = view;
+    if (cells::whole_row(t.columns(), StbSkill::read_columns)) [[likely]] {
+        fill_skill_presentation(t, s);
+    } else {
+        fill_skill_presentation(t, s);
+    }
 }
 
 } // namespace

@@ -180,6 +180,14 @@ template <class IdType>
 
 } // namespace of_text
 
+// Whether a row of `row_columns` cells has the `columns` a builder reads. A builder fills a row by
+// two copies of its code, one under this test (the copy every row of a whole table takes): there
+// the compiler knows that each of those cells is there, and tests no cell's column against the
+// row's width.
+[[nodiscard, gnu::always_inline]] inline bool whole_row(std::size_t row_columns, std::size_t columns) noexcept {
+    return row_columns >= columns;
+}
+
 // The cell as a number of type T, or none when it is absent or not such a number.
 template <class T>
 [[nodiscard, gnu::always_inline]] inline std::optional<T> try_number(const StbRow& row, std::size_t column) noexcept {

@@ -26,6 +26,11 @@ public:
         : cells_(table.row(row)),
           name_key_(table.columns == 0 ? std::string_view() : table.get(row, table.columns - 1)) {}
 
+    // The columns the getters read, the last one being 85: a row with them all has each getter's cell.
+    static constexpr std::size_t read_columns = 86;
+
+    // The row's number of cells.
+    [[nodiscard, gnu::always_inline]] std::size_t columns() const noexcept { return cells_.columns(); }
     // The last column.
     [[nodiscard, gnu::always_inline]] std::string_view get_name_key() const noexcept { return name_key_; }
     [[nodiscard, gnu::always_inline]] vosk_data::OptionalId<vosk_data::SkillId> get_base_skill_id() const noexcept {

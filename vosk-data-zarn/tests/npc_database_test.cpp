@@ -159,8 +159,11 @@ TEST(NpcDatabase, store_tab_cells) {
     const NpcStoreTabData* tab = db->get_store_tab(NpcStoreTabId(1));
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->name, "Shelf 2");
-    EXPECT_EQ(tab->items,
-              (std::map<std::uint16_t, ItemReference>{{0, {ItemType::Body, 5}}, {6, {ItemType::Vehicle, 2}}}));
+    EXPECT_EQ(tab->items, (std::vector<std::pair<std::uint16_t, ItemReference>>{{0, {ItemType::Body, 5}},
+                                                                                {6, {ItemType::Vehicle, 2}}}));
+    EXPECT_EQ(tab->find_item(6), (ItemReference{ItemType::Vehicle, 2}));
+    EXPECT_FALSE(tab->find_item(1)) << "an empty slot between two goods";
+    EXPECT_FALSE(tab->find_item(7)) << "a slot past the last good";
     EXPECT_FALSE(db->get_store_tab(NpcStoreTabId(2)));
     EXPECT_EQ(db->get_store_tab(NpcStoreTabId(3))->name, ""); // no name cell
     EXPECT_EQ(db->store_tabs.size(), 2u);

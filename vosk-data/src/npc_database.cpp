@@ -1,5 +1,7 @@
 #include "vosk-data/src/npc_database.hpp"
 
+#include <algorithm>
+
 namespace vosk_data {
 
 std::vector<const NpcData*> NpcDatabase::iter() const {
@@ -12,6 +14,12 @@ std::vector<const NpcData*> NpcDatabase::iter() const {
     return result;
 }
 
+std::optional<ItemReference> NpcStoreTabData::find_item(std::uint16_t slot) const noexcept {
+    const auto found = std::lower_bound(items.begin(), items.end(), slot,
+                                        [](const auto& entry, std::uint16_t key) { return entry.first < key; });
+    return found != items.end() && found->first == slot ? std::optional(found->second) : std::nullopt;
+}
+
 const NpcStoreTabData* NpcDatabase::get_store_tab(NpcStoreTabId id) const {
     const auto found = store_tabs.find(id);
     return found == store_tabs.end() ? nullptr : &found->second;
@@ -22,9 +30,9 @@ const MotionFileData* NpcDatabase::get_npc_motion(NpcId id, std::uint16_t motion
     if (npc == nullptr) {
         return nullptr;
     }
-    for (const auto& [motion, file] : npc->motions) {
-        if (motion == motion_id) {
-            return &file;
+    for (const NpcMotion& motion : motions_of(*npc)) {
+        if (motion.motion_id == motion_id) {
+            return &*motion_files[motion.file_index];
         }
     }
     return nullptr;

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -62,9 +61,29 @@ struct NpcConversationData {
     friend bool operator==(const NpcConversationData&, const NpcConversationData&) = default;
 };
 
+// One motion of an NPC's model: its motion id and the database's motion file that plays it.
+struct NpcMotion {
+    std::uint16_t motion_id = 0;
+    std::uint16_t file_index = 0; // into `NpcDatabase::motion_files`, which holds a file there
+
+    friend bool operator==(const NpcMotion&, const NpcMotion&) = default;
+};
+
+// An NPC's motions as a range of `NpcDatabase::motions`, in model-list order.
+struct NpcMotionRange {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+
+    [[nodiscard]] std::size_t size() const noexcept { return count; }
+    [[nodiscard]] bool empty() const noexcept { return count == 0; }
+};
+
 struct NpcStoreTabData {
     std::string_view name;
-    std::map<std::uint16_t, ItemReference> items; // slot → item
+    std::vector<std::pair<std::uint16_t, ItemReference>> items; // (slot, item) in ascending slot order
+
+    // The item in `slot`; none for an empty slot.
+    [[nodiscard]] std::optional<ItemReference> find_item(std::uint16_t slot) const noexcept;
 };
 
 struct NpcData {
@@ -111,11 +130,15 @@ struct NpcData {
     OptionalId<SoundId> column_45_sound_id;
     std::string quest_trigger_name;
     std::int32_t column_42 = 0;
-    std::vector<std::pair<std::uint16_t, MotionFileData>> motions; // (motion id, file) in model-list order
+    NpcMotionRange motions; // (motion id, file) in model-list order, held by the database
 };
 
 struct NpcDatabase {
     std::vector<std::optional<NpcData>> npcs; // entry n is `NpcId` n; entry 0 is always empty
+    // The model list's motion files by their index there, none where a file is unusable; shared by
+    // every NPC whose model plays it.
+    std::vector<std::optional<MotionFileData>> motion_files;
+    std::vector<NpcMotion> motions; // every NPC's motions, each NPC's a range of them
     std::shared_ptr<const StringDatabase> string_database;
     std::unordered_map<std::string, NpcConversationData> conversations; // by event row name
     std::unordered_map<NpcStoreTabId, NpcStoreTabData> store_tabs;
@@ -127,6 +150,9 @@ struct NpcDatabase {
     // The defined records in ascending id order.
     [[nodiscard]] std::vector<const NpcData*> iter() const;
     [[nodiscard]] const NpcStoreTabData* get_store_tab(NpcStoreTabId id) const;
+    [[nodiscard]] std::span<const NpcMotion> motions_of(const NpcData& npc) const noexcept {
+        return std::span(motions).subspan(npc.motions.first, npc.motions.count);
+    }
     // The first motion of the NPC with this motion id.
     [[nodiscard]] const MotionFileData* get_npc_motion(NpcId id, std::uint16_t motion_id) const noexcept;
     [[nodiscard]] const MotionFileData* get_npc_action_motion(NpcId id, NpcMotionAction action) const noexcept;

@@ -1,12 +1,43 @@
 #include "vosk-data/src/quest_database.hpp"
 
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "vosk-file-readers/src/file_name_hash.hpp"
 
 namespace {
 
 using vosk_data::QuestDatabase;
 using vosk_data::QuestTriggerHash;
 using vosk_data::QuestTriggerHashIndex;
+
+TEST(QuestTriggerHash, ascii_path_hashes_as_the_plain_loop) {
+    const std::string every_ascii = [] {
+        std::string all;
+        for (int c = 0; c < 0x80; ++c) {
+            all.push_back(static_cast<char>(c));
+        }
+        return all;
+    }();
+    const std::string names[] = {"",
+                                 "A",
+                                 "a",
+                                 "trigger-00-000",
+                                 "Open The Gate",
+                                 "`az{@AZ[", // the letters fold to upper case, their neighbours stay
+                                 std::string("nul\0inside", 11),
+                                 every_ascii,
+                                 "caf\u00e9",           // a two-byte code point leaves the ASCII path
+                                 "\u0141A",             // one that indexes the table like "A"
+                                 "open\x80\xC3",        // malformed UTF-8 at the end
+                                 "\xFF" + every_ascii}; // and at the start
+    for (const std::string& name : names) {
+        EXPECT_EQ(QuestTriggerHash::from(name).hash, vosk_file_readers::FileNameHash::hash_text(name)) << name;
+    }
+    EXPECT_EQ(QuestTriggerHash::from("abc").hash, 0xD7A7E12Au);
+    EXPECT_EQ(QuestTriggerHash::from("trigger").hash, QuestTriggerHash::from("TRIGGER").hash);
+}
 
 TEST(QuestTriggerHashIndex, keeps_one_name_per_hash_in_hash_order) {
     QuestTriggerHashIndex index;

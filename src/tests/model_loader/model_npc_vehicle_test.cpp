@@ -34,8 +34,10 @@ struct NpcApp : ModelTestApp {
         npcs->npcs.resize(5);
         vosk_data::NpcData one;
         one.weapon_item_number = 3;
-        one.motions = {{7, vosk_data::MotionFileData{vfr::VfsPathBuf("NPC_STOP.ZMO")}},
-                       {9, vosk_data::MotionFileData{vfr::VfsPathBuf("NPC_ATTACK.ZMO")}}};
+        npcs->motion_files = {vosk_data::MotionFileData{vfr::VfsPathBuf("NPC_STOP.ZMO")},
+                              vosk_data::MotionFileData{vfr::VfsPathBuf("NPC_ATTACK.ZMO")}};
+        npcs->motions = {{7, 0}, {9, 1}};
+        one.motions = {0, 2};
         npcs->npcs[1] = one;
         npcs->action_motion_ids[0] = 7;
         npcs->action_motion_ids[2] = 9;

@@ -47,8 +47,7 @@ std::optional<vosk_data::ItemReference> store_good(const vosk_data::NpcStoreTabD
     if (tab == nullptr || slot > 0xFFFF) {
         return std::nullopt;
     }
-    const auto found = tab->items.find(static_cast<std::uint16_t>(slot));
-    return found == tab->items.end() ? std::nullopt : std::optional(found->second);
+    return tab->find_item(static_cast<std::uint16_t>(slot));
 }
 
 // What the window needs of the frame, borrowed for it.
