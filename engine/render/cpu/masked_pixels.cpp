@@ -10,6 +10,8 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/cpu_features.hpp"
+
 namespace engine {
 
 namespace {
@@ -149,18 +151,9 @@ void shuffle_scalar(const ByteShuffle& shuffle, std::size_t count, const std::ui
     _mm256_zeroupper();
     shuffle_scalar<4>(shuffle, count - i, src + i * 4, out + i * 4);
 }
-
-bool has_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
 #else
 void shuffle4_avx2(const ByteShuffle& shuffle, std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
     shuffle_scalar<4>(shuffle, count, src, out);
-}
-
-bool has_avx2() {
-    return false;
 }
 #endif
 
@@ -304,24 +297,6 @@ template <std::size_t PixelBytes, bool Luminance, class Channel>
                                                       const std::uint8_t* src, std::uint8_t* out) {
     lanes_loop<32, PixelBytes, Luminance>(c, fill, count, src, out);
     _mm256_zeroupper();
-}
-
-bool has_avx512() {
-    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return avx512;
-}
-
-bool has_avx512_vbmi() {
-    static const bool vbmi = has_avx512() && __builtin_cpu_supports("avx512vbmi");
-    return vbmi;
-}
-#else
-bool has_avx512() {
-    return false;
-}
-
-bool has_avx512_vbmi() {
-    return false;
 }
 #endif
 

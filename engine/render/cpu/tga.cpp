@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/core/cpu_features.hpp"
 #include "engine/render/cpu/masked_pixels.hpp"
 #include "engine/render/cpu/stb_decode.hpp"
 
@@ -299,16 +300,6 @@ constexpr std::ptrdiff_t vector_reach = 1 + (128 + 15) * 4;
     const std::size_t done = vector_runs32(src, end, left, cursor, last_row);
     _mm256_zeroupper();
     return done;
-}
-
-bool has_avx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
-bool has_avx512() {
-    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return avx512;
 }
 #endif
 
