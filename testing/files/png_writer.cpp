@@ -3,6 +3,8 @@
 #include <stb_image_write.h>
 #include <zlib.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <fstream>
 #include <string>
@@ -120,12 +122,21 @@ Bytes write_png_layout(const PngLayout& layout) {
     return w.take();
 }
 
+vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                                       const Bytes& rgba) {
+    const Bytes png = write_png(width, height, rgba);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (!file) {
+        return std::unexpected(vosk_core::Error(fmt::format("cannot write {}", path.string())));
+    }
+    return {};
+}
+
 std::filesystem::path write_png_for_a_look(std::string_view name, std::uint32_t width, std::uint32_t height,
                                            const Bytes& rgba) {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / (std::string(name) + ".png");
-    const Bytes png = write_png(width, height, rgba);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::filesystem::path path = std::filesystem::temp_directory_path() / (std::string(name) + ".png");
+    (void)write_png_file(path, width, height, rgba);
     return path;
 }
 

@@ -10,10 +10,15 @@
 #include <string_view>
 
 #include "testing/files/byte_writer.hpp"
+#include "vosk-core/src/expected.hpp"
 
 namespace vosk_testing_files {
 
 [[nodiscard]] Bytes write_png(std::uint32_t width, std::uint32_t height, const Bytes& rgba, int channels = 4);
+
+// Writes RGBA8 pixels (row 0 at the top) as a PNG file.
+vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                                       const Bytes& rgba);
 
 // Writes RGBA8 pixels as <temporary directory>/<name>.png, for a look at what a test drew; the path.
 std::filesystem::path write_png_for_a_look(std::string_view name, std::uint32_t width, std::uint32_t height,

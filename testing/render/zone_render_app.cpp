@@ -1,7 +1,5 @@
 #include "testing/render/zone_render_app.hpp"
 
-#include <fstream>
-
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/asset/asset_plugin.hpp"
@@ -174,17 +172,6 @@ const engine::RendererStats& ZoneRenderApp::stats() const {
     static const engine::RendererStats headless;
     const auto* device = app_->world().resource<engine::RenderDevice>();
     return device != nullptr ? device->renderer->stats() : headless;
-}
-
-vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
-                                       const std::vector<std::uint8_t>& rgba) {
-    const auto bytes = vosk_testing_files::write_png(width, height, rgba);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-        return std::unexpected(vosk_core::Error(fmt::format("cannot write {}", path.string())));
-    }
-    return {};
 }
 
 } // namespace vosk_testing_render

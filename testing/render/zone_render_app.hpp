@@ -15,6 +15,7 @@
 #include "engine/render/renderer.hpp"
 #include "src/core/zone_time.hpp"
 #include "testing/app/test_app.hpp"
+#include "testing/files/png_writer.hpp"
 #include "vosk-core/src/expected.hpp"
 #include "vosk-file-readers/src/vfs.hpp"
 
@@ -61,8 +62,6 @@ private:
     std::uint32_t height_ = 0;
 };
 
-// Writes RGBA8 pixels (row 0 at the top) as a PNG file.
-vosk_core::Result<void> write_png_file(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
-                                       const std::vector<std::uint8_t>& rgba);
+using vosk_testing_files::write_png_file;
 
 } // namespace vosk_testing_render
