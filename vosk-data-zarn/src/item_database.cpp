@@ -352,13 +352,10 @@ constexpr std::size_t base_item_columns = 33;
 
 bool load_base_item(const StbRow& cells, ItemNames& names, ItemType item_type, std::size_t row, bool reject_no_icon,
                     BaseItemData& item) {
-    // A copy of the view whose address no call sees: the stores into the item cannot change it, so
-    // it stays in registers rather than being read again for every cell.
-    const StbRow t = cells;
-    if (c::whole_row(t.columns(), base_item_columns)) [[likely]] {
-        return fill_base_item(t, names, item_type, row, reject_no_icon, item);
-    }
-    return fill_base_item(t, names, item_type, row, reject_no_icon, item);
+    return c::by_row_width(
+        cells, base_item_columns, [&](const StbRow t) __attribute__((always_inline)) {
+            return fill_base_item(t, names, item_type, row, reject_no_icon, item);
+        });
 }
 
 } // namespace

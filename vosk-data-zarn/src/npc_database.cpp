@@ -97,12 +97,10 @@ constexpr std::size_t npc_columns = 46;
 // entry in the model list, and `motions` is that entry's range of the database's motions.
 void load_npc(const StbFile& t, std::size_t row, bool has_model, NpcMotionRange motions, const StringDatabase& strings,
               std::optional<NpcData>& out) {
-    const vosk_file_readers::StbRow cell = t.row(row);
-    if (cells::whole_row(cell.columns(), npc_columns)) [[likely]] {
-        fill_npc(cell, row, has_model, motions, strings, out);
-    } else {
-        fill_npc(cell, row, has_model, motions, strings, out);
-    }
+    cells::by_row_width(
+        t.row(row), npc_columns, [&](const vosk_file_readers::StbRow cell) __attribute__((always_inline)) {
+            fill_npc(cell, row, has_model, motions, strings, out);
+        });
 }
 
 // The model list's motion files into the database, and each model's usable motions (those whose

@@ -56,12 +56,8 @@ constexpr std::size_t skill_rows_per_range = 128;
 }
 
 [[gnu::noinline]] void load_skill_use(const StbSkill& view, SkillData& s) {
-    const StbSkill t = view;
-    if (cells::whole_row(t.columns(), StbSkill::read_columns)) [[likely]] {
-        fill_skill_use(t, s);
-    } else {
-        fill_skill_use(t, s);
-    }
+    cells::by_row_width(
+        view, StbSkill::read_columns, [&](const StbSkill t) __attribute__((always_inline)) { fill_skill_use(t, s); });
 }
 
 // The casting, action and hit motions, effects and sounds.
@@ -86,12 +82,10 @@ constexpr std::size_t skill_rows_per_range = 128;
 }
 
 [[gnu::noinline]] void load_skill_presentation(const StbSkill& view, SkillData& s) {
-    const StbSkill t = view;
-    if (cells::whole_row(t.columns(), StbSkill::read_columns)) [[likely]] {
-        fill_skill_presentation(t, s);
-    } else {
-        fill_skill_presentation(t, s);
-    }
+    cells::by_row_width(
+        view, StbSkill::read_columns, [&](const StbSkill t) __attribute__((always_inline)) {
+            fill_skill_presentation(t, s);
+        });
 }
 
 } // namespace

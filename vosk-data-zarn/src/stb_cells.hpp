@@ -180,12 +180,19 @@ template <class IdType>
 
 } // namespace of_text
 
-// Whether a row of `row_columns` cells has the `columns` a builder reads. A builder fills a row by
-// two copies of its code, one under this test (the copy every row of a whole table takes): there
-// the compiler knows that each of those cells is there, and tests no cell's column against the
-// row's width.
-[[nodiscard, gnu::always_inline]] inline bool whole_row(std::size_t row_columns, std::size_t columns) noexcept {
-    return row_columns >= columns;
+// Fills a row by `fill(row)`, from one of two copies of `fill`: one for a row that has the
+// `columns` a builder reads (the copy every row of a whole table takes), where the compiler knows
+// that each of those cells is there and tests no cell's column against the row's width, and one for
+// a shorter row. `fill` must be inlined for that, so its lambda is marked
+// `__attribute__((always_inline))` (the standard attribute there would name the lambda's type).
+// `row` is taken by value: a copy whose address no call sees, so the stores of `fill` cannot change
+// it, and it stays in registers rather than being read again for every cell.
+template <class Row, class Fill>
+[[gnu::always_inline]] inline decltype(auto) by_row_width(const Row row, std::size_t columns, Fill&& fill) {
+    if (row.columns() >= columns) [[likely]] {
+        return fill(row);
+    }
+    return fill(row);
 }
 
 // The cell as a number of type T, or none when it is absent or not such a number.
