@@ -269,6 +269,12 @@ function(vosk_add_benchmark library)
     return()
   endif()
   vosk_add_executable(${target} SOURCES ${sources} DEPS ${library} ${ARG_DEPS} benchmark::benchmark_main)
+  # The sanitizer build only compiles the benchmark programs (they are timed in the release build),
+  # so their own units skip the instrumentation, a third of their compile time; they still link
+  # the instrumented libraries and the sanitizers' runtime, and run.
+  if(VOSK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+  endif()
   # A benchmark file costs about what a test file does (fixtures, tables of cases): the tests' batch size.
   vosk_unity_build(${target} BATCH ${VOSK_UNITY_TEST_BATCH} MAX_BATCH ${ARG_UNITY_MAX_BATCH})
 endfunction()
