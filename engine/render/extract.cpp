@@ -237,7 +237,7 @@ namespace {
 
 struct CameraFrustum {
     Entity camera;
-    Frustum frustum;
+    FrustumLanes frustum;
     std::vector<Entity> visible;
     Entity* next = nullptr; // where `visible` is written
 };
@@ -265,7 +265,7 @@ void check_entities(const VisibilityCheckCache& kept, Cameras cameras, const Poo
                 in_view = !cameras.empty();
             } else {
                 const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
-                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
+                const Affine3& model = transforms.value_at(transform_slot[i])->affine();
                 for (CameraFrustum& camera : cameras) {
                     if (camera.frustum.intersects_obb(aabb, model)) {
                         *camera.next++ = order[i];
@@ -287,8 +287,10 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
     world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
         [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
             if (camera.active) {
-                cameras.push_back(
-                    {e, Frustum::from_view_projection(projection.matrix() * transform.inverse().compute_matrix()), {}});
+                cameras.push_back({e,
+                                   FrustumLanes(Frustum::from_view_projection(projection.matrix() *
+                                                                              transform.inverse().compute_matrix())),
+                                   {}});
             }
         });
     // Every entity with a computed visibility and a global transform, read by the slots kept in the
