@@ -89,19 +89,14 @@ void extract_material_meshes(World& world, RenderWorld& out) {
         if (!visibility.value_at(kept->visibility[i])->is_visible() || mesh.is_empty() || material.is_empty()) {
             continue;
         }
-        ExtractedMesh item{kept->order[i],
-                           mesh.id(),
-                           material.id(),
-                           transforms.value_at(kept->transforms[i])->compute_matrix(),
-                           0,
-                           0,
-                           kept->no_cast[i] == PoolBase::npos,
-                           kept->no_receive[i] == PoolBase::npos};
+        // Made in place: the item and its matrix are written once.
+        ExtractedMesh& item = out.meshes.emplace_back(
+            kept->order[i], mesh.id(), material.id(), transforms.value_at(kept->transforms[i])->compute_matrix(), 0, 0,
+            kept->no_cast[i] == PoolBase::npos, kept->no_receive[i] == PoolBase::npos);
         if (const std::uint32_t skin = kept->skins[i];
             skin != PoolBase::npos && !extract_skin(world, *skins.value_at(skin), out, item)) {
-            continue;
+            out.meshes.pop_back();
         }
-        out.meshes.push_back(item);
     }
 }
 
