@@ -280,6 +280,18 @@ void check_entities(const VisibilityCheckCache& kept, Cameras cameras, const Poo
     }
 }
 
+// The check against one camera, built for AVX2 where the processor has it: the box test in
+// three-operand instructions (without FMA, so each lane rounds as the baseline's).
+template <class SetInView>
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]]
+#endif
+void check_entities_avx2(const VisibilityCheckCache& kept, std::span<CameraFrustum, 1> camera,
+                         const Pool<ComputedVisibility>& computed, const Pool<GlobalTransform>& transforms,
+                         const Pool<Aabb>& bounds, SetInView& set_in_view) {
+    check_entities(kept, camera, computed, transforms, bounds, set_in_view);
+}
+
 } // namespace
 
 void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache) {
@@ -335,7 +347,10 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
     const auto set_in_view = [&](std::uint32_t slot, bool in_view) {
         checked.at_slot<ComputedVisibility>(slot)->visible_in_view = in_view;
     };
-    if (cameras.size() == 1) {
+    if (cameras.size() == 1 && has_avx2()) {
+        check_entities_avx2(kept, std::span<CameraFrustum, 1>(cameras.data(), 1), computed, transforms, bounds,
+                            set_in_view);
+    } else if (cameras.size() == 1) {
         check_entities(kept, std::span<CameraFrustum, 1>(cameras.data(), 1), computed, transforms, bounds, set_in_view);
     } else {
         check_entities(kept, std::span<CameraFrustum>(cameras), computed, transforms, bounds, set_in_view);
