@@ -86,11 +86,12 @@ struct IterCtx {
 }
 
 // What a fetch reads at a slot, taken from its pool by start() once per run of lookups: the
-// values, and for a mutable item the ticks that mark it changed.
+// values, and for a mutable item the ticks that mark it changed (starting a mutable item raises its
+// pool's newest change to the run's tick: any of its items may be written).
 template <class T>
 struct ReadColumns {
     const T* values = nullptr;
-    [[gnu::always_inline]] void start(Pool<T>& pool) noexcept { values = pool.values(); }
+    [[gnu::always_inline]] void start(Pool<T>& pool, Tick) noexcept { values = pool.values(); }
     [[gnu::always_inline]] const T& at(std::uint32_t slot) const noexcept { return *Pool<T>::value_in(values, slot); }
 };
 template <class T>
@@ -98,7 +99,8 @@ struct WriteColumns {
     T* values = nullptr;
     Tick* added = nullptr;
     Tick* changed = nullptr;
-    [[gnu::always_inline]] void start(Pool<T>& pool) noexcept {
+    [[gnu::always_inline]] void start(Pool<T>& pool, Tick this_run) noexcept {
+        pool.note_change(this_run);
         values = pool.values();
         added = pool.added_ticks();
         changed = pool.changed_ticks();
@@ -117,7 +119,7 @@ struct Fetch<Entity> {
     void init(World&) {}
     static void declare(World&, SystemAccess&) {}
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] void start() noexcept {}
+    [[gnu::always_inline]] void start(Tick) noexcept {}
     [[gnu::always_inline]] bool prepare(const IterCtx&) noexcept { return true; }
     [[gnu::always_inline]] Item fetch(const IterCtx& c) const noexcept { return c.entity; }
 };
@@ -131,7 +133,7 @@ struct Fetch<const T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
-    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
+    [[gnu::always_inline]] void start(Tick this_run) noexcept { columns.start(*pool, this_run); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -148,7 +150,7 @@ struct Fetch<T&> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(pool); }
-    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
+    [[gnu::always_inline]] void start(Tick this_run) noexcept { columns.start(*pool, this_run); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return slot != PoolBase::npos;
@@ -165,7 +167,7 @@ struct Fetch<Opt<const T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.read_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
+    [[gnu::always_inline]] void start(Tick this_run) noexcept { columns.start(*pool, this_run); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
@@ -184,7 +186,7 @@ struct Fetch<Opt<T&>> {
     void init(World& w) { pool = &w.pool<T>(); }
     static void declare(World& w, SystemAccess& a) { a.write_component(w.type_id<T>()); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
-    [[gnu::always_inline]] void start() noexcept { columns.start(*pool); }
+    [[gnu::always_inline]] void start(Tick this_run) noexcept { columns.start(*pool, this_run); }
     [[gnu::always_inline]] bool prepare(const IterCtx& c) noexcept {
         slot = slot_in(pool, c);
         return true;
@@ -197,6 +199,8 @@ struct Fetch<Opt<T&>> {
 template <class F>
 struct Filter;
 
+// A filter's `may_match(last_run)` is false when no entity can pass it: a change filter whose pool
+// holds nothing changed since the last run. A query with such a filter visits nothing.
 template <class T>
 struct PoolFilter {
     Pool<T>* pool = nullptr;
@@ -205,7 +209,17 @@ struct PoolFilter {
 };
 
 template <class T>
-struct Filter<With<T>> : PoolFilter<T> {
+struct PresenceFilter : PoolFilter<T> {
+    [[nodiscard]] static constexpr bool may_match(Tick) noexcept { return true; }
+};
+
+template <class T>
+struct ChangeFilter : PoolFilter<T> {
+    [[nodiscard]] bool may_match(Tick last_run) const noexcept { return this->pool->newest_change() > last_run; }
+};
+
+template <class T>
+struct Filter<With<T>> : PresenceFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         return slot_in(this->pool, c) != PoolBase::npos;
@@ -213,7 +227,7 @@ struct Filter<With<T>> : PoolFilter<T> {
 };
 
 template <class T>
-struct Filter<Without<T>> : PoolFilter<T> {
+struct Filter<Without<T>> : PresenceFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         return this->pool->slot_of_index(c.entity.index()) == PoolBase::npos;
@@ -221,7 +235,7 @@ struct Filter<Without<T>> : PoolFilter<T> {
 };
 
 template <class T>
-struct Filter<Added<T>> : PoolFilter<T> {
+struct Filter<Added<T>> : ChangeFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
@@ -230,7 +244,7 @@ struct Filter<Added<T>> : PoolFilter<T> {
 };
 
 template <class T>
-struct Filter<Changed<T>> : PoolFilter<T> {
+struct Filter<Changed<T>> : ChangeFilter<T> {
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return set_pool(this->pool); }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         const std::uint32_t slot = slot_in(this->pool, c);
@@ -246,6 +260,9 @@ struct Filter<Or<Fs...>> {
     }
     static void declare(World& w, SystemAccess& a) { (Filter<Fs>::declare(w, a), ...); }
     [[nodiscard]] const PoolBase* driver_candidate() const noexcept { return nullptr; }
+    [[nodiscard]] bool may_match(Tick last_run) const noexcept {
+        return std::apply([&](const auto&... f) { return (f.may_match(last_run) || ...); }, inner);
+    }
     [[gnu::always_inline]] bool test(const IterCtx& c) const noexcept {
         return test_any(c, std::index_sequence_for<Fs...>{});
     }
@@ -315,11 +332,22 @@ public:
     // entity indices when there is none).
     [[nodiscard]] std::size_t partition_size() const noexcept { return partition_size_of(driver()); }
 
-    // Visits the matches in one part of the partition. Parts may be visited concurrently.
+    // Raises the newest change of each pool that the query writes to its run's tick, as a visit
+    // does: when that is done first, concurrent visits of parts only read it.
+    void note_writes() noexcept {
+        State local = state_;
+        start(local, this_run_);
+    }
+
+    // Visits the matches in one part of the partition. Parts may be visited concurrently once
+    // `note_writes` was called.
     template <class Fn>
     void for_each_in(std::size_t begin, std::size_t end, Fn& fn) {
+        if (!may_match()) {
+            return;
+        }
         State local = state_;
-        start(local);
+        start(local, this_run_);
         const PoolBase* d = driver();
         if (d != nullptr) {
             const Entity* entities = d->entities();
@@ -343,7 +371,7 @@ public:
     // is a call, which would make the compiler read them again after each refusal.
     [[nodiscard, gnu::always_inline]] Result get(Entity e) {
         State local = state_;
-        start(local);
+        start(local, this_run_);
         if (const PoolBase* gate = required_pool(); gate != nullptr) {
             const std::uint32_t slot = gate->slot_of(e);
             if (slot == PoolBase::npos) {
@@ -415,7 +443,7 @@ public:
         iterator() = default;
         iterator(const Query* q, const PoolBase* driver, std::size_t i, std::size_t end)
             : q_(q), driver_(driver), state_(q->state_), i_(i), end_(end) {
-            start(state_);
+            start(state_, q->this_run_);
             settle();
         }
         Item operator*() const { return make_item(state_, ctx()); }
@@ -453,7 +481,8 @@ public:
 
     iterator begin() {
         const PoolBase* d = driver();
-        return iterator(this, d, 0, partition_size_of(d));
+        const std::size_t n = partition_size_of(d);
+        return iterator(this, d, may_match() ? 0 : n, n);
     }
     iterator end() {
         const PoolBase* d = driver();
@@ -477,6 +506,7 @@ public:
         static_assert((std::is_same_v<Ds, T&> || ...) || (std::is_same_v<Ds, Opt<T&>> || ...),
                       "at_slot needs a data item T& or Opt<T&>");
         Pool<T>* p = pool_of<T>(std::index_sequence_for<Ds...>{});
+        p->note_change(this_run_);
         return Tracked<T>(p->value_at(slot), &p->added_tick(slot), &p->changed_tick(slot), last_run_, this_run_);
     }
 
@@ -503,6 +533,11 @@ private:
     // The context of an entity looked up by id, outside any iteration.
     [[nodiscard]] detail::IterCtx entity_ctx(Entity e) const noexcept {
         return detail::IterCtx{e, PoolBase::npos, nullptr, last_run_, this_run_};
+    }
+
+    // False when a filter lets nothing pass (see PoolFilter).
+    [[nodiscard]] bool may_match() const noexcept {
+        return std::apply([&](const auto&... f) { return (f.may_match(last_run_) && ...); }, state_.filters);
     }
 
     // The first pool that every match must be in, or null.
@@ -532,10 +567,12 @@ private:
 
     // Reads what the fetches keep for a run of lookups (their pools' columns): in a loop of gets or
     // of an iteration the compiler then keeps it in a register instead of reading it for each match.
-    [[gnu::always_inline]] static void start(State& s) noexcept { start_all(s, std::index_sequence_for<Ds...>{}); }
+    [[gnu::always_inline]] static void start(State& s, Tick this_run) noexcept {
+        start_all(s, this_run, std::index_sequence_for<Ds...>{});
+    }
     template <std::size_t... I>
-    [[gnu::always_inline]] static void start_all(State& s, std::index_sequence<I...>) noexcept {
-        (std::get<I>(s.fetches).start(), ...);
+    [[gnu::always_inline]] static void start_all(State& s, Tick this_run, std::index_sequence<I...>) noexcept {
+        (std::get<I>(s.fetches).start(this_run), ...);
     }
 
     // The per-entity steps below index the state's tuples directly rather than through std::apply
@@ -579,6 +616,9 @@ private:
     // fn(Entity) → bool (false stops).
     template <class Fn>
     void for_each_entity_until(Fn&& fn) {
+        if (!may_match()) {
+            return;
+        }
         State local = state_;
         const PoolBase* d = driver();
         const std::size_t n = partition_size();

@@ -34,15 +34,18 @@ namespace engine {
 template <class T>
 class SlotWriter {
 public:
-    SlotWriter(T* values, Tick* changed, Tick this_run) noexcept
-        : values_(values), changed_(changed), this_run_(this_run) {}
-
     [[nodiscard]] T& operator[](std::uint32_t slot) const noexcept {
         changed_[slot] = this_run_;
         return values_[slot];
     }
 
 private:
+    // Made by `slot_writer`, which raises the pool's newest change.
+    template <class U, class Q>
+    friend SlotWriter<U> slot_writer(const Q& query) noexcept;
+    SlotWriter(T* values, Tick* changed, Tick this_run) noexcept
+        : values_(values), changed_(changed), this_run_(this_run) {}
+
     T* values_;
     Tick* changed_;
     Tick this_run_;
@@ -55,6 +58,7 @@ template <class T, class Q>
     (void)&Q::template at_slot<T>; // refused unless the query writes T
     // The pool is the world's, which the query may write.
     auto& pool = const_cast<Pool<T>&>(query.template pool<T>());
+    pool.note_change(query.this_run());
     return SlotWriter<T>(pool.values(), pool.changed_ticks(), query.this_run());
 }
 

@@ -73,8 +73,20 @@ public:
     // the same entities every run keeps their slots with it (see SlotList).
     [[nodiscard]] std::uint64_t layout_version() const noexcept { return layout_version_; }
 
+    // No added or changed tick in the pool is newer than this. Whatever writes a tick, or hands out
+    // what may write one (a mutable fetch of a query, a `Tracked`, a `SlotWriter`), raises it to
+    // that tick first, so a change scan (`Changed<T>`, `Added<T>`) that is not older than it finds
+    // nothing and is skipped. Removals do not raise it: the ticks that stay keep their values.
+    [[nodiscard]] Tick newest_change() const noexcept { return newest_change_; }
+    void note_change(Tick tick) noexcept {
+        if (tick > newest_change_) {
+            newest_change_ = tick;
+        }
+    }
+
     [[nodiscard]] std::size_t size() const noexcept { return dense_.size(); }
     [[nodiscard]] const Entity* entities() const noexcept { return dense_.data(); }
+    // A caller that writes through the mutable tick accessors raises `note_change` first.
     [[nodiscard]] Tick& added_tick(std::uint32_t slot) noexcept { return added_[slot]; }
     [[nodiscard]] Tick& changed_tick(std::uint32_t slot) noexcept { return changed_[slot]; }
     [[nodiscard]] Tick* added_ticks() noexcept { return added_.data(); }
@@ -99,6 +111,7 @@ protected:
         dense_.emplace_back(e);
         added_.emplace_back(tick);
         changed_.emplace_back(tick);
+        note_change(tick);
         ++layout_version_;
     }
     void erase_slot(std::uint32_t slot);
@@ -159,6 +172,7 @@ private:
     Column<Tick> added_;
     Column<Tick> changed_;
     std::uint64_t layout_version_ = 0;
+    Tick newest_change_ = 0;
 };
 
 template <class T>
@@ -171,6 +185,7 @@ public:
     template <class U>
     T& insert(Entity e, U&& value, Tick tick) {
         if (const std::uint32_t slot = slot_of(e); slot != npos) {
+            note_change(tick);
             changed_tick(slot) = tick;
             if constexpr (is_tag_v<T>) {
                 return tag_;

@@ -167,6 +167,7 @@ public:
         if (slot == PoolBase::npos) {
             return nullptr;
         }
+        p->note_change(change_tick_);
         p->changed_tick(slot) = change_tick_;
         return p->value_at(slot);
     }
@@ -179,6 +180,7 @@ public:
         if (slot == PoolBase::npos) {
             return {};
         }
+        p->note_change(this_run);
         return Tracked<T>(p->value_at(slot), &p->added_tick(slot), &p->changed_tick(slot), last_run, this_run);
     }
 

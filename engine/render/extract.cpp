@@ -237,7 +237,7 @@ namespace {
 
 struct CameraFrustum {
     Entity camera;
-    Frustum frustum;
+    FrustumLanes frustum;
     std::vector<Entity> visible;
     Entity* next = nullptr; // where `visible` is written
 };
@@ -265,7 +265,7 @@ void check_entities(const VisibilityCheckCache& kept, Cameras cameras, const Poo
                 in_view = !cameras.empty();
             } else {
                 const Aabb& aabb = *bounds.value_at(bounds_slot[i]);
-                const Mat4 model = transforms.value_at(transform_slot[i])->compute_matrix();
+                const Affine3& model = transforms.value_at(transform_slot[i])->affine();
                 for (CameraFrustum& camera : cameras) {
                     if (camera.frustum.intersects_obb(aabb, model)) {
                         *camera.next++ = order[i];
@@ -280,6 +280,18 @@ void check_entities(const VisibilityCheckCache& kept, Cameras cameras, const Poo
     }
 }
 
+// The check against one camera, built for AVX2 where the processor has it: the box test in
+// three-operand instructions (without FMA, so each lane rounds as the baseline's).
+template <class SetInView>
+#if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]]
+#endif
+void check_entities_avx2(const VisibilityCheckCache& kept, std::span<CameraFrustum, 1> camera,
+                         const Pool<ComputedVisibility>& computed, const Pool<GlobalTransform>& transforms,
+                         const Pool<Aabb>& bounds, SetInView& set_in_view) {
+    check_entities(kept, camera, computed, transforms, bounds, set_in_view);
+}
+
 } // namespace
 
 void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cache) {
@@ -287,8 +299,10 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
     world.query<Data<Entity, const Camera&, const GlobalTransform&, const Projection&>, With<Camera3DTag>>().for_each(
         [&](Entity e, const Camera& camera, const GlobalTransform& transform, const Projection& projection) {
             if (camera.active) {
-                cameras.push_back(
-                    {e, Frustum::from_view_projection(projection.matrix() * transform.inverse().compute_matrix()), {}});
+                cameras.push_back({e,
+                                   FrustumLanes(Frustum::from_view_projection(projection.matrix() *
+                                                                              transform.inverse().compute_matrix())),
+                                   {}});
             }
         });
     // Every entity with a computed visibility and a global transform, read by the slots kept in the
@@ -333,7 +347,10 @@ void check_visibility_system(World& world, Persistent<VisibilityCheckCache> cach
     const auto set_in_view = [&](std::uint32_t slot, bool in_view) {
         checked.at_slot<ComputedVisibility>(slot)->visible_in_view = in_view;
     };
-    if (cameras.size() == 1) {
+    if (cameras.size() == 1 && has_avx2()) {
+        check_entities_avx2(kept, std::span<CameraFrustum, 1>(cameras.data(), 1), computed, transforms, bounds,
+                            set_in_view);
+    } else if (cameras.size() == 1) {
         check_entities(kept, std::span<CameraFrustum, 1>(cameras.data(), 1), computed, transforms, bounds, set_in_view);
     } else {
         check_entities(kept, std::span<CameraFrustum>(cameras), computed, transforms, bounds, set_in_view);

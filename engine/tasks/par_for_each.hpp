@@ -21,6 +21,7 @@ void par_for_each(Q& query, TaskPool& pool, std::size_t batch, const Fn& fn) {
         query.for_each_in(0, n, local);
         return;
     }
+    query.note_writes(); // the batches then only read the pools' newest change
     pool.scope<int>([&](Scope<int>& scope) {
         for (std::size_t begin = 0; begin < n; begin += batch) {
             scope.spawn([&query, &fn, begin, end = std::min(begin + batch, n)] {

@@ -1,11 +1,14 @@
 #include "engine/ecs/system.hpp"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/ecs/ecs.hpp"
+#include "engine/ecs/slot_list.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace {
@@ -117,6 +120,103 @@ TEST(ChangeDetection, or_combines_added_and_changed) {
     world.get_mut<Mana>(b)->mp = 2;
     EXPECT_EQ(probe.run(world), V{b.index()});
     (void)c;
+}
+
+// A change scan that finds nothing changed in its pool since its last run is skipped (the pool's
+// newest change), so every way of writing a component must raise that tick. Each case writes `a`
+// (or spawns an entity) after the probe saw a steady frame; the probe must see exactly that entity,
+// and reads in between must leave the scan skippable.
+TEST(ChangeDetection, every_write_path_is_seen_after_a_steady_frame) {
+    using Write = std::function<Entity(World&, Entity)>;
+    const auto in_system_run = [](World& world, auto&& body) {
+        const Tick last_run = world.increment_change_tick();
+        body(last_run, world.increment_change_tick());
+    };
+    const std::vector<std::pair<const char*, Write>> cases = {
+        {"insert over", [](World& w, Entity a) { return w.insert(a, Health{5}), a; }},
+        {"spawn", [](World& w, Entity) { return w.spawn(Health{5}); }},
+        {"insert new",
+         [](World& w, Entity) {
+             const Entity e = w.spawn(Mana{});
+             w.insert(e, Health{5});
+             return e;
+         }},
+        {"world get_mut", [](World& w, Entity a) { return w.get_mut<Health>(a)->hp = 5, a; }},
+        {"world get_tracked",
+         [](World& w, Entity a) {
+             w.get_tracked<Health>(a, w.change_tick(), w.change_tick())->hp = 5;
+             return a;
+         }},
+        {"query get",
+         [&](World& w, Entity a) {
+             in_system_run(w, [&](Tick last, Tick now) {
+                 using Q = Query<Data<Health&>>;
+                 Q(w, Q::init_state(w), last, now).get(a).value()->hp = 5;
+             });
+             return a;
+         }},
+        {"query for_each",
+         [](World& w, Entity a) {
+             auto heal = make_system<&heal_system>();
+             EXPECT_TRUE(heal->run(w));
+             return a;
+         }},
+        {"query iteration with Opt",
+         [&](World& w, Entity a) {
+             in_system_run(w, [&](Tick last, Tick now) {
+                 using Q = Query<Data<Entity, Opt<Health&>>>;
+                 for (auto [e, health] : Q(w, Q::init_state(w), last, now)) {
+                     if (e == a) {
+                         health->hp = 5;
+                     }
+                 }
+             });
+             return a;
+         }},
+        {"query at_slot",
+         [&](World& w, Entity a) {
+             in_system_run(w, [&](Tick last, Tick now) {
+                 using Q = Query<Data<Health&>>;
+                 const Q q(w, Q::init_state(w), last, now);
+                 q.at_slot<Health>(q.pool<Health>().slot_of(a))->hp = 5;
+             });
+             return a;
+         }},
+        {"slot writer",
+         [&](World& w, Entity a) {
+             in_system_run(w, [&](Tick last, Tick now) {
+                 using Q = Query<Data<Health&>>;
+                 const Q q(w, Q::init_state(w), last, now);
+                 slot_writer<Health>(q)[q.pool<Health>().slot_of(a)].hp = 5;
+             });
+             return a;
+         }},
+        {"commands",
+         [](World& w, Entity a) {
+             CommandBuffer buffer;
+             Commands(w, buffer).entity(a).insert(Health{5});
+             buffer.apply(w);
+             return a;
+         }},
+    };
+    for (const auto& [name, write] : cases) {
+        World world;
+        world.init_resource<Seen>();
+        Probe changed{make_system<&changed_to_resource>()};
+        const Entity a = world.spawn(Health{1});
+        world.spawn(Mana{});
+        EXPECT_EQ(changed.run(world), V{a.index()}) << name;
+        EXPECT_EQ(changed.run(world), V{}) << name;
+        // Reads do not count as writes.
+        (void)world.get<Health>(a);
+        world.query<Data<const Health&>>().for_each([](const Health&) {});
+        EXPECT_LE(world.pool<Health>().newest_change(), changed.system->last_run()) << name << ": reads";
+        EXPECT_EQ(changed.run(world), V{}) << name;
+
+        const Entity written = write(world, a);
+        EXPECT_EQ(changed.run(world), V{written.index()}) << name;
+        EXPECT_EQ(changed.run(world), V{}) << name;
+    }
 }
 
 struct Counter {

@@ -134,6 +134,152 @@ TEST(Extraction, SkinsWithTheSameJointsShareOneRangeOfMatrices) {
     EXPECT_EQ(items.at(parts[3])->joint_offset, items.at(parts[2])->joint_offset);
 }
 
+// The extraction of one material's meshes as first written, every entity looked up in its query.
+RenderWorld plain_extraction(World& w) {
+    RenderWorld out;
+    w.query<Data<Entity, const Handle<Mesh>&, const Handle<StandardMaterial>&, const GlobalTransform&,
+                 const ComputedVisibility&, Opt<const SkinnedMesh&>, Opt<const NoShadowCast&>,
+                 Opt<const NoShadowReceive&>>>()
+        .for_each([&](Entity e, const Handle<Mesh>& mesh, const Handle<StandardMaterial>& material,
+                      const GlobalTransform& transform, const ComputedVisibility& visibility, const SkinnedMesh* skin,
+                      const NoShadowCast* no_cast, const NoShadowReceive* no_receive) {
+            if (!visibility.is_visible() || mesh.is_empty() || material.is_empty()) {
+                return;
+            }
+            ExtractedMesh item{e, mesh.id(), material.id(),      transform.compute_matrix(),
+                               0, 0,         no_cast == nullptr, no_receive == nullptr};
+            if (skin != nullptr && !extract_skin(w, *skin, out, item)) {
+                return;
+            }
+            out.meshes.push_back(item);
+        });
+    return out;
+}
+
+// Random frames against the plain extraction, with the slots kept from frame to frame: meshes that
+// gain and lose each component the query reads (or get an empty handle), are hidden and shown,
+// change skins (shared joint lists, other poses, poses not loaded) and transforms, and unrelated
+// entities spawned and despawned, which move them to other dense slots. Items and joint matrices
+// must be the same to the bit.
+TEST(Extraction, RandomFramesWithKeptSlotsMatchThePlainExtraction) {
+    ExtractionScene scene;
+    auto& [owner, app, w, quad, material] = scene;
+    std::mt19937 rng(91);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const auto random_global = [&] {
+        return GlobalTransform(
+            Transform{Vec3(uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)),
+                      glm::angleAxis(uniform(-3, 3), glm::normalize(Vec3(uniform(0.1f, 1), uniform(-1, 1), 0.5f))),
+                      Vec3(uniform(0.5f, 2))});
+    };
+    std::vector<Entity> joints;
+    for (int j = 0; j < 6; ++j) {
+        joints.push_back(w.spawn(random_global()));
+    }
+    const Mat4 one(1.0f);
+    const auto poses = add_asset(app, SkinnedMeshInverseBindposes{{one, glm::translate(one, Vec3(1, 0, 0)), one}});
+    const auto other_poses = add_asset(app, SkinnedMeshInverseBindposes{{glm::scale(one, Vec3(2)), one, one}});
+    const std::vector<SkinnedMesh> skins{{poses, {joints[0], joints[1], joints[2]}},
+                                         {poses, {joints[0], joints[1], joints[2]}},
+                                         {poses, {joints[0], joints[3], joints[4]}},
+                                         {other_poses, {joints[0], joints[1], joints[2]}},
+                                         {poses, {joints[5], joints[4]}},
+                                         {Handle<SkinnedMeshInverseBindposes>{}, {joints[1]}}};
+    const Handle<Mesh> other_mesh = add_asset(app, quad_mesh(2.0f));
+    std::vector<Entity> parts;
+    for (int i = 0; i < 40; ++i) {
+        parts.push_back(w.spawn(quad, material, random_global(), ComputedVisibility{true, true}));
+        if (i % 2 == 0) {
+            w.insert(parts.back(), skins[pick(skins.size())]);
+        }
+    }
+    std::vector<Entity> unrelated;
+    RenderWorld kept;
+    int extracted = 0;
+    int matrices = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int op = 0; op < 3; ++op) {
+            const Entity e = parts[pick(parts.size())];
+            const auto toggle = [&](auto component) {
+                if (!w.remove<decltype(component)>(e)) {
+                    w.insert(e, component);
+                }
+            };
+            switch (pick(12)) {
+            case 0:
+                w.insert(e, ComputedVisibility{pick(4) != 0, pick(4) != 0});
+                break;
+            case 1:
+                toggle(ComputedVisibility{true, true});
+                break;
+            case 2:
+                w.insert(e, pick(3) == 0 ? Handle<Mesh>{} : pick(2) == 0 ? quad : other_mesh);
+                break;
+            case 3:
+                toggle(Handle<Mesh>(quad));
+                break;
+            case 4:
+                toggle(Handle<StandardMaterial>(material));
+                break;
+            case 5:
+                w.insert(e, random_global());
+                break;
+            case 6:
+                toggle(GlobalTransform{});
+                break;
+            case 7:
+                w.insert(e, skins[pick(skins.size())]);
+                break;
+            case 8:
+                toggle(skins[pick(skins.size())]);
+                break;
+            case 9:
+                toggle(NoShadowCast{});
+                break;
+            case 10:
+                toggle(NoShadowReceive{});
+                break;
+            default:
+                if (unrelated.empty() || pick(2) == 0) {
+                    unrelated.push_back(w.spawn(quad, material, GlobalTransform{}, ComputedVisibility{}));
+                } else {
+                    const std::size_t k = pick(unrelated.size());
+                    w.despawn(unrelated[k]);
+                    unrelated.erase(unrelated.begin() + static_cast<std::ptrdiff_t>(k));
+                }
+                break;
+            }
+        }
+        w.insert(joints[pick(joints.size())], random_global());
+
+        const RenderWorld plain = plain_extraction(w);
+        kept.clear();
+        extract_material_meshes<StandardMaterial>(w, kept);
+        ASSERT_EQ(kept.meshes.size(), plain.meshes.size()) << "frame " << frame;
+        for (std::size_t i = 0; i < plain.meshes.size(); ++i) {
+            const ExtractedMesh& a = kept.meshes[i];
+            const ExtractedMesh& b = plain.meshes[i];
+            ASSERT_EQ(a.entity, b.entity) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.mesh, b.mesh) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.material, b.material) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(std::memcmp(&a.model, &b.model, sizeof(Mat4)), 0) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.joint_offset, b.joint_offset) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.joint_count, b.joint_count) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.cast_shadows, b.cast_shadows) << "frame " << frame << ", item " << i;
+            ASSERT_EQ(a.receive_shadows, b.receive_shadows) << "frame " << frame << ", item " << i;
+        }
+        ASSERT_EQ(kept.joints.size(), plain.joints.size()) << "frame " << frame;
+        ASSERT_TRUE(plain.joints.empty() ||
+                    std::memcmp(kept.joints.data(), plain.joints.data(), plain.joints.size() * sizeof(Mat4)) == 0)
+            << "frame " << frame;
+        extracted += static_cast<int>(plain.meshes.size());
+        matrices += static_cast<int>(plain.joints.size());
+    }
+    EXPECT_GT(extracted, 300 * 3) << "most frames extract several meshes";
+    EXPECT_GT(matrices, 300) << "and skins";
+}
+
 // Rotated, scaled and mirrored joints with general inverse bind poses, a joint entity without a
 // global transform and a despawned one (both taken as the identity), and joints listed out of the
 // order of their slots: each matrix is exactly the 4×4 product.

@@ -96,6 +96,51 @@ bool intersects_plane_by_plane(const Frustum& f, const Aabb& aabb, const Mat4& m
     return true;
 }
 
+// Boxes under rotated and scaled transforms whose centre crosses the frustum's side in steps of
+// one float: the lanes made from the affine transform must take the products and sums in the
+// order of the matrix test to give its answer at every step.
+TEST(Frustum, AffineLanesGiveTheMatrixAnswerAtEveryStepAcrossTheSide) {
+    std::mt19937 rng(92);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    const auto random_vec = [&](float r) { return Vec3(uniform(-r, r), uniform(-r, r), uniform(-r, r)); };
+    int crossings = 0;
+    for (int view = 0; view < 60; ++view) {
+        const Vec3 eye = random_vec(10);
+        const Vec3 target = eye + glm::normalize(random_vec(1) + Vec3(0.01f, 0, 0)) * uniform(5, 15);
+        const Frustum f = Frustum::from_view_projection(glm::perspectiveRH_ZO(uniform(0.5f, 2.0f), 1.3f, 100.0f, 0.1f) *
+                                                        glm::lookAt(eye, target, Vec3(0, 1, 0)));
+        const FrustumLanes lanes(f);
+        const Mat4 model = glm::scale(glm::rotate(glm::translate(Mat4(1.0f), target), uniform(-3, 3),
+                                                  glm::normalize(random_vec(1) + Vec3(0, 0, 2))),
+                                      Vec3(uniform(0.2f, 3), uniform(0.2f, 3), uniform(0.2f, 3)));
+        const Affine3 affine{Mat3(model), Vec3(model[3])};
+        const Vec3 half(uniform(0, 1), uniform(0, 1), uniform(0, 1));
+        const Vec3 offset = random_vec(0.3f);
+        const auto box_at = [&](float s) { return Aabb{offset + Vec3(s, 0, 0), half}; };
+        // The centre of the box at the target is inside; far along the model's x it is outside.
+        float in = 0.0f;
+        float out = 1e4f;
+        if (!intersects_plane_by_plane(f, box_at(in), model) || intersects_plane_by_plane(f, box_at(out), model)) {
+            continue;
+        }
+        for (int i = 0; i < 60; ++i) {
+            const float mid = 0.5f * (in + out);
+            (intersects_plane_by_plane(f, box_at(mid), model) ? in : out) = mid;
+        }
+        float s = in;
+        for (int i = 0; i < 200; ++i) {
+            s = std::nextafter(s, -1.0f);
+        }
+        for (int step = 0; step < 400; ++step, s = std::nextafter(s, 2e4f)) {
+            const bool expected = f.intersects_obb(box_at(s), model);
+            ASSERT_EQ(expected, intersects_plane_by_plane(f, box_at(s), model)) << "view " << view << ", step " << step;
+            ASSERT_EQ(lanes.intersects_obb(box_at(s), affine), expected) << "view " << view << ", step " << step;
+        }
+        ++crossings;
+    }
+    EXPECT_GT(crossings, 30);
+}
+
 TEST(Frustum, RandomBoxesGetTheAnswerOfThePlaneByPlaneTest) {
     std::mt19937 rng(91);
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -113,6 +158,10 @@ TEST(Frustum, RandomBoxesGetTheAnswerOfThePlaneByPlaneTest) {
                                           Vec3(uniform(0.2f, 3), uniform(0.2f, 3), uniform(0.2f, 3)));
             const bool expected = intersects_plane_by_plane(f, aabb, model);
             ASSERT_EQ(f.intersects_obb(aabb, model), expected) << "view " << view << ", box " << box;
+            // The check's lanes, made once per view, from the affine transform the matrix comes from.
+            const Affine3 affine{Mat3(model), Vec3(model[3])};
+            ASSERT_EQ(affine.to_mat4(), model);
+            ASSERT_EQ(FrustumLanes(f).intersects_obb(aabb, affine), expected) << "view " << view << ", box " << box;
             ++(expected ? inside : outside);
         }
     }
@@ -123,6 +172,9 @@ TEST(Frustum, RandomBoxesGetTheAnswerOfThePlaneByPlaneTest) {
         const Mat4 model = glm::translate(Mat4(1.0f), Vec3(x, 0, -5));
         const Aabb unit{Vec3(0.0f), Vec3(0.5f)};
         ASSERT_EQ(f.intersects_obb(unit, model), intersects_plane_by_plane(f, unit, model)) << x;
+        ASSERT_EQ(FrustumLanes(f).intersects_obb(unit, Affine3{Mat3(1.0f), Vec3(x, 0, -5)}),
+                  intersects_plane_by_plane(f, unit, model))
+            << x;
     }
     // Small boxes on the axis around the near plane (z = -0.1), which alone decides for them.
     int cut_by_near = 0;

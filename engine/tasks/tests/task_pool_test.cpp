@@ -162,10 +162,15 @@ TEST(ParForEach, visits_every_match_once_and_marks_writes) {
     for (int i = 0; i < 10000; ++i) {
         world.spawn(Value{i});
     }
+    using Writes = engine::Query<engine::Data<Value&>>;
+    using Changes = engine::Query<engine::Data<engine::Entity>, engine::Changed<Value>>;
     for (std::size_t threads : {0U, 4U}) {
         TaskPool pool(threads);
-        auto q = world.query<engine::Data<Value&>>();
+        const engine::Tick last_run = world.increment_change_tick();
+        Writes q(world, Writes::init_state(world), last_run, world.increment_change_tick());
         engine::par_for_each(q, pool, 256, [](engine::Tracked<Value> v) { v->v += 1; });
+        EXPECT_EQ(Changes(world, Changes::init_state(world), last_run, world.increment_change_tick()).count(), 10000U)
+            << threads << " threads";
     }
     long long sum = 0;
     world.query<engine::Data<const Value&>>().for_each([&](const Value& v) { sum += v.v; });
