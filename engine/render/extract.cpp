@@ -54,6 +54,20 @@ void write_joint_matrices_avx2(const Pool<GlobalTransform>* globals, const Entit
 }
 #endif
 
+// The joint matrices of one skin, built for the processor.
+void write_skin_matrices(const Pool<GlobalTransform>* globals, const Entity* joints, const Mat4* inverse_bindposes,
+                         std::size_t count, Mat4* matrices) {
+    if (has_avx2()) {
+        write_joint_matrices_avx2(globals, joints, inverse_bindposes, count, matrices);
+    } else {
+        write_joint_matrices_baseline(globals, joints, inverse_bindposes, count, matrices);
+    }
+}
+
+// Skins whose joint matrices one task of the compute pool writes: about half a microsecond each for
+// 25 joints.
+constexpr std::size_t skins_per_task = 64;
+
 bool same_skin(const ExtractedSkinRanges::Range& range, const SkinnedMesh& skin, AssetId poses_id) noexcept {
     // Entities are equal when their bytes are: the lists are compared as one block.
     static_assert(std::has_unique_object_representations_v<Entity>);
@@ -185,14 +199,13 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     const std::size_t count = std::min({skin.joints.size(), poses->matrices.size(), max_joints});
     item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
     item.joint_count = static_cast<std::uint32_t>(count);
-    const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
     // Grown without clearing (`DefaultInitAllocator`): each matrix is written once.
     out.joints.resize(out.joints.size() + count);
-    Mat4* matrices = out.joints.data() + item.joint_offset;
-    if (has_avx2()) {
-        write_joint_matrices_avx2(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
+    if (ranges.defer_matrices) {
+        ranges.pending.push_back({skin.joints.data(), poses->matrices.data(), item.joint_offset, item.joint_count});
     } else {
-        write_joint_matrices_baseline(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
+        write_skin_matrices(world.find_pool<GlobalTransform>(), skin.joints.data(), poses->matrices.data(), count,
+                            out.joints.data() + item.joint_offset);
     }
     if (!skin.joints.empty()) {
         const std::uint32_t key = skin.joints.front().index();
@@ -205,6 +218,26 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
         }
     }
     return true;
+}
+
+void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool) {
+    std::vector<ExtractedSkinRanges::Pending>& pending = out.skin_ranges.pending;
+    const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
+    Mat4* const matrices = out.joints.data();
+    // Each range is written by one task into its own matrices, reading only the joints' global
+    // transforms and the inverse bind poses, which nothing writes meanwhile.
+    pool.scope<int>([&](Scope<int>& scope) {
+        for (std::size_t first = 0; first < pending.size(); first += skins_per_task) {
+            scope.spawn([&pending, globals, matrices, first, end = std::min(first + skins_per_task, pending.size())] {
+                for (std::size_t i = first; i < end; ++i) {
+                    const ExtractedSkinRanges::Pending& p = pending[i];
+                    write_skin_matrices(globals, p.joints, p.inverse_bindposes, p.count, matrices + p.offset);
+                }
+                return 0;
+            });
+        }
+    });
+    pending.clear();
 }
 
 void calculate_bounds_system(World& world) {
