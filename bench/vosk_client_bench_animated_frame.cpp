@@ -7,6 +7,8 @@
 // cores (`cores:N`, those the program's affinity mask allows): the frame on the first N cores of the
 // mask with a compute pool of N - 1 threads beside it, as `taskset -c` would start the client;
 // `vs_one_core` is the frame's median over the `cores:1` one of the same run.
+// `animated_frame_1000_models_paired` alternates frames on 2 or 4 cores with frames of a second scene
+// on one core and gives the median of the pairs' ratios (`vs_one_core`).
 // The floor beside it, `animated_frame_written_bytes_copy`: every frame writes each joint's local
 // transform (the motion's pose), its global transform and its joint matrix, `written_MiB` in all
 // (`joint_matrix_MiB` of it the joint matrices); that benchmark times one `memcpy` of as many bytes
@@ -232,6 +234,58 @@ void animated_frame_1000_models(benchmark::State& state) {
 BENCHMARK(animated_frame_1000_models)
     ->ArgName("cores")
     ->Apply(core_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// 2 and 4 cores as far as the program may use them.
+void core_counts_above_one(benchmark::internal::Benchmark* b) {
+    for (const int cores : {2, 4}) {
+        if (cores <= CPU_COUNT(&allowed_cores())) {
+            b->Arg(cores);
+        }
+    }
+}
+
+// A frame of the scene on `cores` cores, then one of a second scene on the first core alone,
+// alternately in one process: `vs_one_core` is the median of the pairs' ratios, which the host's
+// speed, swinging between runs and within one, moves far less than it moves two runs' medians.
+void animated_frame_1000_models_paired(benchmark::State& state) {
+    const std::int64_t cores = state.range(0);
+    const OnFirstCores pinned(cores);
+    AnimatedScene many(static_cast<std::size_t>(cores - 1)); // its pool's threads on all `cores`
+    const OnFirstCores caller(1);
+    AnimatedScene one(0);
+    const auto timed_step = [&](AnimatedScene& scene) -> double {
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = scene.app.step(1.0 / 60.0);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!result) {
+            state.SkipWithError(result.error().message().c_str());
+            return -1.0;
+        }
+        return took.count();
+    };
+    std::vector<double> many_ms;
+    std::vector<double> one_ms;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double a = timed_step(many);
+        const double b = timed_step(one);
+        if (a < 0.0 || b < 0.0) {
+            return;
+        }
+        state.SetIterationTime(a);
+        many_ms.push_back(a * 1e3);
+        one_ms.push_back(b * 1e3);
+        ratios.push_back(a / b);
+    }
+    state.counters["median_ms"] = median(many_ms);
+    state.counters["one_core_median_ms"] = median(one_ms);
+    state.counters["vs_one_core"] = median(ratios);
+}
+BENCHMARK(animated_frame_1000_models_paired)
+    ->ArgName("cores")
+    ->Apply(core_counts_above_one)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

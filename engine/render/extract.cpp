@@ -12,6 +12,7 @@
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/joint_matrix.hpp"
+#include "engine/tasks/parts.hpp"
 
 namespace engine {
 
@@ -64,9 +65,9 @@ void write_skin_matrices(const Pool<GlobalTransform>* globals, const Entity* joi
     }
 }
 
-// Skins whose joint matrices one task of the compute pool writes: about half a microsecond each for
-// 25 joints.
-constexpr std::size_t skins_per_task = 64;
+// The fewest skins whose joint matrices are worth a thread of the compute pool: about half a
+// microsecond each for 25 joints.
+constexpr std::size_t min_skins_per_part = 64;
 
 bool same_skin(const ExtractedSkinRanges::Range& range, const SkinnedMesh& skin, AssetId poses_id) noexcept {
     // Entities are equal when their bytes are: the lists are compared as one block.
@@ -224,17 +225,15 @@ void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool
     std::vector<ExtractedSkinRanges::Pending>& pending = out.skin_ranges.pending;
     const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
     Mat4* const matrices = out.joints.data();
-    // Each range is written by one task into its own matrices, reading only the joints' global
-    // transforms and the inverse bind poses, which nothing writes meanwhile.
-    pool.scope<int>([&](Scope<int>& scope) {
-        for (std::size_t first = 0; first < pending.size(); first += skins_per_task) {
-            scope.spawn([&pending, globals, matrices, first, end = std::min(first + skins_per_task, pending.size())] {
-                for (std::size_t i = first; i < end; ++i) {
-                    const ExtractedSkinRanges::Pending& p = pending[i];
-                    write_skin_matrices(globals, p.joints, p.inverse_bindposes, p.count, matrices + p.offset);
-                }
-                return 0;
-            });
+    // Each part writes its skins' own matrices, reading only the joints' global transforms and the
+    // inverse bind poses, which nothing writes meanwhile. The same share every frame, as posing and
+    // propagation share the joints: mostly on the core that computed the joints' global transforms.
+    const std::size_t parts = part_count(pool, pending.size(), min_skins_per_part);
+    pool.for_each_part(parts, [&](std::size_t part) {
+        const std::size_t end = part_first(pending.size(), parts, part + 1);
+        for (std::size_t i = part_first(pending.size(), parts, part); i < end; ++i) {
+            const ExtractedSkinRanges::Pending& p = pending[i];
+            write_skin_matrices(globals, p.joints, p.inverse_bindposes, p.count, matrices + p.offset);
         }
     });
     pending.clear();

@@ -28,7 +28,7 @@ void extract_debug_lines(World& world, RenderWorld& out);
 // (see ExtractedSkinRanges); false when the inverse bind poses are not loaded.
 bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item);
 // Writes the joint matrices that extraction left pending (`ExtractedSkinRanges::defer_matrices`) on
-// `pool`, a batch of skins a task, and empties the list.
+// `pool`, an even share of the skins on each thread, and empties the list.
 void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool);
 
 // Every visible entity with a mesh handle, a material handle of type M and a global transform.

@@ -7,6 +7,7 @@
 
 #include "engine/core/cpu_features.hpp"
 #include "engine/ecs/slot_list.hpp"
+#include "engine/tasks/parts.hpp"
 #include "src/animation/animation_systems.hpp"
 #include "src/motion_asset/slerp_4.hpp"
 #include "src/motion_asset/zmo_asset.hpp"
@@ -160,8 +161,9 @@ void pose_skin(const SkinPose& p, const JointWriter& joints) {
     }
 }
 
-// Skins posed by one task of the compute pool: about a microsecond each for a character's 25 joints.
-constexpr std::size_t skins_per_task = 32;
+// The fewest skins worth a thread of the compute pool: about a microsecond each for a character's
+// 25 joints.
+constexpr std::size_t min_skins_per_part = 32;
 
 } // namespace
 
@@ -210,14 +212,13 @@ void skeletal_animation_system(
     if (queued.empty()) {
         return;
     }
-    pool->scope<int>([&](engine::Scope<int>& scope) {
-        for (std::size_t first = 0; first < queued.size(); first += skins_per_task) {
-            scope.spawn([&queued, &writer, first, end = std::min(first + skins_per_task, queued.size())] {
-                for (std::size_t i = first; i < end; ++i) {
-                    pose_skin(queued[i], writer);
-                }
-                return 0;
-            });
+    // The same share of the skins on the same thread every frame, as the joints' propagation and
+    // matrices are shared: a joint is mostly posed, propagated and turned into its matrix on one core.
+    const std::size_t parts = engine::part_count(*pool, queued.size(), min_skins_per_part);
+    pool->for_each_part(parts, [&](std::size_t part) {
+        const std::size_t end = engine::part_first(queued.size(), parts, part + 1);
+        for (std::size_t i = engine::part_first(queued.size(), parts, part); i < end; ++i) {
+            pose_skin(queued[i], writer);
         }
     });
 }
