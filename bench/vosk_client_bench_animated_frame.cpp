@@ -3,20 +3,31 @@
 // of 25 joints playing a looping motion and three skinned parts that share it. The frame includes
 // the skeletal animation, transform and visibility propagation, bounds and frustum checks and the
 // extraction into the render world. The counters give the frame's median over the 16.7 ms frame
-// budget (`vs_frame_budget`) and over the goal of 1 ms on one core (`vs_goal`).
+// budget (`vs_frame_budget`) and over the goal of 1 ms on one core (`vs_goal`). It runs on 1, 2 and 4
+// cores (`cores:N`, those the program's affinity mask allows): the frame on the first N cores of the
+// mask with a compute pool of N - 1 threads beside it, as `taskset -c` would start the client;
+// `vs_one_core` is the frame's median over the `cores:1` one of the same run.
+// `animated_frame_1000_models_paired` alternates frames on 2 or 4 cores with frames of a second scene
+// on one core and gives the median of the pairs' ratios (`vs_one_core`).
 // The floor beside it, `animated_frame_written_bytes_copy`: every frame writes each joint's local
 // transform (the motion's pose), its global transform and its joint matrix, `written_MiB` in all
 // (`joint_matrix_MiB` of it the joint matrices); that benchmark times one `memcpy` of as many bytes
 // between two buffers of that size (`copy_ms`, the median). Put the frame's `median_ms` over it, from
 // the same run; it is a benchmark of its own so that its copy does not evict the frame's data.
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/render/cpu/mesh.hpp"
 #include "engine/render/render_plugin.hpp"
@@ -88,7 +99,9 @@ engine::Mesh part_mesh(float z) {
 struct AnimatedScene {
     engine::TestApp app;
 
-    AnimatedScene() {
+    explicit AnimatedScene(std::size_t compute_threads) {
+        app.world().resource_mut<engine::TaskPools>()->compute =
+            std::make_shared<engine::ComputeTaskPool>(compute_threads);
         app.add_plugin(engine::AssetPlugin{});
         app.add_plugin(engine::TransformPlugin{});
         app.add_plugin(engine::VisibilityPlugin{});
@@ -142,8 +155,56 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// The program's affinity mask when it started.
+const cpu_set_t& allowed_cores() {
+    static const cpu_set_t set = [] {
+        cpu_set_t mask;
+        CPU_ZERO(&mask);
+        if (::sched_getaffinity(0, sizeof mask, &mask) != 0) {
+            std::abort();
+        }
+        return mask;
+    }();
+    return set;
+}
+
+// 1, 2 and 4 cores as far as the program may use them.
+void core_counts(benchmark::internal::Benchmark* b) {
+    for (const int cores : {1, 2, 4}) {
+        if (cores <= CPU_COUNT(&allowed_cores())) {
+            b->Arg(cores);
+        }
+    }
+}
+
+// This thread, and the threads it starts, on the first `count` cores of the mask while it lives.
+class OnFirstCores {
+public:
+    explicit OnFirstCores(std::int64_t count) {
+        cpu_set_t on;
+        CPU_ZERO(&on);
+        std::int64_t taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed_cores())) {
+                CPU_SET(cpu, &on);
+                ++taken;
+            }
+        }
+        if (::sched_setaffinity(0, sizeof on, &on) != 0) {
+            std::abort();
+        }
+    }
+    ~OnFirstCores() { ::sched_setaffinity(0, sizeof(cpu_set_t), &allowed_cores()); }
+    OnFirstCores(const OnFirstCores&) = delete;
+    OnFirstCores& operator=(const OnFirstCores&) = delete;
+};
+
+double one_core_median_ms = 0.0; // of the last `cores:1` run
+
 void animated_frame_1000_models(benchmark::State& state) {
-    AnimatedScene scene;
+    const std::int64_t cores = state.range(0);
+    const OnFirstCores pinned(cores);
+    AnimatedScene scene(static_cast<std::size_t>(cores - 1));
     std::vector<double> frames_ms;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -158,13 +219,75 @@ void animated_frame_1000_models(benchmark::State& state) {
     }
     const auto* rw = scene.app.world().resource<engine::RenderWorld>();
     const double frame_ms = median(frames_ms);
+    if (cores == 1) {
+        one_core_median_ms = frame_ms;
+    }
     state.counters["median_ms"] = frame_ms;
     state.counters["vs_frame_budget"] = frame_ms / frame_budget_ms;
     state.counters["vs_goal"] = frame_ms / goal_ms;
+    if (one_core_median_ms > 0.0) {
+        state.counters["vs_one_core"] = frame_ms / one_core_median_ms;
+    }
     state.counters["extracted"] = static_cast<double>(rw->meshes.size());
     state.counters["joint_matrices"] = static_cast<double>(rw->joints.size());
 }
-BENCHMARK(animated_frame_1000_models)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(animated_frame_1000_models)
+    ->ArgName("cores")
+    ->Apply(core_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// 2 and 4 cores as far as the program may use them.
+void core_counts_above_one(benchmark::internal::Benchmark* b) {
+    for (const int cores : {2, 4}) {
+        if (cores <= CPU_COUNT(&allowed_cores())) {
+            b->Arg(cores);
+        }
+    }
+}
+
+// A frame of the scene on `cores` cores, then one of a second scene on the first core alone,
+// alternately in one process: `vs_one_core` is the median of the pairs' ratios, which the host's
+// speed, swinging between runs and within one, moves far less than it moves two runs' medians.
+void animated_frame_1000_models_paired(benchmark::State& state) {
+    const std::int64_t cores = state.range(0);
+    const OnFirstCores pinned(cores);
+    AnimatedScene many(static_cast<std::size_t>(cores - 1)); // its pool's threads on all `cores`
+    const OnFirstCores caller(1);
+    AnimatedScene one(0);
+    const auto timed_step = [&](AnimatedScene& scene) -> double {
+        const auto start = std::chrono::steady_clock::now();
+        const auto result = scene.app.step(1.0 / 60.0);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!result) {
+            state.SkipWithError(result.error().message().c_str());
+            return -1.0;
+        }
+        return took.count();
+    };
+    std::vector<double> many_ms;
+    std::vector<double> one_ms;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double a = timed_step(many);
+        const double b = timed_step(one);
+        if (a < 0.0 || b < 0.0) {
+            return;
+        }
+        state.SetIterationTime(a);
+        many_ms.push_back(a * 1e3);
+        one_ms.push_back(b * 1e3);
+        ratios.push_back(a / b);
+    }
+    state.counters["median_ms"] = median(many_ms);
+    state.counters["one_core_median_ms"] = median(one_ms);
+    state.counters["vs_one_core"] = median(ratios);
+}
+BENCHMARK(animated_frame_1000_models_paired)
+    ->ArgName("cores")
+    ->Apply(core_counts_above_one)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 void animated_frame_written_bytes_copy(benchmark::State& state) {
     const std::size_t joint_count = models * joints;

@@ -12,6 +12,7 @@
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/frustum.hpp"
 #include "engine/render/joint_matrix.hpp"
+#include "engine/tasks/parts.hpp"
 
 namespace engine {
 
@@ -53,6 +54,20 @@ void write_joint_matrices_avx2(const Pool<GlobalTransform>* globals, const Entit
     write_joint_matrices_baseline(globals, joints, inverse_bindposes, count, matrices);
 }
 #endif
+
+// The joint matrices of one skin, built for the processor.
+void write_skin_matrices(const Pool<GlobalTransform>* globals, const Entity* joints, const Mat4* inverse_bindposes,
+                         std::size_t count, Mat4* matrices) {
+    if (has_avx2()) {
+        write_joint_matrices_avx2(globals, joints, inverse_bindposes, count, matrices);
+    } else {
+        write_joint_matrices_baseline(globals, joints, inverse_bindposes, count, matrices);
+    }
+}
+
+// The fewest skins whose joint matrices are worth a thread of the compute pool: about half a
+// microsecond each for 25 joints.
+constexpr std::size_t min_skins_per_part = 64;
 
 bool same_skin(const ExtractedSkinRanges::Range& range, const SkinnedMesh& skin, AssetId poses_id) noexcept {
     // Entities are equal when their bytes are: the lists are compared as one block.
@@ -185,14 +200,13 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
     const std::size_t count = std::min({skin.joints.size(), poses->matrices.size(), max_joints});
     item.joint_offset = static_cast<std::uint32_t>(out.joints.size());
     item.joint_count = static_cast<std::uint32_t>(count);
-    const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
     // Grown without clearing (`DefaultInitAllocator`): each matrix is written once.
     out.joints.resize(out.joints.size() + count);
-    Mat4* matrices = out.joints.data() + item.joint_offset;
-    if (has_avx2()) {
-        write_joint_matrices_avx2(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
+    if (ranges.defer_matrices) {
+        ranges.pending.push_back({skin.joints.data(), poses->matrices.data(), item.joint_offset, item.joint_count});
     } else {
-        write_joint_matrices_baseline(globals, skin.joints.data(), poses->matrices.data(), count, matrices);
+        write_skin_matrices(world.find_pool<GlobalTransform>(), skin.joints.data(), poses->matrices.data(), count,
+                            out.joints.data() + item.joint_offset);
     }
     if (!skin.joints.empty()) {
         const std::uint32_t key = skin.joints.front().index();
@@ -205,6 +219,24 @@ bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, Extra
         }
     }
     return true;
+}
+
+void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool) {
+    std::vector<ExtractedSkinRanges::Pending>& pending = out.skin_ranges.pending;
+    const Pool<GlobalTransform>* globals = world.find_pool<GlobalTransform>();
+    Mat4* const matrices = out.joints.data();
+    // Each part writes its skins' own matrices, reading only the joints' global transforms and the
+    // inverse bind poses, which nothing writes meanwhile. The same share every frame, as posing and
+    // propagation share the joints: mostly on the core that computed the joints' global transforms.
+    const std::size_t parts = part_count(pool, pending.size(), min_skins_per_part);
+    pool.for_each_part(parts, [&](std::size_t part) {
+        const std::size_t end = part_first(pending.size(), parts, part + 1);
+        for (std::size_t i = part_first(pending.size(), parts, part); i < end; ++i) {
+            const ExtractedSkinRanges::Pending& p = pending[i];
+            write_skin_matrices(globals, p.joints, p.inverse_bindposes, p.count, matrices + p.offset);
+        }
+    });
+    pending.clear();
 }
 
 void calculate_bounds_system(World& world) {

@@ -2,7 +2,8 @@
 
 // Extraction: copies what the frame draws from the main world into the render world. Only
 // entities visible in the hierarchy and in a view are extracted; meshes whose skin's inverse bind
-// poses are not loaded yet are left out. Main thread; reads the main world only.
+// poses are not loaded yet are left out. Main thread (the joint matrices may be written on the
+// compute pool); reads the main world only.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/render/components.hpp"
 #include "engine/render/cpu/mesh.hpp"
 #include "engine/render/render_world.hpp"
+#include "engine/tasks/task_pool.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
 
@@ -29,6 +31,9 @@ void extract_debug_lines(World& world, RenderWorld& out);
 // appending them unless a skin with the same joints and inverse bind poses was extracted this frame
 // (see ExtractedSkinRanges); false when the inverse bind poses are not loaded.
 bool extract_skin(World& world, const SkinnedMesh& skin, RenderWorld& out, ExtractedMesh& item);
+// Writes the joint matrices that extraction left pending (`ExtractedSkinRanges::defer_matrices`) on
+// `pool`, an even share of the skins on each thread, and empties the list.
+void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool);
 
 // What the extraction of one material type's meshes keeps between frames (a resource of the render
 // world): the entities of its query in the query's order, and their dense slots in the pools it

@@ -1,5 +1,6 @@
 #include "engine/render/render_plugin.hpp"
 
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/render/debug_lines.hpp"
 #include "engine/render/image_loader.hpp"
 #include "engine/render/standard_material.hpp"
@@ -67,10 +68,19 @@ void render_system(World& world) {
         return;
     }
     rw->clear();
+    // With threads in the compute pool, the skins' joint matrices are written on it once every mesh
+    // is extracted.
+    const auto* pools = world.resource<TaskPools>();
+    TaskPool* pool =
+        pools != nullptr && pools->compute && pools->compute->thread_count() > 0 ? pools->compute.get() : nullptr;
+    rw->skin_ranges.defer_matrices = pool != nullptr;
     extract_views(world, *rw);
     extract_lights(world, *rw);
     for (const auto& e : materials->entries) {
         e.extract(world, *rw);
+    }
+    if (pool != nullptr) {
+        write_pending_joint_matrices(world, *rw, *pool);
     }
     extract_debug_lines(world, *rw);
 

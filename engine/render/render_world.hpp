@@ -93,6 +93,17 @@ struct ExtractedSkinRanges {
     };
     std::vector<Range> ranges;
     std::vector<std::uint32_t> by_first_joint;
+    // With `defer_matrices`, extraction reserves each new range and lists it here, and
+    // `write_pending_joint_matrices` writes them after (on the compute pool); else it writes each one
+    // at once.
+    struct Pending {
+        const Entity* joints = nullptr;
+        const Mat4* inverse_bindposes = nullptr;
+        std::uint32_t offset = 0;
+        std::uint32_t count = 0;
+    };
+    bool defer_matrices = false;
+    std::vector<Pending> pending;
 };
 
 struct RenderWorld {

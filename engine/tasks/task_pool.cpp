@@ -2,10 +2,14 @@
 
 namespace engine {
 
-TaskPool::TaskPool(std::size_t threads) : thread_count_(threads) {
+// About the gap between two stages of a frame that each fork onto the pool; after a frame's last
+// fork the threads spin this long and sleep.
+const std::chrono::microseconds TaskPool::spin_time{200};
+
+TaskPool::TaskPool(std::size_t threads) : thread_count_(threads), shared_(std::make_shared<Shared>(threads)) {
     workers_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) {
-        workers_.emplace_back([shared = shared_] { worker_loop(shared); });
+        workers_.emplace_back([shared = shared_, i] { worker_loop(shared, i); });
     }
 }
 
@@ -40,12 +44,39 @@ void TaskPool::enqueue(std::move_only_function<void()> job) {
     {
         std::lock_guard lock(shared_->mutex);
         shared_->queue.push_back(std::move(job));
+        shared_->queued.fetch_add(1, std::memory_order_relaxed);
     }
     shared_->work.notify_one();
     shared_->progress.notify_all();
 }
 
+void TaskPool::enqueue_on_threads(std::vector<std::move_only_function<void()>> jobs) {
+    if (jobs.empty()) {
+        return;
+    }
+    {
+        std::lock_guard lock(shared_->mutex);
+        for (std::size_t j = 0; j < jobs.size(); ++j) {
+            ThreadQueue& q = shared_->own[j % thread_count_];
+            q.jobs.push_back(std::move(jobs[j]));
+            q.queued.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    // Each thread waits for its own jobs as well as the shared ones: all are woken.
+    shared_->work.notify_all();
+    shared_->progress.notify_all();
+}
+
 namespace {
+
+// The front job of `jobs`, whose count is `queued`. Under the pool's lock.
+std::move_only_function<void()> take_front(std::deque<std::move_only_function<void()>>& jobs,
+                                           std::atomic<std::size_t>& queued) {
+    std::move_only_function<void()> job = std::move(jobs.front());
+    jobs.pop_front();
+    queued.fetch_sub(1, std::memory_order_relaxed);
+    return job;
+}
 
 // A waiter tests its condition under the pool's lock and then sleeps: taking the lock once after a
 // task means the waiter has either seen the task's result or is asleep and gets the notification,
@@ -61,11 +92,17 @@ bool TaskPool::run_one() {
     std::move_only_function<void()> job;
     {
         std::lock_guard lock(shared_->mutex);
-        if (shared_->queue.empty()) {
-            return false;
+        if (!shared_->queue.empty()) {
+            job = take_front(shared_->queue, shared_->queued);
+        } else {
+            // A thread's own job that it has not taken yet (it is busy, or gone after a shutdown).
+            const auto q = std::find_if(shared_->own.begin(), shared_->own.end(),
+                                        [](const ThreadQueue& own) { return !own.jobs.empty(); });
+            if (q == shared_->own.end()) {
+                return false;
+            }
+            job = take_front(q->jobs, q->queued);
         }
-        job = std::move(shared_->queue.front());
-        shared_->queue.pop_front();
     }
     job();
     notify_finished(shared_->mutex, shared_->progress);
@@ -77,17 +114,24 @@ void TaskPool::run_pending() {
     }
 }
 
-void TaskPool::worker_loop(const std::shared_ptr<Shared>& shared) {
+void TaskPool::worker_loop(const std::shared_ptr<Shared>& shared, std::size_t self) {
+    ThreadQueue& mine = shared->own[self];
     for (;;) {
+        spin_until([&] {
+            return mine.queued.load(std::memory_order_relaxed) > 0 ||
+                   shared->queued.load(std::memory_order_relaxed) > 0;
+        });
         std::move_only_function<void()> job;
         {
             std::unique_lock lock(shared->mutex);
-            shared->work.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
-            if (shared->queue.empty()) {
-                return; // stopping, and the queue is drained
+            shared->work.wait(lock, [&] { return shared->stopping || !mine.jobs.empty() || !shared->queue.empty(); });
+            if (!mine.jobs.empty()) {
+                job = take_front(mine.jobs, mine.queued);
+            } else if (!shared->queue.empty()) {
+                job = take_front(shared->queue, shared->queued);
+            } else {
+                return; // stopping, and its queues are drained
             }
-            job = std::move(shared->queue.front());
-            shared->queue.pop_front();
         }
         job(); // may destroy the pool; only `shared` is used after it
         notify_finished(shared->mutex, shared->progress);

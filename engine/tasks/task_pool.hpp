@@ -6,8 +6,14 @@
 //
 // - `spawn(fn) → Task<T>`: poll / ready / get.
 // - `scope<T>(fn(Scope<T>&)) → std::vector<T>`: results in spawn order.
-// - A thread that waits (Task::get, scope) runs queued tasks of the pool meanwhile, so a task may
-//   open a scope on its own pool without deadlock (the zone loader does).
+// - `for_each_part(parts, fn)`: `fn(i)` for every part i, part 0 on the caller and part i on pool
+//   thread i - 1 (modulo the threads) every call, so that what part i of one stage wrote is in that
+//   thread's caches when part i of the next stage reads it. A part whose thread is still busy when
+//   the caller waits is run by the caller.
+// - A thread that waits (Task::get, scope, for_each_part) runs queued tasks of the pool meanwhile,
+//   so a task may open a scope on its own pool without deadlock (the zone loader does).
+// - A thread that finds no task spins for `spin_time` before it sleeps, so that the stages of a
+//   frame, forked one after another, do not each pay for waking the threads.
 // - A pool with 0 threads runs tasks only at `run_pending()` points or while someone waits, which
 //   makes the frame at which work finishes deterministic in tests.
 // - `shutdown()` (also run by the destructor) lets the workers finish every queued task and joins
@@ -19,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -104,6 +111,35 @@ public:
         return Task<T>(std::move(state), this);
     }
 
+    // Runs `fn(i)` for i in [0, parts) and returns once every call has: i = 0 on this thread, i > 0
+    // on pool thread (i - 1) % thread_count() unless it is busy when this thread waits, then here.
+    // Every call runs once; with no thread, all run here in order.
+    template <class F>
+    void for_each_part(std::size_t parts, const F& fn) {
+        if (thread_count_ == 0) {
+            for (std::size_t i = 0; i < parts; ++i) {
+                fn(i);
+            }
+            return;
+        }
+        std::vector<std::shared_ptr<detail::TaskState<void>>> states;
+        std::vector<std::move_only_function<void()>> jobs;
+        states.reserve(parts > 0 ? parts - 1 : 0);
+        jobs.reserve(states.capacity());
+        for (std::size_t i = 1; i < parts; ++i) {
+            auto state = std::make_shared<detail::TaskState<void>>();
+            states.push_back(state);
+            jobs.push_back(wrap<void>([&fn, i] { fn(i); }, std::move(state)));
+        }
+        enqueue_on_threads(std::move(jobs));
+        if (parts > 0) {
+            fn(0);
+        }
+        for (auto& state : states) {
+            wait_until([&] { return state->done.load(std::memory_order_acquire); });
+        }
+    }
+
     template <class T, class F>
     std::vector<T> scope(F&& fn) {
         Scope<T> s(*this);
@@ -122,21 +158,52 @@ public:
     // Runs queued tasks until the queue is empty (the apply point of a 0-thread pool).
     void run_pending();
 
-    // Waits for `done()`, running queued tasks meanwhile.
+    // Waits for `done()`, running queued tasks meanwhile; spins once before it first sleeps.
     template <class Pred>
     void wait_until(Pred&& done) {
+        bool spun = false;
         while (!done()) {
-            if (!run_one()) {
-                std::unique_lock lock(shared_->mutex);
-                shared_->progress.wait_for(lock, std::chrono::milliseconds(1),
-                                           [&] { return done() || !shared_->queue.empty(); });
+            if (run_one()) {
+                continue;
             }
+            if (!spun) {
+                spun = true;
+                if (spin_until([&] { return done() || shared_->any_queued(); })) {
+                    continue;
+                }
+            }
+            std::unique_lock lock(shared_->mutex);
+            shared_->progress.wait_for(lock, std::chrono::milliseconds(1),
+                                       [&] { return done() || shared_->any_queued(); });
         }
     }
+
+    // How long a thread that finds nothing to do spins before it sleeps.
+    static const std::chrono::microseconds spin_time;
 
 private:
     template <class T>
     friend class Scope;
+
+    // Spins until `ready()` for at most `spin_time`; false when it never was.
+    template <class Pred>
+    static bool spin_until(Pred&& ready) {
+        const auto until = std::chrono::steady_clock::now() + spin_time;
+        do {
+            for (int i = 0; i < 64; ++i) {
+                if (ready()) {
+                    return true;
+                }
+                cpu_relax();
+            }
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    static void cpu_relax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 
     template <class T, class F>
     static std::move_only_function<void()> wrap(F&& fn, std::shared_ptr<detail::TaskState<T>> state) {
@@ -151,21 +218,41 @@ private:
         };
     }
 
+    // Jobs for one thread (`for_each_part`), and how many are queued there, read without the lock
+    // by the thread while it spins.
+    struct alignas(64) ThreadQueue {
+        std::deque<std::move_only_function<void()>> jobs;
+        std::atomic<std::size_t> queued{0};
+    };
     // What the workers use, shared with them so that a worker left to end on its own after the
     // pool is gone still has it.
     struct Shared {
+        explicit Shared(std::size_t threads) : own(threads) {}
         std::mutex mutex;
         std::condition_variable work;
         std::condition_variable progress;
         std::deque<std::move_only_function<void()>> queue;
+        std::vector<ThreadQueue> own;
+        // Jobs in `queue`, read without the lock by spinning threads.
+        alignas(64) std::atomic<std::size_t> queued{0};
         bool stopping = false;
+
+        [[nodiscard]] bool any_queued() const noexcept {
+            if (queued.load(std::memory_order_relaxed) > 0) {
+                return true;
+            }
+            return std::any_of(own.begin(), own.end(),
+                               [](const ThreadQueue& q) { return q.queued.load(std::memory_order_relaxed) > 0; });
+        }
     };
 
     void enqueue(std::move_only_function<void()> job);
-    static void worker_loop(const std::shared_ptr<Shared>& shared);
+    // Job j on thread j % thread_count() (not 0 threads).
+    void enqueue_on_threads(std::vector<std::move_only_function<void()>> jobs);
+    static void worker_loop(const std::shared_ptr<Shared>& shared, std::size_t self);
 
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::size_t thread_count_ = 0;
+    std::shared_ptr<Shared> shared_;
     std::mutex workers_mutex_; // guards `workers_` against two shutdowns at once
     std::vector<std::thread> workers_;
 };

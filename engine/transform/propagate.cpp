@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/core/cpu_features.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/ecs/slot_list.hpp"
+#include "engine/tasks/parts.hpp"
 #include "engine/transform/compose.hpp"
 #include "engine/transform/transform.hpp"
 
@@ -46,6 +48,9 @@ struct PropagationScratch {
     enum class State : std::uint8_t { clean, dirty, cut };
 
     std::vector<Node> order;
+    // Where each root's subtree begins in `order`: a subtree is one run of it, read and written by
+    // nothing outside it, so the walk may share the subtrees out between threads.
+    std::vector<std::uint32_t> root_starts;
     bool built = false;
     std::size_t transform_count = 0; // how many entities had each when `order` was last checked
     std::size_t global_count = 0;
@@ -93,6 +98,7 @@ void rebuild_order(PropagationScratch& scratch,
                    Query<Data<Entity>, With<Transform>, With<GlobalTransform>, Without<Parent>>& roots,
                    Query<Data<Opt<const Children&>>, With<Transform>, With<GlobalTransform>>& tree) {
     scratch.order.clear();
+    scratch.root_starts.clear();
     roots.for_each([&](Entity root) { scratch.stack.push_back({root, PropagationScratch::no_parent}); });
     std::reverse(scratch.stack.begin(), scratch.stack.end());
     while (!scratch.stack.empty()) {
@@ -103,6 +109,9 @@ void rebuild_order(PropagationScratch& scratch,
             continue; // not a transform node: its branch ends here
         }
         const auto index = static_cast<std::uint32_t>(scratch.order.size());
+        if (node.parent == PropagationScratch::no_parent) {
+            scratch.root_starts.push_back(index);
+        }
         scratch.order.push_back(node);
         if (const Children* list = *children) {
             for (auto it = list->entities().rbegin(); it != list->entities().rend(); ++it) {
@@ -172,10 +181,11 @@ struct Walk {
     SlotWriter<GlobalTransform> out;
 };
 
-// Each entry of the order after its parent: clean while its parent is and its transform did not
-// change, cut below an entry that is no transform node, else recomputed by `Compose`.
+// Each entry of the order in [begin, end), whole subtrees, after its parent: clean while its parent
+// is and its transform did not change, cut below an entry that is no transform node, else
+// recomputed by `Compose`. It writes the states and global transforms of its own entries only.
 template <auto Compose>
-[[gnu::always_inline]] inline void walk_order(const Walk& w) {
+[[gnu::always_inline]] inline void walk_order(const Walk& w, std::size_t begin, std::size_t end) {
     using State = PropagationScratch::State;
     static const GlobalTransform world_origin;
     PropagationScratch& scratch = w.scratch;
@@ -185,11 +195,10 @@ template <auto Compose>
     const Transform* const locals = w.locals;
     const GlobalTransform* const computed = w.computed;
     const SlotWriter<GlobalTransform> out = w.out;
-    const std::size_t n = scratch.order.size();
     const bool any_marked = !scratch.touched.empty();
     const PropagationScratch::Link* const links = scratch.links.data();
     State* const states = scratch.states.data();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const PropagationScratch::Link link = links[i];
         const bool root = link.parent == PropagationScratch::no_parent;
         const State above = root ? State::clean : states[link.parent];
@@ -208,24 +217,43 @@ template <auto Compose>
     }
 }
 
-void walk_baseline(const Walk& w) {
-    walk_order<compose>(w);
+void walk_baseline(const Walk& w, std::size_t begin, std::size_t end) {
+    walk_order<compose>(w, begin, end);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2"), gnu::flatten]] void walk_avx2(const Walk& w) {
-    walk_order<compose_avx2>(w);
+[[gnu::target("avx2"), gnu::flatten]] void walk_avx2(const Walk& w, std::size_t begin, std::size_t end) {
+    walk_order<compose_avx2>(w, begin, end);
 }
 #else
-void walk_avx2(const Walk& w) {
-    walk_order<compose>(w);
+void walk_avx2(const Walk& w, std::size_t begin, std::size_t end) {
+    walk_order<compose>(w, begin, end);
 }
 #endif
+
+void walk(const Walk& w, std::size_t begin, std::size_t end) {
+    if (has_avx2()) {
+        walk_avx2(w, begin, end);
+    } else {
+        walk_baseline(w, begin, end);
+    }
+}
+
+// The fewest entries of the order worth a thread of the compute pool: about 40 µs of the walk.
+constexpr std::size_t min_nodes_per_part = 1024;
+
+// The first entry of part `part` of `parts`: the first root at or after its even share.
+std::size_t part_begin(const PropagationScratch& scratch, std::size_t parts, std::size_t part) {
+    const std::size_t n = scratch.order.size();
+    const std::size_t share = part_first(n, parts, part);
+    const auto root = std::lower_bound(scratch.root_starts.begin(), scratch.root_starts.end(), share);
+    return root == scratch.root_starts.end() ? n : *root;
+}
 
 void propagate_transforms_system(HierarchyChanges changes,
                                  Query<Data<Entity>, With<Transform>, With<GlobalTransform>, Without<Parent>> roots,
                                  Query<Data<Opt<const Children&>>, With<Transform>, With<GlobalTransform>> tree,
-                                 Query<Data<const Transform&, GlobalTransform&>> nodes,
+                                 Query<Data<const Transform&, GlobalTransform&>> nodes, MaybeRead<TaskPools> pools,
                                  Persistent<PropagationScratch> scratch_state) {
     PropagationScratch& scratch = *scratch_state;
     const bool rebuilt = hierarchy_changed(changes, scratch);
@@ -243,13 +271,19 @@ void propagate_transforms_system(HierarchyChanges changes,
     }
     scratch.states.resize(n);
     // The pools' columns, read once: the stores of the composition cannot move them.
-    const Walk walk{scratch,          nodes.last_run(),
-                    transforms,       transforms.values(),
-                    globals.values(), slot_writer<GlobalTransform>(nodes)};
-    if (has_avx2()) {
-        walk_avx2(walk);
+    const Walk w{scratch,          nodes.last_run(),
+                 transforms,       transforms.values(),
+                 globals.values(), slot_writer<GlobalTransform>(nodes)};
+    TaskPool* pool = pools && pools->compute ? pools->compute.get() : nullptr;
+    const std::size_t parts = pool != nullptr ? part_count(*pool, n, min_nodes_per_part) : 1;
+    if (parts == 1) {
+        walk(w, 0, n);
     } else {
-        walk_baseline(walk);
+        // The same share of the subtrees on the same thread every frame, as the skins' posing and
+        // matrices are shared: mostly the core that posed a skeleton's joints propagates them.
+        pool->for_each_part(parts, [&](std::size_t part) {
+            walk(w, part_begin(scratch, parts, part), part_begin(scratch, parts, part + 1));
+        });
     }
     scratch.clear_marks();
 }

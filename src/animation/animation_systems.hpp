@@ -5,6 +5,7 @@
 // freed, waits for motions still loading, and advances the rest by the frame clock.
 
 #include "engine/app/events.hpp"
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/app/time.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/asset/assets.hpp"
@@ -28,6 +29,7 @@ enum class VoskAnimationSystem { Animation };
 void skeletal_animation_system(
     engine::EventOut<AnimationFrameEvent> events, engine::Read<engine::Assets<ZmoAsset>> motions,
     engine::Read<engine::AssetServer> server, engine::Read<engine::Time> time, engine::MaybeRead<GameData> game_data,
+    engine::MaybeRead<engine::TaskPools> pools,
     engine::Query<engine::Data<engine::Entity, SkeletalAnimation&, engine::Opt<const engine::SkinnedMesh&>>> animations,
     engine::Query<engine::Data<engine::Transform&>> joints);
 

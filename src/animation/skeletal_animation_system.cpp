@@ -7,6 +7,7 @@
 
 #include "engine/core/cpu_features.hpp"
 #include "engine/ecs/slot_list.hpp"
+#include "engine/tasks/parts.hpp"
 #include "src/animation/animation_systems.hpp"
 #include "src/motion_asset/slerp_4.hpp"
 #include "src/motion_asset/zmo_asset.hpp"
@@ -49,6 +50,12 @@ std::size_t shortest_track(const ZmoAsset& motion, std::size_t count) noexcept {
     return shortest;
 }
 
+// The joints' transforms, read and written by dense slot: the pool's columns, taken once a run.
+struct JointWriter {
+    const engine::Pool<engine::Transform>& pool;
+    engine::SlotWriter<engine::Transform> write;
+};
+
 // Joint k is driven by bone k. Every joint with a transform is marked changed, posed or not. The
 // motion's rotations are interpolated four joints at a time; what the loop reads of the state and
 // the motion is read once, since a write to a transform could otherwise alias it. `every_joint`
@@ -56,10 +63,10 @@ std::size_t shortest_track(const ZmoAsset& motion, std::size_t count) noexcept {
 // `blended`, that the pose is blended in from the joints' present one with the weight `blend`.
 template <bool every_joint, bool blended>
 void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
-                 engine::Query<engine::Data<engine::Transform&>>& joints) {
+                 const JointWriter& joints) {
     static const engine::Quat identity(1.0f, 0.0f, 0.0f, 0.0f);
-    const engine::Pool<engine::Transform>& pool = joints.pool<engine::Transform>();
-    const engine::SlotWriter<engine::Transform> write = engine::slot_writer<engine::Transform>(joints);
+    const engine::Pool<engine::Transform>& pool = joints.pool;
+    const engine::SlotWriter<engine::Transform> write = joints.write;
     const std::size_t count = skin.joints.size();
     const engine::Entity* const joint_ids = skin.joints.data();
     const std::size_t bones = motion.bones.size();
@@ -109,7 +116,7 @@ void pose_joints(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const 
 // slerp_4.hpp), chosen by the processor.
 template <bool every_joint, bool blended>
 void pose_baseline(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
-                   engine::Query<engine::Data<engine::Transform&>>& joints) {
+                   const JointWriter& joints) {
     pose_joints<every_joint, blended>(skin, motion, state, blend, joints);
 }
 
@@ -117,14 +124,14 @@ void pose_baseline(const engine::SkinnedMesh& skin, const ZmoAsset& motion, cons
 template <bool every_joint, bool blended>
 [[gnu::target("avx2"), gnu::flatten]] void pose_avx2(const engine::SkinnedMesh& skin, const ZmoAsset& motion,
                                                      const AnimationState& state, float blend,
-                                                     engine::Query<engine::Data<engine::Transform&>>& joints) {
+                                                     const JointWriter& joints) {
     pose_joints<every_joint, blended>(skin, motion, state, blend, joints);
 }
 #endif
 
 template <bool every_joint, bool blended>
 void pose(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const AnimationState& state, float blend,
-          engine::Query<engine::Data<engine::Transform&>>& joints) {
+          const JointWriter& joints) {
 #if defined(__x86_64__)
     if (engine::has_avx2()) {
         pose_avx2<every_joint, blended>(skin, motion, state, blend, joints);
@@ -134,44 +141,86 @@ void pose(const engine::SkinnedMesh& skin, const ZmoAsset& motion, const Animati
     pose_baseline<every_joint, blended>(skin, motion, state, blend, joints);
 }
 
+// One skin to pose this run: its motion and its state, advanced already.
+struct SkinPose {
+    const engine::SkinnedMesh* skin;
+    const ZmoAsset* motion;
+    const AnimationState* state;
+    bool every_joint;
+};
+
+void pose_skin(const SkinPose& p, const JointWriter& joints) {
+    const AnimationState& state = *p.state;
+    if (state.interpolate_weight < 1.0f) {
+        const float blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
+        p.every_joint ? pose<true, true>(*p.skin, *p.motion, state, blend, joints)
+                      : pose<false, true>(*p.skin, *p.motion, state, blend, joints);
+    } else {
+        p.every_joint ? pose<true, false>(*p.skin, *p.motion, state, 1.0f, joints)
+                      : pose<false, false>(*p.skin, *p.motion, state, 1.0f, joints);
+    }
+}
+
+// The fewest skins worth a thread of the compute pool: about a microsecond each for a character's
+// 25 joints.
+constexpr std::size_t min_skins_per_part = 32;
+
 } // namespace
 
 void skeletal_animation_system(
     engine::EventOut<AnimationFrameEvent> events, engine::Read<engine::Assets<ZmoAsset>> motions,
     engine::Read<engine::AssetServer> server, engine::Read<engine::Time> time, engine::MaybeRead<GameData> game_data,
+    engine::MaybeRead<engine::TaskPools> pools,
     engine::Query<engine::Data<engine::Entity, SkeletalAnimation&, engine::Opt<const engine::SkinnedMesh&>>> animations,
     engine::Query<engine::Data<engine::Transform&>> joints) {
     const EventFlagsTable* flags_table = game_data ? game_data->animation_event_flags.get() : nullptr;
+    engine::TaskPool* pool =
+        pools && pools->compute && pools->compute->thread_count() > 0 ? pools->compute.get() : nullptr;
+    const JointWriter writer{joints.pool<engine::Transform>(), engine::slot_writer<engine::Transform>(joints)};
+    // With a pool, the states advance and the events go out here, in query order, and the skins are
+    // posed after on the pool in batches. Each skin writes only its own joints' slots (a skeleton is
+    // posed by the one animation on its model), and nothing shared grows meanwhile, so the poses are
+    // those of the plain loop on any number of threads.
+    std::vector<SkinPose> queued;
     // The skins of a run mostly play one motion: its shortest track is found once for them.
     const ZmoAsset* checked_motion = nullptr;
     std::size_t checked_joints = 0;
     std::size_t shortest = 0;
-    animations.for_each(
-        [&](engine::Entity entity, engine::Tracked<SkeletalAnimation> animation, const engine::SkinnedMesh* skin) {
-            AnimationState& state = animation->state;
-            const ZmoAsset* motion = start_animation_update(state, *motions, *server, *time);
-            if (motion == nullptr) {
-                return;
-            }
-            send_frame_events(entity, state, *motion, flags_table, events);
-            if (skin == nullptr) {
-                return;
-            }
-            if (motion != checked_motion || skin->joints.size() != checked_joints) {
-                checked_motion = motion;
-                checked_joints = skin->joints.size();
-                shortest = shortest_track(*motion, checked_joints);
-            }
-            const bool every_joint = std::max(state.current_frame_index, state.next_frame_index) < shortest;
-            if (state.interpolate_weight < 1.0f) {
-                const float blend = std::sin(state.interpolate_weight * glm::half_pi<float>());
-                every_joint ? pose<true, true>(*skin, *motion, state, blend, joints)
-                            : pose<false, true>(*skin, *motion, state, blend, joints);
-            } else {
-                every_joint ? pose<true, false>(*skin, *motion, state, 1.0f, joints)
-                            : pose<false, false>(*skin, *motion, state, 1.0f, joints);
-            }
-        });
+    animations.for_each([&](engine::Entity entity, engine::Tracked<SkeletalAnimation> animation,
+                            const engine::SkinnedMesh* skin) {
+        AnimationState& state = animation->state;
+        const ZmoAsset* motion = start_animation_update(state, *motions, *server, *time);
+        if (motion == nullptr) {
+            return;
+        }
+        send_frame_events(entity, state, *motion, flags_table, events);
+        if (skin == nullptr) {
+            return;
+        }
+        if (motion != checked_motion || skin->joints.size() != checked_joints) {
+            checked_motion = motion;
+            checked_joints = skin->joints.size();
+            shortest = shortest_track(*motion, checked_joints);
+        }
+        const SkinPose p{skin, motion, &state, std::max(state.current_frame_index, state.next_frame_index) < shortest};
+        if (pool == nullptr) {
+            pose_skin(p, writer);
+        } else {
+            queued.push_back(p);
+        }
+    });
+    if (queued.empty()) {
+        return;
+    }
+    // The same share of the skins on the same thread every frame, as the joints' propagation and
+    // matrices are shared: a joint is mostly posed, propagated and turned into its matrix on one core.
+    const std::size_t parts = engine::part_count(*pool, queued.size(), min_skins_per_part);
+    pool->for_each_part(parts, [&](std::size_t part) {
+        const std::size_t end = engine::part_first(queued.size(), parts, part + 1);
+        for (std::size_t i = engine::part_first(queued.size(), parts, part); i < end; ++i) {
+            pose_skin(queued[i], writer);
+        }
+    });
 }
 
 } // namespace vosk_client

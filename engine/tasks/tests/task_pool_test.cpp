@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,88 @@ TEST_P(Pools, par_drain_takes_every_index_once) {
     }
 }
 
+// Every part runs once, part 0 on the caller, whatever the count of parts against the threads;
+// nested in a task of the same pool too.
+TEST_P(Pools, for_each_part_runs_every_part_once) {
+    TaskPool pool(GetParam());
+    for (const std::size_t parts : {0U, 1U, 3U, 9U}) {
+        std::vector<std::atomic<int>> ran(parts);
+        std::thread::id first_on;
+        pool.for_each_part(parts, [&](std::size_t i) {
+            ++ran[i];
+            if (i == 0) {
+                first_on = std::this_thread::get_id();
+            }
+        });
+        for (std::size_t i = 0; i < parts; ++i) {
+            EXPECT_EQ(ran[i].load(), 1) << parts << " parts, part " << i;
+        }
+        if (parts > 0) {
+            EXPECT_EQ(first_on, std::this_thread::get_id());
+        }
+    }
+    auto outer = pool.scope<int>([&](engine::Scope<int>& s) {
+        for (int t = 0; t < 4; ++t) {
+            s.spawn([&pool] {
+                std::atomic<int> sum{0};
+                pool.for_each_part(5, [&](std::size_t i) { sum += static_cast<int>(i); });
+                return sum.load();
+            });
+        }
+    });
+    EXPECT_EQ(outer, std::vector<int>(4, 10));
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, Pools, ::testing::Values(0, 1, 4));
+
+// While the caller runs part 0, part i runs on pool thread i - 1: the same thread every call, a
+// different one for each part.
+TEST(ForEachPart, keeps_each_part_on_its_thread) {
+    constexpr std::size_t threads = 3;
+    TaskPool pool(threads);
+    std::vector<std::thread::id> first_call(threads + 1);
+    for (int call = 0; call < 20; ++call) {
+        std::vector<std::thread::id> on(threads + 1);
+        std::atomic<std::size_t> started{0};
+        pool.for_each_part(threads + 1, [&](std::size_t i) {
+            on[i] = std::this_thread::get_id();
+            if (i == 0) {
+                // Only the pool's threads can run the others meanwhile.
+                while (started.load() < threads) {
+                    std::this_thread::yield();
+                }
+            } else {
+                ++started;
+            }
+        });
+        if (call == 0) {
+            first_call = on;
+            for (std::size_t i = 1; i <= threads; ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    EXPECT_NE(on[i], on[j]) << "parts " << i << " and " << j;
+                }
+            }
+        }
+        EXPECT_EQ(on, first_call) << "call " << call;
+    }
+}
+
+// A part whose thread is busy elsewhere is run by the caller.
+TEST(ForEachPart, does_not_wait_for_a_busy_pool_thread) {
+    TaskPool pool(1);
+    std::promise<void> started;
+    std::promise<void> release;
+    auto busy = pool.spawn([&, released = release.get_future()] {
+        started.set_value();
+        released.wait();
+    });
+    started.get_future().wait();
+    std::vector<std::thread::id> on(3);
+    pool.for_each_part(3, [&](std::size_t i) { on[i] = std::this_thread::get_id(); });
+    EXPECT_EQ(on, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+    release.set_value();
+    busy.get();
+}
 
 // The calling thread takes indices at once: a pool whose only thread is busy elsewhere does not
 // hold the work back.

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/app/task_pool_plugin.hpp"
 #include "engine/core/cpu_features.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "engine/transform/compose.hpp"
@@ -297,9 +299,21 @@ TEST(TransformPropagation, follows_nodes_that_join_or_leave_the_hierarchy) {
 // Random frames of changes against a plain composition up each node's chain of parents: moved and
 // reparented nodes, nodes that lose or regain a transform or a global transform, and unrelated
 // entities spawned and despawned, which move hierarchy nodes to other dense slots of the pools. A
-// node whose chain up to its root is all transform nodes must hold its exact composition.
-TEST(TransformPropagation, random_frames_match_the_composition_up_each_chain) {
+// node whose chain up to its root is all transform nodes must hold its exact composition. The large
+// hierarchy is walked in parts on the compute pool's threads, split between roots' subtrees.
+struct RandomFrames {
+    std::size_t nodes;
+    int frames;
+    int changes_per_frame;
+    std::size_t compute_threads;
+};
+
+class RandomFramesTest : public ::testing::TestWithParam<RandomFrames> {};
+
+TEST_P(RandomFramesTest, match_the_composition_up_each_chain) {
+    const RandomFrames param = GetParam();
     TestApp app;
+    app.world().resource_mut<TaskPools>()->compute = std::make_shared<ComputeTaskPool>(param.compute_threads);
     app.add_plugin(TransformPlugin{});
     World& w = app.world();
     std::mt19937 rng(91);
@@ -311,7 +325,7 @@ TEST(TransformPropagation, random_frames_match_the_composition_up_each_chain) {
                          Vec3(uniform(0.5f, 2), uniform(0.5f, 2), uniform(0.5f, 2))};
     };
     std::vector<Entity> nodes;
-    for (std::size_t i = 0; i < 60; ++i) {
+    for (std::size_t i = 0; i < param.nodes; ++i) {
         nodes.push_back(w.spawn(random_transform(), GlobalTransform()));
         if (i % 7 != 0) {
             set_parent(w, nodes.back(), nodes[pick(i)]);
@@ -339,8 +353,8 @@ TEST(TransformPropagation, random_frames_match_the_composition_up_each_chain) {
         }
         return std::optional<GlobalTransform>(global);
     };
-    for (int frame = 0; frame < 150; ++frame) {
-        for (int op = 0; op < 4; ++op) {
+    for (int frame = 0; frame < param.frames; ++frame) {
+        for (int op = 0; op < param.changes_per_frame; ++op) {
             const Entity e = nodes[pick(nodes.size())];
             switch (pick(8)) {
             case 0:
@@ -387,5 +401,8 @@ TEST(TransformPropagation, random_frames_match_the_composition_up_each_chain) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TransformPropagation, RandomFramesTest,
+                         ::testing::Values(RandomFrames{60, 150, 4, 0}, RandomFrames{4500, 30, 150, 3}));
 
 } // namespace
