@@ -18,7 +18,7 @@ struct alignas(64) AllocationCounter {
 constexpr unsigned counter_slots = 64;
 AllocationCounter allocations[counter_slots];
 std::atomic<unsigned> next_slot{0};
-thread_local const unsigned slot = next_slot.fetch_add(1, std::memory_order_relaxed) % counter_slots;
+thread_local const unsigned counter_slot = next_slot.fetch_add(1, std::memory_order_relaxed) % counter_slots;
 
 std::atomic<bool> measuring{false};
 // Atomic: the measured work may run on several threads.
@@ -66,7 +66,7 @@ void* operator new(std::size_t size) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    allocations[slot].count.fetch_add(1, std::memory_order_relaxed);
+    allocations[counter_slot].count.fetch_add(1, std::memory_order_relaxed);
     if (measuring.load(std::memory_order_relaxed)) {
         add_to_heap(static_cast<std::int64_t>(::malloc_usable_size(block)));
     }
