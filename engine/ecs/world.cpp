@@ -6,11 +6,24 @@ namespace engine {
 
 ResourceBoxBase::~ResourceBoxBase() = default;
 
-std::unique_ptr<PoolBase>& World::pool_slot(std::uint32_t id) {
+PoolBase& World::add_pool(std::uint32_t id, std::unique_ptr<PoolBase> pool) {
     if (id >= pools_.size()) {
         pools_.resize(id + 1);
     }
-    return pools_[id];
+    PoolBase& added = *pool;
+    pools_[id] = std::move(pool);
+    ++pool_count_;
+    if (membership_.in_use()) {
+        added.record_in(membership_, id);
+    } else if (pool_count_ == pools_before_membership) {
+        membership_.reserve_id(static_cast<std::uint32_t>(pools_.size() - 1));
+        for (std::uint32_t i = 0; i < pools_.size(); ++i) {
+            if (pools_[i]) {
+                pools_[i]->record_in(membership_, i);
+            }
+        }
+    }
+    return added;
 }
 
 std::unique_ptr<ResourceBoxBase>& World::resource_slot(std::uint32_t id) {
@@ -39,6 +52,7 @@ std::uint32_t World::allocate_index() {
 
 void World::free_index(std::uint32_t index) {
     states_[index] = SlotState::Free;
+    membership_.clear(index);
     // A slot whose generation would wrap is retired, so an old id can never match again.
     if (++generations_[index] != UINT32_MAX) {
         free_.emplace_back(index);
@@ -82,9 +96,17 @@ bool World::despawn(Entity e) {
     if (has<Parent>(e) || has<Children>(e)) {
         detail::detach_for_despawn(*this, e);
     }
-    for (auto& pool : pools_) {
-        if (pool) {
-            pool->remove(e);
+    // The pools in order of type id: those of its row, or every one.
+    if (membership_.in_use()) {
+        for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+            PoolMembership::for_each_id(w, membership_.word(e.index(), w),
+                                        [&](std::uint32_t id) { pools_[id]->remove(e); });
+        }
+    } else {
+        for (auto& pool : pools_) {
+            if (pool) {
+                pool->remove(e);
+            }
         }
     }
     free_index(e.index());
@@ -100,15 +122,31 @@ void World::despawn_detached(std::span<const Entity> family) {
             live.push_back(e);
         }
     }
-    // Pool by pool: the members' indices are near one another, so each pool's pages stay in cache
-    // for all of them instead of every pool being visited once per member. All are live, so the
-    // index alone tells whether a pool holds one.
-    for (auto& pool : pools_) {
-        if (pool) {
+    // Pool by pool in order of type id, those of the members' rows or every one: the members'
+    // indices are near one another, so each pool's pages stay in cache for all of them instead of
+    // the pool being visited once per member. All are live, so the index alone tells whether a pool
+    // holds one.
+    const auto remove_members = [&](PoolBase& pool, auto&& named_in_row) {
+        for (const Entity e : live) {
+            if (named_in_row(e) && pool.slot_of_index(e.index()) != PoolBase::npos) {
+                pool.remove(e);
+            }
+        }
+    };
+    if (membership_.in_use()) {
+        for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+            std::uint64_t any = 0;
             for (const Entity e : live) {
-                if (pool->slot_of_index(e.index()) != PoolBase::npos) {
-                    pool->remove(e);
-                }
+                any |= membership_.word(e.index(), w);
+            }
+            PoolMembership::for_each_id(w, any, [&](std::uint32_t id) {
+                remove_members(*pools_[id], [&](Entity e) { return membership_.test(e.index(), id); });
+            });
+        }
+    } else {
+        for (auto& pool : pools_) {
+            if (pool) {
+                remove_members(*pool, [](Entity) { return true; });
             }
         }
     }

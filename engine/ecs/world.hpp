@@ -188,9 +188,7 @@ public:
         if (id < pools_.size() && pools_[id]) [[likely]] {
             return static_cast<Pool<T>&>(*pools_[id]);
         }
-        std::unique_ptr<PoolBase>& slot = pool_slot(id);
-        slot = std::make_unique<Pool<T>>();
-        return static_cast<Pool<T>&>(*slot);
+        return static_cast<Pool<T>&>(add_pool(id, std::make_unique<Pool<T>>()));
     }
     // Null when no component of the type was ever stored.
     template <class T>
@@ -326,9 +324,9 @@ private:
     std::unique_ptr<ResourceBoxBase>& resource_slot() {
         return resource_slot(types_.get_or_insert<T>());
     }
-    // The table entries of a type id, made when missing (out of line: the tables' growth is compiled
-    // once, not for every type).
-    std::unique_ptr<PoolBase>& pool_slot(std::uint32_t id);
+    // Out of line, so that the tables' growth is compiled once, not for every type: the new pool
+    // of a type id, and the resource table's entry of a type id, made when missing.
+    PoolBase& add_pool(std::uint32_t id, std::unique_ptr<PoolBase> pool);
     std::unique_ptr<ResourceBoxBase>& resource_slot(std::uint32_t id);
 
     // The entry at `id` of a pool or resource table, null when the table is shorter.
@@ -345,7 +343,14 @@ private:
     Column<std::uint32_t> free_;
     std::size_t alive_count_ = 0;
 
+    // A despawn visits every pool of a world of few pools (their pages stay in cache), which costs
+    // less than recording each element's pool in `membership_`; from this many pools on, every pool
+    // records in it and a despawn visits the entity's own.
+    static constexpr std::uint32_t pools_before_membership = 32;
+
     TypeIdMap types_;
+    PoolMembership membership_; // of every pool in `pools_`, by type id, once there are enough
+    std::uint32_t pool_count_ = 0;
     std::vector<std::unique_ptr<PoolBase>> pools_;
     std::vector<std::unique_ptr<ResourceBoxBase>> resources_;
     Tick change_tick_ = 1;
