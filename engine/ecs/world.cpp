@@ -52,7 +52,6 @@ std::uint32_t World::allocate_index() {
 
 void World::free_index(std::uint32_t index) {
     states_[index] = SlotState::Free;
-    membership_.clear(index);
     // A slot whose generation would wrap is retired, so an old id can never match again.
     if (++generations_[index] != UINT32_MAX) {
         free_.emplace_back(index);
@@ -96,12 +95,8 @@ bool World::despawn(Entity e) {
     if (has<Parent>(e) || has<Children>(e)) {
         detail::detach_for_despawn(*this, e);
     }
-    // The pools in order of type id: those of its row, or every one.
     if (membership_.in_use()) {
-        for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
-            PoolMembership::for_each_id(w, membership_.word(e.index(), w),
-                                        [&](std::uint32_t id) { pools_[id]->remove(e); });
-        }
+        remove_from_recorded_pools(e);
     } else {
         for (auto& pool : pools_) {
             if (pool) {
@@ -114,6 +109,15 @@ bool World::despawn(Entity e) {
     return true;
 }
 
+void World::remove_from_recorded_pools(Entity e) {
+    // In order of type id, as every pool is visited without the rows.
+    for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+        PoolMembership::for_each_id(w, membership_.word(e.index(), w),
+                                    [&](std::uint32_t id) { pools_[id]->remove(e); });
+    }
+    membership_.clear(e.index());
+}
+
 void World::despawn_detached(std::span<const Entity> family) {
     std::vector<Entity> live;
     live.reserve(family.size());
@@ -122,31 +126,19 @@ void World::despawn_detached(std::span<const Entity> family) {
             live.push_back(e);
         }
     }
-    // Pool by pool in order of type id, those of the members' rows or every one: the members'
-    // indices are near one another, so each pool's pages stay in cache for all of them instead of
-    // the pool being visited once per member. All are live, so the index alone tells whether a pool
-    // holds one.
-    const auto remove_members = [&](PoolBase& pool, auto&& named_in_row) {
-        for (const Entity e : live) {
-            if (named_in_row(e) && pool.slot_of_index(e.index()) != PoolBase::npos) {
-                pool.remove(e);
-            }
-        }
-    };
+    // Pool by pool: the members' indices are near one another, so each pool's pages stay in cache
+    // for all of them instead of every pool being visited once per member. All are live, so the
+    // index alone tells whether a pool holds one.
     if (membership_.in_use()) {
-        for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
-            std::uint64_t any = 0;
-            for (const Entity e : live) {
-                any |= membership_.word(e.index(), w);
-            }
-            PoolMembership::for_each_id(w, any, [&](std::uint32_t id) {
-                remove_members(*pools_[id], [&](Entity e) { return membership_.test(e.index(), id); });
-            });
-        }
+        remove_from_recorded_pools(live);
     } else {
         for (auto& pool : pools_) {
             if (pool) {
-                remove_members(*pool, [](Entity) { return true; });
+                for (const Entity e : live) {
+                    if (pool->slot_of_index(e.index()) != PoolBase::npos) {
+                        pool->remove(e);
+                    }
+                }
             }
         }
     }
@@ -155,6 +147,28 @@ void World::despawn_detached(std::span<const Entity> family) {
             free_index(e.index());
             --alive_count_;
         }
+    }
+}
+
+void World::remove_from_recorded_pools(std::span<const Entity> live) {
+    // The pools of any member's row, in order of type id as every pool is visited without the rows,
+    // and in each the members its bit names.
+    for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+        std::uint64_t any = 0;
+        for (const Entity e : live) {
+            any |= membership_.word(e.index(), w);
+        }
+        PoolMembership::for_each_id(w, any, [&](std::uint32_t id) {
+            PoolBase& pool = *pools_[id];
+            for (const Entity e : live) {
+                if (membership_.test(e.index(), id) && pool.slot_of_index(e.index()) != PoolBase::npos) {
+                    pool.remove(e);
+                }
+            }
+        });
+    }
+    for (const Entity e : live) {
+        membership_.clear(e.index());
     }
 }
 

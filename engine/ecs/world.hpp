@@ -337,6 +337,10 @@ private:
 
     std::uint32_t allocate_index();
     void free_index(std::uint32_t index);
+    // Despawn's removals in a world whose pools record in `membership_` (out of line: a world of
+    // few pools never takes them), of one entity or of a family's live members.
+    [[gnu::noinline]] void remove_from_recorded_pools(Entity e);
+    [[gnu::noinline]] void remove_from_recorded_pools(std::span<const Entity> live);
 
     Column<std::uint32_t> generations_;
     Column<SlotState> states_;
