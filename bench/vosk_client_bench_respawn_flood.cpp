@@ -3,7 +3,7 @@
 // of monsters already there under the same ids (2,000 monsters in turn) and half moves. Every spawn
 // despawns the monster recorded under its id with its model, and the new one gets a model of its
 // own. `per_respawn` is the frame's time over its 500 respawns: all the client's work on a respawn,
-// the systems that follow it through the frame included.
+// the systems that follow it through the frame included; `entities` is the world's count at the end.
 
 #include <chrono>
 #include <cstddef>
@@ -114,10 +114,12 @@ void respawn_flood_500_of_2000_monsters_a_frame(benchmark::State& state) {
     state.counters["per_respawn"] =
         benchmark::Counter(static_cast<double>(respawns_per_frame),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["entities"] = static_cast<double>(client.app.world().entity_count());
     if (client.app.world().resource<ClientEntityList>()->get({first_monster_id + monsters - 1}) == std::nullopt) {
         state.SkipWithError("the monsters were not recorded");
     }
 }
-BENCHMARK(respawn_flood_500_of_2000_monsters_a_frame)->Unit(benchmark::kMillisecond);
+// A fixed number of frames, so that two trees timed side by side play the same flood.
+BENCHMARK(respawn_flood_500_of_2000_monsters_a_frame)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 } // namespace
