@@ -82,6 +82,14 @@ public:
         size_ = 0;
     }
 
+    void swap(Column& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(mapped_bytes_, other.mapped_bytes_);
+        std::swap(offset_, other.offset_);
+    }
+
 private:
     static constexpr bool mappable = std::is_trivially_copyable_v<T>;
     // Below this a heap block costs less than a mapping of its own.

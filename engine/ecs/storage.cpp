@@ -18,6 +18,15 @@ bool PoolBase::remove(Entity e) {
     return true;
 }
 
+void PoolBase::record_in(PoolMembership& membership, std::uint32_t id) {
+    membership.reserve_id(id);
+    membership_ = &membership;
+    id_ = id;
+    for (std::uint32_t slot = 0; slot < dense_.size(); ++slot) {
+        membership.set(dense_[slot].index(), id);
+    }
+}
+
 void PoolBase::erase_slot(std::uint32_t slot) {
     ++layout_version_;
     const std::uint32_t last = dense_.size() - 1;

@@ -17,6 +17,7 @@
 
 #include "engine/ecs/column.hpp"
 #include "engine/ecs/entity.hpp"
+#include "engine/ecs/pool_membership.hpp"
 #include "engine/ecs/tick.hpp"
 
 namespace engine {
@@ -99,6 +100,11 @@ public:
 
     virtual void clear() = 0;
 
+    // Makes the pool record in `membership` under `id` the entity indices it holds elements of, and
+    // from now on each one it takes an element of. Worlds of many pools do this for every pool; a
+    // pool alone records nothing.
+    void record_in(PoolMembership& membership, std::uint32_t id);
+
     RemovalLog removals;
 
 protected:
@@ -113,6 +119,9 @@ protected:
         changed_.emplace_back(tick);
         note_change(tick);
         ++layout_version_;
+        if (membership_ != nullptr) {
+            membership_->set(e.index(), id_);
+        }
     }
     void erase_slot(std::uint32_t slot);
     void clear_base();
@@ -173,6 +182,8 @@ private:
     Column<Tick> changed_;
     std::uint64_t layout_version_ = 0;
     Tick newest_change_ = 0;
+    PoolMembership* membership_ = nullptr;
+    std::uint32_t id_ = 0;
 };
 
 template <class T>

@@ -6,11 +6,24 @@ namespace engine {
 
 ResourceBoxBase::~ResourceBoxBase() = default;
 
-std::unique_ptr<PoolBase>& World::pool_slot(std::uint32_t id) {
+PoolBase& World::add_pool(std::uint32_t id, std::unique_ptr<PoolBase> pool) {
     if (id >= pools_.size()) {
         pools_.resize(id + 1);
     }
-    return pools_[id];
+    PoolBase& added = *pool;
+    pools_[id] = std::move(pool);
+    ++pool_count_;
+    if (membership_.in_use()) {
+        added.record_in(membership_, id);
+    } else if (pool_count_ == pools_before_membership) {
+        membership_.reserve_id(static_cast<std::uint32_t>(pools_.size() - 1));
+        for (std::uint32_t i = 0; i < pools_.size(); ++i) {
+            if (pools_[i]) {
+                pools_[i]->record_in(membership_, i);
+            }
+        }
+    }
+    return added;
 }
 
 std::unique_ptr<ResourceBoxBase>& World::resource_slot(std::uint32_t id) {
@@ -82,14 +95,27 @@ bool World::despawn(Entity e) {
     if (has<Parent>(e) || has<Children>(e)) {
         detail::detach_for_despawn(*this, e);
     }
-    for (auto& pool : pools_) {
-        if (pool) {
-            pool->remove(e);
+    if (membership_.in_use()) {
+        remove_from_recorded_pools(e);
+    } else {
+        for (auto& pool : pools_) {
+            if (pool) {
+                pool->remove(e);
+            }
         }
     }
     free_index(e.index());
     --alive_count_;
     return true;
+}
+
+void World::remove_from_recorded_pools(Entity e) {
+    // In order of type id, as every pool is visited without the rows.
+    for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+        PoolMembership::for_each_id(w, membership_.word(e.index(), w),
+                                    [&](std::uint32_t id) { pools_[id]->remove(e); });
+    }
+    membership_.clear(e.index());
 }
 
 void World::despawn_detached(std::span<const Entity> family) {
@@ -103,11 +129,15 @@ void World::despawn_detached(std::span<const Entity> family) {
     // Pool by pool: the members' indices are near one another, so each pool's pages stay in cache
     // for all of them instead of every pool being visited once per member. All are live, so the
     // index alone tells whether a pool holds one.
-    for (auto& pool : pools_) {
-        if (pool) {
-            for (const Entity e : live) {
-                if (pool->slot_of_index(e.index()) != PoolBase::npos) {
-                    pool->remove(e);
+    if (membership_.in_use()) {
+        remove_from_recorded_pools(live);
+    } else {
+        for (auto& pool : pools_) {
+            if (pool) {
+                for (const Entity e : live) {
+                    if (pool->slot_of_index(e.index()) != PoolBase::npos) {
+                        pool->remove(e);
+                    }
                 }
             }
         }
@@ -117,6 +147,28 @@ void World::despawn_detached(std::span<const Entity> family) {
             free_index(e.index());
             --alive_count_;
         }
+    }
+}
+
+void World::remove_from_recorded_pools(std::span<const Entity> live) {
+    // The pools of any member's row, in order of type id as every pool is visited without the rows,
+    // and in each the members its bit names.
+    for (std::uint32_t w = 0; w < membership_.row_words(); ++w) {
+        std::uint64_t any = 0;
+        for (const Entity e : live) {
+            any |= membership_.word(e.index(), w);
+        }
+        PoolMembership::for_each_id(w, any, [&](std::uint32_t id) {
+            PoolBase& pool = *pools_[id];
+            for (const Entity e : live) {
+                if (membership_.test(e.index(), id) && pool.slot_of_index(e.index()) != PoolBase::npos) {
+                    pool.remove(e);
+                }
+            }
+        });
+    }
+    for (const Entity e : live) {
+        membership_.clear(e.index());
     }
 }
 

@@ -190,9 +190,7 @@ public:
         if (id < pools_.size() && pools_[id]) [[likely]] {
             return static_cast<Pool<T>&>(*pools_[id]);
         }
-        std::unique_ptr<PoolBase>& slot = pool_slot(id);
-        slot = std::make_unique<Pool<T>>();
-        return static_cast<Pool<T>&>(*slot);
+        return static_cast<Pool<T>&>(add_pool(id, std::make_unique<Pool<T>>()));
     }
     // Null when no component of the type was ever stored.
     template <class T>
@@ -328,9 +326,9 @@ private:
     std::unique_ptr<ResourceBoxBase>& resource_slot() {
         return resource_slot(types_.get_or_insert<T>());
     }
-    // The table entries of a type id, made when missing (out of line: the tables' growth is compiled
-    // once, not for every type).
-    std::unique_ptr<PoolBase>& pool_slot(std::uint32_t id);
+    // Out of line, so that the tables' growth is compiled once, not for every type: the new pool
+    // of a type id, and the resource table's entry of a type id, made when missing.
+    PoolBase& add_pool(std::uint32_t id, std::unique_ptr<PoolBase> pool);
     std::unique_ptr<ResourceBoxBase>& resource_slot(std::uint32_t id);
 
     // The entry at `id` of a pool or resource table, null when the table is shorter.
@@ -341,13 +339,24 @@ private:
 
     std::uint32_t allocate_index();
     void free_index(std::uint32_t index);
+    // Despawn's removals in a world whose pools record in `membership_` (out of line: a world of
+    // few pools never takes them), of one entity or of a family's live members.
+    [[gnu::noinline]] void remove_from_recorded_pools(Entity e);
+    [[gnu::noinline]] void remove_from_recorded_pools(std::span<const Entity> live);
 
     Column<std::uint32_t> generations_;
     Column<SlotState> states_;
     Column<std::uint32_t> free_;
     std::size_t alive_count_ = 0;
 
+    // A despawn visits every pool of a world of few pools (their pages stay in cache), which costs
+    // less than recording each element's pool in `membership_`; from this many pools on, every pool
+    // records in it and a despawn visits the entity's own.
+    static constexpr std::uint32_t pools_before_membership = 32;
+
     TypeIdMap types_;
+    PoolMembership membership_; // of every pool in `pools_`, by type id, once there are enough
+    std::uint32_t pool_count_ = 0;
     std::vector<std::unique_ptr<PoolBase>> pools_;
     std::vector<std::unique_ptr<ResourceBoxBase>> resources_;
     Tick change_tick_ = 1;
