@@ -156,34 +156,37 @@ TEST(ForEachPart, keeps_each_part_on_its_thread) {
     }
 }
 
-// A part whose thread is busy elsewhere is run by the caller.
-TEST(ForEachPart, does_not_wait_for_a_busy_pool_thread) {
-    TaskPool pool(1);
+// A pool of one thread, kept busy by a task of its own until the end of the test.
+struct BusyPool {
+    TaskPool pool{1};
     std::promise<void> started;
     std::promise<void> release;
-    auto busy = pool.spawn([&, released = release.get_future()] {
+    engine::Task<void> busy = pool.spawn([this, released = release.get_future()] {
         started.set_value();
         released.wait();
     });
-    started.get_future().wait();
+
+    BusyPool() { started.get_future().wait(); }
+    ~BusyPool() {
+        release.set_value();
+        busy.get();
+    }
+};
+
+// A part whose thread is busy elsewhere is run by the caller.
+TEST(ForEachPart, does_not_wait_for_a_busy_pool_thread) {
+    BusyPool busy;
+    TaskPool& pool = busy.pool;
     std::vector<std::thread::id> on(3);
     pool.for_each_part(3, [&](std::size_t i) { on[i] = std::this_thread::get_id(); });
     EXPECT_EQ(on, std::vector<std::thread::id>(3, std::this_thread::get_id()));
-    release.set_value();
-    busy.get();
 }
 
 // The calling thread takes indices at once: a pool whose only thread is busy elsewhere does not
 // hold the work back.
 TEST(ParDrain, does_not_wait_for_a_busy_pool_thread) {
-    TaskPool pool(1);
-    std::promise<void> started;
-    std::promise<void> release;
-    auto busy = pool.spawn([&, released = release.get_future()] {
-        started.set_value();
-        released.wait();
-    });
-    started.get_future().wait();
+    BusyPool busy;
+    TaskPool& pool = busy.pool;
     std::atomic<std::size_t> sum{0};
     engine::par_drain(pool, 100, [&](engine::IndexQueue& queue) {
         while (const auto index = queue.next()) {
@@ -191,8 +194,6 @@ TEST(ParDrain, does_not_wait_for_a_busy_pool_thread) {
         }
     });
     EXPECT_EQ(sum.load(), 99U * 100 / 2);
-    release.set_value();
-    busy.get();
 }
 
 TEST(TaskPool, zero_threads_run_only_at_apply_points) {
