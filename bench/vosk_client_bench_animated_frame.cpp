@@ -27,18 +27,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/app/task_pool_plugin.hpp"
-#include "engine/asset/asset_plugin.hpp"
+#include "engine/asset/assets.hpp"
+#include "engine/render/components.hpp"
 #include "engine/render/cpu/mesh.hpp"
-#include "engine/render/render_plugin.hpp"
-#include "engine/transform/propagate.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/animation/animation_state.hpp"
-#include "src/animation/vosk_animation_plugin.hpp"
 #include "src/model_loader/model_loader.hpp"
 #include "src/render/object_material.hpp"
-#include "src/render/vosk_render_plugin.hpp"
 #include "testing/app/test_app.hpp"
+#include "testing/render/animated_frame_app.hpp"
 
 namespace {
 
@@ -100,20 +99,8 @@ struct AnimatedScene {
     engine::TestApp app;
 
     explicit AnimatedScene(std::size_t compute_threads) {
-        app.world().resource_mut<engine::TaskPools>()->compute =
-            std::make_shared<engine::ComputeTaskPool>(compute_threads);
-        app.add_plugin(engine::AssetPlugin{});
-        app.add_plugin(engine::TransformPlugin{});
-        app.add_plugin(engine::VisibilityPlugin{});
-        app.add_plugin(engine::RenderPlugin{});
-        app.add_plugin(VoskRenderPlugin{});
-        app.add_plugin(VoskAnimationPlugin{});
-        app.finish();
+        vosk_testing_render::build_animated_frame_app(app, compute_threads, engine::Vec3(20.0f, 8.0f, 15.0f));
         engine::World& world = app.world();
-        engine::Projection projection;
-        projection.value = engine::PerspectiveProjection{1.6f, 16.0f / 9.0f, 0.1f, 500.0f};
-        world.spawn(engine::Camera{}, engine::Camera3DTag{}, projection,
-                    engine::Transform::from_xyz(20.0f, 8.0f, 15.0f), engine::GlobalTransform{});
 
         const auto played = world.resource_mut<engine::Assets<ZmoAsset>>()->add(motion());
         std::vector<engine::Handle<engine::Mesh>> meshes;

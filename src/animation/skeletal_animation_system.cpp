@@ -180,8 +180,12 @@ void skeletal_animation_system(
     // With a pool, the states advance and the events go out here, in query order, and the skins are
     // posed after on the pool in batches. Each skin writes only its own joints' slots (a skeleton is
     // posed by the one animation on its model), and nothing shared grows meanwhile, so the poses are
-    // those of the plain loop on any number of threads.
+    // those of the plain loop on any number of threads. Should two animations pose one skeleton
+    // (skins with the same root joint), the run is posed on this thread in query order instead, as
+    // the plain loop does, where two threads would write the same joints.
     std::vector<SkinPose> queued;
+    std::vector<std::uint64_t> posed_roots; // a bit per root joint's entity index
+    bool shared_skeleton = false;
     // The skins of a run mostly play one motion: its shortest track is found once for them.
     const ZmoAsset* checked_motion = nullptr;
     std::size_t checked_joints = 0;
@@ -205,11 +209,26 @@ void skeletal_animation_system(
         const SkinPose p{skin, motion, &state, std::max(state.current_frame_index, state.next_frame_index) < shortest};
         if (pool == nullptr) {
             pose_skin(p, writer);
-        } else {
-            queued.push_back(p);
+            return;
+        }
+        queued.push_back(p);
+        if (!skin->joints.empty()) {
+            const std::uint32_t root = skin->joints.front().index();
+            if (root / 64 >= posed_roots.size()) {
+                posed_roots.resize(root / 64 + 1);
+            }
+            const std::uint64_t bit = std::uint64_t{1} << (root % 64);
+            shared_skeleton = shared_skeleton || (posed_roots[root / 64] & bit) != 0;
+            posed_roots[root / 64] |= bit;
         }
     });
     if (queued.empty()) {
+        return;
+    }
+    if (shared_skeleton) {
+        for (const SkinPose& p : queued) {
+            pose_skin(p, writer);
+        }
         return;
     }
     // The same share of the skins on the same thread every frame, as the joints' propagation and

@@ -8,17 +8,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/app/task_pool_plugin.hpp"
-#include "engine/asset/asset_plugin.hpp"
-#include "engine/render/render_plugin.hpp"
-#include "engine/transform/propagate.hpp"
+#include "engine/asset/assets.hpp"
+#include "engine/render/components.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/animation/animation_state.hpp"
-#include "src/animation/vosk_animation_plugin.hpp"
 #include "src/model_loader/model_loader.hpp"
 #include "src/render/object_material.hpp"
-#include "src/render/vosk_render_plugin.hpp"
 #include "testing/app/test_app.hpp"
+#include "testing/render/animated_frame_app.hpp"
 
 namespace vosk_client {
 namespace {
@@ -87,21 +86,13 @@ struct AnimatedFrames {
     engine::TestApp app;
     std::vector<engine::Entity> joints;
 
-    explicit AnimatedFrames(std::size_t compute_threads) {
-        app.world().resource_mut<engine::TaskPools>()->compute =
-            std::make_shared<engine::ComputeTaskPool>(compute_threads);
-        app.add_plugin(engine::AssetPlugin{});
-        app.add_plugin(engine::TransformPlugin{});
-        app.add_plugin(engine::VisibilityPlugin{});
-        app.add_plugin(engine::RenderPlugin{});
-        app.add_plugin(VoskRenderPlugin{});
-        app.add_plugin(VoskAnimationPlugin{});
-        app.finish();
+    // `shared_skeletons`: one skeleton is posed by a second animation too, on an entity of its own
+    // just before its model's in query order: the last skin of the caller's share on three threads
+    // and the first of the next thread's (151 skins in four parts), so that on threads the model's
+    // own animation would mostly write the joints first.
+    explicit AnimatedFrames(std::size_t compute_threads, bool shared_skeletons = false) {
+        vosk_testing_render::build_animated_frame_app(app, compute_threads, engine::Vec3(10.0f, 8.0f, 30.0f));
         engine::World& world = app.world();
-        engine::Projection projection;
-        projection.value = engine::PerspectiveProjection{1.6f, 16.0f / 9.0f, 0.1f, 500.0f};
-        world.spawn(engine::Camera{}, engine::Camera3DTag{}, projection,
-                    engine::Transform::from_xyz(10.0f, 8.0f, 30.0f), engine::GlobalTransform{});
         std::mt19937 rng(2512);
         const std::size_t none = SIZE_MAX;
         auto& motions = *world.resource_mut<engine::Assets<ZmoAsset>>();
@@ -132,6 +123,9 @@ struct AnimatedFrames {
                                engine::Visibility::Inherited, engine::ComputedVisibility{})
                         .id();
                 commands.entity(model).add_child(part);
+            }
+            if (shared_skeletons && m == 36) {
+                commands.spawn(engine::SkinnedMesh(skin), SkeletalAnimation::repeat(played[1], std::nullopt));
             }
             commands.entity(model).insert(std::move(skin),
                                           SkeletalAnimation::repeat(played[(m / 2) % 3], std::nullopt));
@@ -177,6 +171,20 @@ TEST(AnimatedFrameThreads, every_joint_and_matrix_is_the_same_to_the_bit_as_on_o
             EXPECT_TRUE(got.meshes == expected[s].meshes) << threads << " threads, frame " << s;
             EXPECT_TRUE(got.matrices == expected[s].matrices) << threads << " threads, frame " << s;
         }
+    }
+}
+
+// Two animations on one skeleton: the second one's pose wins (or blends from the first's), as on
+// one thread, where the two on threads of their own would write the same joints at once.
+TEST(AnimatedFrameThreads, a_skeleton_posed_by_two_animations_gets_the_poses_of_one_thread) {
+    const double steps[] = {1.0 / 60.0, 0.03, 0.2, 0.011};
+    AnimatedFrames one(0, true);
+    AnimatedFrames many(3, true);
+    for (std::size_t s = 0; s < std::size(steps); ++s) {
+        const FrameBytes expected = one.step(steps[s]);
+        const FrameBytes got = many.step(steps[s]);
+        EXPECT_TRUE(got.locals == expected.locals) << "frame " << s;
+        EXPECT_TRUE(got.matrices == expected.matrices) << "frame " << s;
     }
 }
 
