@@ -15,8 +15,6 @@
 // between two buffers of that size (`copy_ms`, the median). Put the frame's `median_ms` over it, from
 // the same run; it is a benchmark of its own so that its copy does not evict the frame's data.
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/vosk_client_bench_cores.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/render/components.hpp"
 #include "engine/render/cpu/mesh.hpp"
@@ -142,55 +141,20 @@ double median(std::vector<double> values) {
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-// The program's affinity mask when it started.
-const cpu_set_t& allowed_cores() {
-    static const cpu_set_t set = [] {
-        cpu_set_t mask;
-        CPU_ZERO(&mask);
-        if (::sched_getaffinity(0, sizeof mask, &mask) != 0) {
-            std::abort();
-        }
-        return mask;
-    }();
-    return set;
-}
-
 // 1, 2 and 4 cores as far as the program may use them.
 void core_counts(benchmark::internal::Benchmark* b) {
     for (const int cores : {1, 2, 4}) {
-        if (cores <= CPU_COUNT(&allowed_cores())) {
+        if (cores <= vosk_client_bench::allowed_core_count()) {
             b->Arg(cores);
         }
     }
 }
 
-// This thread, and the threads it starts, on the first `count` cores of the mask while it lives.
-class OnFirstCores {
-public:
-    explicit OnFirstCores(std::int64_t count) {
-        cpu_set_t on;
-        CPU_ZERO(&on);
-        std::int64_t taken = 0;
-        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
-            if (CPU_ISSET(cpu, &allowed_cores())) {
-                CPU_SET(cpu, &on);
-                ++taken;
-            }
-        }
-        if (::sched_setaffinity(0, sizeof on, &on) != 0) {
-            std::abort();
-        }
-    }
-    ~OnFirstCores() { ::sched_setaffinity(0, sizeof(cpu_set_t), &allowed_cores()); }
-    OnFirstCores(const OnFirstCores&) = delete;
-    OnFirstCores& operator=(const OnFirstCores&) = delete;
-};
-
 double one_core_median_ms = 0.0; // of the last `cores:1` run
 
 void animated_frame_1000_models(benchmark::State& state) {
     const std::int64_t cores = state.range(0);
-    const OnFirstCores pinned(cores);
+    const vosk_client_bench::OnFirstCores pinned(cores);
     AnimatedScene scene(static_cast<std::size_t>(cores - 1));
     std::vector<double> frames_ms;
     for (auto _ : state) {
@@ -227,7 +191,7 @@ BENCHMARK(animated_frame_1000_models)
 // 2 and 4 cores as far as the program may use them.
 void core_counts_above_one(benchmark::internal::Benchmark* b) {
     for (const int cores : {2, 4}) {
-        if (cores <= CPU_COUNT(&allowed_cores())) {
+        if (cores <= vosk_client_bench::allowed_core_count()) {
             b->Arg(cores);
         }
     }
@@ -238,9 +202,9 @@ void core_counts_above_one(benchmark::internal::Benchmark* b) {
 // speed, swinging between runs and within one, moves far less than it moves two runs' medians.
 void animated_frame_1000_models_paired(benchmark::State& state) {
     const std::int64_t cores = state.range(0);
-    const OnFirstCores pinned(cores);
+    const vosk_client_bench::OnFirstCores pinned(cores);
     AnimatedScene many(static_cast<std::size_t>(cores - 1)); // its pool's threads on all `cores`
-    const OnFirstCores caller(1);
+    const vosk_client_bench::OnFirstCores caller(1);
     AnimatedScene one(0);
     const auto timed_step = [&](AnimatedScene& scene) -> double {
         const auto start = std::chrono::steady_clock::now();

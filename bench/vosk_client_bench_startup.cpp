@@ -23,7 +23,6 @@
 // which more cores must not make larger.
 
 #include <fcntl.h>
-#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,6 +47,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/vosk_client_bench_cores.hpp"
 #include "bench/vosk_client_bench_heap.hpp"
 #include "src/startup/allocator_policy.hpp"
 #include "src/startup/game_data_loader.hpp"
@@ -415,22 +415,9 @@ BENCHMARK(BM_start_up_tables_vs_read)
     ->Arg(static_cast<std::int64_t>(TablePart::StringTables))
     ->Unit(benchmark::kMillisecond);
 
-// The program's affinity mask when it started.
-const cpu_set_t& allowed_cores() {
-    static const cpu_set_t allowed = [] {
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (::sched_getaffinity(0, sizeof set, &set) != 0) {
-            std::abort();
-        }
-        return set;
-    }();
-    return allowed;
-}
-
 // 1, 2 and 4 cores as far as the program may use them, and all of its cores.
 void core_counts(benchmark::internal::Benchmark* b) {
-    const int allowed = CPU_COUNT(&allowed_cores());
+    const int allowed = vosk_client_bench::allowed_core_count();
     for (const int cores : {1, 2, 4}) {
         if (cores <= allowed) {
             b->Arg(cores);
@@ -439,20 +426,6 @@ void core_counts(benchmark::internal::Benchmark* b) {
     if (allowed != 1 && allowed != 2 && allowed != 4) {
         b->Arg(allowed);
     }
-}
-
-// The first `count` cores of the program's mask.
-cpu_set_t first_cores(std::int64_t count) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::int64_t taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
-        if (CPU_ISSET(cpu, &allowed_cores())) {
-            CPU_SET(cpu, &set);
-            ++taken;
-        }
-    }
-    return set;
 }
 
 // This program again as a child on `cores` (the mask a new process starts with is its parent thread's), with
@@ -480,13 +453,12 @@ ChildRun run_child(const char* mode, std::int64_t cores) {
     char self[] = "/proc/self/exe";
     std::string filter = child_filter;
     char* argv[] = {self, filter.data(), nullptr};
-    const cpu_set_t on = first_cores(cores);
-    if (::sched_setaffinity(0, sizeof on, &on) != 0) {
-        std::abort();
-    }
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
-    ::sched_setaffinity(0, sizeof(cpu_set_t), &allowed_cores());
+    int spawned = 0;
+    {
+        const vosk_client_bench::OnFirstCores on(cores);
+        spawned = posix_spawn(&child, self, &actions, nullptr, argv, envp.data());
+    }
     if (spawned != 0) {
         std::abort();
     }
