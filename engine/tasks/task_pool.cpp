@@ -41,11 +41,11 @@ void TaskPool::shutdown() {
 }
 
 void TaskPool::enqueue(std::move_only_function<void()> job) {
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->queue.push_back(std::move(job));
-        shared_->queued.fetch_add(1, std::memory_order_relaxed);
-    }
+    // Notified under the lock: once it is released a worker may run the job, which may drop the
+    // last reference to this pool, so nothing of the pool is read after it.
+    std::lock_guard lock(shared_->mutex);
+    shared_->queue.push_back(std::move(job));
+    shared_->queued.fetch_add(1, std::memory_order_relaxed);
     shared_->work.notify_one();
     shared_->progress.notify_all();
 }
