@@ -3,6 +3,7 @@
 // sells a stack of potions, and the transaction packet carries exactly those lists; at a stall the
 // player buys the sword after confirming, and the server's answer puts it in the inventory.
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -59,10 +60,14 @@ struct ConnectedStores {
     }
     // Runs frames while the script plays on the server's side, until it ends.
     void play(const std::vector<fake::ScriptStep>& steps) {
-        std::optional<std::expected<void, std::string>> result;
-        std::thread server_side([&] { result = fake::run_script(*session, steps); });
+        std::optional<std::expected<void, std::string>> result; // read once the server side is joined
+        std::atomic<bool> finished{false};
+        std::thread server_side([&] {
+            result = fake::run_script(*session, steps);
+            finished.store(true, std::memory_order_release);
+        });
         const auto deadline = std::chrono::steady_clock::now() + testing::receive_bound;
-        while (!result && std::chrono::steady_clock::now() < deadline) {
+        while (!finished.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
             t.app.frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
