@@ -6,6 +6,7 @@
 // library measured on the same machine.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -332,6 +333,58 @@ void get_random_sparse_set_reference(benchmark::State& state) {
     per_entity(state, N);
 }
 BENCHMARK(get_random_sparse_set_reference)->Unit(benchmark::kMillisecond);
+
+// The two above in one world, a pass of each in turn (which goes first alternating): `vs_reference`
+// is the median of the pairs' ratios, query over reference, which the host's speed, swinging
+// between runs and within one, moves far less than it moves two benchmarks' times.
+void get_random_query_vs_reference(benchmark::State& state) {
+    World world;
+    auto entities = fill(world, N);
+    const SparseSetReference reference(entities);
+    std::mt19937 rng(7);
+    std::shuffle(entities.begin(), entities.end(), rng);
+    auto q = world.query<Data<const Position&>>();
+    const auto timed = [](auto&& pass) {
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto query_pass = [&] {
+        float sum = 0;
+        for (Entity e : entities) {
+            if (const auto found = q.get(e)) {
+                sum += found->get().x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+    const auto reference_pass = [&] {
+        float sum = 0;
+        for (Entity e : entities) {
+            sum += reference.get(e).x;
+        }
+        benchmark::DoNotOptimize(sum);
+    };
+    std::vector<double> ratios;
+    bool query_first = true;
+    for (auto _ : state) {
+        double ours = 0;
+        double theirs = 0;
+        if (query_first) {
+            ours = timed(query_pass);
+            theirs = timed(reference_pass);
+        } else {
+            theirs = timed(reference_pass);
+            ours = timed(query_pass);
+        }
+        query_first = !query_first;
+        ratios.push_back(ours / theirs);
+        state.SetIterationTime(ours + theirs);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["vs_reference"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+}
+BENCHMARK(get_random_query_vs_reference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void iterate_one(benchmark::State& state) {
     World world;
