@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -297,38 +298,56 @@ struct SparseSetReference {
     }
 };
 
+// N entities and their ids in a random order; the sparse-set reference, when asked for, is built
+// from the same entities in creation order.
+struct RandomGets {
+    World world;
+    std::vector<Entity> entities = fill(world, N);
+    std::optional<SparseSetReference> reference;
+
+    explicit RandomGets(bool with_reference) {
+        if (with_reference) {
+            reference.emplace(entities);
+        }
+        std::mt19937 rng(7);
+        std::shuffle(entities.begin(), entities.end(), rng);
+    }
+};
+
+template <class Q>
+void query_gets(Q& q, const std::vector<Entity>& entities) {
+    float sum = 0;
+    for (Entity e : entities) {
+        if (const auto found = q.get(e)) {
+            sum += found->get().x;
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void reference_gets(const SparseSetReference& reference, const std::vector<Entity>& entities) {
+    float sum = 0;
+    for (Entity e : entities) {
+        sum += reference.get(e).x;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 // Random gets as systems make them: through a query, whose pools are looked up once per run.
 void get_random_query(benchmark::State& state) {
-    World world;
-    auto entities = fill(world, N);
-    std::mt19937 rng(7);
-    std::shuffle(entities.begin(), entities.end(), rng);
-    auto q = world.query<Data<const Position&>>();
+    RandomGets gets(false);
+    auto q = gets.world.query<Data<const Position&>>();
     for (auto _ : state) {
-        float sum = 0;
-        for (Entity e : entities) {
-            if (const auto found = q.get(e)) {
-                sum += found->get().x;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
+        query_gets(q, gets.entities);
     }
     per_entity(state, N);
 }
 BENCHMARK(get_random_query)->Unit(benchmark::kMillisecond);
 
 void get_random_sparse_set_reference(benchmark::State& state) {
-    World world;
-    auto entities = fill(world, N);
-    const SparseSetReference reference(entities);
-    std::mt19937 rng(7);
-    std::shuffle(entities.begin(), entities.end(), rng);
+    const RandomGets gets(true);
     for (auto _ : state) {
-        float sum = 0;
-        for (Entity e : entities) {
-            sum += reference.get(e).x;
-        }
-        benchmark::DoNotOptimize(sum);
+        reference_gets(*gets.reference, gets.entities);
     }
     per_entity(state, N);
 }
@@ -338,48 +357,23 @@ BENCHMARK(get_random_sparse_set_reference)->Unit(benchmark::kMillisecond);
 // is the median of the pairs' ratios, query over reference, which the host's speed, swinging
 // between runs and within one, moves far less than it moves two benchmarks' times.
 void get_random_query_vs_reference(benchmark::State& state) {
-    World world;
-    auto entities = fill(world, N);
-    const SparseSetReference reference(entities);
-    std::mt19937 rng(7);
-    std::shuffle(entities.begin(), entities.end(), rng);
-    auto q = world.query<Data<const Position&>>();
+    RandomGets gets(true);
+    auto q = gets.world.query<Data<const Position&>>();
     const auto timed = [](auto&& pass) {
         const auto start = std::chrono::steady_clock::now();
         pass();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const auto query_pass = [&] {
-        float sum = 0;
-        for (Entity e : entities) {
-            if (const auto found = q.get(e)) {
-                sum += found->get().x;
-            }
-        }
-        benchmark::DoNotOptimize(sum);
-    };
-    const auto reference_pass = [&] {
-        float sum = 0;
-        for (Entity e : entities) {
-            sum += reference.get(e).x;
-        }
-        benchmark::DoNotOptimize(sum);
-    };
+    const auto ours = [&] { return timed([&] { query_gets(q, gets.entities); }); };
+    const auto theirs = [&] { return timed([&] { reference_gets(*gets.reference, gets.entities); }); };
     std::vector<double> ratios;
     bool query_first = true;
     for (auto _ : state) {
-        double ours = 0;
-        double theirs = 0;
-        if (query_first) {
-            ours = timed(query_pass);
-            theirs = timed(reference_pass);
-        } else {
-            theirs = timed(reference_pass);
-            ours = timed(query_pass);
-        }
+        const double first = query_first ? ours() : theirs();
+        const double second = query_first ? theirs() : ours();
+        ratios.push_back(query_first ? first / second : second / first);
         query_first = !query_first;
-        ratios.push_back(ours / theirs);
-        state.SetIterationTime(ours + theirs);
+        state.SetIterationTime(first + second);
     }
     std::sort(ratios.begin(), ratios.end());
     state.counters["vs_reference"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
