@@ -228,10 +228,8 @@ void write_pending_joint_matrices(World& world, RenderWorld& out, TaskPool& pool
     // Each part writes its skins' own matrices, reading only the joints' global transforms and the
     // inverse bind poses, which nothing writes meanwhile. The same share every frame, as posing and
     // propagation share the joints: mostly on the core that computed the joints' global transforms.
-    const std::size_t parts = part_count(pool, pending.size(), min_skins_per_part);
-    pool.for_each_part(parts, [&](std::size_t part) {
-        const std::size_t end = part_first(pending.size(), parts, part + 1);
-        for (std::size_t i = part_first(pending.size(), parts, part); i < end; ++i) {
+    for_each_share(pool, pending.size(), min_skins_per_part, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             const ExtractedSkinRanges::Pending& p = pending[i];
             write_skin_matrices(globals, p.joints, p.inverse_bindposes, p.count, matrices + p.offset);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
-// Even shares of a list for `TaskPool::for_each_part`: how many parts, and where each begins.
+// Even shares of a list for `TaskPool::for_each_part`: how many parts, where each begins, and the
+// fork that runs each share on its part's thread.
 
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +19,15 @@ namespace engine {
 // The first of the `count` items in part `i` of `parts`; part `parts` begins at `count`.
 [[nodiscard]] constexpr std::size_t part_first(std::size_t count, std::size_t parts, std::size_t i) noexcept {
     return count * i / parts;
+}
+
+// `fn(begin, end)` for each even share of `count` items, as many as `part_count` gives, share i on
+// the thread of part i: the same share on the same thread every call.
+template <class F>
+void for_each_share(TaskPool& pool, std::size_t count, std::size_t min_per_part, const F& fn) {
+    const std::size_t parts = part_count(pool, count, min_per_part);
+    pool.for_each_part(
+        parts, [&](std::size_t part) { fn(part_first(count, parts, part), part_first(count, parts, part + 1)); });
 }
 
 } // namespace engine

@@ -233,10 +233,8 @@ void skeletal_animation_system(
     }
     // The same share of the skins on the same thread every frame, as the joints' propagation and
     // matrices are shared: a joint is mostly posed, propagated and turned into its matrix on one core.
-    const std::size_t parts = engine::part_count(*pool, queued.size(), min_skins_per_part);
-    pool->for_each_part(parts, [&](std::size_t part) {
-        const std::size_t end = engine::part_first(queued.size(), parts, part + 1);
-        for (std::size_t i = engine::part_first(queued.size(), parts, part); i < end; ++i) {
+    engine::for_each_share(*pool, queued.size(), min_skins_per_part, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
             pose_skin(queued[i], writer);
         }
     });
