@@ -12,11 +12,11 @@
 //   policy first), loads the tree once; `vs_read` is that load's time over the warm floor, `peak_vs_bytes` the peak of
 //   the heap that all its threads hold during the load over the files' bytes.
 // - `cpu_vs_read` is the load's processor time, on all its threads, over the floor's.
-// - `BM_start_up_tables_vs_read/part:N`: in this process, on one thread, only the tables the load opens, read through
-//   the same filesystem and parsed with nothing built from them, timed in turn with the floor of all the load's
-//   files: `part:0` the data tables (every cell walked and checked), `part:1` the same with every cell then read as a
-//   number, as the row builders read theirs, `part:2` the string tables. Parts 0 and 2 are the share of the one-core
-//   ratio that no row builder can take away.
+// - `BM_start_up_tables_vs_read/part:N`: a child as the warm load's on the first core, reading on one thread only the
+//   tables the load opens, through the same filesystem and with nothing built from them, timed in turn with the floor
+//   of all the load's files: `part:0` the data tables (every cell walked and checked), `part:1` the same with every
+//   cell then read as a number, as the row builders read theirs, `part:2` the string tables, `part:3` parts 0 and 2 in
+//   turn. Part 3 is the share of the `cores:1` ratio that no row builder can take away, in the same units.
 // Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
 // The start-up goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
 // player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
@@ -205,11 +205,55 @@ struct LoadVsRead {
     }
 };
 
+// Every cell of a table read as a number, as a row builder reads it.
+std::int64_t sum_of_cells(const vosk_file_readers::StbFile& table) {
+    std::int64_t sum = 0;
+    for (std::size_t row = 0; row < table.rows; ++row) {
+        const vosk_file_readers::StbRow cells = table.row(row);
+        for (std::size_t column = 0; column < cells.columns(); ++column) {
+            sum += cells.get_int(column);
+        }
+    }
+    return sum;
+}
+
+// What `BM_start_up_tables_vs_read` reads of the load's tables, nothing built from them.
+enum class TablePart : std::int64_t {
+    DataTables,          // every STB file: every cell walked and checked
+    DataTablesConverted, // the same, and every cell then read as a number
+    StringTables,        // every STL file in one language, as the load reads them: every key indexed, every entry read
+    AllTables,           // the data tables as `DataTables` and the string tables, in turn
+};
+
+std::int64_t read_tables(const VirtualFilesystem& vfs, const StartUpFiles& files, TablePart part) {
+    if (part == TablePart::AllTables) {
+        const std::int64_t data = read_tables(vfs, files, TablePart::DataTables);
+        const std::int64_t strings = read_tables(vfs, files, TablePart::StringTables);
+        return data < 0 || strings < 0 ? -1 : data + strings;
+    }
+    std::int64_t seen = 0;
+    if (part == TablePart::StringTables) {
+        const vosk_file_readers::StlReadOptions one_language{.language_filter = std::vector<std::size_t>{1}};
+        for (const auto& path : files.stl_tables) {
+            const auto table = vfs.read_file_with<vosk_file_readers::StlFile>(path, one_language);
+            seen += table ? static_cast<std::int64_t>(table->key_index.size()) : -1;
+        }
+        return seen;
+    }
+    for (const auto& path : files.stb_tables) {
+        const auto table = vfs.read_file<vosk_file_readers::StbFile>(path);
+        seen += !table                                   ? -1
+                : part == TablePart::DataTablesConverted ? sum_of_cells(*table)
+                                                         : static_cast<std::int64_t>(table->rows);
+    }
+    return seen;
+}
+
 // The child processes: this program again, with the tree's folder in `child_folder_variable`, the kind of run in
 // `child_mode_variable` and a filter for `BM_start_up_child`, which is registered only then. The child prints one
 // line: "vosk-startup-child" and its figures.
 constexpr const char* child_folder_variable = "VOSK_STARTUP_BENCH_CHILD";
-constexpr const char* child_mode_variable = "VOSK_STARTUP_BENCH_MODE"; // "fresh" or "warm"
+constexpr const char* child_mode_variable = "VOSK_STARTUP_BENCH_MODE"; // "fresh", "warm" or "tables:N"
 constexpr const char* child_filter = "--benchmark_filter=^BM_start_up_child/";
 constexpr int warm_loads = 41;
 
@@ -275,10 +319,35 @@ void warm_child(const std::filesystem::path& folder) {
     print_child_run(loaded, run);
 }
 
-void BM_start_up_child(benchmark::State& state, const std::string& folder, bool warm) {
+// The tables of `part` alone, read as often as the warm loads, and the floor in turn; on the calling thread.
+void tables_child(const std::filesystem::path& folder, TablePart part) {
+    const StartUpFiles files = start_up_files(folder);
+    const VirtualFilesystem vfs = host_filesystem(folder);
+    LoadVsRead timings;
+    bool read = true;
+    for (int i = 0; i < warm_loads; ++i) {
+        const auto start = Clock::now();
+        const double cpu_start = cpu_seconds();
+        const std::int64_t seen = read_tables(vfs, files, part);
+        benchmark::DoNotOptimize(seen);
+        timings.add_load(seconds_since(start), cpu_seconds() - cpu_start);
+        read = read && seen >= 0;
+        timings.time_floor(files.paths);
+    }
+    ChildRun run;
+    run.seconds = median(timings.loads);
+    run.cpu_seconds = median(timings.load_cpus);
+    run.read_seconds = median(timings.reads);
+    run.read_cpu_seconds = median(timings.read_cpus);
+    print_child_run(read, run);
+}
+
+void BM_start_up_child(benchmark::State& state, const std::string& folder, const std::string& mode) {
     for (auto _ : state) {
-        if (warm) {
+        if (mode == "warm") {
             warm_child(folder);
+        } else if (mode.starts_with("tables:")) {
+            tables_child(folder, static_cast<TablePart>(std::stoll(mode.substr(7))));
         } else {
             fresh_child(folder);
         }
@@ -292,8 +361,8 @@ struct ChildRegistration {
         // (vosk_client_bench_startup_child.cpp).
         if (const char* folder = std::getenv(child_folder_variable)) {
             const char* mode = std::getenv(child_mode_variable);
-            const bool warm = mode != nullptr && std::string(mode) == "warm";
-            benchmark::RegisterBenchmark("BM_start_up_child", BM_start_up_child, std::string(folder), warm)
+            benchmark::RegisterBenchmark("BM_start_up_child", BM_start_up_child, std::string(folder),
+                                         std::string(mode != nullptr ? mode : "fresh"))
                 ->Iterations(1);
         }
     }
@@ -348,72 +417,6 @@ void BM_start_up_files_read_from_disk(benchmark::State& state) {
     report(state);
 }
 BENCHMARK(BM_start_up_files_read_from_disk)->Unit(benchmark::kMillisecond);
-
-// Every cell of a table read as a number, as a row builder reads it.
-std::int64_t sum_of_cells(const vosk_file_readers::StbFile& table) {
-    std::int64_t sum = 0;
-    for (std::size_t row = 0; row < table.rows; ++row) {
-        const vosk_file_readers::StbRow cells = table.row(row);
-        for (std::size_t column = 0; column < cells.columns(); ++column) {
-            sum += cells.get_int(column);
-        }
-    }
-    return sum;
-}
-
-// What `BM_start_up_tables_vs_read` reads of the load's tables, nothing built from them.
-enum class TablePart : std::int64_t {
-    DataTables,          // every STB file: every cell walked and checked
-    DataTablesConverted, // the same, and every cell then read as a number
-    StringTables,        // every STL file in one language, as the load reads them: every key indexed, every entry read
-};
-
-std::int64_t read_tables(const VirtualFilesystem& vfs, const StartUpFiles& files, TablePart part) {
-    std::int64_t seen = 0;
-    if (part == TablePart::StringTables) {
-        const vosk_file_readers::StlReadOptions one_language{.language_filter = std::vector<std::size_t>{1}};
-        for (const auto& path : files.stl_tables) {
-            const auto table = vfs.read_file_with<vosk_file_readers::StlFile>(path, one_language);
-            seen += table ? static_cast<std::int64_t>(table->key_index.size()) : -1;
-        }
-        return seen;
-    }
-    for (const auto& path : files.stb_tables) {
-        const auto table = vfs.read_file<vosk_file_readers::StbFile>(path);
-        seen += !table                                   ? -1
-                : part == TablePart::DataTablesConverted ? sum_of_cells(*table)
-                                                         : static_cast<std::int64_t>(table->rows);
-    }
-    return seen;
-}
-
-void BM_start_up_tables_vs_read(benchmark::State& state) {
-    vosk_client::set_allocator_policy();
-    const Tree& t = tree();
-    const auto part = static_cast<TablePart>(state.range(0));
-    LoadVsRead timings;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const double cpu_start = cpu_seconds();
-        benchmark::DoNotOptimize(read_tables(t.disk, t.start_up, part));
-        timings.add_load(seconds_since(start), cpu_seconds() - cpu_start);
-        state.PauseTiming();
-        timings.time_floor(t.start_up.paths);
-        state.ResumeTiming();
-    }
-    report(state);
-    state.counters["tables"] = static_cast<double>(part == TablePart::StringTables ? t.start_up.stl_tables.size()
-                                                                                   : t.start_up.stb_tables.size());
-    state.counters["read_ms"] = median(timings.reads) * 1e3;
-    state.counters["tables_ms"] = median(timings.loads) * 1e3;
-    state.counters["vs_read"] = median(timings.loads) / median(timings.reads);
-}
-BENCHMARK(BM_start_up_tables_vs_read)
-    ->ArgName("part")
-    ->Arg(static_cast<std::int64_t>(TablePart::DataTables))
-    ->Arg(static_cast<std::int64_t>(TablePart::DataTablesConverted))
-    ->Arg(static_cast<std::int64_t>(TablePart::StringTables))
-    ->Unit(benchmark::kMillisecond);
 
 // 1, 2 and 4 cores as far as the program may use them, and all of its cores.
 void core_counts(benchmark::internal::Benchmark* b) {
@@ -501,6 +504,34 @@ void BM_start_up_load_vs_read(benchmark::State& state) {
 BENCHMARK(BM_start_up_load_vs_read)
     ->ArgName("cores")
     ->Apply(core_counts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// One child on the first core that reads the tables of a part `warm_loads` times; the iteration time is the median
+// read's.
+void BM_start_up_tables_vs_read(benchmark::State& state) {
+    (void)tree();
+    const std::string mode = "tables:" + std::to_string(state.range(0));
+    const auto part = static_cast<TablePart>(state.range(0));
+    for (auto _ : state) {
+        const ChildRun run = run_child(mode.c_str(), 1);
+        state.SetIterationTime(run.seconds);
+        state.counters["read_ms"] = run.read_seconds * 1e3;
+        state.counters["vs_read"] = run.seconds / run.read_seconds;
+    }
+    report(state);
+    const std::size_t data_tables = part == TablePart::StringTables ? 0 : tree().start_up.stb_tables.size();
+    const std::size_t string_tables =
+        part == TablePart::StringTables || part == TablePart::AllTables ? tree().start_up.stl_tables.size() : 0;
+    state.counters["tables"] = static_cast<double>(data_tables + string_tables);
+}
+BENCHMARK(BM_start_up_tables_vs_read)
+    ->ArgName("part")
+    ->Arg(static_cast<std::int64_t>(TablePart::DataTables))
+    ->Arg(static_cast<std::int64_t>(TablePart::DataTablesConverted))
+    ->Arg(static_cast<std::int64_t>(TablePart::StringTables))
+    ->Arg(static_cast<std::int64_t>(TablePart::AllTables))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
