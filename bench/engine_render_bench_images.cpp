@@ -8,7 +8,7 @@
 // file's packet headers and writes nothing: the floor of a decoder that takes the packets one
 // after another (each header's place depends on the one before). `BM_ConvertWith` and
 // `BM_DecodeTgaWith` run the conversions and the TGA decode with each compiled copy of their fast
-// paths in turn (AVX-512, AVX2, the baseline).
+// paths in turn (AVX-512, AVX2, the baseline; the run-length decode has no AVX-512 copy).
 
 #include <benchmark/benchmark.h>
 
@@ -201,7 +201,6 @@ BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_baseline, rgb565, rgb565_layout, Instru
 BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_avx512, tga_raw, Instructions::Avx512);
 BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_avx2, tga_raw, Instructions::Avx2);
 BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_baseline, tga_raw, Instructions::Baseline);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, rle_32_avx512, tga_rle, Instructions::Avx512);
 BENCHMARK_CAPTURE(BM_DecodeTgaWith, rle_32_avx2, tga_rle, Instructions::Avx2);
 BENCHMARK_CAPTURE(BM_DecodeTgaWith, rle_32_baseline, tga_rle, Instructions::Baseline);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -94,99 +93,64 @@ bool decode_runs(const std::uint8_t* src, const std::uint8_t* end, std::size_t d
 }
 
 #if defined(__x86_64__)
-// 32-bit packets sixteen pixels at a time, in 64-byte vectors (one instruction each with AVX-512,
-// two with AVX2). What bounds the speed is the chain from one packet header to the next, so the
-// step to the next header is kept short and a branch on the packet kind lets the processor guess
-// it for runs: a raw packet's header is followed by its pixels, a run's by one. Next to it, the
-// stores cost what they cost for crossing cache lines, not for the memory they write.
-using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
-using Pixels16 = std::uint32_t __attribute__((vector_size(64)));
-
-// B, G, R, A to R, G, B, A in each pixel of 32 bytes. A shuffle of a 64-byte vector is one
-// instruction with AVX-512; in an AVX2 build GCC 12 makes it a byte at a time (about twenty times
-// slower than the whole decode), so there the two halves are shuffled apart, each in one
-// instruction.
+// 32-bit packets sixteen pixels at a time, in two 32-byte vectors (AVX2). What bounds the speed is
+// the chain from one packet header to the next, so the step to the next header is kept short and a
+// branch on the packet kind lets the processor guess it for runs: a raw packet's header is followed
+// by its pixels, a run's by one. Next to it, the stores cost what they cost for crossing cache
+// lines, not for the memory they write. (In 64-byte vectors with AVX-512 the decode took about a
+// tenth longer, and GCC 12 builds a 64-byte shuffle for AVX2 a byte at a time.)
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-constexpr Bytes32 swap_red_blue_32 = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
-                                      18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31};
-constexpr Bytes64 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
-                                   18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31,
-                                   34, 33, 32, 35, 38, 37, 36, 39, 42, 41, 40, 43, 46, 45, 44, 47,
-                                   50, 49, 48, 51, 54, 53, 52, 55, 58, 57, 56, 59, 62, 61, 60, 63};
-
-// Sixteen stored pixels at `src`, swapped, to `at`: in one 64-byte vector when `Zmm` (AVX-512),
-// in two of 32 bytes otherwise. (Vectors by reference or memory: by value they would change the
-// calling convention.)
-template <bool Zmm>
-[[gnu::always_inline]] inline void raw16(std::uint8_t* at, const std::uint8_t* src) {
-    if constexpr (Zmm) {
-        Bytes64 v;
-        std::memcpy(&v, src, sizeof(v));
-        v = __builtin_shuffle(v, swap_red_blue);
-        std::memcpy(at, &v, sizeof(v));
-    } else {
-        Bytes32 low;
-        Bytes32 high;
-        std::memcpy(&low, src, sizeof(low));
-        std::memcpy(&high, src + 32, sizeof(high));
-        low = __builtin_shuffle(low, swap_red_blue_32);
-        high = __builtin_shuffle(high, swap_red_blue_32);
-        std::memcpy(at, &low, sizeof(low));
-        std::memcpy(at + 32, &high, sizeof(high));
-    }
-}
-
-// One pixel repeated, as the stores of a run take it: sixteen in a 64-byte vector with AVX-512,
-// eight in a 32-byte one otherwise (a 64-byte vector made of one value goes through memory in an
-// AVX2 build, a stall a run), stored twice for sixteen.
-template <bool Zmm>
-using Spread = std::conditional_t<Zmm, Bytes64, Bytes32>;
 using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 
-// The stored pixel at `src`, swapped, repeated: the pixel is swapped first, which needs no
-// shuffle at either width.
-template <bool Zmm>
-[[gnu::always_inline]] inline void spread16(Spread<Zmm>& out, const std::uint8_t* src) {
+// B, G, R, A to R, G, B, A in each pixel.
+constexpr Bytes32 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  11, 14, 13, 12, 15,
+                                   18, 17, 16, 19, 22, 21, 20, 23, 26, 25, 24, 27, 30, 29, 28, 31};
+
+// Sixteen stored pixels at `src`, swapped, to `at`. (Vectors by reference or memory: by value
+// they would change the calling convention.)
+[[gnu::always_inline]] inline void raw16(std::uint8_t* at, const std::uint8_t* src) {
+    Bytes32 low;
+    Bytes32 high;
+    std::memcpy(&low, src, sizeof(low));
+    std::memcpy(&high, src + 32, sizeof(high));
+    low = __builtin_shuffle(low, swap_red_blue);
+    high = __builtin_shuffle(high, swap_red_blue);
+    std::memcpy(at, &low, sizeof(low));
+    std::memcpy(at + 32, &high, sizeof(high));
+}
+
+// The stored pixel at `src`, swapped, as eight: the pixel is swapped first and then repeated,
+// with no shuffle.
+[[gnu::always_inline]] inline void spread8(Bytes32& out, const std::uint8_t* src) {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, src, 4); // little-endian: B in the low byte
     const std::uint32_t swapped = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-    if constexpr (Zmm) {
-        out = reinterpret_cast<Bytes64>(Pixels16{} + swapped);
-    } else {
-        out = reinterpret_cast<Bytes32>(Pixels8{} + swapped);
-    }
+    out = reinterpret_cast<Bytes32>(Pixels8{} + swapped);
+}
+
+// Eight pixels of a run to `at`.
+[[gnu::always_inline]] inline void store8(std::uint8_t* at, const Bytes32& v) {
+    std::memcpy(at, &v, sizeof(v));
 }
 
 // Sixteen pixels of a run to `at`.
-[[gnu::always_inline]] inline void store16(std::uint8_t* at, const Bytes64& v) {
-    std::memcpy(at, &v, sizeof(v));
-}
 [[gnu::always_inline]] inline void store16(std::uint8_t* at, const Bytes32& v) {
     std::memcpy(at, &v, sizeof(v));
     std::memcpy(at + 32, &v, sizeof(v));
 }
 
-// The first eight pixels of a run to `at`, in one 32-byte store: it crosses a cache line less
-// often than a 64-byte store, and a store that crosses one costs about twice as much.
-[[gnu::always_inline]] inline void store8(std::uint8_t* at, const Bytes64& v) {
-    std::memcpy(at, &v, 32);
-}
-[[gnu::always_inline]] inline void store8(std::uint8_t* at, const Bytes32& v) {
-    std::memcpy(at, &v, sizeof(v));
-}
-
 // `count` pixels of a packet from its pixel `first` on to `at`, sixteen a store: the last store
 // ends at the last pixel when there are sixteen or more, and reaches up to fifteen past it when
 // there are fewer.
-template <bool Run, bool Zmm>
+template <bool Run>
 [[gnu::always_inline]] inline void put_pixels(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t first,
-                                              std::uint32_t count, const Spread<Zmm>& spread) {
+                                              std::uint32_t count, const Bytes32& spread) {
     for (std::uint32_t k = 0;; k += 16) {
         const std::uint32_t s = count > 16 ? std::min(k, count - 16) : 0;
         if constexpr (Run) {
             store16(at + s * 4, spread);
         } else {
-            raw16<Zmm>(at + s * 4, packet + 1 + (first + s) * 4);
+            raw16(at + s * 4, packet + 1 + (first + s) * 4);
         }
         if (k + 16 >= count) {
             break;
@@ -206,7 +170,6 @@ constexpr std::ptrdiff_t vector_reach = 1 + (128 + 15) * 4;
 // end, into the start of the next row in memory: when that row comes later in the file it is
 // written over in its turn, and when it came before (rows stored bottom-up) its first sixteen
 // pixels are kept aside and put back.
-template <bool Zmm>
 [[gnu::always_inline]] inline std::size_t vector_runs32(const std::uint8_t*& src, const std::uint8_t* end,
                                                         std::size_t left, RowCursor& cursor,
                                                         const std::uint8_t* last_row) {
@@ -223,7 +186,7 @@ template <bool Zmm>
     if (row == last_row) {
         return 0;
     }
-    Bytes64 next_row_start;
+    std::uint8_t next_row_start[64]; // sixteen pixels
     const auto enter_row = [&] {
         if (bottom_up) {
             std::memcpy(&next_row_start, row + row_bytes, sizeof(next_row_start));
@@ -250,12 +213,12 @@ template <bool Zmm>
             if (after_row == 0 || rest >= cursor.width || row + cursor.stride == last_row) {
                 break;
             }
-            Spread<Zmm> spread;
-            spread16<Zmm>(spread, p + 1);
+            Bytes32 spread;
+            spread8(spread, p + 1);
             if (run) {
-                put_pixels<true, Zmm>(at, p, 0, bound, spread);
+                put_pixels<true>(at, p, 0, bound, spread);
             } else {
-                put_pixels<false, Zmm>(at, p, 0, bound, spread);
+                put_pixels<false>(at, p, 0, bound, spread);
             }
             leave_row();
             ++rows_done;
@@ -263,10 +226,10 @@ template <bool Zmm>
             row += cursor.stride;
             enter_row();
             if (run) {
-                put_pixels<true, Zmm>(row, p, bound, rest, spread);
+                put_pixels<true>(row, p, bound, rest, spread);
                 p += 5;
             } else {
-                put_pixels<false, Zmm>(row, p, bound, rest, spread);
+                put_pixels<false>(row, p, bound, rest, spread);
                 p += 5 + std::size_t{header} * 4;
             }
             next = *p;
@@ -279,22 +242,22 @@ template <bool Zmm>
         if (run) {
             // Short runs are the most common packets in noisy images, and the branch on their
             // length is one the processor guesses (unlike raw packets' lengths).
-            Spread<Zmm> spread;
-            spread16<Zmm>(spread, p + 1);
+            Bytes32 spread;
+            spread8(spread, p + 1);
             if (n <= 8) {
                 store8(at, spread);
             } else {
                 store16(at, spread);
                 if (n > 16) {
-                    put_pixels<true, Zmm>(at + 64, p, 16, n - 16, spread);
+                    put_pixels<true>(at + 64, p, 16, n - 16, spread);
                 }
             }
             next = p[5];
             p += 5;
         } else {
-            raw16<Zmm>(at, p + 1);
+            raw16(at, p + 1);
             if (n > 16) {
-                put_pixels<false, Zmm>(at + 64, p, 16, n - 16, Spread<Zmm>{});
+                put_pixels<false>(at + 64, p, 16, n - 16, Bytes32{});
             }
             const std::size_t step = 5 + std::size_t{header} * 4;
             next = p[step];
@@ -329,18 +292,10 @@ template <bool Zmm>
     return rows_done * cursor.width + cursor.column - start_column;
 }
 
-[[gnu::target("avx512f,avx512bw")]] std::size_t vector_runs32_avx512(const std::uint8_t*& src, const std::uint8_t* end,
-                                                                     std::size_t left, RowCursor& cursor,
-                                                                     const std::uint8_t* last_row) {
-    const std::size_t done = vector_runs32<true>(src, end, left, cursor, last_row);
-    _mm256_zeroupper();
-    return done;
-}
-
 [[gnu::target("avx2")]] std::size_t vector_runs32_avx2(const std::uint8_t*& src, const std::uint8_t* end,
                                                        std::size_t left, RowCursor& cursor,
                                                        const std::uint8_t* last_row) {
-    const std::size_t done = vector_runs32<false>(src, end, left, cursor, last_row);
+    const std::size_t done = vector_runs32(src, end, left, cursor, last_row);
     _mm256_zeroupper();
     return done;
 }
@@ -360,10 +315,7 @@ bool decode_runs32(const std::uint8_t* src, const std::uint8_t* end, std::size_t
     std::size_t done = 0;
 #if defined(__x86_64__)
     using Instructions = PixelConverter::Instructions;
-    const auto vector = (instructions == Instructions::Best || instructions == Instructions::Avx512) && has_avx512()
-                            ? vector_runs32_avx512
-                        : instructions != Instructions::Baseline && has_avx2() ? vector_runs32_avx2
-                                                                               : nullptr;
+    const auto vector = instructions != Instructions::Baseline && has_avx2() ? vector_runs32_avx2 : nullptr;
     while (vector != nullptr && rows.width >= 16 && done < total && end - src >= vector_reach) {
         done += vector(src, end, total - done, rows, last_row);
         if (done == total || end - src < vector_reach) {
