@@ -119,13 +119,12 @@ constexpr Bytes32 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
     std::memcpy(at + 32, &high, sizeof(high));
 }
 
-// The stored pixel at `src`, swapped, as eight: the pixel is swapped first and then repeated,
-// with no shuffle.
+// The stored pixel at `src`, swapped, as eight: repeated by a broadcast from memory and swapped by
+// one shuffle (swapping it first in a register took five more instructions on the chain of a run).
 [[gnu::always_inline]] inline void spread8(Bytes32& out, const std::uint8_t* src) {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, src, 4); // little-endian: B in the low byte
-    const std::uint32_t swapped = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-    out = reinterpret_cast<Bytes32>(Pixels8{} + swapped);
+    out = __builtin_shuffle(reinterpret_cast<Bytes32>(Pixels8{} + pixel), swap_red_blue);
 }
 
 // Eight pixels of a run to `at`.
