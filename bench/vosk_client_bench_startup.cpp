@@ -299,14 +299,16 @@ void fresh_child(const std::filesystem::path& folder) {
     print_child_run(load.loaded, run);
 }
 
-// The warm load: listing the files is the first load; then the loads and the floor in turn.
-void warm_child(const std::filesystem::path& folder) {
+// Warm runs: listing the files is the first load; then `timed` (a run over the filesystem and the listed files) and
+// the floor in turn, `warm_loads` times; their medians.
+template <class Timed>
+void warm_runs(const std::filesystem::path& folder, const Timed& timed) {
     const StartUpFiles files = start_up_files(folder);
     const VirtualFilesystem vfs = host_filesystem(folder);
     LoadVsRead timings;
     bool loaded = true;
     for (int i = 0; i < warm_loads; ++i) {
-        const TimedLoad load = timed_load(vfs);
+        const TimedLoad load = timed(vfs, files);
         loaded = load.loaded && loaded;
         timings.add_load(load.seconds, load.cpu_seconds);
         timings.time_floor(files.paths);
@@ -319,27 +321,20 @@ void warm_child(const std::filesystem::path& folder) {
     print_child_run(loaded, run);
 }
 
-// The tables of `part` alone, read as often as the warm loads, and the floor in turn; on the calling thread.
+// The warm load.
+void warm_child(const std::filesystem::path& folder) {
+    warm_runs(folder, [](const VirtualFilesystem& vfs, const StartUpFiles&) { return timed_load(vfs); });
+}
+
+// The tables of `part` alone, on the calling thread.
 void tables_child(const std::filesystem::path& folder, TablePart part) {
-    const StartUpFiles files = start_up_files(folder);
-    const VirtualFilesystem vfs = host_filesystem(folder);
-    LoadVsRead timings;
-    bool read = true;
-    for (int i = 0; i < warm_loads; ++i) {
+    warm_runs(folder, [part](const VirtualFilesystem& vfs, const StartUpFiles& files) {
         const auto start = Clock::now();
         const double cpu_start = cpu_seconds();
         const std::int64_t seen = read_tables(vfs, files, part);
         benchmark::DoNotOptimize(seen);
-        timings.add_load(seconds_since(start), cpu_seconds() - cpu_start);
-        read = read && seen >= 0;
-        timings.time_floor(files.paths);
-    }
-    ChildRun run;
-    run.seconds = median(timings.loads);
-    run.cpu_seconds = median(timings.load_cpus);
-    run.read_seconds = median(timings.reads);
-    run.read_cpu_seconds = median(timings.read_cpus);
-    print_child_run(read, run);
+        return TimedLoad{seen >= 0, seconds_since(start), cpu_seconds() - cpu_start};
+    });
 }
 
 void BM_start_up_child(benchmark::State& state, const std::string& folder, const std::string& mode) {
