@@ -138,9 +138,9 @@ constexpr Bytes32 swap_red_blue = {2,  1,  0,  3,  6,  5,  4,  7,  10, 9,  8,  1
     std::memcpy(at + 32, &v, sizeof(v));
 }
 
-// `count` pixels of a packet from its pixel `first` on to `at`, sixteen a store: the last store
-// ends at the last pixel when there are sixteen or more, and reaches up to fifteen past it when
-// there are fewer.
+// `count` pixels of a packet from its pixel `first` on to `at`, sixteen at a time: the last sixteen
+// end at the last pixel when there are sixteen or more, and reach up to fifteen past it when there
+// are fewer.
 template <bool Run>
 [[gnu::always_inline]] inline void put_pixels(std::uint8_t* at, const std::uint8_t* packet, std::uint32_t first,
                                               std::uint32_t count, const Bytes32& spread) {

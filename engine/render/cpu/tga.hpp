@@ -2,8 +2,8 @@
 
 // TGA decoding to RGBA8 with one level. True-colour images of 24 or 32 bits without a colour map,
 // raw or run-length encoded, are decoded here: rows and runs are copied with the channel swap (raw
-// rows at about the speed of copying the bytes; run-length data sixteen pixels a store, bounded by
-// the step from one packet header to the next when packets are short). Every other TGA goes
+// rows at about the speed of copying the bytes; run-length data sixteen pixels at a time, bounded
+// by the step from one packet header to the next when packets are short). Every other TGA goes
 // through stb_image (`decode_with_stb`), which this matches pixel for pixel and error for error:
 // the same checks run first, the rows are flipped unless the descriptor says top-down, the
 // right-to-left bit and the alpha-bit count are ignored, and a 24-bit image gets alpha 255.
