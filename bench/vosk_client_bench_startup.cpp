@@ -17,7 +17,7 @@
 //   of all the load's files: `part:0` the data tables (every cell walked and checked), `part:1` the same with every
 //   cell then read as a number, as the row builders read theirs, `part:2` the string tables, `part:3` parts 0 and 2 in
 //   turn. Part 3 is the share of the `cores:1` ratio that no row builder can take away, in the same units.
-// Both time the building only: start-up keeps what it built, so the databases are dropped after the timing.
+// The loads time the building only: start-up keeps what it built, so the databases are dropped after the timing.
 // The start-up goal is judged by the `cores:4` figures (the client builds on every core it has, and four is a common
 // player's machine): warm `vs_read`, fresh `vs_read` and `peak_vs_bytes`. The `cores:1` figures are the work itself,
 // which more cores must not make larger.
