@@ -6,9 +6,10 @@
 // image whatever the file's size: `BM_CopyBytes/rgba8_image` copies that many bytes, the floor of
 // a 16-bit layout's decode (whose file is half that). `BM_TgaPacketChain` follows the run-length
 // file's packet headers and writes nothing: the floor of a decoder that takes the packets one
-// after another (each header's place depends on the one before). `BM_ConvertWith` and
-// `BM_DecodeTgaWith` run the conversions and the TGA decode with each compiled copy of their fast
-// paths in turn (AVX-512, AVX2, the baseline; the run-length decode has no AVX-512 copy).
+// after another (each header's place depends on the one before). `BM_ConvertWith` and the
+// `BM_DecodeTga` entries named after an instruction set run the conversions and the TGA decode with
+// each compiled copy of their fast paths in turn (AVX-512, AVX2, the baseline; the run-length
+// decode has no AVX-512 copy).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,7 @@ namespace {
 
 using vosk_testing_files::DdsLayout;
 using Bytes = std::vector<std::uint8_t>;
+using Instructions = PixelConverter::Instructions;
 
 constexpr std::uint32_t side = 512;
 
@@ -94,9 +96,9 @@ void BM_ConvertPlain(benchmark::State& state, const Bytes& file, MaskLayout layo
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-void BM_DecodeTga(benchmark::State& state, const Bytes& file) {
+void BM_DecodeTga(benchmark::State& state, const Bytes& file, Instructions instructions = Instructions::Best) {
     for (auto _ : state) {
-        auto image = decode_tga(file);
+        auto image = decode_tga(file, instructions);
         benchmark::DoNotOptimize(image);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
@@ -122,10 +124,8 @@ void BM_TgaPacketChain(benchmark::State& state, const Bytes& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-// Each compiled copy of the fast paths on this processor (one it lacks runs the next one down), so
-// that a copy whose vectors the compiler breaks into scalar steps shows beside the others.
-using Instructions = PixelConverter::Instructions;
-
+// A conversion with one compiled copy of its fast paths (one this processor lacks runs the next one
+// down), so that a copy whose vectors the compiler breaks into scalar steps shows beside the others.
 void BM_ConvertWith(benchmark::State& state, const Bytes& file, MaskLayout layout, Instructions instructions) {
     const std::size_t count = std::size_t{side} * side;
     const PixelConverter convert(layout, instructions);
@@ -133,14 +133,6 @@ void BM_ConvertWith(benchmark::State& state, const Bytes& file, MaskLayout layou
         std::vector<std::uint8_t> out(count * 4);
         convert(count, file.data() + 128, out.data());
         benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
-}
-
-void BM_DecodeTgaWith(benchmark::State& state, const Bytes& file, Instructions instructions) {
-    for (auto _ : state) {
-        auto image = decode_tga(file, instructions);
-        benchmark::DoNotOptimize(image);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
@@ -169,6 +161,8 @@ const Bytes rgb565 = dds(DdsLayout::Rgb565, false);
 const Bytes tga_raw = tga(false);
 const Bytes tga_rle = tga(true);
 const Bytes rgba8_image = pixels();
+constexpr MaskLayout argb_layout{4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
+constexpr MaskLayout rgb565_layout{2, {0xF800, 0x07E0, 0x001F, 0}};
 
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt1_mips, dxt1);
 BENCHMARK_CAPTURE(BM_DecodeDds, dxt1_mips, dxt1);
@@ -176,10 +170,10 @@ BENCHMARK_CAPTURE(BM_CopyBytes, dds_dxt5_mips, dxt5);
 BENCHMARK_CAPTURE(BM_DecodeDds, dxt5_mips, dxt5);
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_argb8888, argb);
 BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_to_rgba8, argb);
-BENCHMARK_CAPTURE(BM_ConvertPlain, argb8888_to_rgba8, argb, MaskLayout{4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}});
+BENCHMARK_CAPTURE(BM_ConvertPlain, argb8888_to_rgba8, argb, argb_layout);
 BENCHMARK_CAPTURE(BM_CopyBytes, dds_rgb565, rgb565);
 BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_to_rgba8, rgb565);
-BENCHMARK_CAPTURE(BM_ConvertPlain, rgb565_to_rgba8, rgb565, MaskLayout{2, {0xF800, 0x07E0, 0x001F, 0}});
+BENCHMARK_CAPTURE(BM_ConvertPlain, rgb565_to_rgba8, rgb565, rgb565_layout);
 BENCHMARK_CAPTURE(BM_CopyBytes, rgba8_image, rgba8_image);
 BENCHMARK_CAPTURE(BM_CopyBytes, tga_raw, tga_raw);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32, tga_raw);
@@ -190,19 +184,17 @@ BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, rle_32, tga_rle);
 BENCHMARK_CAPTURE(BM_TgaPacketChain, rle_32, tga_rle);
 BENCHMARK(BM_DecodeBc1OnCpu);
 
-constexpr MaskLayout argb_layout{4, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}};
-constexpr MaskLayout rgb565_layout{2, {0xF800, 0x07E0, 0x001F, 0}};
 BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_avx512, argb, argb_layout, Instructions::Avx512);
 BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_avx2, argb, argb_layout, Instructions::Avx2);
 BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_baseline, argb, argb_layout, Instructions::Baseline);
 BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_avx512, rgb565, rgb565_layout, Instructions::Avx512);
 BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_avx2, rgb565, rgb565_layout, Instructions::Avx2);
 BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_baseline, rgb565, rgb565_layout, Instructions::Baseline);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_avx512, tga_raw, Instructions::Avx512);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_avx2, tga_raw, Instructions::Avx2);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, raw_32_baseline, tga_raw, Instructions::Baseline);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, rle_32_avx2, tga_rle, Instructions::Avx2);
-BENCHMARK_CAPTURE(BM_DecodeTgaWith, rle_32_baseline, tga_rle, Instructions::Baseline);
+BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_avx512, tga_raw, Instructions::Avx512);
+BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_avx2, tga_raw, Instructions::Avx2);
+BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_baseline, tga_raw, Instructions::Baseline);
+BENCHMARK_CAPTURE(BM_DecodeTga, rle_32_avx2, tga_rle, Instructions::Avx2);
+BENCHMARK_CAPTURE(BM_DecodeTga, rle_32_baseline, tga_rle, Instructions::Baseline);
 
 } // namespace
 } // namespace engine

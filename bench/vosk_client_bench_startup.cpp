@@ -484,17 +484,23 @@ ChildRun run_child(const char* mode, std::int64_t cores) {
     return run;
 }
 
-// One child that loads `warm_loads` times; the iteration time is the median load's.
-void BM_start_up_load_vs_read(benchmark::State& state) {
+// One warm child of `mode` on `cores`, which runs `warm_loads` times beside the floor; the iteration time is its median
+// run's.
+void time_warm_child(benchmark::State& state, const std::string& mode, std::int64_t cores) {
     (void)tree(); // written before the first timing
     for (auto _ : state) {
-        const ChildRun run = run_child("warm", state.range(0));
+        const ChildRun run = run_child(mode.c_str(), cores);
         state.SetIterationTime(run.seconds);
         state.counters["read_ms"] = run.read_seconds * 1e3;
         state.counters["vs_read"] = run.seconds / run.read_seconds;
         state.counters["cpu_vs_read"] = run.cpu_seconds / run.read_cpu_seconds;
     }
     report(state);
+}
+
+// The warm load on `cores`.
+void BM_start_up_load_vs_read(benchmark::State& state) {
+    time_warm_child(state, "warm", state.range(0));
 }
 BENCHMARK(BM_start_up_load_vs_read)
     ->ArgName("cores")
@@ -503,19 +509,10 @@ BENCHMARK(BM_start_up_load_vs_read)
     ->UseManualTime()
     ->Iterations(1);
 
-// One child on the first core that reads the tables of a part `warm_loads` times; the iteration time is the median
-// read's.
+// The tables of a part alone, on the first core.
 void BM_start_up_tables_vs_read(benchmark::State& state) {
-    (void)tree();
-    const std::string mode = "tables:" + std::to_string(state.range(0));
+    time_warm_child(state, "tables:" + std::to_string(state.range(0)), 1);
     const auto part = static_cast<TablePart>(state.range(0));
-    for (auto _ : state) {
-        const ChildRun run = run_child(mode.c_str(), 1);
-        state.SetIterationTime(run.seconds);
-        state.counters["read_ms"] = run.read_seconds * 1e3;
-        state.counters["vs_read"] = run.seconds / run.read_seconds;
-    }
-    report(state);
     const std::size_t data_tables = part == TablePart::StringTables ? 0 : tree().start_up.stb_tables.size();
     const std::size_t string_tables =
         part == TablePart::StringTables || part == TablePart::AllTables ? tree().start_up.stl_tables.size() : 0;
