@@ -389,9 +389,13 @@ void report(benchmark::State& state) {
 // In this process, on every core it may use, under the client's allocator policy; what a profiler looks at.
 void start_up_load(benchmark::State& state, VirtualFilesystem Tree::*vfs) {
     vosk_client::set_allocator_policy();
+    const VirtualFilesystem& files = tree().*vfs; // the tree is written before the timing starts
+    const std::uint64_t before = vosk_client_bench::heap_allocation_count();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(load_all(tree().*vfs));
+        benchmark::DoNotOptimize(load_all(files));
     }
+    state.counters["allocations"] = benchmark::Counter(
+        static_cast<double>(vosk_client_bench::heap_allocation_count() - before), benchmark::Counter::kAvgIterations);
     report(state);
 }
 void BM_start_up_load_from_memory(benchmark::State& state) {
@@ -406,8 +410,9 @@ BENCHMARK(BM_start_up_load_from_disk)->Unit(benchmark::kMillisecond);
 
 void BM_start_up_files_read_from_disk(benchmark::State& state) {
     std::vector<char> buffer;
+    const auto& paths = tree().start_up.paths;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(read_files(tree().start_up.paths, buffer));
+        benchmark::DoNotOptimize(read_files(paths, buffer));
     }
     report(state);
 }
