@@ -51,6 +51,12 @@ void apply_status_effect(const vosk_data::SkillData& skill, std::size_t i, const
     t.status_effects->apply_status_effect(*status_effect, expiry, value);
 }
 
+// Health and mana that a skill changes stay within [0, maximum]: a draining skill takes them to 0 at
+// the lowest.
+std::int32_t within_zero_and(std::int32_t maximum, std::int32_t value) {
+    return std::max(0, std::min(maximum, value));
+}
+
 void apply_add_ability(const vosk_data::SkillAddAbility& add, const PendingSkillEffect& entry, const GameData& data,
                        Target& t) {
     switch (add.ability_type) {
@@ -61,13 +67,13 @@ void apply_add_ability(const vosk_data::SkillAddAbility& add, const PendingSkill
         const std::int32_t gain =
             data.ability_value_calculator->calculate_skill_adjust_value(add, entry.caster_intelligence, t.hp.get().hp);
         const std::int32_t max_hp = vosk_core::saturating_add(t.values.max_health, t.values.adjust.max_health);
-        t.hp->hp = std::min(max_hp, vosk_core::saturating_add(t.hp.get().hp, gain));
+        t.hp->hp = within_zero_and(max_hp, vosk_core::saturating_add(t.hp.get().hp, gain));
         return;
     }
     case AbilityType::Mana:
         if (t.mp) {
             const std::int32_t max_mp = vosk_core::saturating_add(t.values.max_mana, t.values.adjust.max_mana);
-            t.mp->mp = std::min(max_mp, vosk_core::saturating_add(t.mp.get().mp, add.value));
+            t.mp->mp = within_zero_and(max_mp, vosk_core::saturating_add(t.mp.get().mp, add.value));
         }
         return;
     case AbilityType::Money:

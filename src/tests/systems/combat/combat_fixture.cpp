@@ -22,6 +22,9 @@ GameData combat_data() {
     skill.status_effects[0] = vosk_data::StatusEffectId(hit_skill_status_effect);
     skill.status_effect_duration = std::chrono::seconds(10);
     skill.add_ability[0] = vosk_data::SkillAddAbility{0, 30, vosk_data::AbilityType::Health};
+    vosk_data::SkillData& drain = tables.add_skill(drain_skill);
+    drain.add_ability[0] = vosk_data::SkillAddAbility{0, -500, vosk_data::AbilityType::Health};
+    drain.add_ability[1] = vosk_data::SkillAddAbility{0, -50, vosk_data::AbilityType::Mana};
     GameData data = tables.build();
     vosk_data::StatusEffectData status;
     status.id = vosk_data::StatusEffectId(hit_skill_status_effect);

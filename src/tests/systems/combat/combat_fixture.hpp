@@ -20,6 +20,8 @@
 namespace vosk_client {
 
 inline constexpr std::uint16_t hit_skill = 40;
+// Takes health and mana: its first add-ability lowers health by 500, its second mana by 50.
+inline constexpr std::uint16_t drain_skill = 41;
 inline constexpr std::uint16_t hit_skill_status_effect = 50;
 inline constexpr std::uint16_t hit_effect_row = 5;
 inline constexpr std::uint16_t normal_hit_file = 100;

@@ -63,5 +63,28 @@ TEST_F(PendingSkillEffectSystem, a_failed_effect_applies_nothing_but_the_hit_rel
     EXPECT_EQ(app.digits(), std::vector<std::uint32_t>{25});
 }
 
+TEST_F(PendingSkillEffectSystem, a_draining_skill_takes_health_and_mana_to_zero_at_the_lowest) {
+    struct Case {
+        std::int32_t hp;
+        std::int32_t mp;
+        std::int32_t hp_after;
+        std::int32_t mp_after;
+    };
+    // The drain takes about 555 health (500 scaled by the caster's intelligence) and 50 mana.
+    for (const Case c : {Case{100, 20, 0, 0}, Case{900, 80, 345, 30}}) {
+        SCOPED_TRACE(c.hp);
+        app.world().get_mut<vosk_game_common::HealthPoints>(target)->hp = c.hp;
+        app.world().get_mut<vosk_game_common::ManaPoints>(target)->mp = c.mp;
+        app.world().get_mut<vosk_game_common::AbilityValues>(target)->max_mana = 100;
+        PendingSkillEffect drain = effect_from(caster, true);
+        drain.effect_success = {true, true};
+        drain.skill_id = vosk_data::SkillId(drain_skill);
+        prepare({drain});
+        frame(AnimationEventFlags::APPLY_PENDING_SKILL_EFFECT);
+        EXPECT_EQ(app.hp(target), c.hp_after);
+        EXPECT_EQ(app.world().get<vosk_game_common::ManaPoints>(target)->mp, c.mp_after);
+    }
+}
+
 } // namespace
 } // namespace vosk_client
