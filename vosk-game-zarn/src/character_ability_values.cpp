@@ -445,7 +445,8 @@ void set_vehicle(const Inputs& in, vosk_game_common::AbilityValues& out) {
     if (intact(engine) && intact(leg)) {
         const auto* engine_row = in.items.get_vehicle_item(engine->item.item_number);
         const auto* leg_row = in.items.get_vehicle_item(leg->item.item_number);
-        vms = f32(mul(engine_row ? vehicle_move_speed(*engine_row) : 0, leg_row ? vehicle_move_speed(*leg_row) : 0)) /
+        // Single precision throughout, the product included: rows of large speeds do not wrap.
+        vms = f32(engine_row ? vehicle_move_speed(*engine_row) : 0) * f32(leg_row ? vehicle_move_speed(*leg_row) : 0) /
               10.0f;
     }
     const Slot& arms = part(in.equipment, VehiclePartIndex::Arms);

@@ -579,6 +579,10 @@ TEST(CharacterAbilityValues, vehicle_speeds_keep_their_fractions_until_truncated
     const AbilityValues v = calculate(*calculator(t), 0, 10, plain_stats, e);
     EXPECT_EQ(v.vehicle_move_speed, 10.5f); // 15 × 7 / 10
     EXPECT_EQ(v.vehicle_attack_speed, -84); // T(−200 + 1500 / 13); −85 with a truncated base
+    // The product is single precision too: 50,000 × 50,000 is past 32-bit integers.
+    t.add<ItemType::Vehicle>(1).value_33 = 50000;
+    t.add<ItemType::Vehicle>(2).value_33 = 50000;
+    EXPECT_EQ(calculate(*calculator(t), 0, 10, plain_stats, e).vehicle_move_speed, 2.5e8f);
 }
 
 } // namespace
