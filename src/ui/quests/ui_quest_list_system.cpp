@@ -164,12 +164,12 @@ std::string quest_time_left(vosk_data::WorldTicks expire_time, const WorldTime& 
     if (expire_time.get() <= now.ticks.get()) {
         return std::string(expired_text);
     }
-    using std::chrono::duration_cast;
-    using std::chrono::seconds;
     const std::int64_t ticks_left = static_cast<std::int64_t>(expire_time.get() - now.ticks.get());
-    // A frame longer than the time left shows zero rather than a negative time.
+    // Whole seconds of (ticks left × 10 s − the time since the tick), counted in seconds: in the
+    // nanoseconds of the time since the tick, an expiry of billions of ticks would not fit. A frame
+    // longer than the time left shows zero rather than a negative time.
     const std::int64_t left = std::max<std::int64_t>(
-        0, duration_cast<seconds>(seconds(ticks_left * seconds_per_tick) - now.since_last_tick).count());
+        0, ticks_left * seconds_per_tick - std::chrono::ceil<std::chrono::seconds>(now.since_last_tick).count());
     return fmt::format("{:02}:{:02}:{:02}", left / 3600, (left % 3600) / 60, left % 60);
 }
 

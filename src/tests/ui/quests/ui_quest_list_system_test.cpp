@@ -35,13 +35,20 @@ TEST(QuestListRules, the_time_left_counts_ten_seconds_a_tick_and_stops_at_zero) 
     struct Case {
         std::uint32_t expires;
         std::uint32_t now;
-        seconds since_tick;
+        std::chrono::milliseconds since_tick;
         const char* shown;
     };
     const Case cases[] = {
-        {500, 500, seconds(0), "Expired"},     {400, 500, seconds(0), "Expired"},
-        {501, 500, seconds(3), "00:00:07"},    {873, 500, seconds(5), "01:02:05"},
-        {36500, 500, seconds(0), "100:00:00"}, {501, 500, seconds(15), "00:00:00"}, // a frame longer than the time left
+        {500, 500, seconds(0), "Expired"},
+        {400, 500, seconds(0), "Expired"},
+        {501, 500, seconds(3), "00:00:07"},
+        {501, 500, std::chrono::milliseconds(2500), "00:00:07"}, // whole seconds, the part second dropped
+        {873, 500, seconds(5), "01:02:05"},
+        {36500, 500, seconds(0), "100:00:00"},
+        {501, 500, seconds(15), "00:00:00"}, // a frame longer than the time left
+        // The farthest expiry a server can send: hours are not capped, and nothing wraps.
+        {0xFFFF'FFFF, 0, seconds(0), "11930464:42:30"},
+        {0xFFFF'FFFF, 0, std::chrono::milliseconds(1), "11930464:42:29"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quest_time_left(WorldTicks(c.expires), WorldTime(WorldTicks(c.now), c.since_tick), "Expired"),
