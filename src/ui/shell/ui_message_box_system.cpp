@@ -36,9 +36,15 @@ float image_height(const Dialog& dialog, std::int32_t id, float fallback) {
 
 Pieces pieces_of(const Dialog& shared) {
     const Pieces defaults;
-    return Pieces{image_height(shared, message_box_top_id, defaults.top),
+    Pieces pieces{image_height(shared, message_box_top_id, defaults.top),
                   image_height(shared, message_box_middle_id, defaults.middle),
                   image_height(shared, message_box_bottom_id, defaults.bottom)};
+    // The middle piece is repeated once for each of its heights of text: a layout that gives it no
+    // height (or less than a point) would repeat it without end, so it counts as missing.
+    if (!(pieces.middle >= 1.0f) || !std::isfinite(pieces.middle)) {
+        pieces.middle = defaults.middle;
+    }
+    return pieces;
 }
 
 engine::LayoutJob message_text(const std::string& message, float wrap_width) {

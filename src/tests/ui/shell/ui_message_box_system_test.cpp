@@ -5,8 +5,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "src/resources/ui_resources.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
+#include "src/ui/widgets/dialog.hpp"
 
 namespace vosk_client {
 namespace {
@@ -86,6 +88,24 @@ TEST(UiMessageBox, boxes_cascade_from_the_centre_and_grow_with_their_text) {
     EXPECT_GE(tall.height(), one_row + 2.0f * 22.0f) << "four lines take at least three middle pieces";
     EXPECT_EQ(std::fmod(tall.height() - one_row, 22.0f), 0.0f);
     EXPECT_EQ(tall.min, glm::floor((screen - tall.size()) * 0.5f + engine::Vec2{40.0f}));
+}
+
+TEST(UiMessageBox, a_middle_piece_without_height_is_repeated_as_the_default_one) {
+    MessageBoxApp app;
+    for (const float height : {0.0f, 0.25f}) {
+        // A layout whose repeated middle image names no HEIGHT (0) or next to none.
+        const engine::AssetId layout = app.world().resource<UiResources>()->dialog_message_box.id();
+        Dialog* shared = app.world().resource_mut<engine::Assets<Dialog>>()->get_mut(layout);
+        ASSERT_NE(shared, nullptr);
+        Image* middle = shared->get_widget_mut(message_box_middle_id)->as<Image>();
+        ASSERT_NE(middle, nullptr);
+        middle->height = height;
+        app.send(MessageBoxEvent{.message = "Two\nlines"});
+        app.frame(); // returns: the piece is not repeated without end
+        EXPECT_EQ(app.window_rect("msgbox_0").height(), 26.0f + 2.0f * 22.0f + 59.0f) << height;
+        app.click(app.button("msgbox_0", 0.5f));
+        app.frames(2);
+    }
 }
 
 TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_plain_one_does_not) {
