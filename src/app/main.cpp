@@ -18,8 +18,8 @@ namespace {
 
 int run_mode(vosk_client::StartupPlan& plan) {
     using namespace vosk_client;
-    // Windows that change a setting (the login and settings windows, also in the model viewer)
-    // write the settings back through the storage of this run.
+    // Windows that change a setting (the login and settings windows, also in the viewers, whose debug
+    // menu leads to the game) write the settings back through the storage of this run.
     RunClientOptions options;
     options.extra_setup = [storage = plan.storage.get()](engine::App& app) {
         app.insert_resource(ConfigSaver{
@@ -29,7 +29,7 @@ int run_mode(vosk_client::StartupPlan& plan) {
         return run_model_viewer(std::move(plan.config), std::move(options));
     }
     if (const auto* zone_viewer = std::get_if<RunZoneViewer>(&plan.mode)) {
-        return run_zone_viewer(std::move(plan.config), zone_viewer->zone);
+        return run_zone_viewer(std::move(plan.config), zone_viewer->zone, std::move(options));
     }
     return run_game(std::move(plan.config), std::move(options));
 }

@@ -52,8 +52,8 @@ int run_model_viewer(Config config, RunClientOptions options) {
     return run_client(std::move(config), start.first_state, std::move(start.options));
 }
 
-int run_zone_viewer(Config config, std::uint16_t zone) {
-    auto start = zone_viewer_start(zone);
+int run_zone_viewer(Config config, std::uint16_t zone, RunClientOptions options) {
+    auto start = zone_viewer_start(zone, std::move(options));
     return run_client(std::move(config), start.first_state, std::move(start.options));
 }
 
@@ -65,9 +65,11 @@ RunModeStart model_viewer_start(RunClientOptions options) {
     return RunModeStart{AppState::ModelViewer, std::move(options)};
 }
 
-RunModeStart zone_viewer_start(std::uint16_t zone) {
-    RunClientOptions options;
-    options.extra_setup = [zone](engine::App& app) {
+RunModeStart zone_viewer_start(std::uint16_t zone, RunClientOptions options) {
+    options.extra_setup = [zone, given = std::move(options.extra_setup)](engine::App& app) mutable {
+        if (given) {
+            given(app);
+        }
         const auto id = vosk_data::ZoneId(zone == 0 ? 1 : zone);
         app.world().resource_mut<engine::Events<LoadZoneEvent>>()->send(
             LoadZoneEvent{.id = id, .despawn_other_zones = true});

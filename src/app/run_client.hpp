@@ -18,18 +18,18 @@ namespace vosk_client {
 
 [[nodiscard]] int run_game(Config config, RunClientOptions options);
 [[nodiscard]] int run_model_viewer(Config config, RunClientOptions options = {});
-[[nodiscard]] int run_zone_viewer(Config config, std::uint16_t zone);
+[[nodiscard]] int run_zone_viewer(Config config, std::uint16_t zone, RunClientOptions options = {});
 
 // How each run mode starts the assembly: its first state and its options. The zone viewer's set-up
-// step queues one `LoadZoneEvent` for `zone` (1 for 0) that despawns every other zone, so the zone
-// loader finds it in the first frame.
+// step runs the given one, then queues one `LoadZoneEvent` for `zone` (1 for 0) that despawns every
+// other zone, so the zone loader finds it in the first frame.
 struct RunModeStart {
     AppState first_state;
     RunClientOptions options;
 };
 [[nodiscard]] RunModeStart game_start(RunClientOptions options);
 [[nodiscard]] RunModeStart model_viewer_start(RunClientOptions options = {});
-[[nodiscard]] RunModeStart zone_viewer_start(std::uint16_t zone);
+[[nodiscard]] RunModeStart zone_viewer_start(std::uint16_t zone, RunClientOptions options = {});
 
 // Flushes the logs and ends the process at once with `code`: no static destructor runs while the
 // network thread may still be alive.

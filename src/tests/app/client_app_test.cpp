@@ -171,6 +171,21 @@ TEST(ClientAppRunModes, zone_viewer_requests_its_zone_in_the_first_frame) {
     }
 }
 
+struct GivenSetupRan {};
+
+TEST(ClientAppRunModes, zone_viewer_runs_the_set_up_step_it_is_given_as_the_other_modes_do) {
+    // The executable's step inserts the settings saver: without it no window of the run, the game's
+    // reached through the debug menu included, could save a setting.
+    RunClientOptions options;
+    options.extra_setup = [](engine::App& app) { app.insert_resource(GivenSetupRan{}); };
+    engine::TestApp app;
+    ASSERT_TRUE(build(app, Config{}, zone_viewer_start(7, std::move(options))));
+    app.add_systems(engine::Update, engine::system<&record_load_zone>());
+    ASSERT_TRUE(app.update());
+    EXPECT_TRUE(app.world().contains_resource<GivenSetupRan>());
+    EXPECT_EQ(app.world().resource<Trace>()->lines, Lines{"load zone 7 despawn true"});
+}
+
 template <AppState S>
 void entered(engine::Write<Trace> trace) {
     trace->lines.push_back(fmt::format("enter {}", static_cast<int>(S)));
