@@ -23,7 +23,8 @@ int run_mode(vosk_client::StartupPlan& plan) {
     RunClientOptions options;
     options.extra_setup = [storage = plan.storage.get()](engine::App& app) {
         app.insert_resource(ConfigSaver{
-            [storage](const Config& config) { save_config(config, config.filesystem.config_path, *storage); }});
+            [storage](const Config& config) { save_config(config, config.filesystem.config_path, *storage); },
+            [storage] { return storage->passwords().take_notice(); }});
     };
     if (std::holds_alternative<RunModelViewer>(plan.mode)) {
         return run_model_viewer(std::move(plan.config), std::move(options));

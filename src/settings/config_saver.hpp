@@ -5,6 +5,8 @@
 // it, changed settings live only for the run.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "src/settings/config.hpp"
 
@@ -12,6 +14,10 @@ namespace vosk_client {
 
 struct ConfigSaver {
     std::function<void(const Config&)> save;
+    // What the user is to be told after a save that could not keep everything (the password
+    // without a secret service), once a run; then none. Saves end on another thread, so it is
+    // asked every frame (`settings_notice_system`). Empty when the storage has no notices.
+    std::function<std::optional<std::string>()> take_notice = {};
 };
 
 } // namespace vosk_client

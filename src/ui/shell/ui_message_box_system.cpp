@@ -200,6 +200,16 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
     }
 }
 
+void settings_notice_system(engine::MaybeRead<ConfigSaver> saver, engine::EventOut<MessageBoxEvent> message_boxes) {
+    if (!saver || !saver->take_notice) {
+        return;
+    }
+    if (std::optional<std::string> notice = saver->take_notice()) {
+        message_boxes.send(MessageBoxEvent{.message = std::move(*notice)});
+    }
+}
+
 } // namespace vosk_client
 
 ENGINE_INSTANTIATE_SYSTEM(vosk_client::ui_message_box_system)
+ENGINE_INSTANTIATE_SYSTEM(vosk_client::settings_notice_system)

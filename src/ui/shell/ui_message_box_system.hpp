@@ -21,6 +21,7 @@
 #include "src/events/message_box_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/settings/config_saver.hpp"
 #include "src/ui/shell/dialog_instance.hpp"
 
 namespace vosk_client {
@@ -61,6 +62,11 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<ui_mess
                            engine::Write<engine::Events<MessageBoxEvent>> events,
                            engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui);
 
+// A notice of the settings storage (`ConfigSaver::take_notice`) opens a plain message box with its
+// text. Update, `UiSystemSets::UiLast` before `ui_message_box_system`, every state.
+void settings_notice_system(engine::MaybeRead<ConfigSaver> saver, engine::EventOut<MessageBoxEvent> message_boxes);
+
 } // namespace vosk_client
 
 ENGINE_EXTERN_SYSTEM(vosk_client::ui_message_box_system)
+ENGINE_EXTERN_SYSTEM(vosk_client::settings_notice_system)

@@ -109,6 +109,8 @@ void UiWindowsPlugin::build(engine::App& app) {
         engine::Update,
         system<&ui_character_select_name_tag_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
+    app.add_systems(engine::Update,
+                    system<&settings_notice_system>().in_set(UiSystemSets::UiLast).before(&ui_message_box_system));
     app.add_systems(
         engine::Update,
         system<&ui_number_input_dialog_system>().in_set(UiSystemSets::UiLast).after(&ui_message_box_system));

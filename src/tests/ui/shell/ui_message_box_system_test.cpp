@@ -1,11 +1,16 @@
 #include "src/ui/shell/ui_message_box_system.hpp"
 
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "src/resources/ui_resources.hpp"
+#include "src/settings/config_saver.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
 #include "src/ui/widgets/dialog.hpp"
@@ -106,6 +111,31 @@ TEST(UiMessageBox, a_middle_piece_without_height_is_repeated_as_the_default_one)
         app.click(app.button("msgbox_0", 0.5f));
         app.frames(2);
     }
+}
+
+TEST(UiMessageBox, a_notice_of_the_settings_storage_opens_one_box_with_its_text) {
+    // As the password keeper gives it: once, after the save that failed.
+    auto notices = std::make_shared<std::vector<std::string>>();
+    MessageBoxApp app;
+    app.world().insert_resource(ConfigSaver{[](const Config&) {},
+                                            [notices]() -> std::optional<std::string> {
+                                                if (notices->empty()) {
+                                                    return std::nullopt;
+                                                }
+                                                std::string notice = std::move(notices->front());
+                                                notices->erase(notices->begin());
+                                                return notice;
+                                            }});
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f}) << "no notice, no box";
+    notices->push_back("The password could not be saved: no secret service is available.");
+    app.frame();
+    EXPECT_NE(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("msgbox_1").size(), engine::Vec2{0.0f}) << "one notice, one box";
+    app.click(app.button("msgbox_0", 0.5f));
+    app.frames(2);
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
 }
 
 TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_plain_one_does_not) {
