@@ -132,7 +132,9 @@ void sound_page(SoundConfig& sound, PageResult& result) {
         row_label(row.label);
         ImGui::SetNextItemWidth(-1.0f);
         ImGui::PushID(row.label);
-        if (ImGui::SliderFloat("##volume", &(sound.volume.*row.volume), 0.0f, 1.0f)) {
+        // A value typed into the slider (Ctrl + click) is held to the range as a dragged one is.
+        if (ImGui::SliderFloat("##volume", &(sound.volume.*row.volume), 0.0f, 1.0f, "%.3f",
+                               ImGuiSliderFlags_AlwaysClamp)) {
             result.changed = result.volumes = true;
         }
         // Saved once the drag ends or the field gives up the keyboard, not on every step.

@@ -108,6 +108,34 @@ TEST(UiSettings, a_volume_and_a_shortcut_take_effect_at_once_and_are_saved) {
     EXPECT_TRUE(app.world().resource<UiStateWindows>()->inventory_open);
 }
 
+TEST(UiSettings, a_volume_typed_into_its_slider_stays_within_zero_and_one) {
+    for (const auto& [typed, kept] : {std::pair{"5", 1.0f}, std::pair{"-1", 0.0f}, std::pair{"0.25", 0.25f}}) {
+        const SettingsOnFile file;
+        test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
+        app.load();
+        app.world().resource_mut<UiStateWindows>()->settings_open = true;
+        app.frame();
+        app.click(sound_page);
+        // Ctrl + click turns the slider into a text field with its value selected.
+        app.move({204.0f, global_volume_row});
+        app.frame();
+        auto& next = app.world().resource_mut<test::ScriptedGuiInput>()->next;
+        const engine::GuiModifiers ctrl{.ctrl = true};
+        next.emplace_back(engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, true, false, ctrl});
+        next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
+        app.frame();
+        app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+            engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, false, false, {}});
+        press(app, false);
+        app.type(typed);
+        app.frame();
+        app.key(engine::KeyCode::Enter);
+        app.frames(2);
+        EXPECT_EQ(config_of(app).sound.volume.global, kept) << typed;
+        EXPECT_EQ(file.saved().sound.volume.global, kept) << typed;
+    }
+}
+
 TEST(UiSettings, a_shortcut_field_left_without_a_key_saves_the_unchanged_settings_once) {
     const SettingsOnFile file;
     test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
