@@ -130,8 +130,13 @@ bool walked_away(const ConversationDialogState& conversation, ConversationPlayer
     return std::sqrt(dx * dx + dy * dy) > conversation_max_distance;
 }
 
-// Rows of a repeated sprite that hold `height`, at least 0.
+// Rows of a repeated sprite that hold `height`, at least 0. A sprite of no height (less than a
+// point, as a sheet's bottom one above its top gives) adds none: its rows would add nothing to the
+// window and, divided by, know no end.
 int rows_for(float height, float row) {
+    if (!(row >= 1.0f) || !std::isfinite(height)) {
+        return 0;
+    }
     const float rows = std::trunc((height + row - 1.0f) / row);
     return rows > 0.0f ? static_cast<int>(rows) : 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "src/startup/load_game_data_zarn.hpp"
@@ -105,6 +106,23 @@ TEST(ConversationDialogWindow, opens_greets_by_name_and_follows_answers_until_on
     EXPECT_EQ(c.conversation(), nullptr);
     c.app.frame();
     EXPECT_EQ(c.app.window_rect(conversation_window_id).size().x, 0.0f);
+}
+
+TEST(ConversationDialogWindow, repeated_pieces_of_no_height_add_no_rows) {
+    // A sprite sheet whose middle pieces end a row above where they start: their height is 0.
+    ConversationApp c;
+    c.open_npc();
+    ASSERT_NE(c.conversation(), nullptr);
+    const float before = c.app.window_rect(conversation_window_id).height();
+    auto& sprites = *c.app.world().resource_mut<UiStateConversationDialog>()->sprites;
+    const float middles = sprites[1].height + sprites[4].height; // the message's and the answers'
+    sprites[1].height = 0.0f;
+    sprites[4].height = 0.0f;
+    c.app.frames(2);
+    const float after = c.app.window_rect(conversation_window_id).height();
+    EXPECT_TRUE(std::isfinite(after));
+    EXPECT_LE(after, before - middles) << "at least one row of each is gone";
+    EXPECT_GT(after, 0.0f);
 }
 
 TEST(ConversationDialogWindow, walking_away_or_a_new_event_closes_and_events_have_no_distance) {
