@@ -61,12 +61,30 @@ Response text_edit(GuiContext& gui, std::string_view id, std::string& text, cons
         ImGui::SetKeyboardFocusHere();
     }
     bool changed = false;
-    if (o.multiline) {
+    if (o.size.x > 0.0f && !o.multiline) {
+        ImGui::SetNextItemWidth(o.size.x);
+    }
+    if (o.max_bytes > 0) {
+        // A buffer of fixed size, which ImGui fills no further than it holds, in whole characters.
+        const bool cut = text.size() > o.max_bytes;
+        std::string buffer = text;
+        buffer.resize(o.max_bytes + 1, '\0');
+        if (cut) {
+            std::size_t end = o.max_bytes;
+            while (end > 0 && (static_cast<unsigned char>(buffer[end]) & 0xC0u) == 0x80u) {
+                --end;
+            }
+            std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.end(), '\0');
+        }
+        changed = o.multiline ? ImGui::InputTextMultiline(label.c_str(), buffer.data(), buffer.size(),
+                                                          ImVec2(o.size.x, o.size.y), flags, callback, &guard)
+                              : ImGui::InputText(label.c_str(), buffer.data(), buffer.size(), flags, callback, &guard);
+        buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+        changed = changed || cut;
+        text = std::move(buffer);
+    } else if (o.multiline) {
         changed = ImGui::InputTextMultiline(label.c_str(), &text, ImVec2(o.size.x, o.size.y), flags, callback, &guard);
     } else {
-        if (o.size.x > 0.0f) {
-            ImGui::SetNextItemWidth(o.size.x);
-        }
         changed = ImGui::InputText(label.c_str(), &text, flags, callback, &guard);
     }
     if (o.cursor_to_end && ImGui::IsItemActive()) {

@@ -22,6 +22,9 @@ struct TextEditOptions {
     Color32 text_color = Color32::white();
     bool request_focus = false; // take the keyboard focus this frame
     bool cursor_to_end = false; // when focused: the cursor after the last character, nothing selected
+    // The most bytes of UTF-8 the text may hold (0: no limit): typing stops there and a paste is cut
+    // at a whole character; a longer text given is cut the same way.
+    std::size_t max_bytes = 0;
 };
 
 // The response's `changed` is set when the text changed; `has_focus` while it is being edited;

@@ -15,6 +15,7 @@
 #include "src/ui/shell/ui_window.hpp"
 #include "src/ui/widgets/dialog.hpp"
 #include "vosk-core/src/overloaded.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_social.hpp"
 
 namespace vosk_client {
 
@@ -91,7 +92,9 @@ DataBindings chat_bindings(UiStateChatbox& state, ChatResponses& r, const engine
         bindings.visible.emplace_back(id, false);
     }
     bindings.text = {{input_id, &state.input_text}};
-    bindings.edit = {{input_id, EditRequest{focus_input, false}}};
+    // The line the field holds is the most one chat packet carries: a longer one would be refused
+    // by the connection after the field had been emptied.
+    bindings.edit = {{input_id, EditRequest{focus_input, false, vosk_network_zarn::max_chat_text_bytes}}};
     bindings.radio = {{mode_radio_box_id, &state.selected_mode}};
     bindings.response = {{input_id, &r.input}};
     for (std::size_t i = 0; i < r.modes.size(); ++i) {

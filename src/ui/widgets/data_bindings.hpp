@@ -58,6 +58,7 @@ struct TableBinding {
 struct EditRequest {
     bool focus = false;         // take the keyboard focus
     bool cursor_to_end = false; // put the cursor after the last character (the text was changed)
+    std::size_t max_bytes = 0;  // the most bytes of text the field holds (0: no limit)
 };
 
 struct DataBindings {

@@ -91,6 +91,7 @@ void draw_widget(const Editbox& editbox, engine::GuiContext& gui, DataBindings& 
     const EditRequest request = bindings.get_edit(editbox.id);
     options.request_focus = request.focus;
     options.cursor_to_end = request.cursor_to_end;
+    options.max_bytes = request.max_bytes;
     const engine::Rect rect =
         widget_rect(gui, editbox.x, editbox.y, editbox.offset_x, editbox.offset_y, editbox.width, editbox.height);
     options.size = rect.size();

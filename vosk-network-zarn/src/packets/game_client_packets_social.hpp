@@ -21,6 +21,9 @@ using vosk_game_common::ClientEntityId;
 using vosk_network_common::Packet;
 using vosk_network_common::PacketResult;
 
+// The most bytes of text a chat packet carries: its payload is the text and its terminator.
+inline constexpr std::size_t max_chat_text_bytes = wire::max_payload_size - 1;
+
 // The text must fit one frame with its terminator.
 struct PacketClientChat {
     static constexpr std::uint16_t command = 0x783;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "src/tests/ui/window_test_app.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_social.hpp"
 
 namespace vosk_client {
 namespace {
@@ -149,6 +150,31 @@ TEST(UiChatbox, enter_focuses_the_input_then_sends_the_line_once_unchanged) {
     app.enter();
     app.enter(); // an empty line sends nothing
     EXPECT_TRUE(connection.chat_lines().empty());
+}
+
+TEST(UiChatbox, the_input_holds_no_more_than_one_chat_packet_carries) {
+    constexpr std::size_t most = vosk_network_zarn::max_chat_text_bytes;
+    // Typed past the end; and a two-byte character across the end, which is left out whole, where
+    // a one-byte one after it still fits.
+    struct Case {
+        std::string typed;
+        std::string sent;
+    };
+    for (const auto& [typed, kept] :
+         {Case{std::string(most + 50, 'a'), std::string(most, 'a')},
+          Case{std::string(most - 1, 'b') + "\u00e9cc", std::string(most - 1, 'b') + "c"}}) {
+        ChatApp app;
+        TestConnection connection;
+        connection.connect(app);
+        app.enter();
+        app.type(typed);
+        app.frame();
+        app.enter();
+        const std::vector<std::string> sent = connection.chat_lines();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], kept);
+        EXPECT_TRUE(vosk_network_zarn::PacketClientChat{sent[0]}.write()) << "the packet takes it";
+    }
 }
 
 TEST(UiChatbox, a_line_stays_in_the_input_without_a_connection_or_when_it_has_closed) {
