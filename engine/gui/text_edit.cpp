@@ -11,10 +11,6 @@ namespace engine {
 
 namespace {
 
-std::size_t non_digits(std::string_view s) noexcept {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c < '0' || c > '9'; }));
-}
-
 struct DigitGuard {
     std::string before;
 };
@@ -32,7 +28,16 @@ int revert_non_digit_edit(ImGuiInputTextCallbackData* data) {
 } // namespace
 
 bool digits_only_edit_allowed(std::string_view before, std::string_view after) noexcept {
-    return non_digits(after) <= non_digits(before);
+    // What the edit put in: `after` without the start and the end it shares with `before`.
+    const auto common_start = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end()).first - before.begin());
+    std::size_t common_end = 0;
+    while (common_end < before.size() - common_start && common_end < after.size() - common_start &&
+           before[before.size() - 1 - common_end] == after[after.size() - 1 - common_end]) {
+        ++common_end;
+    }
+    const std::string_view inserted = after.substr(common_start, after.size() - common_start - common_end);
+    return std::all_of(inserted.begin(), inserted.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 Response text_edit(GuiContext& gui, std::string_view id, std::string& text, const TextEditOptions& o) {

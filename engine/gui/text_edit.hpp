@@ -31,7 +31,8 @@ struct TextEditOptions {
 // `lost_focus` in the frame editing ended.
 Response text_edit(GuiContext& gui, std::string_view id, std::string& text, const TextEditOptions& options);
 
-// Whether `after` adds no non-digit character to `before` (the rule of `digits_only`).
+// Whether what turned `before` into `after` put in digits only (the rule of `digits_only`): a field
+// holding other characters keeps them, and takes no more.
 [[nodiscard]] bool digits_only_edit_allowed(std::string_view before, std::string_view after) noexcept;
 
 } // namespace engine

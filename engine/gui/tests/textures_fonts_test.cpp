@@ -82,8 +82,18 @@ TEST(DigitsOnly, an_edit_that_adds_a_non_digit_is_refused) {
         bool allowed;
     };
     const std::vector<Case> cases{
-        {"12", "123", true}, {"12", "12a", false}, {"12", "1", true},
-        {"", "4x", false},   {"ab", "a", true},    {"ab", "ab5", true},
+        {"12", "123", true},
+        {"12", "12a", false},
+        {"12", "1", true},
+        {"", "4x", false},
+        {"ab", "a", true},
+        {"ab", "ab5", true},
+        // In a field that already holds other characters, a letter typed over one of them, or a
+        // paste of letters over the whole, is still refused.
+        {"a1", "b1", false},
+        {"<7 unbound>", "abc", false},
+        {"1a1", "1aa1", false},
+        {"a1", "a21", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(digits_only_edit_allowed(c.before, c.after), c.allowed) << c.before << " -> " << c.after;
