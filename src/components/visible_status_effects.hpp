@@ -22,8 +22,10 @@ struct VisibleStatusEffects {
 };
 ENGINE_REFLECT(VisibleStatusEffects, effects)
 
-// Marks an effect entity that shows a status effect.
-struct VisibleStatusEffect {};
-ENGINE_REFLECT(VisibleStatusEffect)
+// On an effect entity that shows a status effect: the type it shows.
+struct VisibleStatusEffect {
+    vosk_data::StatusEffectType status_effect_type{};
+};
+ENGINE_REFLECT(VisibleStatusEffect, status_effect_type)
 
 } // namespace vosk_client

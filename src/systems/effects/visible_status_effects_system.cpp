@@ -44,8 +44,8 @@ void visible_status_effects_system(engine::Commands commands, StatusEffectHolder
             }
             const engine::Entity visual =
                 commands
-                    .spawn(VisibleStatusEffect{}, engine::Transform(), engine::GlobalTransform(),
-                           engine::Visibility::Inherited, engine::ComputedVisibility{})
+                    .spawn(VisibleStatusEffect{static_cast<vosk_data::StatusEffectType>(type)}, engine::Transform(),
+                           engine::GlobalTransform(), engine::Visibility::Inherited, engine::ComputedVisibility{})
                     .id();
             effects.send(SpawnEffectEvent{SpawnEffectEvent::InEntity{visual, SpawnEffectData{*file}, true}});
             commands.entity(holder).add_child(visual);

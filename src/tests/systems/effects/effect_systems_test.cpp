@@ -265,7 +265,11 @@ TEST(VisibleStatusEffectsSystem, one_visual_per_status_effect_follows_its_holder
     EXPECT_EQ(first->first, StatusEffectId(10));
     const engine::Entity visual = first->second;
     EXPECT_EQ(app.parent_of(visual), holder);
-    EXPECT_NE(w.get<VisibleStatusEffect>(visual), nullptr);
+    ASSERT_NE(w.get<VisibleStatusEffect>(visual), nullptr);
+    EXPECT_EQ(w.get<VisibleStatusEffect>(visual)->status_effect_type, StatusEffectType::Poisoned);
+    const auto increase_hp = shown(static_cast<std::size_t>(StatusEffectType::IncreaseHp));
+    ASSERT_TRUE(increase_hp);
+    EXPECT_EQ(w.get<VisibleStatusEffect>(increase_hp->second)->status_effect_type, StatusEffectType::IncreaseHp);
     ASSERT_NE(w.get<Effect>(visual), nullptr);
     EXPECT_TRUE(w.get<Effect>(visual)->manual_despawn);
     EXPECT_EQ(app.descendants(visual).size(), 2u); // the sparks under it
