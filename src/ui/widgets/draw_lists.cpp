@@ -75,16 +75,21 @@ std::optional<engine::Response> draw_list_rows(engine::GuiContext& gui, const Li
     return clicked;
 }
 
-// One grid row of a table: its cells left to right; returns the row's height.
+// One grid row of a table: its cells left to right, up to the table's right edge; returns the row's
+// height.
 float draw_table_row(engine::GuiContext& gui, const Table& table, const TableBinding* bound, std::int32_t row,
-                     engine::Vec2 top_left) {
+                     engine::Vec2 top_left, float right) {
     float height = table.cell_height;
+    const float pitch = table.cell_width + table.col_margin;
     for (std::int32_t column = 0; column < table.column_count && bound != nullptr; ++column) {
         // In unsigned arithmetic: a layout's huge counts wrap instead of overflowing.
         const auto index =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(table.column_count) +
                                       static_cast<std::uint32_t>(column));
-        const float x = top_left.x + static_cast<float>(column) * (table.cell_width + table.col_margin);
+        const float x = top_left.x + static_cast<float>(column) * pitch;
+        if (x > right || (column > 0 && !(pitch >= 1.0f))) {
+            break;
+        }
         ImGui::SetCursorScreenPos(ImVec2(x, top_left.y));
         ImGui::PushID(index);
         ImGui::BeginGroup();
@@ -157,10 +162,18 @@ void draw_widget(const Table& table, engine::GuiContext& gui, DataBindings& bind
     const engine::Rect rect =
         widget_rect(gui, table.x, table.y, table.offset_x, table.offset_y, table.width, table.height);
     const TableBinding* bound = bindings.get_table(table.id);
+    // The area clips what lies outside the table's rectangle: rows and columns that start past it
+    // are not drawn, so a layout's huge EXTENT or COLUMNCOUNT costs no more than the rectangle
+    // holds. Rows or columns that would all stand on one spot stop after the first.
     (void)child_area(gui, widget_gui_id("table", table.id), rect, [&] {
         float top = rect.min.y;
-        for (std::int32_t row = 0; row < table.extent; ++row) {
-            top += draw_table_row(gui, table, bound, row, engine::Vec2{rect.min.x, top}) + table.row_margin;
+        for (std::int32_t row = 0; row < table.extent && top <= rect.max.y; ++row) {
+            const float advance =
+                draw_table_row(gui, table, bound, row, engine::Vec2{rect.min.x, top}, rect.max.x) + table.row_margin;
+            if (!(advance >= 1.0f)) {
+                break;
+            }
+            top += advance;
         }
     });
 }

@@ -199,6 +199,12 @@ TEST(TableDraw, the_cell_function_gets_each_cell_row_by_row_and_a_click_selects_
         f.frame();
         EXPECT_TRUE(calls.empty()) << extent << " × " << columns;
     }
+    // A layout's huge counts: only the cells that start inside the 200 × 100 table are drawn.
+    f.dialog.widgets[0].as<Table>()->extent = 2'000'000'000;
+    f.dialog.widgets[0].as<Table>()->column_count = 2'000'000'000;
+    calls.clear();
+    f.frame();
+    EXPECT_EQ(calls.size(), 5u * 6u) << "rows 24 apart from 0 to 96, columns 35 apart from 0 to 175";
     // Without a binding and hidden: empty rows and nothing, under the sanitizers.
     f.bindings.table.clear();
     f.frame();
