@@ -26,8 +26,11 @@ if(VOSK_MOLD AND NOT VOSK_AFL)
   add_link_options(-fuse-ld=mold)
 endif()
 if(VOSK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of GCC's "undefined": a float converted to an integer it does not
+  # fit is undefined behaviour, which the code avoids with saturating conversions.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # The sanitizers' static data (a check's source location and types, a global's bounds) is mostly
   # pointers: a position-independent test executable carries millions of relocations (the client's
   # tests: 8.7 million, 210 MB) that the loader applies, writing every data page, each time a suite
