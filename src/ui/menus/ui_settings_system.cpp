@@ -209,7 +209,9 @@ void key_bindings_page(engine::GuiContext& gui, HotkeysConfig& hotkeys, PageResu
         if (lost_focus) {
             result.save = true;
         }
-        if (!focused) {
+        // Escape and Enter end the field's edit in the press that is to be taken: a field that lost
+        // the keyboard this frame still takes it.
+        if (!focused && !lost_focus) {
             continue;
         }
         if (const std::optional<KeyboardShortcut> pressed = pressed_shortcut(gui.input())) {

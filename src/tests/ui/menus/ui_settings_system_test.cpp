@@ -136,6 +136,24 @@ TEST(UiSettings, a_volume_typed_into_its_slider_stays_within_zero_and_one) {
     }
 }
 
+TEST(UiSettings, the_keys_that_end_a_field_are_taken_as_shortcuts_too) {
+    for (const auto& [physical, key] : {std::pair{engine::KeyCode::Escape, engine::GuiKey::Escape},
+                                        std::pair{engine::KeyCode::Enter, engine::GuiKey::Enter}}) {
+        const SettingsOnFile file;
+        test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
+        app.load();
+        app.world().resource_mut<UiStateWindows>()->settings_open = true;
+        app.frame();
+        app.click(key_bindings_page);
+        app.click(inventory_field);
+        app.key(physical);
+        app.frame();
+        const KeyboardShortcut taken{engine::GuiModifiers{}, key};
+        EXPECT_EQ(config_of(app).hotkeys.inventory, taken) << static_cast<int>(physical);
+        EXPECT_EQ(file.saved().hotkeys.inventory, taken);
+    }
+}
+
 TEST(UiSettings, a_shortcut_field_left_without_a_key_saves_the_unchanged_settings_once) {
     const SettingsOnFile file;
     test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
