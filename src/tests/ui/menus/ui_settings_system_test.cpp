@@ -60,6 +60,18 @@ void press(test::WindowTestApp& app, bool down) {
     app.frame();
 }
 
+// The settings window open over settings on a file.
+struct OpenSettings {
+    SettingsOnFile file;
+    test::WindowTestApp app{[this](engine::TestApp& a) { file.install(a); }};
+
+    OpenSettings() {
+        app.load();
+        app.world().resource_mut<UiStateWindows>()->settings_open = true;
+        app.frame();
+    }
+};
+
 TEST(UiSettings, a_volume_and_a_shortcut_take_effect_at_once_and_are_saved) {
     const SettingsOnFile file;
     test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
@@ -110,11 +122,8 @@ TEST(UiSettings, a_volume_and_a_shortcut_take_effect_at_once_and_are_saved) {
 
 TEST(UiSettings, a_volume_typed_into_its_slider_stays_within_zero_and_one) {
     for (const auto& [typed, kept] : {std::pair{"5", 1.0f}, std::pair{"-1", 0.0f}, std::pair{"0.25", 0.25f}}) {
-        const SettingsOnFile file;
-        test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
-        app.load();
-        app.world().resource_mut<UiStateWindows>()->settings_open = true;
-        app.frame();
+        OpenSettings settings;
+        auto& [file, app] = settings;
         app.click(sound_page);
         // Ctrl + click turns the slider into a text field with its value selected.
         app.move({204.0f, global_volume_row});
@@ -139,11 +148,8 @@ TEST(UiSettings, a_volume_typed_into_its_slider_stays_within_zero_and_one) {
 TEST(UiSettings, the_keys_that_end_a_field_are_taken_as_shortcuts_too) {
     for (const auto& [physical, key] : {std::pair{engine::KeyCode::Escape, engine::GuiKey::Escape},
                                         std::pair{engine::KeyCode::Enter, engine::GuiKey::Enter}}) {
-        const SettingsOnFile file;
-        test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
-        app.load();
-        app.world().resource_mut<UiStateWindows>()->settings_open = true;
-        app.frame();
+        OpenSettings settings;
+        auto& [file, app] = settings;
         app.click(key_bindings_page);
         app.click(inventory_field);
         app.key(physical);
@@ -155,11 +161,8 @@ TEST(UiSettings, the_keys_that_end_a_field_are_taken_as_shortcuts_too) {
 }
 
 TEST(UiSettings, a_shortcut_field_left_without_a_key_saves_the_unchanged_settings_once) {
-    const SettingsOnFile file;
-    test::WindowTestApp app([&](engine::TestApp& a) { file.install(a); });
-    app.load();
-    app.world().resource_mut<UiStateWindows>()->settings_open = true;
-    app.frame();
+    OpenSettings settings;
+    auto& [file, app] = settings;
     app.click(key_bindings_page);
     app.click(inventory_field);
     EXPECT_EQ(*file.saves, 0);
