@@ -9,6 +9,7 @@
 #include "src/components/client_entity.hpp"
 #include "src/components/command.hpp"
 #include "src/components/effect.hpp"
+#include "src/components/game_common_reflect.hpp"
 #include "src/components/item_drop_model.hpp"
 #include "src/components/model_support.hpp"
 #include "src/components/name_tag.hpp"
@@ -88,6 +89,38 @@ TEST(ComponentReflection, enums_with_data_keep_their_variant_order_and_payloads)
     EXPECT_EQ(registry.register_type<CommandSit>().variants, (Names{"Sitting", "Sit", "Standing"}));
     EXPECT_EQ(registry.register_type<vosk_game_common::MoveMode>().variants, (Names{"Walk", "Run", "Drive"}));
     EXPECT_EQ(registry.register_type<vosk_game_common::DroppedItem>().variants, (Names{"Item", "Money"}));
+}
+
+TEST(ComponentReflection, the_character_state_lists_its_fields_for_the_inspector) {
+    namespace gc = vosk_game_common;
+    engine::TypeRegistry registry;
+    const struct {
+        const engine::TypeInfo& info;
+        Names fields;
+    } cases[] = {
+        {registry.register_type<gc::BasicStats>(),
+         {"strength", "dexterity", "intelligence", "concentration", "charm", "sense"}},
+        {registry.register_type<gc::HealthPoints>(), {"hp"}},
+        {registry.register_type<gc::Npc>(), {"id", "quest_index"}},
+        {registry.register_type<gc::UnionMembership>(), {"current_union", "points"}},
+        {registry.register_type<gc::CharacterInfo>(),
+         {"name", "gender", "race", "birth_stone", "job", "face", "hair", "rank", "fame", "fame_b", "fame_g",
+          "revive_zone_id", "revive_position", "unique_id"}},
+        {registry.register_type<gc::AbilityValuesAdjust>(),
+         {"additional_damage_multiplier", "attack_speed", "attack_power", "avoid", "critical", "defence", "hit",
+          "resistance", "max_health", "max_mana", "run_speed"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.info.kind, engine::TypeKind::Struct) << c.info.name;
+        EXPECT_EQ(field_names(c.info.fields), c.fields) << c.info.name;
+    }
+    const engine::TypeInfo& values = registry.register_type<gc::AbilityValues>();
+    ASSERT_EQ(values.fields.size(), 42u);
+    EXPECT_EQ(values.fields[0].name, "is_driving");
+    EXPECT_EQ(values.fields[38].name, "adjust");
+    EXPECT_EQ(values.fields[41].name, "save_mana");
+    EXPECT_EQ(registry.register_type<gc::DamageCategory>().variants, (Names{"Character", "Npc"}));
+    EXPECT_EQ(registry.register_type<gc::DamageType>().variants, (Names{"Physical", "Magic"}));
 }
 
 } // namespace
