@@ -159,6 +159,8 @@ void update_model_viewer_npcs(engine::Commands& commands, ModelViewerState& stat
 
 void update_model_viewer_characters(engine::Commands& commands, ModelViewerState& state,
                                     const vosk_data::ItemDatabase& items, std::mt19937& rng) {
+    // Below the limit, as the window's slider holds it: every character is a whole model.
+    state.num_characters = std::min(state.num_characters, state.max_num_characters - 1);
     if (state.characters.size() > state.num_characters) {
         despawn_after(commands, state.characters, state.num_characters);
         return;

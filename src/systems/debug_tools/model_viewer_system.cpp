@@ -1,5 +1,6 @@
 #include "src/systems/debug_tools/model_viewer_system.hpp"
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -31,11 +32,12 @@ constexpr std::array<AnimationButton, 7> animation_buttons = {{
     {"Die", 13, 4},
 }};
 
+// A typed value (Ctrl + click) is held to the range as a dragged one is.
 bool size_slider(const char* label, const char* format, std::size_t& value, std::size_t max_plus_one) {
     int v = static_cast<int>(value);
     const int max = max_plus_one == 0 ? 0 : static_cast<int>(max_plus_one) - 1;
-    const bool changed = ImGui::SliderInt(label, &v, 0, max, format);
-    value = static_cast<std::size_t>(std::max(v, 0));
+    const bool changed = ImGui::SliderInt(label, &v, 0, max, format, ImGuiSliderFlags_AlwaysClamp);
+    value = static_cast<std::size_t>(std::clamp(v, 0, max));
     return changed;
 }
 

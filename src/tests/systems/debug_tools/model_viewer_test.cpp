@@ -84,6 +84,15 @@ TEST(ModelViewer, entering_sets_up_the_camera_the_windows_and_one_npc_and_one_ch
     EXPECT_TRUE(free_camera);
 }
 
+TEST(ModelViewer, the_character_count_stays_below_its_limit) {
+    ViewerApp v;
+    v.frames(2);
+    v.state().num_characters = 100'000;
+    v.frames(2);
+    EXPECT_EQ(v.state().num_characters, v.state().max_num_characters - 1);
+    EXPECT_EQ(v.state().characters.size(), v.state().max_num_characters - 1);
+}
+
 TEST(ModelViewer, the_counts_spawn_and_despawn_in_order_with_the_same_names_and_places) {
     ViewerApp v;
     v.frames(2);
