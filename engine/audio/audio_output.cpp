@@ -26,6 +26,10 @@ namespace {
 
 constexpr std::uint32_t fallback_rate = 44100;
 constexpr std::size_t buffers_per_voice = 4;
+// Sources the context is asked for: OpenAL's default of 256 is reached by a zone's repeating sounds
+// and its characters'. A voice beyond them gets no source (below).
+constexpr ALCint mono_sources = 960;
+constexpr ALCint stereo_sources = 64;
 
 struct AlcExtensions {
     LPALCLOOPBACKOPENDEVICESOFT loopback_open = nullptr;
@@ -60,6 +64,9 @@ struct VoiceRecord {
     std::size_t chunk_frames = 0;
     bool resumed = false;
     bool released = false;
+    // No source was to be had: the voice is not heard, but takes its samples as played and ends
+    // as a heard one does.
+    bool silent = false;
 };
 
 } // namespace
@@ -109,15 +116,19 @@ struct AudioOutput::Engine {
             !alc.format_supported(device, static_cast<ALCsizei>(rate), ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
             return false;
         }
-        const std::array<ALCint, 9> attrs = {ALC_FORMAT_CHANNELS_SOFT,
-                                             ALC_STEREO_SOFT,
-                                             ALC_FORMAT_TYPE_SOFT,
-                                             ALC_FLOAT_SOFT,
-                                             ALC_FREQUENCY,
-                                             static_cast<ALCint>(rate),
-                                             ALC_HRTF_SOFT,
-                                             ALC_FALSE,
-                                             0};
+        const std::array<ALCint, 13> attrs = {ALC_FORMAT_CHANNELS_SOFT,
+                                              ALC_STEREO_SOFT,
+                                              ALC_FORMAT_TYPE_SOFT,
+                                              ALC_FLOAT_SOFT,
+                                              ALC_FREQUENCY,
+                                              static_cast<ALCint>(rate),
+                                              ALC_HRTF_SOFT,
+                                              ALC_FALSE,
+                                              ALC_MONO_SOURCES,
+                                              mono_sources,
+                                              ALC_STEREO_SOURCES,
+                                              stereo_sources,
+                                              0};
         context = alcCreateContext(device, attrs.data());
         is_loopback = true;
         return context != nullptr;
@@ -132,6 +143,9 @@ struct AudioOutput::Engine {
     }
 
     void destroy(VoiceRecord& v) {
+        if (v.silent) {
+            return;
+        }
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
         alDeleteSources(1, &v.source);
@@ -150,7 +164,15 @@ struct AudioOutput::Engine {
     void create(const Command& c) {
         VoiceRecord v;
         v.state = c.voice;
+        (void)alGetError();
         alGenSources(1, &v.source);
+        if (alGetError() != AL_NO_ERROR) {
+            v.source = 0;
+            v.silent = true;
+            v.free.assign(v.buffers.begin(), v.buffers.end());
+            voices.push_back(std::move(v));
+            return;
+        }
         alGenBuffers(static_cast<ALsizei>(v.buffers.size()), v.buffers.data());
         v.free.assign(v.buffers.begin(), v.buffers.end());
         const float duration = c.voice->spatial && c.buffer_duration > 0.0f ? c.buffer_duration : 0.1f;
@@ -191,6 +213,9 @@ struct AudioOutput::Engine {
         if (v == nullptr) {
             return;
         }
+        if (v->silent && (c.kind == Command::Kind::Gain || c.kind == Command::Kind::Motion)) {
+            return;
+        }
         switch (c.kind) {
         case Command::Kind::Resume:
             v->resumed = true;
@@ -213,6 +238,11 @@ struct AudioOutput::Engine {
     // Moves ring data into free AL buffers. A partial chunk is queued only when the source is about
     // to run dry or the voice is released, so slow writers do not shred the queue into tiny buffers.
     void feed(VoiceRecord& v) {
+        if (v.silent) {
+            scratch.resize(v.state->samples.size());
+            v.state->samples.read(scratch);
+            return;
+        }
         ALint processed = 0;
         alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
         for (ALint i = 0; i < processed; ++i) {
@@ -329,7 +359,8 @@ AudioOutput AudioOutput::open(const std::optional<std::string>& device_name) {
         ALCint frequency = 0;
         alcGetIntegerv(e->device, ALC_FREQUENCY, 1, &frequency);
         e->rate = frequency > 0 ? static_cast<std::uint32_t>(frequency) : fallback_rate;
-        e->context = alcCreateContext(e->device, nullptr);
+        const std::array<ALCint, 5> attrs = {ALC_MONO_SOURCES, mono_sources, ALC_STEREO_SOURCES, stereo_sources, 0};
+        e->context = alcCreateContext(e->device, attrs.data());
         if (e->context == nullptr) {
             log.warn("Audio stream unavailable (continuing muted): {}", alc_error_text(e->device));
             e->muted = true;

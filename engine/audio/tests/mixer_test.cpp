@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/audio/audio_output.hpp"
 #include "engine/audio/tests/audio_test_support.hpp"
@@ -137,6 +138,30 @@ TEST(Mixer, AReleasedVoiceEndsWhenItsQueueHasPlayedOut) {
     EXPECT_EQ(out.voice_count(), 1u);
     out.step(rate * 2 / 10);
     EXPECT_EQ(out.voice_count(), 0u);
+}
+
+TEST(Mixer, VoicesBeyondTheMixersSourcesStillEndAndTakeTheirSamples) {
+    // More voices at once than the mixer has sources for (a zone full of repeating sounds): the
+    // voices past them are not heard, but each takes what is written to it and ends when released,
+    // so that its sound's entity goes.
+    AudioOutput out = make_output();
+    std::vector<VoiceHandle> held;
+    for (int i = 0; i < 300; ++i) {
+        held.push_back(out.mixer().play_stereo(stereo_voice()));
+        held.back().resume();
+    }
+    {
+        VoiceHandle extra = out.mixer().play_stereo(stereo_voice());
+        extra.resume();
+        std::size_t taken = 0;
+        for (int frame = 0; frame < 60; ++frame) { // one second of frames, written as a sound system writes
+            taken += extra.write(sine(1.0 / 60.0, 0.5f, 2));
+            out.step(rate / 60);
+        }
+        EXPECT_GT(taken, 2u * rate * 9 / 10) << "the voice takes its samples as it would if heard";
+    }
+    out.step(rate / 2);
+    EXPECT_EQ(out.voice_count(), 300u) << "the released voice has ended";
 }
 
 } // namespace
