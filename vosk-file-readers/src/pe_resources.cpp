@@ -220,13 +220,4 @@ std::vector<const PeResource*> PeResources::of_type(std::uint32_t type) const {
     return found;
 }
 
-const PeResource* PeResources::find(std::uint32_t type, std::uint32_t id) const {
-    for (const PeResource& r : resources) {
-        if (r.type == type && r.id == id) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace vosk_file_readers

@@ -40,8 +40,6 @@ struct PeResources {
 
     // The resources of one type, in directory order.
     [[nodiscard]] std::vector<const PeResource*> of_type(std::uint32_t type) const;
-    // The first resource of a type with a numeric id, or null.
-    [[nodiscard]] const PeResource* find(std::uint32_t type, std::uint32_t id) const;
 };
 
 } // namespace vosk_file_readers

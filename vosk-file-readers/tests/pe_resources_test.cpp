@@ -38,10 +38,10 @@ TEST(PeResources, pe32_and_pe32_plus_give_every_resource_with_its_data) {
         EXPECT_EQ(groups[2]->id, 190u);
         ASSERT_TRUE(groups[1]->data);
         EXPECT_EQ(bytes_of(*groups[1]->data), (Bytes{1, 2, 3, 4, 5, 6}));
-        const auto* cursor = read->find(1, 7);
-        ASSERT_NE(cursor, nullptr);
-        EXPECT_EQ(bytes_of(*cursor->data), (Bytes{9, 9, 9}));
-        EXPECT_EQ(read->find(1, 196), nullptr);
+        const auto cursors = read->of_type(1);
+        ASSERT_EQ(cursors.size(), 1u);
+        EXPECT_EQ(cursors[0]->id, 7u);
+        EXPECT_EQ(bytes_of(*cursors[0]->data), (Bytes{9, 9, 9}));
     }
 }
 

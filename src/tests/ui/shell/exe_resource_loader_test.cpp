@@ -8,6 +8,7 @@
 #include "testing/files/cursor_executable_writer.hpp"
 #include "testing/files/ico_writer.hpp"
 #include "testing/files/png_writer.hpp"
+#include "vosk-core/src/log.hpp"
 
 namespace vosk_client {
 namespace {
@@ -126,6 +127,20 @@ TEST(ExeResourceLoader, an_image_stored_as_rgba_png_decodes_like_a_bitmap) {
     EXPECT_EQ((*groups)[0].cursor.hotspot_x, 9u);
     EXPECT_EQ((*groups)[0].cursor.hotspot_y, 4u);
     EXPECT_EQ(*(*groups)[0].cursor.bgra, convert_cursor_pixels(cursors[0].rgba));
+}
+
+TEST(ExeResourceLoader, a_group_naming_one_image_tens_of_thousands_of_times_is_left_out) {
+    // A damaged directory: group 196 names image 1 (4 KiB) 65,535 times, 270 MB put together.
+    auto resources = vosk_testing_files::cursor_resources({sample_cursor(196, 1), sample_cursor(197, 2)});
+    const auto size = static_cast<std::uint32_t>(resources[1].data.size());
+    resources[0].data = vosk_testing_files::write_cursor_group(
+        std::vector<vosk_testing_files::CursorGroupEntry>(65535, {32, 64, 1, 32, size, 1}));
+    vosk_core::LogCapture logs;
+    const auto groups = read_exe_cursors(vosk_testing_files::write_pe(resources));
+    ASSERT_TRUE(groups) << groups.error().message();
+    ASSERT_EQ(groups->size(), 1u) << "the other group still loads";
+    EXPECT_EQ((*groups)[0].id, 197u);
+    EXPECT_TRUE(logs.contains("Cursor group 196 left out"));
 }
 
 TEST(ExeResourceLoader, pixel_conversion_swaps_red_and_blue_and_drops_a_partial_group) {
