@@ -148,12 +148,18 @@ zarn(std::string_view text) noexcept {
     return cells::zarn_of_code<Z>(try_number<std::uint64_t>(text));
 }
 
+// A decimal number: an optional sign, digits with an optional fraction, an optional exponent; 0
+// otherwise. The words "inf", "infinity" and "nan", which `from_chars` takes, are not numbers here.
 [[nodiscard]] inline float decimal_f32(std::string_view text) noexcept {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
             return 0.0f;
         }
+    }
+    const std::string_view body = !text.empty() && text.front() == '-' ? text.substr(1) : text;
+    if (body.empty() || !((body.front() >= '0' && body.front() <= '9') || body.front() == '.')) {
+        return 0.0f;
     }
     float value = 0.0f;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

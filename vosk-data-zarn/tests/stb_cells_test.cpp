@@ -146,4 +146,15 @@ TEST(StbCells, a_cell_read_once_as_the_widest_number_gives_each_narrower_rule_it
     }
 }
 
+TEST(StbCells, decimal_cells_read_numbers_only) {
+    const std::pair<std::string_view, float> cases[] = {
+        {"1.5e2", 150.0f}, {".5", 0.5f},       {"-2.25", -2.25f}, {"+3", 3.0f},   {"+-5", 0.0f},
+        {"", 0.0f},        {"1e39", 0.0f},     {"nan", 0.0f},     {"+nan", 0.0f}, {"inf", 0.0f},
+        {"-inf", 0.0f},    {"INFINITY", 0.0f}, {"0x10", 0.0f},    {"12 ", 0.0f},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(c::of_text::decimal_f32(text), value) << "\"" << text << "\"";
+    }
+}
+
 } // namespace
