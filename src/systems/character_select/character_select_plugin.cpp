@@ -26,8 +26,10 @@ void CharacterSelectPlugin::build(engine::App& app) {
     app.add_systems(engine::OnEnter{AppState::GameCharacterSelect}, system<&character_select_enter_system>());
     app.add_systems(engine::OnExit{AppState::GameCharacterSelect}, system<&character_select_exit_system>());
     const engine::Condition on_screen = engine::in_state(AppState::GameCharacterSelect);
-    app.add_systems(engine::Update, system<&character_select_system>().run_if(on_screen));
-    app.add_systems(engine::Update, system<&character_select_input_system>().after(UiSystemSets::Ui).run_if(on_screen));
+    // The screen's state and the picked slot are this frame's when its windows draw them.
+    app.add_systems(engine::Update, system<&character_select_system>().before(UiSystemSets::Ui).run_if(on_screen));
+    app.add_systems(engine::Update,
+                    system<&character_select_input_system>().before(UiSystemSets::Ui).run_if(on_screen));
     app.add_systems(engine::Update,
                     system<&character_select_models_system>().after(&character_select_event_system).run_if(on_screen));
     app.add_systems(engine::Update, system<&character_select_event_system>()

@@ -253,6 +253,27 @@ constexpr char debug_render[] = "debug render";
 constexpr char zone_change_label[] = "zone change label";
 constexpr char debug_render_label[] = "debug render label";
 
+TEST(ClientAppSets, the_character_select_windows_draw_the_screens_state_of_this_frame) {
+    engine::TestApp app;
+    ASSERT_TRUE(build(app, Config{}, game_start({})));
+    ASSERT_TRUE(app.update());
+    const std::vector<std::string> order = app.schedule(engine::Update).order();
+    const auto at = [&](std::string_view name) {
+        const auto found = std::find_if(order.begin(), order.end(), [&](const std::string& system) {
+            return system.ends_with(fmt::format("::{}", name));
+        });
+        EXPECT_NE(found, order.end()) << name;
+        return found - order.begin();
+    };
+    // The screen's state and its picked slot first, then the windows, then the events they send.
+    for (const std::string_view window :
+         {"ui_character_select_system", "ui_character_create_system", "ui_character_select_name_tag_system"}) {
+        EXPECT_LT(at("character_select_system"), at(window)) << window;
+        EXPECT_LT(at("character_select_input_system"), at(window)) << window;
+        EXPECT_LT(at(window), at("character_select_event_system")) << window;
+    }
+}
+
 TEST(ClientAppSets, update_runs_the_camera_then_the_ui_sets_in_drawing_order) {
     engine::TestApp app;
     ASSERT_TRUE(build(app, Config{}, game_start({})));
