@@ -8,9 +8,8 @@ namespace vosk_file_readers {
 
 namespace {
 
-// Smallest stored records: a part with empty strings; an object without parts.
+// The smallest stored part: one with empty strings.
 constexpr std::size_t part_min_size = 1 + 4 + 1 + 8 + 4 + 4;
-constexpr std::size_t object_min_size = 4 + 4;
 
 vosk_core::Result<LitObjectPart> read_part(VoskFileReader& reader) {
     LitObjectPart part;
@@ -55,7 +54,8 @@ vosk_core::Result<LitFile> LitFile::read(VoskFileReader& reader, const ReadOptio
         return std::unexpected(
             vosk_core::Error(fmt::format("Corrupt .LIT file, invalid object_count {}", object_count)));
     }
-    VOSK_CHECK(check_count_fits(reader, object_count, object_min_size));
+    // Each object is read and checked in turn (its part count first), so that a damaged file fails
+    // with what is wrong in it; the 10,000 above bounds what is reserved.
     VOSK_CHECK(read_records_into(reader, object_count, file.objects, read_object));
     return file;
 }

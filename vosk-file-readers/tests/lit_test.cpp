@@ -84,6 +84,11 @@ TEST(LitFile, rejects_counts_above_ten_thousand) {
         ASSERT_FALSE(result) << c.message;
         EXPECT_EQ(result.error().message(), c.message);
     }
+    // Two objects promised and the first one's part count too large: the part count is the fault
+    // named, not the objects the file is too short for.
+    const auto cut = read_lit(Bytes{2, 0, 0, 0, 0x11, 0x27, 0, 0});
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().message(), "Corrupt .LIT file, invalid part_count 10001");
 }
 
 TEST(LitFile, rejects_counts_the_data_cannot_hold_as_unexpected_end_of_file) {
