@@ -5,6 +5,7 @@
 // high, and a body that builds only the rows inside the scrolled view. Call inside a GUI frame.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -33,6 +34,11 @@ inline constexpr float debug_icon_size = 40.0f;
 [[nodiscard]] bool begin_debug_controls(const char* id);
 // A new grid row: the label in the first column; the control that follows in the second is 200 wide.
 void debug_control_label(const char* label);
+
+// A number field (drag or type, one unit per step) held to [min, max], typed values included: it
+// counts in signed numbers, so that a typed "-1" is held to `min` rather than read as the largest
+// unsigned number. `max` is at most the largest signed 64-bit number.
+void debug_number_field(const char* id, std::uint64_t& value, std::uint64_t min, std::uint64_t max);
 
 // Moves the cursor down so that content `content_height` high sits in the middle of a row.
 void centre_in_debug_row(float row_height, float content_height);

@@ -134,8 +134,7 @@ bool draw_controls(UiStateDebugItemList& state, AppState app_state, const vosk_d
     refresh |= ImGui::InputText("##item_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
         debug_control_label("Spawn Quantity:");
-        ImGui::DragScalar("##spawn_quantity", ImGuiDataType_U64, &state.spawn_quantity, 1.0f);
-        state.spawn_quantity = std::clamp<std::uint64_t>(state.spawn_quantity, 1, 999);
+        debug_number_field("##spawn_quantity", state.spawn_quantity, 1, 999);
         debug_control_label("Socket:");
         ImGui::Checkbox("Has socket", &state.has_socket);
         debug_control_label("Gem:");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -40,10 +41,10 @@ bool draw_controls(UiStateDebugNpcList& state, AppState app_state) {
     const bool refresh = ImGui::InputText("##npc_name_filter", &state.name_filter);
     if (app_state == AppState::Game) {
         debug_control_label("Spawn Count:");
-        ImGui::DragScalar("##spawn_count", ImGuiDataType_U64, &state.spawn_count, 1.0f);
-        state.spawn_count = std::clamp<std::uint64_t>(state.spawn_count, 1, 1000);
+        debug_number_field("##spawn_count", state.spawn_count, 1, 1000);
         debug_control_label("Spawn Distance:");
-        ImGui::DragScalar("##spawn_distance", ImGuiDataType_U64, &state.spawn_distance, 1.0f);
+        debug_number_field("##spawn_distance", state.spawn_distance, 0,
+                           static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
         debug_control_label("Spawn Team:");
         if (ImGui::BeginCombo("##npc_list_controls_team", team_name(state.spawn_team))) {
             for (const UiStateSpawnNpcTeam team :

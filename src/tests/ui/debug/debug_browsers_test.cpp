@@ -2,13 +2,17 @@
 // sends or the change it makes, driven through the GUI.
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/asset/assets.hpp"
+#include "engine/gui/gui_area.hpp"
+#include "engine/gui/tests/gui_test_support.hpp"
 #include "engine/transform/transform.hpp"
 #include "src/animation/animation_state.hpp"
 #include "src/components/character_model.hpp"
@@ -21,6 +25,7 @@
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/debug/debug_browser_test_app.hpp"
 #include "src/ui/debug/debug_list_filter.hpp"
+#include "src/ui/debug/debug_list_table.hpp"
 #include "src/ui/debug/ui_debug_dialog_list.hpp"
 #include "src/ui/debug/ui_debug_item_list_system.hpp"
 #include "src/ui/debug/ui_debug_npc_list_system.hpp"
@@ -496,6 +501,45 @@ TEST(DebugDialogList, view_shows_the_layout_alone_in_the_middle_while_the_list_i
     app.windows().dialog_list_open = true;
     app.frame();
     EXPECT_EQ(app.window_rect("DebugDialogViewer"), centred) << "the same dialog comes back";
+}
+
+TEST(DebugNumberField, a_typed_value_is_held_to_the_fields_range) {
+    // As a spawn quantity, count or distance is typed: "-1" is held to the lowest, not read as the
+    // largest unsigned number.
+    constexpr auto signed_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    struct Case {
+        const char* typed;
+        std::uint64_t min;
+        std::uint64_t max;
+        std::uint64_t kept;
+    };
+    for (const Case& c :
+         {Case{"-1", 1, 999, 1}, Case{"5000", 1, 999, 999}, Case{"42", 1, 999, 42}, Case{"-1", 0, signed_max, 0}}) {
+        engine::GuiContext gui;
+        std::uint64_t value = 7;
+        const auto frame = [&](std::vector<engine::GuiEvent> events) {
+            gui.begin_frame(engine::test::frame_input(std::move(events)));
+            engine::AreaOptions area;
+            area.id = "number";
+            area.fixed_pos = engine::Vec2{0.0f, 0.0f};
+            area.fixed_size = engine::Vec2{300.0f, 40.0f};
+            (void)engine::begin_area(gui, area);
+            debug_number_field("##number", value, c.min, c.max);
+            engine::end_area(gui);
+            gui.end_frame();
+        };
+        // Ctrl + click turns the field into text, all of it selected.
+        const engine::GuiModifiers ctrl{.ctrl = true};
+        frame({engine::GuiPointerMoved{engine::Vec2{40.0f, 18.0f}}});
+        frame({engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
+               engine::GuiPointerButton{engine::MouseButton::Left, true}});
+        frame({engine::GuiPointerButton{engine::MouseButton::Left, false},
+               engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, false, false, {}}});
+        frame({engine::GuiTextEvent{c.typed}});
+        frame({engine::GuiKeyEvent{engine::KeyCode::Enter, engine::GuiKey::Enter, true, false, {}}});
+        frame({engine::GuiKeyEvent{engine::KeyCode::Enter, engine::GuiKey::Enter, false, false, {}}});
+        EXPECT_EQ(value, c.kept) << c.typed;
+    }
 }
 
 } // namespace
