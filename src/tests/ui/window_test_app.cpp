@@ -179,6 +179,26 @@ void WindowTestApp::click(engine::Vec2 position) {
     frame();
 }
 
+void WindowTestApp::type_into_field(engine::Vec2 at, const std::string& text) {
+    const std::optional<engine::GuiKey> ctrl_key = engine::gui_key_of(engine::KeyCode::LeftCtrl);
+    move(at);
+    frame();
+    auto& next = world().resource_mut<ScriptedGuiInput>()->next;
+    next.emplace_back(
+        engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, ctrl_key, true, false, engine::GuiModifiers{.ctrl = true}});
+    next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
+    frame();
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiPointerButton{engine::MouseButton::Left, false});
+    world().resource_mut<ScriptedGuiInput>()->next.emplace_back(
+        engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, ctrl_key, false, false, {}});
+    frame();
+    type(text);
+    frame();
+    key(engine::KeyCode::Enter);
+    frames(3);
+}
+
 engine::Rect WindowTestApp::window_rect(std::string_view id) {
     gui().activate();
     const std::string name = std::string(id) + "###" + std::string(id);

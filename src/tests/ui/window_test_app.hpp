@@ -65,6 +65,9 @@ public:
     void frames(int n);
     // Moves there, presses and releases, one frame each: the last frame is the click's.
     void click(engine::Vec2 position);
+    // Ctrl + click on the slider or number field at `at`, which turns it into text with its value
+    // selected, then types `text` and Enter: the field takes the typed value.
+    void type_into_field(engine::Vec2 at, const std::string& text);
 
     [[nodiscard]] engine::GuiContext& gui() { return *world().resource_mut<engine::GuiContext>(); }
     // The screen rectangle of the window of this GUI identity in the last frame; an empty one when

@@ -52,9 +52,10 @@ bool begin_debug_controls(const char* id) {
 
 void debug_number_field(const char* id, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
     constexpr auto signed_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const auto low = static_cast<std::int64_t>(std::min(min, signed_max));
-    const auto high = static_cast<std::int64_t>(std::clamp(max, min, signed_max));
-    auto shown = static_cast<std::int64_t>(std::clamp(value, min, static_cast<std::uint64_t>(high)));
+    const auto high = static_cast<std::int64_t>(std::min(max, signed_max));
+    const auto low = static_cast<std::int64_t>(std::min(min, static_cast<std::uint64_t>(high)));
+    auto shown =
+        static_cast<std::int64_t>(std::clamp(value, static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high)));
     (void)ImGui::DragScalar(id, ImGuiDataType_S64, &shown, 1.0f, &low, &high, "%lld", ImGuiSliderFlags_AlwaysClamp);
     value = static_cast<std::uint64_t>(std::clamp(shown, low, high));
 }

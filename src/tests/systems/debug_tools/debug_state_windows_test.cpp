@@ -383,26 +383,6 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// Ctrl + click on a slider, then types `text` and Enter: the slider takes the typed value.
-void type_into_slider(test::WindowTestApp& app, Vec2 slider, const std::string& text) {
-    auto& next = app.world().resource_mut<test::ScriptedGuiInput>()->next;
-    app.move(slider);
-    app.frame();
-    next.emplace_back(engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl),
-                                          true, false, engine::GuiModifiers{.ctrl = true}});
-    next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
-    app.frame();
-    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
-        engine::GuiPointerButton{engine::MouseButton::Left, false});
-    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(engine::GuiKeyEvent{
-        engine::KeyCode::LeftCtrl, engine::gui_key_of(engine::KeyCode::LeftCtrl), false, false, {}});
-    app.frame();
-    app.type(text);
-    app.frame();
-    app.key(engine::KeyCode::Enter);
-    app.frames(3);
-}
-
 TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighting) {
     DebugWindowsApp app;
     app.windows().zone_time_open = true;
@@ -422,7 +402,7 @@ TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighti
     // Ctrl + click types a value into the slider: the zone's morning time.
     const engine::Rect rect = app.window_rect("Zone Time");
     const Vec2 slider(rect.max.x - 40.0f, boxes[0].y);
-    type_into_slider(app, slider, "60");
+    app.type_into_field(slider, "60");
     const ZoneTime& time = *app.world().resource<ZoneTime>();
     EXPECT_TRUE(time.overwrite);
     EXPECT_EQ(time.overwrite_time, 60u);
@@ -433,9 +413,9 @@ TEST(DebugStateWindows, zone_time_override_freezes_the_zone_and_moves_the_lighti
     EXPECT_NE(app.world().resource<ZoneLighting>()->map_ambient_color, day_ambient) << "the lighting follows";
 
     // A typed time past the day's end is held to it.
-    type_into_slider(app, slider, "5000");
+    app.type_into_field(slider, "5000");
     EXPECT_EQ(app.world().resource<ZoneTime>()->overwrite_time, 360u);
-    type_into_slider(app, slider, "60");
+    app.type_into_field(slider, "60");
 
     // Closed with the box ticked: the zone stays frozen while the world clock runs on.
     app.windows().zone_time_open = false;
@@ -718,8 +698,8 @@ TEST(DebugStateWindows, physics_launcher_holds_a_typed_interval_to_its_range_and
     const engine::Rect rect = app.window_rect("Physics");
     const auto controls = app.items_down("Physics", rect.width() - 8.0f - debug_control_width + 6.0f);
     ASSERT_EQ(controls.size(), 6u);
-    app.click(controls[1]);                  // arm the launcher
-    type_into_slider(app, controls[2], "0"); // the spawn interval
+    app.click(controls[1]);                // arm the launcher
+    app.type_into_field(controls[2], "0"); // the spawn interval
     app.windows().physics_open = false;
     // A click away from every window, so that no window (the chat box) keeps the keyboard.
     app.click(Vec2(600.0f, 400.0f));

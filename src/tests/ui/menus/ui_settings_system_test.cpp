@@ -125,21 +125,7 @@ TEST(UiSettings, a_volume_typed_into_its_slider_stays_within_zero_and_one) {
         OpenSettings settings;
         auto& [file, app] = settings;
         app.click(sound_page);
-        // Ctrl + click turns the slider into a text field with its value selected.
-        app.move({204.0f, global_volume_row});
-        app.frame();
-        auto& next = app.world().resource_mut<test::ScriptedGuiInput>()->next;
-        const engine::GuiModifiers ctrl{.ctrl = true};
-        next.emplace_back(engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, true, false, ctrl});
-        next.emplace_back(engine::GuiPointerButton{engine::MouseButton::Left, true});
-        app.frame();
-        app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
-            engine::GuiKeyEvent{engine::KeyCode::LeftCtrl, std::nullopt, false, false, {}});
-        press(app, false);
-        app.type(typed);
-        app.frame();
-        app.key(engine::KeyCode::Enter);
-        app.frames(2);
+        app.type_into_field({204.0f, global_volume_row}, typed);
         EXPECT_EQ(config_of(app).sound.volume.global, kept) << typed;
         EXPECT_EQ(file.saved().sound.volume.global, kept) << typed;
     }
