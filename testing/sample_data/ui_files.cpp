@@ -57,7 +57,7 @@ constexpr SheetPlan sheets[] = {
     {"SOKETJAM.TSI", nullptr, "SOKETJAM", 1, 32, 16, {160, 90, 200, 255}, CellLook::Icon},
     {"CLANBACK.TSI", nullptr, "CLANBACK", 1, 64, 8, {60, 60, 120, 255}, CellLook::Emblem},
     {"CLANCENTER.TSI", nullptr, "CLANCENTER", 1, 64, 8, {220, 220, 60, 255}, CellLook::Emblem},
-    {"TARGETMARK.TSI", nullptr, "TARGETMARK", 1, 64, 4, {255, 60, 60, 200}, CellLook::Ring},
+    {"TARGETMARK.TSI", nullptr, "TARGETMARK", 1, 20, 4, {255, 60, 60, 200}, CellLook::Ring},
 };
 
 // A colour of hue `turn` (0 to 1) at the given value, fully saturated but for `grey`.
@@ -335,6 +335,10 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
           {"UI21_NUMBER_2", 16, 0, 16, 16},
           {"UI21_NUMBER_3", 32, 0, 16, 16},
           {"UI21_NUMBER_4", 48, 0, 16, 16}}},
+        // A character's name-tag gauge, and the mark beside a selected target's name.
+        {"HUD14.DDS", {40, 40, 40, 255}, {{"UI00_GUAGE_BG_AVATAR", 0, 0, 60, 6}}},
+        {"HUD15.DDS", {210, 40, 40, 255}, {{"UI00_GUAGE_RED_AVATAR", 0, 0, 60, 6}}},
+        {"HUD16.DDS", {0, 0, 0, 0}, {{"UI00_TARGETMARK", 0, 0, 12, 12}}},
     };
     for (const HudTexture& texture : textures) {
         const auto index = static_cast<std::int16_t>(tsi.textures.size());
@@ -356,6 +360,11 @@ void add_hud_sprites(SampleDataTree& tree, TsiFile& tsi, IdFile& names) {
             if (std::string_view(s.name).find("GUAGE") != std::string_view::npos &&
                 (std::string_view(s.name).ends_with("BACKGROUND") || std::string_view(s.name).ends_with("BASE"))) {
                 canvas.frame(s.left, s.top, s.width, s.height, {176, 164, 132, 255}, {176, 164, 132, 255});
+            }
+            if (std::string_view(s.name) == "UI00_TARGETMARK") {
+                const float r = static_cast<float>(s.width) / 2.0f;
+                canvas.disc(static_cast<float>(s.left) + r, static_cast<float>(s.top) + r, r - 1.0f,
+                            {255, 220, 60, 255});
             }
         }
         tree.files[std::string(res) + texture.file] = canvas_dds(canvas);

@@ -96,6 +96,7 @@ void add_npcs(SampleDataTree& tree, const WorldCounts& counts) {
             npcs.set_int(n, 19, 30);
             npcs.set_int(n, 20, 50);
             npcs.set_int(n, 26, 150);
+            npcs.set_int(n, 27, as_int(1 + n % 3)); // one of the target-mark sheet's rings
         } else {
             npcs.set_int(n, 21, as_int(1 + n % (counts.stores - 1)));
             npcs.set_int(n, 27, 999);
