@@ -6,12 +6,20 @@
 namespace vosk_client {
 
 PositionStep step_toward(engine::Vec3 position, engine::Vec3 destination, float speed, float dt) noexcept {
+    // A position that is not a number would stay one for good: such a destination is not walked to.
+    if (!std::isfinite(destination.x) || !std::isfinite(destination.y) || !std::isfinite(destination.z)) {
+        return {position, std::nullopt};
+    }
     const engine::Vec2 d(destination.x - position.x, destination.y - position.y);
     const float q = d.x * d.x + d.y * d.y;
     if (q == 0.0f) {
         return {destination, std::nullopt};
     }
     const float desired = std::atan2(d.y, d.x) + std::numbers::pi_v<float>;
+    // A negative speed would walk away from the destination for ever; like 0 it only turns the entity.
+    if (!(speed > 0.0f) || !std::isfinite(speed)) {
+        return {position, desired};
+    }
     const engine::Vec2 v = d / std::sqrt(q) * speed * dt;
     if (v.x * v.x + v.y * v.y >= q) {
         return {destination, desired};

@@ -1,6 +1,7 @@
 #include "src/systems/commands/update_position_system.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,34 @@ TEST(UpdatePosition, steps_toward_the_destination_and_takes_it_whole_on_arrival)
         ASSERT_EQ(step.desired.has_value(), c.desired.has_value()) << c.what;
         if (c.desired) {
             EXPECT_NEAR(*step.desired, *c.desired, 1e-6f) << c.what;
+        }
+    }
+}
+
+TEST(UpdatePosition, a_destination_or_speed_that_is_no_usable_number_leaves_the_entity_where_it_is) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const engine::Vec3 from(100, 200, 30);
+    struct Case {
+        const char* what;
+        engine::Vec3 to;
+        float speed;
+        bool turns; // toward +X
+    };
+    const Case cases[] = {
+        {"NaN destination X", {nan, 0, 0}, 100, false},
+        {"NaN destination Z on the spot", {100, 200, nan}, 100, false},
+        {"infinite destination", {inf, -inf, 0}, 100, false},
+        {"NaN speed", {1000, 200, 0}, nan, true},
+        {"infinite speed", {1000, 200, 0}, inf, true},
+        {"negative speed", {1000, 200, 0}, -100, true},
+    };
+    for (const Case& c : cases) {
+        const PositionStep step = step_toward(from, c.to, c.speed, 0.5f);
+        EXPECT_EQ(step.position, from) << c.what;
+        ASSERT_EQ(step.desired.has_value(), c.turns) << c.what;
+        if (c.turns) {
+            EXPECT_NEAR(*step.desired, pi, 1e-6f) << c.what;
         }
     }
 }
