@@ -38,14 +38,16 @@ bool next_is_die(const NextCommand& next) {
     return next.command && command_as<Command::Die>(*next.command) != nullptr;
 }
 
-// Both animations of the entity have completed, or there are none to wait for.
+// Both animations of the entity have completed, or there are none to wait for. A loop never
+// completes: it is left over from an earlier command (a busy command that found no motion of its
+// own, or whose driver rides a looping cart), and waiting on it would hold the entity for good.
 bool animations_done(Frame& frame, const Commanded& c) {
     const auto completed = [&](std::optional<engine::Entity> target) {
         if (!target) {
             return true;
         }
         const auto item = frame.animations.get(*target);
-        return !item || !*item || item->get().state.completed;
+        return !item || !*item || item->get().state.completed || !item->get().state.max_loop_count.has_value();
     };
     const bool driver_done = c.vehicle != nullptr || completed(c.driver_entity);
     return driver_done && completed(c.vehicle_entity);

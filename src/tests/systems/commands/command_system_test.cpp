@@ -513,3 +513,61 @@ TEST(CommandSystem, a_swing_on_the_running_motion_ends_so_the_walk_to_the_drop_s
 
 } // namespace
 } // namespace vosk_client
+
+namespace vosk_client {
+namespace {
+
+// A busy command that plays no motion of its own leaves the previous loop playing (the idle loop
+// of a character, the cart's loop under a driver), and a loop never completes.
+TEST(CommandSystem, a_busy_command_without_its_own_motion_does_not_wait_on_the_loop_before_it) {
+    auto tables = vosk_testing_game::sample_tables();
+    tables.add_skill(21); // no casting, action or repeat motion
+    CommandWorld world(std::move(tables));
+    auto& w = world.app.world();
+    const auto play_out = [&](engine::Entity e) {
+        auto* a = w.get_mut<SkeletalAnimation>(e);
+        if (a != nullptr && a->state.max_loop_count) {
+            a->state.completed = true;
+        }
+    };
+
+    const engine::Entity caster = world.character(stop, Command{CommandCastSkill{vosk_data::SkillId(21)}});
+    w.insert(caster, SkeletalAnimation::repeat(world.motions[0], std::nullopt));
+    world.frame();
+    ASSERT_TRUE(std::holds_alternative<CommandCastSkill>(world.command(caster).value));
+    std::get<CommandCastSkill>(w.get_mut<Command>(caster)->value).ready_action = true;
+    w.get_mut<NextCommand>(caster)->command = far_move;
+    for (int i = 0; i < 3; ++i) {
+        world.frame();
+    }
+    EXPECT_TRUE(std::holds_alternative<CommandMove>(world.command(caster).value))
+        << "the confirmed cast ends and the move starts, not " << debug_text(world.command(caster));
+
+    const engine::Entity driver = w.spawn();
+    const engine::Entity cart = world.character(stop);
+    Vehicle vehicle;
+    VehicleModel vehicle_model;
+    for (std::size_t i = 0; i < 5; ++i) {
+        vehicle.action_motions[i] = world.motions[i];
+        vehicle_model.vehicle_action_motions[i] = world.motions[10 + i];
+    }
+    vehicle.driver_model_entity = driver;
+    vehicle.vehicle_model_entity = w.spawn(vehicle_model);
+    w.insert(cart, vehicle);
+    world.frame();
+    ASSERT_FALSE(world.animation(cart)->state.max_loop_count) << "the cart's idle loop";
+    const engine::Entity drop = world.target(ClientEntityType::ItemDrop, {0, 0, 0}, 5);
+    w.get_mut<NextCommand>(cart)->command = Command{Command::PickupItem{drop}};
+    world.frame();
+    ASSERT_EQ(world.command(cart), Command{Command::PickupItem{drop}});
+    w.get_mut<NextCommand>(cart)->command = far_move;
+    for (int i = 0; i < 3; ++i) {
+        play_out(driver);
+        world.frame();
+    }
+    EXPECT_TRUE(std::holds_alternative<CommandMove>(world.command(cart).value))
+        << "the pick-up ends and the move starts, not " << debug_text(world.command(cart));
+}
+
+} // namespace
+} // namespace vosk_client
