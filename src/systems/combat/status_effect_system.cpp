@@ -23,11 +23,12 @@ nanoseconds frame_duration(const engine::Time& time) {
 }
 
 // Advances one potion on `points` (health or mana) capped at `max_points`; true when it ends now.
+// A potion only restores: a negative rate or total (a damaged table row) applies nothing.
 bool run_regen(ActiveStatusEffectRegen& regen, nanoseconds dt, std::int32_t& points, std::int32_t max_points) {
     regen.applied_duration += dt;
     const double seconds = std::chrono::duration<double>(regen.applied_duration).count();
     const double wanted = std::min(static_cast<double>(regen.total_value), regen.value_per_second * seconds);
-    const std::int32_t applied = vosk_core::saturating_cast<std::int32_t>(wanted);
+    const std::int32_t applied = std::max(0, vosk_core::saturating_cast<std::int32_t>(wanted));
     const std::int64_t raised = static_cast<std::int64_t>(points) + applied - regen.applied_value;
     points = static_cast<std::int32_t>(std::clamp<std::int64_t>(raised, INT32_MIN, max_points));
     regen.applied_value = applied;

@@ -109,6 +109,27 @@ TEST(StatusEffectSystem, a_potion_restores_by_the_second_and_ends_at_its_total_o
     }
 }
 
+// Rates and totals come from the item and status effect tables: a damaged row must not turn a
+// potion into a drain.
+TEST(StatusEffectSystem, a_potion_with_a_negative_rate_or_total_never_lowers_health) {
+    struct Case {
+        const char* what;
+        std::int32_t total;
+        std::int32_t per_second;
+    };
+    for (const Case& c : {Case{"negative rate", 100, -25}, Case{"negative total", -100, 25}}) {
+        StatusApp app;
+        StatusEffectsRegen regen;
+        regen.regens[0] = ActiveStatusEffectRegen{std::chrono::nanoseconds(0), c.total, c.per_second, 0};
+        const engine::Entity e = app.spawn(150, with(StatusEffectType::IncreaseHp, 1), regen);
+        ASSERT_TRUE(app.step(0.0));
+        for (int s = 1; s <= 3; ++s) {
+            ASSERT_TRUE(app.step(1.0));
+            EXPECT_EQ(app.hp(e), 150) << c.what << " second " << s;
+        }
+    }
+}
+
 TEST(StatusEffectSystem, a_mana_potion_needs_mana_points_and_an_active_effect) {
     StatusApp app;
     StatusEffectsRegen regen;
