@@ -511,12 +511,6 @@ TEST(CommandSystem, a_swing_on_the_running_motion_ends_so_the_walk_to_the_drop_s
         << "the walk to the drop has arrived, not " << debug_text(world.command(player));
 }
 
-} // namespace
-} // namespace vosk_client
-
-namespace vosk_client {
-namespace {
-
 // A busy command that plays no motion of its own leaves the previous loop playing (the idle loop
 // of a character, the cart's loop under a driver), and a loop never completes.
 TEST(CommandSystem, a_busy_command_without_its_own_motion_does_not_wait_on_the_loop_before_it) {
