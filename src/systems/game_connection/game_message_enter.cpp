@@ -51,6 +51,18 @@ engine::Entity spawn_player(GameMessageContext& context, gc::CharacterData data)
         .id();
 }
 
+// Despawns every recorded entity but the player's, then empties the table: an entity left in the
+// world unrecorded could no longer be removed by the server.
+void despawn_recorded_others(GameMessageContext& context, engine::Entity player) {
+    ClientEntityList& list = context.entity_list_mut();
+    for (const auto& slot : list.entities) {
+        if (slot && *slot != player) {
+            context.despawn(*slot);
+        }
+    }
+    list.clear();
+}
+
 } // namespace
 
 void handle(GameMessageContext& context, sm::ConnectionRequestSuccess) {
@@ -104,8 +116,8 @@ void handle(GameMessageContext& context, sm::JoinZone message) {
         WorldRates{message.craft_rate, message.world_price_rate, message.item_price_rate, message.town_price_rate});
     context.commands.insert_resource(WorldTime(message.world_ticks, std::chrono::nanoseconds{0}));
 
+    despawn_recorded_others(context, *player);
     ClientEntityList& list = context.entity_list_mut();
-    list.clear();
     list.add(message.entity_id, *player);
     list.local_player_id = message.entity_id;
     if (context.app_state != AppState::Game) {
@@ -124,17 +136,9 @@ void handle(GameMessageContext& context, sm::Teleport message) {
         engine::Transform::from_xyz(message.x / 100.0f, player_spawn_lift, -message.y / 100.0f));
     context.commands.entity(*player).remove<ClientEntity>().remove<CollisionPlayer>();
 
-    ClientEntityList& list = context.entity_list_mut();
-    for (std::size_t id = 0; id < ClientEntityList::slot_count; ++id) {
-        const auto& slot = list.entities[id];
-        const bool is_player_slot = list.local_player_id && list.local_player_id->value == id;
-        if (slot && !is_player_slot && *slot != *player) {
-            context.despawn(*slot);
-        }
-    }
-    list.clear();
+    despawn_recorded_others(context, *player);
     context.load_zone_events.send(LoadZoneEvent{message.zone_id, true});
-    list.current_zone_id = message.zone_id;
+    context.entity_list_mut().current_zone_id = message.zone_id;
 }
 
 } // namespace vosk_client

@@ -151,6 +151,24 @@ TEST(JoinZone, health_decides_between_dead_and_alive) {
     EXPECT_EQ(w.state(), AppState::Game);
 }
 
+// Entities recorded before a join, whether spawned before the first join or before a join in the
+// same zone, are despawned with the table: unrecorded, the server could never remove them.
+TEST(JoinZone, despawns_the_entities_recorded_before_it_and_keeps_the_player) {
+    GameMessageWorld w;
+    w.apply({ServerMessage{character_data("Tester")}, ServerMessage{monster(3, 1)}, ServerMessage{join_zone(7)}});
+    const engine::Entity player = *w.player();
+    EXPECT_EQ(w.world().entity_count(), 1u);
+
+    w.apply({ServerMessage{monster(4, 1)}, ServerMessage{vosk_testing_game::other_character(5, "Other")}});
+    const engine::Entity monster_entity = *w.entity(4);
+    w.apply({ServerMessage{join_zone(7)}, ServerMessage{monster(4, 2)}});
+    EXPECT_FALSE(w.world().contains(monster_entity));
+    EXPECT_EQ(w.world().entity_count(), 2u);
+    EXPECT_EQ(filled_slots(w), 2u);
+    EXPECT_EQ(w.entity(7), player);
+    EXPECT_EQ(w.get<gc::Npc>(*w.entity(4))->id, vosk_data::NpcId(2));
+}
+
 sm::Teleport teleport_to(std::uint16_t zone, float x, float y) {
     sm::Teleport teleport;
     teleport.zone_id = vosk_data::ZoneId(zone);
