@@ -64,6 +64,12 @@ struct GameMessageContext {
     // The entity recorded under an optional server id; none when the id is absent.
     [[nodiscard]] std::optional<engine::Entity> resolve(std::optional<vosk_game_common::ClientEntityId> id);
     [[nodiscard]] std::optional<engine::Entity> player() const noexcept { return entity_list().local_player; }
+    // True when the slot of `id` holds the local player.
+    [[nodiscard]] bool is_player_slot(vosk_game_common::ClientEntityId id) const noexcept;
+    // True when a newly spawned entity may be recorded under `id`: the table has a slot for it and
+    // that slot does not hold the local player (warned about), whose entity keeps its id until the
+    // next zone join.
+    [[nodiscard]] bool can_record(vosk_game_common::ClientEntityId id);
 
     // Records a newly spawned entity under `id`. An entity recorded there before is despawned with
     // its children, so that no unrecorded copy stays in the world, unless it is the player's own.

@@ -71,7 +71,7 @@ NextCommand next_command_from_spawn(GameMessageContext& context, const gc::Spawn
 
 void handle(GameMessageContext& context, sm::SpawnEntityCharacter message) {
     gc::SpawnEntityCharacter& spawn = *message.data;
-    if (!context.has_slot(spawn.entity_id)) {
+    if (!context.can_record(spawn.entity_id)) {
         return;
     }
     gc::StatusEffects status_effects;
@@ -98,7 +98,7 @@ void handle(GameMessageContext& context, sm::SpawnEntityCharacter message) {
 }
 
 void handle(GameMessageContext& context, sm::SpawnEntityItemDrop message) {
-    if (!context.has_slot(message.entity_id)) {
+    if (!context.can_record(message.entity_id)) {
         return;
     }
     std::string name = std::visit(vosk_core::Overloaded{
@@ -121,9 +121,13 @@ void handle(GameMessageContext& context, sm::SpawnEntityItemDrop message) {
     context.record_spawn(message.entity_id, entity.id());
 }
 
+// The player's own entity is never removed this way: it would leave the session without a character.
 void handle(GameMessageContext& context, sm::RemoveEntities message) {
     for (const gc::ClientEntityId id : message.entity_ids) {
-        if (const auto entity = context.resolve(id)) {
+        if (context.is_player_slot(id)) {
+            vosk_core::logger(game_connection_log_target)
+                .warn("Ignoring the removal of the player's entity id {}", id.value);
+        } else if (const auto entity = context.resolve(id)) {
             context.entity_list_mut().remove(id);
             context.despawn(*entity);
         }

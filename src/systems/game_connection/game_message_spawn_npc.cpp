@@ -98,7 +98,7 @@ gc::Equipment monster_equipment(const GameData& game_data, vosk_data::NpcId npc_
 } // namespace
 
 void handle(GameMessageContext& context, sm::SpawnEntityMonster message) {
-    if (!context.has_slot(message.entity_id)) {
+    if (!context.can_record(message.entity_id)) {
         return;
     }
     NpcSpawn spawn = npc_spawn(context, message);
@@ -115,7 +115,7 @@ void handle(GameMessageContext& context, sm::SpawnEntityMonster message) {
 }
 
 void handle(GameMessageContext& context, sm::SpawnEntityNpc message) {
-    if (!context.has_slot(message.entity_id)) {
+    if (!context.can_record(message.entity_id)) {
         return;
     }
     NpcSpawn spawn = npc_spawn(context, message);

@@ -267,6 +267,29 @@ TEST(RemoveEntities, despawns_listed_entities_with_their_children_once_and_skips
     EXPECT_TRUE(w.app.logs().lines().empty());
 }
 
+// The server never gives the player's id to another entity, nor removes the player by it: the
+// player's slot keeps the player until the next join. Once a teleport has emptied the table, the
+// old id is free again.
+TEST(RemoveEntities, neither_it_nor_a_spawn_takes_the_players_slot) {
+    GameMessageWorld w;
+    w.apply(
+        {ServerMessage{vosk_testing_game::character_data("Tester")}, ServerMessage{vosk_testing_game::join_zone(7)}});
+    const engine::Entity player = *w.player();
+    w.apply({ServerMessage{sm::RemoveEntities{{{7}}}}, ServerMessage{monster(7, 1)},
+             ServerMessage{vosk_testing_game::other_character(7, "Other")}, ServerMessage{vosk_testing_game::npc(7, 1)},
+             ServerMessage{vosk_testing_game::money_drop(7, 5)}});
+    EXPECT_TRUE(w.world().contains(player));
+    EXPECT_EQ(w.entity(7), player);
+    EXPECT_EQ(w.world().entity_count(), 1u);
+    EXPECT_EQ(w.log_lines().size(), 5u);
+
+    sm::Teleport teleport;
+    teleport.zone_id = vosk_data::ZoneId(1);
+    w.apply({ServerMessage{teleport}, ServerMessage{monster(7, 1)}});
+    EXPECT_NE(w.entity(7), player);
+    EXPECT_EQ(w.world().entity_count(), 2u);
+}
+
 TEST(ChangeNpcId, changes_the_npc_of_an_entity_that_has_one_and_nothing_else) {
     GameMessageWorld w;
     w.apply({ServerMessage{monster(1, 1)}, ServerMessage{vosk_testing_game::other_character(2, "Other")}});
