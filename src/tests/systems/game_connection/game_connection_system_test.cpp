@@ -297,6 +297,32 @@ TEST(GameConnectionSystem, every_kind_of_message_is_dispatched_without_harm) {
     }
 }
 
+// The player and an entity still recorded but despawned by the game (a death, the exit from the game
+// state): no kind of message brings them back or fails on them.
+TEST(GameConnectionSystem, every_kind_is_harmless_for_a_recorded_player_and_entity_that_are_gone) {
+    std::vector<ServerMessage> kinds;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (kinds.push_back(message_of_kind<I>()), ...);
+    }
+    (std::make_index_sequence<gc::server_message_kind_count>{});
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        GameMessageWorld w;
+        w.apply({ServerMessage{vosk_testing_game::character_data("Tester")},
+                 ServerMessage{vosk_testing_game::join_zone(0)}, ServerMessage{monster(1, 1)}});
+        const engine::Entity player = *w.player();
+        const engine::Entity other = *w.entity(1);
+        w.world().despawn(player);
+        w.world().despawn(other);
+        const std::size_t before = w.world().entity_count();
+        w.apply({std::move(kinds[kind])});
+        w.frame();
+        EXPECT_FALSE(w.world().contains(player)) << kind;
+        EXPECT_FALSE(w.world().contains(other)) << kind;
+        // At most the entity of a spawn message.
+        EXPECT_LE(w.world().entity_count(), before + 1) << kind;
+    }
+}
+
 // The wire carries 16-bit ids, so 65,535 arrives although the table ends at 65,534.
 TEST(GameConnectionSystem, ids_without_a_slot_are_dropped_with_thinned_out_warnings) {
     GameMessageWorld w;
