@@ -13,6 +13,7 @@
 #include "src/components/collider.hpp"
 #include "src/components/command.hpp"
 #include "src/components/item_drop.hpp"
+#include "src/components/pending_combat.hpp"
 #include "src/components/personal_store.hpp"
 #include "src/components/position.hpp"
 #include "testing/game/game_message_world.hpp"
@@ -288,6 +289,27 @@ TEST(RemoveEntities, neither_it_nor_a_spawn_takes_the_players_slot) {
     w.apply({ServerMessage{teleport}, ServerMessage{monster(7, 1)}});
     EXPECT_NE(w.entity(7), player);
     EXPECT_EQ(w.world().entity_count(), 2u);
+}
+
+// A server id reused within one frame: what was said about the removed entity stays with it, and the
+// new entity starts with only what is said after its spawn.
+TEST(RemoveEntities, messages_before_a_removal_in_the_same_frame_never_reach_the_next_entity_of_the_id) {
+    GameMessageWorld w;
+    sm::DamageEntity damage;
+    damage.attacker_entity_id = {9};
+    damage.defender_entity_id = {5};
+    damage.damage = gc::Damage{10, false, false};
+    sm::MoveEntity move;
+    move.entity_id = {5};
+    move.x = 1.0f;
+    w.apply({ServerMessage{monster(5, 1)}, ServerMessage{move}, ServerMessage{damage},
+             ServerMessage{sm::RemoveEntities{{{5}}}}, ServerMessage{move}, ServerMessage{monster(5, 2)},
+             ServerMessage{damage}});
+    EXPECT_EQ(w.world().entity_count(), 1u);
+    const engine::Entity e = *w.entity(5);
+    EXPECT_EQ(w.get<gc::Npc>(e)->id, vosk_data::NpcId(2));
+    EXPECT_EQ(w.get<PendingDamageList>(e)->entries.size(), 1u);
+    EXPECT_FALSE(w.get<NextCommand>(e)->command);
 }
 
 TEST(ChangeNpcId, changes_the_npc_of_an_entity_that_has_one_and_nothing_else) {
