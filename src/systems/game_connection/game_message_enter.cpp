@@ -131,9 +131,12 @@ void handle(GameMessageContext& context, sm::Teleport message) {
         return;
     }
     const vosk_file_readers::Vec3<float> position{message.x, message.y, 0.0f};
+    // The stop ends what the player was doing as soon as it may: a move kept toward a destination
+    // of the old zone would carry the player away from the server's spot while the new zone loads.
     context.commands.entity(*player).insert(
         Position{to_vec3(position)},
-        engine::Transform::from_xyz(message.x / 100.0f, player_spawn_lift, -message.y / 100.0f));
+        engine::Transform::from_xyz(message.x / 100.0f, player_spawn_lift, -message.y / 100.0f),
+        NextCommand{Command{Command::Stop{}}});
     context.commands.entity(*player).remove<ClientEntity>().remove<CollisionPlayer>();
 
     despawn_recorded_others(context, *player);

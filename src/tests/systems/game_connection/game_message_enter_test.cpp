@@ -4,16 +4,23 @@
 
 #include <algorithm>
 
+#include "engine/app/system_config.hpp"
+#include "engine/asset/asset_plugin.hpp"
 #include "engine/transform/transform.hpp"
+#include "src/components/character_model.hpp"
 #include "src/components/client_entity.hpp"
 #include "src/components/collider.hpp"
 #include "src/components/command.hpp"
 #include "src/components/cooldowns.hpp"
 #include "src/components/position.hpp"
+#include "src/core/random_source.hpp"
+#include "src/events/conversation_dialog_event.hpp"
 #include "src/events/game_connection_event.hpp"
 #include "src/events/load_zone_event.hpp"
 #include "src/resources/world_rates.hpp"
 #include "src/resources/world_time.hpp"
+#include "src/systems/commands/command_system.hpp"
+#include "src/systems/commands/update_position_system.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/game_messages.hpp"
 #include "vosk-game-common/src/quest_state.hpp"
@@ -208,6 +215,38 @@ TEST(Teleport, before_any_zone_join_despawns_every_recorded_entity_but_not_the_p
     EXPECT_EQ(w.world().entity_count(), 1u);
     EXPECT_TRUE(w.world().contains(player));
     EXPECT_EQ(w.entity_list().current_zone_id, vosk_data::ZoneId(2));
+}
+
+// With the command and movement systems running: a player walking when the teleport comes stops at
+// the server's spot for the zone load instead of walking on toward the old zone's destination; a
+// dead player stays dead until the join.
+TEST(Teleport, stops_the_player_at_the_new_spot_while_the_zone_loads) {
+    for (const bool dead : {false, true}) {
+        GameMessageWorld w(vosk_testing_game::sample_game_data(), AppState::Game);
+        w.app.add_plugin(engine::AssetPlugin{});
+        engine::init_asset<ZmoAsset>(w.app);
+        w.app.init_resource<RandomSource>();
+        w.app.add_event<ConversationDialogEvent>();
+        w.app.add_systems(engine::Update, engine::systems<&command_system, &update_position_system>().chain());
+        w.apply({ServerMessage{character_data("Tester")}, ServerMessage{join_zone(7, dead ? 0 : 100)}});
+        const engine::Entity player = *w.player();
+        w.world().insert(player, CharacterModel{});
+        sm::MoveEntity move;
+        move.entity_id = {7};
+        move.x = 100000.0f;
+        w.send(move);
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(w.app.step(0.1));
+        }
+        ASSERT_EQ(std::holds_alternative<CommandMove>(w.get<Command>(player)->value), !dead);
+
+        w.send(teleport_to(1, 5000.0f, 6000.0f));
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(w.app.step(0.1));
+        }
+        EXPECT_EQ(w.get<Position>(player)->position, engine::Vec3(5000.0f, 6000.0f, 0.0f)) << dead;
+        EXPECT_EQ(*w.get<Command>(player), dead ? Command{Command::Die{}} : Command{Command::Stop{}});
+    }
 }
 
 } // namespace
