@@ -225,7 +225,10 @@ DragAndDropSlot::Drawn DragAndDropSlot::draw(engine::GuiContext& gui, bool accep
         return drawn;
     }
     const std::optional<Vec2> pointer = gui.pointer_position();
-    const bool hovered_by_drag = accepts_dragged && pointer && r.contains(*pointer);
+    // Only a cell that the pointer sees: one behind another window is not where the drag ends.
+    const bool hovered_by_drag =
+        accepts_dragged && pointer && r.contains(*pointer) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem | ImGuiHoveredFlags_RootAndChildWindows);
     drawn.dropped = hovered_by_drag && gui.any_pointer_released() && !gui.pointer_down(engine::MouseButton::Left);
 
     engine::Painter painter(gui);

@@ -44,6 +44,7 @@ struct SlotFrames {
     std::array<std::optional<DragAndDropId>, 3> dropped{};
     std::array<engine::Response, 3> responses{};
     std::array<bool, 3> full{true, false, true};
+    std::optional<Vec2> dialog_at; // a dialog in front of every window, as the number input is
 
     static bool takes_inventory(const DragAndDropId& id) {
         return std::holds_alternative<DragAndDropId::Inventory>(id.value);
@@ -88,6 +89,16 @@ struct SlotFrames {
         });
         window("bar", v(100.0f, 300.0f),
                [&] { add_at(2, v(110.0f, 310.0f), cell(2, bar_id, bar_icon, takes_hotbar)); });
+        if (dialog_at) {
+            engine::AreaOptions area;
+            area.id = "dialog_in_front";
+            area.layer = engine::GuiLayer::Foreground;
+            area.fixed_pos = *dialog_at;
+            area.fixed_size = v(100.0f, 60.0f);
+            area.frame = true;
+            engine::begin_area(f.gui, area);
+            engine::end_area(f.gui);
+        }
         engine::EventOut<PlayerCommandEvent> command_out(&commands);
         engine::EventOut<NpcStoreEvent> store_out(&store_events);
         resolve_released_drag(f.gui, state, released, command_out, store_out);
@@ -237,6 +248,27 @@ TEST(DragAndDropSlot, a_drag_released_over_a_window_that_refuses_it_is_cancelled
     s.frame();
     EXPECT_TRUE(s.read_commands().empty());
     EXPECT_FALSE(s.state.dragged_item);
+}
+
+TEST(DragAndDropSlot, a_cell_hidden_behind_another_window_neither_lights_up_nor_takes_the_drop) {
+    SlotFrames s;
+    s.dialog_at = v(150.0f, 40.0f); // over cell B
+    s.move(a_centre);
+    s.press();
+    s.move(b_centre);
+    ASSERT_EQ(s.state.dragged_item, bag_id);
+    EXPECT_FALSE(s.painted_in(slot_accept_colour));
+    s.release();
+    EXPECT_FALSE(s.dropped[1]) << "released on the dialog in front of it";
+    s.frame();
+    EXPECT_FALSE(s.state.dragged_item);
+    EXPECT_TRUE(s.read_commands().empty()) << "a drag released over a window is discarded";
+
+    // Where the dialog leaves the bag uncovered, its cells take drops as before.
+    s.dialog_at = v(300.0f, 150.0f);
+    s.frame();
+    s.drag(a_centre, b_centre);
+    EXPECT_EQ(s.dropped[1], bag_id);
 }
 
 // Every id the system may find released over the 3D view, and what it asks for.
