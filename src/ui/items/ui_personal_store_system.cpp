@@ -53,6 +53,10 @@ void update_entries(Entries& entries, std::span<const PersonalStoreSlotUpdate> u
     }
 }
 
+bool on_sale(const Entries& entries, std::size_t slot, const gc::Item& item) {
+    return slot < entries.size() && entries[slot] && entries[slot]->first == item;
+}
+
 void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& state, PersonalStoreOwnerQuery& owners,
                        const engine::MaybeRead<GameConnection>& game_connection) {
     using E = PersonalStoreEvent;
@@ -75,7 +79,10 @@ void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& st
                        set_entries(state.sell_items, list.sell_items);
                    },
                    [&](const E::BuyItem& buy) {
-                       if (!state.owner) {
+                       // The confirmation may come after the window closed, or after it opened on
+                       // another store or another list: only the item confirmed, still on sale in
+                       // that slot, is bought.
+                       if (!state.owner || !on_sale(state.sell_items, buy.slot, buy.item)) {
                            return;
                        }
                        if (const auto owner = owners.get(*state.owner)) {

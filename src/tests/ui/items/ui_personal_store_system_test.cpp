@@ -161,5 +161,38 @@ TEST(UiPersonalStore, closes_and_forgets_when_the_store_ends_the_player_leaves_o
     EXPECT_FALSE(t.shown());
 }
 
+TEST(UiPersonalStore, a_confirmation_buys_only_what_the_open_store_still_lists_in_that_slot) {
+    StallApp t;
+    t.open();
+    t.answer_list();
+    t.double_click(t.good(0));
+    EXPECT_EQ(t.message_boxes(), Texts{"Are you sure you want to buy Short Sword for 500 Dada?"});
+    // Before the answer, the player turns to another stall, which sells plate mail in slot 0.
+    const gc::ClientEntityId other_id{14};
+    const engine::Entity other =
+        t.app.world().spawn(ClientEntity{other_id, ClientEntityType::Character}, PersonalStore{"Heavy Mail", 0},
+                            Position{t.app.world().get<Position>(t.player)->position});
+    t.app.world().resource_mut<ClientEntityList>()->add(other_id, other);
+    t.app.world().resource_mut<engine::Events<PersonalStoreEvent>>()->send(
+        PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{other}});
+    t.app.frames(2);
+    t.server.reply(gc::ServerMessage{sm::PersonalStoreItemList{{{0, test::plate_mail(), gc::Money{90000}}}, {}}});
+    t.app.frames(3);
+    (void)t.take_sent();
+    t.confirm();
+    EXPECT_TRUE(t.take_sent().empty()) << "the sword is not for sale here";
+
+    // The same entry still listed: the purchase goes out; sold meanwhile, it does not.
+    t.double_click(t.good(0));
+    t.confirm();
+    EXPECT_EQ(t.take_sent(), (Sent{gc::ClientMessage{cm::PersonalStoreBuyItem{other_id, 0, test::plate_mail()}}}));
+    t.double_click(t.good(0));
+    t.server.reply(
+        gc::ServerMessage{sm::PersonalStoreTransaction{Status::BoughtFromStore, other_id, {{0, std::nullopt}}}});
+    t.app.frames(3);
+    t.confirm();
+    EXPECT_TRUE(t.take_sent().empty());
+}
+
 } // namespace
 } // namespace vosk_client
