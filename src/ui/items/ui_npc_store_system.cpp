@@ -236,6 +236,12 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
             // The whole stack as it is now; selling less takes a smaller stack.
             const std::optional<gc::Item> offered =
                 f.inventory() ? inventory_item(*f.inventory(), *from) : std::nullopt;
+            // A slot is on the list once: dropped again, it moves here and its stack counts once.
+            for (std::optional<PendingSellItem>& other : f.state.sell_list) {
+                if (other && other->item_slot == *from) {
+                    other.reset();
+                }
+            }
             entry = PendingSellItem{*from, offered ? offered->quantity() : 1};
         }
     }

@@ -302,6 +302,34 @@ TEST(UiNpcStore, a_sell_entry_follows_its_slot_and_sells_at_most_what_it_recorde
               (Sent{gc::ClientMessage{cm::NpcStoreTransaction{gc::ClientEntityId{merchant_server_id}, {}, {}}}}));
 }
 
+TEST(UiNpcStore, a_stack_dropped_on_the_sell_list_again_moves_there_and_counts_once) {
+    StoreApp t;
+    t.open();
+    t.open_inventory(engine::Vec2{40.0f, 100.0f}); // clear of both store windows
+    const engine::Rect inventory = t.app.window_rect("Inventory");
+    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
+    t.app.frames(2);
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(3));
+    EXPECT_FALSE(t.tooltip_at(t.sell_cell(0)));
+    EXPECT_TRUE(t.tooltip_at(t.sell_cell(3)));
+    // The five potions sell once, so they pay for one plate mail only if five potions do.
+    t.double_click(t.good(1));
+    const std::int64_t net = t.unit_buy_price(plate_ref) - 5 * t.unit_sell_price(test::potion(5));
+    ASSERT_GT(net, 0);
+    t.set_money(net - 1);
+    (void)t.take_sent();
+    t.click_transaction();
+    EXPECT_EQ(t.message_boxes(), std::vector<std::string>{"You do not have enough Dada for this transaction."});
+    const engine::Rect box = t.app.window_rect("msgbox_0");
+    t.app.click(engine::Vec2{box.min.x + box.width() * 0.5f, box.max.y - 59.0f * 0.5f});
+    t.app.frames(2);
+    t.set_money(net);
+    t.click_transaction();
+    EXPECT_EQ(t.take_sent(), (Sent{gc::ClientMessage{cm::NpcStoreTransaction{
+                                 gc::ClientEntityId{merchant_server_id}, {{0, 1, 1}}, {{potion_slot, 5}}}}}));
+}
+
 TEST(UiNpcStore, walking_away_or_a_close_button_closes_it_and_the_next_opening_starts_empty) {
     StoreApp t;
     t.open();
