@@ -20,15 +20,21 @@ namespace vosk_client::test {
 
 namespace gc = vosk_game_common;
 
-std::unique_ptr<WindowTestApp> generated_data_window_app(const std::function<void(engine::TestApp&)>& setup) {
+std::unique_ptr<WindowTestApp>
+generated_data_window_app(const std::function<void(engine::TestApp&)>& setup,
+                          const std::function<void(vosk_testing_sample_data::SampleDataTree&)>& edit) {
     auto app = std::make_unique<WindowTestApp>([&](engine::TestApp& a) {
         a.add_systems(engine::Startup, engine::system<&load_game_data_zarn>());
         if (setup) {
             setup(a);
         }
     });
-    vosk_testing_sample_data::add_to_device(
-        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small), *app->device);
+    vosk_testing_sample_data::SampleDataTree tree =
+        vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    if (edit) {
+        edit(tree);
+    }
+    vosk_testing_sample_data::add_to_device(tree, *app->device);
     app->load();
     return app;
 }

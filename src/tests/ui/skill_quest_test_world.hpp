@@ -11,6 +11,7 @@
 
 #include "engine/ecs/world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
+#include "testing/sample_data/sample_data.hpp"
 #include "vosk-game-common/src/quest_state.hpp"
 
 namespace vosk_client::test {
@@ -22,9 +23,11 @@ struct SkillQuestPlayer {
     vosk_game_common::QuestState quests{};
 };
 
-// The window fixture over the generated data, loaded; `setup` runs before the first frame.
+// The window fixture over the generated data, loaded; `setup` runs before the first frame, and
+// `edit` may change the generated files before the client reads them.
 [[nodiscard]] std::unique_ptr<WindowTestApp>
-generated_data_window_app(const std::function<void(engine::TestApp&)>& setup = {});
+generated_data_window_app(const std::function<void(engine::TestApp&)>& setup = {},
+                          const std::function<void(vosk_testing_sample_data::SampleDataTree&)>& edit = {});
 
 // The local player: four skill pages (types 0 … 3) of 30 slots, the skills learned in order.
 engine::Entity spawn_skill_quest_player(engine::World& world, const SkillQuestPlayer& p);

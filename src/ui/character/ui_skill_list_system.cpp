@@ -30,6 +30,7 @@ constexpr engine::Vec2 plus_button_size{17.0f, 17.0f};
 constexpr engine::Vec2 slot_size{40.0f, 40.0f};
 constexpr engine::Color32 payable{0, 255, 0, 255};
 constexpr engine::Color32 unpayable{255, 0, 0, 255};
+constexpr std::int32_t page_rows = 30; // the slots of a page, the range the lists scroll over
 
 bool accepts_nothing(const DragAndDropId&) {
     return false;
@@ -131,7 +132,9 @@ std::optional<SkillSlot> draw_rows(engine::GuiContext& gui, const RowContext& c,
     std::optional<SkillSlot> level_up;
     const engine::Vec2 origin = engine::area_origin(gui);
     const vosk_data::SkillDatabase* db = c.game_data.skill_database.get();
-    for (std::int32_t i = 0; i < row_count; ++i) {
+    // Rows past the page's last slot show nothing: a layout's huge row count costs no more than the page.
+    const std::int64_t rows = std::min<std::int64_t>(row_count, page_rows - std::max<std::int64_t>(0, first_row));
+    for (std::int32_t i = 0; i < rows; ++i) {
         const auto slot_index = static_cast<std::size_t>(std::max<std::int64_t>(0, std::int64_t{first_row} + i));
         const float y = skill_list_first_row + skill_list_row_step * static_cast<float>(i);
         const SkillSlot slot{page_type, slot_index};
@@ -276,7 +279,7 @@ void ui_skill_list_system(engine::Write<engine::GuiContext> gui, engine::Persist
     bindings.tab.emplace_back(20, &state->current_tab);
     for (std::size_t page = 0; page < state->scroll_index.size(); ++page) {
         bindings.scroll.emplace_back(26 + static_cast<std::int32_t>(page) * 10,
-                                     ScrollBinding{&state->scroll_index[page], 0, 30, row_count});
+                                     ScrollBinding{&state->scroll_index[page], 0, page_rows, row_count});
     }
     bindings.response.emplace_back(10, &close);
     bindings.response.emplace_back(12, &skill_tree);

@@ -169,14 +169,17 @@ constexpr engine::Vec2 second_tab{113.0f, 41.0f};
 // sent are kept.
 struct SkillListApp {
     explicit SkillListApp(test::SkillQuestPlayer p = {.skills = {1, 4, 8}},
-                          const std::function<void(engine::TestApp&)>& setup = {})
-        : app(test::generated_data_window_app([&](engine::TestApp& a) {
-              testing::add_collector<UiSoundEvent>(a);
-              testing::add_collector<PlayerCommandEvent>(a);
-              if (setup) {
-                  setup(a);
-              }
-          })) {
+                          const std::function<void(engine::TestApp&)>& setup = {},
+                          const std::function<void(vosk_testing_sample_data::SampleDataTree&)>& edit = {})
+        : app(test::generated_data_window_app(
+              [&](engine::TestApp& a) {
+                  testing::add_collector<UiSoundEvent>(a);
+                  testing::add_collector<PlayerCommandEvent>(a);
+                  if (setup) {
+                      setup(a);
+                  }
+              },
+              edit)) {
         player = test::spawn_skill_quest_player(app->world(), p);
         app->world().resource_mut<UiStateWindows>()->skill_list_open = true;
         app->frame();
@@ -284,6 +287,23 @@ TEST(SkillListWindow, a_double_click_uses_the_slot_even_when_empty_and_a_drag_ca
     const auto& dragged = s.app->world().resource<UiStateDragAndDrop>()->dragged_item;
     ASSERT_TRUE(dragged);
     EXPECT_EQ(*dragged, (DragAndDropId{DragAndDropId::Skill{gc::SkillSlot{0, 1}}}));
+}
+
+TEST(SkillListWindow, a_layout_asking_for_more_rows_than_a_page_has_slots_draws_the_page_once) {
+    // A damaged "DLGSKILL.XML" whose lists claim 2^31 − 1 rows.
+    SkillListApp s({.skills = {1, 4, 8}}, {}, [](vosk_testing_sample_data::SampleDataTree& tree) {
+        auto found = std::ranges::find_if(tree.files, [](const auto& f) { return f.first.ends_with("DLGSKILL.XML"); });
+        ASSERT_NE(found, tree.files.end());
+        std::string text(found->second.begin(), found->second.end());
+        for (std::size_t at = text.find("EXTENT=\"6\""); at != std::string::npos; at = text.find("EXTENT=\"6\"", at)) {
+            text.replace(at, 10, "EXTENT=\"2147483647\"");
+        }
+        found->second.assign(text.begin(), text.end());
+    });
+    s.click(row_slot(1));
+    s.click(row_slot(1));
+    ASSERT_EQ(s.commands().size(), 1u) << "the window draws, and its rows work";
+    EXPECT_EQ(s.commands()[0], (PlayerCommandEvent{PlayerCommandEvent::UseSkill{gc::SkillSlot{0, 1}}}));
 }
 
 TEST(SkillListWindow, a_skill_dragged_onto_the_hotbar_fills_that_slot) {
