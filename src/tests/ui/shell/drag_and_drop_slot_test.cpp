@@ -180,6 +180,17 @@ TEST(DragAndDropSlot, drag_from_one_cell_to_another_drops_the_source_id_on_the_t
     EXPECT_TRUE(s.read_commands().empty());
 }
 
+TEST(DragAndDropSlot, a_drop_on_a_cell_drawn_before_the_source_is_taken_once) {
+    SlotFrames s;
+    s.full[1] = true; // B is the source now, drawn after its target A
+    s.drag(b_centre, a_centre);
+    EXPECT_TRUE(s.dropped[0]);
+    EXPECT_FALSE(s.state.dragged_item) << "the source does not take the drag back in the release frame";
+    EXPECT_FALSE(s.released.id);
+    s.move(view_point);
+    EXPECT_TRUE(s.read_commands().empty()) << "nor is it dropped on the 3D view as well";
+}
+
 TEST(DragAndDropSlot, the_drag_image_is_hidden_while_the_pointer_is_inside_the_source) {
     SlotFrames s;
     s.move(a_centre);
