@@ -344,5 +344,22 @@ TEST(VehicleModelSystem, mounting_seats_the_skeleton_and_dismounting_restores_th
     EXPECT_EQ(app.world().entity_count(), entities);
 }
 
+TEST(VehicleModelSystem, a_character_that_arrives_driving_gets_its_vehicle) {
+    // Another player seen for the first time while on a cart: its move mode is there before its
+    // skin, which the model system builds in the first frame.
+    VehicleApp app;
+    const vgc::Equipment equipment = *app.world().get<vgc::Equipment>(app.character);
+    const engine::Entity driver = app.world().spawn(vgc::CharacterInfo{}, equipment, vgc::MoveMode::Drive,
+                                                    engine::Transform(), engine::GlobalTransform());
+    app.frame();
+    app.frame();
+    const auto* vehicle = app.world().get<Vehicle>(driver);
+    ASSERT_NE(vehicle, nullptr);
+    const auto* model = app.world().get<VehicleModel>(vehicle->vehicle_model_entity);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(app.parent_of(vehicle->driver_model_entity), model->driver_dummy_entity);
+    EXPECT_NE(app.world().get<engine::SkinnedMesh>(vehicle->driver_model_entity), nullptr);
+}
+
 } // namespace
 } // namespace vosk_client
