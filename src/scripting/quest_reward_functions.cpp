@@ -67,7 +67,12 @@ struct RewardApply {
         const vosk_data::QuestData* data = quest_data(id);
         std::optional<vosk_data::WorldTicks> expiry;
         if (data != nullptr && data->time_limit) {
-            expiry = vosk_data::WorldTicks(resources.world_time->ticks.get() + data->time_limit->get());
+            // A limit past the clock's end never expires rather than wrapping into the past.
+            const std::uint64_t now = resources.world_time->ticks.get();
+            const std::uint64_t limit = data->time_limit->get();
+            expiry = vosk_data::WorldTicks(limit > std::numeric_limits<std::uint64_t>::max() - now
+                                               ? std::numeric_limits<std::uint64_t>::max()
+                                               : now + limit);
         }
         return gc::ActiveQuest(id, expiry);
     }

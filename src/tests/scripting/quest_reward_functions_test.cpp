@@ -87,6 +87,13 @@ std::vector<RewardRow> quest_rows() {
              lost_ring_slot(s).variables[1] = 8;
          },
          {"Started quest \"Herbs\"."}},
+        {"add a quest whose time limit reaches past the clock's end",
+         {rew::AddQuest{vigil}},
+         true,
+         [](gc::QuestState& s) {
+             s.active_quests[0] = gc::ActiveQuest(vigil, vosk_data::WorldTicks(vigil_time_limit));
+         },
+         {"Started quest \"Vigil\"."}},
         {"add a quest the database lacks",
          {rew::AddQuest{60}},
          true,

@@ -59,6 +59,7 @@ void set_quest_data(script_test::ScriptWorld& script, std::vector<QsdTrigger> tr
     database->quests.resize(old_map + 1);
     database->quests[lost_ring] = vosk_data::QuestData{lost_ring, std::nullopt, "Lost Ring", "", "", ""};
     database->quests[herbs] = vosk_data::QuestData{herbs, vosk_data::WorldTicks(herbs_time_limit), "Herbs", "", "", ""};
+    database->quests[vigil] = vosk_data::QuestData{vigil, vosk_data::WorldTicks(vigil_time_limit), "Vigil", "", "", ""};
     database->quests[old_map] = vosk_data::QuestData{old_map, std::nullopt, "Old Map", "", "", ""};
     for (QsdTrigger& t : triggers) {
         database->triggers_by_hash[vosk_data::QuestTriggerHash::from(t.name)] = t.name;

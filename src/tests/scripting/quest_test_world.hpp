@@ -22,11 +22,14 @@ using vosk_file_readers::QsdCondition;
 using vosk_file_readers::QsdReward;
 using vosk_file_readers::qsd::QsdTrigger;
 
-// Quest 42 "Lost Ring", 50 "Herbs" (time limit 100 ticks) and 77 "Old Map".
+// Quest 42 "Lost Ring", 50 "Herbs" (time limit 100 ticks), 65 "Vigil" (the largest time limit a
+// table can give) and 77 "Old Map".
 inline constexpr std::size_t lost_ring = 42;
 inline constexpr std::size_t herbs = 50;
+inline constexpr std::size_t vigil = 65;
 inline constexpr std::size_t old_map = 77;
 inline constexpr std::uint64_t herbs_time_limit = 100;
+inline constexpr std::uint64_t vigil_time_limit = ~std::uint64_t{0};
 // Quest item 5 of the item database is "Ghost Leaf".
 inline constexpr std::size_t ghost_leaf = 5;
 
