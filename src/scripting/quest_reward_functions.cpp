@@ -14,6 +14,7 @@
 #include "src/scripting/quest_items.hpp"
 #include "src/scripting/quest_variables.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
 
@@ -68,11 +69,8 @@ struct RewardApply {
         std::optional<vosk_data::WorldTicks> expiry;
         if (data != nullptr && data->time_limit) {
             // A limit past the clock's end never expires rather than wrapping into the past.
-            const std::uint64_t now = resources.world_time->ticks.get();
-            const std::uint64_t limit = data->time_limit->get();
-            expiry = vosk_data::WorldTicks(limit > std::numeric_limits<std::uint64_t>::max() - now
-                                               ? std::numeric_limits<std::uint64_t>::max()
-                                               : now + limit);
+            expiry = vosk_data::WorldTicks(
+                vosk_core::saturating_add<std::uint64_t>(resources.world_time->ticks.get(), data->time_limit->get()));
         }
         return gc::ActiveQuest(id, expiry);
     }
