@@ -1,5 +1,7 @@
 #include "src/ui/social/ui_clan_system.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -71,6 +73,13 @@ void draw_information_page(engine::GuiContext& gui, const Clan& clan, const Clan
     value({88.0f, 309.0f}, fmt::format("{}", membership.contribution.value));
 }
 
+// A list that shrank under its scroll position (members left, or the player changed clans) starts
+// at the last row the wheel and the bar can reach, rather than past its end with nothing shown.
+std::int32_t clamp_member_scroll(std::int32_t scroll, std::int32_t members, std::int32_t page) {
+    const std::int64_t last = std::max<std::int64_t>(std::int64_t{members} - page, 0);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scroll, 0, last));
+}
+
 // The window of a player without a clan; its "Close" and its close box clear the flag.
 void show_no_clan_window(engine::GuiContext& gui, bool& open) {
     gui.activate();
@@ -138,9 +147,10 @@ void ui_clan_system(engine::Write<engine::GuiContext> gui, ClanPlayerQuery playe
             member_list, ZListBinding{&s.member_list_selected, [&](engine::GuiContext& g, std::int32_t row, bool) {
                                           return draw_member_row(g, row, *clan, data);
                                       }});
-        bindings.scroll.emplace_back(member_list, ScrollBinding{&s.member_list_scroll, 0,
-                                                                static_cast<std::int32_t>(clan->members.size()),
-                                                                clan_member_page_size(*dialog)});
+        const auto members = static_cast<std::int32_t>(clan->members.size());
+        const std::int32_t page = clan_member_page_size(*dialog);
+        s.member_list_scroll = clamp_member_scroll(s.member_list_scroll, members, page);
+        bindings.scroll.emplace_back(member_list, ScrollBinding{&s.member_list_scroll, 0, members, page});
         (void)s.window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {
             if (s.current_tab == notice_page) {
                 (void)DrawText::add_label_in(g, engine::Rect::from_min_size({30.0f, 75.0f}, {160.0f, 235.0f}),

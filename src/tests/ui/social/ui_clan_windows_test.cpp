@@ -128,6 +128,56 @@ TEST(UiClan, member_list_pages_by_the_z_list_extent_or_one_row) {
     EXPECT_EQ(clan_member_page_size(without), 1);
 }
 
+// Dark (text) pixels inside the rectangle.
+int dark_pixels(const test::WindowPixels& pixels, const engine::Rect& rect) {
+    int n = 0;
+    for (float y = rect.min.y; y < rect.max.y; y += 1.0f) {
+        for (float x = rect.min.x; x < rect.max.x; x += 1.0f) {
+            const auto rgb = pixels.at({x, y});
+            n += rgb[0] < 40 && rgb[1] < 40 && rgb[2] < 40 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(SocialWindowPixels, clan_member_list_that_shrinks_below_its_scroll_position_shows_its_members_again) {
+    test::WindowTestApp app = clan_app();
+    app.load();
+    const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
+    join_clan(app, player);
+    Clan big = sample_clan();
+    for (int i = 0; i < 28; ++i) {
+        ClanMember member;
+        member.name = "Member" + std::to_string(i);
+        member.position = ClanMemberPosition::Junior;
+        big.members.push_back(member);
+    }
+    app.world().insert(player, big);
+    app.world().resource_mut<UiStateWindows>()->clan_open = true;
+    app.frames(2);
+    app.click(members_tab);
+    const engine::Rect first_row = engine::Rect::from_min_size(clan_at + engine::Vec2{10.0f, 75.0f}, {200.0f, 18.0f});
+    app.move(first_row.center());
+    app.frame();
+    for (int notch = 0; notch < 25; ++notch) { // to the bottom of the 30 members: 20 rows down
+        app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(
+            engine::GuiScroll{engine::Vec2{0.0f, -1.0f}});
+        app.frame();
+    }
+    app.move(engine::Vec2{5.0f, 5.0f});
+    app.frames(2);
+    const auto scrolled = app.draw_png("clan_members_scrolled");
+    ASSERT_TRUE(scrolled.has_value()) << scrolled.error().message();
+    EXPECT_GT(dark_pixels(*scrolled, first_row), 0) << "member 21 on the first row";
+
+    // The clan shrinks to its two founders while the list is scrolled down.
+    app.world().insert(player, sample_clan());
+    app.frames(2);
+    const auto shrunk = app.draw_png("clan_members_shrunk");
+    ASSERT_TRUE(shrunk.has_value()) << shrunk.error().message();
+    EXPECT_GT(dark_pixels(*shrunk, first_row), 0) << "the first member on the first row";
+}
+
 // The create-clan window: where the toolkit put it, and its controls from there.
 struct CreateClan {
     engine::Vec2 at;
