@@ -181,5 +181,29 @@ TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_bo
     EXPECT_EQ(app.window_rect("msgbox_0").min, first.min);
 }
 
+TEST(UiMessageBox, a_long_cascade_of_modal_boxes_stays_on_the_screen_so_that_each_can_be_closed) {
+    MessageBoxApp app;
+    // A login server that refuses every attempt, with the player pressing Enter again and again.
+    constexpr int count = 30;
+    for (int i = 0; i < count; ++i) {
+        app.send(MessageBoxEvent{.message = "Login error: Invalid password", .modal = true});
+    }
+    app.frame();
+    EXPECT_GT(app.window_rect("modal_msgbox").width(), 0.0f);
+    const engine::Rect screen = engine::Rect::from_min_size(engine::Vec2{0.0f}, test::window_test_screen);
+    for (int i = 0; i < count; ++i) {
+        const engine::Rect box = app.window_rect(fmt::format("msgbox_{}", i));
+        EXPECT_TRUE(screen.contains(box.min) && screen.contains(box.max)) << i;
+    }
+    // Closing the newest first, every box's OK is in reach; the modal layer goes with the last.
+    for (int i = count - 1; i >= 0; --i) {
+        app.click(app.button(fmt::format("msgbox_{}", i), 0.5f));
+        app.frame();
+        EXPECT_EQ(app.window_rect(fmt::format("msgbox_{}", i)).size(), engine::Vec2{0.0f}) << i;
+    }
+    app.frame();
+    EXPECT_EQ(app.window_rect("modal_msgbox").size(), engine::Vec2{0.0f});
+}
+
 } // namespace
 } // namespace vosk_client
