@@ -35,6 +35,9 @@ struct ServerConnection {
     // Set by whoever asks the server to end the session, so that the end of the connection that
     // follows is not reported as a fault.
     Leaving leaving = Leaving::No;
+    // Set once the server has handed the client on to the next server: the connection has done its
+    // work, and its end (a login server may close it at once) is no fault.
+    bool handed_over = false;
 };
 
 struct LoginConnectionKind {};

@@ -82,6 +82,7 @@ struct LoginMessageHandler {
         }
         network_events.send(NetworkEvent{NetworkEvent::ConnectWorld{message.ip, message.port, message.packet_codec_seed,
                                                                     message.login_token, account->password}});
+        connection.handed_over = true;
         return {};
     }
     Outcome handle(const sm::JoinServerError& message) { return {fmt::format("{}", message.error)}; }
@@ -97,7 +98,7 @@ std::optional<std::string> drain(LoginMessageHandler& handler) {
     for (;;) {
         auto message = handler.connection.server_message_rx.try_recv();
         if (!message) {
-            if (message.error() == engine::TryRecvError::Empty) {
+            if (message.error() == engine::TryRecvError::Empty || handler.connection.handed_over) {
                 return std::nullopt;
             }
             return connection_lost();

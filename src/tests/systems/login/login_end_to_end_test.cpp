@@ -266,5 +266,33 @@ TEST_F(LoginEndToEnd, automatic_login_reaches_the_character_list_without_input_a
               (std::vector<LoginEvent>{log_in, join, log_in, join}));
 }
 
+// The login server's part ends with the handover; one that closes its connection then has not
+// failed the login.
+TEST_F(LoginEndToEnd, a_login_server_that_closes_once_it_has_handed_over_leaves_no_error_and_keeps_the_choice) {
+    ServerThread login_server(login, [&](FakeSession& s) {
+        auto played = run_script(s, vosk_testing_servers::steps({vosk_testing_servers::login_steps(account),
+                                                                 vosk_testing_servers::server_list_steps(offer),
+                                                                 vosk_testing_servers::join_steps(9, 1, handover())}));
+        s.close();
+        return played;
+    });
+    ServerThread world_server(world, [&](FakeSession& s) {
+        return run_script(s, vosk_testing_servers::world_steps(handover(), account.password, characters()));
+    });
+    send({LoginEvent::Login{account.username, account.password}});
+    ASSERT_TRUE(until([&] { return channels_listed(); }));
+    send({LoginEvent::SelectServer{9, 1}});
+    ASSERT_TRUE(until([&] { return app.world().contains_resource<CharacterList>(); }));
+    EXPECT_EQ(state(), AppState::GameCharacterSelect);
+    EXPECT_TRUE(boxes().empty()) << boxes().front();
+    // The choice stays for the automatic login after a return to character selection.
+    const ServerList* list = app.world().resource<ServerList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->selected_world_server_id, 9u);
+    EXPECT_EQ(list->selected_game_server_id, 1u);
+    EXPECT_EQ(vosk_testing_servers::outcome(login_server.finish()), "played");
+    EXPECT_EQ(vosk_testing_servers::outcome(world_server.finish()), "played");
+}
+
 } // namespace
 } // namespace vosk_client
