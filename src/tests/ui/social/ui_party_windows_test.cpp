@@ -194,10 +194,12 @@ TEST(UiParty, window_follows_the_party_and_lists_members_with_their_health) {
     EXPECT_EQ(party_member_health(test::hud_ability_values({.hp = 35, .max_hp = 40}), {35}).text, "87.50%");
     EXPECT_EQ(party_member_health(test::hud_ability_values({.hp = 0, .max_hp = 0}), {0}).ratio, 0.0f);
 
-    // A row in sight targets its member; one out of sight (Eve, id 99 unknown) only selects.
+    // A row in sight targets its member; one out of sight (Dan, whose entity is not in the world)
+    // only selects. The window shows three rows, so Eve's fourth is beyond its edge.
     app.click(member_row(app, 0));
     EXPECT_EQ(app.world().resource<SelectedTarget>()->selected_entity, ann);
-    app.click(member_row(app, 3));
+    ASSERT_TRUE(app.window_rect("Party2").contains(member_row(app, 2)));
+    app.click(member_row(app, 2));
     EXPECT_EQ(app.world().resource<SelectedTarget>()->selected_entity, ann);
 
     app.world().remove<PartyInfo>(player);
