@@ -36,6 +36,14 @@ std::size_t cached_zone_id(const ZoneLoaderCache& cache, const engine::Handle<Zo
     return 0;
 }
 
+// A request that replaces the shown zones outdates every other zone still waiting for its asset:
+// spawned later, such a zone would despawn the one asked for last and take its place. Entries of
+// the requested zone itself (`kept`) stay.
+void drop_superseded_loads(std::vector<LoadingZone>& loading, const engine::Handle<ZoneLoaderAsset>* kept) {
+    std::erase_if(loading,
+                  [&](const LoadingZone& zone) { return !zone.spawned && (kept == nullptr || zone.handle != *kept); });
+}
+
 void handle_request(ZoneLoaderRun& run, const LoadZoneEvent& request) {
     const std::size_t slot_index = request.id.get();
     if (slot_index >= run.cache.zones.size()) {
@@ -43,6 +51,9 @@ void handle_request(ZoneLoaderRun& run, const LoadZoneEvent& request) {
         return;
     }
     std::optional<CachedZone>& slot = run.cache.zones[slot_index];
+    if (request.despawn_other_zones) {
+        drop_superseded_loads(run.loading, slot ? &slot->handle : nullptr);
+    }
     if (!slot) {
         slot = CachedZone{run.spawn.asset_server->load<ZoneLoaderAsset>(zone_request_path(request.id.get())),
                           std::nullopt};

@@ -5,9 +5,11 @@
 // once loaded (first despawning every other spawned zone when asked), publishes it as
 // `CurrentZone`, and sends `ZoneEvent` once every object mesh the spawn requested has left the
 // loading states, at the earliest one run after the spawn. A zone that is spawned answers a request
-// at once. A failed load or spawn is logged with the zone id and its cause; a failed load sends no
-// `ZoneEvent`, a failed spawn still does. A request for an id beyond the zone list is dropped with a
-// warning. Runs on the main thread; entity changes go through deferred commands.
+// at once. A request that despawns the other zones drops the pending loads of other zones not yet
+// spawned, so the zone asked for last is the one that stays. A failed load or spawn is logged with
+// the zone id and its cause; a failed load sends no `ZoneEvent`, a failed spawn still does. A
+// request for an id beyond the zone list is dropped with a warning. Runs on the main thread; entity
+// changes go through deferred commands.
 
 #include <cstddef>
 #include <optional>

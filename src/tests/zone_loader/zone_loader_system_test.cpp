@@ -174,6 +174,26 @@ TEST_F(ZoneLoaderSystemTest, other_zones_go_when_the_requested_zone_is_ready_and
         [&](const Zone&, const engine::Children& children) { EXPECT_EQ(children.size(), 2u); });
 }
 
+TEST(ZoneLoaderSystem, a_later_request_that_replaces_the_zones_wins_over_one_still_loading) {
+    // Zone 1 is still loading when zone 2 is asked for in its place: zone 2 is spawned already,
+    // or spawned at once from its cached asset. Zone 1 must not replace it once its asset is ready.
+    for (const bool second_spawned : {true, false}) {
+        ZoneLoaderSystemFixture test;
+        test.show(2, true);
+        if (!second_spawned) {
+            test.show(3, true); // zone 2 despawned, its asset cached
+        }
+        test.app.request(1, true);
+        test.app.request(2, true);
+        for (int frame = 0; frame < 6; ++frame) {
+            test.step();
+        }
+        EXPECT_EQ(test.app.take_zone_events(), std::vector<std::uint16_t>{2}) << second_spawned;
+        EXPECT_EQ(test.roots(), (std::map<std::uint16_t, int>{{2, 1}})) << second_spawned;
+        EXPECT_EQ(test.app.world().resource<CurrentZone>()->id.get(), 2) << second_spawned;
+    }
+}
+
 TEST_F(ZoneLoaderSystemTest, failures_are_logged_with_the_zone_id_and_nothing_stays_pending) {
     app.request(4, true);
     app.request(200, false);
