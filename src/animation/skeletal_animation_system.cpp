@@ -18,7 +18,13 @@ namespace {
 
 using EventFlagsTable = std::vector<vosk_data::AnimationEventFlags>;
 
-// Reports the event of every absolute frame from the first unreported one up to the current one.
+// The most frames whose events one update reports. A position far ahead of the last update (a
+// frame rate or speed beyond any real motion) reports only its latest frames, where walking every
+// one would stall the frame and queue billions of events.
+constexpr std::size_t max_event_frames_per_update = 4096;
+
+// Reports the event of every absolute frame from the first unreported one up to the current one
+// (at most the latest `max_event_frames_per_update` of them).
 void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAsset& motion,
                        const EventFlagsTable* flags_table, const engine::EventOut<AnimationFrameEvent>& events) {
     const std::size_t num_frames = motion.num_frames;
@@ -26,7 +32,12 @@ void send_frame_events(engine::Entity entity, AnimationState& state, const ZmoAs
         return; // completed at once, nothing played
     }
     const std::size_t current = num_frames * state.current_loop_count + state.current_frame_index;
-    for (std::size_t i = state.last_absolute_event_frame; i <= current; ++i) {
+    std::size_t first = state.last_absolute_event_frame;
+    if (first <= current && current - first >= max_event_frames_per_update) {
+        first = current - (max_event_frames_per_update - 1);
+    }
+    // The last absolute frame (an unbounded position) is never walked: its successor would wrap.
+    for (std::size_t i = first; i <= current && i != SIZE_MAX; ++i) {
         const std::size_t frame = i % num_frames;
         const std::uint16_t id = frame < motion.frame_events.size() ? motion.frame_events[frame] : 0;
         if (id != 0 && flags_table != nullptr && id < flags_table->size() && !(*flags_table)[id].empty()) {

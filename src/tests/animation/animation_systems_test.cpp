@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -328,6 +329,37 @@ TEST(SkeletalAnimationSystem, reports_frames_of_each_loop_and_skips_empty_flags)
     ASSERT_TRUE(app.step(10.0));
     EXPECT_EQ(app.take_events(s.model), (std::vector<std::uint32_t>{49}));
     EXPECT_TRUE(app.component<SkeletalAnimation>(s.model).state.completed);
+}
+
+TEST(SkeletalAnimationSystem, an_extreme_frame_rate_reports_a_bounded_number_of_events) {
+    // A looping motion whose position runs far ahead in one update (a frame rate from a damaged
+    // file, an unbounded speed) reports the latest frames only, and the update ends.
+    struct Case {
+        const char* name;
+        std::size_t fps;
+        float speed;
+    };
+    const Case cases[] = {
+        {"largest frame rate of a file", std::numeric_limits<std::uint32_t>::max(), 1.0f},
+        {"infinite speed", 10, std::numeric_limits<float>::infinity()},
+    };
+    for (const Case& c : cases) {
+        AnimationApp app;
+        ZmoAsset motion = walking_motion(3);
+        motion.fps = c.fps;
+        SkeletalAnimation animation = SkeletalAnimation::repeat(app.add(motion), std::nullopt);
+        animation.state.animation_speed = c.speed;
+        const Skeleton s = spawn_skinned(app, animation);
+        ASSERT_TRUE(app.update());
+        EXPECT_EQ(app.take_events(s.model), (std::vector<std::uint32_t>{1})) << c.name;
+        for (int update = 0; update < 2; ++update) {
+            ASSERT_TRUE(app.step(1.0));
+            const std::vector<std::uint32_t> events = app.take_events(s.model);
+            EXPECT_TRUE(update > 0 || !events.empty()) << c.name;
+            EXPECT_LE(events.size(), 4096u) << c.name;
+        }
+        EXPECT_FALSE(app.component<SkeletalAnimation>(s.model).state.completed) << c.name;
+    }
 }
 
 TEST(SkeletalAnimationSystem, a_start_delay_reports_frame_0_but_holds_the_pose) {
