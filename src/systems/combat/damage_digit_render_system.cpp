@@ -49,12 +49,18 @@ void lay_out_damage_digits(std::uint32_t damage, const engine::GlobalTransform& 
     }
 }
 
-void damage_digit_render_system(engine::Commands commands, DamageDigitQuery numbers) {
+void damage_digit_render_system(engine::Commands commands, DamageDigitQuery numbers, DamageDigitAnchorQuery anchors) {
     numbers.for_each([&](engine::Entity entity, const engine::GlobalTransform& transform,
                          const TransformAnimation& animation, const DamageDigits& digits,
-                         engine::Tracked<DamageDigitRenderData> data) {
+                         engine::Tracked<DamageDigitRenderData> data, const engine::Parent* parent) {
         if (animation.state.completed) {
-            commands.entity(entity).despawn_recursive();
+            // The spawner makes one anchor per number: it goes with its number.
+            bool lone_anchor = false;
+            if (parent != nullptr) {
+                const auto children = anchors.get(parent->get());
+                lone_anchor = children && children->get().size() == 1;
+            }
+            commands.entity(lone_anchor ? parent->get() : entity).despawn_recursive();
             return;
         }
         lay_out_damage_digits(digits.damage, transform, *data);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/system_config.hpp"
+#include "engine/ecs/hierarchy.hpp"
 #include "testing/app/test_app.hpp"
 
 namespace vosk_client {
@@ -77,6 +78,33 @@ TEST(DamageDigitRenderSystem, a_number_whose_motion_ended_is_removed) {
     EXPECT_FALSE(app.world().contains(done));
     ASSERT_TRUE(app.world().contains(rising));
     EXPECT_EQ(app.world().get<DamageDigitRenderData>(rising)->positions.size(), 2u);
+}
+
+TEST(DamageDigitRenderSystem, a_number_that_ended_takes_its_own_anchor_along) {
+    // Every hit spawns an anchor for its number; a number that ends must not leave the anchor
+    // behind, or a long fight fills the world with empty anchors. An anchor that holds something
+    // else as well stays.
+    engine::TestApp app;
+    app.add_systems(engine::Update, engine::system<&damage_digit_render_system>());
+    TransformAnimation ended;
+    ended.state.completed = true;
+    const auto number = [&] {
+        return app.world().spawn(engine::GlobalTransform(), ended, DamageDigits{12}, DamageDigitRenderData(4));
+    };
+    const engine::Entity anchor = app.world().spawn(engine::Transform(), engine::GlobalTransform());
+    const engine::Entity lone = number();
+    ASSERT_TRUE(engine::set_parent(app.world(), lone, anchor));
+    const engine::Entity shared_anchor = app.world().spawn(engine::Transform(), engine::GlobalTransform());
+    const engine::Entity other = app.world().spawn(engine::Transform(), engine::GlobalTransform());
+    const engine::Entity beside = number();
+    ASSERT_TRUE(engine::set_parent(app.world(), beside, shared_anchor));
+    ASSERT_TRUE(engine::set_parent(app.world(), other, shared_anchor));
+    ASSERT_TRUE(app.step(0.1));
+    EXPECT_FALSE(app.world().contains(lone));
+    EXPECT_FALSE(app.world().contains(anchor));
+    EXPECT_FALSE(app.world().contains(beside));
+    EXPECT_TRUE(app.world().contains(shared_anchor));
+    EXPECT_TRUE(app.world().contains(other));
 }
 
 } // namespace
