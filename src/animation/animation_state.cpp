@@ -39,7 +39,11 @@ bool AnimationState::advance(const ZmoAsset& asset, double now, float delta) {
     }
     const std::size_t num_frames = asset.num_frames;
     const std::size_t limit = max_loop_count.value_or(std::numeric_limits<std::size_t>::max());
-    if (num_frames == 0 || limit == 0) {
+    // At 0 frames per second playback never leaves frame 0, so a limited number of loops would
+    // never end (and whatever waits for the end would wait for good): such a motion ends at once,
+    // as one without frames does. Looping forever, it holds frame 0.
+    const bool never_ends = asset.fps == 0 && max_loop_count.has_value();
+    if (num_frames == 0 || limit == 0 || never_ends) {
         completed = true;
         current_frame_index = num_frames == 0 ? 0 : num_frames - 1;
         next_frame_index = current_frame_index;

@@ -38,7 +38,8 @@ struct AnimationState {
     }
 
     // Moves playback on by `delta` seconds at the clock time `now` (seconds); true once completed.
-    // A motion without frames, or a loop limit of 0, completes at once.
+    // A motion without frames, a loop limit of 0, or a limited number of loops at 0 frames per
+    // second, completes at once.
     bool advance(const ZmoAsset& asset, double now, float delta);
 };
 ENGINE_REFLECT(AnimationState, motion, animation_speed, max_loop_count, current_loop_count, interpolate_weight,

@@ -37,6 +37,7 @@ TEST(AnimationState, advance_through_loops_and_limits) {
         std::size_t num_frames;
         std::initializer_list<double> times;
         Expected expected;
+        std::size_t fps = 10;
     };
     auto with_speed = [](AnimationState s, float speed) {
         s.animation_speed = speed;
@@ -54,9 +55,13 @@ TEST(AnimationState, advance_through_loops_and_limits) {
         {"negative speed stays on frame 0", with_speed(AnimationState::once({}), -1.0f), 10, {0.5}, {0, 1, 0, false}},
         {"no frames completes at once", AnimationState::repeat({}, std::nullopt), 0, {}, {0, 0, 0, true}},
         {"loop limit 0 completes at once", AnimationState::repeat({}, 0), 10, {}, {9, 9, 0, true}},
+        // A motion at 0 frames per second never moves on: a limited one would never end.
+        {"0 fps, once, completes at once", AnimationState::once({}), 10, {}, {9, 9, 0, true}, 0},
+        {"0 fps, two loops, complete at once", AnimationState::repeat({}, 2), 10, {5.0}, {9, 9, 0, true}, 0},
+        {"0 fps, forever, holds frame 0", AnimationState::repeat({}, std::nullopt), 10, {5.0}, {0, 1, 0, false}, 0},
     };
     for (const Case& c : cases) {
-        const AnimationState s = play(c.state, frames(c.num_frames), c.times);
+        const AnimationState s = play(c.state, frames(c.num_frames, c.fps), c.times);
         EXPECT_EQ(s.current_frame_index, c.expected.current) << c.name;
         EXPECT_EQ(s.next_frame_index, c.expected.next) << c.name;
         EXPECT_EQ(s.current_loop_count, c.expected.loops) << c.name;
