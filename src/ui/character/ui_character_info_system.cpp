@@ -7,6 +7,7 @@
 
 #include "engine/gui/response.hpp"
 #include "src/resources/send_server_message.hpp"
+#include "src/ui/hud/hud_gauge.hpp"
 #include "src/ui/widgets/draw_text.hpp"
 
 namespace vosk_client {
@@ -110,9 +111,8 @@ void ui_character_info_system(engine::Write<engine::GuiContext> gui, engine::Per
     std::array<std::optional<engine::Response>, stat_buttons.size()> stat_clicks;
     DataBindings bindings;
     bindings.sound = sounds;
-    bindings.gauge.emplace_back(
-        stamina_gauge,
-        GaugeBinding{static_cast<float>(stamina.stamina) / static_cast<float>(max_stamina), stamina_text});
+    bindings.gauge.emplace_back(stamina_gauge, GaugeBinding{hud_gauge_ratio(stamina.stamina, max_stamina),
+                                                            stamina_text}); // the text stays unclamped
     bindings.tab.emplace_back(pages_pane, &state->page);
     for (std::size_t i = 0; i < stat_buttons.size(); ++i) {
         bindings.response.emplace_back(first_stat_button + static_cast<std::int32_t>(i), &stat_clicks[i]);

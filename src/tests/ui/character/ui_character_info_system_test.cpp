@@ -134,6 +134,33 @@ TEST(UiCharacterInfo, without_a_connection_a_click_sends_nothing_and_breaks_noth
     EXPECT_GT(app.window_rect("Character Info").width(), 0.0f);
 }
 
+// The stamina gauge (160 wide at (59, 132) on the first page) fills by stamina ÷ 5000 and never
+// paints past its own end, whatever stamina the server reports.
+TEST(CharacterInfoPixels, stamina_gauge_fills_within_its_bar) {
+    const auto yellow = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 170 && c[2] < 80; };
+    struct Case {
+        std::uint32_t stamina;
+        bool start_filled, end_filled;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{2500, true, false}, Case{5000, true, true},
+                          Case{7000, true, true}, Case{4'000'000'000u, true, true}}) {
+        test::WindowTestApp app(with_message_handling);
+        app.load();
+        const engine::Entity player = spawn_player(app, 0);
+        app.world().get_mut<gc::Stamina>(player)->stamina = c.stamina;
+        app.world().resource_mut<UiStateWindows>()->character_info_open = true;
+        app.frames(2);
+        const engine::Vec2 bar = app.window_rect("Character Info").min + engine::Vec2{59.0f, 132.0f};
+        const auto pixels = app.draw_png(fmt::format("character_stamina_{}", c.stamina));
+        if (!pixels) {
+            GTEST_SKIP() << pixels.error().message();
+        }
+        EXPECT_EQ(yellow(pixels->at(bar + engine::Vec2{3.0f, 3.0f})), c.start_filled) << c.stamina;
+        EXPECT_EQ(yellow(pixels->at(bar + engine::Vec2{156.0f, 3.0f})), c.end_filled) << c.stamina;
+        EXPECT_FALSE(yellow(pixels->at(bar + engine::Vec2{170.0f, 3.0f}))) << c.stamina << ": past the bar's end";
+    }
+}
+
 TEST(UiCharacterInfo, labels_of_both_pages) {
     gc::AbilityValues values;
     values.strength = 30;
