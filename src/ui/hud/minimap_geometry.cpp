@@ -23,6 +23,13 @@ std::int64_t whole_metres(float game_units) {
     return static_cast<std::int64_t>(std::clamp(metres, -1e15, 1e15));
 }
 
+// Offsets left of or above the mapped area stand on its edge; so does one that is not a number (a
+// position that is not one), which would otherwise carry on into the scroll and the image's texture
+// coordinates.
+float offset_into_map(float offset) {
+    return offset > 0.0f ? offset : 0.0f;
+}
+
 } // namespace
 
 MinimapGeometry MinimapGeometry::of(float block_size, std::uint32_t start_x, std::uint32_t start_y) {
@@ -32,8 +39,8 @@ MinimapGeometry MinimapGeometry::of(float block_size, std::uint32_t start_x, std
 }
 
 engine::Vec2 MinimapGeometry::image_pixel(engine::Vec2 world) const {
-    return engine::Vec2{std::max((world.x - world_origin.x) / distance_per_pixel, 0.0f) + image_margin,
-                        std::max((world_origin.y - world.y) / distance_per_pixel, 0.0f) + image_margin};
+    return engine::Vec2{offset_into_map((world.x - world_origin.x) / distance_per_pixel) + image_margin,
+                        offset_into_map((world_origin.y - world.y) / distance_per_pixel) + image_margin};
 }
 
 engine::Vec2 clamp_minimap_scroll(engine::Vec2 scroll, engine::Vec2 image_size, engine::Vec2 view_size) {

@@ -19,8 +19,8 @@ struct MinimapGeometry {
     // For a zone of `block_size` world units per block whose map starts at block (sx, sy).
     [[nodiscard]] static MinimapGeometry of(float block_size, std::uint32_t start_x, std::uint32_t start_y);
 
-    // The image pixel of a world position; positions left of or above the mapped area stand on its
-    // edge (pixel 64), never beyond it.
+    // The image pixel of a world position; positions left of or above the mapped area, and
+    // coordinates that are not numbers, stand on its edge (pixel 64), never beyond it.
     [[nodiscard]] engine::Vec2 image_pixel(engine::Vec2 world) const;
 };
 

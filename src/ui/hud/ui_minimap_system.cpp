@@ -219,11 +219,14 @@ void ui_minimap_system(engine::Write<engine::GuiContext> gui, engine::Persistent
         s.zone_name_galley_expanded = generate_text_galley(*gui, name, zone_name_width_expanded);
         s.pixels_per_point = pixels_per_point;
     }
-    if (!s.minimap_image_size) {
+    // A zone file whose grid gives no usable block size cannot place anything on its map: the map
+    // stays hidden there.
+    const float block_size = zone->block_size();
+    if (!s.minimap_image_size && block_size > 0.0f && std::isfinite(block_size)) {
         if (const engine::Image* image = sources.images->get(s.minimap_image)) {
             s.minimap_image_size = engine::Vec2{static_cast<float>(image->width), static_cast<float>(image->height)};
             if (entry != nullptr) {
-                s.geometry = MinimapGeometry::of(zone->block_size(), entry->minimap_start_x, entry->minimap_start_y);
+                s.geometry = MinimapGeometry::of(block_size, entry->minimap_start_x, entry->minimap_start_y);
             }
         }
     }

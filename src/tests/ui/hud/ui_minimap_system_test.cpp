@@ -100,11 +100,11 @@ struct MinimapApp : test::WindowTestApp {
         enter_zone(1);
     }
 
-    void enter_zone(std::uint16_t id) {
+    void enter_zone(std::uint16_t id, float grid_size = 250.0f) {
         ZoneLoaderAsset zone;
         zone.zone_id = vosk_data::ZoneId(id);
         zone.zon.grid_per_patch = 4.0f;
-        zone.zon.grid_size = 250.0f;
+        zone.zon.grid_size = grid_size;
         zone.npcs.push_back(ZoneNpc{{510000.0f, 530000.0f, 0.0f}, vosk_data::NpcId(1)});
         auto handle = world().resource_mut<engine::Assets<ZoneLoaderAsset>>()->add(std::move(zone));
         insert_resource(CurrentZone{vosk_data::ZoneId(id), std::move(handle)});
@@ -207,6 +207,36 @@ TEST(UiMinimap, a_zone_change_releases_the_old_maps_gui_texture) {
     EXPECT_EQ(app.gui().texture_count(), textures) << "one map texture at a time";
     app.enter_zone(1);
     EXPECT_EQ(app.gui().texture_count(), textures);
+}
+
+// A zone file whose grid size gives no usable block size cannot place anything on its map: the map
+// stays hidden there, and the next zone shows its map as usual.
+TEST(HudPixels, minimap_of_a_zone_without_a_block_size_stays_hidden) {
+    MinimapApp app;
+    constexpr Vec2 bar{860.0f, 186.0f};
+    for (const float grid_size : {0.0f, -250.0f, NAN, INFINITY}) {
+        app.enter_zone(2, grid_size);
+        app.frames(2);
+        const auto pixels = app.draw_png("hud_minimap_no_block_size");
+        if (!pixels) {
+            GTEST_SKIP() << pixels.error().message();
+        }
+        EXPECT_EQ(pixels->at(view_origin + view_size * 0.5f), test::window_test_background) << grid_size;
+        EXPECT_EQ(pixels->at(bar), test::window_test_background) << grid_size;
+        app.enter_zone(1);
+        app.frames(2);
+        const auto shown = app.draw_png("hud_minimap_after_no_block_size");
+        ASSERT_TRUE(shown);
+        EXPECT_LT(shown->at(bar)[0], 40) << grid_size << ": the next zone's coordinate bar";
+    }
+}
+
+// A position that is not a number stands on the mapped area's corner, so the view and its scroll
+// stay usable.
+TEST(MinimapGeometry, a_position_that_is_not_a_number_stands_on_the_corner) {
+    const MinimapGeometry g = MinimapGeometry::of(block, 30, 30);
+    EXPECT_EQ(g.image_pixel({NAN, 530000.0f}), (Vec2{64.0f, 184.0f}));
+    EXPECT_EQ(g.image_pixel({496000.0f, NAN}), (Vec2{128.0f, 64.0f}));
 }
 
 TEST(UiMinimap, expanding_switches_panes_and_back) {
