@@ -39,6 +39,16 @@ void generate_segment(TrailEffectPositionHistory& h, const TrailEffectPoint& p0,
     }
 }
 
+bool finite(engine::Vec3 v) noexcept {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+void expire_trail(TrailEffectPositionHistory& h, float cutoff) {
+    while (!h.history.empty() && h.history.back().time < cutoff) {
+        h.history.pop_back();
+    }
+}
+
 void extend_trail(TrailEffectPositionHistory& h, const TrailEffectPoint& sample, float distance_per_point) {
     TrailEffectPoint* k = h.key_points;
     k[3] = k[2];
@@ -103,6 +113,13 @@ TrailEffectPoint trail_catmull_rom(const TrailEffectPoint& p0, const TrailEffect
 
 void update_trail_history(TrailEffectPositionHistory& h, engine::Vec3 a, engine::Vec3 b, float now,
                           float distance_per_point, float lifetime) {
+    // A blade whose points are not numbers (a broken transform) adds nothing this frame: taken as a
+    // key point it would fill the history with such points, and in the remainder it would stop
+    // the trail for good.
+    if (!finite(a) || !finite(b)) {
+        expire_trail(h, now - lifetime);
+        return;
+    }
     const TrailEffectPoint sample{a, b, now};
     if (h.history.empty()) {
         h.history.push_back(sample);
@@ -116,10 +133,7 @@ void update_trail_history(TrailEffectPositionHistory& h, engine::Vec3 a, engine:
     if (n >= 1) {
         extend_trail(h, sample, distance_per_point);
     }
-    const float cutoff = now - lifetime;
-    while (!h.history.empty() && h.history.back().time < cutoff) {
-        h.history.pop_back();
-    }
+    expire_trail(h, now - lifetime);
 }
 
 float trail_duration_multiplier(float configured) noexcept {

@@ -119,6 +119,22 @@ TEST(TrailEffect, generation_stops_when_the_history_reaches_its_capacity) {
     EXPECT_EQ(h.history.capacity(), 2000u);
 }
 
+// One frame whose blade points are not numbers (a broken bone transform) adds nothing, and the
+// trail extends again once the blade is back.
+TEST(TrailEffect, a_frame_of_non_finite_points_does_not_stop_the_trail_for_good) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vec3 broken : {Vec3(nan, 0, 0), Vec3(inf, 0, 0)}) {
+        TrailEffectPositionHistory h;
+        update_trail_history(h, Vec3(0), Vec3(0, 1, 0), 0.0f, dpp, 100.0f);
+        update_trail_history(h, broken, Vec3(0, 1, 0), 0.1f, dpp, 100.0f);
+        EXPECT_EQ(h.history.size(), 1u) << broken.x;
+        update_trail_history(h, Vec3(0.25f, 0, 0), Vec3(0.25f, 1, 0), 0.2f, dpp, 100.0f);
+        EXPECT_EQ(h.key_points[0].time, 0.2f) << broken.x << ": extended again";
+        EXPECT_EQ(h.history.size(), 7u) << broken.x;
+    }
+}
+
 TEST(TrailEffect, non_finite_duration_multiplier_counts_as_one) {
     EXPECT_EQ(trail_duration_multiplier(2.5f), 2.5f);
     EXPECT_EQ(trail_duration_multiplier(std::numeric_limits<float>::quiet_NaN()), 1.0f);
