@@ -16,6 +16,13 @@ std::optional<std::pair<float, float>> loaded_size(const UiTexture& texture) {
     return texture.size;
 }
 
+// (last − first + 1), wrapping in 32 bits as the sheet's integers do, like the UI sheets' named
+// sprites: a damaged sheet's edges may span the whole integer range.
+float inclusive_extent(std::int32_t first, std::int32_t last) {
+    return static_cast<float>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(last) - static_cast<std::uint32_t>(first) + 1u));
+}
+
 } // namespace
 
 std::optional<UiSprite> indexed_sprite(const UiResources& ui, UiSpriteSheetType sheet, std::size_t index) {
@@ -37,8 +44,8 @@ std::optional<UiSprite> indexed_sprite(const UiResources& ui, UiSpriteSheetType 
     const engine::UvRect uv{
         {(static_cast<float>(sprite.left) + 0.5f) / w, (static_cast<float>(sprite.top) + 0.5f) / h},
         {(static_cast<float>(sprite.right) + 0.5f) / w, (static_cast<float>(sprite.bottom) + 0.5f) / h}};
-    return UiSprite{texture.texture_id, uv, static_cast<float>(sprite.right - sprite.left + 1),
-                    static_cast<float>(sprite.bottom - sprite.top + 1)};
+    return UiSprite{texture.texture_id, uv, inclusive_extent(sprite.left, sprite.right),
+                    inclusive_extent(sprite.top, sprite.bottom)};
 }
 
 std::optional<UiSprite> single_image_sprite(const UiResources& ui, UiSpriteSheetType sheet) {
