@@ -95,6 +95,20 @@ TEST(GlobalSoundSystem, a_one_shot_sound_despawns_when_its_last_samples_are_queu
     EXPECT_FALSE(app.world().contains(longer));
 }
 
+// The lowest common rate and the highest the loaders accept both reach the output at their pitch.
+TEST(GlobalSoundSystem, a_source_at_either_end_of_the_accepted_rates_plays_at_its_pitch) {
+    for (const std::uint32_t source_rate : {8000u, 768000u}) {
+        SCOPED_TRACE(source_rate);
+        SoundTestApp app;
+        spawn_global(app, app.load("RATE.WAV", wav_tone(1.0, 1, source_rate)), false);
+        const std::vector<float> mix = app.frames(30);
+        const std::size_t from = rate / 10;
+        const std::size_t to = rate * 2 / 5;
+        EXPECT_NEAR(pitch(mix, 0, from, to), 440.0, 2.0);
+        EXPECT_GT(rms(mix, 0, from, to), 0.3f);
+    }
+}
+
 TEST(GlobalSoundSystem, a_repeating_sound_loops_until_its_entity_is_despawned) {
     SoundTestApp app;
     const engine::Entity e = spawn_global(
