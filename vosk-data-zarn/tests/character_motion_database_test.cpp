@@ -49,6 +49,11 @@ TEST(CharacterMotionDatabase, lookups_fall_back_to_the_first_body_column_and_the
     EXPECT_EQ(path_of(db.find_first_character_motion(1, 1, 0)), "M1_0.ZMO");
     EXPECT_EQ(path_of(db.get_character_action_motion(Action::Walk, 0, 0)), "none");
     EXPECT_EQ(path_of(db.find_first_character_motion(2, 0, 0)), "none");
+    // A weapon motion type past the table's columns names no cell of the action's row, not a cell
+    // of the next action's.
+    EXPECT_EQ(path_of(db.get_character_action_motion(Action::Stop1, 3, 0)), "none");
+    EXPECT_EQ(path_of(db.find_first_character_action_motion(Action::Stop1, 4, 0)), "none");
+    EXPECT_EQ(path_of(db.find_first_character_motion(0, 3, 1)), "none");
     EXPECT_EQ(db.get_character_action_motion(Action::Stop1, 0, 0)->duration, std::chrono::nanoseconds(0));
 }
 

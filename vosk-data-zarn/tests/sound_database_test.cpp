@@ -33,6 +33,9 @@ TEST(SoundDatabase, sound_rows_and_grids) {
     EXPECT_FALSE(db->get_hit_sound(0, 2));
     EXPECT_EQ(db->get_hit_sound(1, 0), SoundId(5));
     EXPECT_FALSE(db->get_hit_sound(1, 3));
+    // A column past the row's end is no cell of that row: it must not read the next row's first.
+    EXPECT_FALSE(db->get_hit_sound(0, 3));
+    EXPECT_FALSE(db->get_hit_sound(0, 4));
     EXPECT_FALSE(db->get_hit_sound(2, 0));
     EXPECT_FALSE(db->get_hit_sound(SIZE_MAX, 0));
     EXPECT_EQ(db->step_sound_columns, 8u);

@@ -4,10 +4,11 @@ namespace vosk_data {
 
 namespace {
 
-// The cell index row × columns + column, or none past the grid (computed without overflow).
+// The cell index row × columns + column, or none past the grid (computed without overflow). A
+// column past the row's last is no cell of that row: it would name one of the next row's.
 std::optional<std::size_t> grid_index(std::size_t row, std::size_t column, std::size_t columns,
                                       std::size_t size) noexcept {
-    if (size == 0 || (columns != 0 && row > (size - 1) / columns)) {
+    if (size == 0 || column >= columns || row > (size - 1) / columns) {
         return std::nullopt;
     }
     const std::size_t index = row * columns + column;

@@ -42,8 +42,9 @@ private:
     [[nodiscard]] static std::optional<SoundId> grid_cell(const std::vector<OptionalId<SoundId>>& grid,
                                                           std::size_t columns, std::size_t row,
                                                           std::size_t column) noexcept {
-        // Computed without overflow: a huge row cannot wrap back into the grid.
-        if (columns != 0 && row > (grid.size() - 1) / columns) {
+        // Computed without overflow: a huge row cannot wrap back into the grid. A column past the
+        // row's last would name a cell of the next row.
+        if (grid.empty() || column >= columns || row > (grid.size() - 1) / columns) {
             return std::nullopt;
         }
         const std::size_t index = row * columns + column;
