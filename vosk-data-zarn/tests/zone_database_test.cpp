@@ -1,6 +1,7 @@
 #include "vosk-data-zarn/src/zone_database.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,10 @@ TEST(ZoneDatabase, closest_revive_position) {
     EXPECT_EQ(zone.get_closest_revive_position({5, 5, 0}), (WorldPosition{3, 3, 3}));
     zone.revive_positions = {{10, 0, 1}, {0, 10, 2}};
     EXPECT_EQ(zone.get_closest_revive_position({0, 0, 0}), (WorldPosition{10, 0, 1})); // a tie keeps the first
+    // A position with no distance (a NaN from a damaged file) is never closer than a real one.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    zone.revive_positions = {{nan, 0, 1}, {10, 0, 2}, {0, nan, 3}, {20, 0, 4}};
+    EXPECT_EQ(zone.get_closest_revive_position({0, 0, 0}), (WorldPosition{10, 0, 2}));
 }
 
 TEST(ZoneDatabase, a_missing_table_fails) {

@@ -1,6 +1,7 @@
 #include "vosk-data/src/zone_database.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace vosk_data {
 
@@ -10,7 +11,9 @@ std::optional<WorldPosition> ZoneData::get_closest_revive_position(WorldPosition
     for (const auto& revive : revive_positions) {
         const float dx = position.x - revive.x;
         const float dy = position.y - revive.y;
-        const float distance = std::sqrt(dx * dx + dy * dy);
+        // A NaN distance (a damaged position) counts as the farthest, so that it wins only alone.
+        const float root = std::sqrt(dx * dx + dy * dy);
+        const float distance = std::isnan(root) ? std::numeric_limits<float>::infinity() : root;
         if (!closest || distance < closest_distance) {
             closest = revive;
             closest_distance = distance;
