@@ -157,6 +157,9 @@ private:
             if (written.error() == ConnectionError::PacketTooLarge) {
                 co_return vosk_core::Result<void>{}; // that one message is dropped (and logged)
             }
+            // A server that closed after its last frames has those frames waiting on the socket;
+            // they are handed over before the loss ends the task, as a read would have.
+            (void)serve_packets();
             co_return std::unexpected(vosk_core::Error(written.error()));
         }
         co_return vosk_core::Result<void>{};
