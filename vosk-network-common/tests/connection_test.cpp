@@ -1,6 +1,7 @@
 #include "vosk-network-common/src/connection.hpp"
 
 #include <functional>
+#include <random>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -260,6 +261,59 @@ TEST(Connection, a_wait_for_bytes_can_be_interrupted_and_reads_nothing) {
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->command, 9);
     EXPECT_EQ(payload_of(*packet), (Bytes{4, 2}));
+}
+
+TEST(Connection, batch_reads_restore_every_frame_size_whatever_the_stream_is_cut_into) {
+    Loopback loop;
+    std::mt19937 rng(7);
+    // The smallest and largest frames, then frames of random size and padding.
+    std::vector<std::pair<std::uint16_t, Bytes>> sent = {{1, {}}, {2, Bytes(4090, 3)}, {3, {}}};
+    std::vector<std::uint8_t> paddings = {0, 0, 0};
+    for (std::uint16_t i = 4; i < 400; ++i) {
+        const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 4090)(rng);
+        Bytes payload(size);
+        for (auto& b : payload) {
+            b = static_cast<std::uint8_t>(rng());
+        }
+        const std::size_t room = std::min<std::size_t>(255, 4090 - size);
+        paddings.push_back(static_cast<std::uint8_t>(std::uniform_int_distribution<std::size_t>(0, room)(rng)));
+        sent.emplace_back(i, std::move(payload));
+    }
+    Bytes stream;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Bytes f = TestCodec::frame(sent[i].first, sent[i].second, paddings[i]);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    std::vector<std::pair<std::uint16_t, Bytes>> got;
+    std::size_t written = 0;
+    std::size_t received = 0;
+    while (written < stream.size()) {
+        const std::size_t chunk =
+            std::min(stream.size() - written, std::uniform_int_distribution<std::size_t>(1, 9000)(rng));
+        loop.send_raw(Bytes(stream.begin() + static_cast<std::ptrdiff_t>(written),
+                            stream.begin() + static_cast<std::ptrdiff_t>(written + chunk)));
+        written += chunk;
+        while (received < written) {
+            while (auto packet = loop.client->next_buffered_packet()) {
+                ASSERT_TRUE(*packet) << "after " << got.size() << " frames";
+                got.emplace_back((*packet)->command, payload_of(**packet));
+            }
+            auto n = loop.client->read_available();
+            ASSERT_TRUE(n);
+            if (*n == 0) {
+                ASSERT_TRUE(wait_readable(loop));
+            }
+            received += *n;
+        }
+    }
+    while (auto packet = loop.client->next_buffered_packet()) {
+        ASSERT_TRUE(*packet);
+        got.emplace_back((*packet)->command, payload_of(**packet));
+    }
+    ASSERT_EQ(got.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(got[i], sent[i]) << "frame " << i;
+    }
 }
 
 TEST(Connection, framing_errors) {

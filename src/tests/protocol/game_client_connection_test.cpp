@@ -188,6 +188,29 @@ TEST_F(GameConnectionTest,
     }
 }
 
+TEST_F(GameConnectionTest, a_frame_that_stalls_part_way_holds_back_neither_requests_nor_the_frames_after_it) {
+    FakeSession session = open_accepted();
+    const auto frames = vosk_testing_servers::mixed_entity_frames(2);
+    std::vector<std::uint8_t> stream;
+    for (const auto& frame : frames) {
+        const auto bytes = session.scramble(frame);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    // Cut inside the first head, then inside the first payload; the server stalls at each cut.
+    const std::size_t cuts[] = {0, 3, 9, stream.size()};
+    for (std::size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        ASSERT_TRUE(session.send_raw(std::span(stream).subspan(cuts[i], cuts[i + 1] - cuts[i])));
+        if (i + 2 < std::size(cuts)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_FALSE(connection().server_message_rx.try_recv()) << "cut " << i;
+            send({cm::Logout{}});
+            script(session, {Expect{zarn::PacketClientLogoutRequest::command}});
+        }
+    }
+    EXPECT_EQ(kind(receive(connection().server_message_rx)), "SpawnEntityMonster");
+    EXPECT_EQ(kind(receive(connection().server_message_rx)), "MoveEntity");
+}
+
 TEST_F(GameConnectionTest, dropping_the_game_connection_ends_the_task_as_a_client_initiated_disconnect) {
     FakeSession session = open_accepted();
     auto removed = app.world().remove_resource<GameConnection>();
