@@ -1,5 +1,10 @@
 #include "src/resources/network_thread.hpp"
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <asio.hpp>
 #include <gtest/gtest.h>
 
 #include "src/protocol/zarn/login_client.hpp"
@@ -83,6 +88,35 @@ TEST(NetworkThread, a_finished_task_drops_its_client_so_the_game_side_sees_the_l
     thread.run(std::make_unique<FailingClient>(std::move(tx2)));
     EXPECT_TRUE(testing::disconnects(rx2));
     EXPECT_TRUE(thread.stop());
+}
+
+TEST(NetworkThread, exit_returns_while_a_task_still_waits_for_its_connect) {
+    // A listener whose accept queue is full drops further connection attempts, so a connect to it
+    // stays pending.
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0), true);
+    acceptor.listen(0);
+    std::vector<asio::ip::tcp::socket> fillers;
+    for (int i = 0; i < 2; ++i) {
+        fillers.emplace_back(io).async_connect(acceptor.local_endpoint(), [](asio::error_code) {});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const auto keys = testing::make_test_keys();
+    NetworkThreadRunner thread;
+    auto [server_tx, server_rx] = engine::channel<ServerMessage>();
+    auto [client_tx, client_rx] = engine::channel<ClientMessage>();
+    thread.run(
+        std::make_unique<LoginClient>(acceptor.local_endpoint(), keys, std::move(server_tx), std::move(client_rx)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto pending = server_rx.try_recv();
+    ASSERT_FALSE(pending);
+    ASSERT_EQ(pending.error(), engine::TryRecvError::Empty) << "the task is still connecting";
+
+    const auto stopping = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread.stop());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(2)) << "it waited for the connect";
+    EXPECT_TRUE(testing::disconnects(server_rx));
 }
 
 } // namespace
