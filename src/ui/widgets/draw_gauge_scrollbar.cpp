@@ -52,7 +52,9 @@ void draw_thumb(engine::GuiContext& gui, const Scrollbox& box, const engine::Res
     }
     if (area_shows(gui, response.rect) && box.sprite) {
         const double travel = std::max(0.0f, bottom - top);
-        const double y = double(*scroll.value - std::int64_t{scroll.start}) * travel / double(steps);
+        // A value the window left outside its range (the list shrank) shows at the nearer end.
+        const std::int64_t step = std::clamp(*scroll.value - std::int64_t{scroll.start}, std::int64_t{0}, steps);
+        const double y = double(step) * travel / double(steps);
         paint_sprite(gui, box.sprite, engine::Vec2{response.rect.min.x, response.rect.min.y + float(y)});
     }
 }

@@ -1,5 +1,7 @@
 // Gauges and scroll bars in headless frames with scripted pointer and wheel input.
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "src/tests/ui/widgets/dialog_test_support.hpp"
@@ -126,6 +128,26 @@ TEST(ScrollbarDraw, the_thumb_shows_the_value_and_a_press_or_drag_sets_it_along_
     f.release();
     f.frame({engine::GuiPointerMoved{dialog_origin + v(208.0f, 60.0f)}});
     EXPECT_EQ(f.value, 13) << "no change once released";
+}
+
+TEST(ScrollbarDraw, a_value_outside_its_range_shows_the_thumb_at_the_nearer_end_of_the_travel) {
+    struct Case {
+        std::int32_t value;
+        float top;
+    };
+    const std::vector<Case> cases{
+        {13, 100.0f}, {14, 100.0f}, {23, 100.0f}, {INT32_MAX, 100.0f}, {-1, 0.0f}, {INT32_MIN, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ScrollDialog f;
+        f.bind(0, 23, 10);
+        f.value = c.value;
+        f.frame();
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(f.thumb_top());
+        EXPECT_EQ(*f.thumb_top(), c.top);
+        EXPECT_EQ(f.value, c.value) << "drawing leaves the window's value alone";
+    }
 }
 
 TEST(ScrollbarDraw, the_wheel_moves_one_row_per_frame_within_the_range) {
