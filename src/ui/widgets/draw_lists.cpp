@@ -1,9 +1,12 @@
 // Drawing of list boxes, z-list boxes and tables.
 
+#include <cmath>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "engine/gui/gui_area.hpp"
+#include "engine/gui/painter.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
 #include "src/ui/widgets/draw_widget.hpp"
 #include "src/ui/widgets/widget_area.hpp"
@@ -81,15 +84,20 @@ float draw_table_row(engine::GuiContext& gui, const Table& table, const TableBin
                      engine::Vec2 top_left, float right) {
     float height = table.cell_height;
     const float pitch = table.cell_width + table.col_margin;
+    float previous = top_left.x;
     for (std::int32_t column = 0; column < table.column_count && bound != nullptr; ++column) {
         // In unsigned arithmetic: a layout's huge counts wrap instead of overflowing.
         const auto index =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(table.column_count) +
                                       static_cast<std::uint32_t>(column));
         const float x = top_left.x + static_cast<float>(column) * pitch;
-        if (x > right || (column > 0 && !(pitch >= 1.0f))) {
+        // A column past the right edge or at no finite place, or one that would stand where the
+        // previous one stood (a pitch below a point, or a position too far out for the pitch to move
+        // it), ends the row.
+        if (!(x <= right) || !std::isfinite(x) || (column > 0 && (!(pitch >= 1.0f) || !(x > previous)))) {
             break;
         }
+        previous = x;
         ImGui::SetCursorScreenPos(ImVec2(x, top_left.y));
         ImGui::PushID(index);
         ImGui::BeginGroup();
@@ -162,15 +170,17 @@ void draw_widget(const Table& table, engine::GuiContext& gui, DataBindings& bind
     const engine::Rect rect =
         widget_rect(gui, table.x, table.y, table.offset_x, table.offset_y, table.width, table.height);
     const TableBinding* bound = bindings.get_table(table.id);
-    // The area clips what lies outside the table's rectangle: rows and columns that start past it
-    // are not drawn, so a layout's huge EXTENT or COLUMNCOUNT costs no more than the rectangle
-    // holds. Rows or columns that would all stand on one spot stop after the first.
+    // The area clips what lies outside the table's rectangle and outside what its window shows:
+    // rows and columns that start past that are not drawn, so a layout's huge EXTENT or COLUMNCOUNT
+    // costs no more than the shown part holds, even with a huge or infinite size or position. Rows
+    // or columns that would all stand on one spot stop after the first.
     (void)child_area(gui, widget_gui_id("table", table.id), rect, [&] {
+        const engine::Rect shown = engine::Painter(gui).clip_rect();
         float top = rect.min.y;
-        for (std::int32_t row = 0; row < table.extent && top <= rect.max.y; ++row) {
+        for (std::int32_t row = 0; row < table.extent && top <= shown.max.y; ++row) {
             const float advance =
-                draw_table_row(gui, table, bound, row, engine::Vec2{rect.min.x, top}, rect.max.x) + table.row_margin;
-            if (!(advance >= 1.0f)) {
+                draw_table_row(gui, table, bound, row, engine::Vec2{rect.min.x, top}, shown.max.x) + table.row_margin;
+            if (!(advance >= 1.0f) || !(top + advance > top)) {
                 break;
             }
             top += advance;

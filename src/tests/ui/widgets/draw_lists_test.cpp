@@ -212,5 +212,40 @@ TEST(TableDraw, the_cell_function_gets_each_cell_row_by_row_and_a_click_selects_
     f.frame();
 }
 
+TEST(TableDraw, huge_counts_in_a_huge_or_infinite_table_draw_only_the_cells_the_area_shows) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x, y, width, height;
+        std::size_t cells;
+    };
+    // The area shows 400 × 300 points: columns 35 apart from 0 to 385, rows 24 apart from 0 to 288.
+    const std::vector<Case> cases{
+        {0.0f, 0.0f, 1e30f, 1e30f, 12u * 13u},
+        {0.0f, 0.0f, inf, inf, 12u * 13u},
+        {200.0f, 0.0f, inf, 50.0f, 6u * 3u},
+        {inf, 0.0f, inf, inf, 0u},
+        {-inf, 0.0f, inf, inf, 0u},
+        {-1e30f, 0.0f, inf, inf, 1u * 13u}, // too far out for a pitch of 35 to move the columns
+        {0.0f, -1e30f, inf, inf, 12u * 1u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.width << " × " << c.height);
+        DialogFrames f;
+        Table table;
+        table.id = 20, table.x = c.x, table.y = c.y, table.width = c.width, table.height = c.height;
+        table.extent = 2'000'000'000, table.column_count = 2'000'000'000;
+        table.cell_width = 30.0f, table.cell_height = 20.0f, table.col_margin = 5.0f, table.row_margin = 4.0f;
+        f.dialog.widgets = {Widget{table}};
+        std::size_t calls = 0;
+        f.bindings.table = {
+            {20, TableBinding{nullptr, [&](engine::GuiContext&, std::int32_t, std::int32_t, std::int32_t) {
+                                  ++calls;
+                                  return engine::Response{};
+                              }}}};
+        f.frame();
+        EXPECT_EQ(calls, c.cells);
+    }
+}
+
 } // namespace
 } // namespace vosk_client
