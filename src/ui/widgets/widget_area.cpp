@@ -1,6 +1,7 @@
 #include "src/ui/widgets/widget_area.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <imgui.h>
@@ -68,9 +69,15 @@ ChildArea::ChildArea(engine::GuiContext& gui, std::string_view id, const engine:
     gui.activate();
     ImGuiWindow& window = *ImGui::GetCurrentWindow();
     saved_ = Saved::take(window);
-    const ImVec2 min(rect.min.x, rect.min.y);
+    ImVec2 min(rect.min.x, rect.min.y);
     // An inverted rectangle (a tabbed pane starting past the parent's used corner) clips everything.
-    const ImVec2 max(std::max(rect.min.x, rect.max.x), std::max(rect.min.y, rect.max.y));
+    ImVec2 max(std::max(rect.min.x, rect.max.x), std::max(rect.min.y, rect.max.y));
+    if (std::isnan(min.x) || std::isnan(min.y)) {
+        // So does one at no place (a damaged layout's "nan"): the GUI toolkit cannot order such a
+        // clip rectangle, so the area stands empty at the corner of what the window shows.
+        min = max = ImGui::GetWindowDrawList()->GetClipRectMin();
+        min_ = engine::Vec2{min.x, min.y};
+    }
     Saved::put(window, {min.x, min.y, min.x, min.y, min.x, min.y, min.x, min.y, 0, 0, 0, 0, 0, 0});
     ImGui::PushClipRect(min, max, true);
     ImGui::PushID(id.data(), id.data() + id.size());

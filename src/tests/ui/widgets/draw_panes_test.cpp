@@ -1,5 +1,8 @@
 // Panes and tabbed panes with their tab buttons in headless frames with scripted pointer input.
 
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "src/tests/ui/widgets/dialog_test_support.hpp"
@@ -119,6 +122,71 @@ TEST(PaneDraw, children_are_placed_from_the_panes_corner_and_clipped_to_it) {
     f.bindings.visible = {{60, false}};
     f.frame();
     EXPECT_TRUE(f.quads(engine::TextureId{10}).empty());
+}
+
+TEST(PaneDraw, an_area_at_a_position_or_size_that_is_not_a_number_shows_nothing_and_moves_no_later_widget) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Pane pane;
+    pane.id = 60, pane.width = 50.0f, pane.height = 40.0f;
+    Image child;
+    child.id = 61, child.width = 10.0f, child.height = 10.0f, child.sprite = sprite(11, 10.0f, 10.0f);
+    pane.widgets = {Widget{child}};
+    Listbox listbox;
+    listbox.id = 62, listbox.width = 50.0f, listbox.height = 40.0f, listbox.extent = 2, listbox.char_height = 12;
+    Table table;
+    table.id = 63, table.width = 50.0f, table.height = 40.0f, table.extent = 2, table.column_count = 2;
+    table.cell_width = 10.0f, table.cell_height = 10.0f;
+    Editbox editbox;
+    editbox.id = 64, editbox.width = 50.0f, editbox.height = 20.0f;
+    TabbedPane tabbed;
+    tabbed.id = 65, tabbed.tabs = {Tab{1, {Widget{child}}, std::nullopt}};
+    struct Case {
+        const char* name;
+        Widget widget;
+    };
+    const auto with = [](auto record, auto change) {
+        change(record);
+        return Widget{record};
+    };
+    const std::vector<Case> cases{
+        {"pane at x nan", with(pane, [&](Pane& w) { w.x = nan; })},
+        {"pane of width nan", with(pane, [&](Pane& w) { w.width = nan; })},
+        {"pane of height nan", with(pane, [&](Pane& w) { w.offset_y = nan; })},
+        {"list box at y nan", with(listbox, [&](Listbox& w) { w.y = nan; })},
+        {"table of height nan", with(table, [&](Table& w) { w.height = nan; })},
+        {"edit box at x nan", with(editbox, [&](Editbox& w) { w.x = nan; })},
+        {"tabbed pane at y nan", with(tabbed, [&](TabbedPane& w) { w.y = nan; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogFrames f;
+        Image background;
+        background.id = 1, background.width = 400.0f, background.height = 300.0f;
+        background.sprite = sprite(10, 400.0f, 300.0f);
+        Gauge labelled; // text painted just before the area
+        labelled.id = 3, labelled.width = 60.0f, labelled.height = 20.0f;
+        f.bindings.gauge = {{3, GaugeBinding{0.5f, "Before"}}};
+        Button after;
+        after.id = 2, after.x = 300.0f, after.y = 200.0f, after.width = 40.0f, after.height = 20.0f;
+        after.sprite_normal = sprite(12, 40.0f, 20.0f);
+        f.dialog.widgets = {Widget{background}, Widget{labelled}, c.widget, Widget{after}};
+        std::string text = "name";
+        std::int32_t row = 0;
+        f.bindings.text = {{64, &text}};
+        f.bindings.list = {{62, ListBinding{&row, [](std::int32_t i) { return std::optional(std::to_string(i)); }}}};
+        f.bindings.table = {{63, TableBinding{nullptr, [](engine::GuiContext&, std::int32_t, std::int32_t,
+                                                          std::int32_t) { return engine::Response{}; }}}};
+        std::optional<engine::Response> clicked;
+        f.bindings.response = {{2, &clicked}};
+        f.click(dialog_origin + v(320.0f, 210.0f));
+        for (const test::Quad& q : f.quads(engine::TextureId{11})) {
+            EXPECT_EQ(q.clip.width() * q.clip.height(), 0.0f) << "nothing shown in the area";
+        }
+        const std::vector<test::Quad> button = f.quads(engine::TextureId{12});
+        ASSERT_EQ(button.size(), 1u);
+        EXPECT_EQ(button[0].rect.min, dialog_origin + v(300.0f, 200.0f));
+        EXPECT_TRUE(engine::clicked(clicked)) << "the widget after it still takes its click";
+    }
 }
 
 } // namespace
