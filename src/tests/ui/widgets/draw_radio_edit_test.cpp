@@ -209,6 +209,39 @@ TEST(EditboxDraw, a_disabled_box_keeps_its_text_and_takes_no_focus) {
     EXPECT_EQ(f.text_glyphs().size(), 4u) << "its text is still shown";
 }
 
+TEST(EditboxDraw, a_limited_box_holds_at_most_its_bytes_in_whole_characters) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        const char* typed;
+        std::string after_draw;
+        std::string after_typing;
+    };
+    const std::vector<Case> cases{
+        {"abcdef", 4, "x", "abcd", "abcd"},
+        {"ab", 4, "xyz", "ab", "abxy"},
+        {"\xea\xb0\x80\xeb\x82\x98", 4, "x", "\xea\xb0\x80", "\xea\xb0\x80x"},
+        {"abc", 4, "\xea\xb0\x80", "abc", "abc"},
+        {"abcd", 4, "x", "abcd", "abcd"},
+        {"", 1, "xy", "", "x"},
+        {"ab", 0, "xyz", "ab", "abxyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " / " + std::to_string(c.limit));
+        EditDialog f;
+        std::string text = c.text;
+        f.bindings.text = {{7, &text}};
+        f.bindings.edit = {{7, EditRequest{false, false, c.limit}}};
+        f.frame();
+        EXPECT_EQ(text, c.after_draw);
+        f.focus();
+        f.frame({engine::GuiKeyEvent{engine::KeyCode::End, engine::GuiKey::End, true, false, {}}});
+        f.type(c.typed);
+        f.frame();
+        EXPECT_EQ(text, c.after_typing);
+    }
+}
+
 // A gauge 9 of 100 × 10 at (10, 10): background texture 10, filling texture 11.
 } // namespace
 } // namespace vosk_client
