@@ -157,8 +157,7 @@ TEST(UiItemWindowsEndToEnd, the_bank_opens_takes_a_dropped_potion_and_returns_th
     t.app.frames(2);
 
     // Deposit: the potion dropped on the bank moves once the server's transaction comes back.
-    t.app.click(t.app.window_rect("Inventory").min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f}); // Consumables
-    t.app.frames(2);
+    t.show_consumables();
     const engine::Vec2 potion = t.cell("Inventory", inventory_grid_position(0, false));
     t.drag(potion, bank_cell(7));
     t.app.frame();

@@ -204,6 +204,13 @@ void ItemWindowsApp::open_inventory(engine::Vec2 top_left) {
     app.frames(2);
 }
 
+void ItemWindowsApp::show_consumables() {
+    const engine::Rect inventory = app.window_rect("Inventory");
+    ASSERT_GT(inventory.width(), 0.0f) << "the inventory is open";
+    app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
+    app.frames(2);
+}
+
 engine::Vec2 ItemWindowsApp::cell(std::string_view window, engine::Vec2 cell_top_left) {
     return app.window_rect(window).min + cell_top_left + engine::Vec2{20.0f, 20.0f};
 }

@@ -64,6 +64,8 @@ public:
     // Shows the inventory (at (600, 100), clear of the other windows, unless told where) and waits a
     // frame.
     void open_inventory(engine::Vec2 top_left = engine::Vec2{600.0f, 100.0f});
+    // Shows the open inventory's Consumables page (by its page tab) and waits two frames.
+    void show_consumables();
     // The screen centre of a cell at `cell` (its top-left from the window's content origin).
     [[nodiscard]] engine::Vec2 cell(std::string_view window, engine::Vec2 cell_top_left);
     void drag(engine::Vec2 from, engine::Vec2 to);

@@ -115,9 +115,7 @@ TEST(StoreWindowsEndToEnd, an_npc_store_transaction_carries_the_two_bought_goods
     c.t.app.frames(2);
     c.t.app.click(c.t.app.window_rect("num_input_dlg").min + engine::Vec2{60.0f, 212.0f});
     c.t.app.frames(3);
-    const engine::Rect inventory = c.t.app.window_rect("Inventory");
-    c.t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f}); // the consumables page
-    c.t.app.frames(2);
+    c.t.show_consumables();
     c.t.drag(c.t.cell("Inventory", inventory_grid_position(0, false)),
              c.t.cell("NPC Transaction", npc_store_sell_cell_position(0)));
 

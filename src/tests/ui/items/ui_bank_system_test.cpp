@@ -88,10 +88,7 @@ TEST(UiBank, deposit_by_dropping_and_withdraw_from_the_menu_move_items_when_the_
     t.open();
     (void)t.take_commands();
     (void)t.take_sent();
-    const engine::Rect inventory = t.app.window_rect("Inventory");
-    ASSERT_GT(inventory.width(), 0.0f);
-    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f}); // the Consumables page
-    t.app.frames(2);
+    t.show_consumables();
     const engine::Vec2 potion = t.cell("Inventory", inventory_grid_position(0, false));
     t.drag(potion, t.bank_cell(7));
     t.app.frame();
@@ -114,7 +111,7 @@ TEST(UiBank, deposit_by_dropping_and_withdraw_from_the_menu_move_items_when_the_
     t.app.world().get_mut<gc::Equipment>(t.player)->equipped_items[0] =
         gc::EquipmentItem{{vosk_data::ItemType::Face, 1}};
     t.app.frames(2);
-    t.app.click(inventory.min + engine::Vec2{40.0f, 40.0f}); // the items tab
+    t.app.click(t.app.window_rect("Inventory").min + engine::Vec2{40.0f, 40.0f}); // the items tab
     t.drag(t.cell("Inventory", {18, 66}), t.bank_cell(9));
     t.app.frame();
     EXPECT_TRUE(t.take_commands().empty());

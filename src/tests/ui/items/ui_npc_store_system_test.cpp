@@ -174,14 +174,12 @@ TEST(UiNpcStore, buys_two_goods_and_sells_a_stack_for_the_totals_of_the_price_fo
     t.enter_quantity("3");
     EXPECT_TRUE(t.tooltip_at(t.buy_cell(1)));
     // The stack of five potions from the inventory's consumables page onto the sell list.
-    const engine::Rect inventory = t.app.window_rect("Inventory");
-    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
-    t.app.frames(2);
+    t.show_consumables();
     t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
     EXPECT_TRUE(t.tooltip_at(t.sell_cell(0)));
     // A worn item does not go on the sell list.
     t.app.world().get_mut<gc::Equipment>(t.player)->equipped_items[0] = gc::EquipmentItem{{ItemType::Face, 1}};
-    t.app.click(inventory.min + engine::Vec2{40.0f, 40.0f});
+    t.app.click(t.app.window_rect("Inventory").min + engine::Vec2{40.0f, 40.0f});
     t.drag(t.cell("Inventory", {18, 66}), t.sell_cell(1));
     EXPECT_FALSE(t.tooltip_at(t.sell_cell(1)));
 
@@ -222,9 +220,7 @@ TEST(UiNpcStore, before_the_server_gives_world_rates_buying_counts_100_and_selli
     t.app.frames(2);
     t.double_click(t.good(0)); // two potions, priced by the town rate
     t.enter_quantity("2");
-    const engine::Rect inventory = t.app.window_rect("Inventory");
-    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
-    t.app.frames(2);
+    t.show_consumables();
     t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
     const std::int64_t net =
         t.unit_buy_price(plate_ref) + 2 * t.unit_buy_price(potion_ref) - 5 * t.unit_sell_price(test::potion(5));
@@ -278,9 +274,7 @@ TEST(UiNpcStore, a_sell_entry_follows_its_slot_and_sells_at_most_what_it_recorde
     StoreApp t;
     t.open();
     t.open_inventory(engine::Vec2{40.0f, 100.0f}); // clear of both store windows
-    const engine::Rect inventory = t.app.window_rect("Inventory");
-    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
-    t.app.frames(2);
+    t.show_consumables();
     t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(2));
     // Two potions drunk: the entry sells the three left.
     t.app.world().get_mut<gc::Inventory>(t.player)->consumables.slots[0] = test::potion(3);
@@ -306,9 +300,7 @@ TEST(UiNpcStore, a_stack_dropped_on_the_sell_list_again_moves_there_and_counts_o
     StoreApp t;
     t.open();
     t.open_inventory(engine::Vec2{40.0f, 100.0f}); // clear of both store windows
-    const engine::Rect inventory = t.app.window_rect("Inventory");
-    t.app.click(inventory.min + engine::Vec2{12.0f + 52.0f + 25.0f, 266.0f});
-    t.app.frames(2);
+    t.show_consumables();
     t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
     t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(3));
     EXPECT_FALSE(t.tooltip_at(t.sell_cell(0)));
