@@ -122,8 +122,8 @@ public:
 
     // One input: `open`, then up to `max_messages` messages routed from the bytes, each followed by
     // `frames_per_message` frames, with no more entities than the messages could have made. Then
-    // every server goes away: the client must be back at the login screen, holding no more
-    // entities than after the process's first input.
+    // every server goes away: the client must be back at the login screen and, once what ends by
+    // itself has had three seconds, hold no more entities than after the process's first input.
     void run_session(const std::uint8_t* data, std::size_t size, const Session& session) {
         session.open(*this);
         const std::size_t baseline = entity_count();
@@ -147,6 +147,11 @@ public:
         }
         if (state() != vosk_client::AppState::GameLogin) {
             fail("the lost connections did not lead back to the login screen");
+        }
+        // What ends by itself (a damage number still rising from the session's last hits) is given
+        // time to end: only what stays counts as having outlived the session.
+        for (int i = 0; i < 3; ++i) {
+            frame(1.0);
         }
         if (!at_login_) {
             at_login_ = entity_count();
