@@ -9,12 +9,6 @@ namespace engine {
 
 using audio_detail::Command;
 
-namespace {
-bool finite(Vec3 v) noexcept {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-} // namespace
-
 VoiceHandle::VoiceHandle(std::shared_ptr<audio_detail::Shared> shared, std::shared_ptr<audio_detail::VoiceState> voice)
     : shared_(std::move(shared)), voice_(std::move(voice)) {}
 
@@ -62,7 +56,7 @@ std::size_t VoiceHandle::write(std::span<const float> samples) {
 }
 
 void VoiceHandle::set_motion(Vec3 position, Vec3 velocity, bool /*is_jump*/) {
-    if (!voice_ || !voice_->spatial || !finite(position) || !finite(velocity)) {
+    if (!voice_ || !voice_->spatial || !is_finite(position) || !is_finite(velocity)) {
         return;
     }
     Command c = Command::make(Command::Kind::Motion, voice_);
@@ -113,7 +107,7 @@ VoiceHandle SceneControl::play_spatial(const Voice& voice, const Motion& motion,
     Command c = Command::make(Command::Kind::Create, state);
     c.value = voice.gain.ratio;
     c.motion = motion;
-    if (!finite(c.motion.position) || !finite(c.motion.velocity)) {
+    if (!is_finite(c.motion.position) || !is_finite(c.motion.velocity)) {
         c.motion.position = Vec3(0.0f);
         c.motion.velocity = Vec3(0.0f);
     }

@@ -3,6 +3,8 @@
 // GLM behind short names. Column vectors, right-handed, column-major matrices. `glm::quat`'s
 // constructor takes (w, x, y, z); data written as (x, y, z, w) goes through `quat_from_xyzw`.
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -21,6 +23,14 @@ using Mat4 = glm::mat4;
 
 inline Quat quat_from_xyzw(float x, float y, float z, float w) noexcept {
     return Quat(w, x, y, z);
+}
+
+// Every component a number and not infinite.
+inline bool is_finite(Vec3 v) noexcept {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool is_finite(Quat q) noexcept {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 struct ScaleRotationTranslation {

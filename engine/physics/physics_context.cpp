@@ -22,13 +22,6 @@ namespace {
 // Beyond this a float ray loses the precision Bullet's tests need.
 constexpr float max_ray_length = 2.0e5f;
 
-bool finite(Vec3 v) noexcept {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool finite(Quat q) noexcept {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
-
 Entity entity_of(const btCollisionObject* o) noexcept {
     return Entity(static_cast<std::uint32_t>(o->getUserIndex()), static_cast<std::uint32_t>(o->getUserIndex2()));
 }
@@ -193,7 +186,7 @@ PhysicsContext::~PhysicsContext() = default;
 void PhysicsContext::insert(Entity entity, const ColliderDesc& desc, const Affine3& pose) {
     remove(entity);
     const ScaleRotationTranslation srt = pose.to_scale_rotation_translation();
-    if (!finite(srt.translation) || !finite(srt.rotation) || !finite(srt.scale)) {
+    if (!is_finite(srt.translation) || !is_finite(srt.rotation) || !is_finite(srt.scale)) {
         return; // Bullet cannot hold a non-finite pose; the collider waits for a usable one.
     }
     Impl::Object o;
@@ -252,7 +245,7 @@ bool PhysicsContext::set_pose(Entity entity, const Affine3& pose) {
         return false;
     }
     const ScaleRotationTranslation srt = pose.to_scale_rotation_translation();
-    if (!finite(srt.translation) || !finite(srt.rotation) || !finite(srt.scale)) {
+    if (!is_finite(srt.translation) || !is_finite(srt.rotation) || !is_finite(srt.scale)) {
         return true; // keeps its last usable pose
     }
     Impl::place(it->second, pose);
@@ -357,7 +350,7 @@ void PhysicsContext::debug_draw(const std::function<void(Vec3, Vec3, Vec3)>& lin
 std::optional<RayHit> PhysicsContext::ray_cast(Vec3 origin, Vec3 dir, float max_toi, bool solid,
                                                const QueryFilter& filter) const {
     const float speed = glm::length(dir);
-    if (!finite(origin) || !finite(dir) || !(speed > 0.0f) || !(max_toi >= 0.0f) || std::isnan(max_toi)) {
+    if (!is_finite(origin) || !is_finite(dir) || !(speed > 0.0f) || !(max_toi >= 0.0f) || std::isnan(max_toi)) {
         return std::nullopt;
     }
     const float reach = std::min(max_toi, max_ray_length / speed);
@@ -380,7 +373,7 @@ std::optional<RayHit> PhysicsContext::ray_cast(Vec3 origin, Vec3 dir, float max_
 std::optional<RayHit> PhysicsContext::shape_cast(Vec3 position, Quat rotation, Vec3 velocity, const Collider& shape,
                                                  float max_toi, const QueryFilter& filter) const {
     const float speed = glm::length(velocity);
-    if (!finite(position) || !finite(rotation) || !finite(velocity) || !(speed > 0.0f) || !(max_toi > 0.0f) ||
+    if (!is_finite(position) || !is_finite(rotation) || !is_finite(velocity) || !(speed > 0.0f) || !(max_toi > 0.0f) ||
         std::isinf(max_toi)) {
         return std::nullopt;
     }
@@ -401,7 +394,7 @@ std::optional<RayHit> PhysicsContext::shape_cast(Vec3 position, Quat rotation, V
 
 void PhysicsContext::for_each_overlap(Vec3 position, Quat rotation, const Collider& shape, const QueryFilter& filter,
                                       const std::function<bool(Entity)>& fn) const {
-    if (!finite(position) || !finite(rotation)) {
+    if (!is_finite(position) || !is_finite(rotation)) {
         return;
     }
     const std::unique_ptr<btConvexShape> convex = make_convex_shape(shape);

@@ -12,10 +12,6 @@ namespace {
 constexpr float max_distance = 500.0f;
 constexpr float buffer_duration = 0.1f;
 
-bool finite(engine::Vec3 v) noexcept {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 struct Frame {
     engine::Vec3 camera;
     engine::Vec3 forward;
@@ -61,7 +57,7 @@ SpatialSoundMotion spatial_sound_motion(engine::Vec3 sound, engine::Vec3 camera,
     motion.position = direction * glm::length(sound - listener);
     if (dt > 0.0f) {
         const engine::Vec3 velocity = (sound_moved - listener_moved) / dt;
-        motion.velocity = finite(velocity) ? velocity : engine::Vec3(0.0f);
+        motion.velocity = engine::is_finite(velocity) ? velocity : engine::Vec3(0.0f);
     }
     return motion;
 }

@@ -39,10 +39,6 @@ void generate_segment(TrailEffectPositionHistory& h, const TrailEffectPoint& p0,
     }
 }
 
-bool finite(engine::Vec3 v) noexcept {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 void expire_trail(TrailEffectPositionHistory& h, float cutoff) {
     while (!h.history.empty() && h.history.back().time < cutoff) {
         h.history.pop_back();
@@ -116,7 +112,7 @@ void update_trail_history(TrailEffectPositionHistory& h, engine::Vec3 a, engine:
     // A blade whose points are not numbers (a broken transform) adds nothing this frame: taken as a
     // key point it would fill the history with such points, and in the remainder it would stop
     // the trail for good.
-    if (!finite(a) || !finite(b)) {
+    if (!engine::is_finite(a) || !engine::is_finite(b)) {
         expire_trail(h, now - lifetime);
         return;
     }

@@ -7,7 +7,7 @@ namespace vosk_client {
 
 PositionStep step_toward(engine::Vec3 position, engine::Vec3 destination, float speed, float dt) noexcept {
     // A position that is not a number would stay one for good: such a destination is not walked to.
-    if (!std::isfinite(destination.x) || !std::isfinite(destination.y) || !std::isfinite(destination.z)) {
+    if (!engine::is_finite(destination)) {
         return {position, std::nullopt};
     }
     const engine::Vec2 d(destination.x - position.x, destination.y - position.y);

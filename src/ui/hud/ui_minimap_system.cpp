@@ -10,7 +10,7 @@
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
-#include "src/ui/hud/hud_sprites.hpp"
+#include "src/resources/ui_resources.hpp"
 
 namespace vosk_client {
 
@@ -88,7 +88,7 @@ void paint_marker(engine::GuiContext& gui, const Frame& f, const UiSprite& sprit
 
 void paint_other_players(engine::GuiContext& gui, const Frame& f, const UiResources& ui,
                          MinimapOtherPlayerQuery& others, const vosk_game_common::Team* team, const PartyInfo* party) {
-    const auto other_team = indexed_sprite(ui, UiSpriteSheetType::StateIcon, other_team_icon);
+    const auto other_team = ui.get_sheet_sprite(UiSpriteSheetType::StateIcon, other_team_icon);
     const auto party_member = ui.get_sprite(0, "ID_MINIMAP_PARTYMEMBER");
     const auto other_avatar = ui.get_sprite(0, "ID_OTHER_AVATAR");
     others.for_each([&](const vosk_game_common::CharacterInfo& info, const Position& position,
@@ -113,7 +113,7 @@ void paint_npcs(engine::GuiContext& gui, const Frame& f, const UiResources& ui, 
     for (const ZoneNpc& npc : zone.npcs) {
         const vosk_data::NpcData* record = npcs->get_npc(npc.npc_id);
         const auto icon = record != nullptr
-                              ? indexed_sprite(ui, UiSpriteSheetType::StateIcon, record->minimap_icon_index)
+                              ? ui.get_sheet_sprite(UiSpriteSheetType::StateIcon, record->minimap_icon_index)
                               : std::nullopt;
         if (!icon) {
             continue;
@@ -295,7 +295,7 @@ void ui_minimap_system(engine::Write<engine::GuiContext> gui, engine::Persistent
         paint_other_players(*gui, f, *ui, sources.other_players, team, party);
         paint_npcs(*gui, f, *ui, *zone, data != nullptr ? data->npc_database.get() : nullptr);
         if (player_position) {
-            if (const auto arrow = single_image_sprite(*ui, UiSpriteSheetType::MinimapArrow)) {
+            if (const auto arrow = ui->get_sheet_image(UiSpriteSheetType::MinimapArrow)) {
                 const engine::Vec2 centre = f.on_screen({player_position->x, player_position->y});
                 const engine::Vec2 arrow_size{arrow->width, arrow->height};
                 if (inside(view, centre - arrow_size * 0.5f, arrow_size)) {

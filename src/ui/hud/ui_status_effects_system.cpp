@@ -8,7 +8,7 @@
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
-#include "src/ui/hud/hud_sprites.hpp"
+#include "src/resources/ui_resources.hpp"
 #include "src/ui/shell/ui_window.hpp"
 
 namespace vosk_client {
@@ -74,7 +74,7 @@ void ui_status_effects_system(engine::Write<engine::GuiContext> gui, engine::Rea
     if (database != nullptr && ui) {
         bool first = true;
         for (const StatusEffectIcon& icon : status_effect_icons(effects, *database, time->frame_instant())) {
-            const auto sprite = indexed_sprite(*ui, UiSpriteSheetType::StateIcon, icon.icon);
+            const auto sprite = ui->get_sheet_sprite(UiSpriteSheetType::StateIcon, icon.icon);
             if (!sprite) {
                 continue;
             }
