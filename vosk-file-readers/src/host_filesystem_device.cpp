@@ -76,7 +76,9 @@ std::optional<std::string> HostFilesystemDevice::find_entry(const std::filesyste
     if (it == listings_.end()) {
         Listing listing;
         std::error_code ec;
-        for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        // An empty root means the working folder, which has to be listed as ".".
+        const std::filesystem::path listed = folder.empty() ? std::filesystem::path(".") : folder;
+        for (std::filesystem::directory_iterator entry(listed, ec), end; !ec && entry != end; entry.increment(ec)) {
             std::string name = entry->path().filename().string();
             std::string upper = to_upper_case(name);
             auto [slot, inserted] = listing.try_emplace(upper, name);

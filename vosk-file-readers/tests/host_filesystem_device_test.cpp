@@ -48,6 +48,22 @@ TEST_F(HostDevice, finds_loose_files_whatever_their_case) {
     EXPECT_FALSE(device.open_file("3DDATA/STB/none.stb").value_or(std::vector<std::uint8_t>{}).is_view());
 }
 
+// A bare index name ("data.idx") gives its loose-file device an empty root: the working folder.
+TEST_F(HostDevice, an_empty_root_is_the_working_folder_whatever_the_case) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    HostFilesystemDevice device{fs::path()};
+    const std::string exact = read(device, "3ddata/Stb/list_faceitem.stb");
+    const std::string other_case = read(device, "3DDATA/STB/LIST_FACEITEM.STB");
+    const bool exists = device.exists("UPPER.TXT") && device.exists("upper.txt");
+    const auto resolved = device.resolve_path("3DDATA/STB/LIST_FACEITEM.STB");
+    fs::current_path(previous);
+    EXPECT_EQ(exact, "face");
+    EXPECT_EQ(other_case, "face");
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(resolved, fs::path("3ddata") / "Stb" / "list_faceitem.stb") << "the host path stays relative";
+}
+
 TEST_F(HostDevice, refuses_paths_that_leave_the_root) {
     HostFilesystemDevice device(root);
     for (const char* path : {"../SECRET.TXT", "3DDATA/../../SECRET.TXT", "/etc/passwd", "C:/SECRET.TXT", ".."}) {
