@@ -48,6 +48,14 @@ int main(int argc, char** argv) {
         ++mapped;
     }
     iconv_close(cd);
+    // The encoding standard's index also has A2 E8 = U+327E (circled Hangul ieung u), a later addition to the
+    // national standard that the C library's CP949 data lacks.
+    constexpr int circled_ieung_u = (0xA2 - 0x81) * 190 + (0xE8 - 0x41);
+    if (decode[circled_ieung_u] == 0) {
+        decode[circled_ieung_u] = 0x327E;
+        encode.emplace_back(0x327E, static_cast<std::uint32_t>(circled_ieung_u));
+        ++mapped;
+    }
     if (mapped < 17000) {
         std::fprintf(stderr, "CP949 table has only %d entries; is the C library's iconv data installed?\n", mapped);
         return 1;

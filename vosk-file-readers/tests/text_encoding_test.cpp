@@ -36,6 +36,8 @@ TEST(DecodeString, narrow_mode_cases) {
         {"\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80"},
         // The CP949 extension that plain EUC-KR tables lack: 8C 63 = U+B620.
         {"\x8C\x63", "\xEB\x98\xA0"},
+        // The euro sign, the registered sign and U+327E, the three later additions to the national set.
+        {"\xA2\xE6\xA2\xE7\xA2\xE8", "\xE2\x82\xAC\xC2\xAE\xE3\x89\xBE"},
         // A valid UTF-8 string keeps its byte-order mark as U+FEFF.
         {"\xEF\xBB\xBF"
          "abc",
@@ -131,6 +133,7 @@ TEST(TextEncoding, euc_kr_round_trip_of_every_mapped_character_sample) {
     const std::string encoded = vosk_file_readers::encode_euc_kr(text);
     EXPECT_EQ(vosk_file_readers::decode_euc_kr(bytes_of(encoded)), text);
     EXPECT_EQ(vosk_file_readers::encode_euc_kr("\xED\x95\x9C"), "\xC7\xD1");
+    EXPECT_EQ(vosk_file_readers::encode_euc_kr("\xE3\x89\xBE"), "\xA2\xE8") << "U+327E";
     EXPECT_EQ(vosk_file_readers::encode_euc_kr("\xC3\xA9"), "&#233;") << "é has no EUC-KR form";
 }
 
