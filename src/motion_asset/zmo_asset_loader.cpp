@@ -153,7 +153,8 @@ vosk_core::Result<ZmoTexturePacking> zmo_to_texture_asset(const vfr::ZmoFile& zm
     TexturePacker packer;
     packer.num_frames = zmo.num_frames;
     packer.width = zmo.num_frames * (texture.has_normal_channel || texture.has_uv1_channel ? 2 : 1);
-    if (packer.width > vosk_core::limits::image_side ||
+    // One row per vertex: a texture taller than an image may be cannot be made on the GPU.
+    if (packer.width > vosk_core::limits::image_side || vertices > vosk_core::limits::image_side ||
         packer.width * vertices * 16 > vosk_core::limits::decoded_image_bytes) {
         return std::unexpected(vosk_core::Error(
             fmt::format("Motion texture of {} x {} texels is beyond the image limits", packer.width, vertices)));

@@ -8,6 +8,7 @@
 #include "src/animation/vosk_animation_plugin.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/files/zmo_writer.hpp"
+#include "vosk-core/src/limits.hpp"
 
 namespace vosk_client {
 namespace {
@@ -104,6 +105,18 @@ TEST(ZmoAssets, refuse_a_channel_index_beyond_the_limit) {
         EXPECT_FALSE(zmo_to_bone_asset(zmo)) << index;
         EXPECT_FALSE(zmo_to_texture_asset(zmo)) << index;
     }
+}
+
+// One row per vertex: a texture taller than an image may be cannot be made on the GPU, so the
+// mesh would read nothing but zeros for its vertices.
+TEST(ZmoTextureAsset, refuses_more_vertices_than_an_image_has_rows) {
+    const std::uint32_t last_row = vosk_core::limits::image_side - 1;
+    EXPECT_TRUE(zmo_to_texture_asset(motion(1, {{last_row, position({{0, 0, 0}})}})));
+    const auto tall = zmo_to_texture_asset(motion(1, {{last_row + 1, position({{0, 0, 0}})}}));
+    ASSERT_FALSE(tall);
+    EXPECT_EQ(tall.error().message(), "Motion texture of 1 x 16385 texels is beyond the image limits");
+    // The same index drives a bone, which has no such limit.
+    EXPECT_TRUE(zmo_to_bone_asset(motion(1, {{last_row + 1, position({{0, 0, 0}})}})));
 }
 
 TEST(ZmoTextureAsset, packs_positions_alone_num_frames_wide) {
