@@ -45,6 +45,26 @@ TEST(SpawnSkeleton, builds_joints_with_bind_poses_under_the_model) {
     EXPECT_NEAR(dummy.z, -1.0f - 1.0f, 1e-5f);
 }
 
+TEST(SpawnSkeleton, a_parent_stored_after_its_child_still_leads_the_bind_pose) {
+    ModelTestApp app;
+    vfr::ZmdFile skeleton;
+    // Bone 1 hangs on bone 2, which comes later in the file and hangs on bone 0.
+    skeleton.bones = {bone(0, {100, 0, 0}), bone(2, {0, 0, 300}), bone(0, {0, 0, 200})};
+    const engine::Entity model = app.world().spawn(engine::Transform());
+    const engine::SkinnedMesh skin = app.spawn(
+        [&](ModelSpawnContext& c) { return spawn_skeleton(c.commands, model, skeleton, c.inverse_bindposes); });
+    ASSERT_EQ(skin.joints.size(), 3u);
+    EXPECT_EQ(app.parent_of(skin.joints[1]), skin.joints[2]);
+    EXPECT_EQ(app.parent_of(skin.joints[2]), skin.joints[0]);
+    const auto* inverse =
+        app.world().resource<engine::Assets<engine::SkinnedMeshInverseBindposes>>()->get(skin.inverse_bindposes);
+    ASSERT_NE(inverse, nullptr);
+    const engine::Vec4 origin = glm::inverse(inverse->matrices[1]) * engine::Vec4(0, 0, 0, 1);
+    EXPECT_NEAR(origin.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(origin.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(origin.z, 0.0f, 1e-5f);
+}
+
 TEST(SpawnSkeleton, cyclic_and_broken_parents_hang_under_the_model_without_hanging) {
     ModelTestApp app;
     vfr::ZmdFile skeleton;
