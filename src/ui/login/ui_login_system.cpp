@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -83,8 +85,13 @@ void ui_login_system(engine::Write<engine::GuiContext> gui, engine::Persistent<U
     if (!focus && !state->focus_requested) {
         focus = state->username.empty() ? username_box : password_box;
     }
-    if (focus) {
-        bindings.edit.emplace_back(*focus, EditRequest{.focus = true});
+    // The user name holds no more than the login request carries: a longer one would be refused
+    // by the connection, and the form would wait for an answer that never comes.
+    bindings.edit.emplace_back(username_box,
+                               EditRequest{.focus = focus == username_box,
+                                           .max_bytes = vosk_network_zarn::login_client_packets::max_username_bytes});
+    if (focus == password_box) {
+        bindings.edit.emplace_back(password_box, EditRequest{.focus = true});
     }
     bool enter = false;
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {

@@ -22,6 +22,10 @@ struct PacketClientConnect {
     VOSK_RECORD(PacketClientConnect);
 };
 
+// The most bytes of account name a login request carries: its payload is the 32-byte password
+// field, the name and its terminator.
+inline constexpr std::size_t max_username_bytes = wire::max_payload_size - 33;
+
 // The password travels as its 32-digit MD5 text in a 32-byte field; a longer text is cut.
 struct PacketClientLoginRequest {
     static constexpr std::uint16_t command = 0x708;

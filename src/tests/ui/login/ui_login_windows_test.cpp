@@ -15,6 +15,7 @@
 #include "src/tests/systems/login/login_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "testing/servers/fake_login_server.hpp"
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
 
 namespace vosk_client {
 namespace {
@@ -143,6 +144,23 @@ TEST(UiLoginWindows, empty_fields_move_the_keyboard_to_the_first_one_instead_of_
     w.enter();
     EXPECT_EQ(w.logins(), (std::vector<LoginEvent>{{LoginEvent::Login{"bob", "pw"}}}));
     EXPECT_EQ(w.login_state(), LoginState::Input) << "no connection came, so the form is back";
+}
+
+TEST(UiLoginWindows, the_user_name_holds_no_more_than_the_login_request_carries) {
+    // A longer request would be refused by the connection and leave the form logging in for ever.
+    LoginWindows w({});
+    w.app.type(std::string(vosk_network_zarn::wire::max_payload_size + 50, 'a'));
+    w.app.frame();
+    w.app.click(password_field);
+    w.app.type("pw");
+    w.app.frame();
+    w.app.click(login_button);
+    ASSERT_EQ(w.logins().size(), 1u);
+    const auto& login = std::get<LoginEvent::Login>(w.logins()[0].value);
+    EXPECT_EQ(login.username.size(), vosk_network_zarn::login_client_packets::max_username_bytes);
+    const vosk_network_common::Packet packet =
+        vosk_network_zarn::login_client_packets::PacketClientLoginRequest{std::string(32, '0'), login.username}.write();
+    EXPECT_LE(packet.payload().size(), vosk_network_zarn::wire::max_payload_size) << "one frame takes it";
 }
 
 TEST(UiLoginWindows, the_remembered_user_name_is_stored_and_saved_unless_auto_login_is_configured) {
