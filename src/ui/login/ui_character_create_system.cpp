@@ -9,6 +9,7 @@
 #include "src/resources/send_server_message.hpp"
 #include "src/ui/widgets/draw_text.hpp"
 #include "vosk-game-common/src/equipment.hpp"
+#include "vosk-network-zarn/src/packets/world_client_packets.hpp"
 
 namespace vosk_client {
 
@@ -125,11 +126,13 @@ void ui_character_create_system(engine::Commands commands, engine::Persistent<Ui
         bindings.response.emplace_back(id, &previous[row]);
         bindings.response.emplace_back(id + next_offset, &next[row]);
     }
-    // A request holds until the box has the keyboard: a window's first frame only measures its
-    // widgets, and a focus asked for then is lost.
-    if (!s.focus_requested) {
-        bindings.edit.emplace_back(name_box, EditRequest{.focus = true});
-    }
+    // A focus request holds until the box has the keyboard: a window's first frame only measures
+    // its widgets, and a focus asked for then is lost. The name holds no more than the creation
+    // request carries: a longer one would be refused by the connection, and the screen would wait
+    // for an answer that never comes.
+    bindings.edit.emplace_back(
+        name_box, EditRequest{.focus = !s.focus_requested,
+                              .max_bytes = vosk_network_zarn::world_client_packets::max_character_name_bytes});
     const std::array<std::string, row_count> values{
         s.gender == 0 ? "Male" : "Female", fmt::format("{}", s.face_index + 1), fmt::format("{}", s.hair_index + 1),
         std::string(character_create_start_points[s.start_point_index]),

@@ -36,6 +36,10 @@ struct PacketClientCharacterList {
     VOSK_RECORD(PacketClientCharacterList);
 };
 
+// The most bytes of name a creation request carries: its payload is seven bytes of choices, the
+// name and its terminator.
+inline constexpr std::size_t max_character_name_bytes = wire::max_payload_size - 8;
+
 // The request in its wire widths; callers pass the low bits of wider values.
 struct PacketClientCreateCharacter {
     static constexpr std::uint16_t command = 0x713;

@@ -14,6 +14,7 @@
 #include "src/tests/systems/login/login_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/login/ui_character_select_system.hpp"
+#include "vosk-network-zarn/src/packets/world_client_packets.hpp"
 
 namespace vosk_client {
 namespace {
@@ -184,6 +185,24 @@ TEST(UiCharacterSelectWindows, a_name_needs_more_than_three_bytes) {
         EXPECT_EQ(messages.size(), sent ? 1u : 0u);
         EXPECT_EQ(w.state().step, sent ? Step::CharacterCreating : Step::CharacterCreate);
     }
+}
+
+TEST(UiCharacterSelectWindows, the_name_holds_no_more_than_the_creation_request_carries) {
+    // A longer request would be refused by the connection and leave the screen waiting for an
+    // answer that never comes.
+    SelectWindows w(0);
+    w.open_create();
+    w.app.type(std::string(vosk_network_zarn::wire::max_payload_size + 50, 'a'));
+    w.app.frame();
+    (void)w.server.sent();
+    w.click_in(create_window_id, confirm_button);
+    const auto messages = w.server.sent();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& request = std::get<cm::CreateCharacter>(messages[0].value);
+    EXPECT_EQ(request.name.size(), vosk_network_zarn::world_client_packets::max_character_name_bytes);
+    const vosk_network_common::Packet packet =
+        vosk_network_zarn::world_client_packets::PacketClientCreateCharacter{.name = request.name}.write();
+    EXPECT_LE(packet.payload().size(), vosk_network_zarn::wire::max_payload_size) << "one frame takes it";
 }
 
 TEST(UiCharacterSelectWindows, the_preview_lives_while_the_window_is_open_and_shows_the_choices) {
