@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -400,8 +402,11 @@ void ui_inventory_system(engine::Write<engine::GuiContext> gui, engine::Persiste
         set_pane_y(*dialog, folding_pane_unfolded_y);
     }
     if (engine::clicked(drop_money) && inventory.money.value >= 1) {
+        // One drop carries at most a 32-bit amount: a larger one could not be sent, and the dialog
+        // would close as if it had dropped it.
         number_input.send(NumberInputDialogEvent{
-            .max_value = static_cast<std::uint64_t>(inventory.money.value),
+            .max_value = std::min(static_cast<std::uint64_t>(inventory.money.value),
+                                  std::uint64_t{std::numeric_limits<std::uint32_t>::max()}),
             .ok_action =
                 [](engine::CommandBuffer& buffer, std::uint64_t amount) {
                     buffer.push([amount](engine::World& world) {

@@ -259,6 +259,17 @@ TEST(UiInventory, dropping_money_asks_for_the_amount_up_to_what_the_player_has) 
     t.app.frames(3);
     EXPECT_EQ(t.take_sent(), (std::vector<gc::ClientMessage>{gc::ClientMessage{cm::DropMoney{500}}}));
 
+    // More money than one drop request carries: the most it can drop is what the request holds.
+    t.app.world().get_mut<gc::Inventory>(t.player)->money = gc::Money{std::int64_t{1} << 40};
+    t.app.frames(2);
+    t.app.click(money_button);
+    t.app.frames(3);
+    t.app.type("9999999999999");
+    t.app.frame();
+    t.app.click(t.app.window_rect("num_input_dlg").min + engine::Vec2{60.0f, 212.0f}); // OK
+    t.app.frames(3);
+    EXPECT_EQ(t.take_sent(), (std::vector<gc::ClientMessage>{gc::ClientMessage{cm::DropMoney{4294967295u}}}));
+
     t.app.world().get_mut<gc::Inventory>(t.player)->money = gc::Money{0};
     t.app.frames(2);
     t.app.click(money_button);
