@@ -63,8 +63,8 @@ public:
 
     template <class... A>
     T& emplace_back(A&&... args) {
-        if (size_ == capacity_) {
-            grow();
+        if (size_ == capacity_) [[unlikely]] {
+            return grow_and_emplace(std::forward<A>(args)...);
         }
         T* at = std::construct_at(data_ + size_, std::forward<A>(args)...);
         ++size_;
@@ -119,6 +119,17 @@ private:
         release();
         data_ = block;
         capacity_ = static_cast<std::uint32_t>(wanted);
+    }
+
+    // The new element is made before the growth moves or frees the old ones: the arguments may refer
+    // to one of them (another entity's component copied).
+    template <class... A>
+    [[gnu::noinline]] T& grow_and_emplace(A&&... args) {
+        T value(std::forward<A>(args)...);
+        grow();
+        T* at = std::construct_at(data_ + size_, std::move(value));
+        ++size_;
+        return *at;
     }
 
     void grow_mapped(std::size_t wanted) {

@@ -100,6 +100,28 @@ TEST(World, swap_and_pop_keeps_every_component_with_its_entity) {
     }
 }
 
+// Giving one entity a copy of another's component at every pool size: the copy is read from the
+// pool that grows to take it (heap blocks of both kinds of column, then a mapping).
+TEST(World, a_component_copied_from_another_entity_of_the_same_pool_survives_the_growth) {
+    World world;
+    std::vector<Entity> entities{world.spawn(Position{1, 2}, Name{std::string(40, 'n')})};
+    for (int i = 1; i < 100'000; ++i) {
+        const Entity from = entities[static_cast<std::size_t>(i) / 2];
+        const Entity e = world.spawn();
+        ASSERT_TRUE(world.insert(e, *world.get<Position>(from)));
+        if (i < 5'000) {
+            ASSERT_TRUE(world.insert(e, *world.get<Name>(from)));
+            ASSERT_EQ(world.get<Name>(e)->text, std::string(40, 'n'));
+        }
+        entities.push_back(e);
+    }
+    std::size_t wrong = 0;
+    world.query<engine::Data<const Position&>>().for_each([&](const Position& p) {
+        wrong += p == Position{1, 2} ? 0 : 1;
+    });
+    EXPECT_EQ(wrong, 0U);
+}
+
 TEST(World, resources_insert_init_take_and_remove) {
     World world;
     EXPECT_EQ(world.resource<int>(), nullptr);
