@@ -224,6 +224,76 @@ TEST(Hierarchy, recursive_despawn_of_many_tops_takes_each_subtree_once) {
     EXPECT_EQ(t.world.entity_count(), 7U);
 }
 
+// Random sequences of every hierarchy operation, through commands and directly, on entities that
+// are live, despawned (with their index reused) or spawned in the same buffer: both sides stay
+// consistent and no entity ever becomes its own ancestor.
+TEST(Hierarchy, random_operations_keep_the_links_consistent_and_acyclic) {
+    vosk_core::LogCapture capture; // refusals and no-ops are expected here
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        Tree t;
+        std::vector<Entity> known{t.root, t.a, t.b, t.a1, t.a2};
+        std::uint32_t state = seed;
+        const auto next = [&](std::uint32_t n) {
+            state = state * 1664525U + 1013904223U;
+            return (state >> 8) % n;
+        };
+        const auto any = [&] { return known[next(static_cast<std::uint32_t>(known.size()))]; };
+        for (int round = 0; round < 40; ++round) {
+            CommandBuffer buffer;
+            Commands commands(t.world, buffer);
+            for (int step = 0; step < 8; ++step) {
+                const Entity x = any();
+                const Entity y = any();
+                switch (next(11)) {
+                case 0:
+                    known.push_back(commands.spawn(Label{"new"}).id());
+                    commands.entity(y).add_child(known.back());
+                    break;
+                case 1:
+                    commands.entity(x).add_child(y);
+                    break;
+                case 2:
+                    commands.entity(x).set_parent(y);
+                    break;
+                case 3:
+                    commands.entity(x).append_children({y, any(), y});
+                    break;
+                case 4:
+                    commands.entity(x).remove_parent();
+                    break;
+                case 5:
+                    commands.entity(x).remove_children({y, any()});
+                    break;
+                case 6:
+                    commands.entity(x).despawn();
+                    break;
+                case 7:
+                    commands.entity(x).despawn_recursive();
+                    break;
+                case 8:
+                    commands.entity(x).despawn_descendants();
+                    break;
+                case 9: {
+                    const Entity list[] = {y, x, any()};
+                    append_children(t.world, any(), list);
+                    break;
+                }
+                default: {
+                    const Entity tops[] = {x, y, any()};
+                    despawn_recursive(t.world, std::span<const Entity>(tops));
+                    known.push_back(t.world.spawn(Label{"reuses a slot"}));
+                    break;
+                }
+                }
+            }
+            buffer.apply(t.world);
+            t.expect_consistent();
+            t.world.query<Data<Entity>>().for_each([&](Entity e) { ASSERT_FALSE(is_ancestor(t.world, e, e)); });
+        }
+    }
+}
+
 TEST(Hierarchy, child_commands_keep_both_sides_consistent) {
     Tree t;
     CommandBuffer buffer;
