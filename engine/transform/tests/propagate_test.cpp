@@ -297,7 +297,8 @@ TEST(TransformPropagation, follows_nodes_that_join_or_leave_the_hierarchy) {
 }
 
 // Random frames of changes against a plain composition up each node's chain of parents: moved and
-// reparented nodes, nodes that lose or regain a transform or a global transform, and unrelated
+// reparented nodes, nodes that lose or regain a transform or a global transform, nodes despawned
+// and replaced by new ones in their entity slots, and unrelated
 // entities spawned and despawned, which move hierarchy nodes to other dense slots of the pools. A
 // node whose chain up to its root is all transform nodes must hold its exact composition. The large
 // hierarchy is walked in parts on the compute pool's threads, split between roots' subtrees.
@@ -356,7 +357,7 @@ TEST_P(RandomFramesTest, match_the_composition_up_each_chain) {
     for (int frame = 0; frame < param.frames; ++frame) {
         for (int op = 0; op < param.changes_per_frame; ++op) {
             const Entity e = nodes[pick(nodes.size())];
-            switch (pick(8)) {
+            switch (pick(9)) {
             case 0:
             case 1:
                 w.insert(e, random_transform());
@@ -372,16 +373,31 @@ TEST_P(RandomFramesTest, match_the_composition_up_each_chain) {
                 remove_parent(w, e);
                 break;
             case 4:
-                if (!w.remove<Transform>(e)) {
+                if (w.has<Transform>(e)) {
+                    w.remove<Transform>(e);
+                } else {
                     w.insert(e, random_transform());
                 }
                 break;
             case 5:
-                if (!w.remove<GlobalTransform>(e)) {
+                if (w.has<GlobalTransform>(e)) {
+                    w.remove<GlobalTransform>(e);
+                } else {
                     w.insert(e, GlobalTransform());
                 }
                 break;
-            case 6:
+            case 6: {
+                // Its children become roots; the node that takes its place likely reuses its index.
+                const std::size_t at = pick(nodes.size());
+                w.despawn(nodes[at]);
+                nodes[at] = w.spawn(random_transform(), GlobalTransform());
+                const Entity to = nodes[pick(nodes.size())];
+                if (to != nodes[at]) {
+                    set_parent(w, nodes[at], to);
+                }
+                break;
+            }
+            case 7:
                 unrelated.push_back(w.spawn(random_transform(), GlobalTransform()));
                 break;
             default:
