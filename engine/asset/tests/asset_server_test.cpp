@@ -298,6 +298,84 @@ TEST(AssetServer, labelled_sub_assets_arrive_with_their_file_and_dependent_loads
     EXPECT_EQ(app.server().load<Text>("b.txt"), dep);
 }
 
+// Loads, drops and new loads of the same paths on worker threads, frame after frame, of plain
+// files, failing ones and labels of a pack: once the handles kept at the end have settled, each
+// one's asset is in its store with the file's text (or its load failed for a bad file), and every
+// path whose handles all went has left the store.
+TEST(AssetServer, loads_drops_and_reloads_racing_the_workers_settle_on_the_handles_kept) {
+    AssetApp app;
+    TaskPools pools{std::make_shared<IoTaskPool>(3), std::make_shared<ComputeTaskPool>(1)};
+    app.server().set_io_pool(pools.io);
+    app.insert_resource(std::move(pools));
+    app.with_loaders();
+    std::vector<std::string> paths;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 12; ++i) {
+        paths.push_back(fmt::format("f{}.txt", i));
+        texts.push_back(i % 5 == 4 ? "bad" : fmt::format("text {}", i));
+        app.asset_files().insert(paths.back(), std::string_view(texts.back()));
+    }
+    app.asset_files().insert("p.pack", std::string_view("label one ONE label two TWO dep f0.txt"));
+    for (const auto& [label, text] : {std::pair{"p.pack#one", "ONE"}, std::pair{"p.pack#two", "TWO"}}) {
+        paths.emplace_back(label);
+        texts.emplace_back(text);
+    }
+    std::vector<Handle<Text>> held(paths.size());
+    std::vector<AssetId> ids(paths.size());
+    std::uint32_t state = 7;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1664525U + 1013904223U;
+        return (state >> 8) % n;
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int op = 0; op < 4; ++op) {
+            const std::size_t i = next(static_cast<std::uint32_t>(paths.size()));
+            if (next(2) == 0) {
+                held[i] = app.server().load<Text>(paths[i]);
+                ids[i] = held[i].id();
+            } else {
+                held[i] = {};
+            }
+        }
+        ASSERT_TRUE(app.update());
+        if (next(3) == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    const auto settled = [&](TestApp&) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const LoadState s = app.server().load_state(ids[i]);
+            if (held[i].is_empty() ? s == LoadState::Loaded || s == LoadState::Loading : s == LoadState::Loading) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto frames = app.run_until(
+        [&](TestApp& a) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return settled(a);
+        },
+        5000);
+    ASSERT_TRUE(frames) << frames.error().message();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        if (ids[i].is_empty()) {
+            continue; // never loaded
+        }
+        if (held[i].is_empty()) {
+            EXPECT_FALSE(app.texts().contains(ids[i]));
+            EXPECT_EQ(app.server().load_state(ids[i]), LoadState::Unloaded);
+        } else if (texts[i] == "bad") {
+            EXPECT_EQ(app.server().load_state(held[i]), LoadState::Failed);
+        } else {
+            EXPECT_EQ(app.server().load_state(held[i]), LoadState::Loaded);
+            ASSERT_TRUE(app.texts().contains(held[i]));
+            EXPECT_EQ(app.texts().get(held[i])->text, texts[i]);
+        }
+    }
+}
+
 void register_and_load_system(Read<AssetServer> server, Write<Held> held) {
     server->add_loader(std::make_shared<TextLoader>(std::vector<std::string>{"zone_loader"}));
     held->handle = server->load<Text>("7.zone_loader");
