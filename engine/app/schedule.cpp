@@ -74,6 +74,7 @@ void Schedule::add_systems(SystemConfigs configs) {
         }
         nodes_.push_back(std::move(node));
     }
+    steps_.clear(); // they point into the nodes, which may have moved
     dirty_ = true;
 }
 

@@ -50,7 +50,8 @@ public:
     SystemResult build(const NameOf& name_of = {});
     SystemResult run(World& world, const NameOf& name_of = {});
 
-    // The built order, flush points written as "deferred_flush". Empty before a build.
+    // The built order, flush points written as "deferred_flush". Empty before a build and from
+    // `add_systems` until the next one.
     [[nodiscard]] std::vector<std::string> order() const;
     [[nodiscard]] const ScheduleLabel& label() const noexcept { return label_; }
     [[nodiscard]] std::size_t system_count() const noexcept { return nodes_.size(); }

@@ -100,6 +100,24 @@ TEST(ScheduleOrder, set_conditions_guard_members_of_nested_sets) {
     EXPECT_EQ(s.frame(), (Lines{"b"}));
 }
 
+// Systems added after the schedule has run (as tests add them between frames): the order is built anew
+// at the next run, and until then the schedule reports no order rather than the old one.
+TEST(ScheduleOrder, systems_added_after_a_run_join_the_next_build) {
+    Probed s;
+    s.app.add_systems(Update, system<&a>());
+    EXPECT_EQ(s.frame(), (Lines{"a"}));
+    for (int i = 0; i < 40; ++i) { // enough nodes that the schedule's storage moves
+        s.app.add_systems(Update, system<&bystander>());
+    }
+    s.app.add_systems(Update, system<&b>().before(&a));
+    EXPECT_TRUE(s.app.schedule(Update).order().empty());
+    const Lines got = s.frame();
+    ASSERT_EQ(got.size(), 42u);
+    EXPECT_EQ(got[40], "b");
+    EXPECT_EQ(got[41], "a");
+    EXPECT_EQ(s.app.schedule(Update).order().size(), 42u);
+}
+
 TEST(ScheduleOrder, seeded_tie_breaks_keep_every_constraint) {
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         Probed s;
