@@ -28,9 +28,12 @@ struct PersonalStoreEvent {
         std::vector<vosk_game_common::PersonalStoreItem> buy_items;
         friend bool operator==(const SetItemList&, const SetItemList&) = default;
     };
+    // The purchase the player confirmed: that store's slot, at the price the confirmation named.
     struct BuyItem {
         std::size_t slot = 0;
         vosk_game_common::Item item;
+        engine::Entity store; // the owner whose store was shown
+        vosk_game_common::Money price;
         friend bool operator==(const BuyItem&, const BuyItem&) = default;
     };
     struct UpdateBuyList {

@@ -53,8 +53,8 @@ void update_entries(Entries& entries, std::span<const PersonalStoreSlotUpdate> u
     }
 }
 
-bool on_sale(const Entries& entries, std::size_t slot, const gc::Item& item) {
-    return slot < entries.size() && entries[slot] && entries[slot]->first == item;
+bool on_sale(const Entries& entries, std::size_t slot, const gc::Item& item, gc::Money price) {
+    return slot < entries.size() && entries[slot] && entries[slot]->first == item && entries[slot]->second == price;
 }
 
 void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& state, PersonalStoreOwnerQuery& owners,
@@ -81,8 +81,8 @@ void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& st
                    [&](const E::BuyItem& buy) {
                        // The confirmation may come after the window closed, or after it opened on
                        // another store or another list: only the item confirmed, still on sale in
-                       // that slot, is bought.
-                       if (!state.owner || !on_sale(state.sell_items, buy.slot, buy.item)) {
+                       // that slot of that store at the price confirmed, is bought.
+                       if (state.owner != buy.store || !on_sale(state.sell_items, buy.slot, buy.item, buy.price)) {
                            return;
                        }
                        if (const auto owner = owners.get(*state.owner)) {
@@ -105,6 +105,7 @@ void apply_store_event(const PersonalStoreEvent& event, UiStatePersonalStore& st
 }
 
 struct PersonalStoreFrame {
+    engine::Entity store;
     const PlayerTooltipRow* tooltip_player;
     const GameData& game_data;
     const UiResources& ui;
@@ -129,10 +130,10 @@ void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engi
                                    base != nullptr ? base->name : std::string_view(), price.value),
             .modal = false,
             .ok_action =
-                [slot_number, item](engine::CommandBuffer& buffer) {
-                    buffer.push([slot_number, item](engine::World& world) {
+                [buy = PersonalStoreEvent::BuyItem{slot_number, item, f.store, price}](engine::CommandBuffer& buffer) {
+                    buffer.push([buy](engine::World& world) {
                         if (auto* events = world.resource_mut<engine::Events<PersonalStoreEvent>>()) {
-                            events->send(PersonalStoreEvent{PersonalStoreEvent::BuyItem{slot_number, item}});
+                            events->send(PersonalStoreEvent{buy});
                         }
                     });
                 },
@@ -196,7 +197,8 @@ void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Per
         return;
     }
     const std::optional<PlayerTooltipRow> tooltip_player = player_tooltip_row(tooltip_players);
-    PersonalStoreFrame frame{tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, *drag, message_boxes};
+    PersonalStoreFrame frame{*state->owner, tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, *drag,
+                             message_boxes};
     DataBindings bindings;
     bindings.sound = sounds;
     bindings.tab = {{tabs, &state->current_tab}};

@@ -4,9 +4,10 @@
 // stall's title and two tabs of 30 cells, what it sells (31) and what its owner wants to buy (32),
 // each with a price. Reaching a stall opens it (`PersonalStoreEvent::OpenEntityStore`) and asks the
 // server for the lists; double-clicking a good on sale asks for confirmation and then sends the
-// purchase. The server's answers fill and update the lists. It closes, forgetting the lists, when
-// the owner no longer runs the store, when the player is more than 1100 units (in the ground plane)
-// from it, or by its close button. Update, `UiSystemSets::Ui`, in the game.
+// purchase, only while the same stall still lists that good at the confirmed price. The server's
+// answers fill and update the lists. It closes, forgetting the lists, when the owner no longer runs
+// the store, when the player is more than 1100 units (in the ground plane) from it, or by its close
+// button. Update, `UiSystemSets::Ui`, in the game.
 
 #include <array>
 #include <cstddef>

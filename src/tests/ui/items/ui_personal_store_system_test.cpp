@@ -194,5 +194,36 @@ TEST(UiPersonalStore, a_confirmation_buys_only_what_the_open_store_still_lists_i
     EXPECT_TRUE(t.take_sent().empty());
 }
 
+// A confirmation names one seller and one price: the same item in the same slot of another stall,
+// or at another price, is not what the player agreed to pay.
+TEST(UiPersonalStore, a_confirmation_buys_only_from_the_store_and_at_the_price_it_named) {
+    StallApp t;
+    t.open();
+    t.answer_list();
+    t.double_click(t.good(5));
+    EXPECT_EQ(t.message_boxes(), Texts{"Are you sure you want to buy Potion for 40 Dada?"});
+    const gc::ClientEntityId other_id{14};
+    const engine::Entity other =
+        t.app.world().spawn(ClientEntity{other_id, ClientEntityType::Character}, PersonalStore{"Dear Potions", 0},
+                            Position{t.app.world().get<Position>(t.player)->position});
+    t.app.world().resource_mut<ClientEntityList>()->add(other_id, other);
+    t.app.world().resource_mut<engine::Events<PersonalStoreEvent>>()->send(
+        PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{other}});
+    t.app.frames(2);
+    t.server.reply(gc::ServerMessage{sm::PersonalStoreItemList{{{5, test::potion(4), gc::Money{40}}}, {}}});
+    t.app.frames(3);
+    (void)t.take_sent();
+    t.confirm();
+    EXPECT_TRUE(t.take_sent().empty()) << "another seller";
+
+    // The same stall lists the potions again at a higher price before the player confirms.
+    t.double_click(t.good(5));
+    EXPECT_EQ(t.message_boxes(), Texts{"Are you sure you want to buy Potion for 40 Dada?"});
+    t.server.reply(gc::ServerMessage{sm::PersonalStoreItemList{{{5, test::potion(4), gc::Money{4000}}}, {}}});
+    t.app.frames(3);
+    t.confirm();
+    EXPECT_TRUE(t.take_sent().empty()) << "another price";
+}
+
 } // namespace
 } // namespace vosk_client
