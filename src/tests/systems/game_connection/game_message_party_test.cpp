@@ -175,6 +175,54 @@ TEST(ServerParty, rules_leaving_kicking_and_disconnecting) {
     EXPECT_TRUE(p.party()->members.empty());
 }
 
+// The server's messages of one frame build on each other in their order.
+TEST(ServerParty, messages_of_one_frame_apply_in_order) {
+    PartyWorld joining;
+    joining.w.apply({ServerMessage{sm::PartyAcceptInvite{{friend_id}}},
+                     ServerMessage{sm::PartyMemberList{PartyItemSharing::AcquisitionOrder,
+                                                       PartyXpSharing::DistributedByLevel,
+                                                       0,
+                                                       {online(7, "Ann", friend_id), offline(8, "Bob")}}},
+                     ServerMessage{sm::PartyMemberDisconnect{7}}});
+    ASSERT_TRUE(joining.party());
+    EXPECT_EQ(*joining.party(), (PartyInfo{PartyOwner{PartyOwner::Character{7}},
+                                           {offline(7, "Ann"), offline(8, "Bob")},
+                                           PartyItemSharing::EqualLootDistribution,
+                                           PartyXpSharing::EqualShare}));
+    EXPECT_EQ(joining.w.system_lines(),
+              (std::vector<std::string>{"Hero has joined the party.", "Ann has joined the party.",
+                                        "Bob has joined the party.", "Ann has disconnected."}));
+    EXPECT_EQ(joining.w.events<PartyEvent>(), std::vector<PartyEvent>{PartyEvent{PartyEvent::JoinedParty{}}});
+
+    // Leaving one party and joining another in one frame leaves only the new one.
+    PartyWorld moving;
+    moving.with_party(PartyOwner{PartyOwner::Player{}}, {online(7, "Ann", friend_id)});
+    moving.w.apply({ServerMessage{sm::PartyDelete{}}, ServerMessage{sm::PartyAcceptCreate{{friend_id}}}});
+    ASSERT_TRUE(moving.party());
+    EXPECT_EQ(*moving.party(), (PartyInfo{PartyOwner{PartyOwner::Player{}},
+                                          {},
+                                          PartyItemSharing::EqualLootDistribution,
+                                          PartyXpSharing::EqualShare}));
+    EXPECT_EQ(moving.w.events<PartyEvent>(),
+              (std::vector<PartyEvent>{{PartyEvent::LeftParty{}}, {PartyEvent::JoinedParty{}}}));
+
+    // A party that ends in the frame takes later changes to it along.
+    PartyWorld ending;
+    ending.with_party(PartyOwner{PartyOwner::Player{}}, {online(7, "Ann", friend_id)});
+    ending.w.apply({ServerMessage{sm::PartyDelete{}}, ServerMessage{sm::PartyMemberKicked{7}},
+                    ServerMessage{sm::PartyUpdateRules{}}});
+    EXPECT_FALSE(ending.party());
+    EXPECT_EQ(ending.w.system_lines(), std::vector<std::string>{"You have left the party."});
+
+    // A member seen leaving sight before the update of its health: the list still learns it.
+    PartyWorld unseen;
+    unseen.with_party(PartyOwner{}, {offline(7, "Ann")});
+    gc::PartyMemberInfoOnline info = std::get<gc::PartyMemberInfoOnline>(online(7, "Ann", friend_id, 55).value);
+    unseen.w.apply({ServerMessage{sm::RemoveEntities{{{friend_id}}}}, ServerMessage{sm::PartyMemberUpdateInfo{info}}});
+    EXPECT_EQ(unseen.party()->members, std::vector<gc::PartyMemberInfo>{gc::PartyMemberInfo{info}});
+    EXPECT_FALSE(unseen.w.entity(friend_id));
+}
+
 TEST(ServerParty, member_updates_reach_the_entity_and_the_list) {
     PartyWorld p;
     p.with_party(PartyOwner{}, {offline(7, "Ann"), offline(8, "Bob")});

@@ -128,6 +128,23 @@ TEST(ServerStores, a_trade_describes_its_first_item_and_updates_the_inventory) {
     }
 }
 
+// Each trade of a frame is told against what the trades before it left.
+TEST(ServerStores, trades_of_one_frame_each_describe_their_own_change) {
+    GameMessageWorld w;
+    gc::Inventory inventory;
+    inventory.money = {100};
+    inventory.consumables.slots[0] = named_potions(10);
+    const engine::Entity player = w.place_player(player_id, inventory);
+    w.apply({ServerMessage{sm::PersonalStoreTransactionUpdateInventory{{190}, {{potion_slot, named_potions(7)}}}},
+             ServerMessage{sm::PersonalStoreTransactionUpdateInventory{{250}, {{potion_slot, named_potions(5)}}}},
+             ServerMessage{sm::PersonalStoreTransactionUpdateInventory{{50}, {{potion_slot, named_potions(9)}}}}});
+    EXPECT_EQ(w.system_lines(),
+              (std::vector<std::string>{"You have sold Potion for 90 Dada.", "You have sold Potion for 60 Dada.",
+                                        "You have purchased 4x Potion for 200 Dada."}));
+    EXPECT_EQ(w.get<gc::Inventory>(player)->money.value, 50);
+    EXPECT_EQ(w.get<gc::Inventory>(player)->consumables.slots[0], named_potions(9));
+}
+
 TEST(ServerBank, set_items_builds_160_slots_and_grows_for_larger_indexes) {
     struct Case {
         std::vector<std::pair<std::uint8_t, std::optional<gc::Item>>> items;
