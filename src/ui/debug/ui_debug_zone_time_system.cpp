@@ -1,7 +1,9 @@
 #include "src/ui/debug/ui_debug_zone_time_system.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <fmt/format.h>
@@ -77,11 +79,16 @@ void ui_debug_zone_time_system(engine::Write<engine::GuiContext> gui, engine::Wr
             ImGui::TableNextColumn();
             ImGui::Checkbox("Overwrite Time", &state->overwrite_enabled);
             ImGui::TableNextColumn();
-            const std::uint32_t min = 0;
-            const std::uint32_t max = zone->day_cycle;
+            // The GUI's 32-bit sliders take only half the unsigned range; a day as long as the zone
+            // table allows fits a 64-bit one.
+            const std::int64_t min = 0;
+            const std::int64_t max = zone->day_cycle;
+            std::int64_t value = state->overwrite_time;
             ImGui::SetNextItemWidth(debug_control_width);
-            ImGui::SliderScalar("##overwrite_time", ImGuiDataType_U32, &state->overwrite_time, &min, &max, "%u",
-                                ImGuiSliderFlags_AlwaysClamp);
+            if (ImGui::SliderScalar("##overwrite_time", ImGuiDataType_S64, &value, &min, &max, "%lld",
+                                    ImGuiSliderFlags_AlwaysClamp)) {
+                state->overwrite_time = static_cast<std::uint32_t>(std::clamp(value, min, max));
+            }
             ImGui::EndTable();
         }
         // Written every frame the contents are built, so unticking releases the clock at once.

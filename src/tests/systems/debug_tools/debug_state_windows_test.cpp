@@ -446,6 +446,27 @@ TEST(DebugStateWindows, zone_time_window_needs_a_known_zone_and_the_debug_ui) {
     EXPECT_TRUE(app.world().resource<ZoneTime>()->overwrite);
 }
 
+// A hand-edited zone table may give any 32-bit day length; the slider still takes the whole range.
+TEST(DebugStateWindows, zone_time_slider_covers_a_day_cycle_of_any_length) {
+    DebugWindowsApp app;
+    auto zones = std::make_shared<vosk_data::ZoneList>(*app.world().resource<GameData>()->zone_list);
+    zones->zones[1]->day_cycle = std::numeric_limits<std::uint32_t>::max();
+    app.world().resource_mut<GameData>()->zone_list = zones;
+    app.windows().zone_time_open = true;
+    app.frames(2);
+    EXPECT_TRUE(contains(app.text(), row({"Day Cycle:", "4294967295"}))) << app.text();
+
+    const auto boxes = app.items_down("Zone Time", 14.0f);
+    ASSERT_EQ(boxes.size(), 1u);
+    app.click(boxes[0]);
+    const engine::Rect rect = app.window_rect("Zone Time");
+    const Vec2 slider(rect.max.x - 40.0f, boxes[0].y);
+    app.type_into_field(slider, "4000000000");
+    EXPECT_EQ(app.world().resource<ZoneTime>()->overwrite_time, 4000000000u);
+    app.type_into_field(slider, "99999999999");
+    EXPECT_EQ(app.world().resource<ZoneTime>()->overwrite_time, std::numeric_limits<std::uint32_t>::max());
+}
+
 TEST(DebugStateWindows, zone_lighting_controls_write_the_lighting_and_the_bloom) {
     DebugWindowsApp app;
     app.world().remove_resource<CurrentZone>(); // no zone: the zone time system leaves the lighting alone
