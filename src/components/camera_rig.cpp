@@ -32,8 +32,15 @@ EulerYxz euler_yxz(engine::Quat rotation) noexcept {
     const engine::Mat3 m = glm::mat3_cast(glm::normalize(rotation));
     // m[column][row]; for Ry·Rx·Rz the third column is (sy cx, -sx, cy cx) and the second row
     // starts (cx sz, cx cz).
-    return EulerYxz{std::atan2(m[2][0], m[2][2]), std::asin(std::clamp(-m[2][1], -1.0f, 1.0f)),
-                    std::atan2(m[0][1], m[1][1])};
+    const float pitch = std::asin(std::clamp(-m[2][1], -1.0f, 1.0f));
+    // Looking straight up or down, cx is rounding noise of either sign, and reading yaw and roll
+    // through it would turn both by half a turn (the view upside down). Yaw and roll then turn
+    // about the same axis: the whole turn is taken as yaw, from the first column (cy, 0, -sy)
+    // that Ry·Rx(±90°) has with no roll.
+    if (std::hypot(m[0][1], m[1][1]) < 1e-4f) {
+        return EulerYxz{std::atan2(-m[0][2], m[0][0]), pitch, 0.0f};
+    }
+    return EulerYxz{std::atan2(m[2][0], m[2][2]), pitch, std::atan2(m[0][1], m[1][1])};
 }
 
 engine::Quat from_euler_yxz(EulerYxz angles) noexcept {

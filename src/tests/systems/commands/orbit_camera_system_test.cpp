@@ -193,6 +193,36 @@ TEST(OrbitCameraSystem, a_drag_started_over_a_window_reads_motion_only_from_the_
     EXPECT_EQ(test.grab(), engine::CursorGrabMode::None) << "the grab mode stays as it was";
 }
 
+// Looking straight down or up is where yaw and roll cannot be told apart; the camera must still
+// show what the rig shows, and come back upright when it turns away.
+TEST(OrbitCameraSystem, turning_to_the_pitch_limits_and_back_keeps_the_view_upright) {
+    for (const float mouse_y : {100.0f, -100.0f}) {
+        CameraApp test;
+        ASSERT_TRUE(test.app.step(0.0));
+        const auto drag_frames = [&](float dy, int frames) {
+            test.buttons().press(engine::MouseButton::Right);
+            for (int i = 0; i < frames; ++i) {
+                test.app.world().resource_mut<engine::Events<engine::MouseMotion>>()->send({engine::Vec2(0.0f, dy)});
+                test.step();
+                const engine::Quat shown = test.app.world().get<engine::Transform>(test.camera)->rotation;
+                const engine::Quat rig = test.orbit().rig.final_transform.rotation;
+                EXPECT_GT(glm::dot(shown * engine::Vec3(0, 1, 0), rig * engine::Vec3(0, 1, 0)), 0.99f)
+                    << "mouse " << mouse_y << ", pitch " << test.orbit().rig.pitch_degrees;
+            }
+        };
+        drag_frames(mouse_y, 90); // to the limit, and held there while the smoothing settles
+        ASSERT_FLOAT_EQ(std::abs(test.orbit().rig.pitch_degrees), 90.0f);
+        drag_frames(-mouse_y / 10.0f, 20); // back by 60 degrees
+        test.buttons().release(engine::MouseButton::Right);
+        for (int i = 0; i < 120; ++i) {
+            test.step();
+        }
+        const engine::Quat shown = test.app.world().get<engine::Transform>(test.camera)->rotation;
+        EXPECT_NEAR(euler_yxz(shown).roll, 0.0f, 1e-3f) << mouse_y;
+        EXPECT_GT((shown * engine::Vec3(0, 1, 0)).y, 0.0f) << mouse_y;
+    }
+}
+
 TEST(OrbitCameraSystem, releases_the_cursor_when_the_camera_goes_while_dragging) {
     CameraApp test;
     ASSERT_TRUE(test.app.step(0.0));
