@@ -31,9 +31,11 @@ std::unique_ptr<MeshShape> make_mesh_shape(const TriMesh& mesh) {
         out->vertices.insert(out->vertices.end(), {v.x, v.y, v.z});
     }
     const std::size_t n = mesh.vertices.size();
+    // A corner at infinity would make the bounds of the whole mesh useless to Bullet.
+    const auto usable = [&](std::uint32_t v) { return v < n && is_finite(mesh.vertices[v]); };
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         const std::uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        if (a < n && b < n && c < n) {
+        if (usable(a) && usable(b) && usable(c)) {
             out->indices.insert(out->indices.end(), {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c)});
         }
     }

@@ -32,7 +32,8 @@ struct Capsule {
     float radius = 0.5f;
     bool operator==(const Capsule&) const = default;
 };
-// Two-sided triangles; indices are three per triangle.
+// Two-sided triangles; indices are three per triangle. Triangles with an index past the vertices
+// or a corner that is not finite are left out.
 struct TriMesh {
     std::vector<Vec3> vertices;
     std::vector<std::uint32_t> indices;

@@ -189,5 +189,31 @@ TEST(SceneQueries, BadInputGivesNoHitInsteadOfReachingBullet) {
     EXPECT_TRUE(ctx.ray_cast(Vec3(0, 5, 0), down, std::numeric_limits<float>::infinity(), false, {}));
 }
 
+TEST(SceneQueries, DegenerateAndNonFiniteTrianglesLeaveTheRestOfTheMeshSolid) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vec3 bad;
+    };
+    const Case cases[] = {{"repeated vertex", Vec3(0, 0, 0)}, {"NaN", Vec3(nan, 0, 0)}, {"infinite", Vec3(0, inf, 0)}};
+    for (const Case& c : cases) {
+        PhysicsContext ctx;
+        // A 100 m floor quad, a triangle with all three corners on one point, and one with the bad vertex.
+        const Collider floor{TriMesh{{{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}, c.bad},
+                                     {0, 2, 1, 0, 3, 2, 4, 4, 4, 0, 1, 4}}};
+        ctx.insert(Entity(1, 0), {&floor, RigidBody::Fixed, {}, {}}, at(Vec3(0.0f)));
+        for (const float x : {-40.0f, 0.0f, 40.0f}) {
+            const auto hit = ctx.ray_cast(Vec3(x, 5, 0), down, 100.0f, false, {});
+            ASSERT_TRUE(hit) << c.name << " at " << x;
+            EXPECT_NEAR(hit->toi, 5.0f, 1e-3f) << c.name;
+        }
+        EXPECT_FALSE(ctx.ray_cast(Vec3(60, 5, 0), down, 100.0f, false, {})) << c.name;
+        const auto ball = ctx.shape_cast(Vec3(10, 5, 10), Quat(1, 0, 0, 0), down, Collider{Ball{0.5f}}, 100.0f, {});
+        ASSERT_TRUE(ball) << c.name;
+        EXPECT_NEAR(ball->toi, 4.5f, 1e-2f) << c.name;
+    }
+}
+
 } // namespace
 } // namespace engine
