@@ -28,6 +28,7 @@ struct Feed {
     }
     void feed(const RawMouseButton& e) {
         if (ours(e.window)) {
+            e.pressed ? state.buttons.press(e.button) : state.buttons.release(e.button);
             out.emplace_back(GuiPointerButton{e.button, e.pressed});
         }
     }
@@ -56,6 +57,10 @@ struct Feed {
             for (KeyCode k : state.keys.get_pressed()) {
                 state.keys.release(k);
                 out.emplace_back(GuiKeyEvent{k, gui_key_of(k), false, false, GuiModifiers{}});
+            }
+            for (MouseButton b : state.buttons.get_pressed()) {
+                state.buttons.release(b);
+                out.emplace_back(GuiPointerButton{b, false});
             }
         }
     }

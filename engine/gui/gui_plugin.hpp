@@ -22,9 +22,11 @@ namespace engine {
 
 enum class GuiSet { BeginFrame, ProcessOutput };
 
-// Keys held as the feed has seen them, for the modifiers of each key event.
+// Keys and buttons held as the feed has seen them: the keys give the modifiers of each key event,
+// and both are let go when the window loses the focus.
 struct GuiFeedState {
     KeyState keys;
+    MouseButtonState buttons;
 };
 
 void gui_begin_frame_system(Write<GuiContext> gui, Read<RawEventQueue> raw, MaybeRead<Time> time,

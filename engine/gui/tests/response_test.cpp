@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/tests/gui_test_support.hpp"
@@ -80,6 +81,33 @@ TEST(GuiFrame, a_drag_is_not_a_click) {
     const Response released = frame({GuiPointerButton{MouseButton::Left, false}});
     EXPECT_FALSE(released.clicked);
     EXPECT_TRUE(released.drag_released);
+}
+
+// Losing the focus lets go of what the GUI holds: the window never sees those releases, and a
+// button left down would keep a dragged widget on the pointer after the focus comes back.
+TEST(GuiFrame, losing_the_focus_releases_held_buttons_and_keys) {
+    test::GuiApp a;
+    a.frames(1);
+    a.input()
+        .move_cursor(Vec2{120.0f, 120.0f})
+        .press_button(MouseButton::Left)
+        .press_button(MouseButton::Right)
+        .press_key(KeyCode::LeftShift);
+    a.frames(3);
+    ASSERT_TRUE(a.gui().pointer_down(MouseButton::Left));
+    ASSERT_TRUE(a.gui().pointer_down(MouseButton::Right));
+    ASSERT_TRUE(ImGui::GetIO().KeyShift);
+
+    a.input().focus(false);
+    a.frames(3);
+    EXPECT_FALSE(a.gui().pointer_down(MouseButton::Left));
+    EXPECT_FALSE(a.gui().pointer_down(MouseButton::Right));
+    EXPECT_FALSE(ImGui::GetIO().KeyShift);
+
+    // Back in focus, a new press is seen as usual.
+    a.input().focus(true).press_button(MouseButton::Left);
+    a.frames(2);
+    EXPECT_TRUE(a.gui().pointer_down(MouseButton::Left));
 }
 
 TEST(GuiFrame, requested_cursor_follows_the_widget_under_the_pointer) {
