@@ -9,6 +9,17 @@
 namespace engine::physics_detail {
 
 std::unique_ptr<btConvexShape> make_convex_shape(const Collider& collider) {
+    const bool finite =
+        std::visit(vosk_core::Overloaded{
+                       [](const Cuboid& c) { return is_finite(c.half_extents); },
+                       [](const Ball& b) { return std::isfinite(b.radius); },
+                       [](const Capsule& c) { return std::isfinite(c.half_height) && std::isfinite(c.radius); },
+                       [](const auto&) { return true; },
+                   },
+                   collider.shape);
+    if (!finite) {
+        return nullptr;
+    }
     return std::visit(
         vosk_core::Overloaded{
             [](const Cuboid& c) -> std::unique_ptr<btConvexShape> {

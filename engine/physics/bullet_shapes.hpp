@@ -25,7 +25,8 @@ inline Quat from_bt(const btQuaternion& q) noexcept {
     return quat_from_xyzw(q.x(), q.y(), q.z(), q.w());
 }
 
-// The convex shape of a Cuboid, Ball or Capsule; null for a triangle mesh.
+// The convex shape of a Cuboid, Ball or Capsule; null for a triangle mesh and for a size that is
+// not finite (Bullet would spread it through the broadphase, and every query would go wrong).
 std::unique_ptr<btConvexShape> make_convex_shape(const Collider& collider);
 
 // A triangle mesh with its own copy of the data and its BVH. Triangles with an index out of range

@@ -209,6 +209,9 @@ void PhysicsContext::insert(Entity entity, const ColliderDesc& desc, const Affin
         }
     } else {
         o.shape = make_convex_shape(*desc.collider);
+        if (!o.shape) {
+            return; // a size that is not finite: nothing to collide with
+        }
     }
     const Vec3 s = glm::abs(srt.scale);
     o.shape->setLocalScaling(to_bt(s));

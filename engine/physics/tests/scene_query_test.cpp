@@ -215,5 +215,39 @@ TEST(SceneQueries, DegenerateAndNonFiniteTrianglesLeaveTheRestOfTheMeshSolid) {
     }
 }
 
+TEST(SceneQueries, CollidersOfNoFiniteSizeAreLeftOutAndSpoilNoOtherQuery) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Collider collider;
+    } cases[] = {
+        {"NaN cuboid", Collider{Cuboid{Vec3(1, nan, 1)}}},
+        {"infinite cuboid", Collider{Cuboid{Vec3(inf)}}},
+        {"NaN ball", Collider{Ball{nan}}},
+        {"infinite ball", Collider{Ball{inf}}},
+        {"NaN capsule", Collider{Capsule{nan, 1.0f}}},
+    };
+    for (const auto& c : cases) {
+        Scene s;
+        s.ctx.insert(Entity(3, 0), {&c.collider, RigidBody::Fixed, {}, {}}, at(Vec3(0, 0.5f, 5)));
+        EXPECT_FALSE(s.ctx.contains(Entity(3, 0))) << c.name;
+        const auto floor = s.ctx.ray_cast(Vec3(0, 5, 0), down, 100.0f, false, {});
+        EXPECT_TRUE(floor && floor->entity == s.floor_entity) << c.name;
+        const auto box = s.ctx.ray_cast(Vec3(10, 5, 0), down, 100.0f, false, {});
+        EXPECT_TRUE(box && box->entity == s.box_entity) << c.name;
+        const auto ball = s.ctx.shape_cast(Vec3(10, 5, 0), Quat(1, 0, 0, 0), down, Collider{Ball{0.5f}}, 100.0f, {});
+        EXPECT_TRUE(ball && ball->entity == s.box_entity) << c.name;
+        std::vector<Entity> touched;
+        s.ctx.for_each_overlap(Vec3(10, 1, 0), Quat(1, 0, 0, 0), Collider{Ball{0.5f}}, {}, [&](Entity e) {
+            touched.push_back(e);
+            return true;
+        });
+        EXPECT_EQ(touched, std::vector<Entity>{s.box_entity}) << c.name;
+        // As a query shape it finds nothing rather than everything.
+        EXPECT_FALSE(s.ctx.shape_cast(Vec3(0, 5, 0), Quat(1, 0, 0, 0), down, c.collider, 100.0f, {})) << c.name;
+    }
+}
+
 } // namespace
 } // namespace engine
