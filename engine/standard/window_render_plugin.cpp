@@ -2,11 +2,14 @@
 
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include "engine/app/app.hpp"
 #include "engine/gpu/context.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "engine/render/components.hpp"
 #include "engine/render/gui_pass.hpp"
+#include "engine/transform/visibility.hpp"
 
 namespace engine {
 
@@ -89,6 +92,23 @@ void window_render_size_system(MaybeRead<GlSurface> surface, Write<RenderOutput>
     output->window_size = size;
 }
 
+void camera_aspect_system(MaybeRead<GlSurface> surface, Query<Data<Projection&>> projections) {
+    if (!surface) {
+        return;
+    }
+    const auto [width, height] = surface->drawable_size();
+    if (width == 0 || height == 0) {
+        return; // a minimised window keeps the last shape
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    projections.for_each([&](Tracked<Projection> projection) {
+        const auto* perspective = std::get_if<PerspectiveProjection>(&projection.get().value);
+        if (perspective != nullptr && perspective->aspect != aspect) {
+            std::get<PerspectiveProjection>(projection->value).aspect = aspect;
+        }
+    });
+}
+
 void WindowRenderPlugin::build(App& app) {
     World& world = app.world();
     if (!world.contains_resource<RenderContextSource>()) {
@@ -105,6 +125,7 @@ void WindowRenderPlugin::build(App& app) {
     });
     if (app.has_plugin<RenderPlugin>()) {
         app.add_systems(Last, system<&window_render_size_system>().before(&render_system));
+        app.add_systems(PostUpdate, system<&camera_aspect_system>().before(VisibilitySet::CheckVisibility));
     }
 }
 

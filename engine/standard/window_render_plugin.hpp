@@ -5,6 +5,9 @@
 //   SDL runner before the plugins finish) when it has no context of its own;
 // - before each render step the frame size follows the window's drawable size, so the frame is
 //   presented at the window's pixel size and follows resizes;
+// - every perspective camera takes the shape of the window's drawable (PostUpdate, before frustum
+//   culling), so the scene is not stretched to the window; a minimised window keeps the last
+//   shape;
 // - the GUI context's draw data of the frame reaches the render core's GUI pass, with the font
 //   atlas uploaded (again after each rebuild) and registered GUI images resolved through the
 //   render core's images;
@@ -18,8 +21,10 @@
 #include <optional>
 
 #include "engine/app/plugin.hpp"
+#include "engine/ecs/query.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gpu/texture.hpp"
+#include "engine/render/components.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/window/gl_surface.hpp"
 
@@ -34,6 +39,9 @@ struct GuiRenderTextures {
 
 // RenderOutput ← the primary window's drawable size (Last, before the render step).
 void window_render_size_system(MaybeRead<GlSurface> surface, Write<RenderOutput> output);
+
+// Projection aspect ← the primary window's drawable width ÷ height, for perspective projections.
+void camera_aspect_system(MaybeRead<GlSurface> surface, Query<Data<Projection&>> projections);
 
 struct WindowRenderPlugin final : Plugin {
     void build(App& app) override;

@@ -1,6 +1,6 @@
 // The standard group in a real window under SDL_VIDEODRIVER=offscreen (the test environment's
 // default): frames are rendered through the window's GL context, the GUI is drawn over them, the
-// frame follows a resize, and the runner ends with the app's exit code.
+// frame and the camera's shape follow a resize, and the runner ends with the app's exit code.
 #include <epoxy/gl.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "engine/app/task_pool_plugin.hpp"
 #include "engine/app/time.hpp"
 #include "engine/gui/gui_plugin.hpp"
+#include "engine/render/camera_3d.hpp"
 #include "engine/render/render_plugin.hpp"
 #include "engine/standard/standard_plugins.hpp"
 #include "engine/window/sdl_windows.hpp"
@@ -48,6 +49,8 @@ struct Probe {
     Pixel background{};
     Pixel gui{};
     std::uint32_t resized_target_width = 0;
+    std::optional<float> first_aspect;
+    std::optional<float> resized_aspect;
 };
 
 // Run-time font replacement: the defaults plus a key placed first in a named family.
@@ -77,9 +80,19 @@ void gui_window_system(Write<GuiContext> gui, Write<Probe> probe) {
     ImGui::End();
 }
 
-// Frame 2: reads the window, then asks for a larger one. Frame 4: checks the frame's size and exits.
+void spawn_window_camera_system(Commands commands) {
+    std::apply([&](auto... c) { commands.spawn(c...); }, Camera3dBundle{}.components());
+}
+
+float perspective_aspect(const Projection& projection) {
+    return std::get<PerspectiveProjection>(projection.value).aspect;
+}
+
+// Frame 2: reads the window and the camera, then asks for a wider window. Frame 4: checks the
+// frame's size and the camera's shape, and exits.
 void readback_system(Read<RenderOutput> output, Read<RenderDevice> device,
-                     Query<Data<Window&>, With<PrimaryWindow>> window, Write<Probe> probe, EventOut<ExitEvent> exit) {
+                     Query<Data<Window&>, With<PrimaryWindow>> window, Query<Data<const Projection&>> camera,
+                     Write<Probe> probe, EventOut<ExitEvent> exit) {
     const std::size_t frame = ++probe->frame;
     auto w = window.single();
     if (!w || !output->window_size) {
@@ -90,10 +103,16 @@ void readback_system(Read<RenderOutput> output, Read<RenderDevice> device,
         probe->first_size = output->window_size;
         probe->background = window_pixel(width - 8, height - 8, height);
         probe->gui = window_pixel(24, 30, height);
-        (*w)->resolution.set(160.0f, 120.0f);
+        if (auto c = camera.single()) {
+            probe->first_aspect = perspective_aspect(*c);
+        }
+        (*w)->resolution.set(192.0f, 96.0f);
     } else if (frame == 4) {
         probe->resized = output->window_size;
         probe->resized_target_width = device->renderer->main_target().desc().width;
+        if (auto c = camera.single()) {
+            probe->resized_aspect = perspective_aspect(*c);
+        }
         exit.send(ExitEvent{3});
     }
 }
@@ -117,6 +136,7 @@ TEST(StandardWindow, renders_the_clear_colour_and_the_gui_into_the_window_and_fo
     TestApp app;
     add_window_app(app);
     app.add_systems(PostStartup, system<&replace_fonts_system>());
+    app.add_systems(Startup, system<&spawn_window_camera_system>());
     app.add_systems(Update, system<&gui_window_system>());
     app.add_systems(Last, system<&readback_system>().after(&render_system));
 
@@ -132,8 +152,11 @@ TEST(StandardWindow, renders_the_clear_colour_and_the_gui_into_the_window_and_fo
     }
     EXPECT_LT(probe.gui[0] + probe.gui[1] + probe.gui[2], 150) << "the GUI window's dark background";
     ASSERT_TRUE(probe.resized.has_value());
-    EXPECT_EQ(*probe.resized, std::make_pair(160u, 120u));
-    EXPECT_EQ(probe.resized_target_width, 160u);
+    EXPECT_EQ(*probe.resized, std::make_pair(192u, 96u));
+    EXPECT_EQ(probe.resized_target_width, 192u);
+    // The camera takes the window's shape, so the scene is not stretched to fit it.
+    EXPECT_EQ(probe.first_aspect, std::optional(128.0f / 96.0f));
+    EXPECT_EQ(probe.resized_aspect, std::optional(2.0f));
     EXPECT_EQ(app.world().resource<RenderDevice>(), nullptr) << "GPU objects are released with the window";
 }
 
