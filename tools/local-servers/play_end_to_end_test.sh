@@ -78,12 +78,21 @@ done
 wait_for "game: move to" 1 1
 sleep 6
 screenshot walked $hud
-# The monster stands where the walk's click was (its feet there, so a little above them hits its
-# body): a first click selects it, a second attacks.
+# The monster comes to about where the walk's click was (its feet there). It is clicked at the
+# middle of its olive body as a screenshot of that part of the scene shows it, else a little above
+# the click: a first click selects it, a second attacks.
 for _ in 1 2 3; do
-  click "$walk_x" $((walk_y - 45))
+  monster_x=$walk_x
+  monster_y=$((walk_y - 45))
+  monster_at=$("$shot" "$window" "$work/monster.png" --find $((walk_x - width / 8)) $((walk_y - 150)) \
+    $((width / 4)) 170 80 88 55 | sed -n 's/^found //p') || true
+  if [ -n "$monster_at" ]; then
+    monster_x=${monster_at% *}
+    monster_y=${monster_at#* }
+  fi
+  click "$monster_x" "$monster_y"
   sleep 1
-  click "$walk_x" $((walk_y - 45))
+  click "$monster_x" "$monster_y"
   came "game: attack entity" 1 10 && break
 done
 wait_for "game: attack entity" 1 1
