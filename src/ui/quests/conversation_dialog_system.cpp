@@ -113,6 +113,19 @@ std::optional<ConversationDialogState> open_conversation(const ConversationDialo
     return state;
 }
 
+std::optional<engine::Entity> player_entity(ConversationPlayerPositionQuery& player_position) {
+    if (auto player = player_position.single()) {
+        return std::get<0>(*player);
+    }
+    return std::nullopt;
+}
+
+// Leaving the game despawns the player; the player of the next session does not inherit the talk.
+bool left_behind(const ConversationDialogState& conversation, ConversationPlayerPositionQuery& player_position) {
+    const std::optional<engine::Entity> player = player_entity(player_position);
+    return player && conversation.player && *player != *conversation.player;
+}
+
 bool walked_away(const ConversationDialogState& conversation, ConversationPlayerPositionQuery& player_position,
                  ConversationPositionQuery& positions) {
     if (!conversation.owner_entity) {
@@ -123,7 +136,7 @@ bool walked_away(const ConversationDialogState& conversation, ConversationPlayer
     if (!player || !owner) {
         return false;
     }
-    const engine::Vec3 a = player->get().position;
+    const engine::Vec3 a = std::get<1>(*player).position;
     const engine::Vec3 b = owner->get().position;
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
@@ -276,12 +289,15 @@ void conversation_dialog_system(engine::Write<UiStateConversationDialog> state, 
         if (vfs) {
             state->conversation = open_conversation(event, *vfs->vfs, host);
         }
+        if (state->conversation) {
+            state->conversation->player = player_entity(player_position);
+        }
     }
     if (!state->conversation) {
         return;
     }
     ConversationDialogState& conversation = *state->conversation;
-    if (walked_away(conversation, player_position, positions)) {
+    if (left_behind(conversation, player_position) || walked_away(conversation, player_position, positions)) {
         state->conversation.reset();
         return;
     }

@@ -5,9 +5,10 @@
 // open check called, and its first menu built into a page. The window ("DLGDIALOG.XML") shows the
 // owner's name, the message and the numbered answers on a column of sprites; a click on an answer
 // or its number key runs the answer's action and continues with its menu. The window's close
-// button, an answer whose menu shows nothing, or walking more than 400 units from the NPC ends
-// the conversation. Nothing happens, and events wait, until the layout and the six sprites have
-// loaded. Update, `UiSystemSets::Ui`, in the game; main thread.
+// button, an answer whose menu shows nothing, walking more than 400 units from the NPC, or another
+// player in the game (the session it was opened in has ended) ends the conversation. Nothing
+// happens, and events wait, until the layout and the six sprites have loaded. Update,
+// `UiSystemSets::Ui`, in the game; main thread.
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,8 @@ struct ConversationDialogState {
     lua4::Lua4VM vm;
     lua4::Lua4Value owner; // handed to every script call
     std::optional<engine::Entity> owner_entity;
+    // The player it was opened for: once another player is in the game (a later session), it ends.
+    std::optional<engine::Entity> player;
 };
 
 // The window and its open conversation: a resource of the window alone (other systems and tests
@@ -61,7 +64,8 @@ struct UiStateConversationDialog {
     std::optional<ConversationDialogState> conversation;
 };
 
-using ConversationPlayerPositionQuery = engine::Query<engine::Data<const Position&>, engine::With<PlayerCharacter>>;
+using ConversationPlayerPositionQuery =
+    engine::Query<engine::Data<engine::Entity, const Position&>, engine::With<PlayerCharacter>>;
 using ConversationPositionQuery = engine::Query<engine::Data<const Position&>>;
 using ConversationNameQuery = engine::Query<engine::Data<const ClientEntityName&>>;
 

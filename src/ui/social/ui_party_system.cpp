@@ -212,8 +212,12 @@ void ui_party_system(engine::Persistent<UiStatePartySystem> state, engine::Write
     if (!player) {
         return;
     }
-    const auto [values, info, hp, level, party] = *player;
+    const auto [player_entity, values, info, hp, level, party] = *player;
     UiStatePartySystem& s = *state;
+    if (s.invited_player != player_entity) {
+        s.pending_invites.clear();
+        s.invited_player = player_entity;
+    }
     for (const PartyEvent& event : party_events.read()) {
         std::optional<engine::Entity> entity;
         bool is_create = false;

@@ -52,6 +52,8 @@ struct UiStatePartySystem {
     Gauge member_health_gauge = make_member_health_gauge();
     bool gauge_sprites_resolved = false;
     std::vector<PendingPartyInvite> pending_invites; // oldest first
+    // The player they were made to: a later session's player starts without them.
+    std::optional<engine::Entity> invited_player;
 
     [[nodiscard]] static DialogWindow party_window();
     [[nodiscard]] static Gauge make_party_level_gauge();
@@ -68,7 +70,7 @@ struct PartyMemberHealth {
 
 namespace ui_party_system_params {
 using PlayerQuery = engine::Query<
-    engine::Data<const vosk_game_common::AbilityValues&, const vosk_game_common::CharacterInfo&,
+    engine::Data<engine::Entity, const vosk_game_common::AbilityValues&, const vosk_game_common::CharacterInfo&,
                  const vosk_game_common::HealthPoints&, const vosk_game_common::Level&, engine::Opt<const PartyInfo&>>,
     engine::With<PlayerCharacter>>;
 using PartyMemberQuery =
