@@ -1,12 +1,14 @@
 // Whole sessions of the client, headless, on the small generated data: game connections opened on
 // channels this test holds, the way the network thread hands them over, and lost again. What one
-// session leaves open (a conversation, an invitation) must not reach the next one.
+// session leaves open (a conversation, an invitation, a quantity asked for) must not reach the
+// next one.
 
 #include <gtest/gtest.h>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "engine/tasks/channel.hpp"
 #include "src/app/client_app.hpp"
 #include "src/events/conversation_dialog_event.hpp"
+#include "src/events/number_input_dialog_event.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/server_connection.hpp"
 #include "src/startup/network_thread_start.hpp"
@@ -128,6 +131,25 @@ TEST(ClientSessions, a_conversation_or_invitation_left_open_in_one_session_is_go
     s.frames(3);
     EXPECT_FALSE(s.shown("Conversation Dialog"));
     EXPECT_FALSE(s.shown("Party Invite"));
+}
+
+TEST(ClientSessions, a_quantity_asked_for_in_the_game_is_cancelled_when_the_game_is_lost) {
+    Sessions s;
+    s.join("First", 1);
+    ASSERT_EQ(s.state(), AppState::Game);
+    auto answer = std::make_shared<std::string>();
+    s.app.world().resource_mut<engine::Events<NumberInputDialogEvent>>()->send(
+        NumberInputDialogEvent{.max_value = 100,
+                               .ok_action = [answer](engine::CommandBuffer&, std::uint64_t) { *answer = "ok"; },
+                               .cancel_action = [answer](engine::CommandBuffer&) { *answer = "cancel"; },
+                               .modal = false});
+    s.frames(3);
+    ASSERT_TRUE(s.shown("num_input_dlg"));
+
+    s.lose();
+    ASSERT_EQ(s.state(), AppState::GameLogin);
+    EXPECT_EQ(*answer, "cancel");
+    EXPECT_FALSE(s.shown("num_input_dlg"));
 }
 
 } // namespace

@@ -122,17 +122,26 @@ void ui_number_input_dialog_system(engine::Commands commands,
                                    engine::Persistent<ui_number_input_dialog::UiStateMessageBox> state,
                                    engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                                    engine::Write<engine::Events<NumberInputDialogEvent>> events,
-                                   engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui) {
+                                   engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
+                                   engine::MaybeRead<engine::Current<AppState>> app_state) {
     const Dialog* shared = ui ? dialogs->get(ui->dialog_number_input) : nullptr;
     if (shared == nullptr || !shared->loaded || !gui->in_frame()) {
         return;
     }
     std::optional<ActiveNumberInputDialog>& open = state->dialog;
+    const std::optional<AppState> screen = app_state ? std::optional(app_state->get()) : std::nullopt;
+    // The quantity of a store or an inventory that is no longer on screen: its answer would act on
+    // the next session's character.
+    if (open && open->screen != screen) {
+        cancel(*open, commands.buffer());
+        open.reset();
+    }
     for (NumberInputDialogEvent& event : events->drain()) {
         if (open) {
             cancel(*open, commands.buffer());
         }
         open.emplace();
+        open->screen = screen;
         open->max_value = event.max_value;
         open->ok_action = std::move(event.ok_action);
         open->cancel_action = std::move(event.cancel_action);

@@ -5,8 +5,9 @@
 // number (capped at the maximum) when it is above 0, or its cancel action on Cancel, on OK with 0
 // or text that is no number, and when a new request replaces the open one. One dialog at a time,
 // centred and focused when it opens, draggable, dimming the screen when modal. Enter and Escape
-// do nothing. Until the layout has loaded no request is taken. Update, `UiSystemSets::UiLast`,
-// every state.
+// do nothing. A dialog belongs to the screen that asked for it: when the application leaves that
+// state (the game is left, or its connection lost) it is cancelled. Until the layout has loaded no
+// request is taken. Update, `UiSystemSets::UiLast`, every state.
 
 #include <cstdint>
 #include <optional>
@@ -14,11 +15,13 @@
 #include <string_view>
 
 #include "engine/app/events.hpp"
+#include "engine/app/state.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "src/core/app_state.hpp"
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/ui_resources.hpp"
@@ -34,8 +37,9 @@ struct ActiveNumberInputDialog {
     std::optional<NumberInputCancelAction> cancel_action;
     bool positioned = false;
     bool modal = false;
-    bool focus_edit = true;     // ask for the edit box's focus in the next drawing (once)
-    bool cursor_to_end = false; // the keypad changed the text: the cursor goes after it
+    bool focus_edit = true;         // ask for the edit box's focus in the next drawing (once)
+    bool cursor_to_end = false;     // the keypad changed the text: the cursor goes after it
+    std::optional<AppState> screen; // the state it was asked for in
 };
 
 struct UiStateMessageBox {
@@ -62,7 +66,8 @@ void ui_number_input_dialog_system(engine::Commands commands,
                                    engine::Persistent<ui_number_input_dialog::UiStateMessageBox> state,
                                    engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                                    engine::Write<engine::Events<NumberInputDialogEvent>> events,
-                                   engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui);
+                                   engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
+                                   engine::MaybeRead<engine::Current<AppState>> app_state);
 
 } // namespace vosk_client
 
