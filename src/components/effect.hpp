@@ -21,6 +21,10 @@ ENGINE_REFLECT(EffectMesh)
 struct EffectParticle {};
 ENGINE_REFLECT(EffectParticle)
 
+// The click-to-move marker's root: an effect of the game view, removed when the game is left.
+struct MoveDestinationMarker {};
+ENGINE_REFLECT(MoveDestinationMarker)
+
 // A zone effect shown only in the evening and at night.
 struct NightTimeEffect {};
 ENGINE_REFLECT(NightTimeEffect)

@@ -2,6 +2,7 @@
 
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/components/effect.hpp"
 #include "src/effect_loader/effect_loader.hpp"
 
 namespace vosk_client {
@@ -17,10 +18,11 @@ const vosk_file_readers::VfsPathBuf* marker_file(const MoveDestinationEffectReso
 
 engine::Entity show_marker(engine::Commands& commands, MoveDestinationEffectResources& r, engine::Vec3 position,
                            const vosk_file_readers::VfsPathBuf& file) {
-    const engine::Entity marker = commands
-                                      .spawn(engine::Transform::from_translation(position), engine::GlobalTransform(),
-                                             engine::Visibility::Inherited, engine::ComputedVisibility{})
-                                      .id();
+    const engine::Entity marker =
+        commands
+            .spawn(MoveDestinationMarker{}, engine::Transform::from_translation(position), engine::GlobalTransform(),
+                   engine::Visibility::Inherited, engine::ComputedVisibility{})
+            .id();
     if (r.vfs && r.vfs->vfs) {
         (void)spawn_effect(*r.vfs->vfs, commands, *r.asset_server, *r.particle_materials, *r.effect_mesh_materials,
                            r.random.write_silently().engine, file.text(), true, marker);

@@ -34,8 +34,8 @@ void game_state_enter_system(engine::Commands commands,
 void game_state_exit_system(
     engine::Commands commands, engine::Write<ClientEntityList> entity_list,
     engine::Query<engine::Data<engine::Entity>> live,
-    engine::Query<engine::Data<engine::Entity>,
-                  engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>, engine::With<Dead>>>
+    engine::Query<engine::Data<engine::Entity>, engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>,
+                                                           engine::With<Dead>, engine::With<MoveDestinationMarker>>>
         game_entities) {
     std::unordered_set<engine::Entity> despawned;
     for (const std::optional<engine::Entity>& slot : entity_list.get().entities) {
@@ -47,7 +47,8 @@ void game_state_exit_system(
     // The table does not name every entity of the game: a new session's start and a second zone
     // join empty it and leave the entities in the world, and a second spawn under one id leaves
     // the first unrecorded, and one killed in the game is dropped from the table (and loses its
-    // ClientEntity) while its death motion plays. They are the game's all the same and go with it.
+    // ClientEntity) while its death motion plays; the marker of the last click to walk stays until
+    // the next click. They are the game's all the same and go with it.
     for (const engine::Entity entity : game_entities) {
         if (despawned.insert(entity).second) {
             commands.entity(entity).despawn_recursive();

@@ -10,6 +10,7 @@
 #include "engine/ecs/system_param.hpp"
 #include "engine/render/components.hpp"
 #include "src/components/client_entity.hpp"
+#include "src/components/effect.hpp"
 #include "src/resources/client_entity_list.hpp"
 
 namespace vosk_client {
@@ -21,12 +22,12 @@ void game_state_enter_system(engine::Commands commands,
                              engine::Query<engine::Data<engine::Entity>, engine::With<PlayerCharacter>> player);
 
 // Despawns the game's entities: every one the entity table names, every server entity it lost
-// track of, the dying, and the player.
+// track of, the dying, the player, and the click-to-move marker.
 void game_state_exit_system(
     engine::Commands commands, engine::Write<ClientEntityList> entity_list,
     engine::Query<engine::Data<engine::Entity>> live,
-    engine::Query<engine::Data<engine::Entity>,
-                  engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>, engine::With<Dead>>>
+    engine::Query<engine::Data<engine::Entity>, engine::Or<engine::With<ClientEntity>, engine::With<PlayerCharacter>,
+                                                           engine::With<Dead>, engine::With<MoveDestinationMarker>>>
         game_entities);
 
 } // namespace vosk_client

@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,11 +18,15 @@
 #include "engine/gui/gui_context.hpp"
 #include "engine/tasks/channel.hpp"
 #include "src/app/client_app.hpp"
+#include "src/components/effect.hpp"
 #include "src/events/conversation_dialog_event.hpp"
+#include "src/events/move_destination_effect_event.hpp"
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/resources/client_entity_list.hpp"
+#include "src/resources/game_data.hpp"
 #include "src/resources/server_connection.hpp"
 #include "src/startup/network_thread_start.hpp"
+#include "src/systems/combat/move_destination_effect_system.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/game/game_messages.hpp"
 #include "testing/sample_data/sample_data.hpp"
@@ -150,6 +155,34 @@ TEST(ClientSessions, a_quantity_asked_for_in_the_game_is_cancelled_when_the_game
     ASSERT_EQ(s.state(), AppState::GameLogin);
     EXPECT_EQ(*answer, "cancel");
     EXPECT_FALSE(s.shown("num_input_dlg"));
+}
+
+// Where the player last clicked to walk, the marker stays until the next click; the next session
+// does not start with it.
+TEST(ClientSessions, the_click_to_move_marker_goes_with_the_game) {
+    Sessions s;
+    s.join("First", 1);
+    ASSERT_EQ(s.state(), AppState::Game);
+    auto* data = s.app.world().resource_mut<GameData>();
+    ASSERT_NE(data, nullptr);
+    auto effects = std::make_shared<vosk_data::EffectDatabase>(*data->effect_database);
+    effects->effect_files.resize(std::max<std::size_t>(effects->effect_files.size(), move_destination_effect_file + 1));
+    effects->effect_files[move_destination_effect_file] =
+        vosk_file_readers::VfsPathBuf("3DDATA/EFFECT/SAMPLE_FIRE.EFT");
+    data->effect_database = std::move(effects);
+    const auto markers = [&] {
+        std::size_t n = 0;
+        s.app.world().query<engine::Data<const Effect&>>().for_each([&](const Effect& e) { n += e.manual_despawn; });
+        return n;
+    };
+    s.app.world().resource_mut<engine::Events<MoveDestinationEffectEvent>>()->send(
+        {MoveDestinationEffectEvent::Show{engine::Vec3(5200.0f, 0.0f, -5200.0f)}});
+    s.frames(2);
+    ASSERT_EQ(markers(), 1u);
+
+    s.lose();
+    ASSERT_EQ(s.state(), AppState::GameLogin);
+    EXPECT_EQ(markers(), 0u);
 }
 
 } // namespace
