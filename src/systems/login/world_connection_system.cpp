@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -26,7 +28,9 @@ struct WorldMessageHandler {
     const ServerList* server_list;
     AppState app_state;
     engine::Write<engine::Pending<AppState>>& next_app_state;
-    engine::EventOut<NetworkEvent>& network_events;
+    // Connections the messages ask for, opened only when the world connection outlives the drain:
+    // a game session must not start after the world session that led to it has ended.
+    std::vector<NetworkEvent> network_requests;
     engine::EventOut<WorldConnectionEvent>& events;
 
     // Each says whether the connection goes on after the message.
@@ -64,8 +68,8 @@ struct WorldMessageHandler {
         return Step::Continue;
     }
     Step handle(const sm::SelectCharacterSuccess& message) {
-        network_events.send(NetworkEvent{NetworkEvent::ConnectGame{message.ip, message.port, message.packet_codec_seed,
-                                                                   message.login_token, account.password}});
+        network_requests.push_back(NetworkEvent{NetworkEvent::ConnectGame{
+            message.ip, message.port, message.packet_codec_seed, message.login_token, account.password}});
         return Step::Continue;
     }
     // The game session, if any, is over: its connection is closed rather than left to play on at
@@ -124,9 +128,12 @@ void world_connection_system(engine::Commands commands, engine::MaybeWrite<World
                                 server_list ? &*server_list : nullptr,
                                 app_state->get(),
                                 next_app_state,
-                                network_events,
+                                {},
                                 world_connection_events};
     if (drain(handler, world_connection.write_silently())) {
+        for (NetworkEvent& request : handler.network_requests) {
+            network_events.send(std::move(request));
+        }
         return;
     }
     const auto error = vosk_network_common::ConnectionError::ConnectionLost;

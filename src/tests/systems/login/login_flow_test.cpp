@@ -290,22 +290,30 @@ TEST(WorldConnectionSystem, a_return_to_character_selection_logs_in_again_with_t
     }
 }
 
-// A game connection open at that moment (a join under way, or the game) closes with it: it would
-// otherwise take the client from the login form into the game.
+// A game connection open at that moment (a join under way, or the game) closes with it, and one
+// the world server asked for just before it went is never opened: either would take the client
+// from the login form into the game.
 TEST(WorldConnectionSystem, a_refused_or_lost_connection_returns_to_the_login_form_with_its_box) {
-    for (const bool refused : {true, false}) {
+    enum class End { Refused, Lost, LostAfterSelection };
+    for (const End end : {End::Refused, End::Lost, End::LostAfterSelection}) {
+        SCOPED_TRACE(static_cast<int>(end));
         JoinedWorld j;
         j.world_end.send({sm::ConnectionRequestSuccess{1}});
         j.w.frame();
         j.w.frame();
         ASSERT_EQ(j.w.state(), AppState::GameCharacterSelect);
         const ServerEnd game_end = test::connect<GameConnection>(j.w.app);
-        if (refused) {
+        const std::size_t asked = j.w.seen<NetworkEvent>().size();
+        if (end == End::Refused) {
             j.world_end.send({sm::SelectCharacterError{}});
         } else {
+            if (end == End::LostAfterSelection) {
+                j.world_end.send({sm::SelectCharacterSuccess{7, 0x600D, "127.0.0.1", 29200}});
+            }
             j.world_end.close();
         }
         j.w.frame();
+        EXPECT_EQ(j.w.seen<NetworkEvent>().size(), asked) << "a game connection was asked for";
         EXPECT_EQ(j.w.message_boxes(), std::vector<std::string>{"World server error: connection lost"});
         EXPECT_TRUE(j.w.app.logs().contains("World server connection error: connection lost"));
         EXPECT_FALSE(j.w.has<WorldConnection>());
