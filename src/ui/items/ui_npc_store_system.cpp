@@ -257,10 +257,12 @@ gc::client_message::NpcStoreTransaction take_transaction(UiStateNpcStore& state,
         }
         entry.reset();
     }
+    // What each sell cell shows now: an entry whose slot was emptied meanwhile offers nothing.
     for (std::optional<PendingSellItem>& entry : state.sell_list) {
         if (entry) {
-            const std::optional<gc::Item> shown = sell_entry_item(*entry, inventory);
-            transaction.sell_items.emplace_back(entry->item_slot, shown ? shown->quantity() : entry->quantity);
+            if (const std::optional<gc::Item> shown = sell_entry_item(*entry, inventory)) {
+                transaction.sell_items.emplace_back(entry->item_slot, shown->quantity());
+            }
         }
         entry.reset();
     }

@@ -294,6 +294,21 @@ TEST(UiNpcStore, a_sell_entry_follows_its_slot_and_sells_at_most_what_it_recorde
     t.click_transaction();
     EXPECT_EQ(t.take_sent(),
               (Sent{gc::ClientMessage{cm::NpcStoreTransaction{gc::ClientEntityId{merchant_server_id}, {}, {}}}}));
+
+    // The server empties the slot of an entry still on the list (the stack was sold or dropped
+    // meanwhile): the empty cell is not offered, and the rest of the transaction still goes.
+    t.server.reply(gc::ServerMessage{gc::server_message::UpdateInventory{{{potion_slot, test::potion(4)}}, {}}});
+    t.app.frames(2);
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(1));
+    t.double_click(t.good(0));
+    t.server.reply(gc::ServerMessage{gc::server_message::UpdateInventory{{{potion_slot, std::nullopt}}, {}}});
+    t.app.frames(2);
+    t.set_money(1'000'000);
+    (void)t.take_sent();
+    t.click_transaction();
+    EXPECT_EQ(
+        t.take_sent(),
+        (Sent{gc::ClientMessage{cm::NpcStoreTransaction{gc::ClientEntityId{merchant_server_id}, {{0, 0, 1}}, {}}}}));
 }
 
 TEST(UiNpcStore, a_stack_dropped_on_the_sell_list_again_moves_there_and_counts_once) {
