@@ -88,7 +88,7 @@ struct PlayerCommandEvent {
         std::size_t bank_slot = 0;
         friend bool operator==(const BankWithdrawItem&, const BankWithdrawItem&) = default;
     };
-    // The server gave the player a picked-up item or money.
+    // The server gave the player a picked-up item or money, already stored when this is read.
     struct PickedUpItem {
         vosk_game_common::ItemSlot item_slot;
         engine::Entity player;

@@ -94,34 +94,15 @@ void equip_equipment(Context& c, const ItemSlot& slot) {
     }
 }
 
+// The pick-up itself is stored by the server message handling, in message order.
 void picked_up_item(Context& c, const Event::PickedUpItem& e) {
     if (const auto* record = base_record(c, e.item)) {
         c.chat(fmt::format("You have earned {}.", record->name));
     }
-    const auto* inventory_slot = std::get_if<ItemSlot::Inventory>(&e.item_slot.value);
-    if (inventory_slot == nullptr || inventory_slot->index >= slots_per_page) {
-        return;
-    }
-    c.commands.entity(e.player).add([slot = e.item_slot, item = e.item](engine::EntityWorld& entity) {
-        if (auto* inventory = entity.get_mut<vosk_game_common::Inventory>()) {
-            const auto& s = std::get<ItemSlot::Inventory>(slot.value);
-            vosk_game_common::InventoryPage* pages[] = {&inventory->equipment, &inventory->consumables,
-                                                        &inventory->materials, &inventory->vehicles};
-            pages[static_cast<std::size_t>(s.page_type)]->slots[s.index] = item;
-        }
-    });
 }
 
 void picked_up_money(Context& c, const Event::PickedUpMoney& e) {
     c.chat(fmt::format("You have earned {} Dada.", e.money.value));
-    c.commands.entity(e.player).add([amount = e.money.value](engine::EntityWorld& entity) {
-        if (auto* inventory = entity.get_mut<vosk_game_common::Inventory>()) {
-            std::int64_t sum = 0;
-            if (!__builtin_add_overflow(inventory->money.value, amount, &sum)) {
-                inventory->money.value = sum;
-            }
-        }
-    });
 }
 
 std::optional<ClientEntityId> selected_server_id(const Context& c) {

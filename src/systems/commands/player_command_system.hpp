@@ -3,7 +3,8 @@
 // Turns the player's intents (`PlayerCommandEvent`) into requests to the game server after
 // checking them against the player's own state: skills, items, cooldowns, targets and teams. It
 // never moves or animates anything; a few events change local state directly (hotbar slots,
-// cooldowns, picked-up items and money) and a few post a system line to the chat box.
+// cooldowns) and a few post a system line to the chat box (picked-up items and money among them,
+// which the server message handling has already stored).
 
 #include "engine/app/events.hpp"
 #include "engine/ecs/commands.hpp"

@@ -129,15 +129,31 @@ void update_inventory_and_money(engine::EntityWorld& world, ItemSlotUpdates item
     }
 }
 
+// A pick-up is stored here, in the order of the frame's messages, so that a later update of the same
+// slot or of the money wins; the player command handling only announces it.
 void handle(GameMessageContext& context, sm::PickupDropItem message) {
     if (const auto player = context.player()) {
+        context.player_step([slot = message.item_slot, item = message.item](engine::EntityWorld& world) {
+            auto* inventory = world.get_mut<gc::Inventory>();
+            if (auto* target = inventory != nullptr ? inventory->slot_at(slot) : nullptr) {
+                *target = item;
+            }
+        });
         context.player_command_events.send(
             PlayerCommandEvent{PlayerCommandEvent::PickedUpItem{message.item_slot, *player, std::move(message.item)}});
     }
 }
 
+// An overflowing sum leaves the money as it was.
 void handle(GameMessageContext& context, sm::PickupDropMoney message) {
     if (const auto player = context.player()) {
+        context.player_step([amount = message.money.value](engine::EntityWorld& world) {
+            std::int64_t sum = 0;
+            auto* inventory = world.get_mut<gc::Inventory>();
+            if (inventory != nullptr && !__builtin_add_overflow(inventory->money.value, amount, &sum)) {
+                inventory->money.value = sum;
+            }
+        });
         context.player_command_events.send(
             PlayerCommandEvent{PlayerCommandEvent::PickedUpMoney{message.money, *player}});
     }

@@ -282,18 +282,19 @@ TEST(PlayerCommand, hotbar_slots_change_locally_even_without_a_connection) {
               (std::vector<ClientMessage>{ClientMessage{msg::CastSkillSelf{SkillSlot{0, self_bound}}}}));
 }
 
-TEST(PlayerCommand, picked_up_items_and_money_are_announced_and_added) {
+// The server message handling stores a pick-up in message order; here it is only announced, and
+// not stored a second time.
+TEST(PlayerCommand, picked_up_items_and_money_are_announced_only) {
     PlayerWorld world;
     const vosk_game_common::Item sword{vosk_game_common::EquipmentItem{{vosk_data::ItemType::Weapon, 1}}};
     const ItemSlot slot = inventory(vosk_game_common::InventoryPageType::Equipment, 7);
+    const vosk_game_common::Inventory before = *world.app.world().get<vosk_game_common::Inventory>(world.player);
     world.run({Event{Event::PickedUpItem{slot, world.player, sword}},
                Event{Event::PickedUpMoney{vosk_game_common::Money{250}, world.player}},
                Event{Event::PickedUpMoney{vosk_game_common::Money{INT64_MAX}, world.player}}});
     EXPECT_EQ(world.chat(), (std::vector<std::string>{"You have earned Short Sword.", "You have earned 250 Dada.",
                                                       fmt::format("You have earned {} Dada.", INT64_MAX)}));
-    const auto* items = world.app.world().get<vosk_game_common::Inventory>(world.player);
-    EXPECT_EQ(items->equipment.slots[7], sword);
-    EXPECT_EQ(items->money.value, 1250) << "an overflowing sum leaves the money as it was";
+    EXPECT_EQ(*world.app.world().get<vosk_game_common::Inventory>(world.player), before);
 }
 
 TEST(PlayerCommand, an_unbuilt_hotbar_slot_kind_is_logged_under_the_system_target) {

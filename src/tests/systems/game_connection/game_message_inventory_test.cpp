@@ -183,8 +183,18 @@ TEST(ServerInventory, pick_up_results_and_errors) {
                                          {PlayerCommandEvent::PickedUpMoney{{75}, player}}}));
     EXPECT_EQ(w.system_lines(), (std::vector<std::string>{"Cannot pickup item, it does not belong to you.",
                                                           "Cannot pickup item, inventory full."}));
-    // The inventory changes when the player command handling applies the pick-up, not here.
-    EXPECT_EQ(*w.get<gc::Inventory>(player), gc::Inventory{});
+    // Stored here, in message order; the player command handling only announces it.
+    gc::Inventory expected;
+    expected.consumables.slots[1] = gc::Item{inventory_potions};
+    expected.money = {75};
+    EXPECT_EQ(*w.get<gc::Inventory>(player), expected);
+
+    w.apply({ServerMessage{sm::UpdateMoney{{max_money - 10}}}, ServerMessage{sm::PickupDropMoney{{5}, {11}}},
+             ServerMessage{sm::PickupDropItem{
+                 {5}, page_slot(gc::InventoryPageType::Consumables, 30), gc::Item{inventory_potions}}}});
+    expected.money = {max_money - 10};
+    EXPECT_EQ(*w.get<gc::Inventory>(player), expected)
+        << "an overflowing sum leaves the money as it was; a slot past the page is not stored";
 }
 
 // Without a player only the pick-up errors show.

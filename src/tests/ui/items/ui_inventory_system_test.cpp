@@ -201,6 +201,53 @@ TEST(UiInventory, double_clicking_the_sword_wears_it_once_the_server_agrees) {
     EXPECT_FALSE(t.tooltip_at(t.grid(0)));
 }
 
+// Messages of one frame apply in the order the server sent them, pick-ups included: the cell and
+// the money show what the last of them left.
+TEST(UiInventory, a_pick_up_and_the_updates_around_it_in_one_frame_apply_in_order) {
+    const gc::ItemSlot slot = page_slot(InventoryPageType::Consumables, 1);
+    struct Case {
+        const char* what;
+        std::vector<gc::ServerMessage> messages;
+        std::optional<gc::Item> item;
+        std::int64_t money;
+    };
+    const std::vector<Case> cases = {
+        {"money picked up, then the new total",
+         {gc::ServerMessage{sm::PickupDropMoney{{40}, {75}}}, gc::ServerMessage{sm::UpdateMoney{{2000}}}},
+         std::nullopt,
+         2000},
+        {"the new total, then money picked up",
+         {gc::ServerMessage{sm::UpdateMoney{{2000}}}, gc::ServerMessage{sm::PickupDropMoney{{40}, {75}}}},
+         std::nullopt,
+         2075},
+        {"a stack picked up, then one of it drunk",
+         {gc::ServerMessage{sm::PickupDropItem{{40}, slot, test::potion(8)}},
+          gc::ServerMessage{sm::UseInventoryItem{{7}, {}, slot}}},
+         test::potion(7),
+         1234},
+        {"a stack picked up, then the slot emptied",
+         {gc::ServerMessage{sm::PickupDropItem{{40}, slot, test::potion(8)}},
+          gc::ServerMessage{sm::UpdateInventory{{{slot, std::nullopt}}, std::nullopt}}},
+         std::nullopt,
+         1234},
+        {"the slot filled, then a stack picked up into it",
+         {gc::ServerMessage{sm::UpdateInventory{{{slot, test::potion(2)}}, std::nullopt}},
+          gc::ServerMessage{sm::PickupDropItem{{40}, slot, test::potion(8)}}},
+         test::potion(8),
+         1234},
+    };
+    for (const Case& c : cases) {
+        test::ItemWindowsApp t;
+        for (const gc::ServerMessage& message : c.messages) {
+            t.server.reply(message);
+        }
+        t.app.frames(2);
+        const auto& inventory = *t.app.world().get<gc::Inventory>(t.player);
+        EXPECT_EQ(inventory.consumables.slots[1], c.item) << c.what;
+        EXPECT_EQ(inventory.money.value, c.money) << c.what;
+    }
+}
+
 TEST(UiInventory, context_menu_entries_send_their_commands) {
     InventoryApp t;
     t.app.click(t.at({12 + 62 + 25, 254 + 2 + 10})); // the Consumables page tab
