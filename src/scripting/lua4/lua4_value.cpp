@@ -244,6 +244,11 @@ void append_quoted(fmt::memory_buffer& out, std::string_view text) {
     out.push_back('"');
 }
 
+// Closures share their upvalues and nest up to the prototype limit, so a few hundred instructions
+// build a value whose full text would double with every level; the upvalue lists stop once the
+// text has this many bytes.
+constexpr std::size_t max_upvalue_text = 4096;
+
 void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
     std::visit(
         vosk_core::Overloaded{
@@ -274,6 +279,10 @@ void append_value(fmt::memory_buffer& out, const Lua4Value& value) {
                 fmt::format_to(std::back_inserter(out), ", [");
                 bool first = true;
                 for (const Lua4Value& upvalue : c.upvalues()) {
+                    if (out.size() >= max_upvalue_text) {
+                        fmt::format_to(std::back_inserter(out), "{}...", first ? "" : ", ");
+                        break;
+                    }
                     fmt::format_to(std::back_inserter(out), "{}", first ? "" : ", ");
                     first = false;
                     append_value(out, upvalue);

@@ -124,6 +124,27 @@ TEST(Lua4Value, equality_and_debug_text) {
     EXPECT_TRUE(fmt::format("{}", user).starts_with("UserData("));
 }
 
+TEST(Lua4Value, closure_debug_text_lists_upvalues_and_stays_bounded) {
+    using Closure = Lua4Value::Closure;
+    auto function = std::make_shared<const Lua4Function>();
+    const Lua4Value small = Closure{function, {num(1), str("a")}, 1};
+    EXPECT_EQ(fmt::format("{}", small),
+              "Closure(Lua4Function { source: \"\", line: 0, num_parameters: 0, is_var_arg: false, max_stack_size: "
+              "0, local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, constant_functions: 0, "
+              "instructions: 0 }, [Number(1.0), String(\"a\")])");
+
+    // Each level shares the one below twice: a script builds this in a few instructions per level,
+    // and its full text doubles with every level.
+    Lua4Value nested = num(1);
+    for (std::uint32_t level = 1; level <= 16; ++level) {
+        nested = Closure{function, {nested, nested}, level};
+    }
+    const std::string text = fmt::format("{}", nested);
+    EXPECT_LT(text.size(), 16u * 1024u);
+    EXPECT_TRUE(text.starts_with("Closure(Lua4Function {"));
+    EXPECT_NE(text.find("..."), std::string::npos);
+}
+
 TEST(Lua4Value, closure_copies_share_one_record_until_the_last_goes) {
     using Closure = Lua4Value::Closure;
     auto inner_function = std::make_shared<const Lua4Function>();
