@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <variant>
 
+#include "engine/ecs/entity.hpp"
 #include "vosk-game-common/src/messages/client_entity_id.hpp"
 
 namespace vosk_client {
@@ -26,11 +27,13 @@ struct NpcStoreEvent {
         friend bool operator==(const RemoveFromSellList&, const RemoveFromSellList&) = default;
     };
 
-    // Put this many of a store tab's good on the list of things to buy.
+    // Put this many of a store tab's good on the list of things to buy, if the store of the NPC
+    // `store` is the one open.
     struct AddToBuyList {
         std::size_t store_tab_index = 0;
         std::size_t store_tab_slot = 0;
         std::size_t quantity = 0;
+        engine::Entity store;
         friend bool operator==(const AddToBuyList&, const AddToBuyList&) = default;
     };
 

@@ -129,11 +129,12 @@ void ui_add_store_item_slot(engine::GuiContext& gui, engine::Vec2 position, cons
             f.number_input.send(NumberInputDialogEvent{
                 .max_value = store_stack_quantity,
                 .ok_action =
-                    [tab_index, slot_number](engine::CommandBuffer& buffer, std::uint64_t quantity) {
+                    [tab_index, slot_number, store = f.state.owner->first](engine::CommandBuffer& buffer,
+                                                                           std::uint64_t quantity) {
                         buffer.push([=](engine::World& world) {
                             if (auto* events = world.resource_mut<engine::Events<NpcStoreEvent>>()) {
                                 events->send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{
-                                    tab_index, slot_number, static_cast<std::size_t>(quantity)}});
+                                    tab_index, slot_number, static_cast<std::size_t>(quantity), store}});
                             }
                         });
                     },
@@ -291,23 +292,28 @@ void open_store(const NpcStoreEvent::Open& open, UiStateNpcStore& state, const C
 
 void apply_store_event(const NpcStoreEvent& event, UiStateNpcStore& state, const ClientEntityList* client_entities,
                        NpcStoreNpcWorldQuery& npcs, const GameData& game_data) {
-    std::visit(vosk_core::Overloaded{
-                   [&](const NpcStoreEvent::Open& open) { open_store(open, state, client_entities, npcs, game_data); },
-                   [&](const NpcStoreEvent::RemoveFromBuyList& remove) {
-                       if (remove.index < state.buy_list.size()) {
-                           state.buy_list[remove.index].reset();
-                       }
-                   },
-                   [&](const NpcStoreEvent::RemoveFromSellList& take) {
-                       if (take.index < state.sell_list.size()) {
-                           state.sell_list[take.index].reset();
-                       }
-                   },
-                   [&](const NpcStoreEvent::AddToBuyList& add) {
-                       add_to_buy_list(state, PendingBuyItem{add.store_tab_index, add.store_tab_slot, add.quantity});
-                   },
-               },
-               event.value);
+    std::visit(
+        vosk_core::Overloaded{
+            [&](const NpcStoreEvent::Open& open) { open_store(open, state, client_entities, npcs, game_data); },
+            [&](const NpcStoreEvent::RemoveFromBuyList& remove) {
+                if (remove.index < state.buy_list.size()) {
+                    state.buy_list[remove.index].reset();
+                }
+            },
+            [&](const NpcStoreEvent::RemoveFromSellList& take) {
+                if (take.index < state.sell_list.size()) {
+                    state.sell_list[take.index].reset();
+                }
+            },
+            [&](const NpcStoreEvent::AddToBuyList& add) {
+                // The quantity dialog may be answered after the player turned to another
+                // NPC's store, whose tab and slot hold another good.
+                if (state.owner && state.owner->first == add.store) {
+                    add_to_buy_list(state, PendingBuyItem{add.store_tab_index, add.store_tab_slot, add.quantity});
+                }
+            },
+        },
+        event.value);
 }
 
 } // namespace

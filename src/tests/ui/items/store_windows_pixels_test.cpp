@@ -34,8 +34,8 @@ TEST(StoreWindowPixels, npc_store_with_goods_to_buy_and_a_stack_to_sell) {
     world.resource_mut<ClientEntityList>()->add(gc::ClientEntityId{11}, merchant);
     auto& events = *world.resource_mut<engine::Events<NpcStoreEvent>>();
     events.send(NpcStoreEvent{NpcStoreEvent::Open{gc::ClientEntityId{11}}});
-    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{0, 0, 1}});
-    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 0, 3}});
+    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{0, 0, 1, merchant}});
+    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 0, 3, merchant}});
     t.app.frames(2);
     const engine::Rect store = t.app.window_rect("NPC Store");
     const engine::Rect deal = t.app.window_rect("NPC Transaction");

@@ -253,9 +253,9 @@ TEST(UiNpcStore, list_entries_come_and_go_by_double_click_drop_and_events) {
     auto& events = *t.app.world().resource_mut<engine::Events<NpcStoreEvent>>();
     events.send(NpcStoreEvent{NpcStoreEvent::RemoveFromBuyList{9}});
     events.send(NpcStoreEvent{NpcStoreEvent::RemoveFromBuyList{10}});
-    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20}}); // into the free entry 3
-    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20}}); // into 9
-    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20}}); // full: dropped
+    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20, t.merchant}}); // into the free entry 3
+    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20, t.merchant}}); // into 9
+    events.send(NpcStoreEvent{NpcStoreEvent::AddToBuyList{1, 5, 20, t.merchant}}); // full: dropped
     t.app.frames(2);
     t.set_money(1'000'000);
     (void)t.take_sent();
@@ -335,6 +335,39 @@ TEST(UiNpcStore, a_stack_dropped_on_the_sell_list_again_moves_there_and_counts_o
     t.click_transaction();
     EXPECT_EQ(t.take_sent(), (Sent{gc::ClientMessage{cm::NpcStoreTransaction{
                                  gc::ClientEntityId{merchant_server_id}, {{0, 1, 1}}, {{potion_slot, 5}}}}}));
+}
+
+TEST(UiNpcStore, a_quantity_answered_after_another_npcs_store_opened_stays_off_its_list) {
+    StoreApp t;
+    const engine::Entity other =
+        t.app.world().spawn(gc::Npc{vosk_data::NpcId(test::merchant_npc), 0}, *t.app.world().get<Position>(t.merchant));
+    t.app.world().resource_mut<ClientEntityList>()->add(gc::ClientEntityId{12}, other);
+    const auto ask_potions = [&] {
+        t.open();
+        t.click_tab(1);
+        t.app.frames(2);
+        t.double_click(t.good(0));
+    };
+    const auto bought = [&] {
+        t.set_money(1'000'000);
+        (void)t.take_sent();
+        t.click_transaction();
+        const Sent sent = t.take_sent();
+        return sent.size() == 1 ? std::get<cm::NpcStoreTransaction>(sent[0].value).buy_items
+                                : std::vector<gc::NpcStoreBuyItem>{{99, 99, 99}};
+    };
+
+    // Asked at the first merchant, answered while the second one's store is open.
+    ask_potions();
+    t.open(12);
+    t.enter_quantity("4");
+    EXPECT_EQ(bought(), std::vector<gc::NpcStoreBuyItem>{});
+
+    // Answered after the same merchant's store opened again: its list, emptied by the opening, takes it.
+    ask_potions();
+    t.open();
+    t.enter_quantity("2");
+    EXPECT_EQ(bought(), (std::vector<gc::NpcStoreBuyItem>{{1, 0, 2}}));
 }
 
 TEST(UiNpcStore, walking_away_or_a_close_button_closes_it_and_the_next_opening_starts_empty) {
