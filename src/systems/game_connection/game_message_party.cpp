@@ -67,7 +67,9 @@ void insert_new_party(GameMessageContext& context, engine::Entity player, PartyO
     context.party_events.send(PartyEvent{PartyEvent::JoinedParty{}});
 }
 
-// New members are appended; a member listed again replaces its entry instead of doubling it.
+// New members are appended; a member listed again replaces its entry instead of doubling it. Every
+// list is reported, not only the one that starts the party: the list usually comes a frame after the
+// join, and the name tags decide the members' health bars when they are built.
 void apply_member_list(engine::EntityWorld& world, sm::PartyMemberList message) {
     const bool inserted = !world.has<PartyInfo>();
     if (inserted) {
@@ -90,9 +92,7 @@ void apply_member_list(engine::EntityWorld& world, sm::PartyMemberList message) 
     for (std::string& line : lines) {
         send_system_line(world.world(), std::move(line));
     }
-    if (inserted) {
-        send_event(world.world(), PartyEvent{PartyEvent::UpdatedMembers{}});
-    }
+    send_event(world.world(), PartyEvent{PartyEvent::UpdatedMembers{}});
 }
 
 void apply_member_info(engine::World& world, std::optional<engine::Entity> member, std::optional<engine::Entity> player,

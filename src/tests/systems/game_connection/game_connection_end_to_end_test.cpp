@@ -218,9 +218,10 @@ TEST(GameConnectionEndToEnd, a_scripted_session_leaves_its_world_and_chat_log) {
     send_all(session, {zarn::PacketServerPartyReply{zarn::PacketServerPartyReply::Delete{}}.write()});
     ASSERT_TRUE(s.until([&] { return !world.get<PartyInfo>(player); }));
 
-    EXPECT_EQ(s.events<PartyEvent>(),
-              (std::vector<PartyEvent>{
-                  {PartyEvent::InvitedCreate{visitor}}, {PartyEvent::JoinedParty{}}, {PartyEvent::LeftParty{}}}));
+    EXPECT_EQ(s.events<PartyEvent>(), (std::vector<PartyEvent>{{PartyEvent::InvitedCreate{visitor}},
+                                                               {PartyEvent::JoinedParty{}},
+                                                               {PartyEvent::UpdatedMembers{}},
+                                                               {PartyEvent::LeftParty{}}}));
     // The chat log of the whole session, in order: local talk follows the direct lines sent before
     // it, however the packets fall into frames.
     EXPECT_EQ(s.events<ChatboxEvent>(), (std::vector<ChatboxEvent>{

@@ -109,9 +109,21 @@ TEST(ServerParty, member_lists_set_the_owner_and_merge_repeated_members) {
                                                                     online(9, "Cid", 4)}));
     EXPECT_EQ(p.party()->owner, PartyOwner{PartyOwner::Character{7}});
     EXPECT_EQ(p.party()->item_sharing, PartyItemSharing::AcquisitionOrder);
-    EXPECT_EQ(p.w.events<PartyEvent>().size(), 1u);
+    EXPECT_EQ(p.w.events<PartyEvent>().size(), 2u) << "each list reports its members";
     EXPECT_EQ(p.w.system_lines(), (std::vector<std::string>{"Ann has joined the party.", "Bob has joined the party.",
                                                             "Cid has joined the party.", "Bob has joined the party."}));
+}
+
+// The members come a frame after the join: the name tags, rebuilt for the join before anyone was
+// listed, are rebuilt again for the members.
+TEST(ServerParty, a_member_list_for_a_party_already_joined_reports_the_members) {
+    PartyWorld p;
+    p.w.apply({ServerMessage{sm::PartyAcceptInvite{{friend_id}}}});
+    EXPECT_EQ(p.w.events<PartyEvent>(), std::vector<PartyEvent>{PartyEvent{PartyEvent::JoinedParty{}}});
+    p.w.apply({ServerMessage{sm::PartyMemberList{{}, {}, 0, {online(7, "Ann", friend_id)}}}});
+    EXPECT_EQ(p.w.events<PartyEvent>(),
+              (std::vector<PartyEvent>{{PartyEvent::JoinedParty{}}, {PartyEvent::UpdatedMembers{}}}));
+    EXPECT_EQ(p.party()->members, std::vector<gc::PartyMemberInfo>{online(7, "Ann", friend_id)});
 }
 
 // Every member gets its line, however many the list holds.
@@ -192,7 +204,8 @@ TEST(ServerParty, messages_of_one_frame_apply_in_order) {
     EXPECT_EQ(joining.w.system_lines(),
               (std::vector<std::string>{"Hero has joined the party.", "Ann has joined the party.",
                                         "Bob has joined the party.", "Ann has disconnected."}));
-    EXPECT_EQ(joining.w.events<PartyEvent>(), std::vector<PartyEvent>{PartyEvent{PartyEvent::JoinedParty{}}});
+    EXPECT_EQ(joining.w.events<PartyEvent>(),
+              (std::vector<PartyEvent>{{PartyEvent::JoinedParty{}}, {PartyEvent::UpdatedMembers{}}}));
 
     // Leaving one party and joining another in one frame leaves only the new one.
     PartyWorld moving;
