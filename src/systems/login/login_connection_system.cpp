@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -31,7 +33,9 @@ struct LoginMessageHandler {
     engine::Commands& commands;
     const Account* account;
     LoginConnection& connection;
-    engine::EventOut<NetworkEvent>& network_events;
+    // Connections the messages ask for, opened only when no error ends the drain: a world session
+    // must not start after the login that led to it has failed.
+    std::vector<NetworkEvent> network_requests;
 
     void send(vosk_game_common::ClientMessage message) { (void)connection.client_message_tx.send(std::move(message)); }
 
@@ -80,8 +84,8 @@ struct LoginMessageHandler {
         if (account == nullptr) {
             return {connection_lost()};
         }
-        network_events.send(NetworkEvent{NetworkEvent::ConnectWorld{message.ip, message.port, message.packet_codec_seed,
-                                                                    message.login_token, account->password}});
+        network_requests.push_back(NetworkEvent{NetworkEvent::ConnectWorld{
+            message.ip, message.port, message.packet_codec_seed, message.login_token, account->password}});
         connection.handed_over = true;
         return {};
     }
@@ -122,10 +126,12 @@ void login_connection_system(engine::Commands commands, engine::MaybeRead<Accoun
     if (!login_connection) {
         return;
     }
-    LoginMessageHandler handler{commands, account ? &*account : nullptr, login_connection.write_silently(),
-                                network_events};
+    LoginMessageHandler handler{commands, account ? &*account : nullptr, login_connection.write_silently(), {}};
     const std::optional<std::string> error = drain(handler);
     if (!error) {
+        for (NetworkEvent& request : handler.network_requests) {
+            network_events.send(std::move(request));
+        }
         return;
     }
     vosk_core::logger(login_connection_log_target).warn("Login server connection error: {}", *error);

@@ -2,6 +2,8 @@
 // test: the steps of the screen, the login and server requests, the login and world servers'
 // replies, every error path back to the form, and automatic login.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -162,6 +164,16 @@ TEST(LoginConnectionSystem, every_error_shows_its_box_ends_the_connection_and_re
         {{}, true, true, "connection lost"},
         {{sm::ConnectionRequestSuccess{}}, false, false, "connection lost"},
         {{sm::JoinServerSuccess{1, 2, "10.0.0.9", 1}}, false, false, "connection lost"},
+        // A hand-over followed by an error in the same frame: the world server is not joined.
+        {{sm::JoinServerSuccess{1, 2, "10.0.0.9", 1}, sm::LoginError{vosk_game_common::LoginError::AlreadyLoggedIn}},
+         false,
+         true,
+         "Already logged in"},
+        {{sm::JoinServerSuccess{1, 2, "10.0.0.9", 1},
+          sm::JoinServerError{vosk_game_common::JoinServerError::InvalidChannelId}},
+         false,
+         true,
+         "Invalid channel id"},
     };
     for (const Case& c : cases) {
         LoginWorld w;
@@ -187,6 +199,9 @@ TEST(LoginConnectionSystem, every_error_shows_its_box_ends_the_connection_and_re
         EXPECT_FALSE(w.has<LoginConnection>()) << c.text;
         EXPECT_FALSE(w.has<ServerList>()) << c.text;
         EXPECT_TRUE(w.app.logs().contains("Login server connection error: " + c.text)) << c.text;
+        EXPECT_FALSE(std::ranges::any_of(w.seen<NetworkEvent>(), [](const NetworkEvent& e) {
+            return std::holds_alternative<NetworkEvent::ConnectWorld>(e.value);
+        })) << c.text;
         w.frame();
         EXPECT_EQ(w.login_state(), LoginState::Input) << c.text;
         EXPECT_EQ(w.message_boxes().size(), 1u) << c.text;
