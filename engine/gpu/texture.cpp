@@ -131,10 +131,17 @@ Texture Texture::create(const TextureDesc& d) {
     } else {
         glTextureStorage2D(id, static_cast<GLsizei>(t.desc_.mip_levels), internal, w, h);
     }
+    t.object_ = GlObject(id, &delete_texture);
+    // Storage that GL refuses (a side or layer count past the driver's maximum, more levels than the
+    // size has, no memory) leaves a texture without storage, which samples as incomplete.
+    GLint stored = GL_FALSE;
+    glGetTextureParameteriv(id, GL_TEXTURE_IMMUTABLE_FORMAT, &stored);
+    if (stored == GL_FALSE) {
+        return Texture{};
+    }
     if (d.samples <= 1) {
         glTextureParameteri(id, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.desc_.mip_levels - 1));
     }
-    t.object_ = GlObject(id, &delete_texture);
     return t;
 }
 
@@ -186,6 +193,10 @@ Result<Texture> Texture::from_image(const Image& image, bool srgb) {
     d.mip_levels = static_cast<std::uint32_t>(image.mips.size());
     d.format = format_of(image.format, srgb);
     Texture t = create(d);
+    if (!t) {
+        return std::unexpected(Error(fmt::format("the GPU refused a {}x{}x{} texture with {} levels", d.width, d.height,
+                                                 d.layers, d.mip_levels)));
+    }
     std::uint32_t w = image.width;
     std::uint32_t h = image.height;
     for (std::uint32_t level = 0; level < image.mips.size(); ++level) {

@@ -43,9 +43,12 @@ struct TextureDesc {
 class Texture {
 public:
     Texture() = default;
+    // An empty texture (false) when GL refuses the storage: sizes or layers past the driver's
+    // limits, more levels than the size has, or no memory.
     static Texture create(const TextureDesc& desc);
     // An image's texture with its mip levels. `srgb` picks the sRGB variant of RGBA8 and BC formats
-    // (an `Rgba8Srgb` image is sRGB in any case). Errors: empty size, inconsistent levels.
+    // (an `Rgba8Srgb` image is sRGB in any case). Errors: empty size, inconsistent levels, storage
+    // that GL refuses.
     static vosk_core::Result<Texture> from_image(const Image& image, bool srgb);
 
     // Uploads one level of one layer; `bytes` holds exactly that level (compressed blocks for BC).

@@ -1,3 +1,5 @@
+#include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -135,6 +137,58 @@ TEST(GpuTextures, RejectsImagesWhoseLevelsDoNotMatchTheirSize) {
     EXPECT_FALSE(Texture::from_image(image, true).has_value());
     image.mips.clear();
     EXPECT_FALSE(Texture::from_image(image, true).has_value());
+}
+
+// Sizes and level counts whose storage GL refuses: the texture must fail, not come back unusable.
+TEST(GpuTextures, RejectsImagesTheGpuCannotStore) {
+    GPU_DEVICE_OR_RETURN(device);
+    (void)device;
+    GLint max_side = 0;
+    GLint max_layers = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &max_layers);
+    struct Case {
+        const char* what;
+        std::uint32_t width, height, layers, levels;
+    };
+    const Case cases[] = {
+        {"wider than the maximum", static_cast<std::uint32_t>(max_side) + 1, 1, 1, 1},
+        {"taller than the maximum", 1, static_cast<std::uint32_t>(max_side) + 1, 1, 1},
+        {"more levels than a 4x4 image has", 4, 4, 1, 4},
+        {"more array levels than a 2x1 image has", 2, 1, 2, 3},
+        {"more layers than the maximum", 1, 1, static_cast<std::uint32_t>(max_layers) + 1, 1},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        image.width = c.width;
+        image.height = c.height;
+        image.layers = c.layers;
+        image.is_array = c.layers > 1;
+        image.format = ImageFormat::Rgba8;
+        std::uint32_t w = c.width, h = c.height;
+        for (std::uint32_t level = 0; level < c.levels; ++level) {
+            image.mips.emplace_back(std::size_t{w} * h * 4 * c.layers, 255);
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+        }
+        ASSERT_TRUE(has_consistent_mips(image)) << c.what;
+        auto texture = Texture::from_image(image, false);
+        EXPECT_FALSE(texture.has_value()) << c.what;
+        if (!texture) {
+            EXPECT_NE(texture.error().message().find("refused"), std::string::npos) << texture.error().message();
+        }
+    }
+    // The refusals leave nothing behind: the next texture is made and sampled as usual.
+    const RenderTarget target = RenderTarget::create(RenderTargetDesc{4, 4, TextureFormat::Rgba8, false, 1});
+    Image red;
+    red.width = 1;
+    red.height = 1;
+    red.format = ImageFormat::Rgba8;
+    red.mips.push_back({255, 0, 0, 255});
+    auto texture = Texture::from_image(red, false);
+    ASSERT_TRUE(texture.has_value()) << texture.error().message();
+    draw_texture(device, target, *texture, {}, {1, 1, 1, 0});
+    expect_near(pixel(target.read_rgba8(), 4, 2, 2), {255, 0, 0, 255}, 1, "texture after refusals");
 }
 
 TEST(GpuTextures, ArrayLayersAndMipLevelsKeepTheirOwnPixels) {

@@ -130,6 +130,14 @@ TEST(GpuImages, answer_white_for_absent_and_failed_images_retry_while_loading_an
     const Handle<Image> bad = server->load<Image>("BAD.DDS");
     ASSERT_TRUE(app.run_until([&](TestApp& a) { return settled(a, {good.id(), bad.id()}); }, 10).has_value());
     const Handle<Image> late = server->load<Image>("LATE.DDS"); // loading until the next frame
+    Image unstorable; // consistent levels, one more than a 4x4 image has: GL refuses the storage
+    unstorable.width = unstorable.height = 4;
+    unstorable.format = ImageFormat::Rgba8;
+    for (const std::uint32_t side : {4u, 2u, 1u, 1u}) {
+        const Bytes level = rgba(side * side, {0, 0, 255, 255});
+        unstorable.mips.emplace_back(level.begin(), level.end());
+    }
+    const Handle<Image> refused = add_asset(app, std::move(unstorable));
 
     GpuImages images(*app.world().resource_mut<RenderDevice>()->device);
     const GpuImages::Sources sources{app.world().resource<Assets<Image>>(), server};
@@ -137,6 +145,7 @@ TEST(GpuImages, answer_white_for_absent_and_failed_images_retry_while_loading_an
     EXPECT_EQ(images.image(sources, Handle<Image>(), ColorSpace::Srgb)->texture, white);
     EXPECT_EQ(images.image(sources, bad, ColorSpace::Srgb)->texture, white);
     EXPECT_FALSE(images.image(sources, late, ColorSpace::Srgb).has_value());
+    EXPECT_EQ(images.image(sources, refused, ColorSpace::Srgb)->texture, white);
 
     const auto srgb = images.image(sources, good, ColorSpace::Srgb);
     const auto linear = images.image(sources, good, ColorSpace::Linear);
