@@ -111,7 +111,7 @@ Bytes write_dds(const DdsFixture& dds) {
                             depth = 0x800000;
     const PixelFormat pf = pixel_format(dds.layout);
     const std::uint32_t levels = dds.mip_count.value_or(static_cast<std::uint32_t>(dds.levels.size()));
-    std::uint32_t flags = caps | height | width | format | (levels > 1 ? mip_count : 0);
+    std::uint32_t flags = caps | height | width | format | (dds.mip_count_flag.value_or(levels > 1) ? mip_count : 0);
     flags |= dds.depth ? depth : 0;
     ByteWriter w;
     w.fixed_string(dds.magic, 4).u32(dds.header_size).u32(flags).u32(dds.height).u32(dds.width);

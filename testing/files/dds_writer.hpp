@@ -39,6 +39,8 @@ struct DdsFixture {
 
     // The header's mip count; by default the number of levels.
     std::optional<std::uint32_t> mip_count;
+    // Whether the header flags the mip count as valid; by default when the count is above 1.
+    std::optional<bool> mip_count_flag;
     // Damage: the magic, the two structure sizes, extra caps2 bits (0x200 cube map, 0x200000
     // volume), a depth with its header flag, another four-character code ("DX10", "ATI1"),
     // other pixel-format flags and bit count, and bytes cut from the end.

@@ -19,6 +19,7 @@ using vosk_core::Error;
 using vosk_core::Result;
 
 constexpr std::size_t header_bytes = 128; // magic + 124-byte header
+constexpr std::uint32_t flag_mip_count = 0x20000;
 constexpr std::uint32_t flag_depth = 0x800000;
 constexpr std::uint32_t pf_alpha_pixels = 0x1;
 constexpr std::uint32_t pf_four_cc = 0x4;
@@ -95,7 +96,7 @@ Result<void> check_header(const Header& h) {
             fmt::format("DDS image size {}x{} is outside 1 to {}", h.width, h.height, vosk_core::limits::image_side)));
     }
     const std::uint32_t full_chain = std::bit_width(std::max(h.width, h.height));
-    if (h.mip_count > full_chain) {
+    if ((h.flags & flag_mip_count) != 0 && h.mip_count > full_chain) {
         return std::unexpected(Error(fmt::format("DDS mip count {} exceeds the {} levels of a {}x{} image", h.mip_count,
                                                  full_chain, h.width, h.height)));
     }
@@ -178,6 +179,27 @@ std::uint64_t stored_level_size(const Source& s, std::uint32_t w, std::uint32_t 
     return s.masked ? std::uint64_t{w} * h * s.masked->bytes : image_level_size(s.format, w, h);
 }
 
+// Some writers fill the mip count without flagging it valid: such a count is used only when the
+// size has that many levels and the file holds them all; otherwise the file has one level.
+std::uint32_t level_count(const Header& h, const Source& s, std::uint64_t stored) {
+    const std::uint32_t count = std::max(1u, h.mip_count);
+    if ((h.flags & flag_mip_count) != 0) {
+        return count;
+    }
+    if (count > static_cast<std::uint32_t>(std::bit_width(std::max(h.width, h.height)))) {
+        return 1;
+    }
+    std::uint64_t needed = 0;
+    std::uint32_t w = h.width;
+    std::uint32_t ht = h.height;
+    for (std::uint32_t level = 0; level < count; ++level) {
+        needed += stored_level_size(s, w, ht);
+        w = std::max(1u, w / 2);
+        ht = std::max(1u, ht / 2);
+    }
+    return needed <= stored ? count : 1;
+}
+
 } // namespace
 
 Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
@@ -194,7 +216,7 @@ Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
     image.width = h.width;
     image.height = h.height;
     image.format = source.format;
-    const std::uint32_t levels = std::max(1u, h.mip_count);
+    const std::uint32_t levels = level_count(h, source, bytes.size() - header_bytes);
     const std::optional<PixelConverter> convert =
         source.masked ? std::optional<PixelConverter>(std::in_place, *source.masked) : std::nullopt;
     std::size_t offset = header_bytes;

@@ -96,6 +96,31 @@ TEST(Dds, a_mip_count_of_zero_means_one_level_and_dxt1_is_bc1_with_or_without_th
     EXPECT_EQ(with_alpha->mips, image->mips);
 }
 
+// Writers that leave the mip-count flag clear may still fill the count with anything: it is used
+// only when the size allows that many levels and the file holds them all, else one level is read.
+TEST(Dds, a_mip_count_without_its_flag_is_used_only_when_the_file_holds_its_levels) {
+    struct Case {
+        const char* what;
+        std::uint32_t count, stored, want;
+    };
+    const Case cases[] = {
+        {"count past the file's end", 4, 1, 1}, {"count past the size's levels", 9, 1, 1},
+        {"count past both", 9, 4, 1},           {"count of levels the file holds", 3, 4, 3},
+        {"full chain stored", 4, 4, 4},
+    };
+    const Rgba8 colors[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    for (const Case& c : cases) {
+        DdsFixture dds = vosk_testing_files::solid_dds(DdsLayout::Dxt1, 8, 8, colors, c.stored);
+        dds.mip_count = c.count;
+        dds.mip_count_flag = false;
+        auto image = decode_dds(vosk_testing_files::write_dds(dds));
+        ASSERT_TRUE(image.has_value()) << c.what << ": " << image.error().message();
+        ASSERT_EQ(image->mips.size(), c.want) << c.what;
+        EXPECT_TRUE(has_consistent_mips(*image)) << c.what;
+        EXPECT_THAT(image->mips[0], ElementsAreArray(dds.levels[0])) << c.what;
+    }
+}
+
 TEST(Dds, damaged_headers_fail_with_a_message_naming_the_fault) {
     struct Case {
         const char* fault;
