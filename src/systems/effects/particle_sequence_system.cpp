@@ -180,7 +180,9 @@ void emit_particle(std::mt19937& rng, ParticleSequence& sequence, EmitterTransfo
     const engine::Vec3 offset = draw_vector(rng, sequence.spawn_offset);
     if (sequence.update_coords == vfr::PtlUpdateCoords::World) {
         const engine::ScaleRotationTranslation& parts = emitter.parts();
-        const engine::Quat& e = parts.rotation;
+        // An emitter of zero scale (an effect growing from nothing) has no turn: its NaN rotation
+        // would stay in the particle for its whole life and hide it.
+        const engine::Quat e = engine::is_finite(parts.rotation) ? parts.rotation : engine::Quat(1, 0, 0, 0);
         // The emitter's rotation on the game's axes (z up).
         const engine::Quat q = engine::quat_from_xyzw(e.x, -e.z, e.y, e.w);
         const engine::Vec3 tr = parts.translation;

@@ -315,6 +315,27 @@ TEST(ParticleSequenceSystem, coordinate_modes_place_and_move_particles_with_the_
     }
 }
 
+// An effect that grows from nothing (scale 0 on its first frame) has no turn to give its world-space
+// particles: they are born unturned at its place and keep flying once it has grown.
+TEST(ParticleSequenceSystem, world_space_particles_born_while_the_emitter_has_zero_scale_stay_in_the_world) {
+    Emitter e{one_particle({keyframe(Kind{Kind::VelocityX{fixed(100)}}, 0.0f)}, PtlUpdateCoords::World)};
+    e.sequence.spawn_offset = {fixed(100), fixed(0), fixed(0)};
+    e.sequence.gravity = {fixed(0), fixed(0), fixed(-10)};
+    e.transform = engine::GlobalTransform(engine::Affine3::from_scale_rotation_translation(
+        engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0), engine::Vec3(1, 2, 3)));
+    e.frame(1.0f);
+    ASSERT_EQ(e.render.positions.size(), 1u);
+    expect_components({e.render.positions[0].x, e.render.positions[0].y, e.render.positions[0].z}, {2, 2, 3},
+                      "at birth");
+    EXPECT_EQ(e.particle().gravity, engine::Vec3(0, 0, -10));
+    e.transform = turned_emitter();
+    e.sequence.gravity = {fixed(0), fixed(0), fixed(0)};
+    e.particle().gravity = engine::Vec3(0.0f);
+    e.frame(1.0f / particle_time_scale);
+    expect_components({e.render.positions[0].x, e.render.positions[0].y, e.render.positions[0].z}, {3, 2, 3},
+                      "moved after the emitter grew");
+}
+
 TEST(ParticleSequenceSystem, gravity_is_drawn_at_birth_in_world_space_and_every_frame_in_local_space) {
     struct Case {
         PtlUpdateCoords coords;
