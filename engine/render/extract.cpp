@@ -253,6 +253,9 @@ void calculate_bounds_system(World& world) {
         Vec3 lo(std::numeric_limits<float>::max());
         Vec3 hi(std::numeric_limits<float>::lowest());
         for (const Vec3& v : *p) {
+            if (!is_finite(v)) {
+                continue; // not a point: an infinite corner would make the box uncullable
+            }
             lo = glm::min(lo, v);
             hi = glm::max(hi, v);
         }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -75,6 +76,47 @@ TEST(Extraction, CullsHiddenAndOutOfViewMeshesAndComputesJointMatrices) {
     const auto* visible = w.get<VisibleEntities>(w.query<Data<Entity>, With<Camera>>().single().value());
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(std::find(visible->entities.begin(), visible->entities.end(), behind), visible->entities.end());
+}
+
+// A vertex that is not a point (infinite or NaN) stays out of the mesh's box: the box stays the one
+// of its other vertices, so culling still works and model colliders built from it keep a size.
+TEST(Extraction, BoundsLeaveOutVerticesThatAreNotFinite) {
+    ExtractionScene scene;
+    auto& [owner, app, w, quad, material] = scene;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        Vec3 stray;
+    };
+    const Case cases[] = {
+        {"+inf", Vec3(inf, 0, 0)}, {"-inf", Vec3(0, -inf, 0)},      {"inf depth", Vec3(0, 0, inf)},
+        {"NaN", Vec3(nan, 0, 0)},  {"mixed", Vec3(inf, nan, -inf)},
+    };
+    std::vector<std::pair<Entity, Entity>> entities; // in view, behind the camera
+    for (const Case& c : cases) {
+        Mesh mesh = quad_mesh(1.0f);
+        mesh.insert_attribute(mesh_attribute::Position,
+                              std::vector<Vec3>{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, c.stray, {0.5f, 0.5f, 0}});
+        const Handle<Mesh> h = add_asset(app, std::move(mesh));
+        entities.emplace_back(spawn_mesh(w, h, material, Transform{}),
+                              spawn_mesh(w, h, material, Transform::from_xyz(0, 0, 20)));
+    }
+    ASSERT_TRUE(app.step(0.016).has_value());
+    ASSERT_TRUE(app.step(0.016).has_value());
+    const auto* visible = w.get<VisibleEntities>(w.query<Data<Entity>, With<Camera>>().single().value());
+    ASSERT_NE(visible, nullptr);
+    const auto seen = [&](Entity e) {
+        return std::find(visible->entities.begin(), visible->entities.end(), e) != visible->entities.end();
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto [in_view, behind] = entities[i];
+        const Aabb* box = w.get<Aabb>(in_view);
+        ASSERT_NE(box, nullptr) << cases[i].what;
+        EXPECT_EQ(*box, Aabb::from_min_max(Vec3(-0.5f, -0.5f, 0), Vec3(0.5f, 0.5f, 0))) << cases[i].what;
+        EXPECT_TRUE(seen(in_view)) << cases[i].what;
+        EXPECT_FALSE(seen(behind)) << cases[i].what;
+    }
 }
 
 // The parts of one skeleton carry copies of one skin: its matrices are computed once per frame and
