@@ -210,6 +210,7 @@ void handle(GameMessageContext& context, sm::PartyMemberLeave message) {
             const std::string name = member_name(*leaver);
             party.members.erase(leaver);
             send_system_line(world.world(), fmt::format("{} has left the party.", name));
+            send_event(world.world(), PartyEvent{PartyEvent::UpdatedMembers{}}); // its tag loses the bar
         }
     });
 }
@@ -233,6 +234,7 @@ void handle(GameMessageContext& context, sm::PartyMemberKicked message) {
             const std::string name = member_name(*member);
             party.members.erase(member);
             send_system_line(world.world(), fmt::format("{} has been kicked from the party.", name));
+            send_event(world.world(), PartyEvent{PartyEvent::UpdatedMembers{}});
         }
     });
 }

@@ -181,6 +181,10 @@ TEST(ServerParty, rules_leaving_kicking_and_disconnecting) {
                                      {offline(8, "Bob")},
                                      PartyItemSharing::EqualLootDistribution,
                                      PartyXpSharing::DistributedByLevel}));
+    // The two members who went (not the ones unknown or disconnected) make the name tags rebuild, so
+    // that their health bars go.
+    EXPECT_EQ(p.w.events<PartyEvent>(),
+              (std::vector<PartyEvent>{{PartyEvent::UpdatedMembers{}}, {PartyEvent::UpdatedMembers{}}}));
 
     p.w.apply({ServerMessage{sm::PartyMemberLeave{8, player_character}}});
     EXPECT_EQ(p.party()->owner, PartyOwner{PartyOwner::Player{}});
