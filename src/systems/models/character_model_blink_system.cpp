@@ -57,6 +57,11 @@ void character_model_blink_system(
         } else {
             return;
         }
+        // What is left of a stall longer than the new span (a debugger stop, a dragged window)
+        // would flip the eyes again on every following frame until it was used up: it is dropped.
+        if (t.timer >= (t.is_open ? t.open_duration : t.closed_duration)) {
+            t.timer = 0.0f;
+        }
         timer.mark_changed();
         apply_eyes(commands, model, t.is_open, face_meshes, *face_counts);
     });

@@ -202,6 +202,31 @@ TEST(CharacterModelBlink, dead_eyes_stay_shut_and_open_at_once_on_revival) {
     EXPECT_TRUE(app.world().get<CharacterBlinkTimer>(c)->is_open);
 }
 
+// A frame of minutes (a debugger stop, a dragged window) is one long span of open eyes, not a
+// backlog of blinks that flutters the eyes shut and open on every following frame.
+TEST(CharacterModelBlink, a_long_frame_does_not_leave_a_backlog_of_blinks) {
+    CharacterApp app;
+    const engine::Entity c = app.spawn_character();
+    app.frame();
+    const engine::Entity face = app.model(c).part_entities(CharacterModelPart::Face).at(0);
+    auto& counts = *app.world().resource_mut<engine::Assets<ZmsMaterialNumFaces>>();
+    app.world().insert(face, counts.add(ZmsMaterialNumFaces{{10, 4}}));
+    for (const double pause : {60.0, 3600.0}) {
+        app.frame(pause);
+        int flips = 0;
+        bool open = app.world().get<CharacterBlinkTimer>(c)->is_open;
+        for (int f = 0; f < 60; ++f) { // one second at 60 frames per second
+            app.frame(1.0 / 60.0);
+            const bool now_open = app.world().get<CharacterBlinkTimer>(c)->is_open;
+            flips += now_open != open ? 1 : 0;
+            open = now_open;
+        }
+        // Eyes stay open at least 0.1 s and shut at most 0.11 s: a second holds a few flips.
+        EXPECT_LE(flips, 8) << pause;
+        EXPECT_LT(app.world().get<CharacterBlinkTimer>(c)->timer, 3.0f) << pause;
+    }
+}
+
 TEST(CharacterModelBlink, a_face_mesh_without_triangle_counts_is_left_alone) {
     CharacterApp app;
     const engine::Entity c = app.spawn_character();
