@@ -198,8 +198,22 @@ void emit_particle(std::mt19937& rng, ParticleSequence& sequence, EmitterTransfo
     apply_keyframes(rng, sequence, sequence.particles.size() - 1);
 }
 
+// The seconds of emission a frame owes. Particles owed for longer ago than the longest life would
+// be dead by now, so an emitter that runs for ever owes at most one life's worth for a long frame
+// (a debugger stop, a dragged window); the rest of it would come out as a full list every time
+// the last one died, for as long as the frame took to pay off. A loop limit bounds the debt of
+// the others.
+float emission_seconds(const ParticleSequence& sequence, float dt) noexcept {
+    if (sequence.loop_count >= 1) {
+        return dt;
+    }
+    const float longest_life =
+        (sequence.life.start + std::fabs(sequence.life.end - sequence.life.start)) / particle_time_scale;
+    return longest_life > 0.0f ? std::min(dt, longest_life) : dt;
+}
+
 void emit(std::mt19937& rng, float dt, ParticleSequence& sequence, EmitterTransform& emitter) {
-    sequence.emit_accumulator += draw_from_range(rng, sequence.emit_rate) * dt;
+    sequence.emit_accumulator += draw_from_range(rng, sequence.emit_rate) * emission_seconds(sequence, dt);
     if (sequence.loop_count >= 1) {
         const double allowed = static_cast<double>(sequence.loop_count) * static_cast<double>(sequence.num_particles) -
                                static_cast<double>(sequence.emitted_count);

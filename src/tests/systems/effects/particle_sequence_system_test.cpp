@@ -250,6 +250,32 @@ TEST(ParticleSequenceSystem, emission_follows_rate_loop_limit_and_room) {
     }
 }
 
+// An emitter that keeps about 20 particles alive (10 per second, each living 2 s) goes back to that
+// after a frame of a minute or an hour, instead of bursting out a full list every time the last
+// burst dies, for as long as the time of the long frame takes to pay off.
+TEST(ParticleSequenceSystem, a_long_frame_leaves_no_debt_that_outlives_its_particles) {
+    for (const float pause : {60.0f, 3600.0f}) {
+        Emitter e;
+        e.sequence.emit_rate = fixed(10);
+        e.sequence.num_particles = 50;
+        e.sequence.life = fixed(2.0f * 4.8f);
+        for (int f = 0; f < 300; ++f) {
+            e.frame(1.0f / 60.0f);
+        }
+        e.frame(pause);
+        EXPECT_LE(e.sequence.particles.size(), 21u) << pause;
+        std::size_t most = 0;
+        for (int f = 0; f < 600; ++f) {
+            e.frame(1.0f / 60.0f);
+            if (f >= 300) {
+                most = std::max(most, e.sequence.particles.size());
+            }
+        }
+        EXPECT_LE(most, 21u) << pause;
+        EXPECT_LE(e.sequence.emit_accumulator, 2.0f) << pause;
+    }
+}
+
 TEST(ParticleSequenceSystem, a_start_delay_leaves_the_sequence_and_its_lists_alone_until_it_has_passed) {
     Emitter e;
     e.sequence.emit_rate = fixed(10);
