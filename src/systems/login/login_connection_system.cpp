@@ -10,6 +10,7 @@
 #include "src/resources/auto_login.hpp"
 #include "vosk-core/src/log.hpp"
 #include "vosk-network-common/src/connection.hpp"
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
 
 namespace vosk_client {
 
@@ -43,6 +44,11 @@ struct LoginMessageHandler {
     Outcome handle(const sm::ConnectionRequestSuccess&) {
         if (account == nullptr) {
             return {connection_lost()};
+        }
+        // A name from a hand-made settings file may be longer than the request carries: the
+        // connection could not send it and the login would wait for ever. No account has such a name.
+        if (account->username.size() > vosk_network_zarn::login_client_packets::max_username_bytes) {
+            return {fmt::format("{}", vosk_game_common::LoginError::InvalidAccount)};
         }
         send({cm::LoginRequest{account->username,
                                vosk_game_common::Password{vosk_game_common::Password::Plaintext{account->password}}}});

@@ -14,12 +14,14 @@
 #include "src/tests/protocol/network_test_support.hpp"
 #include "src/tests/systems/login/login_test_world.hpp"
 #include "testing/servers/fake_login_server.hpp"
+#include "vosk-network-zarn/src/packets/login_client_packets.hpp"
 #include "vosk-network-zarn/src/packets/login_server_packets.hpp"
 #include "vosk-network-zarn/src/packets/world_server_packets_character_list.hpp"
 
 namespace vosk_client {
 namespace {
 
+namespace lcp = vosk_network_zarn::login_client_packets;
 namespace lsp = vosk_network_zarn::login_server_packets;
 using vosk_testing_servers::Expect;
 using vosk_testing_servers::FakeServer;
@@ -292,6 +294,44 @@ TEST_F(LoginEndToEnd, a_login_server_that_closes_once_it_has_handed_over_leaves_
     EXPECT_EQ(list->selected_game_server_id, 1u);
     EXPECT_EQ(vosk_testing_servers::outcome(login_server.finish()), "played");
     EXPECT_EQ(vosk_testing_servers::outcome(world_server.finish()), "played");
+}
+
+// The form holds a typed user name to what the login request carries, but an automatic login takes
+// the settings file's name as it stands. One longer than the request is refused as an unknown
+// account would be: the connection could not send it, and the login would wait for ever.
+TEST_F(LoginEndToEnd, an_automatic_login_with_a_user_name_longer_than_the_request_carries_is_refused_at_once) {
+    const std::size_t longest = lcp::max_username_bytes;
+    for (const std::size_t size : {longest, longest + 1, longest + 4000}) {
+        SCOPED_TRACE(size);
+        const vosk_testing_servers::LoginAccount named{std::string(size, 'a'), account.password};
+        const bool fits = size <= longest;
+        ServerThread server(login, [&](FakeSession& s) {
+            if (fits) {
+                return run_script(s, vosk_testing_servers::steps({vosk_testing_servers::login_steps(named),
+                                                                  vosk_testing_servers::server_list_steps(offer)}));
+            }
+            const std::vector<ScriptStep> accept{Expect{lcp::PacketClientConnect::command},
+                                                 Reply{lsp::PacketConnectionReply{}.write()}};
+            return run_script(s, accept);
+        });
+        app.world().insert_resource(
+            AutoLogin{named.username, named.password, std::nullopt, std::nullopt, std::nullopt});
+        if (fits) {
+            ASSERT_TRUE(until([&] { return channels_listed(); }));
+            EXPECT_TRUE(boxes().empty());
+            app.world().remove_resource<LoginConnection>();
+        } else {
+            ASSERT_TRUE(until([&] { return !boxes().empty(); })) << "the login is still waiting";
+            EXPECT_EQ(boxes(), std::vector<std::string>{"Login error: Invalid account"});
+            EXPECT_FALSE(app.world().contains_resource<AutoLogin>());
+        }
+        ASSERT_TRUE(until([&] { return login_state() == LoginState::Input; }));
+        EXPECT_FALSE(app.world().contains_resource<LoginConnection>());
+        EXPECT_EQ(vosk_testing_servers::outcome(server.finish()), "played");
+        app.world().remove_resource<AutoLogin>();
+        frame(); // the next automatic login starts from its first step
+        app.world().resource_mut<test::SeenMessageBoxes>()->texts.clear();
+    }
 }
 
 } // namespace
