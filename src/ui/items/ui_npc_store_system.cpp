@@ -1,6 +1,7 @@
 #include "src/ui/items/ui_npc_store_system.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "src/ui/widgets/draw_text.hpp"
 #include "vosk-core/src/overloaded.hpp"
 #include "vosk-game-common/src/messages/client_message.hpp"
+#include "vosk-network-zarn/src/packets/game_client_packets_items.hpp"
 
 namespace vosk_client {
 
@@ -33,6 +35,10 @@ constexpr engine::Vec2 sell_total_at{39.0f, 139.0f};
 constexpr engine::Vec2 buy_total_at{39.0f, 272.0f};
 constexpr engine::Color32 price_colour{255, 255, 0, 255};
 constexpr std::uint32_t store_stack_quantity = 999;
+// The most a sell request's quantity field carries: a larger stack offers that many, since a larger
+// number could not be sent and the whole transaction would be lost.
+constexpr std::size_t max_sell_quantity =
+    std::numeric_limits<decltype(vosk_network_zarn::PacketClientNpcStoreSellItem::quantity)>::max();
 constexpr std::string_view not_enough_money = "You do not have enough Dada for this transaction.";
 
 const vosk_data::NpcStoreTabData* store_tab(const GameData& game_data, const vosk_data::NpcData& npc,
@@ -243,7 +249,7 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
                     other.reset();
                 }
             }
-            entry = PendingSellItem{*from, offered ? offered->quantity() : 1};
+            entry = PendingSellItem{*from, offered ? std::min<std::size_t>(offered->quantity(), max_sell_quantity) : 1};
         }
     }
     return value;

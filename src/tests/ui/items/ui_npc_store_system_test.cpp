@@ -311,6 +311,24 @@ TEST(UiNpcStore, a_sell_entry_follows_its_slot_and_sells_at_most_what_it_recorde
         (Sent{gc::ClientMessage{cm::NpcStoreTransaction{gc::ClientEntityId{merchant_server_id}, {{0, 0, 1}}, {}}}}));
 }
 
+// One sell request carries a 16-bit quantity: a larger stack offers as many as one request takes (a
+// larger number could not be sent, and the whole transaction was lost).
+TEST(UiNpcStore, a_stack_larger_than_one_sell_request_carries_offers_as_many_as_it_takes) {
+    for (const std::uint32_t stack : {65'535u, 65'536u, 4'000'000'000u}) {
+        SCOPED_TRACE(stack);
+        StoreApp t;
+        t.app.world().get_mut<gc::Inventory>(t.player)->consumables.slots[0] = test::potion(stack);
+        t.open();
+        t.open_inventory(engine::Vec2{40.0f, 100.0f}); // clear of both store windows
+        t.show_consumables();
+        t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0));
+        (void)t.take_sent();
+        t.click_transaction();
+        EXPECT_EQ(t.take_sent(), (Sent{gc::ClientMessage{cm::NpcStoreTransaction{
+                                     gc::ClientEntityId{merchant_server_id}, {}, {{potion_slot, 65'535}}}}}));
+    }
+}
+
 TEST(UiNpcStore, a_stack_dropped_on_the_sell_list_again_moves_there_and_counts_once) {
     StoreApp t;
     t.open();
