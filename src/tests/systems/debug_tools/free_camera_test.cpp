@@ -1,6 +1,7 @@
 #include "src/systems/debug_tools/free_camera_system.hpp"
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,45 @@ TEST(FreeCamera, the_wheel_scales_the_speed_and_never_below_one) {
             ASSERT_TRUE(app.step(0.016));
         }
         EXPECT_NEAR(app.free_camera().move_speed, c.expected, 1e-3f) << c.y << " x" << c.times;
+    }
+}
+
+// However hard the wheel turns, the speed stays between 1 and its ceiling: a wheel turned down
+// never speeds the camera up (two hard turns down in one frame multiplied to a larger speed), and
+// one turned up for long never makes it infinite (the first step then put the camera at infinity
+// for good, and nothing drew).
+TEST(FreeCamera, hard_turns_of_the_wheel_keep_the_speed_between_one_and_its_ceiling) {
+    struct Case {
+        engine::MouseScrollUnit unit;
+        std::vector<float> frame_events;
+        int frames;
+        float expected;
+    };
+    using engine::MouseScrollUnit;
+    const Case cases[] = {
+        {MouseScrollUnit::Line, {-10.0f}, 1, 1.0f},
+        {MouseScrollUnit::Line, {-30.0f, -30.0f}, 1, 1.0f},
+        {MouseScrollUnit::Pixel, {-6000.0f, -6000.0f}, 1, 1.0f},
+        {MouseScrollUnit::Line, {1.0f}, 1000, FreeCamera::max_move_speed},
+        {MouseScrollUnit::Line, {1.0e30f, 1.0e30f, 1.0e30f}, 1, FreeCamera::max_move_speed},
+        {MouseScrollUnit::Line, {1.0e30f, 1.0e30f, -10.0f}, 1, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.frame_events.front() << " x" << c.frame_events.size() << " x" << c.frames);
+        FreeCameraApp app;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            for (const float y : c.frame_events) {
+                app.wheel(c.unit, y);
+            }
+            ASSERT_TRUE(app.step(0.016));
+        }
+        EXPECT_EQ(app.free_camera().move_speed, c.expected);
+        app.keys().press(engine::KeyCode::W);
+        ASSERT_TRUE(app.step(0.5));
+        const engine::Vec3 at = app.world().get<engine::Transform>(app.camera)->translation;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_LT(at.z, 0.0f) << "it flies forwards";
     }
 }
 
