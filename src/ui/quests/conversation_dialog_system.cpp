@@ -315,7 +315,11 @@ void conversation_dialog_system(engine::Write<UiStateConversationDialog> state, 
     engine::AreaOptions area;
     area.id = std::string(conversation_window_id);
     area.fixed_size = engine::Vec2{dialog->width, layout.height};
-    area.fixed_pos = engine::Vec2{screen.x / 2.0f - dialog->width / 2.0f, screen.y / 2.0f - layout.height / 2.0f};
+    // Centred; a page taller than the screen hangs from its top edge, so that the title, the
+    // message and the close button stay in reach.
+    area.fixed_pos =
+        glm::max(engine::Vec2{screen.x / 2.0f - dialog->width / 2.0f, screen.y / 2.0f - layout.height / 2.0f},
+                 engine::Vec2{0.0f});
     (void)engine::begin_area(*gui, area);
     std::optional<engine::Response> close;
     std::optional<std::size_t> clicked;

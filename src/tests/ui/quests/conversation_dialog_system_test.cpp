@@ -125,6 +125,34 @@ TEST(ConversationDialogWindow, repeated_pieces_of_no_height_add_no_rows) {
     EXPECT_GT(after, 0.0f);
 }
 
+// A page taller than the screen stands from the top of the screen down, so that its title, its
+// message and its close button stay in reach (centred, they went off the top, and an event's talk,
+// which no distance closes, could not be left).
+TEST(ConversationDialogWindow, a_page_taller_than_the_screen_keeps_its_top_and_close_button_on_screen) {
+    for (const bool long_message : {true, false}) {
+        SCOPED_TRACE(long_message ? "a long message" : "many answers");
+        ConversationApp c;
+        c.open_npc();
+        ASSERT_NE(c.conversation(), nullptr);
+        GeneratedDialog& page = c.app.world().resource_mut<UiStateConversationDialog>()->conversation->page;
+        if (long_message) {
+            for (int i = 0; i < 80; ++i) {
+                page.message.append("The ring was lost by the river.\n", page.message.sections.front().format);
+            }
+        } else {
+            const GeneratedDialogResponse answer = page.responses.front();
+            page.responses.assign(60, answer);
+        }
+        c.app.frames(2);
+        const engine::Rect rect = c.app.window_rect(conversation_window_id);
+        ASSERT_GT(rect.height(), test::window_test_screen.y);
+        EXPECT_EQ(rect.min.y, 0.0f);
+        EXPECT_NEAR(rect.center().x, test::window_test_screen.x / 2.0f, 1.0f);
+        c.app.click(rect.min + engine::Vec2{336.0f, 11.0f});
+        EXPECT_EQ(c.conversation(), nullptr) << "the close button takes the click";
+    }
+}
+
 TEST(ConversationDialogWindow, walking_away_or_a_new_event_closes_and_events_have_no_distance) {
     ConversationApp c;
     c.open_npc();
