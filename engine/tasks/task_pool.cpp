@@ -1,6 +1,22 @@
 #include "engine/tasks/task_pool.hpp"
 
+#include "vosk-core/src/log.hpp"
+
 namespace engine {
+
+namespace detail {
+
+void log_task_failure(const std::exception_ptr& error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        vosk_core::logger("engine::tasks").error("A task failed: {}", e.what());
+    } catch (...) {
+        vosk_core::logger("engine::tasks").error("A task failed with an exception of an unknown type");
+    }
+}
+
+} // namespace detail
 
 // About the gap between two stages of a frame that each fork onto the pool; after a frame's last
 // fork the threads spin this long and sleep.

@@ -21,7 +21,11 @@
 //   before its world goes), so that no task drops the last reference to anything on a worker. A
 //   pool destroyed on one of its own workers all the same (its last reference dropped by a task)
 //   lets that worker end on its own instead of joining it.
-// Everything here is thread-safe. Tasks must not throw.
+// - A task that throws is logged once, as an error, and its exception is rethrown to whoever waits
+//   for it (`get`, the `poll` that finds it done, `scope`, `for_each_part`). `scope` and
+//   `for_each_part` wait for every task or part first, since those use the caller's frame, then
+//   rethrow the first failure in spawn or part order. The pool and its other tasks carry on.
+// Everything here is thread-safe.
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +33,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,8 +56,20 @@ using TaskValue = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 template <class T>
 struct TaskState {
     std::optional<TaskValue<T>> value;
+    std::exception_ptr error; // set instead of `value` by a task that threw
     std::atomic<bool> done{false};
 };
+
+// Logs the exception of a task or part that failed.
+void log_task_failure(const std::exception_ptr& error) noexcept;
+
+// Rethrows the failure of `state`, if it has one.
+template <class T>
+void rethrow_failure(const TaskState<T>& state) {
+    if (state.error) {
+        std::rethrow_exception(state.error);
+    }
+}
 } // namespace detail
 
 template <class T>
@@ -62,10 +79,14 @@ public:
         : state_(std::move(state)), pool_(pool) {}
 
     [[nodiscard]] bool ready() const noexcept { return state_->done.load(std::memory_order_acquire); }
-    // The value once ready (taken out; later polls give nothing).
+    // The value once ready (taken out; later polls give nothing). The poll that finds a failed
+    // task done rethrows its exception.
     std::optional<detail::TaskValue<T>> poll() {
         if (!ready()) {
             return std::nullopt;
+        }
+        if (std::exception_ptr error = std::exchange(state_->error, nullptr)) {
+            std::rethrow_exception(error);
         }
         return std::exchange(state_->value, std::nullopt);
     }
@@ -116,9 +137,13 @@ public:
     // Every call runs once; with no thread, all run here in order.
     template <class F>
     void for_each_part(std::size_t parts, const F& fn) {
+        std::exception_ptr first;
         if (thread_count_ == 0) {
             for (std::size_t i = 0; i < parts; ++i) {
-                fn(i);
+                run_part(fn, i, first);
+            }
+            if (first) {
+                std::rethrow_exception(first);
             }
             return;
         }
@@ -133,21 +158,40 @@ public:
         }
         enqueue_on_threads(std::move(jobs));
         if (parts > 0) {
-            fn(0);
+            run_part(fn, 0, first);
         }
         for (auto& state : states) {
             wait_until([&] { return state->done.load(std::memory_order_acquire); });
+            if (!first) {
+                first = state->error;
+            }
+        }
+        if (first) {
+            std::rethrow_exception(first);
         }
     }
 
     template <class T, class F>
     std::vector<T> scope(F&& fn) {
         Scope<T> s(*this);
-        std::forward<F>(fn)(s);
+        std::exception_ptr first;
+        try {
+            std::forward<F>(fn)(s);
+        } catch (...) {
+            first = std::current_exception(); // the tasks it spawned still run to their end
+        }
+        for (auto& state : s.states_) {
+            wait_until([&] { return state->done.load(std::memory_order_acquire); });
+            if (!first) {
+                first = state->error;
+            }
+        }
+        if (first) {
+            std::rethrow_exception(first);
+        }
         std::vector<T> out;
         out.reserve(s.states_.size());
         for (auto& state : s.states_) {
-            wait_until([&] { return state->done.load(std::memory_order_acquire); });
             out.push_back(std::move(*state->value));
         }
         return out;
@@ -208,14 +252,33 @@ private:
     template <class T, class F>
     static std::move_only_function<void()> wrap(F&& fn, std::shared_ptr<detail::TaskState<T>> state) {
         return [f = std::forward<F>(fn), state = std::move(state)]() mutable {
-            if constexpr (std::is_void_v<T>) {
-                f();
-                state->value.emplace();
-            } else {
-                state->value.emplace(f());
+            try {
+                if constexpr (std::is_void_v<T>) {
+                    f();
+                    state->value.emplace();
+                } else {
+                    state->value.emplace(f());
+                }
+            } catch (...) {
+                state->error = std::current_exception();
+                detail::log_task_failure(state->error);
             }
             state->done.store(true, std::memory_order_release);
         };
+    }
+
+    // Runs part `i` on this thread; keeps the first failure in `first`.
+    template <class F>
+    static void run_part(const F& fn, std::size_t i, std::exception_ptr& first) {
+        try {
+            fn(i);
+        } catch (...) {
+            std::exception_ptr error = std::current_exception();
+            detail::log_task_failure(error);
+            if (!first) {
+                first = std::move(error);
+            }
+        }
     }
 
     // Jobs for one thread (`for_each_part`), and how many are queued there, read without the lock
@@ -260,6 +323,7 @@ private:
 template <class T>
 T Task<T>::get() {
     pool_->wait_until([&] { return ready(); });
+    detail::rethrow_failure(*state_);
     if constexpr (!std::is_void_v<T>) {
         return std::move(*state_->value);
     }

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/ecs/world.hpp"
 #include "engine/tasks/par_drain.hpp"
 #include "engine/tasks/par_for_each.hpp"
+#include "vosk-core/src/log.hpp"
 
 namespace {
 
@@ -120,6 +122,65 @@ TEST_P(Pools, for_each_part_runs_every_part_once) {
         }
     });
     EXPECT_EQ(outer, std::vector<int>(4, 10));
+}
+
+// A task that throws hands its exception to whoever waits on it, logged once; the pool and its
+// other tasks carry on.
+TEST_P(Pools, a_throwing_task_reaches_its_waiter_and_the_pool_carries_on) {
+    TaskPool pool(GetParam());
+    vosk_core::LogCapture capture;
+    auto failing = pool.spawn([]() -> int { throw std::runtime_error("task broke"); });
+    auto fine = pool.spawn([] { return 5; });
+    EXPECT_THROW(
+        {
+            try {
+                (void)failing.get();
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "task broke");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(fine.get(), 5);
+    EXPECT_EQ(capture.count("task broke"), 1U);
+    // The poll that finds it done rethrows; later polls give nothing.
+    auto polled = pool.spawn([]() -> int { throw std::runtime_error("polled task broke"); });
+    pool.wait_until([&] { return polled.ready(); });
+    EXPECT_THROW((void)polled.poll(), std::runtime_error);
+    EXPECT_FALSE(polled.poll().has_value());
+
+    // A scope waits for all of its tasks before it passes the first failure on: the others use
+    // the caller's frame.
+    std::atomic<int> ran{0};
+    EXPECT_THROW((void)pool.scope<int>([&](engine::Scope<int>& s) {
+        for (int i = 0; i < 50; ++i) {
+            s.spawn([&ran, i] {
+                if (i % 10 == 3) {
+                    throw std::logic_error("scope task broke");
+                }
+                ++ran;
+                return i;
+            });
+        }
+    }),
+                 std::logic_error);
+    EXPECT_EQ(ran.load(), 45);
+
+    // So does for_each_part, when a part on the caller or on a pool thread throws.
+    for (const std::size_t throwing : {0U, 2U}) {
+        std::atomic<int> parts_ran{0};
+        EXPECT_THROW(pool.for_each_part(5,
+                                        [&](std::size_t i) {
+                                            if (i == throwing) {
+                                                throw std::runtime_error("part broke");
+                                            }
+                                            ++parts_ran;
+                                        }),
+                     std::runtime_error)
+            << "part " << throwing;
+        EXPECT_EQ(parts_ran.load(), 4) << "part " << throwing;
+    }
+    EXPECT_EQ(pool.spawn([] { return 9; }).get(), 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, Pools, ::testing::Values(0, 1, 4));
