@@ -1,5 +1,7 @@
 #include "engine/asset/asset_server.hpp"
 
+#include <exception>
+
 #include <spdlog/spdlog.h>
 
 #include "engine/asset/load_context.hpp"
@@ -204,7 +206,15 @@ void ServerState::start_load_locked(std::string_view path) {
             return;
         }
         LoadOutcome out{file, {}, {}, {}};
-        out.status = run_loader(*self, out);
+        // A loader that throws fails its load like one that returns an error; otherwise the file
+        // would stay loading for the rest of the run.
+        try {
+            out.status = run_loader(*self, out);
+        } catch (const std::exception& error) {
+            out.status = std::unexpected(vosk_core::Error(fmt::format("The loader failed: {}", error.what())));
+        } catch (...) {
+            out.status = std::unexpected(vosk_core::Error("The loader failed with an exception of an unknown type"));
+        }
         (void)self->sender.send(std::move(out));
     });
 }

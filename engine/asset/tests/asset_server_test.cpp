@@ -95,6 +95,7 @@ TEST(AssetServer, a_failed_load_is_logged_once_stays_unloaded_and_the_app_carrie
         {"data.xyz", "No loader for the extension \"xyz\""},
         {"noext", "No loader for the extension \"\""},
         {"pack.pack", "The loader made a"},
+        {"throw.txt", "Text loader threw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -104,6 +105,7 @@ TEST(AssetServer, a_failed_load_is_logged_once_stays_unloaded_and_the_app_carrie
         app.asset_files().insert("data.xyz", std::string_view("x"));
         app.asset_files().insert("noext", std::string_view("x"));
         app.asset_files().insert("pack.pack", std::string_view(""));
+        app.asset_files().insert("throw.txt", std::string_view("throw"));
         const Handle<Text> h = app.server().load<Text>(c.path);
         ASSERT_TRUE(app.update());
         ASSERT_TRUE(app.update());

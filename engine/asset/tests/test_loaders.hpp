@@ -1,10 +1,12 @@
 #pragma once
 
-// Loaders for the asset tests. "txt": the bytes as a Text; bytes starting with "bad" fail.
+// Loaders for the asset tests. "txt": the bytes as a Text; bytes starting with "bad" fail, and
+// bytes starting with "throw" throw.
 // "pack": one line per item, "label NAME TEXT" adds the sub-asset "#NAME", "dep PATH" loads PATH.
 
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,9 @@ public:
         std::string text(bytes.begin(), bytes.end());
         if (text.starts_with("bad")) {
             return std::unexpected(vosk_core::Error("Bad text"));
+        }
+        if (text.starts_with("throw")) {
+            throw std::runtime_error("Text loader threw");
         }
         context.set_default(Text{std::move(text)});
         return {};
