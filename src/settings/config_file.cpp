@@ -1,5 +1,6 @@
 #include "src/settings/config_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,25 @@ bool keep_backup(const std::filesystem::path& path) {
     return true;
 }
 
+// The parser's description with every text it quotes left out: what it rejected may be a
+// hand-written password. The position stays, and says where to look.
+std::string without_quoted_text(std::string_view description) {
+    std::string out;
+    std::size_t from = 0;
+    while (from < description.size()) {
+        const std::size_t open = description.find('\'', from);
+        const std::size_t close = open == std::string_view::npos ? open : description.find('\'', open + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        out += description.substr(from, open - from);
+        out += "'...'";
+        from = close + 1;
+    }
+    out += description.substr(std::min(from, description.size()));
+    return out;
+}
+
 } // namespace
 
 std::string display_path(const std::filesystem::path& path) {
@@ -130,7 +150,9 @@ Result<Config> parse_config(std::string_view text) {
     }
     auto document = parse_toml(text);
     if (!document) {
-        return std::unexpected(vosk_core::Error(fmt::format("{}", document.error())));
+        TomlParseError error = std::move(document.error());
+        error.description = without_quoted_text(error.description);
+        return std::unexpected(vosk_core::Error(fmt::format("{}", error)));
     }
     return decode_config(*document);
 }

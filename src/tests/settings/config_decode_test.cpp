@@ -42,6 +42,13 @@ global = 1
     EXPECT_EQ(config.server.ip, "127.0.0.1");
 }
 
+// Files saved by Windows editors: a byte order mark and CRLF line ends.
+TEST(ConfigDecode, a_byte_order_mark_and_crlf_line_ends_read_like_plain_text) {
+    const Config config = parse_ok("\xEF\xBB\xBF[server]\r\nport = 29500\r\n[account]\r\nusername = \"u\"\r\n");
+    EXPECT_EQ(config.server.port, 29500);
+    EXPECT_EQ(config.account.username, "u");
+}
+
 TEST(ConfigDecode, unknown_sections_and_keys_are_passed_over_at_every_depth) {
     const Config config = parse_ok(R"(
 unknown = [1, "x"]
@@ -209,6 +216,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"targeting_as_array", "[interface]\ntargeting = [\"SingleClick\"]\n", "TargetingType"},
         BadCase{"not_utf8", "[account]\nusername = \"\xff\"\n", "UTF-8"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A hand-written password that is not valid TOML: the parser quotes what it rejected, and the
+// message on the console keeps only its position.
+TEST(ConfigDecode, syntax_errors_never_show_the_text_they_reject) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"[account]\npassword = 123456789012345678901234567890\n", "123456789012345678901234567890"},
+        {"[account]\npassword = tru3pass\n", "tru3"},
+        {"[account]\npassword = 1.5e9999\n", "1.5e9999"},
+    };
+    for (const auto& [text, secret] : cases) {
+        const auto config = parse_config(text);
+        ASSERT_FALSE(config.has_value()) << text;
+        EXPECT_THAT(config.error().full_text(), ::testing::HasSubstr("line 2")) << text;
+        EXPECT_THAT(config.error().full_text(), ::testing::Not(::testing::HasSubstr(secret))) << text;
+    }
+}
 
 TEST(ConfigDecode, wrong_type_errors_never_show_the_value) {
     const auto config = parse_config("[account]\npassword = 123456\n");
