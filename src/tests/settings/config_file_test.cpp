@@ -1,6 +1,9 @@
 #include "src/settings/config_file.hpp"
 
+#include <csignal>
 #include <optional>
+
+#include <sys/resource.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -115,6 +118,44 @@ TEST_F(ConfigFile, save_replaces_the_file_through_a_temporary_one) {
     save(config);
     EXPECT_EQ(output_, "");
     EXPECT_EQ(load(), config);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        EXPECT_EQ(entry.path().filename(), "config.toml") << "no temporary file is left behind";
+    }
+}
+
+// Lowers the largest file this process may write, as a disk that is nearly full would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_signal_)(int) = nullptr;
+};
+
+TEST_F(ConfigFile, a_disk_that_fills_during_a_save_leaves_the_old_file_whole) {
+    const std::string old = "[server]\nport = 1234\n";
+    write_text(path_, old);
+    Config config = load();
+    config.account.username = std::string(8192, 'u');
+    {
+        const FileSizeLimit limit(1024);
+        save(config);
+    }
+    EXPECT_EQ(output_, "Failed to write configuration from " + path_.string() + " with error: File too large\n");
+    EXPECT_EQ(read_text(path_), old);
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
         EXPECT_EQ(entry.path().filename(), "config.toml") << "no temporary file is left behind";
     }
