@@ -123,6 +123,24 @@ TEST_F(ConfigFile, save_replaces_the_file_through_a_temporary_one) {
     }
 }
 
+// A settings file kept elsewhere and linked into place (a dotfiles folder): saving writes the
+// file the link names and keeps the link.
+TEST_F(ConfigFile, save_through_a_link_replaces_the_linked_file_and_keeps_the_link) {
+    std::filesystem::create_directory(folder_ / "dotfiles");
+    write_text(folder_ / "dotfiles" / "config.toml", "[server]\nport = 1\n");
+    std::filesystem::create_symlink(std::filesystem::path("dotfiles") / "config.toml", path_);
+    Config config = load();
+    EXPECT_EQ(config.server.port, 1);
+    config.server.port = 2;
+    save(config);
+    EXPECT_EQ(output_, "");
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(load().server.port, 2);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "dotfiles")) {
+        EXPECT_EQ(entry.path().filename(), "config.toml") << "no temporary file is left behind";
+    }
+}
+
 // Lowers the largest file this process may write, as a disk that is nearly full would.
 class FileSizeLimit {
 public:
