@@ -36,6 +36,10 @@ void GameStatePlugin::build(engine::App& app) {
     app.add_systems(engine::OnTransition{AppState::Game, AppState::GameLogin}, system<&game_state_exit_system>());
     app.add_systems(engine::OnTransition{AppState::Game, AppState::GameCharacterSelect},
                     system<&game_state_exit_system>());
+    // A game session lost while the character selection waits for it goes back to the login form
+    // without entering the game, though its player and the zone's first entities may have come.
+    app.add_systems(engine::OnTransition{AppState::GameCharacterSelect, AppState::GameLogin},
+                    system<&game_state_exit_system>());
     app.add_systems(engine::Update, system<&game_zone_change_system>().after(GameStages::ZoneChange));
     app.add_systems(engine::Update, system<&clan_system>().run_if(in_game));
     app.add_systems(engine::Update, system<&quest_trigger_system>().run_if(in_game));

@@ -3,7 +3,8 @@
 // shows its message, brings the login form back without a connection left open, saves nothing and
 // changes none of the settings (the remembered user name, the inventory page order), and the next
 // login reaches the character list. A loss during the logout of a quit ends the program as the
-// logout would have, without a message.
+// logout would have, without a message. Sessions repeated (a return to the character list and
+// back, a loss and a new login) leave the client holding no more than after the first repeat.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,16 +24,27 @@
 #include "engine/app/system_config.hpp"
 #include "engine/gui/gui_context.hpp"
 #include "engine/input/input_injector.hpp"
+#include "engine/render/cpu/image.hpp"
+#include "engine/render/cpu/mesh.hpp"
 #include "engine/window/window.hpp"
 #include "src/app/client_app.hpp"
+#include "src/audio/audio_source.hpp"
+#include "src/components/client_entity.hpp"
+#include "src/components/effect.hpp"
+#include "src/components/name_tag.hpp"
+#include "src/components/zone_interactive_object.hpp"
+#include "src/components/zone_object.hpp"
 #include "src/events/character_select_event.hpp"
 #include "src/events/login_event.hpp"
 #include "src/events/message_box_event.hpp"
+#include "src/motion_asset/zmo_asset.hpp"
+#include "src/render/object_material.hpp"
 #include "src/resources/auto_login.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/resources/character_select_state.hpp"
 #include "src/resources/client_entity_list.hpp"
 #include "src/resources/login_resources.hpp"
+#include "src/resources/name_tag_cache.hpp"
 #include "src/resources/network_thread_codec_keys.hpp"
 #include "src/resources/server_connection.hpp"
 #include "src/settings/config.hpp"
@@ -38,6 +52,7 @@
 #include "src/tests/render/generated_tree.hpp"
 #include "src/ui/shell/ui_message_box_system.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
+#include "src/zone_loader/zone_loader_asset.hpp"
 #include "testing/app/test_app.hpp"
 #include "testing/servers/local_servers.hpp"
 #include "testing/servers/packet_codec_keys_generator.hpp"
@@ -85,6 +100,7 @@ struct Step {
     bool create = false; // asks for a new character first
     const char* box;     // null: the program ends without one
     Leave leave = Leave::Stay;
+    bool every_session = false; // not only the first session of that server is lost
 };
 
 class Road {
@@ -167,14 +183,27 @@ public:
         const auto* login = app.world().resource<LoginState>();
         return state() == AppState::GameLogin && login != nullptr && *login == LoginState::Input;
     }
-    // Opens the exit window and clicks at `offset` from its corner, as a player would: pointer
-    // events into the primary window, a frame each.
+    // Opens the exit window and clicks at `offset` from its corner, as a player would.
     bool click_exit_window(engine::Vec2 offset) {
         app.world().resource_mut<UiStateWindows>()->exit_open = true;
         std::optional<engine::Vec2> corner;
         if (!until([&] { return (corner = window_corner("System Exit")).has_value(); }, std::chrono::seconds(10))) {
             return false;
         }
+        return click_at(*corner + offset);
+    }
+    // Clicks the OK button of the first message box (alone in the middle of its bottom row).
+    bool close_message_box() {
+        std::optional<engine::Vec2> corner;
+        if (!until([&] { return (corner = window_corner("msgbox_0")).has_value(); }, std::chrono::seconds(10))) {
+            return false;
+        }
+        const engine::Vec2 size = *window_size("msgbox_0");
+        return click_at(*corner + engine::Vec2{size.x * 0.5f, size.y - 59.0f * 0.5f}) &&
+               until([&] { return !window_corner("msgbox_0").has_value(); }, std::chrono::seconds(10));
+    }
+    // A press and a release at `at`: pointer events into the primary window, a frame each.
+    bool click_at(engine::Vec2 at) {
         engine::Entity window = engine::Entity::placeholder();
         app.world().for_each_entity([&](engine::Entity e) {
             if (app.world().has<engine::PrimaryWindow>(e)) {
@@ -182,7 +211,7 @@ public:
             }
         });
         engine::InputInjector in(app.world(), window);
-        in.move_cursor(*corner + offset);
+        in.move_cursor(at);
         bool stepped = app.step(1.0 / 60.0).has_value();
         in.press_button(engine::MouseButton::Left);
         stepped = stepped && app.step(1.0 / 60.0).has_value();
@@ -201,17 +230,22 @@ public:
     int saves = 0;
 
 private:
-    // The top-left corner of the GUI window of that title in the last frame, when it was shown.
-    std::optional<engine::Vec2> window_corner(const std::string& title) {
+    // The GUI window of that title in the last frame, when it was shown.
+    const ImGuiWindow* shown_window(const std::string& title) {
         app.world().resource_mut<engine::GuiContext>()->activate();
         const ImGuiWindow* window = ImGui::FindWindowByName((title + "###" + title).c_str());
         if (window == nullptr) {
             window = ImGui::FindWindowByName(title.c_str());
         }
-        if (window == nullptr || !window->Active) {
-            return std::nullopt;
-        }
-        return engine::Vec2{window->Pos.x, window->Pos.y};
+        return window != nullptr && window->Active ? window : nullptr;
+    }
+    std::optional<engine::Vec2> window_corner(const std::string& title) {
+        const ImGuiWindow* window = shown_window(title);
+        return window != nullptr ? std::optional(engine::Vec2{window->Pos.x, window->Pos.y}) : std::nullopt;
+    }
+    std::optional<engine::Vec2> window_size(const std::string& title) {
+        const ImGuiWindow* window = shown_window(title);
+        return window != nullptr ? std::optional(engine::Vec2{window->Size.x, window->Size.y}) : std::nullopt;
     }
 
     vosk_testing_servers::LocalServersOptions options(const Step& step) {
@@ -222,9 +256,10 @@ private:
         o.idle_limit = std::chrono::seconds(60);
         const std::string server = step.server;
         const std::uint16_t at = step.at;
-        // Only the first session of that server is lost; the next login goes through.
+        // Only the first session of that server is lost (or every one), so a next login goes through.
         auto fired = std::make_shared<bool>(false);
-        const auto once = [fired] { return !std::exchange(*fired, true); };
+        const bool every_session = step.every_session;
+        const auto once = [fired, every_session] { return !std::exchange(*fired, true) || every_session; };
         o.hooks.on_connect = [=](std::string_view s, std::size_t, vosk_testing_servers::FakeSession&) {
             return at == 0 && server != "game" && s == server && once();
         };
@@ -303,6 +338,119 @@ TEST(LostConnectionSteps, every_step_lost_shows_its_message_comes_back_to_the_lo
         EXPECT_TRUE(road.until([&] { return road.at_character_list(); }));
         EXPECT_EQ(road.boxes().size(), 1u);
     }
+}
+
+// What the client holds at one moment, by name, for comparing one visit to the game with many.
+using Holdings = std::map<std::string, std::size_t>;
+
+template <class T>
+std::size_t assets_of(engine::World& world) {
+    const auto* store = world.resource<engine::Assets<T>>();
+    return store == nullptr ? 0 : store->size();
+}
+
+template <class... C>
+std::size_t entities_with(engine::World& world) {
+    std::size_t count = 0;
+    world.query<engine::Data<engine::Entity>, engine::With<C...>>().for_each([&](engine::Entity) { ++count; });
+    return count;
+}
+
+std::size_t files_in(const char* folder) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
+Holdings holdings(engine::World& world) {
+    auto& gui = *world.resource_mut<engine::GuiContext>();
+    gui.activate();
+    std::size_t slots = 0;
+    for (const auto& slot : world.resource<ClientEntityList>()->entities) {
+        slots += slot.has_value() ? 1 : 0;
+    }
+    return {
+        {"entities", world.entity_count()},
+        {"server entities", entities_with<ClientEntity>(world)},
+        {"entity list slots", slots},
+        {"zone roots", entities_with<Zone>(world)},
+        {"zone objects", entities_with<ZoneObject>(world)},
+        {"name tags", entities_with<NameTag>(world)},
+        {"effects", entities_with<Effect>(world)},
+        {"cached name tags", world.resource<NameTagCache>()->cache.size()},
+        {"images", assets_of<engine::Image>(world)},
+        {"meshes", assets_of<engine::Mesh>(world)},
+        {"object materials", assets_of<ObjectMaterial>(world)},
+        {"motions", assets_of<ZmoAsset>(world)},
+        {"sounds", assets_of<AudioSource>(world)},
+        {"zones", assets_of<ZoneLoaderAsset>(world)},
+        {"gui textures", gui.texture_count()},
+        {"imgui windows", static_cast<std::size_t>(ImGui::GetCurrentContext()->Windows.Size)},
+        {"threads", files_in("/proc/self/task")},
+        {"open files", files_in("/proc/self/fd")},
+    };
+}
+
+TEST(RepeatedSessions, going_back_to_character_select_and_playing_again_holds_no_more_than_the_first_return) {
+    const Step none{"nothing lost", "none", 0, Goal::Game, false, nullptr};
+    const engine::Vec2 character_select_button{100.0f, 82.0f};
+    Road road(none);
+    ASSERT_TRUE(road.network);
+    road.log_in_automatically();
+    ASSERT_TRUE(road.until([&] { return road.at_character_list(); }));
+    std::vector<Holdings> visits;
+    for (int visit = 0; visit < 4; ++visit) {
+        SCOPED_TRACE(visit);
+        road.play_first_character();
+        ASSERT_TRUE(road.until([&] { return road.in_game(); }));
+        // Let the zone, the models and their sounds settle.
+        for (int frame = 0; frame < 120; ++frame) {
+            ASSERT_TRUE(road.app.step(1.0 / 60.0));
+        }
+        visits.push_back(holdings(road.app.world()));
+        ASSERT_TRUE(road.click_exit_window(character_select_button));
+        ASSERT_TRUE(road.until([&] { return road.at_character_list(); }));
+        for (int frame = 0; frame < 30; ++frame) {
+            ASSERT_TRUE(road.app.step(1.0 / 60.0));
+        }
+        visits.push_back(holdings(road.app.world()));
+    }
+    // The second visit may make what the first return made lazily; from then on nothing grows.
+    EXPECT_EQ(visits[6], visits[2]) << "in the game";
+    EXPECT_EQ(visits[7], visits[3]) << "back at the character list";
+}
+
+TEST(RepeatedSessions, a_game_connection_lost_again_and_again_leaves_no_more_than_the_first_loss) {
+    Step lost_in_game{"in the game", "game", 0, Goal::Game, false, "Game server error: connection lost"};
+    lost_in_game.every_session = true;
+    Road road(lost_in_game);
+    ASSERT_TRUE(road.network);
+    road.log_in_automatically();
+    std::vector<Holdings> losses;
+    for (int session = 0; session < 4; ++session) {
+        SCOPED_TRACE(session);
+        if (session > 0) {
+            ASSERT_TRUE(road.log_in_again());
+        }
+        ASSERT_TRUE(road.until([&] { return road.at_character_list(); }));
+        road.play_first_character();
+        ASSERT_TRUE(road.until([&] { return road.boxes().size() == static_cast<std::size_t>(session) + 1; }));
+        ASSERT_TRUE(road.until([&] { return road.at_login_form() && road.no_connection(); }));
+        ASSERT_TRUE(road.close_message_box());
+        for (int frame = 0; frame < 60; ++frame) {
+            ASSERT_TRUE(road.app.step(1.0 / 60.0));
+        }
+        losses.push_back(holdings(road.app.world()));
+    }
+    for (const Holdings& loss : losses) {
+        EXPECT_EQ(loss.at("server entities"), 0u) << "the lost session's entities stay behind the login form";
+        EXPECT_EQ(loss.at("entity list slots"), 0u);
+    }
+    EXPECT_EQ(losses[3], losses[1]);
 }
 
 } // namespace
