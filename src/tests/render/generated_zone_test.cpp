@@ -1,9 +1,16 @@
+#include <epoxy/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "engine/ecs/query.hpp"
 #include "engine/render/camera_3d.hpp"
+#include "engine/render/cpu/image.hpp"
+#include "engine/render/cpu/mesh.hpp"
+#include "engine/render/render_plugin.hpp"
 #include "engine/transform/visibility.hpp"
 #include "src/components/zone_object.hpp"
 #include "src/render/zone_lighting.hpp"
@@ -179,6 +186,81 @@ TEST_F(GeneratedZoneRender, bloom_softens_the_horizon_once_the_camera_draws_in_h
         EXPECT_GT(sharpest_step(bloom_off, x), 20) << x;
         EXPECT_LT(sharpest_step(bloom_on, x), sharpest_step(bloom_off, x) * 3 / 4) << x;
     }
+}
+
+// The OpenGL objects alive in the current context, by kind, found by asking for every name up to
+// a bound well above what a few zones make.
+std::map<std::string, std::size_t> live_gl_objects() {
+    std::map<std::string, std::size_t> out;
+    for (GLuint name = 1; name < 200000; ++name) {
+        out["textures"] += glIsTexture(name) ? 1 : 0;
+        out["buffers"] += glIsBuffer(name) ? 1 : 0;
+        out["vertex arrays"] += glIsVertexArray(name) ? 1 : 0;
+        out["samplers"] += glIsSampler(name) ? 1 : 0;
+        out["framebuffers"] += glIsFramebuffer(name) ? 1 : 0;
+    }
+    for (GLuint name = 1; name < 20000; ++name) {
+        out["programs"] += glIsProgram(name) ? 1 : 0;
+    }
+    return out;
+}
+
+TEST_F(GeneratedZoneRender, changing_zones_again_and_again_holds_no_more_than_the_first_round) {
+    // One snapshot per zone of a round, taken once the zone is drawn.
+    using Round = std::map<std::string, std::size_t>;
+    std::vector<Round> rounds;
+    // High above the zone's middle, looking down over all of it.
+    zone->set_camera({{5120.0f, 600.0f, -5120.0f}, {5120.0f, 0.0f, -5121.0f}, 1.6f});
+    for (int round = 0; round < 4; ++round) {
+        Round counts;
+        for (const std::uint16_t id : {1, 2, 4}) {
+            ASSERT_TRUE(zone->load_zone(id).has_value()) << id;
+            for (int frame = 0; frame < 3; ++frame) {
+                ASSERT_TRUE(zone->frame().has_value());
+            }
+            engine::World& world = zone->app().world();
+            Round zone_counts = live_gl_objects();
+            zone_counts["entities"] = world.entity_count();
+            zone_counts["images"] = world.resource<engine::Assets<engine::Image>>()->size();
+            zone_counts["meshes"] = world.resource<engine::Assets<engine::Mesh>>()->size();
+            zone_counts["prepared materials"] =
+                world.resource<engine::RenderDevice>()->renderer->prepared_material_count();
+            for (const auto& [name, count] : zone_counts) {
+                counts[fmt::format("zone {} {}", id, name)] = count;
+            }
+        }
+        rounds.push_back(std::move(counts));
+    }
+    EXPECT_EQ(rounds[3], rounds[1]);
+}
+
+// A building texture missing from the data: the buildings are drawn white, and the missing file
+// is reported once, not on every frame that draws them.
+TEST(GeneratedZoneMissingTexture, a_missing_texture_drawn_every_frame_is_read_and_reported_once) {
+    auto tree = vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    const std::string missing = "3DDATA/SAMPLE/ZONE/WALLS.DDS";
+    ASSERT_EQ(tree.files.erase(missing), 1u);
+    auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
+    vosk_testing_sample_data::add_to_device(tree, *memory);
+    std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+    devices.push_back(std::move(memory));
+    auto created = vosk_testing_render::ZoneRenderApp::create(
+        std::make_shared<const vosk_file_readers::VirtualFilesystem>(std::move(devices)), zone_view_width,
+        zone_view_height);
+    if (!created) {
+        if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
+            GTEST_SKIP() << "no EGL: " << created.error().message();
+        }
+        FAIL() << created.error().message();
+    }
+    auto& zone = **created;
+    zone.set_camera({{5120.0f, 600.0f, -5120.0f}, {5120.0f, 0.0f, -5121.0f}, 1.6f});
+    ASSERT_TRUE(zone.load_zone(1).has_value()) << "every item drawn, the buildings in white";
+    for (int frame = 0; frame < 60; ++frame) {
+        ASSERT_TRUE(zone.frame().has_value());
+    }
+    EXPECT_EQ(zone.stats().skipped_items, 0u);
+    EXPECT_EQ(zone.app().logs().count("Failed to load asset " + missing, spdlog::level::err), 1u);
 }
 
 } // namespace
