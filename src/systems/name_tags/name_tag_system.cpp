@@ -265,6 +265,11 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
         tags.pending.erase(owner);
     });
 
+    // A name waits one run for its texture: what this run does not take (its owner is gone, has
+    // lost what makes it eligible, or got its tag from the cache) is dropped at the end of the run,
+    // so that a flood of entities that come and go leaves nothing behind.
+    std::map<engine::Entity, NameTagPendingData> laid_out_last_run = std::exchange(tags.pending, {});
+
     static const InterfaceConfig default_interface{};
     const InterfaceConfig& interface = config ? config->interface : default_interface;
     const vosk_data::NpcDatabase* npcs = game_data ? game_data->npc_database.get() : nullptr;
@@ -286,7 +291,7 @@ void name_tag_system(engine::Commands commands, engine::Write<NameTagCache> cach
                            replaces);
             return true;
         }
-        if (auto waiting = tags.pending.extract(owner)) {
+        if (auto waiting = laid_out_last_run.extract(owner)) {
             const auto retired = tags.retired.find(name.name);
             std::optional<NameTagData> data = make_name_tag_data(
                 context, waiting.mapped(), ppp, *images, retired == tags.retired.end() ? nullptr : &retired->second);

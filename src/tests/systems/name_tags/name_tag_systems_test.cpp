@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/app/system_config.hpp"
 #include "engine/ecs/hierarchy.hpp"
 #include "src/systems/name_tags/name_tag_rules.hpp"
@@ -341,6 +343,37 @@ TEST(NameTagSystem, new_name_takes_two_frames_and_a_second_owner_of_it_one_with_
     EXPECT_EQ(f.w.get<WorldUiRect>(f.parts<NameTagName>(second)[0])->image, name.image);
     EXPECT_EQ(f.w.get<WorldUiRect>(f.parts<NameTagName>(second)[0])->color, name.color);
     EXPECT_EQ(f.w.resource<NameTagCache>()->cache.size(), 1u);
+}
+
+// A flood of monsters that leave before their names' textures are made, wave after wave under new
+// entities, and a crowd of one name of which only the first makes the texture: nothing is kept
+// waiting for owners that are gone or already tagged.
+TEST(NameTagSystem, names_laid_out_for_owners_gone_or_tagged_from_the_cache_are_not_kept) {
+    NameTagWorld f;
+    for (int wave = 0; wave < 3; ++wave) {
+        std::vector<engine::Entity> flood;
+        for (std::size_t i = 0; i < 200; ++i) {
+            flood.push_back(testing::spawn_name_tag_owner(
+                f.w, {fmt::format("Raider {}", i), ClientEntityType::Monster, i + 1, 100, 3, true}));
+        }
+        f.step();
+        ASSERT_EQ(f.w.resource<NameTagCache>()->pending.size(), 200u) << "laid out, texture on the next frame";
+        for (const engine::Entity e : flood) {
+            engine::despawn_recursive(f.w, e);
+        }
+        f.step();
+    }
+    EXPECT_EQ(f.w.resource<NameTagCache>()->pending.size(), 0u);
+
+    std::vector<engine::Entity> crowd;
+    for (std::size_t i = 0; i < 50; ++i) {
+        crowd.push_back(testing::spawn_name_tag_owner(f.w, {"Townsfolk", ClientEntityType::Character, 300 + i}));
+    }
+    f.step(2);
+    for (const engine::Entity e : crowd) {
+        EXPECT_TRUE(f.root(e));
+    }
+    EXPECT_EQ(f.w.resource<NameTagCache>()->pending.size(), 0u);
 }
 
 TEST(NameTagSystem, npc_with_a_title_gets_two_lines_and_no_health_bar) {
