@@ -31,7 +31,10 @@ void pending_damage_system(engine::Commands commands, engine::Read<engine::Time>
             }
             hp->hp = hp_after_damage(hp.get().hp, it->damage.amount);
             if (it->is_killed) {
-                apply_defender_death(commands, *entity_list, defender, client_entity, true);
+                // A dead character stays in the world until the server removes it, which it does by
+                // its id: its record stays, as after a killing hit. Creatures go by themselves.
+                apply_defender_death(commands, *entity_list, defender, client_entity,
+                                     client_entity.entity_type != ClientEntityType::Character);
             }
             it = entries.erase(it);
         }

@@ -2,7 +2,8 @@
 
 // Releases pending damage that no hit claimed: entries older than five seconds, immediate ones,
 // those without an attacker and those whose attacker is dead. Released damage shows no number.
-// An entry whose attacker was despawned waits out the five seconds.
+// An entry whose attacker was despawned waits out the five seconds. A killed creature loses its
+// server record; a killed character keeps it, so that the server's removal finds it.
 
 #include "engine/app/time.hpp"
 #include "engine/ecs/commands.hpp"

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "engine/app/system_config.hpp"
 #include "engine/asset/asset_plugin.hpp"
 #include "src/components/character_model.hpp"
@@ -24,6 +26,7 @@
 #include "src/systems/commands/command_system.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "testing/game/game_message_world.hpp"
+#include "testing/game/game_messages.hpp"
 #include "testing/servers/fake_game_server.hpp"
 #include "vosk-network-zarn/src/packets/game_client_packets_actions.hpp"
 #include "vosk-network-zarn/src/packets/game_server_packets.hpp"
@@ -133,6 +136,37 @@ TEST(CombatEndToEnd, an_attack_lands_shows_its_number_and_the_monster_dies_and_i
     EXPECT_FALSE(list().get(monster_server_id));
     ASSERT_TRUE(testing::frames_until(app, [&] { return !world.contains(monster); }));
     EXPECT_TRUE(world.contains(player));
+}
+
+// Other players killed by blows whose attacker the client does not see (or that wait out their
+// time) leave the world when the server removes them, wave after wave: no corpse stays behind
+// unrecorded, and the server's next spawn under the id is the only entity of that player.
+TEST(CombatEndToEnd, characters_killed_by_released_damage_are_removed_by_the_server) {
+    namespace sm = vosk_game_common::server_message;
+    using vosk_game_common::ServerMessage;
+    vosk_testing_game::GameMessageWorld w;
+    w.app.add_systems(engine::Update, engine::system<&pending_damage_system>());
+    for (int wave = 0; wave < 3; ++wave) {
+        std::vector<ServerMessage> spawns;
+        std::vector<ServerMessage> kills;
+        sm::RemoveEntities removal;
+        for (std::size_t id = 10; id < 60; ++id) {
+            spawns.push_back(ServerMessage{vosk_testing_game::other_character(id, fmt::format("Duelist {}", id))});
+            sm::DamageEntity damage;
+            damage.attacker_entity_id = {9}; // not in view
+            damage.defender_entity_id = {id};
+            damage.damage = gc::Damage{500, false, false};
+            damage.is_killed = true;
+            kills.push_back(ServerMessage{damage});
+            removal.entity_ids.push_back({id});
+        }
+        w.apply(std::move(spawns));
+        w.apply(std::move(kills));
+        w.frame(); // the kills are released
+        w.apply({ServerMessage{removal}});
+        w.frame();
+        EXPECT_EQ(w.world().entity_count(), 0u) << "wave " << wave;
+    }
 }
 
 } // namespace

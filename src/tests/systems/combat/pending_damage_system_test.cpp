@@ -46,15 +46,19 @@ TEST(PendingDamageSystem, releases_unclaimed_damage_by_age_and_attacker) {
     }
 }
 
-TEST(PendingDamageSystem, a_released_kill_ends_the_record_of_every_kind) {
-    CombatApp app;
-    const engine::Entity target =
-        app.defender(7, 100, ClientEntityType::Character, {damage_from(std::nullopt, 400, std::nullopt, true)});
-    ASSERT_TRUE(app.step(0.01));
-    EXPECT_EQ(app.hp(target), 0);
-    EXPECT_NE(app.world().get<Dead>(target), nullptr);
-    EXPECT_EQ(app.world().get<ClientEntity>(target), nullptr);
-    EXPECT_FALSE(app.entity_list().get({7}));
+// A killed creature goes by itself once it has played its death, so its record ends at once; a
+// killed character stays until the server removes it by its id, so its record stays.
+TEST(PendingDamageSystem, a_released_kill_ends_the_record_of_a_creature_and_keeps_a_characters) {
+    for (const ClientEntityType kind : {ClientEntityType::Monster, ClientEntityType::Character}) {
+        const bool character = kind == ClientEntityType::Character;
+        CombatApp app;
+        const engine::Entity target = app.defender(7, 100, kind, {damage_from(std::nullopt, 400, std::nullopt, true)});
+        ASSERT_TRUE(app.step(0.01));
+        EXPECT_EQ(app.hp(target), 0);
+        EXPECT_NE(app.world().get<Dead>(target), nullptr);
+        EXPECT_EQ(app.world().get<ClientEntity>(target) != nullptr, character);
+        EXPECT_EQ(app.entity_list().get({7}) == target, character);
+    }
 }
 
 TEST(PendingDamageSystem, a_death_leaves_a_slot_that_now_names_another_entity) {
