@@ -19,11 +19,16 @@ struct Measure {
         return font != nullptr ? font : gui.font(FontFamily::proportional());
     }
     float advance(const TextFormat& f, char32_t c) const { return advance(font_of(f), f, c); }
+    // As wide as ImGui draws the character: nothing for a carriage return, and the replacement
+    // character for one beyond the atlas's code points.
     static float advance(ImFont* font, const TextFormat& f, char32_t c) {
-        if (font == nullptr || c > 0xFFFF) {
+        if (font == nullptr) {
             return f.size * 0.5f;
         }
-        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c));
+        if (c == U'\r') {
+            return 0.0f;
+        }
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c > IM_UNICODE_CODEPOINT_MAX ? replacement : c));
         return g == nullptr ? 0.0f : g->AdvanceX * f.size / font->FontSize;
     }
 };

@@ -263,6 +263,31 @@ TEST_F(TextLayout, a_paint_batch_writes_what_its_shapes_write_one_by_one) {
     gui.end_frame();
 }
 
+// The layout measures every character as wide as ImGui draws it, so wrapped rows stay inside
+// their width and the next section starts where the run before it ends: characters beyond the
+// font's plane (drawn as the replacement character), carriage returns (drawn as nothing), control
+// characters and characters the font lacks (drawn as its fallback glyph).
+TEST_F(TextLayout, measures_each_character_as_wide_as_it_is_drawn) {
+    using namespace std::string_literals;
+    const TextFormat sans{FontFamily::proportional(), 14.0f, Color32::white(), false};
+    const std::string texts[] = {
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 smile"s, "Windows line\r"s,           "bell\x07 and nul\0 inside"s,
+        "\xE4\xB8\xAD\xE6\x96\x87 text"s,          "\xEF\xBF\xBE\xEF\xBF\xBF"s, "cut \xF0\x9F\x98"s,
+    };
+    ImFont* font = gui.font(FontFamily::proportional());
+    for (const std::string& text : texts) {
+        LayoutJob j;
+        j.append(text, sans);
+        const Galley g = layout_text(gui, j);
+        std::string drawn; // what painting hands to ImGui
+        for (const char32_t c : g.text()) {
+            drawn += encode_utf8(c);
+        }
+        const float width = font->CalcTextSizeA(14.0f, 1e9f, 0.0f, drawn.data(), drawn.data() + drawn.size()).x;
+        EXPECT_NEAR(g.size.x, width, 0.01f) << text;
+    }
+}
+
 TEST(Utf8, malformed_bytes_become_replacement_characters) {
     EXPECT_EQ(decode_utf8("a\xC3\xA9"), U"a\u00E9");
     EXPECT_EQ(decode_utf8("\xC3"), U"\uFFFD");
