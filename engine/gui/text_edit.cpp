@@ -25,6 +25,58 @@ int revert_non_digit_edit(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
+// ImGui refuses a paste that does not fit a field of fixed size whole (and still deletes the
+// selection it would have replaced): while such a field is drawn, the clipboard offers it only the
+// characters that fit, counted as ImGui stores them.
+struct LimitedPaste {
+    const char* (*get)(void*) = nullptr;
+    void* user_data = nullptr;
+    std::size_t room = 0;
+    bool multiline = false;
+    std::string text;
+};
+
+// The bytes ImGui stores for a character it takes from a paste; 0 for those its filter drops.
+std::size_t pasted_bytes(unsigned int c, bool multiline) noexcept {
+    if ((c < 0x20 && !(c == '\n' && multiline)) || (c >= 0xE000 && c <= 0xF8FF)) {
+        return 0;
+    }
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+const char* limited_clipboard_text(void* user_data) {
+    auto* paste = static_cast<LimitedPaste*>(user_data);
+    const char* full = paste->get != nullptr ? paste->get(paste->user_data) : nullptr;
+    const std::string_view clip = full != nullptr ? std::string_view(full) : std::string_view();
+    std::size_t used = 0;
+    std::size_t end = 0;
+    while (end < clip.size()) {
+        unsigned int c = 0;
+        const int length = ImTextCharFromUtf8(&c, clip.data() + end, clip.data() + clip.size());
+        const std::size_t bytes = pasted_bytes(c, paste->multiline);
+        if (length <= 0 || used + bytes > paste->room) {
+            break;
+        }
+        used += bytes;
+        end += static_cast<std::size_t>(length);
+    }
+    paste->text.assign(clip.substr(0, end));
+    return paste->text.c_str();
+}
+
+// The bytes a paste may add to the field `id` without passing `max_bytes`: what the text holds
+// besides its selection, which the paste replaces.
+std::size_t paste_room(ImGuiID id, std::size_t text_bytes, std::size_t max_bytes) {
+    std::size_t kept = std::min(text_bytes, max_bytes);
+    if (const ImGuiInputTextState* state = ImGui::GetInputTextState(id)) {
+        const int a = std::clamp(std::min(state->Stb.select_start, state->Stb.select_end), 0, state->CurLenW);
+        const int b = std::clamp(std::max(state->Stb.select_start, state->Stb.select_end), 0, state->CurLenW);
+        const int selected = ImTextCountUtf8BytesFromStr(state->TextW.Data + a, state->TextW.Data + b);
+        kept = static_cast<std::size_t>(std::max(state->CurLenA - selected, 0));
+    }
+    return max_bytes > kept ? max_bytes - kept : 0;
+}
+
 } // namespace
 
 bool digits_only_edit_allowed(std::string_view before, std::string_view after) noexcept {
@@ -81,9 +133,20 @@ Response text_edit(GuiContext& gui, std::string_view id, std::string& text, cons
             }
             std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(end), buffer.end(), '\0');
         }
+        ImGuiIO& io = ImGui::GetIO();
+        LimitedPaste paste{
+            io.GetClipboardTextFn,
+            io.ClipboardUserData,
+            paste_room(ImGui::GetID(label.c_str()), std::char_traits<char>::length(buffer.c_str()), o.max_bytes),
+            o.multiline,
+            {}};
+        io.GetClipboardTextFn = limited_clipboard_text;
+        io.ClipboardUserData = &paste;
         changed = o.multiline ? ImGui::InputTextMultiline(label.c_str(), buffer.data(), buffer.size(),
                                                           ImVec2(o.size.x, o.size.y), flags, callback, &guard)
                               : ImGui::InputText(label.c_str(), buffer.data(), buffer.size(), flags, callback, &guard);
+        io.GetClipboardTextFn = paste.get;
+        io.ClipboardUserData = paste.user_data;
         buffer.resize(std::char_traits<char>::length(buffer.c_str()));
         changed = changed || cut;
         text = std::move(buffer);

@@ -1,6 +1,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -137,6 +138,60 @@ TEST(DigitsOnly, typed_letters_and_pastes_with_letters_leave_the_field_unchanged
     EXPECT_EQ(amount, "12");
     paste("34");
     EXPECT_EQ(amount, "1234");
+}
+
+// A field limited in bytes takes as much of a paste as fits, in whole characters; a selection the
+// paste replaces makes room for it.
+TEST(MaxBytes, a_paste_past_the_limit_is_cut_at_a_whole_character) {
+    const GuiModifiers ctrl{.ctrl = true, .command = true};
+    const std::vector<GuiEvent> end_key{GuiKeyEvent{KeyCode::End, GuiKey::End, true, false, {}}};
+    const std::vector<GuiEvent> select_all{GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
+                                           GuiKeyEvent{KeyCode::A, GuiKey::A, true, false, ctrl}};
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::vector<GuiEvent> before_paste;
+        std::string clip;
+        std::string after;
+    };
+    const std::string ga_na = "\xEA\xB0\x80\xEB\x82\x98"; // two three-byte letters
+    const std::vector<Case> cases{
+        {"ab", 4, end_key, "xyz", "abxy"},         {"ab", 6, end_key, ga_na, "ab\xEA\xB0\x80"},
+        {"", 5, end_key, ga_na, "\xEA\xB0\x80"},   {"abcd", 4, end_key, "x", "abcd"},
+        {"abcd", 4, select_all, "wxyz12", "wxyz"}, {"ab", 4, end_key, "xy", "abxy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " + " + c.clip);
+        GuiContext gui;
+        std::string text = c.text;
+        int frame_number = 0;
+        auto frame = [&](std::vector<GuiEvent> events) {
+            gui.begin_frame(test::frame_input(std::move(events)));
+            AreaOptions o;
+            o.id = "limited";
+            o.fixed_pos = Vec2{0.0f, 0.0f};
+            o.fixed_size = Vec2{200.0f, 40.0f};
+            begin_area(gui, o);
+            TextEditOptions options;
+            options.max_bytes = c.limit;
+            options.request_focus = frame_number++ == 0;
+            (void)text_edit(gui, "limited", text, options);
+            end_area(gui);
+            gui.end_frame();
+        };
+        frame({});
+        frame({});
+        frame(c.before_paste);
+        frame({GuiKeyEvent{KeyCode::A, GuiKey::A, false, false, ctrl},
+               GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
+        gui.activate();
+        ImGui::SetClipboardText(c.clip.c_str());
+        frame({GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
+               GuiKeyEvent{KeyCode::V, GuiKey::V, true, false, ctrl}});
+        frame({GuiKeyEvent{KeyCode::V, GuiKey::V, false, false, ctrl},
+               GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
+        EXPECT_EQ(text, c.after);
+    }
 }
 
 TEST(GuiFonts, hangul_merges_into_the_named_families_which_share_one_atlas_font) {
