@@ -137,6 +137,10 @@ struct GuiContext::Impl {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr; // no imgui.ini beside the program
         io.LogFilename = nullptr;
+        // The GUI pass draws each command from its vertex offset: a window with more vertices than
+        // 16-bit indices reach (many item names on screen) is split into commands instead of
+        // stopping the program.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         io.GetClipboardTextFn = [](void* user_data) { return static_cast<Impl*>(user_data)->paste(); };
         io.SetClipboardTextFn = [](void* user_data, const char* text) { static_cast<Impl*>(user_data)->copy(text); };
         io.ClipboardUserData = this;

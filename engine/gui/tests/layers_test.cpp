@@ -11,6 +11,7 @@
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
 #include "engine/gui/tests/gui_test_support.hpp"
+#include "engine/gui/text_layout.hpp"
 
 namespace engine {
 namespace {
@@ -200,6 +201,46 @@ TEST(Painter, a_fan_draws_the_triangles_of_its_rim_in_order) {
             EXPECT_EQ(fan[i].col, one_by_one[i].col) << rim_points << " vertex " << i;
         }
     }
+}
+
+// More vertices in one window than 16-bit indices reach (a screen full of item names): the frame
+// ends, and the window's draw list is split into commands, each within reach of its vertex offset.
+TEST(GuiLayers, a_window_past_what_16_bit_indices_reach_splits_into_commands) {
+    GuiContext gui;
+    gui.begin_frame(GuiFrameInput{Vec2{1920.0f, 1080.0f}, 1.0f / 60.0f, {}});
+    AreaOptions o;
+    o.id = "names";
+    o.fixed_pos = Vec2{0.0f, 0.0f};
+    o.fixed_size = Vec2{1920.0f, 1080.0f};
+    begin_area(gui, o);
+    const TextFormat small{FontFamily::proportional(), 8.0f, Color32::white(), false};
+    const std::string row = "\xC3\xA9" + std::string(299, 'W'); // not plain ASCII: drawn by ImGui
+    for (int r = 0; r < 130; ++r) {
+        paint_line(gui, row, small, Vec2{0.0f, 8.0f * static_cast<float>(r)});
+    }
+    const int vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+    end_area(gui);
+    gui.end_frame();
+    ASSERT_GT(vertices, 1 << 16);
+    const ImDrawData* data = gui.draw_data();
+    ASSERT_NE(data, nullptr);
+    bool found = false;
+    for (int l = 0; l < data->CmdListsCount; ++l) {
+        const ImDrawList* list = data->CmdLists[l];
+        if (list->VtxBuffer.Size != vertices) {
+            continue;
+        }
+        found = true;
+        EXPECT_GT(list->CmdBuffer.Size, 1);
+        for (const ImDrawCmd& cmd : list->CmdBuffer) {
+            for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+                ASSERT_LT(cmd.VtxOffset + list->IdxBuffer[static_cast<int>(i)], static_cast<unsigned>(vertices));
+            }
+        }
+        EXPECT_EQ(list->CmdBuffer.back().VtxOffset + list->IdxBuffer.back(), static_cast<unsigned>(vertices - 1))
+            << "the last glyph's last vertex is reached";
+    }
+    EXPECT_TRUE(found);
 }
 
 } // namespace

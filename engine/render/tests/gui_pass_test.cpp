@@ -6,6 +6,7 @@
 #include "engine/gpu/texture.hpp"
 #include "engine/render/gui_pass.hpp"
 #include "engine/render/tests/render_fixture.hpp"
+#include "testing/files/png_writer.hpp"
 
 namespace engine {
 namespace {
@@ -77,6 +78,78 @@ TEST(GuiPass, DrawsImGuiDrawDataWithTexturesBlendingAndClipRects) {
     EXPECT_GT(clipped.r, 250) << "outside the clip rectangle the background stays";
     EXPECT_GT(pixel_at(p, 12, 40).r, 250);
     EXPECT_GT(pixel_at(p, 12, 40).g, 250);
+}
+
+// A draw list with more vertices than 16-bit indices reach comes split into commands with vertex
+// offsets; each is drawn from its own offset, up to the last rectangle.
+TEST(GuiPass, DrawsCommandsFromTheirVertexOffsets) {
+    auto ctx = gpu::create_surfaceless_context();
+    if (!ctx) {
+        if (std::getenv("CI") == nullptr && !testing::mesa_egl_installed()) {
+            GTEST_SKIP() << "no EGL (Mesa is not installed): " << ctx.error().message();
+        }
+        FAIL() << ctx.error().message();
+    }
+    auto device = gpu::Device::create(**ctx);
+    ASSERT_TRUE(device.has_value()) << device.error().message();
+    gpu::Device& dev = **device;
+
+    constexpr int columns = 130;
+    constexpr int rows = 128; // 130 × 128 two-pixel squares: 66,560 vertices
+    ImGuiContext* gui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.DisplaySize = ImVec2(2 * columns, 2 * rows);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* atlas = nullptr;
+    int aw = 0;
+    int ah = 0;
+    io.Fonts->GetTexDataAsRGBA32(&atlas, &aw, &ah);
+    gpu::Texture font = gpu::Texture::create(gpu::TextureDesc{
+        static_cast<std::uint32_t>(aw), static_cast<std::uint32_t>(ah), 1, false, 1, 1, gpu::TextureFormat::Rgba8});
+    font.upload(0, 0, std::span<const std::uint8_t>(atlas, static_cast<std::size_t>(aw) * ah * 4));
+    int font_tag = 0;
+    io.Fonts->SetTexID(&font_tag);
+
+    ImGui::NewFrame();
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const ImU32 colour = y == rows - 1 ? IM_COL32(0, 255, 0, 255) : IM_COL32(255, 0, 0, 255);
+            const auto fx = static_cast<float>(2 * x);
+            const auto fy = static_cast<float>(2 * y);
+            draw->AddRectFilled(ImVec2(fx, fy), ImVec2(fx + 2, fy + 2), colour);
+        }
+    }
+    ImGui::Render();
+    ASSERT_GT(draw->VtxBuffer.Size, 1 << 16);
+    ASSERT_GT(draw->CmdBuffer.Size, 1);
+
+    const gpu::RenderTarget target = gpu::RenderTarget::create(
+        gpu::RenderTargetDesc{2 * columns, 2 * rows, gpu::TextureFormat::Rgba8Srgb, false, 1});
+    target.bind(dev.state());
+    target.clear(dev.state(), 1, 1, 1, 1);
+    GuiPass pass(dev);
+    const std::uint32_t sampler = dev.samplers().get(gpu::SamplerKey{});
+    pass.draw(*ImGui::GetDrawData(), target, [&](void* id) -> std::optional<GpuImageView> {
+        if (id == &font_tag) {
+            return GpuImageView{font.id(), sampler};
+        }
+        return std::nullopt;
+    });
+    const auto p = target.read_rgba8();
+    ImGui::DestroyContext(gui);
+    (void)vosk_testing_files::write_png_for_a_look("gui_pass_vertex_offsets", 2 * columns, 2 * rows, p);
+
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t i = (std::size_t{y} * 2 * columns + x) * 4;
+        return Rgba{p[i], p[i + 1], p[i + 2], p[i + 3]};
+    };
+    EXPECT_GT(pixel(1, 1).r, 250);
+    EXPECT_LT(pixel(1, 1).g, 5);
+    EXPECT_GT(pixel(2 * columns - 1, 2 * rows - 1).g, 250) << "the last square, past the first command";
+    EXPECT_LT(pixel(2 * columns - 1, 2 * rows - 1).r, 5);
+    EXPECT_GT(pixel(2 * columns - 1, 2 * rows - 3).r, 250);
 }
 
 } // namespace
