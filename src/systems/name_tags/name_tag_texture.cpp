@@ -247,10 +247,12 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
                     font = gui.font(engine::FontFamily::proportional());
                 }
             }
-            if (font == nullptr || laid.character > 0xFFFF) {
+            if (font == nullptr) {
                 continue;
             }
-            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(laid.character));
+            // Past the atlas's code points the GUI draws the replacement character; so does the tag.
+            const ImFontGlyph* g = font->FindGlyph(
+                static_cast<ImWchar>(laid.character > IM_UNICODE_CODEPOINT_MAX ? 0xFFFD : laid.character));
             if (g == nullptr) {
                 continue;
             }

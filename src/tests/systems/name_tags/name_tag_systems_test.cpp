@@ -376,6 +376,28 @@ TEST(NameTagSystem, names_laid_out_for_owners_gone_or_tagged_from_the_cache_are_
     EXPECT_EQ(f.w.resource<NameTagCache>()->pending.size(), 0u);
 }
 
+// A name with a character the font's atlas cannot hold (an emoji) shows the replacement character
+// in its place, as the GUI draws it, not a gap.
+TEST(NameTagSystem, a_character_past_the_atlas_shows_as_the_replacement_character) {
+    NameTagWorld f;
+    const engine::Entity emoji =
+        testing::spawn_name_tag_owner(f.w, {"Ab\xF0\x9F\x98\x80", ClientEntityType::Monster, 4});
+    const engine::Entity replaced =
+        testing::spawn_name_tag_owner(f.w, {"Ab\xEF\xBF\xBD", ClientEntityType::Monster, 5});
+    const engine::Entity plain = testing::spawn_name_tag_owner(f.w, {"Ab", ClientEntityType::Monster, 6});
+    f.step(2);
+    const auto pixels = [&](engine::Entity owner) {
+        const auto parts = f.parts<NameTagName>(owner);
+        EXPECT_EQ(parts.size(), 1u);
+        const engine::Image* image =
+            parts.empty() ? nullptr
+                          : f.w.resource<engine::Assets<engine::Image>>()->get(f.w.get<WorldUiRect>(parts[0])->image);
+        return image != nullptr ? image->mips.at(0) : engine::ImageLevel{};
+    };
+    EXPECT_EQ(pixels(emoji), pixels(replaced));
+    EXPECT_NE(pixels(emoji), pixels(plain));
+}
+
 TEST(NameTagSystem, npc_with_a_title_gets_two_lines_and_no_health_bar) {
     NameTagWorld f;
     const engine::Entity npc =
