@@ -190,9 +190,15 @@ void spawn_name_tag(SpawnContext& c, engine::Entity owner, const ClientEntity& c
 
 std::shared_ptr<const engine::Galley> lay_out_name(engine::GuiContext& gui, const std::vector<NameTagSection>& sections,
                                                    float font_size) {
+    // A tag's texture is as wide as its text in pixels; past this a GPU may refuse it (and the tag
+    // would draw as one solid bar), so a name wider than any screen goes on to the tag's second line
+    // and is cut there.
+    constexpr float max_text_pixels = 4096.0f;
+    const float ppp = gui.pixels_per_point();
     engine::LayoutJob job;
     job.max_rows = 2;
     job.overflow_character = std::nullopt;
+    job.wrap_width = max_text_pixels / (std::isfinite(ppp) && ppp >= 1.0f ? ppp : 1.0f);
     for (const NameTagSection& s : sections) {
         engine::TextFormat format;
         format.size = font_size;

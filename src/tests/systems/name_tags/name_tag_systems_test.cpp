@@ -398,6 +398,27 @@ TEST(NameTagSystem, a_character_past_the_atlas_shows_as_the_replacement_characte
     EXPECT_NE(pixels(emoji), pixels(plain));
 }
 
+// A name far wider than any screen (a damaged or hostile server's) gets a texture every GPU can
+// hold (OpenGL 4.5 guarantees 16,384 texels a side), at most two lines of it; a refused texture
+// would draw the tag as one solid bar.
+TEST(NameTagSystem, a_name_far_too_long_is_cut_to_a_texture_every_gpu_holds) {
+    NameTagWorld f;
+    const engine::Entity owner =
+        testing::spawn_name_tag_owner(f.w, {std::string(2000, 'W'), ClientEntityType::Monster, 4});
+    f.step(2);
+    const auto parts = f.parts<NameTagName>(owner);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_LE(parts.size(), 2u);
+    const engine::Image* image =
+        f.w.resource<engine::Assets<engine::Image>>()->get(f.w.get<WorldUiRect>(parts[0])->image);
+    ASSERT_NE(image, nullptr);
+    EXPECT_LE(image->width, 16384u);
+    EXPECT_LE(image->height, 16384u);
+    for (const engine::Entity part : parts) {
+        EXPECT_LE(f.w.get<WorldUiRect>(part)->screen_size.x, image->width);
+    }
+}
+
 TEST(NameTagSystem, npc_with_a_title_gets_two_lines_and_no_health_bar) {
     NameTagWorld f;
     const engine::Entity npc =
