@@ -1,6 +1,8 @@
 #include "src/zone_loader/zone_loader.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -76,6 +78,20 @@ private:
     std::size_t block_y_ = 0;
 };
 
+// A height map whose heights are all finite numbers, or the damage: a height that is not would
+// become the ground height of everyone who stands on it.
+vosk_core::Result<vfr::HimFile> finite_heights(vosk_core::Result<vfr::HimFile> him, std::string_view path) {
+    if (!him) {
+        return him;
+    }
+    const auto bad = std::find_if(him->heights.begin(), him->heights.end(), [](float h) { return !std::isfinite(h); });
+    if (bad == him->heights.end()) {
+        return him;
+    }
+    return std::unexpected(vosk_core::Error(fmt::format("Height {} is not a finite number", bad - him->heights.begin()))
+                               .context(fmt::format("Failed to read {}", path)));
+}
+
 // The block's height map. Most of the 64 × 64 slots hold no block, so a missing height map is
 // silent, unless the block's tile map says the block exists: then, as for a damaged height map,
 // the terrain gets a hole there, and the log says why. Absent files are found by a probe, which
@@ -89,7 +105,7 @@ std::optional<vfr::HimFile> read_block_height_map(const engine::LoadContext& con
     if (!read && !context.read_into(paths.file(".TIL"), buffer)) {
         return std::nullopt;
     }
-    auto him = read ? parse_zone_file<vfr::HimFile>(buffer, paths.file(".HIM"))
+    auto him = read ? finite_heights(parse_zone_file<vfr::HimFile>(buffer, paths.file(".HIM")), paths.file(".HIM"))
                     : vosk_core::Result<vfr::HimFile>(std::unexpected(std::move(read).error()));
     if (!him) {
         vosk_core::logger("vosk_offline_client::zone_loader")

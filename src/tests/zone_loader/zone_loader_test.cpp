@@ -1,6 +1,7 @@
 #include "src/zone_loader/zone_loader.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,30 +111,41 @@ TEST_F(LoaderTest, loads_every_block_with_a_height_map_into_its_slot_and_collect
 }
 
 // A block that exists (it has a tile map) without a readable height map leaves a hole in the
-// terrain: the log says which block and why. Empty slots stay silent.
-TEST_F(LoaderTest, a_block_with_a_missing_or_cut_height_map_is_left_out_with_a_warning) {
+// terrain: the log says which block and why. Empty slots stay silent. A height that is not a
+// finite number is damage too: it would become the ground height of whoever stands there.
+TEST_F(LoaderTest, a_block_with_a_missing_cut_or_non_finite_height_map_is_left_out_with_a_warning) {
     add_zone_files();
     app.device->add("ZONES/Z/40_40.TIL", vosk_testing_files::write_til(vfr::TilFile{1, 1, {0}}));
     auto cut = vosk_testing_files::write_him(flat_him(1.0f));
     cut.resize(cut.size() - 3);
     app.device->add("ZONES/Z/41_40.HIM", cut);
+    app.device->add("ZONES/Z/42_40.HIM", vosk_testing_files::write_him(vfr::HimFile{
+                                             2, 2, {1.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, 1.0f}}));
+    app.device->add("ZONES/Z/43_40.HIM", vosk_testing_files::write_him(vfr::HimFile{
+                                             2, 2, {1.0f, 1.0f, 1.0f, -std::numeric_limits<float>::infinity()}}));
     set_zones(3);
     ASSERT_EQ(load("3.zone_loader"), engine::LoadState::Loaded);
-    EXPECT_FALSE(asset()->block(40, 40));
-    EXPECT_FALSE(asset()->block(41, 40));
+    for (const std::size_t x : {40, 41, 42, 43}) {
+        EXPECT_FALSE(asset()->block(x, 40)) << x;
+        EXPECT_EQ(asset()->get_terrain_height((static_cast<float>(x) + 0.5f) * 16000.0f, 24.5f * 16000.0f), 0.0f) << x;
+    }
     std::vector<std::string> warnings;
     for (const vosk_core::CapturedLine& line : app.logs().lines()) {
         if (line.level == spdlog::level::warn) {
             warnings.push_back(line.target + ": " + line.text);
         }
     }
-    ASSERT_EQ(warnings.size(), 2u) << ::testing::PrintToString(warnings);
+    ASSERT_EQ(warnings.size(), 4u) << ::testing::PrintToString(warnings);
     std::sort(warnings.begin(), warnings.end());
     EXPECT_TRUE(warnings[0].starts_with("vosk_offline_client::zone_loader: Zone block 40_40 of ZONES/Z left out: "
                                         "Failed to read ZONES/Z/40_40.HIM"))
         << warnings[0];
     EXPECT_EQ(warnings[1], "vosk_offline_client::zone_loader: Zone block 41_40 of ZONES/Z left out: Failed to read "
                            "ZONES/Z/41_40.HIM: Unexpected end of file");
+    EXPECT_EQ(warnings[2], "vosk_offline_client::zone_loader: Zone block 42_40 of ZONES/Z left out: Failed to read "
+                           "ZONES/Z/42_40.HIM: Height 1 is not a finite number");
+    EXPECT_EQ(warnings[3], "vosk_offline_client::zone_loader: Zone block 43_40 of ZONES/Z left out: Failed to read "
+                           "ZONES/Z/43_40.HIM: Height 3 is not a finite number");
 }
 
 TEST_F(LoaderTest, zone_ids_above_255_are_their_own_zones) {
