@@ -4,8 +4,12 @@
 
 #include <fstream>
 
+#include "src/startup/game_data_loader.hpp"
+#include "testing/files/memory_device.hpp"
 #include "testing/files/vfs_index_writer.hpp"
+#include "testing/sample_data/sample_data.hpp"
 #include "vosk-core/src/log.hpp"
+#include "vosk-data-zarn/src/npc_database.hpp"
 
 namespace vosk_client {
 namespace {
@@ -105,6 +109,96 @@ TEST(CreateVirtualFilesystem, an_index_that_fails_to_load_stops_with_its_kinds_m
         const auto vfs = create_virtual_filesystem(config, nullptr);
         ASSERT_FALSE(vfs) << message;
         EXPECT_EQ(vfs.error().message(), message + missing);
+    }
+}
+
+// What a load of the generated tree gives, in a few values that need every kind of file.
+std::string loaded_data(const vosk_file_readers::VirtualFilesystem& vfs) {
+    const auto data = build_game_data_zarn(vfs);
+    if (!data) {
+        return data.error().full_text();
+    }
+    return fmt::format("{} zones, zone 1 {}, npc 1 {}, {} sounds, {} effects, {} morph rows, {} event texts",
+                       data->zone_list->zones.size(), data->zone_list->get_zone(vosk_data::ZoneId(1))->name,
+                       data->npc_database->get_npc(vosk_data::NpcId(1))->name, data->sound_database->sounds.size(),
+                       data->effect_database->effects.size(), data->morph_object_table->rows,
+                       data->event_language_table->rows);
+}
+
+// Sets the working folder for its life.
+struct WorkingFolder {
+    explicit WorkingFolder(const fs::path& folder) : previous(fs::current_path()) { fs::current_path(folder); }
+    ~WorkingFolder() { fs::current_path(previous); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    fs::path previous;
+};
+
+// The tree the client's data sources are given is the same whatever its folder is called, however
+// the folder is named, and whether its files are loose or partly in an archive index beside them.
+TEST(CreateVirtualFilesystem, the_generated_tree_loads_the_same_data_from_every_kind_of_data_source) {
+    namespace sample = vosk_testing_sample_data;
+    const sample::SampleDataTree tree = sample::build_sample_data(sample::SampleSize::Small);
+    const std::string expected = [&] {
+        auto memory = std::make_unique<vosk_testing_files::MemoryDevice>();
+        sample::add_to_device(tree, *memory);
+        std::vector<std::unique_ptr<vosk_file_readers::VirtualFilesystemDevice>> devices;
+        devices.push_back(std::move(memory));
+        return loaded_data(vosk_file_readers::VirtualFilesystem(std::move(devices)));
+    }();
+    ASSERT_TRUE(expected.find(" zones, zone 1 ") != std::string::npos) << expected;
+
+    const fs::path base = fs::temp_directory_path() / "game data" / "Données ü 게임";
+    const fs::path loose = base / "loose";
+    ASSERT_TRUE(sample::write_sample_data(tree, loose));
+    // Every other file in a plain archive index, the rest loose beside it.
+    const fs::path mixed = base / "mixed";
+    sample::SampleDataTree loose_half;
+    vosk_testing_files::VfsIndexDataFile archive;
+    archive.name = "DATA.VFS";
+    bool in_archive = false;
+    for (const auto& [path, bytes] : tree.files) {
+        if ((in_archive = !in_archive)) {
+            vosk_testing_files::VfsIndexEntry entry;
+            entry.path = path;
+            entry.contents = bytes;
+            archive.entries.push_back(std::move(entry));
+        } else {
+            loose_half.files.emplace(path, bytes);
+        }
+    }
+    ASSERT_TRUE(sample::write_sample_data(loose_half, mixed));
+    vosk_testing_files::VfsIndexRecord record;
+    record.data_files = {archive};
+    vosk_testing_files::write_vfs_index(record).write_to(mixed, "data.idx");
+
+    struct Case {
+        const char* name;
+        FilesystemDeviceConfig device;
+        fs::path working_folder;
+    };
+    const Case cases[] = {
+        {"absolute folder", {FilesystemDeviceKind::Directory, loose.string()}, fs::current_path()},
+        {"relative folder", {FilesystemDeviceKind::Directory, "Données ü 게임/loose"}, base.parent_path()},
+        {"relative folder with dots", {FilesystemDeviceKind::Directory, "./loose/"}, base},
+        {"index beside loose files", {FilesystemDeviceKind::Vfs, (mixed / "data.idx").string()}, fs::current_path()},
+        {"bare index name", {FilesystemDeviceKind::Vfs, "data.idx"}, mixed},
+        {"relative index", {FilesystemDeviceKind::Vfs, "mixed/data.idx"}, base},
+    };
+    for (const Case& c : cases) {
+        const WorkingFolder working(c.working_folder);
+        FilesystemConfig config;
+        config.devices = {c.device};
+        const auto vfs = create_virtual_filesystem(config, nullptr);
+        ASSERT_TRUE(vfs) << c.name << ": " << vfs.error().full_text();
+        ASSERT_TRUE(vfs->has_value()) << c.name;
+        EXPECT_EQ(loaded_data(***vfs), expected) << c.name;
+        if (c.device.kind == FilesystemDeviceKind::Vfs) {
+            // The archive half comes from the index, not from a loose copy.
+            ASSERT_EQ((**vfs)->devices().size(), 2u) << c.name;
+            EXPECT_TRUE((**vfs)->devices()[0]->exists(vosk_file_readers::VfsPath(archive.entries.front().path)));
+            EXPECT_FALSE((**vfs)->devices()[1]->exists(vosk_file_readers::VfsPath(archive.entries.front().path)));
+        }
     }
 }
 

@@ -84,6 +84,58 @@ TEST(BuildGameDataZarn, the_first_missing_file_decides_the_message) {
     }
 }
 
+// A damaged file stops the load like a missing one, and the error names the file and what is wrong
+// with it; quest files are the exception, each one that cannot be read is left out with a warning.
+TEST(BuildGameDataZarn, a_damaged_file_stops_the_load_with_an_error_that_names_it) {
+    enum class Damage { Empty, CutInHalf, CountPlus128 };
+    struct Case {
+        const char* path;
+        Damage damage;
+        std::size_t count_at; // the count's low byte, for CountPlus128
+        const char* message;
+    };
+    const Case cases[] = {
+        {"3DDATA/STB/LIST_ZONE_S.STL", Damage::CutInHalf, 0, "Failed to load string database"},
+        {"3DDATA/STB/STR_CLAN.STL", Damage::CountPlus128, 7, "Failed to load string database"},
+        {"3DDATA/STB/LIST_WEAPON.STB", Damage::Empty, 0, "Failed to load item database"},
+        {"3DDATA/STB/LIST_WEAPON.STB", Damage::CountPlus128, 8, "Failed to load item database"},
+        {"3DDATA/NPC/LIST_NPC.CHR", Damage::CutInHalf, 0, "Failed to load npc database"},
+        {"3DDATA/STB/LIST_ZONE.STB", Damage::CountPlus128, 12, "Failed to load zone list"},
+        {"3DDATA/STB/FILE_SOUND.STB", Damage::CutInHalf, 0, "Failed to load sound database"},
+        {"3DDATA/SPECIAL/EVENT_OBJECT.ZSC", Damage::CutInHalf, 0, "Failed to load 3DDATA/SPECIAL/EVENT_OBJECT.ZSC"},
+        {"3DDATA/STB/LIST_MORPH_OBJECT.STB", Damage::Empty, 0, "Failed to load 3DDATA/STB/LIST_MORPH_OBJECT.STB"},
+        {"3DDATA/QUESTDATA/SAMPLE_00.QSD", Damage::CutInHalf, 0, nullptr},
+    };
+    const auto tree = vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    for (const Case& c : cases) {
+        vosk_testing_files::Bytes bytes = tree.files.at(c.path);
+        switch (c.damage) {
+        case Damage::Empty:
+            bytes.clear();
+            break;
+        case Damage::CutInHalf:
+            bytes.resize(bytes.size() / 2);
+            break;
+        case Damage::CountPlus128:
+            bytes.at(c.count_at) ^= 0x80;
+            break;
+        }
+        GeneratedTree generated;
+        generated.device->add(c.path, bytes);
+        const vosk_core::LogCapture log;
+        const auto data = build_game_data_zarn(generated.vfs);
+        const std::string read_error = fmt::format("Failed to read {}: ", c.path);
+        if (c.message == nullptr) {
+            ASSERT_TRUE(data) << c.path << ": " << data.error().full_text();
+            EXPECT_EQ(log.count(read_error, spdlog::level::warn), 1u) << c.path;
+            continue;
+        }
+        ASSERT_FALSE(data) << c.path;
+        EXPECT_EQ(data.error().message(), c.message) << c.path;
+        EXPECT_NE(data.error().full_text().find(read_error), std::string::npos) << data.error().full_text();
+    }
+}
+
 TEST(BuildGameDataZarn, of_several_failing_steps_the_first_in_order_decides_and_the_hook_waits_for_sounds) {
     // The steps after the strings are built side by side: whichever finishes first, the order of
     // the steps decides, and the hook sees every database up to the sounds.
