@@ -16,6 +16,7 @@
 #include "src/components/pending_combat.hpp"
 #include "src/components/personal_store.hpp"
 #include "src/components/position.hpp"
+#include "src/systems/combat/pending_damage_system.hpp"
 #include "testing/game/game_message_world.hpp"
 #include "testing/game/game_messages.hpp"
 #include "vosk-core/src/overloaded.hpp"
@@ -289,6 +290,46 @@ TEST(RemoveEntities, neither_it_nor_a_spawn_takes_the_players_slot) {
     w.apply({ServerMessage{teleport}, ServerMessage{monster(7, 1)}});
     EXPECT_NE(w.entity(7), player);
     EXPECT_EQ(w.world().entity_count(), 2u);
+}
+
+// A character killed by damage that no hit claims (immediate, or with an attacker the client does
+// not know) lies dead until the server removes it; a monster's body goes by itself. The player
+// killed so keeps its slot, so that what the server says about it while dead still arrives.
+TEST(RemoveEntities, a_character_killed_without_its_hit_is_removed_and_replaced_by_the_server) {
+    for (const bool immediate : {true, false}) {
+        SCOPED_TRACE(immediate ? "immediate damage" : "damage from an unknown attacker");
+        GameMessageWorld w;
+        w.app.add_systems(engine::Update, engine::system<&pending_damage_system>());
+        const auto kill = [&](std::size_t defender) {
+            sm::DamageEntity damage;
+            damage.attacker_entity_id = {immediate ? std::size_t{3} : std::size_t{99}};
+            damage.defender_entity_id = {defender};
+            damage.damage = gc::Damage{1000, false, false};
+            damage.is_killed = true;
+            damage.is_immediate = immediate;
+            return ServerMessage{damage};
+        };
+        w.apply({ServerMessage{vosk_testing_game::character_data("Tester")},
+                 ServerMessage{vosk_testing_game::join_zone(7)}, ServerMessage{monster(3, 1)},
+                 ServerMessage{vosk_testing_game::other_character(5, "Other")},
+                 ServerMessage{vosk_testing_game::other_character(6, "Another")}});
+        const engine::Entity player = *w.player();
+        const engine::Entity other = *w.entity(5);
+        const engine::Entity another = *w.entity(6);
+        w.apply({kill(5), kill(6), kill(7)});
+        w.frame();
+        ASSERT_NE(w.get<Dead>(other), nullptr);
+        ASSERT_NE(w.get<Dead>(another), nullptr);
+        ASSERT_NE(w.get<Dead>(player), nullptr);
+
+        w.apply({ServerMessage{sm::RemoveEntities{{{5}}}},
+                 ServerMessage{vosk_testing_game::other_character(6, "Another")}});
+        EXPECT_FALSE(w.world().contains(other)) << "the removal finds the body";
+        EXPECT_FALSE(w.world().contains(another)) << "the new spawn of the id replaces the body";
+        EXPECT_EQ(w.entity(7), player);
+        EXPECT_NE(w.get<ClientEntity>(player), nullptr);
+        EXPECT_EQ(w.world().entity_count(), 3u) << "the player, the monster and the new character";
+    }
 }
 
 // A server id reused within one frame: what was said about the removed entity stays with it, and the
