@@ -30,7 +30,7 @@ struct PendingDamage {
 };
 ENGINE_REFLECT(PendingDamage, attacker, damage, age, from_skill, is_killed, is_immediate)
 
-// A skill effect reported for this entity, applied when its caster's skill targets are processed.
+// A skill effect reported for this entity, applied on its caster's effect frame or, unclaimed, by age.
 struct PendingSkillEffect {
     std::optional<engine::Entity> caster{};
     float age = 0.0f; // seconds since queued

@@ -86,22 +86,62 @@ void apply_add_ability(const vosk_data::SkillAddAbility& add, const PendingSkill
     }
 }
 
-void apply_entry(engine::Entity caster, engine::Entity target_entity, const PendingSkillEffect& entry,
-                 const GameData& data, engine::Clock::time_point now, Target& t, engine::EventOut<HitEvent>& hits) {
-    const vosk_data::SkillData* skill = data.skill_database ? data.skill_database->get_skill(entry.skill_id) : nullptr;
-    if (skill == nullptr) {
-        return;
-    }
-    hits.send(HitEvent{caster, target_entity, std::nullopt, entry.skill_id, std::nullopt, true, true});
+// What the server said landed on the target: the skill's status effects and its health or mana change.
+void apply_landed(const vosk_data::SkillData& skill, const PendingSkillEffect& entry, const GameData& data,
+                  engine::Clock::time_point now, Target& t) {
     for (std::size_t i = 0; i < 2; ++i) {
         if (!entry.effect_success[i]) {
             continue;
         }
-        apply_status_effect(*skill, i, entry, data, now, t);
-        if (skill->add_ability[i]) {
-            apply_add_ability(*skill->add_ability[i], entry, data, t);
+        apply_status_effect(skill, i, entry, data, now, t);
+        if (skill.add_ability[i]) {
+            apply_add_ability(*skill.add_ability[i], entry, data, t);
         }
     }
+}
+
+const vosk_data::SkillData* skill_of(const PendingSkillEffect& entry, const GameData& data) {
+    return data.skill_database ? data.skill_database->get_skill(entry.skill_id) : nullptr;
+}
+
+void apply_entry(engine::Entity caster, engine::Entity target_entity, const PendingSkillEffect& entry,
+                 const GameData& data, engine::Clock::time_point now, Target& t, engine::EventOut<HitEvent>& hits) {
+    const vosk_data::SkillData* skill = skill_of(entry, data);
+    if (skill == nullptr) {
+        return;
+    }
+    hits.send(HitEvent{caster, target_entity, std::nullopt, entry.skill_id, std::nullopt, true, true});
+    apply_landed(*skill, entry, data, now, t);
+}
+
+// An effect whose caster's frame will not come lands as unclaimed damage is released: at once when
+// the caster is unknown or dead, otherwise after five seconds. It lands without a hit, so it shows no
+// hit effect and leaves the skill's damage to its own release. This runs after the frames, so an
+// effect that a frame claimed this frame is not applied twice.
+void release_unclaimed(float dt, const GameData* data, engine::Clock::time_point now, SkillEffectTargetQuery& targets,
+                       engine::Query<engine::Data<engine::Entity>, engine::With<Dead>>& dead) {
+    targets.for_each([&](engine::Tracked<HealthPoints> hp, engine::Tracked<ManaPoints> mp, const MoveSpeed& speed,
+                         const AbilityValues& values, engine::Tracked<vosk_game_common::StatusEffects> status_effects,
+                         engine::Tracked<PendingSkillEffectList> pending) {
+        if (pending.get().entries.empty()) {
+            return;
+        }
+        Target t{hp, mp, speed, values, status_effects};
+        auto& entries = pending->entries;
+        for (auto it = entries.begin(); it != entries.end();) {
+            it->age += dt;
+            const bool release = it->age > pending_skill_effect_max_age || !it->caster || dead.contains(*it->caster);
+            if (!release) {
+                ++it;
+                continue;
+            }
+            const PendingSkillEffect entry = *it;
+            it = entries.erase(it);
+            if (const vosk_data::SkillData* skill = data != nullptr ? skill_of(entry, *data) : nullptr) {
+                apply_landed(*skill, entry, *data, now, t);
+            }
+        }
+    });
 }
 
 } // namespace
@@ -109,7 +149,8 @@ void apply_entry(engine::Entity caster, engine::Entity target_entity, const Pend
 void pending_skill_effect_system(engine::EventIn<AnimationFrameEvent> frames, engine::EventOut<HitEvent> hits,
                                  engine::Read<engine::Time> time, engine::MaybeRead<GameData> game_data,
                                  engine::Query<engine::Data<PendingSkillTargetList&>> casters,
-                                 SkillEffectTargetQuery targets) {
+                                 SkillEffectTargetQuery targets,
+                                 engine::Query<engine::Data<engine::Entity>, engine::With<Dead>> dead) {
     for (const AnimationFrameEvent& frame : frames.read()) {
         if (!frame.flags.contains(vosk_data::AnimationEventFlags::APPLY_PENDING_SKILL_EFFECT)) {
             continue;
@@ -141,6 +182,7 @@ void pending_skill_effect_system(engine::EventIn<AnimationFrameEvent> frames, en
             }
         }
     }
+    release_unclaimed(time->delta(), game_data ? &*game_data : nullptr, time->frame_instant(), targets, dead);
 }
 
 } // namespace vosk_client

@@ -2,7 +2,9 @@
 
 // When a caster's motion reaches the frame that applies its skill, the skill effects parked on each
 // of its targets are released: a hit for each (showing nothing when no damage waits), then the
-// skill's status effects that landed and its immediate health or mana gain.
+// skill's status effects that landed and its immediate health or mana gain. Effects that no frame
+// claims land without a hit: at once when their caster is unknown or dead, after five seconds
+// otherwise (a despawned caster included).
 
 #include "engine/app/events.hpp"
 #include "engine/app/time.hpp"
@@ -10,6 +12,7 @@
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "src/animation/animation_frame_event.hpp"
+#include "src/components/client_entity.hpp"
 #include "src/components/pending_combat.hpp"
 #include "src/events/hit_event.hpp"
 #include "src/resources/game_data.hpp"
@@ -19,6 +22,8 @@
 
 namespace vosk_client {
 
+inline constexpr float pending_skill_effect_max_age = 5.0f;
+
 using SkillEffectTargetQuery =
     engine::Query<engine::Data<vosk_game_common::HealthPoints&, engine::Opt<vosk_game_common::ManaPoints&>,
                                const vosk_game_common::MoveSpeed&, const vosk_game_common::AbilityValues&,
@@ -27,7 +32,8 @@ using SkillEffectTargetQuery =
 void pending_skill_effect_system(engine::EventIn<AnimationFrameEvent> frames, engine::EventOut<HitEvent> hits,
                                  engine::Read<engine::Time> time, engine::MaybeRead<GameData> game_data,
                                  engine::Query<engine::Data<PendingSkillTargetList&>> casters,
-                                 SkillEffectTargetQuery targets);
+                                 SkillEffectTargetQuery targets,
+                                 engine::Query<engine::Data<engine::Entity>, engine::With<Dead>> dead);
 
 } // namespace vosk_client
 

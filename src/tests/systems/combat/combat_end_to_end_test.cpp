@@ -23,6 +23,7 @@
 #include "src/systems/combat/animation_effect_system.hpp"
 #include "src/systems/combat/hit_event_system.hpp"
 #include "src/systems/combat/pending_damage_system.hpp"
+#include "src/systems/combat/pending_skill_effect_system.hpp"
 #include "src/systems/commands/command_system.hpp"
 #include "src/tests/protocol/network_test_support.hpp"
 #include "testing/game/game_message_world.hpp"
@@ -167,6 +168,66 @@ TEST(CombatEndToEnd, characters_killed_by_released_damage_are_removed_by_the_ser
         w.frame();
         EXPECT_EQ(w.world().entity_count(), 0u) << "wave " << wave;
     }
+}
+
+// A buff or debuff reaches the client only through the skill effect that waits for its caster's
+// effect frame. Cast by someone out of sight, or by a caster killed before that frame, it still
+// shows on its target, and the waiting effects do not pile up.
+TEST(CombatEndToEnd, skill_effects_whose_caster_never_reaches_its_effect_frame_still_land) {
+    namespace sm = vosk_game_common::server_message;
+    using vosk_game_common::ServerMessage;
+    constexpr std::uint16_t slow_skill = 40;
+    constexpr std::uint16_t slow = 50;
+    auto tables = vosk_testing_game::sample_tables();
+    vosk_data::SkillData& skill = tables.add_skill(slow_skill);
+    skill.status_effects[0] = vosk_data::StatusEffectId(slow);
+    skill.status_effect_duration = std::chrono::seconds(30);
+    GameData data = tables.build();
+    vosk_data::StatusEffectData status;
+    status.id = vosk_data::StatusEffectId(slow);
+    status.status_effect_type = vosk_data::StatusEffectType::DecreaseMoveSpeed;
+    data.status_effect_database = std::make_shared<vosk_data::StatusEffectDatabase>(
+        std::unordered_map<std::uint16_t, vosk_data::StatusEffectData>{{slow, status}}, vosk_data::StatusEffectId(slow),
+        nullptr);
+    vosk_testing_game::GameMessageWorld w(std::move(data));
+    w.app.add_event<AnimationFrameEvent>();
+    w.app.add_event<HitEvent>();
+    w.app.add_event<SpawnEffectEvent>();
+    w.app.add_systems(
+        engine::Update,
+        engine::systems<&pending_skill_effect_system, &hit_event_system, &pending_damage_system>().chain());
+    const auto slowed = [&](engine::Entity e) {
+        const auto& active = w.get<gc::StatusEffects>(e)->active;
+        return active[static_cast<std::size_t>(vosk_data::StatusEffectType::DecreaseMoveSpeed)].has_value();
+    };
+    const auto cast = [](std::size_t target, std::size_t caster) {
+        return ServerMessage{
+            sm::ApplySkillEffect{{target}, {caster}, 30, vosk_data::SkillId(slow_skill), {true, false}}};
+    };
+    w.apply({ServerMessage{vosk_testing_game::other_character(10, "Target")},
+             ServerMessage{vosk_testing_game::other_character(11, "Caster")},
+             ServerMessage{vosk_testing_game::other_character(12, "Second target")}});
+    const engine::Entity target = *w.entity(10);
+    const engine::Entity second_target = *w.entity(12);
+
+    std::vector<ServerMessage> unseen;
+    for (int i = 0; i < 300; ++i) {
+        unseen.push_back(cast(10, 9)); // caster 9 is not in view
+    }
+    w.apply(std::move(unseen));
+    EXPECT_TRUE(slowed(target));
+    EXPECT_TRUE(w.get<PendingSkillEffectList>(target)->entries.empty());
+
+    // The caster is killed before its motion reaches the effect frame.
+    sm::DamageEntity kill;
+    kill.attacker_entity_id = {9};
+    kill.defender_entity_id = {11};
+    kill.damage = gc::Damage{500, false, false};
+    kill.is_killed = true;
+    w.apply({cast(12, 11), ServerMessage{kill}});
+    w.frame();
+    EXPECT_TRUE(slowed(second_target));
+    EXPECT_TRUE(w.get<PendingSkillEffectList>(second_target)->entries.empty());
 }
 
 } // namespace

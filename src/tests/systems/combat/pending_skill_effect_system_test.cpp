@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/events/spawn_effect_event.hpp"
 #include "src/tests/systems/combat/combat_fixture.hpp"
 
 namespace vosk_client {
@@ -9,7 +10,7 @@ namespace {
 
 using vosk_data::AnimationEventFlags;
 
-PendingSkillEffect effect_from(engine::Entity caster, bool first_landed) {
+PendingSkillEffect effect_from(std::optional<engine::Entity> caster, bool first_landed) {
     return PendingSkillEffect{caster, 0.0f, 50, {first_landed, false}, vosk_data::SkillId(hit_skill)};
 }
 
@@ -84,6 +85,69 @@ TEST_F(PendingSkillEffectSystem, a_draining_skill_takes_health_and_mana_to_zero_
         EXPECT_EQ(app.hp(target), c.hp_after);
         EXPECT_EQ(app.world().get<vosk_game_common::ManaPoints>(target)->mp, c.mp_after);
     }
+}
+
+// A caster whose effect frame will never come (out of sight, dead, despawned) must not leave its
+// effects waiting for good: they land as unclaimed damage does, without a hit, so with no hit effect
+// and no number.
+TEST(PendingSkillEffectRelease, effects_no_frame_claims_land_by_age_and_caster) {
+    enum class Caster { Alive, Dead, Despawned, None };
+    struct Case {
+        const char* name;
+        Caster caster;
+        std::vector<double> frames;
+        bool landed;
+    };
+    const std::vector<Case> cases{
+        {"a living caster's effect waits", Caster::Alive, {1.0, 3.0}, false},
+        {"and lands after five seconds", Caster::Alive, {1.0, 3.0, 1.5}, true},
+        {"exactly five seconds is not older", Caster::Alive, {2.5, 2.5}, false},
+        {"a dead caster's effect lands at once", Caster::Dead, {0.01}, true},
+        {"a despawned caster's effect waits", Caster::Despawned, {1.0, 3.0}, false},
+        {"out its five seconds", Caster::Despawned, {1.0, 3.0, 1.5}, true},
+        {"an effect without caster lands at once", Caster::None, {0.01}, true},
+    };
+    for (const Case& c : cases) {
+        CombatApp app;
+        const std::int32_t gain =
+            app.world().resource<GameData>()->ability_value_calculator->calculate_skill_adjust_value(
+                vosk_data::SkillAddAbility{0, 30, vosk_data::AbilityType::Health}, 50, 100);
+        const engine::Entity caster = app.attacker();
+        const engine::Entity target = app.defender(7, 100);
+        app.world().get_mut<PendingSkillEffectList>(target)->entries.push_back(
+            effect_from(c.caster == Caster::None ? std::nullopt : std::optional(caster), true));
+        if (c.caster == Caster::Dead) {
+            app.world().insert(caster, Dead{});
+        } else if (c.caster == Caster::Despawned) {
+            app.world().despawn(caster);
+        }
+        for (const double dt : c.frames) {
+            ASSERT_TRUE(app.step(dt));
+        }
+        EXPECT_EQ(app.world().get<PendingSkillEffectList>(target)->entries.empty(), c.landed) << c.name;
+        const auto& max_hp = app.world()
+                                 .get<vosk_game_common::StatusEffects>(target)
+                                 ->active[static_cast<std::size_t>(vosk_data::StatusEffectType::IncreaseMaxHp)];
+        EXPECT_EQ(max_hp.has_value(), c.landed) << c.name;
+        EXPECT_EQ(app.hp(target), c.landed ? 100 + gain : 100) << c.name;
+        EXPECT_TRUE(take_events<HitEvent>(app).empty()) << c.name;
+        EXPECT_TRUE(take_events<SpawnEffectEvent>(app).empty()) << c.name;
+        EXPECT_TRUE(app.digits().empty()) << c.name;
+    }
+}
+
+// The frame that releases an effect at the moment it runs out of time releases it once: one hit,
+// one health gain.
+TEST_F(PendingSkillEffectSystem, an_effect_claimed_by_its_frame_as_it_runs_out_lands_once) {
+    prepare({effect_from(caster, true)});
+    ASSERT_TRUE(app.step(4.99));
+    send_event(app, AnimationFrameEvent{caster, AnimationEventFlags::APPLY_PENDING_SKILL_EFFECT});
+    ASSERT_TRUE(app.step(0.5));
+    const auto& rules = *app.world().resource<GameData>()->ability_value_calculator;
+    const vosk_data::SkillAddAbility add{0, 30, vosk_data::AbilityType::Health};
+    EXPECT_EQ(app.hp(target), 100 + rules.calculate_skill_adjust_value(add, 50, 100));
+    EXPECT_EQ(take_events<HitEvent>(app).size(), 1u);
+    EXPECT_TRUE(app.world().get<PendingSkillEffectList>(target)->entries.empty());
 }
 
 } // namespace
