@@ -46,7 +46,7 @@ namespace vosk_client::test {
 namespace {
 
 void scripted_gui_begin_frame(engine::Write<engine::GuiContext> gui, engine::Write<ScriptedGuiInput> input) {
-    gui->begin_frame(engine::GuiFrameInput{window_test_screen, 1.0f / 60.0f, std::move(input->next)});
+    gui->begin_frame(engine::GuiFrameInput{input->screen, 1.0f / 60.0f, std::move(input->next)});
     input->next.clear();
 }
 
@@ -157,6 +157,14 @@ void WindowTestApp::move(engine::Vec2 position) {
     world().resource_mut<ScriptedGuiInput>()->next.emplace_back(engine::GuiPointerMoved{position});
 }
 
+void WindowTestApp::resize(engine::Vec2 screen) {
+    world().resource_mut<ScriptedGuiInput>()->screen = screen;
+}
+
+engine::Vec2 WindowTestApp::screen() {
+    return world().resource<ScriptedGuiInput>()->screen;
+}
+
 void WindowTestApp::frame() {
     const auto stepped = step(1.0 / 60.0);
     ASSERT_TRUE(stepped) << stepped.error().full_text();
@@ -225,8 +233,8 @@ vosk_core::Result<WindowPixels> WindowTestApp::draw_png(std::string_view name) {
     engine::GuiContext& g = gui();
     std::map<std::uint64_t, engine::gpu::Texture> textures;
     const auto& images = *world().resource<engine::Assets<engine::Image>>();
-    const auto width = static_cast<std::uint32_t>(window_test_screen.x);
-    const auto height = static_cast<std::uint32_t>(window_test_screen.y);
+    const auto width = static_cast<std::uint32_t>(screen().x);
+    const auto height = static_cast<std::uint32_t>(screen().y);
     const auto image_view = [&](engine::TextureId texture,
                                 std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
         if (auto found = textures.find(texture.value); found != textures.end()) {

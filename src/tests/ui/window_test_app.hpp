@@ -32,9 +32,10 @@ inline constexpr engine::Vec2 window_test_screen{1024.0f, 768.0f};
 // The colour behind the windows in `draw_png` (linear 0.1, 0.15, 0.2 stored as sRGB).
 inline constexpr std::array<int, 3> window_test_background{89, 108, 124};
 
-// The events the GUI takes at the start of the next frame.
+// The events the GUI takes at the start of the next frame, and the screen it draws on.
 struct ScriptedGuiInput {
     std::vector<engine::GuiEvent> next;
+    engine::Vec2 screen = window_test_screen;
 };
 
 struct WindowPixels {
@@ -60,6 +61,10 @@ public:
     void key(engine::KeyCode physical, engine::GuiModifiers modifiers = {});
     void type(std::string text);
     void move(engine::Vec2 position);
+    // The screen size (logical points) from the next frame on, as a resized, minimised (0 × 0) or
+    // restored game window gives it; `draw_png` draws at that size.
+    void resize(engine::Vec2 screen);
+    [[nodiscard]] engine::Vec2 screen();
 
     void frame();
     void frames(int n);

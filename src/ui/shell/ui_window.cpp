@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
@@ -12,6 +14,23 @@ namespace vosk_client {
 namespace {
 
 constexpr engine::Color32 modal_dimming{0, 0, 0, 144};
+
+bool has_area(engine::Vec2 screen) {
+    return screen.x > 0.0f && screen.y > 0.0f;
+}
+
+// Where a window is put: wholly on the screen, or from its top-left corner (its title and close
+// button) when it is larger.
+engine::Vec2 put_on_screen(engine::Vec2 top_left, engine::Vec2 size, engine::Vec2 screen) {
+    return has_area(screen) ? glm::max(glm::min(top_left, screen - size), engine::Vec2{0.0f}) : top_left;
+}
+
+// Where a window that may be dragged is kept, on each side: wholly on the screen; a larger one keeps
+// covering it, so that either end can be brought into view.
+engine::Vec2 keep_on_screen(engine::Vec2 top_left, engine::Vec2 size, engine::Vec2 screen) {
+    const engine::Vec2 room = screen - size;
+    return glm::clamp(top_left, glm::min(room, engine::Vec2{0.0f}), glm::max(room, engine::Vec2{0.0f}));
+}
 
 } // namespace
 
@@ -28,10 +47,10 @@ engine::AreaOptions DialogWindow::area(engine::Vec2 size, engine::Vec2 screen) c
         options.pivot = placement.anchor;
         break;
     case WindowPlacement::Kind::Fixed:
-        options.fixed_pos = placement.offset;
+        options.fixed_pos = put_on_screen(placement.offset, size, screen);
         break;
     case WindowPlacement::Kind::Initial:
-        options.default_pos = (screen - size) * placement.anchor + placement.offset;
+        options.default_pos = put_on_screen((screen - size) * placement.anchor + placement.offset, size, screen);
         options.movable = true;
         break;
     }
@@ -40,10 +59,29 @@ engine::AreaOptions DialogWindow::area(engine::Vec2 size, engine::Vec2 screen) c
 
 void DialogWindow::begin(engine::GuiContext& gui, const Dialog& shown) const {
     const engine::Vec2 size{shown.width, shown.height};
-    (void)engine::begin_area(gui, area(size, gui.screen_size()));
+    const engine::Vec2 screen = gui.screen_size();
+    if (movable() && has_area(screen)) {
+        keep_reachable(gui, size, screen);
+    }
+    (void)engine::begin_area(gui, area(size, screen));
     if (fill) {
         const ImVec2 pos = ImGui::GetWindowPos();
         engine::Painter(gui).rect_filled(engine::Rect::from_min_size(engine::Vec2{pos.x, pos.y}, size), *fill);
+    }
+}
+
+void DialogWindow::keep_reachable(engine::GuiContext& gui, engine::Vec2 size, engine::Vec2 screen) const {
+    gui.activate();
+    const std::string name = title + "###" + title; // as `begin_area` names an untitled area
+    ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    // A window shown again after a pause with a placement of its own is placed afresh.
+    if (window == nullptr || (!window->WasActive && placement.kind == WindowPlacement::Kind::Initial)) {
+        return;
+    }
+    const engine::Vec2 at{window->Pos.x, window->Pos.y};
+    const engine::Vec2 kept = keep_on_screen(at, size, screen);
+    if (kept != at) {
+        ImGui::SetWindowPos(name.c_str(), ImVec2(kept.x, kept.y));
     }
 }
 

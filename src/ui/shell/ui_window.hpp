@@ -5,7 +5,8 @@
 // `UiStateWindows` (or none for a window that is always shown), its bindings and a content callback
 // for its own labels and slots. The shell:
 // - draws nothing while the flag is clear or the window's copy of its dialog is not loaded yet;
-// - shows a frameless, untitled, fixed-size area of the dialog's WIDTH × HEIGHT at the placement;
+// - shows a frameless, untitled, fixed-size area of the dialog's WIDTH × HEIGHT at the placement,
+//   on the screen (a window larger than the screen from its top-left corner);
 // - draws the dialog with the bindings, then the content, under the dialog look;
 // - clears the flag when the dialog's close button (if the window names one) is clicked.
 // The open and close sounds follow the flag: `ui_window_sound_system` plays them when it changes,
@@ -100,6 +101,10 @@ struct DialogWindow {
 
 private:
     void begin(engine::GuiContext& gui, const Dialog& shown) const;
+    // Brings a movable window back onto the screen when the screen shrank under it (a restored or
+    // resized game window) or it was dragged past an edge. Not while the screen has no area
+    // (minimised), so that the windows are where they were when it comes back.
+    void keep_reachable(engine::GuiContext& gui, engine::Vec2 size, engine::Vec2 screen) const;
     [[nodiscard]] bool movable() const noexcept {
         return placement.kind == WindowPlacement::Kind::Toolkit || placement.kind == WindowPlacement::Kind::Initial;
     }
