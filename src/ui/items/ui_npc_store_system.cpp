@@ -434,11 +434,16 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
     const engine::Vec2 store_size{store_dialog->width, store_dialog->height};
     const engine::Vec2 deal_size{deal_dialog->width, deal_dialog->height};
     // Side by side about the screen's middle, sharing their top edge: the store's left edge 5 points
-    // right of the middle, the deal window's right edge 5 points left of it.
+    // right of the middle, the deal window's right edge 5 points left of it. On a screen too narrow
+    // for the store there, the pair moves left together, so that neither covers the other.
+    const float screen_width = gui->screen_size().x;
+    const float past_right = screen_width * 0.5f + 5.0f + store_size.x - screen_width;
+    const float room_left = screen_width * 0.5f - 5.0f - deal_size.x;
+    const float shift = past_right > 0.0f ? -std::min(past_right, std::max(room_left, 0.0f)) : 0.0f;
     state->store_window.placement =
-        WindowPlacement::initial(engine::Vec2{0.5f}, engine::Vec2{store_size.x * 0.5f + 5.0f, 0.0f});
+        WindowPlacement::initial(engine::Vec2{0.5f}, engine::Vec2{store_size.x * 0.5f + 5.0f + shift, 0.0f});
     state->deal_window.placement = WindowPlacement::initial(
-        engine::Vec2{0.5f}, engine::Vec2{-deal_size.x * 0.5f - 5.0f, (deal_size.y - store_size.y) * 0.5f});
+        engine::Vec2{0.5f}, engine::Vec2{-deal_size.x * 0.5f - 5.0f + shift, (deal_size.y - store_size.y) * 0.5f});
 
     StoreFrame frame{*state,
                      *npc,

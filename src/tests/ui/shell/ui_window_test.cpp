@@ -70,7 +70,8 @@ TEST(WindowPlacementPixels, a_fixed_window_moves_in_only_as_far_as_a_small_scree
 }
 
 // The store stands right of the screen's middle and its deal window left of it; at 640 × 480 the
-// store would reach past the right edge, taking its close button with it.
+// store would reach past the right edge, taking its close button with it, and pushed back alone it
+// would lie under the deal window.
 TEST(WindowPlacementPixels, a_window_first_shown_on_a_small_screen_stands_wholly_on_it) {
     test::ItemWindowsApp t;
     t.app.resize({640.0f, 480.0f});
@@ -86,6 +87,8 @@ TEST(WindowPlacementPixels, a_window_first_shown_on_a_small_screen_stands_wholly
     ASSERT_GT(store.width(), 0.0f);
     EXPECT_EQ(store.min, (engine::Vec2{640.0f - 350.0f, (480.0f - 330.0f) * 0.5f}));
     EXPECT_TRUE(wholly_on_screen(deal, t.app.screen()));
+    EXPECT_EQ(deal.max.x, store.min.x - 10.0f) << "the pair moved left together, neither over the other";
+    EXPECT_EQ(deal.min.y, store.min.y);
     (void)draw_placement(t.app, "placement_npc_store_640x480");
     t.app.click(store.min + engine::Vec2{336.0f, 11.0f}); // its close button
     t.app.frame();
