@@ -101,43 +101,51 @@ TEST(DigitsOnly, an_edit_that_adds_a_non_digit_is_refused) {
     }
 }
 
-TEST(DigitsOnly, typed_letters_and_pastes_with_letters_leave_the_field_unchanged) {
+// One text field alone in an area, drawn a frame at a time with the events given; it takes the
+// keyboard's focus on its first frame. `paste` puts `clip` on the clipboard and presses Ctrl+V.
+struct OneField {
     GuiContext gui;
-    std::string amount;
+    std::string text;
+    TextEditOptions options;
     int frame_number = 0;
-    auto frame = [&](std::vector<GuiEvent> events) {
+
+    void frame(std::vector<GuiEvent> events) {
         gui.begin_frame(test::frame_input(std::move(events)));
         AreaOptions o;
-        o.id = "number";
+        o.id = "field";
         o.fixed_pos = Vec2{0.0f, 0.0f};
         o.fixed_size = Vec2{200.0f, 40.0f};
         begin_area(gui, o);
-        TextEditOptions options;
-        options.digits_only = true;
-        options.request_focus = frame_number++ == 0;
-        (void)text_edit(gui, "amount", amount, options);
+        TextEditOptions shown = options;
+        shown.request_focus = frame_number++ == 0;
+        (void)text_edit(gui, "field", text, shown);
         end_area(gui);
         gui.end_frame();
-    };
-    const GuiModifiers ctrl{.ctrl = true, .command = true};
-    auto paste = [&](const char* clip) {
+    }
+    void paste(const std::string& clip) {
+        const GuiModifiers ctrl{.ctrl = true, .command = true};
         gui.activate();
-        ImGui::SetClipboardText(clip);
+        ImGui::SetClipboardText(clip.c_str());
         frame({GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
                GuiKeyEvent{KeyCode::V, GuiKey::V, true, false, ctrl}});
         frame({GuiKeyEvent{KeyCode::V, GuiKey::V, false, false, ctrl},
                GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
-    };
-    frame({});
-    frame({});
-    frame({GuiTextEvent{"12"}});
-    EXPECT_EQ(amount, "12");
-    frame({GuiTextEvent{"a"}});
-    EXPECT_EQ(amount, "12");
-    paste("3x");
-    EXPECT_EQ(amount, "12");
-    paste("34");
-    EXPECT_EQ(amount, "1234");
+    }
+};
+
+TEST(DigitsOnly, typed_letters_and_pastes_with_letters_leave_the_field_unchanged) {
+    OneField f;
+    f.options.digits_only = true;
+    f.frame({});
+    f.frame({});
+    f.frame({GuiTextEvent{"12"}});
+    EXPECT_EQ(f.text, "12");
+    f.frame({GuiTextEvent{"a"}});
+    EXPECT_EQ(f.text, "12");
+    f.paste("3x");
+    EXPECT_EQ(f.text, "12");
+    f.paste("34");
+    EXPECT_EQ(f.text, "1234");
 }
 
 // A field limited in bytes takes as much of a paste as fits, in whole characters; a selection the
@@ -162,35 +170,16 @@ TEST(MaxBytes, a_paste_past_the_limit_is_cut_at_a_whole_character) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " + " + c.clip);
-        GuiContext gui;
-        std::string text = c.text;
-        int frame_number = 0;
-        auto frame = [&](std::vector<GuiEvent> events) {
-            gui.begin_frame(test::frame_input(std::move(events)));
-            AreaOptions o;
-            o.id = "limited";
-            o.fixed_pos = Vec2{0.0f, 0.0f};
-            o.fixed_size = Vec2{200.0f, 40.0f};
-            begin_area(gui, o);
-            TextEditOptions options;
-            options.max_bytes = c.limit;
-            options.request_focus = frame_number++ == 0;
-            (void)text_edit(gui, "limited", text, options);
-            end_area(gui);
-            gui.end_frame();
-        };
-        frame({});
-        frame({});
-        frame(c.before_paste);
-        frame({GuiKeyEvent{KeyCode::A, GuiKey::A, false, false, ctrl},
-               GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
-        gui.activate();
-        ImGui::SetClipboardText(c.clip.c_str());
-        frame({GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, true, false, ctrl},
-               GuiKeyEvent{KeyCode::V, GuiKey::V, true, false, ctrl}});
-        frame({GuiKeyEvent{KeyCode::V, GuiKey::V, false, false, ctrl},
-               GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
-        EXPECT_EQ(text, c.after);
+        OneField f;
+        f.text = c.text;
+        f.options.max_bytes = c.limit;
+        f.frame({});
+        f.frame({});
+        f.frame(c.before_paste);
+        f.frame({GuiKeyEvent{KeyCode::A, GuiKey::A, false, false, ctrl},
+                 GuiKeyEvent{KeyCode::LeftCtrl, std::nullopt, false, false, GuiModifiers{}}});
+        f.paste(c.clip);
+        EXPECT_EQ(f.text, c.after);
     }
 }
 
