@@ -50,6 +50,13 @@ struct CharacterApp : testing::ModelSystemsApp {
         return out;
     }
     std::vector<engine::Entity> joints(engine::Entity e) { return world().get<engine::SkinnedMesh>(e)->joints; }
+    // A character built in one frame, whose face mesh has the triangle counts given; its face part.
+    engine::Entity face_with_counts(engine::Entity c, ZmsMaterialNumFaces counts) {
+        frame();
+        const engine::Entity face = model(c).part_entities(CharacterModelPart::Face).at(0);
+        world().insert(face, world().resource_mut<engine::Assets<ZmsMaterialNumFaces>>()->add(std::move(counts)));
+        return face;
+    }
     // Boxes on the body, hands and feet, whose union is (-0.3, 0, -0.3) to (0.6, 1.8, 0.3).
     void give_body_boxes(engine::Entity e) {
         give_boxes(model(e).part_entities(CharacterModelPart::Body), {0.0f, 1.0f, 0.0f}, {0.3f, 0.8f, 0.2f});
@@ -171,10 +178,7 @@ TEST(CharacterModelSystem, a_personal_store_keeps_a_new_model_from_being_built) 
 TEST(CharacterModelBlink, dead_eyes_stay_shut_and_open_at_once_on_revival) {
     CharacterApp app;
     const engine::Entity c = app.spawn_character();
-    app.frame();
-    const engine::Entity face = app.model(c).part_entities(CharacterModelPart::Face).at(0);
-    auto& counts = *app.world().resource_mut<engine::Assets<ZmsMaterialNumFaces>>();
-    app.world().insert(face, counts.add(ZmsMaterialNumFaces{{10, 4}}));
+    const engine::Entity face = app.face_with_counts(c, ZmsMaterialNumFaces{{10, 4}});
     const auto clip = [&] { return app.world().get<ObjectMaterialClipFace>(face); };
 
     // Shut for 0.05 s, then open for 2.5 s.
@@ -207,10 +211,7 @@ TEST(CharacterModelBlink, dead_eyes_stay_shut_and_open_at_once_on_revival) {
 TEST(CharacterModelBlink, a_long_frame_does_not_leave_a_backlog_of_blinks) {
     CharacterApp app;
     const engine::Entity c = app.spawn_character();
-    app.frame();
-    const engine::Entity face = app.model(c).part_entities(CharacterModelPart::Face).at(0);
-    auto& counts = *app.world().resource_mut<engine::Assets<ZmsMaterialNumFaces>>();
-    app.world().insert(face, counts.add(ZmsMaterialNumFaces{{10, 4}}));
+    (void)app.face_with_counts(c, ZmsMaterialNumFaces{{10, 4}});
     for (const double pause : {60.0, 3600.0}) {
         app.frame(pause);
         int flips = 0;
@@ -230,10 +231,7 @@ TEST(CharacterModelBlink, a_long_frame_does_not_leave_a_backlog_of_blinks) {
 TEST(CharacterModelBlink, a_face_mesh_without_triangle_counts_is_left_alone) {
     CharacterApp app;
     const engine::Entity c = app.spawn_character();
-    app.frame();
-    const engine::Entity face = app.model(c).part_entities(CharacterModelPart::Face).at(0);
-    auto& counts = *app.world().resource_mut<engine::Assets<ZmsMaterialNumFaces>>();
-    app.world().insert(face, counts.add(ZmsMaterialNumFaces{}));
+    const engine::Entity face = app.face_with_counts(c, ZmsMaterialNumFaces{});
     for (int f = 0; f < 20; ++f) {
         app.frame(0.5);
     }
