@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <imgui.h>
 
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/response.hpp"
@@ -84,6 +85,28 @@ Button* place_button(Dialog& dialog, std::int32_t id, engine::Vec2 centre) {
     return button;
 }
 
+// The text from the top of `rect` (relative to the area), each row centred, in a child window that
+// scrolls with the wheel or its bar.
+void draw_scrolled_text(engine::GuiContext& gui, const engine::Rect& rect, engine::LayoutJob job) {
+    const engine::Vec2 at = engine::area_origin(gui) + rect.min;
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
+    if (ImGui::BeginChild("message", ImVec2(rect.width(), rect.height()), false, ImGuiWindowFlags_NoBackground)) {
+        const float width = ImGui::GetContentRegionAvail().x;
+        job.wrap_width = width;
+        engine::Galley galley = engine::layout_text(gui, std::move(job));
+        for (engine::LaidRow& row : galley.rows) {
+            const float shift = (width - row.width) * 0.5f;
+            for (engine::LaidGlyph& glyph : row.glyphs) {
+                glyph.pos.x += shift;
+            }
+        }
+        const ImVec2 top_left = ImGui::GetCursorScreenPos();
+        engine::paint_galley(gui, galley, engine::Vec2{top_left.x, top_left.y});
+        ImGui::Dummy(ImVec2(width, galley.size.y));
+    }
+    ImGui::EndChild();
+}
+
 struct Clicks {
     bool ok = false;
     bool cancel = false;
@@ -93,7 +116,10 @@ struct Clicks {
 Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, const Pieces& p, float wrap_width,
                 const std::string& area_id, std::size_t index, const engine::EventOut<UiSoundEvent>& sounds) {
     const engine::Galley text = engine::layout_text(gui, message_text(box.message, wrap_width));
-    const float rows = std::floor(text.size.y / p.middle) + 1.0f;
+    // A box grows with its text only as far as the screen holds it: its buttons at the bottom are
+    // the only way to close it. The text of a box held so scrolls inside it.
+    const float rows_that_fit = std::max(std::floor((gui.screen_size().y - p.top - p.bottom) / p.middle), 1.0f);
+    const float rows = std::min(std::floor(text.size.y / p.middle) + 1.0f, rows_that_fit);
     const float width = copy.width;
     const float middle_height = rows * p.middle;
     const engine::Vec2 size{width, p.top + middle_height + p.bottom};
@@ -137,8 +163,12 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
             DataBindings plain;
             draw_widget(repeated, g, plain);
         }
-        (void)DrawText::add_label_in(g, engine::Rect::from_min_size({text_margin, p.top}, {wrap_width, middle_height}),
-                                     message_text(box.message, wrap_width));
+        const engine::Rect text_rect = engine::Rect::from_min_size({text_margin, p.top}, {wrap_width, middle_height});
+        if (text.size.y < middle_height) {
+            (void)DrawText::add_label_in(g, text_rect, message_text(box.message, wrap_width));
+        } else {
+            draw_scrolled_text(g, text_rect, message_text(box.message, wrap_width));
+        }
         DataBindings buttons;
         buttons.sound = sounds;
         buttons.response = {{message_box_ok_id, &ok_response}, {message_box_cancel_id, &cancel_response}};

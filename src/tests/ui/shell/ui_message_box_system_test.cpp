@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include "src/resources/ui_resources.hpp"
 #include "src/settings/config_saver.hpp"
@@ -37,6 +39,17 @@ struct MessageBoxApp : test::WindowTestApp {
         world().resource_mut<engine::Events<MessageBoxEvent>>()->send(std::move(event));
     }
     [[nodiscard]] std::vector<std::string> run() { return world().resource<RunActions>()->names; }
+    // How far the text of a box is scrolled (-1 when it has no scrolled text).
+    float text_scroll(std::string_view box) {
+        gui().activate();
+        for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+            if (window->Active && window->ParentWindow != nullptr &&
+                std::string_view(window->ParentWindow->Name).ends_with(fmt::format("###{}", box))) {
+                return window->Scroll.y;
+            }
+        }
+        return -1.0f;
+    }
     // The centre of a box's button by its position in the generated layout (OK left, Cancel right
     // when both show; alone in the middle otherwise).
     engine::Vec2 button(std::string_view box, float x_fraction) {
@@ -203,6 +216,35 @@ TEST(UiMessageBox, a_long_cascade_of_modal_boxes_stays_on_the_screen_so_that_eac
     }
     app.frame();
     EXPECT_EQ(app.window_rect("modal_msgbox").size(), engine::Vec2{0.0f});
+}
+
+TEST(UiMessageBox, a_message_taller_than_the_screen_keeps_the_box_and_its_buttons_on_the_screen) {
+    MessageBoxApp app;
+    // A server notice of a hundred lines: the box holds as many middle pieces as the screen has room
+    // for, and the buttons, the only way to close it, stay in reach.
+    std::string notice;
+    for (int i = 0; i < 100; ++i) {
+        notice += fmt::format("Line {} of a long notice from the server\n", i);
+    }
+    app.send(MessageBoxEvent{
+        .message = notice, .modal = true, .ok_action = record("ok"), .cancel_action = record("cancel")});
+    app.frame();
+    const engine::Rect screen = engine::Rect::from_min_size(engine::Vec2{0.0f}, test::window_test_screen);
+    const engine::Rect box = app.window_rect("msgbox_0");
+    EXPECT_TRUE(screen.contains(box.min) && screen.contains(box.max)) << box.min.y << " " << box.max.y;
+    EXPECT_EQ(std::fmod(box.height() - 26.0f - 59.0f, 22.0f), 0.0f) << "whole middle pieces";
+    EXPECT_GT(box.height(), test::window_test_screen.y - 22.0f) << "as tall as fits";
+    // The rest of the text is a turn of the wheel away.
+    EXPECT_EQ(app.text_scroll("msgbox_0"), 0.0f);
+    app.move(box.center());
+    app.frame();
+    app.world().resource_mut<test::ScriptedGuiInput>()->next.emplace_back(engine::GuiScroll{engine::Vec2{0.0f, -3.0f}});
+    app.frames(2);
+    EXPECT_GT(app.text_scroll("msgbox_0"), 0.0f);
+    app.click(app.button("msgbox_0", 0.75f));
+    app.frames(2);
+    EXPECT_EQ(app.run(), Names{"cancel"});
+    EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
 }
 
 } // namespace
