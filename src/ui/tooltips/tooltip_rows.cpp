@@ -25,22 +25,43 @@ engine::TextFormat format_of(const TooltipPiece& piece) {
     return engine::TextFormat{engine::FontFamily::proportional(), text_size, piece.colour};
 }
 
-// Lays out and paints the row's parts from `at`; returns the row's size.
+// The lines of a part's text before wrapping.
+std::size_t lines_of(const TooltipPart& part) {
+    std::size_t lines = 1;
+    for (const TooltipPiece& piece : part) {
+        lines += static_cast<std::size_t>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+    }
+    return lines;
+}
+
+// Lays out and paints the row's parts from `at`; returns the row's size. A part that does not fit
+// in what is left of the line starts a new line of the row (a long class name would otherwise
+// leave the pair after it a column of single letters).
 engine::Vec2 draw_row(engine::GuiContext& gui, const TooltipRow& row, engine::Vec2 at) {
     float x = 0.0f;
-    float height = 0.0f;
+    float top = 0.0f;
+    float line_height = 0.0f;
+    float width = 0.0f;
     for (const TooltipPart& part : row.parts) {
         engine::LayoutJob job;
         for (const TooltipPiece& piece : part) {
             job.append(piece.text, format_of(piece));
         }
-        job.wrap_width = std::max(tooltip_max_width - x, part_spacing);
-        const engine::Galley galley = engine::layout_text(gui, std::move(job));
-        engine::paint_galley(gui, galley, at + engine::Vec2{x, 0.0f});
+        job.wrap_width = tooltip_max_width - x;
+        engine::Galley galley = engine::layout_text(gui, job);
+        if (x > 0.0f && (galley.rows.size() > lines_of(part) || x + galley.size.x > tooltip_max_width)) {
+            top += line_height;
+            x = 0.0f;
+            line_height = 0.0f;
+            job.wrap_width = tooltip_max_width;
+            galley = engine::layout_text(gui, std::move(job));
+        }
+        engine::paint_galley(gui, galley, at + engine::Vec2{x, top});
+        width = std::max(width, x + galley.size.x);
         x += galley.size.x + part_spacing;
-        height = std::max(height, galley.size.y);
+        line_height = std::max(line_height, galley.size.y);
     }
-    return engine::Vec2{std::max(x - part_spacing, 0.0f), height};
+    return engine::Vec2{width, top + line_height};
 }
 
 } // namespace
