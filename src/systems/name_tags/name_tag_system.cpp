@@ -1,5 +1,6 @@
 #include "src/systems/name_tags/name_tag_system.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "engine/gui/text_layout.hpp"
 #include "engine/transform/transform.hpp"
 #include "engine/transform/visibility.hpp"
+#include "src/resources/interface_config.hpp"
 #include "src/resources/selected_target.hpp"
 #include "src/systems/name_tags/name_tag_rules.hpp"
 #include "src/systems/name_tags/name_tag_spawns.hpp"
@@ -195,13 +197,20 @@ std::shared_ptr<const engine::Galley> lay_out_name(engine::GuiContext& gui, cons
     // and is cut there.
     constexpr float max_text_pixels = 4096.0f;
     const float ppp = gui.pixels_per_point();
+    const float scale = std::isfinite(ppp) && ppp >= 1.0f ? ppp : 1.0f;
+    // The size comes from a settings file that may be edited by hand: one of no meaning is the
+    // default, and the two rows of a larger one than this would not fit in that texture height.
+    constexpr float default_size = NameTagSettings{}.font_size[0]; // the same for every kind
+    const float size = !(font_size > 0.0f) || !std::isfinite(font_size)
+                           ? default_size
+                           : std::min(font_size, max_text_pixels / 4.0f / scale);
     engine::LayoutJob job;
     job.max_rows = 2;
     job.overflow_character = std::nullopt;
-    job.wrap_width = max_text_pixels / (std::isfinite(ppp) && ppp >= 1.0f ? ppp : 1.0f);
+    job.wrap_width = max_text_pixels / scale;
     for (const NameTagSection& s : sections) {
         engine::TextFormat format;
-        format.size = font_size;
+        format.size = size;
         format.color = s.color;
         job.append(s.text, format);
     }

@@ -419,6 +419,35 @@ TEST(NameTagSystem, a_name_far_too_long_is_cut_to_a_texture_every_gpu_holds) {
     }
 }
 
+// The font size comes from a settings file that may be edited by hand: a size of no meaning (not a
+// number, 0 or below) draws a tag as at the default size, and a huge one is held to what a tag's
+// texture can hold (it had asked for terabytes).
+TEST(NameTagSystem, a_font_size_out_of_reason_draws_a_tag_every_gpu_holds) {
+    const auto tag_of = [](float size) {
+        NameTagWorld f;
+        f.w.resource_mut<Config>()->interface.name_tag_settings.font_size = {size, size, size};
+        const engine::Entity owner = testing::spawn_name_tag_owner(f.w, {"Wolf", ClientEntityType::Character, 4});
+        f.step(2);
+        const auto parts = f.parts<NameTagName>(owner);
+        EXPECT_EQ(parts.size(), 1u) << size;
+        const WorldUiRect rect = parts.empty() ? WorldUiRect{} : *f.w.get<WorldUiRect>(parts[0]);
+        const engine::Image* image = f.w.resource<engine::Assets<engine::Image>>()->get(rect.image);
+        return std::pair(rect.screen_size, image != nullptr ? image->mips.at(0) : engine::ImageLevel{});
+    };
+    const auto at_default = tag_of(16.0f);
+    ASSERT_GT(at_default.first.y, 0.0f);
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    for (const float size : {std::numeric_limits<float>::quiet_NaN(), infinity, -infinity, 0.0f, -16.0f}) {
+        EXPECT_EQ(tag_of(size), at_default) << size;
+    }
+    const auto largest = tag_of(1e6f);
+    EXPECT_GT(largest.first.y, 10.0f * at_default.first.y);
+    EXPECT_LE(largest.first.x, 4096.0f);
+    EXPECT_LE(largest.first.y, 4096.0f);
+    EXPECT_LE(largest.second.size(), std::size_t{4096} * 4096 * 4);
+    EXPECT_EQ(tag_of(1e30f), largest) << "as large as a tag gets";
+}
+
 TEST(NameTagSystem, npc_with_a_title_gets_two_lines_and_no_health_bar) {
     NameTagWorld f;
     const engine::Entity npc =
