@@ -12,10 +12,42 @@
 
 namespace engine {
 
+namespace {
+
+void set_cursor(Query<Data<Entity, Window&>>& windows, Entity window, std::optional<Vec2> physical) {
+    if (auto w = windows.get(window)) {
+        std::get<1>(*w).write_silently().physical_cursor_position = physical;
+    }
+}
+
+// Holds a cursor change for the next frame, replacing one held for the same window.
+void hold(HeldCursorMoves& held, Entity window, std::optional<Vec2> physical) {
+    auto it = std::find_if(held.moves.begin(), held.moves.end(), [&](const auto& m) { return m.first == window; });
+    if (it != held.moves.end()) {
+        it->second = physical;
+    } else {
+        held.moves.emplace_back(window, physical);
+    }
+}
+
+} // namespace
+
 void window_events_system(Read<RawEventQueue> queue, Query<Data<Entity, Window&>> windows,
                           EventOut<WindowResized> resized, EventOut<WindowFocused> focused,
-                          EventOut<WindowCloseRequested> close_requested) {
-    for (const RawEvent& event : queue->events) {
+                          EventOut<WindowCloseRequested> close_requested, Persistent<HeldCursorMoves> held) {
+    for (const auto& [window, physical] : std::exchange(held->moves, {})) {
+        set_cursor(windows, window, physical);
+    }
+    const std::vector<RawEvent>& events = queue->events;
+    std::size_t held_from = events.size(); // the event after the frame's last button press
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (const auto* b = std::get_if<RawMouseButton>(&events[i]); b != nullptr && b->pressed) {
+            held_from = i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const RawEvent& event = events[i];
+        const bool after_press = i >= held_from;
         std::visit(
             vosk_core::Overloaded{
                 [&](const RawWindowResized& e) {
@@ -32,14 +64,10 @@ void window_events_system(Read<RawEventQueue> queue, Query<Data<Entity, Window&>
                     }
                 },
                 [&](const RawCursorMoved& m) {
-                    if (auto w = windows.get(m.window)) {
-                        std::get<1>(*w).write_silently().physical_cursor_position = m.position;
-                    }
+                    after_press ? hold(*held, m.window, m.position) : set_cursor(windows, m.window, m.position);
                 },
                 [&](const RawCursorLeft& l) {
-                    if (auto w = windows.get(l.window)) {
-                        std::get<1>(*w).write_silently().physical_cursor_position.reset();
-                    }
+                    after_press ? hold(*held, l.window, std::nullopt) : set_cursor(windows, l.window, std::nullopt);
                 },
                 [&](const RawWindowCloseRequested& c) {
                     if (windows.contains(c.window)) {

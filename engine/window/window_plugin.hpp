@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/app/events.hpp"
 #include "engine/app/plugin.hpp"
@@ -41,10 +42,16 @@ struct WindowPlugin final : Plugin {
     void build(App& app) override;
 };
 
+// Cursor changes that came after the last button press of a frame, kept for the next frame: the
+// frame of a click sees the cursor where the click was made, as the GUI does (none: the cursor left).
+struct HeldCursorMoves {
+    std::vector<std::pair<Entity, std::optional<Vec2>>> moves;
+};
+
 // The raw window events → the `Window` components and the window events (InputSet::Update).
 void window_events_system(Read<RawEventQueue> queue, Query<Data<Entity, Window&>> windows,
                           EventOut<WindowResized> resized, EventOut<WindowFocused> focused,
-                          EventOut<WindowCloseRequested> close_requested);
+                          EventOut<WindowCloseRequested> close_requested, Persistent<HeldCursorMoves> held);
 void exit_on_primary_closed_system(EventIn<WindowCloseRequested> requests,
                                    Query<Data<Entity>, With<PrimaryWindow>> primary, EventOut<ExitEvent> exit);
 // Creates native windows for new Window entities, passes changes on, destroys windows of despawned

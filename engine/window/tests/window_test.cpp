@@ -121,6 +121,44 @@ TEST_F(HeadlessWindow, platform_events_update_the_window_and_are_sent_on) {
     EXPECT_EQ(get().resolution.physical_width(), 1920u);
 }
 
+// A click and a move within one frame: that frame's click is where the button went down (as the GUI
+// sees it), not where the cursor went after it, so a click beside a window never lands under it.
+TEST_F(HeadlessWindow, the_frame_of_a_click_sees_the_cursor_where_the_button_went_down) {
+    const Vec2 a{100.0f, 100.0f};
+    const Vec2 b{500.0f, 400.0f};
+    const RawEvent press = RawMouseButton{window, MouseButton::Left, true};
+    const RawEvent release = RawMouseButton{window, MouseButton::Left, false};
+    const RawEvent to_a = RawCursorMoved{window, a};
+    const RawEvent to_b = RawCursorMoved{window, b};
+    const RawEvent left = RawCursorLeft{window};
+    const struct {
+        const char* what;
+        std::vector<RawEvent> events;
+        std::optional<Vec2> in_frame;
+        std::optional<Vec2> next_frame;
+    } cases[] = {
+        {"a move alone applies at once", {to_b}, b, b},
+        {"a tap, then a move", {press, release, to_b}, a, b},
+        {"a press, then leaving the window", {press, left}, a, std::nullopt},
+        {"a second press where the cursor went", {press, release, to_b, press, release}, b, b},
+        {"a move before the press", {to_b, press, release}, b, b},
+    };
+    for (const auto& c : cases) {
+        InputInjector in(app.world(), window);
+        in.move_cursor(a);
+        ASSERT_TRUE(app.update());
+        for (const RawEvent& e : c.events) {
+            in.push(e);
+        }
+        ASSERT_TRUE(app.update());
+        EXPECT_EQ(get().cursor_position(), c.in_frame) << c.what;
+        ASSERT_TRUE(app.update());
+        EXPECT_EQ(get().cursor_position(), c.next_frame) << c.what;
+        in.release_button(MouseButton::Left);
+        ASSERT_TRUE(app.update());
+    }
+}
+
 TEST_F(HeadlessWindow, closing_the_primary_window_ends_the_app_with_code_0) {
     const Entity other = app.world().spawn(Window{});
     InputInjector(app.world(), other).request_close();
