@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vosk_client {
 
@@ -67,7 +68,14 @@ float ease_distance(std::optional<float> current, float wanted, float obstructio
 float wheel_zoom_factor(const engine::EventRange<engine::MouseWheel>& events) noexcept {
     float factor = 1.0f;
     for (const engine::MouseWheel& wheel : events) {
-        factor *= wheel.unit == engine::MouseScrollUnit::Line ? 1.0f - 0.1f * wheel.y : 1.0f - 0.0005f * wheel.y;
+        if (!std::isfinite(wheel.y)) {
+            continue;
+        }
+        const float step =
+            wheel.unit == engine::MouseScrollUnit::Line ? 1.0f - 0.1f * wheel.y : 1.0f - 0.0005f * wheel.y;
+        // Below 0 two large turns inwards would multiply into a zoom out; a product grown past the
+        // float range would turn into NaN at the next 0.
+        factor = std::min(factor * std::max(step, 0.0f), std::numeric_limits<float>::max());
     }
     return factor;
 }

@@ -1,6 +1,7 @@
 #include "src/systems/commands/orbit_camera_system.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -37,19 +38,32 @@ TEST(OrbitCameraRig, euler_angles_round_trip_and_blends_take_the_short_arc) {
 }
 
 TEST(OrbitCameraDistance, wheel_notches_and_pixels_scale_and_easing_snaps_inwards) {
+    const auto line = [](float y) { return engine::MouseWheel{{}, engine::MouseScrollUnit::Line, 0.0f, y}; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     const struct {
         std::vector<engine::MouseWheel> events;
         float factor;
     } wheels[] = {
-        {{{{}, engine::MouseScrollUnit::Line, 0.0f, 1.0f}}, 0.9f},
-        {{{{}, engine::MouseScrollUnit::Line, 0.0f, -1.0f}}, 1.1f},
+        {{line(1.0f)}, 0.9f},
+        {{line(-1.0f)}, 1.1f},
         {{{{}, engine::MouseScrollUnit::Pixel, 0.0f, 100.0f}}, 0.95f},
-        {{{{}, engine::MouseScrollUnit::Line, 0.0f, 1.0f}, {{}, engine::MouseScrollUnit::Line, 0.0f, 1.0f}}, 0.81f},
+        {{line(1.0f), line(1.0f)}, 0.81f},
         {{}, 1.0f},
+        {{line(0.5f)}, 0.95f},
+        // Ten notches or more in one event zoom all the way in, however many such events come:
+        // two of them must not multiply back into a zoom out.
+        {{line(30.0f), line(30.0f)}, 0.0f},
+        {{{{}, engine::MouseScrollUnit::Pixel, 0.0f, 1e6f}}, 0.0f},
+        {{line(-1e30f), line(-1e30f), line(30.0f)}, 0.0f},
+        // An amount that is no number says nothing.
+        {{line(nan), line(1.0f)}, 0.9f},
+        {{line(inf)}, 1.0f},
+        {{line(-inf)}, 1.0f},
     };
     for (const auto& w : wheels) {
         const engine::EventRange<engine::MouseWheel> range(std::span(w.events), {});
-        EXPECT_NEAR(wheel_zoom_factor(range), w.factor, 1e-6f);
+        EXPECT_NEAR(wheel_zoom_factor(range), w.factor, 1e-6f) << w.events.size() << " events";
     }
     const float t = 1.0f - std::exp(-8.0f * frame);
     EXPECT_FLOAT_EQ(ease_distance(std::nullopt, 15.0f, 50.0f, frame), 15.0f);
