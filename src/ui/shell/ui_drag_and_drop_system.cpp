@@ -61,7 +61,13 @@ void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& st
 void ui_drag_and_drop_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDragAndDrop> state,
                              engine::Persistent<ReleasedDrag> released,
                              engine::EventOut<PlayerCommandEvent> player_commands,
-                             engine::EventOut<NpcStoreEvent> npc_store_events) {
+                             engine::EventOut<NpcStoreEvent> npc_store_events,
+                             engine::EventIn<engine::WindowFocused> focus_changes) {
+    for (const engine::WindowFocused& change : focus_changes.read()) {
+        if (!change.focused) {
+            state->dragged_item.reset();
+        }
+    }
     resolve_released_drag(*gui, *state, *released, player_commands, npc_store_events);
 }
 

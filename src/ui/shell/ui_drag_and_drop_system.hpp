@@ -4,7 +4,9 @@
 // outside every window. A slot that accepts a drag takes it out of `dragged_item` in the release
 // frame; a drag still there after a release is held back one frame and then, when the pointer is
 // over the 3D view, becomes a drop, unequip, hotbar-clear or store-list request. Over a window it
-// is simply discarded. PostUpdate, before the GUI frame ends (the windows draw in Update).
+// is simply discarded. A drag under way when the window loses the focus is cancelled: the buttons
+// let go then were not released by the player. PostUpdate, before the GUI frame ends (the windows
+// draw in Update).
 
 #include <optional>
 
@@ -12,6 +14,7 @@
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "engine/window/window_events.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/player_command_event.hpp"
 #include "src/ui/shell/drag_and_drop_id.hpp"
@@ -35,7 +38,8 @@ void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& st
 void ui_drag_and_drop_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDragAndDrop> state,
                              engine::Persistent<ReleasedDrag> released,
                              engine::EventOut<PlayerCommandEvent> player_commands,
-                             engine::EventOut<NpcStoreEvent> npc_store_events);
+                             engine::EventOut<NpcStoreEvent> npc_store_events,
+                             engine::EventIn<engine::WindowFocused> focus_changes);
 
 } // namespace vosk_client
 

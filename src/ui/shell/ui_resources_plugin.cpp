@@ -7,6 +7,7 @@
 #include "engine/asset/asset_plugin.hpp"
 #include "engine/asset/asset_server.hpp"
 #include "engine/gui/gui_plugin.hpp"
+#include "engine/window/window_events.hpp"
 #include "src/core/app_state.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/player_command_event.hpp"
@@ -34,6 +35,7 @@ void UiResourcesPlugin::build(engine::App& app) {
     app.add_event<UiSoundEvent>();
     app.add_event<NpcStoreEvent>();
     app.add_event<PlayerCommandEvent>();
+    app.add_event<engine::WindowFocused>(); // the drag system reads it; windowless apps send none
     app.init_resource<UiStateDragAndDrop>();
     app.add_systems(engine::PostUpdate,
                     engine::system<&ui_requested_cursor_apply_system>().after(engine::GuiSet::ProcessOutput));

@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "engine/gui/gui_plugin.hpp"
+#include "engine/input/input_injector.hpp"
+#include "engine/window/window_plugin.hpp"
+#include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/widgets/dialog_test_support.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "src/ui/shell/ui_drag_and_drop_system.hpp"
+#include "testing/app/test_app.hpp"
 #include "testing/game/synthetic_game_data.hpp"
 #include "vosk-data-zarn/src/data_decoder.hpp"
 
@@ -280,6 +285,71 @@ TEST(DragAndDropSlot, a_cell_hidden_behind_another_window_neither_lights_up_nor_
     s.frame();
     s.drag(a_centre, b_centre);
     EXPECT_EQ(s.dropped[1], bag_id);
+}
+
+// One full bag cell at (110, 60) in a window at (100, 50), drawn through the app's GUI.
+void bag_cell_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDragAndDrop> state) {
+    engine::AreaOptions area;
+    area.id = "bag";
+    area.fixed_pos = v(100.0f, 50.0f);
+    area.fixed_size = v(200.0f, 60.0f);
+    area.frame = true;
+    engine::begin_area(*gui, area);
+    std::optional<DragAndDropId> dropped;
+    DragAndDropSlot slot{
+        bag_id, {}, {}, {}, {}, false, [](const DragAndDropId&) { return true; }, slot_size, state->dragged_item,
+        dropped};
+    slot.icon = SlotImage{bag_icon, engine::UvRect{}};
+    ImGui::SetCursorScreenPos(ImVec2(110.0f, 60.0f));
+    (void)slot.add(*gui);
+    engine::end_area(*gui);
+}
+
+// Losing the focus lets go of every button (the window never sees the real release). A stack
+// dragged over the 3D view then must not land on the ground as if the player had let go of it.
+TEST(UiDragAndDropSystem, a_drag_under_way_when_the_window_loses_the_focus_is_cancelled) {
+    engine::TestApp app;
+    engine::Window w;
+    w.resolution.set(800.0f, 600.0f);
+    app.add_plugin(engine::WindowPlugin{{.primary_window = w, .headless = true}});
+    app.add_plugin(engine::GuiPlugin{});
+    app.init_resource<UiStateDragAndDrop>();
+    testing::add_collector<PlayerCommandEvent>(app);
+    app.add_event<NpcStoreEvent>();
+    app.add_systems(engine::Update, engine::system<&bag_cell_system>());
+    app.add_systems(engine::PostUpdate,
+                    engine::system<&ui_drag_and_drop_system>().before(engine::GuiSet::ProcessOutput));
+    engine::InputInjector in(app.world(), *engine::primary_window(app.world()));
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(app.step(1.0 / 60.0));
+        }
+    };
+    const auto drag_to_view = [&] {
+        in.move_cursor(a_centre);
+        frames(2);
+        in.press_button(MouseButton::Left);
+        frames(2);
+        in.move_cursor(view_point);
+        frames(2);
+        ASSERT_EQ(app.world().resource<UiStateDragAndDrop>()->dragged_item, bag_id);
+    };
+    auto& commands = app.world().resource_mut<testing::Collected<PlayerCommandEvent>>()->events;
+
+    in.focus(true);
+    drag_to_view();
+    in.focus(false);
+    frames(3);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_FALSE(app.world().resource<UiStateDragAndDrop>()->dragged_item);
+
+    // Back in focus, a drag the player lets go of over the view drops the stack as before.
+    in.focus(true);
+    drag_to_view();
+    in.release_button(MouseButton::Left);
+    frames(3);
+    const PlayerCommandEvent drop{PlayerCommandEvent::DropItem{ItemSlot{ItemSlot::Inventory{{}, 3}}}};
+    EXPECT_EQ(commands, std::vector<PlayerCommandEvent>{drop});
 }
 
 // Every id the system may find released over the 3D view, and what it asks for.
