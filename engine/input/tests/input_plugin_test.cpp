@@ -50,6 +50,8 @@ TEST_F(InputApp, key_state_follows_presses_over_frames) {
         bool pressed, just_pressed, just_released;
     };
     const std::vector<Frame> frames{
+        // Let go of a key pressed before the window had the focus: there was nothing to release.
+        {{{Entity{}, KeyCode::W, false, false}}, false, false, false},
         {{{Entity{}, KeyCode::W, true, false}}, true, true, false},
         {{}, true, false, false},
         {{{Entity{}, KeyCode::W, true, true}}, true, false, false}, // auto-repeat is no new press
