@@ -25,8 +25,8 @@
 namespace vosk_client {
 namespace {
 
-constexpr std::uint32_t width = 400;
-constexpr std::uint32_t height = 120;
+constexpr std::uint32_t target_width = 400;
+constexpr std::uint32_t target_height = 120;
 constexpr engine::TextureId icon_texture{10};
 
 struct Cell {
@@ -74,11 +74,11 @@ void paint_one_by_one(engine::GuiContext& gui, const engine::Rect& r, const Cell
 std::vector<std::uint8_t> draw_cells(engine::gpu::Device& device,
                                      const std::function<void(engine::GuiContext&, std::size_t)>& paint) {
     engine::GuiContext gui;
-    gui.begin_frame(engine::GuiFrameInput{engine::Vec2{float(width), float(height)}, 1.0f / 60.0f, {}});
+    gui.begin_frame(engine::GuiFrameInput{engine::Vec2{float(target_width), float(target_height)}, 1.0f / 60.0f, {}});
     engine::AreaOptions area;
     area.id = "cells";
     area.fixed_pos = engine::Vec2{0.0f, 0.0f};
-    area.fixed_size = engine::Vec2{float(width), float(height)};
+    area.fixed_size = engine::Vec2{float(target_width), float(target_height)};
     engine::begin_area(gui, area);
     for (std::size_t i = 0; i < std::size(cells); ++i) {
         paint(gui, i);
@@ -91,7 +91,7 @@ std::vector<std::uint8_t> draw_cells(engine::gpu::Device& device,
     const std::vector<std::uint8_t> green = {90, 160, 90, 255};
     icon.upload(0, 0, green);
     return vosk_testing_render::draw_gui_frame(
-        device, gui, {width, height, {0.1f, 0.15f, 0.2f, 1.0f}},
+        device, gui, {target_width, target_height, {0.1f, 0.15f, 0.2f, 1.0f}},
         [&](engine::TextureId texture, std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
             if (texture == icon_texture) {
                 return engine::GpuImageView{icon.id(), sampler};
@@ -126,7 +126,7 @@ TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_
     };
     const std::vector<std::uint8_t> painted = draw_cells(**device, as_cells);
     const std::vector<std::uint8_t> expected = draw_cells(**device, one_by_one);
-    vosk_testing_files::write_png_for_a_look("item_cells", width, height, painted);
+    vosk_testing_files::write_png_for_a_look("item_cells", target_width, target_height, painted);
 
     ASSERT_EQ(painted.size(), expected.size());
     EXPECT_TRUE(painted == expected) << "the cells differ from their shapes painted one at a time";
@@ -135,7 +135,7 @@ TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_
         int n = 0;
         for (auto y = static_cast<std::uint32_t>(r.min.y); y < static_cast<std::uint32_t>(r.max.y); ++y) {
             for (auto x = static_cast<std::uint32_t>(r.min.x); x < static_cast<std::uint32_t>(r.max.x); ++x) {
-                n += painted[(static_cast<std::size_t>(y) * width + x) * 4] > 200;
+                n += painted[(static_cast<std::size_t>(y) * target_width + x) * 4] > 200;
             }
         }
         return n;
