@@ -25,13 +25,18 @@ std::optional<engine::Ray> cursor_ray(MouseInputSources& s, std::uint32_t& playe
     const std::optional<engine::Vec2> cursor = window->get().cursor_position();
     const auto player = s.players.single();
     const auto camera = s.cameras.single();
-    if (!cursor || !player || !camera) {
+    const engine::WindowResolution& size = window->get().resolution;
+    const engine::Vec2 extent(size.width(), size.height());
+    // A held button keeps the cursor's reports coming from outside the window; those point at
+    // nothing the player sees.
+    const bool inside =
+        cursor && cursor->x >= 0.0f && cursor->y >= 0.0f && cursor->x < extent.x && cursor->y < extent.y;
+    if (!inside || !player || !camera) {
         return std::nullopt;
     }
     player_team = player->get().id;
     const auto& [transform, projection] = *camera;
-    const engine::WindowResolution& size = window->get().resolution;
-    return engine::viewport_to_world(transform, projection, engine::Vec2(size.width(), size.height()), *cursor);
+    return engine::viewport_to_world(transform, projection, extent, *cursor);
 }
 
 std::optional<Pick> pick(MouseInputSources& s, engine::Query<engine::Data<const ColliderParent&>>& parents,

@@ -55,6 +55,14 @@ struct MouseWorld {
         return e;
     }
     void remove_box(engine::Entity e) { app.world().resource_mut<engine::PhysicsContext>()->remove(e); }
+    // Ground 2 m below, as far as any ray from the camera reaches.
+    void add_plain() {
+        const engine::Entity ground = app.world().spawn(ZoneObject::terrain({}));
+        const engine::Collider plain{engine::Cuboid{{1000.0f, 0.5f, 1000.0f}}};
+        app.world().resource_mut<engine::PhysicsContext>()->insert(
+            ground, engine::ColliderDesc{&plain, std::nullopt, pickable, {}},
+            engine::Transform::from_xyz(0, -2.5f, 0).compute_affine());
+    }
 
     void frame(bool click) {
         auto* buttons = app.world().resource_mut<engine::MouseButtonState>();
@@ -182,6 +190,27 @@ TEST(GameMouseInput, a_grabbed_cursor_neither_moves_nor_selects) {
     EXPECT_EQ(world.selected().hover_entity, std::nullopt);
     EXPECT_EQ(world.selected().selected_entity, std::nullopt);
     EXPECT_TRUE(world.commands().empty());
+}
+
+// The cursor reported outside the window (a button held while it left) points at nothing: no
+// hover, no move, even where the ray would meet the ground.
+TEST(GameMouseInput, a_cursor_outside_the_window_acts_on_nothing) {
+    const engine::Vec2 outside[] = {{-1.0f, 360.0f}, {640.0f, -0.5f}, {1280.0f, 360.0f}, {640.0f, 720.0f}};
+    for (const engine::Vec2 at : outside) {
+        SCOPED_TRACE(fmt::format("{}, {}", at.x, at.y));
+        MouseWorld world(TargetingType::SingleClick);
+        world.add_plain();
+        world.app.world().get_mut<engine::Window>(world.window)->physical_cursor_position = at;
+        world.frame(true);
+        EXPECT_EQ(world.cursor(), UiCursorType::Default);
+        EXPECT_TRUE(world.commands().empty());
+    }
+    // The same ground just inside the corner is walked to.
+    MouseWorld world(TargetingType::SingleClick);
+    world.add_plain();
+    world.app.world().get_mut<engine::Window>(world.window)->physical_cursor_position = engine::Vec2(0.0f, 0.0f);
+    world.frame(true);
+    EXPECT_EQ(world.commands().size(), 1u);
 }
 
 } // namespace
