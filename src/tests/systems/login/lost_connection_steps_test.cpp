@@ -395,6 +395,28 @@ Holdings holdings(engine::World& world) {
     };
 }
 
+// What the client holds once it has settled: loads and closings still under way on other threads
+// (slower on a busy machine) have ended when two looks half a second of frames apart agree.
+Holdings settled_holdings(engine::TestApp& app) {
+    Holdings last = holdings(app.world());
+    for (int look = 0; look < 40; ++look) {
+        for (int frame = 0; frame < 30; ++frame) {
+            if (!app.step(1.0 / 60.0)) {
+                ADD_FAILURE() << "the app stopped";
+                return last;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Holdings now = holdings(app.world());
+        if (now == last) {
+            return now;
+        }
+        last = std::move(now);
+    }
+    ADD_FAILURE() << "what the client holds did not settle";
+    return last;
+}
+
 TEST(RepeatedSessions, going_back_to_character_select_and_playing_again_holds_no_more_than_the_first_return) {
     const Step none{"nothing lost", "none", 0, Goal::Game, false, nullptr};
     const engine::Vec2 character_select_button{100.0f, 82.0f};
@@ -411,13 +433,10 @@ TEST(RepeatedSessions, going_back_to_character_select_and_playing_again_holds_no
         for (int frame = 0; frame < 120; ++frame) {
             ASSERT_TRUE(road.app.step(1.0 / 60.0));
         }
-        visits.push_back(holdings(road.app.world()));
+        visits.push_back(settled_holdings(road.app));
         ASSERT_TRUE(road.click_exit_window(character_select_button));
         ASSERT_TRUE(road.until([&] { return road.at_character_list(); }));
-        for (int frame = 0; frame < 30; ++frame) {
-            ASSERT_TRUE(road.app.step(1.0 / 60.0));
-        }
-        visits.push_back(holdings(road.app.world()));
+        visits.push_back(settled_holdings(road.app));
     }
     // The second visit may make what the first return made lazily; from then on nothing grows.
     EXPECT_EQ(visits[6], visits[2]) << "in the game";
@@ -441,10 +460,7 @@ TEST(RepeatedSessions, a_game_connection_lost_again_and_again_leaves_no_more_tha
         ASSERT_TRUE(road.until([&] { return road.boxes().size() == static_cast<std::size_t>(session) + 1; }));
         ASSERT_TRUE(road.until([&] { return road.at_login_form() && road.no_connection(); }));
         ASSERT_TRUE(road.close_message_box());
-        for (int frame = 0; frame < 60; ++frame) {
-            ASSERT_TRUE(road.app.step(1.0 / 60.0));
-        }
-        losses.push_back(holdings(road.app.world()));
+        losses.push_back(settled_holdings(road.app));
     }
     for (const Holdings& loss : losses) {
         EXPECT_EQ(loss.at("server entities"), 0u) << "the lost session's entities stay behind the login form";
