@@ -1,8 +1,10 @@
 #include "src/zone_loader/zone_loader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/cpu_features.hpp"
 #include "engine/tasks/par_drain.hpp"
 #include "src/zone_loader/zone_request.hpp"
 #include "vosk-core/src/log.hpp"
@@ -78,16 +81,42 @@ private:
     std::size_t block_y_ = 0;
 };
 
+// Whether every value is a finite number: a float is not when its exponent bits are all set, so
+// the largest exponent field tells. The test has no early exit, so that it runs a vector at a time
+// over a block's heights (a search for the first bad one took a fifth of a zone's load); built for
+// the baseline and for AVX2.
+template <int>
+[[gnu::always_inline]] inline bool all_finite_of(const float* values, std::size_t count) noexcept {
+    constexpr std::uint32_t exponent = 0x7F800000u;
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        largest = std::max(largest, std::bit_cast<std::uint32_t>(values[i]) & exponent);
+    }
+    return largest != exponent;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] bool all_finite_avx2(const float* values, std::size_t count) noexcept {
+    return all_finite_of<2>(values, count);
+}
+#endif
+
+bool all_finite(const std::vector<float>& values) noexcept {
+#if defined(__x86_64__)
+    if (engine::has_avx2()) {
+        return all_finite_avx2(values.data(), values.size());
+    }
+#endif
+    return all_finite_of<0>(values.data(), values.size());
+}
+
 // A height map whose heights are all finite numbers, or the damage: a height that is not would
 // become the ground height of everyone who stands on it.
 vosk_core::Result<vfr::HimFile> finite_heights(vosk_core::Result<vfr::HimFile> him, std::string_view path) {
-    if (!him) {
+    if (!him || all_finite(him->heights)) {
         return him;
     }
     const auto bad = std::find_if(him->heights.begin(), him->heights.end(), [](float h) { return !std::isfinite(h); });
-    if (bad == him->heights.end()) {
-        return him;
-    }
     return std::unexpected(vosk_core::Error(fmt::format("Height {} is not a finite number", bad - him->heights.begin()))
                                .context(fmt::format("Failed to read {}", path)));
 }
