@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vosk_client {
 
@@ -66,18 +65,7 @@ float ease_distance(std::optional<float> current, float wanted, float obstructio
 }
 
 float wheel_zoom_factor(const engine::EventRange<engine::MouseWheel>& events) noexcept {
-    float factor = 1.0f;
-    for (const engine::MouseWheel& wheel : events) {
-        if (!std::isfinite(wheel.y)) {
-            continue;
-        }
-        const float step =
-            wheel.unit == engine::MouseScrollUnit::Line ? 1.0f - 0.1f * wheel.y : 1.0f - 0.0005f * wheel.y;
-        // Below 0 two large turns inwards would multiply into a zoom out; a product grown past the
-        // float range would turn into NaN at the next 0.
-        factor = std::min(factor * std::max(step, 0.0f), std::numeric_limits<float>::max());
-    }
-    return factor;
+    return engine::wheel_factor(events, -0.1f, -0.0005f);
 }
 
 void orbit_camera_system(engine::Persistent<CameraControlState> state,

@@ -28,9 +28,8 @@ inline constexpr engine::CollisionGroups camera_cast_groups{0xA0000u, 0xFFFFFFDF
 // The arm length after one frame: eased toward `wanted` by 1 − exp(−8 dt), never past `obstruction`.
 [[nodiscard]] float ease_distance(std::optional<float> current, float wanted, float obstruction, float dt) noexcept;
 
-// The product of (1 − 0.1 y) per line-unit wheel event and (1 − 0.0005 y) per pixel-unit one. An
-// event's factor stops at 0 (a turn past all the way in), an amount that is not finite is
-// ignored, and the product stays finite, so the distance it scales is always a number.
+// The product of (1 − 0.1 y) per line-unit wheel event and (1 − 0.0005 y) per pixel-unit one, as
+// `engine::wheel_factor` takes it (each event's factor at least 0, the product finite).
 [[nodiscard]] float wheel_zoom_factor(const engine::EventRange<engine::MouseWheel>& events) noexcept;
 
 void orbit_camera_system(engine::Persistent<CameraControlState> state,

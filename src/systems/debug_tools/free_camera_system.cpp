@@ -23,11 +23,8 @@ MouseInput read_mouse(engine::EventIn<engine::MouseMotion>& motion, engine::Even
     for (const engine::MouseMotion& m : motion.read()) {
         out.motion += allowed ? m.delta : engine::Vec2(0.0f);
     }
-    for (const engine::MouseWheel& w : wheel.read()) {
-        const float k = w.unit == engine::MouseScrollUnit::Line ? 0.1f : 0.0005f;
-        // A hard turn down takes the speed to its floor; two of them must not multiply to a rise.
-        out.speed_factor *= allowed ? std::max(1.0f + w.y * k, 0.0f) : 1.0f;
-    }
+    const auto turns = wheel.read();
+    out.speed_factor = allowed ? engine::wheel_factor(turns, 0.1f, 0.0005f) : 1.0f;
     return out;
 }
 
@@ -104,10 +101,8 @@ void free_camera_system(engine::Persistent<CameraControlState> state, engine::Re
 
     const MouseInput mouse = read_mouse(motion, wheel, mouse_allowed);
     if (mouse_allowed) {
-        // Not a number only when a turn up past infinity meets a hard turn down in one frame.
-        const float wanted = camera.move_speed * mouse.speed_factor;
         camera.move_speed =
-            std::clamp(std::isnan(wanted) ? 0.0f : wanted, FreeCamera::min_move_speed, FreeCamera::max_move_speed);
+            std::clamp(camera.move_speed * mouse.speed_factor, FreeCamera::min_move_speed, FreeCamera::max_move_speed);
     }
     const KeyInput key = read_keys(*keys, keyboard_allowed);
 
