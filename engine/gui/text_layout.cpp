@@ -28,12 +28,16 @@ struct Measure {
         if (c == U'\r') {
             return 0.0f;
         }
-        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c > IM_UNICODE_CODEPOINT_MAX ? replacement : c));
+        const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(drawn_character(c)));
         return g == nullptr ? 0.0f : g->AdvanceX * f.size / font->FontSize;
     }
 };
 
 } // namespace
+
+char32_t drawn_character(char32_t c) noexcept {
+    return c > IM_UNICODE_CODEPOINT_MAX ? replacement : c;
+}
 
 std::u32string decode_utf8(std::string_view s) {
     std::u32string out;

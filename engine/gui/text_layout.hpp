@@ -93,6 +93,9 @@ void paint_line_on(GuiContext& gui, const AsciiGlyphs& glyphs, std::string_view 
 
 // Decodes UTF-8; malformed bytes give U+FFFD.
 [[nodiscard]] std::u32string decode_utf8(std::string_view text);
+// The character whose glyph the GUI draws for `c`: U+FFFD for one past the font atlas's code
+// points, `c` itself otherwise.
+[[nodiscard]] char32_t drawn_character(char32_t c) noexcept;
 [[nodiscard]] std::string encode_utf8(char32_t c);
 
 // `line_size` of a text that is not all printable ASCII.

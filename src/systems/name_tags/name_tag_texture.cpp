@@ -9,6 +9,7 @@
 
 #include <imgui.h>
 
+#include "engine/gui/text_layout.hpp"
 #include "vosk-core/src/numeric.hpp"
 
 namespace vosk_client {
@@ -250,9 +251,8 @@ std::optional<NameTagData> make_name_tag_data(engine::GuiContext& gui, const Nam
             if (font == nullptr) {
                 continue;
             }
-            // Past the atlas's code points the GUI draws the replacement character; so does the tag.
-            const ImFontGlyph* g = font->FindGlyph(
-                static_cast<ImWchar>(laid.character > IM_UNICODE_CODEPOINT_MAX ? 0xFFFD : laid.character));
+            // The glyph the GUI draws, the replacement character past the atlas's code points.
+            const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(engine::drawn_character(laid.character)));
             if (g == nullptr) {
                 continue;
             }
