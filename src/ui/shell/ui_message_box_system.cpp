@@ -94,12 +94,7 @@ void draw_scrolled_text(engine::GuiContext& gui, const engine::Rect& rect, engin
         const float width = ImGui::GetContentRegionAvail().x;
         job.wrap_width = width;
         engine::Galley galley = engine::layout_text(gui, std::move(job));
-        for (engine::LaidRow& row : galley.rows) {
-            const float shift = (width - row.width) * 0.5f;
-            for (engine::LaidGlyph& glyph : row.glyphs) {
-                glyph.pos.x += shift;
-            }
-        }
+        DrawText::centre_rows(galley, width);
         const ImVec2 top_left = ImGui::GetCursorScreenPos();
         engine::paint_galley(gui, galley, engine::Vec2{top_left.x, top_left.y});
         ImGui::Dummy(ImVec2(width, galley.size.y));

@@ -78,14 +78,18 @@ engine::Response DrawText::add_label_in(engine::GuiContext& gui, const engine::R
     const std::string id = label_id(text);
     text.wrap_width = target.width();
     engine::Galley galley = engine::layout_text(gui, std::move(text));
+    centre_rows(galley, target.width());
+    const engine::Vec2 pos{target.min.x, target.min.y + (target.height() - galley.size.y) * 0.5f};
+    return paint_label(gui, galley, pos, target, id);
+}
+
+void DrawText::centre_rows(engine::Galley& galley, float width) {
     for (engine::LaidRow& row : galley.rows) {
-        const float shift = (target.width() - row.width) * 0.5f;
+        const float shift = (width - row.width) * 0.5f;
         for (engine::LaidGlyph& glyph : row.glyphs) {
             glyph.pos.x += shift;
         }
     }
-    const engine::Vec2 pos{target.min.x, target.min.y + (target.height() - galley.size.y) * 0.5f};
-    return paint_label(gui, galley, pos, target, id);
 }
 
 } // namespace vosk_client

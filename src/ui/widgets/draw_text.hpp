@@ -33,6 +33,8 @@ struct DrawText {
     // relative to the origin. The response covers the rectangle.
     static engine::Response add_label_in(engine::GuiContext& gui, const engine::Rect& rect, std::string_view text);
     static engine::Response add_label_in(engine::GuiContext& gui, const engine::Rect& rect, engine::LayoutJob text);
+    // Moves each of the galley's rows to the middle of `width`, as `add_label_in` places them.
+    static void centre_rows(engine::Galley& galley, float width);
 };
 
 } // namespace vosk_client
