@@ -74,6 +74,21 @@ void end_area(GuiContext& gui) {
     ImGui::End();
 }
 
+// An area's window is known by what follows "###" in its name, its id, whatever its title.
+std::optional<AreaPlace> area_place(GuiContext& gui, std::string_view id) {
+    gui.activate();
+    const ImGuiWindow* window = ImGui::FindWindowByName(("###" + std::string(id)).c_str());
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    return AreaPlace{Vec2{window->Pos.x, window->Pos.y}, window->WasActive};
+}
+
+void move_area(GuiContext& gui, std::string_view id, Vec2 position) {
+    gui.activate();
+    ImGui::SetWindowPos(("###" + std::string(id)).c_str(), ImVec2(position.x, position.y));
+}
+
 bool begin_tooltip_area(GuiContext& gui, std::string_view id, Vec2 position) {
     AreaOptions o;
     o.id = std::string(id);

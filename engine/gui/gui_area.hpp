@@ -36,6 +36,16 @@ struct AreaOptions {
 bool begin_area(GuiContext& gui, const AreaOptions& options);
 void end_area(GuiContext& gui);
 
+// Where the area of `id` stands on the screen and whether it was shown in the last frame; none for
+// an area never shown.
+struct AreaPlace {
+    Vec2 position;
+    bool shown_last_frame = false;
+};
+[[nodiscard]] std::optional<AreaPlace> area_place(GuiContext& gui, std::string_view id);
+// Moves the area of `id` to a screen position, before it is begun in this frame.
+void move_area(GuiContext& gui, std::string_view id, Vec2 position);
+
 // A tooltip window on the top layer at a screen position; the pointer passes through it. Always
 // call `end_area`.
 bool begin_tooltip_area(GuiContext& gui, std::string_view id, Vec2 position);

@@ -4,7 +4,6 @@
 
 #include <glm/common.hpp>
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "engine/gui/painter.hpp"
 #include "engine/gui/response.hpp"
@@ -71,17 +70,14 @@ void DialogWindow::begin(engine::GuiContext& gui, const Dialog& shown) const {
 }
 
 void DialogWindow::keep_reachable(engine::GuiContext& gui, engine::Vec2 size, engine::Vec2 screen) const {
-    gui.activate();
-    const std::string name = title + "###" + title; // as `begin_area` names an untitled area
-    ImGuiWindow* window = ImGui::FindWindowByName(name.c_str());
+    const std::optional<engine::AreaPlace> place = engine::area_place(gui, title);
     // A window shown again after a pause with a placement of its own is placed afresh.
-    if (window == nullptr || (!window->WasActive && placement.kind == WindowPlacement::Kind::Initial)) {
+    if (!place || (!place->shown_last_frame && placement.kind == WindowPlacement::Kind::Initial)) {
         return;
     }
-    const engine::Vec2 at{window->Pos.x, window->Pos.y};
-    const engine::Vec2 kept = keep_on_screen(at, size, screen);
-    if (kept != at) {
-        ImGui::SetWindowPos(name.c_str(), ImVec2(kept.x, kept.y));
+    const engine::Vec2 kept = keep_on_screen(place->position, size, screen);
+    if (kept != place->position) {
+        engine::move_area(gui, title, kept);
     }
 }
 
