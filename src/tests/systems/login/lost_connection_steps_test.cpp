@@ -466,7 +466,17 @@ TEST(RepeatedSessions, a_game_connection_lost_again_and_again_leaves_no_more_tha
         EXPECT_EQ(loss.at("server entities"), 0u) << "the lost session's entities stay behind the login form";
         EXPECT_EQ(loss.at("entity list slots"), 0u);
     }
-    EXPECT_EQ(losses[3], losses[1]);
+    // Whether a lost session got as far as the game view before the loss is a race, and the first
+    // view of the game's windows, images and sounds stays cached for the run: those are compared
+    // only by what the world, the threads and the files hold.
+    const auto world_part = [](Holdings loss) {
+        for (const char* cached :
+             {"gui textures", "images", "imgui windows", "meshes", "motions", "object materials", "sounds", "zones"}) {
+            loss.erase(cached);
+        }
+        return loss;
+    };
+    EXPECT_EQ(world_part(losses[3]), world_part(losses[1]));
 }
 
 } // namespace
