@@ -45,7 +45,7 @@ using namespace vosk_client;
 
 constexpr std::size_t models = 1000;
 constexpr std::size_t joints = 25;
-constexpr std::size_t parts = 3;
+constexpr std::size_t parts_per_model = 3;
 constexpr double frame_budget_ms = 1000.0 / 60.0;
 constexpr double goal_ms = 1.0;
 
@@ -103,7 +103,7 @@ struct AnimatedScene {
 
         const auto played = world.resource_mut<engine::Assets<ZmoAsset>>()->add(motion());
         std::vector<engine::Handle<engine::Mesh>> meshes;
-        for (std::size_t p = 0; p < parts; ++p) {
+        for (std::size_t p = 0; p < parts_per_model; ++p) {
             meshes.push_back(world.resource_mut<engine::Assets<engine::Mesh>>()->add(part_mesh(0.1f * p)));
         }
         const auto material = world.resource_mut<engine::Assets<ObjectMaterial>>()->add(ObjectMaterial{});
@@ -118,7 +118,7 @@ struct AnimatedScene {
                            engine::GlobalTransform(), engine::Visibility::Inherited, engine::ComputedVisibility{})
                     .id();
             engine::SkinnedMesh skin = spawn_skeleton(commands, model, zmd, poses);
-            for (std::size_t p = 0; p < parts; ++p) {
+            for (std::size_t p = 0; p < parts_per_model; ++p) {
                 const engine::Entity part =
                     commands
                         .spawn(meshes[p], material, skin, engine::Transform(), engine::GlobalTransform(),

@@ -33,7 +33,7 @@ using namespace vosk_client;
 constexpr std::size_t monsters = 2000;
 constexpr std::size_t first_monster_id = 1000;
 constexpr std::size_t respawns_per_frame = 500;
-constexpr float start = 520000.0f;
+constexpr float start_coordinate = 520000.0f;
 
 // The client joined to its zone through a game connection whose channels the benchmark holds.
 struct FloodedClient {
@@ -52,7 +52,8 @@ struct FloodedClient {
         app.insert_resource(GameConnection(std::move(client_tx), std::move(rx), connection_request(1, "secret")));
         app.world().resource_mut<engine::Pending<AppState>>()->set(AppState::GameCharacterSelect);
         (void)app.step(1.0 / 60.0);
-        send(gc::ServerMessage{vosk_testing_game::character_data("Tester", {start, start, 0.0f}, 1)});
+        send(gc::ServerMessage{
+            vosk_testing_game::character_data("Tester", {start_coordinate, start_coordinate, 0.0f}, 1)});
         send(gc::ServerMessage{vosk_testing_game::join_zone(1)});
         joined = app.run_until(
                         [](engine::TestApp& a) {
@@ -71,12 +72,12 @@ struct FloodedClient {
             const std::size_t n = frame * respawns_per_frame + i;
             const std::size_t id = first_monster_id + n % monsters;
             auto spawn = vosk_testing_game::monster(id, 3);
-            spawn.position = {start + static_cast<float>(n % 700), start, 0.0f};
+            spawn.position = {start_coordinate + static_cast<float>(n % 700), start_coordinate, 0.0f};
             send(gc::ServerMessage{std::move(spawn)});
             sm::MoveEntity move;
             move.entity_id = {id};
-            move.x = start;
-            move.y = start + static_cast<float>(n % 900);
+            move.x = start_coordinate;
+            move.y = start_coordinate + static_cast<float>(n % 900);
             move.distance = 120;
             move.move_mode = gc::MoveMode::Run;
             send(gc::ServerMessage{move});

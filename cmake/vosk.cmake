@@ -6,10 +6,11 @@ include_directories(BEFORE SYSTEM "${CMAKE_CURRENT_LIST_DIR}/include")
 # -ffp-contract=off keeps single-precision formulas exact; no fast-math anywhere.
 add_compile_options(-ffp-contract=off)
 # GCC's garbage collector first collects at a heap of at most 128 MB and again whenever the heap has
-# grown by a third; our larger units reach 1 to 1.5 GB, so it collected over and over (an eighth of
-# a heavy unit's time). First at 256 MB, then each time the heap has tripled: about 15 % less CPU
-# time per unit for about a quarter more memory per compile job; the code generated is the same.
-add_compile_options(--param=ggc-min-expand=200 --param=ggc-min-heapsize=262144)
+# grown by a third; our larger units reach 1.5 to 2.5 GB, so it collected over and over. First at
+# 2 GB, then each time the heap has tripled: a batch of eight client tests took 11 % less CPU time
+# (30.2 → 27.0 s) for a tenth more memory than with a first collection at 256 MB; the code
+# generated is the same.
+add_compile_options(--param=ggc-min-expand=200 --param=ggc-min-heapsize=2097152)
 # The sanitizer build keeps line tables only (-g1), compressed (-gz): reports still name functions,
 # files and lines, and the build tree stays a fraction of the size full debug information gives it.
 # -Og compiles about a third faster than -O1 with the sanitizers on and runs the tests nearly as fast.
@@ -112,6 +113,15 @@ endfunction()
 #   include Xlib (`<X11/`), whose macros (None, Bool, Status) would reach the files after them.
 # SKIP names further files that stay alone.
 set(VOSK_UNITY_LINES 300 CACHE STRING "Lines above which a file counts as two in a unity batch")
+# A batch of the client's tests takes up to 3 GB to compile with the sanitizers; one job per core
+# on a machine of many cores and little memory would run out of it. The compile steps of batched
+# targets share a pool of as many jobs as there are 3 GB of memory; on two cores it never binds.
+cmake_host_system_information(RESULT vosk_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR vosk_batch_jobs "${vosk_memory_mib} / 3072")
+if(vosk_batch_jobs LESS 1)
+  set(vosk_batch_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS vosk_unity_batches=${vosk_batch_jobs})
 function(vosk_unity_build target)
   cmake_parse_arguments(ARG "" "BATCH;MAX_BATCH" "SKIP" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
@@ -174,7 +184,7 @@ function(vosk_unity_build target)
     endif()
     set_source_files_properties("${file}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${name}_${index}")
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP JOB_POOL_COMPILE vosk_unity_batches)
 endfunction()
 
 function(_vosk_glob_sources out dir)

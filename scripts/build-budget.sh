@@ -47,7 +47,14 @@ test_s=$((tested - built))
 total_s=$((tested - start))
 echo "Build: $((build_s / 60)) min $((build_s % 60)) s wall, $(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.1f", (u+s)/60}') CPU-minutes, $(grep -c . build/ci/.ninja_log) steps"
 echo "Tests: $((test_s / 60)) min $((test_s % 60)) s wall; $(grep -E 'tests passed|tests failed' "$clone/test.log" | tail -1)"
-echo "Total: $((total_s / 60)) min $((total_s % 60)) s (budget 45 min on 2 CPUs)"
+if [ "$total_s" -le $((45 * 60)) ]; then verdict="within"; else verdict="OVER"; fi
+echo "Total: $((total_s / 60)) min $((total_s % 60)) s, $verdict the budget of 45 min on 2 CPUs"
+# Time the build ran fewer steps than it had CPUs (a chain of dependent steps leaving cores idle), and
+# the steps that ran while it did (ninja's log: start and end of each step in milliseconds).
+awk -v cores="$cores" 'NR>1 {e[++n]=$1" 1"; e[++n]=$2" -1"} END {for (i=1;i<=n;i++) print e[i]}' build/ci/.ninja_log |
+  sort -n -k1,1 -k2,2 | awk -v cores="$cores" '{if (NR>1 && running<cores) idle+=($1-last)*(cores-running); running+=$2; last=$1}
+    END {printf "Idle CPU time in the build: %.0f s of %.0f s (%d CPUs)\n", idle/1000, last*cores/1000, cores}'
+
 # Median and largest compile step of the client library, its tests and the whole tree (the budget
 # keeps the client's median unit under 8 s and every unit under 60 s).
 unit_stats() {

@@ -7,14 +7,14 @@ namespace {
 using vosk_file_readers::NumberTextError;
 using vosk_file_readers::parse_decimal;
 
-struct Case {
+struct NumberTextCase {
     std::string_view text;
     std::expected<std::int32_t, NumberTextError> expected;
 };
 
 TEST(NumberText, i32_accepts_one_sign_and_ascii_digits_within_range) {
     using E = NumberTextError;
-    const Case cases[] = {
+    const NumberTextCase cases[] = {
         {"12", 12},
         {"+7", 7},
         {"-15", -15},
@@ -40,7 +40,7 @@ TEST(NumberText, i32_accepts_one_sign_and_ascii_digits_within_range) {
         {"\xEF\xBC\x91", std::unexpected(E::InvalidDigit)}, // a full-width digit
         {"99999999999x", std::unexpected(E::InvalidDigit)},
     };
-    for (const Case& c : cases) {
+    for (const NumberTextCase& c : cases) {
         EXPECT_EQ(parse_decimal<std::int32_t>(c.text), c.expected) << '"' << c.text << '"';
     }
 }

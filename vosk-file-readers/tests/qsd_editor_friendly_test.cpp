@@ -4,7 +4,9 @@
 
 #include "testing/files/qsd_writer.hpp"
 
-namespace {
+// A namespace of its own: its names of the editor-friendly records must not meet the plain
+// records' names of the other QSD tests.
+namespace qsd_editor_friendly_test {
 
 using namespace vosk_file_readers;
 using qsd_editor_friendly::QsdFile;
@@ -214,4 +216,4 @@ TEST(QsdEditorFile, variants_without_a_binary_code_are_refused_by_name) {
     }
 }
 
-} // namespace
+} // namespace qsd_editor_friendly_test

@@ -43,7 +43,7 @@ Equipment dressed(bool shield) {
     return e;
 }
 
-std::shared_ptr<const ItemDatabase> items() {
+std::shared_ptr<const ItemDatabase> wear_items() {
     vosk_game_zarn_test::ItemTables t;
     t.add<ItemType::SubWeapon>(1).item_data.class_ = ItemClass::Class261;
     t.add<ItemType::SubWeapon>(2).item_data.class_ = ItemClass::Class262;
@@ -73,7 +73,7 @@ TEST(WearFormulas, weapon_without_life_draws_nothing) {
 }
 
 TEST(WearFormulas, armour_slot_by_the_first_draw) {
-    const auto db = items();
+    const auto db = wear_items();
     using E = EquipmentIndex;
     using V = VehiclePartIndex;
     struct Case {
@@ -113,7 +113,7 @@ TEST(WearFormulas, armour_slot_by_the_first_draw) {
 }
 
 TEST(WearFormulas, armour_wears_by_durability_and_damage) {
-    const auto db = items();
+    const auto db = wear_items();
     // R2 − 30 + 205 / 10 − 10 ≥ 0 from R2 = 20.
     for (const auto& [r2, wears] : {std::pair{19, false}, {20, true}}) {
         FixedDraws draws({100, r2});
@@ -125,7 +125,7 @@ TEST(WearFormulas, armour_wears_by_durability_and_damage) {
 }
 
 TEST(WearFormulas, a_broken_or_empty_slot_and_a_broken_shield) {
-    const auto db = items();
+    const auto db = wear_items();
     Equipment e = dressed(true);
     e.equipped_items[static_cast<std::size_t>(EquipmentIndex::Face)].reset();
     FixedDraws empty({1});

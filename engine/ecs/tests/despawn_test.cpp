@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/ecs.hpp"
+#include "engine/ecs/tests/test_components.hpp"
 
 namespace {
 
@@ -26,10 +27,8 @@ template <std::size_t N>
 struct Part {
     std::size_t n = N;
 };
-struct Name {
-    std::string text;
-};
-struct Marker {};
+using engine_ecs_test::Marker;
+using engine_ecs_test::Name;
 
 constexpr std::size_t part_pools = 150;
 
@@ -165,13 +164,13 @@ TEST(Despawn, pools_made_after_an_entity_are_left_by_it_and_its_index_starts_cle
 
 // The differential check: the component types of the script, by number.
 template <int K>
-struct Value {
+struct ScriptValue {
     int v = 0;
 };
 constexpr int value_types = 5;
 constexpr std::size_t padding_pools = 40;
 
-// A world that runs the script, with a removal reader on each of the script's types (Value<0..4>,
+// A world that runs the script, with a removal reader on each of the script's types (ScriptValue<0..4>,
 // Name, Marker: type numbers 0 to 6).
 struct ScriptWorld {
     explicit ScriptWorld(bool many_pools) {
@@ -181,30 +180,30 @@ struct ScriptWorld {
     }
 
     World world;
-    Reader<Value<0>> r0{world};
-    Reader<Value<1>> r1{world};
-    Reader<Value<2>> r2{world};
-    Reader<Value<3>> r3{world};
-    Reader<Value<4>> r4{world};
+    Reader<ScriptValue<0>> r0{world};
+    Reader<ScriptValue<1>> r1{world};
+    Reader<ScriptValue<2>> r2{world};
+    Reader<ScriptValue<3>> r3{world};
+    Reader<ScriptValue<4>> r4{world};
     Reader<Name> names{world};
     Reader<Marker> markers{world};
 
     void insert(Entity e, int type, int v) {
         switch (type) {
         case 0:
-            world.insert(e, Value<0>{v});
+            world.insert(e, ScriptValue<0>{v});
             break;
         case 1:
-            world.insert(e, Value<1>{v});
+            world.insert(e, ScriptValue<1>{v});
             break;
         case 2:
-            world.insert(e, Value<2>{v});
+            world.insert(e, ScriptValue<2>{v});
             break;
         case 3:
-            world.insert(e, Value<3>{v});
+            world.insert(e, ScriptValue<3>{v});
             break;
         case 4:
-            world.insert(e, Value<4>{v});
+            world.insert(e, ScriptValue<4>{v});
             break;
         case 5:
             world.insert(e, Name{std::to_string(v)});
@@ -217,19 +216,19 @@ struct ScriptWorld {
     void remove(Entity e, int type) {
         switch (type) {
         case 0:
-            world.remove<Value<0>>(e);
+            world.remove<ScriptValue<0>>(e);
             break;
         case 1:
-            world.remove<Value<1>>(e);
+            world.remove<ScriptValue<1>>(e);
             break;
         case 2:
-            world.remove<Value<2>>(e);
+            world.remove<ScriptValue<2>>(e);
             break;
         case 3:
-            world.remove<Value<3>>(e);
+            world.remove<ScriptValue<3>>(e);
             break;
         case 4:
-            world.remove<Value<4>>(e);
+            world.remove<ScriptValue<4>>(e);
             break;
         case 5:
             world.remove<Name>(e);
@@ -244,15 +243,15 @@ struct ScriptWorld {
         const auto value = [](const auto* c) { return c == nullptr ? std::nullopt : std::optional<int>(c->v); };
         switch (type) {
         case 0:
-            return value(world.get<Value<0>>(e));
+            return value(world.get<ScriptValue<0>>(e));
         case 1:
-            return value(world.get<Value<1>>(e));
+            return value(world.get<ScriptValue<1>>(e));
         case 2:
-            return value(world.get<Value<2>>(e));
+            return value(world.get<ScriptValue<2>>(e));
         case 3:
-            return value(world.get<Value<3>>(e));
+            return value(world.get<ScriptValue<3>>(e));
         case 4:
-            return value(world.get<Value<4>>(e));
+            return value(world.get<ScriptValue<4>>(e));
         case 5: {
             const Name* name = world.get<Name>(e);
             return name == nullptr ? std::nullopt : std::optional<int>(std::stoi(name->text));

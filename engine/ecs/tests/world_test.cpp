@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/query.hpp"
+#include "engine/ecs/tests/test_components.hpp"
 
 namespace {
 
@@ -16,10 +17,8 @@ struct Position {
     float y = 0;
     bool operator==(const Position&) const = default;
 };
-struct Name {
-    std::string text;
-};
-struct Marker {};
+using engine_ecs_test::Marker;
+using engine_ecs_test::Name;
 
 TEST(World, stale_ids_are_safe_everywhere) {
     World world;

@@ -34,7 +34,7 @@ using vosk_testing_servers::ScriptStep;
 constexpr std::uint32_t game_login_token = 0x0BADF00D;
 constexpr std::uint32_t game_seed = 0x600DCAFE;
 constexpr std::size_t player_entity = 0x20;
-constexpr const char* account_password = "correct-horse-battery";
+constexpr const char* game_account_password = "correct-horse-battery";
 
 // The kind name of a message ("CharacterData"), or "none" when nothing came.
 std::string kind(const std::optional<ServerMessage>& message) {
@@ -50,8 +50,8 @@ struct GameConnectionTest : ::testing::Test {
 
     // A game connection that has connected; the connection request is not yet answered.
     FakeSession open() {
-        app.request({NetworkEvent{
-            NetworkEvent::ConnectGame{"127.0.0.1", server.port(), game_seed, game_login_token, account_password}}});
+        app.request({NetworkEvent{NetworkEvent::ConnectGame{"127.0.0.1", server.port(), game_seed, game_login_token,
+                                                            game_account_password}}});
         auto session = server.accept();
         EXPECT_TRUE(session) << session.error();
         return std::move(session.value());
@@ -89,7 +89,7 @@ TEST_F(GameConnectionTest, connects_with_the_seed_joins_the_zone_and_delivers_th
     // The connection request carries the token and the password's digest.
     std::get<Expect>(steps.front()).check = [](const Packet& p) -> std::optional<std::string> {
         auto request = zarn::game_client_packets::PacketClientConnectRequest::read(p);
-        const Password account{Password::Plaintext{account_password}};
+        const Password account{Password::Plaintext{game_account_password}};
         if (!request || request->login_token != game_login_token || request->password_md5 != account.to_md5()) {
             return "wrong connection request";
         }
@@ -114,7 +114,7 @@ TEST_F(GameConnectionTest, connects_with_the_seed_joins_the_zone_and_delivers_th
 
     // Neither the password nor the login token reaches a log line.
     for (const auto& line : app.logs().lines()) {
-        for (const std::string& secret : {std::string(account_password), fmt::format("{}", game_login_token),
+        for (const std::string& secret : {std::string(game_account_password), fmt::format("{}", game_login_token),
                                           fmt::format("{:x}", game_login_token), std::string("0d, f0, ad, 0b")}) {
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
         }
@@ -169,7 +169,7 @@ TEST_F(GameConnectionTest,
        requests_that_cannot_be_sent_are_dropped_and_unknown_packets_skipped_while_the_connection_goes_on) {
     FakeSession session = open_accepted();
     send({cm::SetHotbarSlot{300, std::nullopt}});
-    send({cm::LoginRequest{"alice", Password{Password::Plaintext{account_password}}}});
+    send({cm::LoginRequest{"alice", Password{Password::Plaintext{game_account_password}}}});
     send({cm::Logout{}});
     // The next packet on the wire is the logout: the other two wrote nothing.
     script(session, {Expect{zarn::PacketClientLogoutRequest::command},
@@ -184,7 +184,7 @@ TEST_F(GameConnectionTest,
     EXPECT_EQ(logs.count("Unhandled GameClient packet Packet { command: 711, data: [] }", spdlog::level::info), 1u);
     EXPECT_EQ(logs.count("Unhandled GameClient packet Packet { command: 7FF, data: [07] }", spdlog::level::info), 1u);
     for (const auto& line : logs.lines()) {
-        EXPECT_EQ(line.text.find(account_password), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(game_account_password), std::string::npos) << line.text;
     }
 }
 

@@ -18,6 +18,11 @@ inline bool mesa_egl_installed() {
     return std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
 }
 
+// Whether a test that cannot draw may skip its pixels rather than fail (as above).
+inline bool gpu_tests_may_skip() {
+    return std::getenv("CI") == nullptr && !mesa_egl_installed();
+}
+
 } // namespace vosk_client::testing
 
 // Declares `context` (a surfaceless GL context) and `device` (its device, both as the engine's
@@ -25,7 +30,7 @@ inline bool mesa_egl_installed() {
 #define GPU_DEVICE_OR_RETURN(context, device)                                                                          \
     auto context = ::engine::gpu::create_surfaceless_context();                                                        \
     if (!context) {                                                                                                    \
-        if (std::getenv("CI") == nullptr && !::vosk_client::testing::mesa_egl_installed()) {                           \
+        if (::vosk_client::testing::gpu_tests_may_skip()) {                                                            \
             GTEST_SKIP() << context.error().message();                                                                 \
         }                                                                                                              \
         FAIL() << context.error().message();                                                                           \

@@ -21,8 +21,8 @@ namespace {
 using Event = PlayerCommandEvent;
 
 constexpr std::int32_t bank_close_button = 20;
-constexpr std::int32_t tabs = 30;
-constexpr std::int32_t first_tab = 31;
+constexpr std::int32_t bank_tabs = 30;
+constexpr std::int32_t bank_first_tab = 31;
 constexpr std::int32_t last_tab = 34;
 constexpr float title_font_size = 14.0f;
 constexpr std::array<std::string_view, 1> withdraw_menu = {"Withdraw"};
@@ -65,7 +65,7 @@ void ui_add_bank_slot(engine::GuiContext& gui, std::size_t bank_slot, engine::Ve
 } // namespace
 
 std::size_t bank_tab_offset(std::int32_t tab) noexcept {
-    return tab > first_tab && tab <= last_tab ? static_cast<std::size_t>(tab - first_tab) * bank_tab_size : 0;
+    return tab > bank_first_tab && tab <= last_tab ? static_cast<std::size_t>(tab - bank_first_tab) * bank_tab_size : 0;
 }
 
 engine::Vec2 bank_cell_position(std::size_t cell) noexcept {
@@ -143,9 +143,9 @@ void ui_bank_system(engine::Write<engine::GuiContext> gui, engine::Persistent<Ui
                                                  std::string(tooltip_client_strings(*game_data).text_590)};
     DataBindings bindings;
     bindings.sound = sounds;
-    bindings.tab = {{tabs, &state->current_tab}};
-    for (std::int32_t tab = first_tab; tab <= last_tab; ++tab) {
-        bindings.label.emplace_back(tab, captions[static_cast<std::size_t>(tab - first_tab)]);
+    bindings.tab = {{bank_tabs, &state->current_tab}};
+    for (std::int32_t tab = bank_first_tab; tab <= last_tab; ++tab) {
+        bindings.label.emplace_back(tab, captions[static_cast<std::size_t>(tab - bank_first_tab)]);
     }
     BankFrame frame{bank, tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, drag->dragged_item, commands};
     (void)state->window.show(

@@ -28,7 +28,7 @@ namespace gc = vosk_game_common;
 
 constexpr std::int32_t store_close_button = 20;
 constexpr std::int32_t store_tabs = 30;
-constexpr std::int32_t first_tab = 31;
+constexpr std::int32_t store_first_tab = 31;
 constexpr std::int32_t deal_close_button = 10;
 constexpr std::int32_t transaction_button = 11;
 constexpr engine::Vec2 sell_total_at{39.0f, 139.0f};
@@ -329,7 +329,7 @@ void UiStateNpcStore::reset() {
     buy_list = {};
     store_tabs = {};
     sell_list = {};
-    current_tab = first_tab;
+    current_tab = store_first_tab;
 }
 
 DialogWindow UiStateNpcStore::npc_store_window() {
@@ -349,7 +349,7 @@ DialogWindow UiStateNpcStore::npc_deal_window() {
 }
 
 std::size_t npc_store_tab_index(std::int32_t current_tab) noexcept {
-    return current_tab >= 32 && current_tab <= 34 ? static_cast<std::size_t>(current_tab - first_tab) : 0;
+    return current_tab >= 32 && current_tab <= 34 ? static_cast<std::size_t>(current_tab - store_first_tab) : 0;
 }
 
 engine::Vec2 npc_store_cell_position(std::size_t cell) noexcept {
@@ -461,7 +461,7 @@ void ui_npc_store_system(engine::Write<engine::GuiContext> gui, engine::Persiste
     store_bindings.sound = sounds;
     store_bindings.tab = {{store_tabs, &state->current_tab}};
     for (std::size_t i = 0; i < tab_names.size(); ++i) {
-        const auto id = static_cast<std::int32_t>(first_tab + static_cast<std::int32_t>(i));
+        const auto id = static_cast<std::int32_t>(store_first_tab + static_cast<std::int32_t>(i));
         store_bindings.visible.emplace_back(id, state->store_tabs[i].has_value());
         tab_names[i] = state->store_tabs[i] ? state->store_tabs[i]->second : std::string();
         store_bindings.label.emplace_back(id, tab_names[i]);

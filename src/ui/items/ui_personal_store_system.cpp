@@ -24,7 +24,7 @@ namespace gc = vosk_game_common;
 namespace cm = gc::client_message;
 
 constexpr std::int32_t personal_store_close_button = 20;
-constexpr std::int32_t tabs = 30;
+constexpr std::int32_t personal_store_tabs = 30;
 constexpr engine::Vec2 title_at{35.0f, 6.0f};
 constexpr engine::Color32 buy_price_colour{255, 255, 0, 255};
 constexpr engine::Color32 wanted_price_colour{0, 255, 0, 255};
@@ -201,7 +201,7 @@ void ui_personal_store_system(engine::Write<engine::GuiContext> gui, engine::Per
                              message_boxes};
     DataBindings bindings;
     bindings.sound = sounds;
-    bindings.tab = {{tabs, &state->current_tab}};
+    bindings.tab = {{personal_store_tabs, &state->current_tab}};
     bool open = true;
     (void)state->window.show(*gui, *dialogs, *ui, &open, bindings, [&](engine::GuiContext& g, DataBindings&) {
         (void)DrawText::add_label_at(g, title_at, store.title);

@@ -15,8 +15,6 @@ using namespace vosk_testing_files;
 using namespace vosk_testing_files::lua4_op;
 using Words = std::vector<std::uint32_t>;
 
-const std::uint32_t end_ = lua4_op_none(END);
-
 Lua4Value num_value(double n) {
     return Lua4Value::number(n);
 }
@@ -27,7 +25,7 @@ const Lua4Value nil{};
 
 // String constants: 0 "n" (7), 1 "s" ("ab"), 2 "Echo" (host), 3 "x" (unset), 4 "abc", 5 "ab", 6 "Pair".
 // Number constants: 0 2.5, 1 0.0. Nested function 0 returns its second parameter.
-Lua4ChunkFunction program(Words code) {
+Lua4ChunkFunction vm_program(Words code) {
     Lua4ChunkFunction main;
     main.max_stack_size = 8;
     main.strings = {"n", "s", "Echo", "x", "abc", "ab", "Pair"};
@@ -35,7 +33,7 @@ Lua4ChunkFunction program(Words code) {
     Lua4ChunkFunction second;
     second.num_parameters = 2;
     second.max_stack_size = 2;
-    second.code = {lua4_op_u(RETURN, 1), end_};
+    second.code = {lua4_op_u(RETURN, 1), lua4_end};
     main.functions = {second};
     main.code = std::move(code);
     return main;
@@ -51,7 +49,7 @@ Lua4VM test_vm(Lua4VMLimits limits = {}) {
 }
 
 vosk_core::Result<std::vector<Lua4Value>> run(Words code, Lua4VM& vm, TestHost& host) {
-    auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(std::move(code))));
+    auto loaded = Lua4Function::from_bytes(write_lua4_chunk(vm_program(std::move(code))));
     if (!loaded) {
         return std::unexpected(loaded.error().context("load"));
     }
@@ -82,40 +80,40 @@ void expect_results(const std::vector<VmCase>& cases) {
 TEST(Lua4VM, stack_and_constant_instructions) {
     expect_results({
         {"END returns the whole stack",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), end_},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), lua4_end},
          {num_value(1), num_value(-2)}},
-        {"END with nothing pushed", {end_}, {}},
+        {"END with nothing pushed", {lua4_end}, {}},
         {"RETURN drops the values below U",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_u(RETURN, 1), end_},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_u(RETURN, 1), lua4_end},
          {num_value(2), num_value(3)}},
-        {"RETURN at the height returns nothing", {lua4_op_s(PUSHINT, 1), lua4_op_u(RETURN, 1), end_}, {}},
-        {"PUSHNIL", {lua4_op_u(PUSHNIL, 2), end_}, {nil, nil}},
+        {"RETURN at the height returns nothing", {lua4_op_s(PUSHINT, 1), lua4_op_u(RETURN, 1), lua4_end}, {}},
+        {"PUSHNIL", {lua4_op_u(PUSHNIL, 2), lua4_end}, {nil, nil}},
         {"POP beyond the stack empties it",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 5), end_},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 5), lua4_end},
          {}},
-        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), end_}, {num_value(1)}},
+        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), lua4_end}, {num_value(1)}},
         {"PUSHINT extremes",
-         {lua4_op_s(PUSHINT, -33554431), lua4_op_s(PUSHINT, 33554432), end_},
+         {lua4_op_s(PUSHINT, -33554431), lua4_op_s(PUSHINT, 33554432), lua4_end},
          {num_value(-33554431), num_value(33554432)}},
-        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), end_}, {str_value("abc")}},
+        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), lua4_end}, {str_value("abc")}},
         {"PUSHNUM and PUSHNEGNUM",
-         {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), end_},
+         {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), lua4_end},
          {num_value(2.5), num_value(-2.5)}},
         {"GETLOCAL copies",
-         {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), end_},
+         {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), lua4_end},
          {str_value("abc"), str_value("abc")}},
         {"SETLOCAL replaces",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), end_},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), lua4_end},
          {num_value(2)}},
-        {"GETGLOBAL", {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), end_}, {num_value(7), str_value("ab")}},
+        {"GETGLOBAL", {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), lua4_end}, {num_value(7), str_value("ab")}},
         {"SETGLOBAL then GETGLOBAL",
-         {lua4_op_s(PUSHINT, 9), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), end_},
+         {lua4_op_s(PUSHINT, 9), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_end},
          {num_value(9)}},
     });
 }
 
 TEST(Lua4VM, pushnegnum_flips_the_sign_of_zero) {
-    auto results = run({lua4_op_u(PUSHNEGNUM, 1), end_});
+    auto results = run({lua4_op_u(PUSHNEGNUM, 1), lua4_end});
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 1u);
     EXPECT_TRUE(std::signbit(std::get<Lua4Value::Number>((*results)[0].value).value));
@@ -123,7 +121,7 @@ TEST(Lua4VM, pushnegnum_flips_the_sign_of_zero) {
 
 // Pushes x and y, then jumps over `PUSHINT 0; RETURN 0` to `PUSHINT 1` when the jump is taken.
 Words branch(std::uint32_t jump_op, std::uint32_t x, std::uint32_t y) {
-    return {x, y, lua4_op_s(jump_op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), end_};
+    return {x, y, lua4_op_s(jump_op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), lua4_end};
 }
 
 TEST(Lua4VM, comparisons_jump_by_script_equality_and_order) {
@@ -158,12 +156,12 @@ TEST(Lua4VM, comparisons_jump_by_script_equality_and_order) {
 
 TEST(Lua4VM, conditional_and_plain_jumps) {
     const auto test = [](std::uint32_t op, std::uint32_t x) {
-        return Words{x, lua4_op_s(op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), end_};
+        return Words{x, lua4_op_s(op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), lua4_end};
     };
     const std::uint32_t five = lua4_op_s(PUSHINT, 5);
     const std::uint32_t pnil = lua4_op_u(PUSHNIL, 1);
     const auto keep_or_pop = [](std::uint32_t op, std::uint32_t x) {
-        return Words{x, lua4_op_s(op, 1), lua4_op_s(PUSHINT, 6), end_};
+        return Words{x, lua4_op_s(op, 1), lua4_op_s(PUSHINT, 6), lua4_end};
     };
     expect_results({
         {"JMPT on a value", test(JMPT, five), {num_value(1)}},
@@ -174,10 +172,12 @@ TEST(Lua4VM, conditional_and_plain_jumps) {
         {"JMPONT pops nil", keep_or_pop(JMPONT, pnil), {num_value(6)}},
         {"JMPONF keeps nil and jumps", keep_or_pop(JMPONF, pnil), {nil}},
         {"JMPONF pops a value", keep_or_pop(JMPONF, five), {num_value(6)}},
-        {"JMP forward", {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), end_}, {num_value(2)}},
-        {"JMP backward", {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), end_, lua4_op_s(JMP, -3), end_}, {num_value(5)}},
+        {"JMP forward", {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_end}, {num_value(2)}},
+        {"JMP backward",
+         {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), lua4_end, lua4_op_s(JMP, -3), lua4_end},
+         {num_value(5)}},
         {"PUSHNILJMP skips one",
-         {lua4_op_none(PUSHNILJMP), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), end_},
+         {lua4_op_none(PUSHNILJMP), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_end},
          {nil, num_value(2)}},
     });
 }
@@ -187,28 +187,29 @@ TEST(Lua4VM, calls_pass_arguments_and_adjust_results) {
     const std::uint32_t echo = lua4_op_u(GETGLOBAL, 2);
     expect_results({
         {"extra arguments are dropped",
-         {closure, lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_ab(CALL, 0, 1), end_},
+         {closure, lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_ab(CALL, 0, 1),
+          lua4_end},
          {num_value(2)}},
-        {"missing parameters are nil", {closure, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 2), end_}, {nil, nil}},
-        {"B = 0 pushes nothing", {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), end_}, {num_value(9)}},
+        {"missing parameters are nil", {closure, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 2), lua4_end}, {nil, nil}},
+        {"B = 0 pushes nothing", {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), lua4_end}, {num_value(9)}},
         {"host results are filled with nil",
-         {echo, lua4_op_s(PUSHINT, 4), lua4_op_ab(CALL, 0, 3), end_},
+         {echo, lua4_op_s(PUSHINT, 4), lua4_op_ab(CALL, 0, 3), lua4_end},
          {num_value(4), nil, nil}},
-        {"extra host results are dropped", {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), end_}, {num_value(1)}},
+        {"extra host results are dropped", {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), lua4_end}, {num_value(1)}},
         {"values below the function stay",
-         {lua4_op_s(PUSHINT, 8), echo, lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 1, 1), end_},
+         {lua4_op_s(PUSHINT, 8), echo, lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 1, 1), lua4_end},
          {num_value(8), str_value("abc")}},
         {"a defined function is called through its global",
          {closure, lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2),
-          lua4_op_ab(CALL, 0, 1), end_},
+          lua4_op_ab(CALL, 0, 1), lua4_end},
          {num_value(2)}},
     });
 }
 
 TEST(Lua4VM, values_left_in_registers_go_with_the_call) {
     // A closure made and popped: its record holds the nested prototype until the call ends.
-    auto loaded =
-        Lua4Function::from_bytes(write_lua4_chunk(program({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(POP, 1), end_})));
+    auto loaded = Lua4Function::from_bytes(
+        write_lua4_chunk(vm_program({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(POP, 1), lua4_end})));
     ASSERT_TRUE(loaded) << loaded.error().full_text();
     const std::shared_ptr<const Lua4Function>& nested = (*loaded)->constant_functions[0];
     const long held = nested.use_count();
@@ -226,7 +227,7 @@ TEST(Lua4VM, host_calls_receive_their_arguments_in_order) {
     Lua4VM vm = test_vm();
     TestHost host;
     auto results = run({lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_u(PUSHNIL, 1),
-                        lua4_op_ab(CALL, 0, 0), end_},
+                        lua4_op_ab(CALL, 0, 0), lua4_end},
                        vm, host);
     ASSERT_TRUE(results) << results.error().full_text();
     ASSERT_EQ(host.calls.size(), 1u);
@@ -235,7 +236,7 @@ TEST(Lua4VM, host_calls_receive_their_arguments_in_order) {
 }
 
 TEST(Lua4VM, closures_capture_their_upvalues) {
-    auto results = run({lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CLOSURE, 0, 2), end_});
+    auto results = run({lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CLOSURE, 0, 2), lua4_end});
     ASSERT_TRUE(results) << results.error().full_text();
     ASSERT_EQ(results->size(), 1u);
     const auto& closure = std::get<Lua4Value::Closure>((*results)[0].value);
@@ -250,13 +251,15 @@ TEST(Lua4VM, failures_carry_their_messages) {
         const char* message;
     };
     const Failure failures[] = {
-        {"undefined global", {lua4_op_u(GETGLOBAL, 3), end_}, "Global x not found"},
-        {"calling a number", {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), end_}, "Expected value to be a Closure"},
-        {"calling nil", {lua4_op_u(PUSHNIL, 1), lua4_op_ab(CALL, 0, 0), end_}, "Expected value to be a Closure"},
-        {"arithmetic", {lua4_op_u(GETGLOBAL, 0), lua4_op_s(ADDI, 1), end_}, "Unimplemented instruction OP_ADDI(1)"},
+        {"undefined global", {lua4_op_u(GETGLOBAL, 3), lua4_end}, "Global x not found"},
+        {"calling a number",
+         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), lua4_end},
+         "Expected value to be a Closure"},
+        {"calling nil", {lua4_op_u(PUSHNIL, 1), lua4_op_ab(CALL, 0, 0), lua4_end}, "Expected value to be a Closure"},
+        {"arithmetic", {lua4_op_u(GETGLOBAL, 0), lua4_op_s(ADDI, 1), lua4_end}, "Unimplemented instruction OP_ADDI(1)"},
         {"numeric for loop",
          {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 3), lua4_op_s(PUSHINT, 1), lua4_op_s(FORPREP, 1),
-          lua4_op_s(FORLOOP, -1), end_},
+          lua4_op_s(FORLOOP, -1), lua4_end},
          "Unimplemented instruction OP_FORPREP(1)"},
     };
     for (const Failure& f : failures) {
@@ -317,7 +320,7 @@ TEST(Lua4VM, host_errors_end_the_call_after_earlier_effects) {
 TEST(Lua4VM, call_global_closure_runs_functions_the_main_chunk_defined) {
     Lua4VM vm = test_vm();
     TestHost host;
-    auto main = run({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 3), end_}, vm, host);
+    auto main = run({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 3), lua4_end}, vm, host);
     ASSERT_TRUE(main) << main.error().full_text();
     const std::vector<Lua4Value> arguments = {str_value("first"), str_value("second"), str_value("third")};
     auto results = vm.call_global_closure(host, "x", arguments);
@@ -348,8 +351,8 @@ TEST(Lua4VM, globals_are_replaced_and_read_back) {
 TEST(Lua4VM, logs_a_trace_line_per_instruction_and_a_debug_line_per_host_call) {
     vosk_core::LogCapture capture;
     vosk_core::set_log_level("lua", spdlog::level::trace);
-    auto results =
-        run({lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 0, 1), end_});
+    auto results = run(
+        {lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 0, 1), lua4_end});
     vosk_core::set_log_level("lua", spdlog::level::info);
     ASSERT_TRUE(results);
     EXPECT_EQ(capture.count("[001] OP_GETGLOBAL(2)", spdlog::level::trace), 1u);
@@ -357,7 +360,7 @@ TEST(Lua4VM, logs_a_trace_line_per_instruction_and_a_debug_line_per_host_call) {
     EXPECT_EQ(capture.count(R"(Echo(Number(1.0), String("abc")) = [Number(1.0)])", spdlog::level::debug), 1u);
 
     capture.clear();
-    ASSERT_TRUE(run({lua4_op_u(GETGLOBAL, 2), lua4_op_ab(CALL, 0, 0), end_}));
+    ASSERT_TRUE(run({lua4_op_u(GETGLOBAL, 2), lua4_op_ab(CALL, 0, 0), lua4_end}));
     EXPECT_TRUE(capture.lines().empty());
 }
 

@@ -13,7 +13,7 @@ namespace vosk_client {
 namespace {
 
 constexpr float frame = 1.0f / 60.0f;
-constexpr engine::CollisionGroups building{0x1u, 0xFFFFFFFFu};
+constexpr engine::CollisionGroups wall_groups{0x1u, 0xFFFFFFFFu};
 constexpr engine::CollisionGroups creature{0x800u, 0x50020u};
 
 TEST(OrbitCameraRig, wraps_yaw_at_720_and_clamps_pitch) {
@@ -130,7 +130,7 @@ TEST(OrbitCameraSystem, stays_in_front_of_level_geometry_but_looks_through_creat
     test.step();
     EXPECT_FLOAT_EQ(*test.orbit().smoothed_distance, 15.0f) << "creatures do not block";
 
-    const engine::Entity wall = test.add_slab(5.0f, building);
+    const engine::Entity wall = test.add_slab(5.0f, wall_groups);
     test.step();
     // The ball (radius 0.5) climbs at 30 degrees from 1.7 m and meets the slab's underside at 4.8 m.
     const float toi = (4.8f - 0.5f - 1.7f) / 0.5f - 0.5f;
@@ -177,7 +177,7 @@ TEST(OrbitCameraSystem, drags_with_the_right_button_at_a_bounded_rate_and_zooms_
 TEST(OrbitCameraSystem, a_camera_on_its_look_at_point_casts_nothing_and_keeps_its_distance) {
     CameraApp test;
     ASSERT_TRUE(test.app.step(0.0));
-    test.add_slab(5.0f, building);
+    test.add_slab(5.0f, wall_groups);
     test.app.world().get_mut<engine::Transform>(test.camera)->translation = engine::Vec3(0, 1.7f, 0);
     test.step();
     EXPECT_FLOAT_EQ(*test.orbit().smoothed_distance, 15.0f) << "no direction to cast along";

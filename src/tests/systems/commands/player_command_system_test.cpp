@@ -29,9 +29,9 @@ enum SkillNumber : std::uint16_t {
     self_bound = 11,
     monster_only = 12,
     self_only = 13,
-    sit = 14,
+    sit_skill = 14,
     pickup = 15,
-    emote = 16,
+    emote_skill = 16,
     party_invite = 17,
 };
 
@@ -70,9 +70,9 @@ GameData player_game_data() {
     add(self_bound, SkillType::SelfBound, {});
     add(monster_only, SkillType::TargetBound, vosk_data::SkillTargetFilter::Monster);
     add(self_only, SkillType::TargetBound, vosk_data::SkillTargetFilter::SelfOnly);
-    add(sit, SkillType::BasicAction, {}).basic_command = vosk_data::SkillBasicCommand::Sit;
+    add(sit_skill, SkillType::BasicAction, {}).basic_command = vosk_data::SkillBasicCommand::Sit;
     add(pickup, SkillType::BasicAction, {}).basic_command = vosk_data::SkillBasicCommand::PickupItem;
-    add(emote, SkillType::Emote, {}).action_motion_id = vosk_data::MotionId(7);
+    add(emote_skill, SkillType::Emote, {}).action_motion_id = vosk_data::MotionId(7);
     add(party_invite, SkillType::BasicAction, {}).basic_command = vosk_data::SkillBasicCommand::PartyInvite;
     add_item<vosk_data::ItemType::Consumable>(tables, 1, 44).value_20 = monster_only; // casts a target skill
     add_item<vosk_data::ItemType::Consumable>(tables, 2, 40).apply_status_effect =
@@ -100,7 +100,7 @@ struct PlayerWorld {
         vosk_game_common::SkillList skills;
         skills.pages.emplace_back(0, 20);
         for (std::uint16_t id :
-             {plain, passive, self_bound, monster_only, self_only, sit, pickup, emote, party_invite}) {
+             {plain, passive, self_bound, monster_only, self_only, sit_skill, pickup, emote_skill, party_invite}) {
             skills.pages[0].skills[id] = vosk_data::SkillId(id);
         }
         vosk_game_common::Inventory items;
@@ -231,8 +231,12 @@ TEST(PlayerCommand, turns_scripted_events_into_requests_and_chat_lines) {
          {ClientMessage{msg::ChangeAmmo{vosk_data::AmmoIndex::Arrow, std::nullopt}},
           ClientMessage{msg::DropMoney{100}}},
          {}},
-        {"a sit skill toggles sitting", {use_skill(sit)}, false, {ClientMessage{msg::SitToggle{}}}, {}},
-        {"an emote skill", {use_skill(emote)}, false, {ClientMessage{msg::UseEmote{vosk_data::MotionId(7), true}}}, {}},
+        {"a sit_skill skill toggles sitting", {use_skill(sit_skill)}, false, {ClientMessage{msg::SitToggle{}}}, {}},
+        {"an emote_skill skill",
+         {use_skill(emote_skill)},
+         false,
+         {ClientMessage{msg::UseEmote{vosk_data::MotionId(7), true}}},
+         {}},
     };
     for (const auto& c : cases) {
         PlayerWorld world;

@@ -24,7 +24,7 @@ constexpr std::size_t target_id = 2;
 constexpr std::size_t unknown_id = 3;
 
 const gc::ClientEntityId actor_entity{actor_id};
-const gc::ClientEntityId target{target_id};
+const gc::ClientEntityId target_entity{target_id};
 const gc::ClientEntityId unknown_entity{unknown_id};
 const vosk_data::SkillId cast_skill = vosk_data::SkillId(vosk_testing_game::own_cooldown_skill);
 const vosk_data::MotionId motion(4);
@@ -56,10 +56,10 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
     };
     const auto none = [](engine::Entity) { return std::optional<Command>{}; };
     std::vector<Case> cases;
-    cases.push_back({"attack", ServerMessage{sm::AttackEntity{actor_entity, target}},
+    cases.push_back({"attack", ServerMessage{sm::AttackEntity{actor_entity, target_entity}},
                      [](engine::Entity t) { return Command{CommandAttack{t}}; }});
     cases.push_back({"attack an unknown target", ServerMessage{sm::AttackEntity{actor_entity, unknown_entity}}, none});
-    cases.push_back({"move with target and mode", ServerMessage{move(target, 10.0f, 1500, gc::MoveMode::Walk)},
+    cases.push_back({"move with target and mode", ServerMessage{move(target_entity, 10.0f, 1500, gc::MoveMode::Walk)},
                      [](engine::Entity t) {
                          return Command{CommandMove{{10.0f, 20.0f, 1500.0f}, t, gc::MoveMode::Walk}};
                      }});
@@ -77,9 +77,10 @@ TEST(ServerCommands, each_message_leaves_its_next_command) {
                      }});
     cases.push_back({"cast at self", ServerMessage{sm::CastSkillSelf{actor_entity, cast_skill, motion}},
                      [](engine::Entity) { return Command{cast(std::nullopt)}; }});
-    cases.push_back({"cast at an entity",
-                     ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, target, 1.0f, {}, motion}},
-                     [](engine::Entity t) { return Command{cast(CommandCastSkillTarget{t})}; }});
+    cases.push_back(
+        {"cast at an entity",
+         ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, target_entity, 1.0f, {}, motion}},
+         [](engine::Entity t) { return Command{cast(CommandCastSkillTarget{t})}; }});
     cases.push_back(
         {"cast at an unknown entity",
          ServerMessage{sm::CastSkillTargetEntity{actor_entity, cast_skill, unknown_entity, 1.0f, {}, motion}}, none});

@@ -32,7 +32,7 @@ using vosk_testing_game::named_potions;
 using vosk_testing_game::player_id;
 constexpr std::size_t monster_id = 2;
 constexpr std::size_t other_id = 3;
-constexpr std::size_t unknown_id = 9;
+constexpr std::size_t unseen_attacker_id = 9;
 
 TEST(ServerDamage, pending_damage_and_the_hunting_line) {
     const gc::Damage hit{75, true, false};
@@ -54,7 +54,7 @@ TEST(ServerDamage, pending_damage_and_the_hunting_line) {
                   false,
                   false,
                   {"You have succeeded in hunting Goblin"}},
-             Case{"unknown attacker", unknown_id, true, true, true, {}},
+             Case{"unknown attacker", unseen_attacker_id, true, true, true, {}},
          }) {
         GameMessageWorld w;
         const engine::Entity player = w.place_player(player_id, PendingDamageList{});
@@ -65,7 +65,7 @@ TEST(ServerDamage, pending_damage_and_the_hunting_line) {
         }
         w.apply({ServerMessage{sm::DamageEntity{
                      {c.attacker}, {monster_id}, hit, c.killed, true, std::pair{vosk_data::SkillId(5), 3}}},
-                 ServerMessage{sm::DamageEntity{{player_id}, {unknown_id}, hit, true, false, std::nullopt}}});
+                 ServerMessage{sm::DamageEntity{{player_id}, {unseen_attacker_id}, hit, true, false, std::nullopt}}});
         const auto* list = w.get<PendingDamageList>(goblin);
         ASSERT_EQ(list != nullptr, c.defender_has_list) << c.name;
         if (c.expect_entry) {
@@ -91,8 +91,8 @@ TEST(ServerDamage, a_skill_effect_waits_on_the_target_and_names_it_on_the_caster
     const engine::Entity target = w.place(monster_id, PendingSkillEffectList{});
     const vosk_data::SkillId skill(6);
     w.apply({ServerMessage{sm::ApplySkillEffect{{monster_id}, {other_id}, 40, skill, {true, false}}},
-             ServerMessage{sm::ApplySkillEffect{{monster_id}, {unknown_id}, 12, skill, {false, true}}},
-             ServerMessage{sm::ApplySkillEffect{{unknown_id}, {other_id}, 12, skill, {false, true}}}});
+             ServerMessage{sm::ApplySkillEffect{{monster_id}, {unseen_attacker_id}, 12, skill, {false, true}}},
+             ServerMessage{sm::ApplySkillEffect{{unseen_attacker_id}, {other_id}, 12, skill, {false, true}}}});
     const auto& effects = w.get<PendingSkillEffectList>(target)->entries;
     ASSERT_EQ(effects.size(), 2u);
     EXPECT_EQ(effects[0].caster, caster);
@@ -266,7 +266,7 @@ TEST(ServerStats, speed_experience_stamina_and_item_use) {
     const engine::Entity other = w.place(other_id);
     const vosk_data::ItemReference potion{vosk_data::ItemType::Consumable, 2};
     w.apply({ServerMessage{sm::UpdateSpeed{{other_id}, 455, 3}}, ServerMessage{sm::UpdateXpStamina{1050, 70, {}}},
-             ServerMessage{sm::UseItem{{other_id}, potion}}, ServerMessage{sm::UseItem{{unknown_id}, potion}}});
+             ServerMessage{sm::UseItem{{other_id}, potion}}, ServerMessage{sm::UseItem{{unseen_attacker_id}, potion}}});
     EXPECT_EQ(*w.get<gc::MoveSpeed>(other), gc::MoveSpeed{455.0f});
     EXPECT_EQ(w.get<gc::ExperiencePoints>(player)->xp, 1050u);
     EXPECT_EQ(w.get<gc::Stamina>(player)->stamina, 70u);

@@ -27,7 +27,7 @@ using namespace std::chrono_literals;
 constexpr std::uint32_t width = 1024;
 constexpr std::uint32_t height = 768;
 // Looking north over zone 1, as the renderer's own overview does.
-const vosk_testing_render::ZoneCamera camera{{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f};
+const vosk_testing_render::ZoneCamera overview_camera{{5100.0f, 25.0f, -5000.0f}, {5150.0f, 5.0f, -5200.0f}, 1.0f};
 
 // The zone's picture, painted behind every GUI window.
 struct Backdrop {
@@ -63,7 +63,7 @@ std::optional<DrawnZone> draw_zone(std::string& error) {
         error = loaded.error().message();
         return std::nullopt;
     }
-    zone_app.set_camera(camera);
+    zone_app.set_camera(overview_camera);
     (void)zone_app.frame();
     DrawnZone out;
     out.pixels = zone_app.pixels();
@@ -115,12 +115,13 @@ TEST(HudPixels, the_whole_hud_over_the_generated_zone) {
     app.insert_resource(Backdrop{app.gui().register_texture(std::move(picture_handle))});
 
     // The scene's camera, for the drop's label and the minimap's arrow.
-    const engine::Vec3 forward = glm::normalize(camera.look_at - camera.position);
-    engine::Projection projection{engine::PerspectiveProjection{camera.fov_y, 1024.0f / 768.0f, 0.1f, 5000.0f}};
-    (void)app.world().spawn(
-        engine::Camera3DTag{}, projection,
-        engine::GlobalTransform(
-            engine::Transform{camera.position, glm::quatLookAtRH(forward, engine::Vec3(0, 1, 0)), engine::Vec3(1.0f)}));
+    const engine::Vec3 forward = glm::normalize(overview_camera.look_at - overview_camera.position);
+    engine::Projection projection{
+        engine::PerspectiveProjection{overview_camera.fov_y, 1024.0f / 768.0f, 0.1f, 5000.0f}};
+    (void)app.world().spawn(engine::Camera3DTag{}, projection,
+                            engine::GlobalTransform(engine::Transform{overview_camera.position,
+                                                                      glm::quatLookAtRH(forward, engine::Vec3(0, 1, 0)),
+                                                                      engine::Vec3(1.0f)}));
     const engine::Vec3 drop_at{5130.0f, 6.0f, -5110.0f};
     (void)app.world().spawn(ItemDrop{vosk_game_common::DroppedItem{vosk_game_common::Item{
                                 vosk_game_common::StackableItem{{vosk_data::ItemType::Material, 1}, 20}}}},
@@ -132,7 +133,7 @@ TEST(HudPixels, the_whole_hud_over_the_generated_zone) {
     // The player stands where the camera looks from; a monster is the selected target.
     const engine::Entity player = test::spawn_hud_player(
         app.world(), test::HudCharacter{.hp = 700, .max_hp = 1000, .mp = 30, .max_mp = 80, .xp = 0},
-        camera.position.x * 100.0f, -camera.position.z * 100.0f);
+        overview_camera.position.x * 100.0f, -overview_camera.position.z * 100.0f);
     const engine::Entity monster =
         test::spawn_hud_monster(app.world(), test::HudCharacter{.name = "Jelly Bean", .hp = 60, .max_hp = 100});
     app.world().resource_mut<SelectedTarget>()->selected_entity = monster;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "src/startup/load_common_game_data.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/items/item_windows_test_app.hpp"
 #include "src/ui/hud/ui_hotbar_system.hpp"
 #include "src/ui/items/ui_bank_system.hpp"
@@ -18,10 +19,6 @@ namespace vosk_client {
 namespace {
 
 namespace gc = vosk_game_common;
-
-bool no_gpu_here() {
-    return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
-}
 
 TEST(ItemWindowPixels, inventory_hotbar_and_bank_with_items) {
     test::ItemWindowsApp t(
@@ -41,7 +38,7 @@ TEST(ItemWindowPixels, inventory_hotbar_and_bank_with_items) {
     t.app.frames(2);
 
     auto pixels = t.app.draw_png("item_windows");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "src/startup/load_common_game_data.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/items/item_windows_test_app.hpp"
 #include "src/ui/items/ui_npc_store_system.hpp"
 #include "src/ui/items/ui_personal_store_system.hpp"
@@ -18,10 +19,6 @@ namespace vosk_client {
 namespace {
 
 namespace gc = vosk_game_common;
-
-bool no_gpu_here() {
-    return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
-}
 
 constexpr int full_icon = 36 * 36 * 3 / 4;
 
@@ -43,7 +40,7 @@ TEST(StoreWindowPixels, npc_store_with_goods_to_buy_and_a_stack_to_sell) {
     t.app.frames(3);
 
     auto pixels = t.app.draw_png("npc_store");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
@@ -81,7 +78,7 @@ TEST(StoreWindowPixels, a_stalls_store_with_its_title_and_goods) {
     t.app.frames(3);
 
     auto pixels = t.app.draw_png("personal_store");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();

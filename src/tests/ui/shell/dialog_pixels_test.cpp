@@ -18,8 +18,8 @@ namespace {
 
 constexpr engine::TextureId ui_texture{1000};
 constexpr engine::TextureId exui_texture{1001};
-constexpr std::uint32_t width = 800;
-constexpr std::uint32_t height = 600;
+constexpr std::uint32_t dialog_width = 800;
+constexpr std::uint32_t dialog_height = 600;
 
 // The colour of sprite cell i of a sheet: distinct per cell and sheet, opaque.
 std::array<std::uint8_t, 3> cell_colour(std::size_t sheet, std::size_t i) {
@@ -61,16 +61,16 @@ TEST(DialogDrawGpu, a_generated_dialog_shows_its_sprites_and_texts_where_its_wid
     const engine::gpu::Texture ui = sheet_texture(0);
     const engine::gpu::Texture exui = sheet_texture(1);
     const std::vector<std::uint8_t> pixels = vosk_testing_render::draw_gui_frame(
-        **device, frames.gui, {width, height},
+        **device, frames.gui, {dialog_width, dialog_height},
         [&](engine::TextureId texture, std::uint32_t sampler) -> std::optional<engine::GpuImageView> {
             if (texture == ui_texture || texture == exui_texture) {
                 return engine::GpuImageView{(texture == ui_texture ? ui : exui).id(), sampler};
             }
             return std::nullopt;
         });
-    vosk_testing_files::write_png_for_a_look("dialog_pixels", width, height, pixels);
+    vosk_testing_files::write_png_for_a_look("dialog_pixels", dialog_width, dialog_height, pixels);
     auto pixel = [&](engine::Vec2 p) {
-        const std::size_t at = (static_cast<std::size_t>(p.y) * width + static_cast<std::size_t>(p.x)) * 4;
+        const std::size_t at = (static_cast<std::size_t>(p.y) * dialog_width + static_cast<std::size_t>(p.x)) * 4;
         return std::array<int, 3>{pixels[at], pixels[at + 1], pixels[at + 2]};
     };
     auto count_in = [&](const engine::Rect& rect, auto&& wanted) {
@@ -112,7 +112,7 @@ TEST(DialogDrawGpu, a_generated_dialog_shows_its_sprites_and_texts_where_its_wid
     }
     // Nothing outside the dialog's area.
     const engine::Rect area = engine::Rect::from_min_size(test::dialog_origin, frames.size);
-    const engine::Rect screen{engine::Vec2{0.0f}, engine::Vec2{float(width), float(height)}};
+    const engine::Rect screen{engine::Vec2{0.0f}, engine::Vec2{float(dialog_width), float(dialog_height)}};
     const int lit = count_in(screen, [](auto c) { return c[0] + c[1] + c[2] > 0; });
     EXPECT_EQ(count_in(area, [](auto c) { return c[0] + c[1] + c[2] > 0; }), lit);
     EXPECT_GT(lit, 5000);

@@ -15,6 +15,7 @@
 #include "src/components/position.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/resources/client_entity_list.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/items/item_windows_test_app.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
 
@@ -23,10 +24,6 @@ namespace {
 
 namespace gc = vosk_game_common;
 
-bool placement_without_gpu() {
-    return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
-}
-
 bool wholly_on_screen(const engine::Rect& rect, engine::Vec2 screen) {
     return rect.min.x >= 0.0f && rect.min.y >= 0.0f && rect.max.x <= screen.x && rect.max.y <= screen.y;
 }
@@ -34,7 +31,7 @@ bool wholly_on_screen(const engine::Rect& rect, engine::Vec2 screen) {
 // Draws the last frame to "<temp>/<name>.png"; false (the test skips the pixels) without EGL here.
 bool draw_placement(test::WindowTestApp& app, const std::string& name) {
     auto pixels = app.draw_png(name);
-    if (!pixels && placement_without_gpu()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         return false;
     }
     EXPECT_TRUE(pixels) << pixels.error().message();

@@ -15,6 +15,7 @@
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/resources/world_rates.hpp"
 #include "src/startup/load_common_game_data.hpp"
+#include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
@@ -26,10 +27,6 @@ namespace {
 // "Hello, adventurer" in Korean.
 constexpr std::string_view korean_line = "\xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94, "
                                          "\xEB\xAA\xA8\xED\x97\x98\xEA\xB0\x80\xEB\x8B\x98";
-
-bool no_gpu_here() {
-    return std::getenv("CI") == nullptr && !std::filesystem::exists("/usr/share/glvnd/egl_vendor.d/50_mesa.json");
-}
 
 // Pixels inside the rectangle that differ from the clear colour.
 int painted(const test::WindowPixels& pixels, const engine::Rect& rect) {
@@ -67,7 +64,7 @@ TEST(WindowPixels, game_menu_help_windows_and_a_chat_box_with_a_korean_line) {
     EXPECT_NE(font->FindGlyphNoFallback(0xC548), nullptr) << "Hangul is in the atlas";
 
     auto pixels = app.draw_png("windows_menu_chat");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
@@ -91,7 +88,7 @@ TEST(WindowPixels, a_modal_message_box_over_the_dimmed_screen_and_the_number_inp
                         .cancel_action = [](engine::CommandBuffer&) {}});
     app.frames(2);
     auto pixels = app.draw_png("windows_message_box");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
@@ -143,7 +140,7 @@ TEST(WindowPixels, character_settings_and_exit_windows) {
     app.move(character.min + engine::Vec2{119.0f, 75.0f});  // over the Strength button
     app.frames(2);
     auto pixels = app.draw_png("windows_character_info");
-    if (!pixels && no_gpu_here()) {
+    if (!pixels && vosk_client::testing::gpu_tests_may_skip()) {
         GTEST_SKIP() << pixels.error().message();
     }
     ASSERT_TRUE(pixels) << pixels.error().message();
