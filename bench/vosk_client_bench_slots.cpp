@@ -29,7 +29,7 @@ void frame(engine::GuiContext& gui, Decoration decoration) {
     area.fixed_pos = engine::Vec2{50.0f, 50.0f};
     area.fixed_size = engine::Vec2{cell * columns, cell * (cell_count / columns)};
     engine::begin_area(gui, area);
-    std::optional<vosk_client::DragAndDropId> dragged;
+    vosk_client::UiStateDragAndDrop dragged;
     for (int i = 0; i < cell_count; ++i) {
         std::optional<vosk_client::DragAndDropId> dropped;
         ImGui::SetCursorScreenPos(

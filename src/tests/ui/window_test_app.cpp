@@ -104,9 +104,12 @@ WindowTestApp::WindowTestApp(const std::function<void(engine::TestApp&)>& setup,
     add_event<ChatboxEvent>();
     add_event<MessageBoxEvent>();
     add_event<NumberInputDialogEvent>();
-    // What the item and skill windows reach.
+    // What the item and skill windows reach, and the drag system that resolves a drag let go of
+    // over the 3D view.
     add_event<PlayerCommandEvent>();
     init_resource<UiStateDragAndDrop>();
+    add_event<engine::WindowFocused>();
+    add_systems(engine::PostUpdate, engine::system<&ui_drag_and_drop_system>().before(&scripted_gui_end_frame));
     // What the conversation window's scripts reach.
     add_event<ConversationDialogEvent>();
     add_event<BankEvent>();

@@ -231,7 +231,7 @@ void ui_add_skill_list_slot(engine::GuiContext& gui, float x, float y, std::size
                      engine::Rect::from_min_size(engine::Vec2{x, y}, slot_size), [&] {
                          DragAndDropSlot cell = DragAndDropSlot::with_skill(
                              DragAndDropId{DragAndDropId::Skill{skill_slot}}, skill, &player.cooldowns, game_data, ui,
-                             accepts_nothing, drag.dragged_item, dropped, slot_size);
+                             accepts_nothing, drag, dropped, slot_size);
                          response = cell.add(gui);
                      });
     if (response.double_clicked) {

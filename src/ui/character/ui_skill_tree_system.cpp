@@ -139,13 +139,13 @@ engine::Response ui_add_skill_tree_slot(engine::GuiContext& gui, float x, float 
     }
     const vosk_data::SkillData* record =
         shown->skill_id && game_data.skill_database ? game_data.skill_database->get_skill(*shown->skill_id) : nullptr;
-    std::optional<DragAndDropId> dragged; // private to the node: nothing is dragged to or from it
+    UiStateDragAndDrop drag; // private to the node: nothing is dragged to or from it
     std::optional<DragAndDropId> dropped;
     engine::Response response;
     (void)child_area(gui, gui_id, rect, [&] {
         DragAndDropSlot cell = DragAndDropSlot::with_skill(
             DragAndDropId{DragAndDropId::NotDraggable{}}, record != nullptr ? shown->skill_id : std::nullopt, nullptr,
-            game_data, ui, [](const DragAndDropId&) { return false; }, dragged, dropped, node_size);
+            game_data, ui, [](const DragAndDropId&) { return false; }, drag, dropped, node_size);
         if (shown->locked) {
             cell.cooldown_percent = 1.0f;
         }

@@ -79,7 +79,7 @@ struct HotbarFrame {
     const PlayerTooltipRow* tooltip_player;
     const GameData& game_data;
     const UiResources& ui;
-    std::optional<DragAndDropId>& dragged;
+    UiStateDragAndDrop& drag;
     std::vector<Event>& commands;
 };
 
@@ -99,9 +99,9 @@ void ui_add_hotbar_slot(engine::GuiContext& gui, engine::Vec2 at, std::size_t pa
     }
     DragAndDropSlot slot = skill_entry != nullptr
                                ? DragAndDropSlot::with_skill(id, skill, f.cooldowns, f.game_data, f.ui,
-                                                             hotbar_drag_accepts, f.dragged, dropped, item_cell_size)
+                                                             hotbar_drag_accepts, f.drag, dropped, item_cell_size)
                                : DragAndDropSlot::with_item(id, item ? &*item : nullptr, f.cooldowns, f.game_data, f.ui,
-                                                            hotbar_drag_accepts, f.dragged, dropped, item_cell_size);
+                                                            hotbar_drag_accepts, f.drag, dropped, item_cell_size);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
     if (hotkey_pressed || response.double_clicked) {
@@ -193,8 +193,8 @@ void ui_hotbar_system(engine::Write<engine::GuiContext> gui, engine::Persistent<
     vosk_game_common::Hotbar entries = hotbar.get();
     std::vector<Event> sent;
     HotbarFrame frame{
-        entries,    cooldowns, equipment,          inventory, skill_list, tooltip_player ? &*tooltip_player : nullptr,
-        *game_data, *ui,       drag->dragged_item, sent};
+        entries,    cooldowns, equipment, inventory, skill_list, tooltip_player ? &*tooltip_player : nullptr,
+        *game_data, *ui,       *drag,     sent};
     (void)state->window.show(*gui, *dialogs, *ui, nullptr, bindings, [&](engine::GuiContext& g, DataBindings&) {
         const engine::Vec2 origin = engine::area_origin(g);
         for (std::size_t i = 0; i < vosk_game_common::hotbar_page_size; ++i) {

@@ -55,11 +55,11 @@ void add_equipped_weapon_slot(engine::GuiContext& gui, engine::Vec2 position,
         return;
     }
     const auto shown = equipped_weapon_slot_item(equipment, game_data->item_database.get());
-    std::optional<DragAndDropId> dragged;
+    UiStateDragAndDrop drag;
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         DragAndDropId{}, shown ? &*shown : nullptr, nullptr, *game_data, ui, [](const DragAndDropId&) { return false; },
-        dragged, dropped, weapon_slot_size);
+        drag, dropped, weapon_slot_size);
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
     if (shown && response.hovered) {

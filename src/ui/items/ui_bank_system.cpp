@@ -32,7 +32,7 @@ struct BankFrame {
     const PlayerTooltipRow* tooltip_player;
     const GameData& game_data;
     const UiResources& ui;
-    std::optional<DragAndDropId>& dragged;
+    UiStateDragAndDrop& drag;
     engine::EventOut<PlayerCommandEvent>& commands;
 };
 
@@ -42,7 +42,7 @@ void ui_add_bank_slot(engine::GuiContext& gui, std::size_t bank_slot, engine::Ve
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot =
         DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::Bank{bank_slot}}, item, nullptr, f.game_data, f.ui,
-                                   bank_drag_accepts, f.dragged, dropped, item_cell_size);
+                                   bank_drag_accepts, f.drag, dropped, item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
@@ -147,7 +147,7 @@ void ui_bank_system(engine::Write<engine::GuiContext> gui, engine::Persistent<Ui
     for (std::int32_t tab = bank_first_tab; tab <= last_tab; ++tab) {
         bindings.label.emplace_back(tab, captions[static_cast<std::size_t>(tab - bank_first_tab)]);
     }
-    BankFrame frame{bank, tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, drag->dragged_item, commands};
+    BankFrame frame{bank, tooltip_player ? &*tooltip_player : nullptr, *game_data, *ui, *drag, commands};
     (void)state->window.show(
         *gui, *dialogs, *ui, &flags.bank_open, bindings, [&](engine::GuiContext& g, DataBindings&) {
             hud_label_in(g, engine::Rect::from_min_size(engine::Vec2{0.0f}, engine::Vec2{350.0f, 20.0f}),

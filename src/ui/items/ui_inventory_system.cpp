@@ -132,7 +132,7 @@ struct InventoryFrame {
     const GameData& game_data;
     const UiResources& ui;
     bool bank_open;
-    std::optional<DragAndDropId>& dragged;
+    UiStateDragAndDrop& drag;
     std::vector<Event>& commands;
 };
 
@@ -143,8 +143,7 @@ std::optional<std::size_t> ui_add_inventory_slot(engine::GuiContext& gui, const 
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         DragAndDropId{DragAndDropId::Inventory{cell}}, item ? &*item : nullptr, f.cooldowns, f.game_data, f.ui,
-        [cell](const DragAndDropId& id) { return inventory_cell_accepts(cell, id); }, f.dragged, dropped,
-        item_cell_size);
+        [cell](const DragAndDropId& id) { return inventory_cell_accepts(cell, id); }, f.drag, dropped, item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);
@@ -354,7 +353,7 @@ void ui_inventory_system(engine::Write<engine::GuiContext> gui, engine::Persiste
     Config& layouts = config ? *config : state->unsaved_config;
     std::vector<Event> sent;
     InventoryFrame frame{equipment,  inventory, cooldowns,       tooltip_player ? &*tooltip_player : nullptr,
-                         *game_data, *ui,       flags.bank_open, drag->dragged_item,
+                         *game_data, *ui,       flags.bank_open, *drag,
                          sent};
     (void)state->window.show(
         *gui, *dialogs, *ui, &flags.inventory_open, bindings, [&](engine::GuiContext& g, DataBindings&) {

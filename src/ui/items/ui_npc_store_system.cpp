@@ -123,7 +123,7 @@ void ui_add_store_item_slot(engine::GuiContext& gui, engine::Vec2 position, cons
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
         DragAndDropId{DragAndDropId::NpcStore{tab_index, slot_number}}, item ? &*item : nullptr, nullptr, f.game_data,
-        f.ui, [](const DragAndDropId&) { return false; }, f.drag.dragged_item, dropped, item_cell_size);
+        f.ui, [](const DragAndDropId&) { return false; }, f.drag, dropped, item_cell_size);
     slot.overlay.reset();
     slot.broken = false;
     const engine::Response response = add_slot(gui, slot, position);
@@ -172,9 +172,9 @@ std::int64_t ui_add_buy_item_slot(engine::GuiContext& gui, engine::Vec2 position
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot = DragAndDropSlot::with_item(
-        DragAndDropId{DragAndDropId::NpcStoreBuyList{index}}, item ? &*item : nullptr, nullptr, f.game_data, f.ui,
-        buy_slot_drag_accepts, f.drag.dragged_item, dropped, item_cell_size);
+    DragAndDropSlot slot =
+        DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreBuyList{index}}, item ? &*item : nullptr,
+                                   nullptr, f.game_data, f.ui, buy_slot_drag_accepts, f.drag, dropped, item_cell_size);
     slot.overlay.reset();
     slot.broken = false;
     const engine::Response response = add_slot(gui, slot, position);
@@ -227,9 +227,9 @@ std::int64_t ui_add_sell_item_slot(engine::GuiContext& gui, engine::Vec2 positio
         }
     }
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot = DragAndDropSlot::with_item(
-        DragAndDropId{DragAndDropId::NpcStoreSellList{index}}, item ? &*item : nullptr, nullptr, f.game_data, f.ui,
-        sell_slot_drag_accepts, f.drag.dragged_item, dropped, item_cell_size);
+    DragAndDropSlot slot =
+        DragAndDropSlot::with_item(DragAndDropId{DragAndDropId::NpcStoreSellList{index}}, item ? &*item : nullptr,
+                                   nullptr, f.game_data, f.ui, sell_slot_drag_accepts, f.drag, dropped, item_cell_size);
     const engine::Response response = add_slot(gui, slot, position);
     if (response.double_clicked) {
         entry.reset();

@@ -119,8 +119,8 @@ void ui_add_store_item_slot(engine::GuiContext& gui, DragAndDropId drag_id, engi
         f.game_data.item_database ? f.game_data.item_database->get_base_item(item.item_reference()) : nullptr;
     std::optional<DragAndDropId> dropped;
     DragAndDropSlot slot = DragAndDropSlot::with_item(
-        std::move(drag_id), &item, nullptr, f.game_data, f.ui, [](const DragAndDropId&) { return false; },
-        f.drag.dragged_item, dropped, item_cell_size);
+        std::move(drag_id), &item, nullptr, f.game_data, f.ui, [](const DragAndDropId&) { return false; }, f.drag,
+        dropped, item_cell_size);
     const engine::Vec2 at = engine::area_origin(gui) + position;
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y));
     const engine::Response response = slot.add(gui);

@@ -176,14 +176,14 @@ std::string quest_time_left(vosk_data::WorldTicks expire_time, const WorldTime& 
 void ui_add_quest_item_slot(engine::GuiContext& gui, float x, float y, const PlayerTooltipRow* tooltip_player,
                             const vosk_game_common::Item* item, const GameData& game_data, const UiResources& ui) {
     constexpr engine::Vec2 size{40.0f, 40.0f};
-    std::optional<DragAndDropId> dragged; // private to the cell: nothing is dragged to or from it
+    UiStateDragAndDrop drag; // private to the cell: nothing is dragged to or from it
     std::optional<DragAndDropId> dropped;
     const engine::Vec2 at = engine::area_origin(gui) + engine::Vec2{x, y};
     engine::Response response;
     (void)child_area(gui, "quest_item", engine::Rect::from_min_size(at, size), [&] {
         DragAndDropSlot cell = DragAndDropSlot::with_item(
             DragAndDropId{DragAndDropId::NotDraggable{}}, item, nullptr, game_data, ui,
-            [](const DragAndDropId&) { return false; }, dragged, dropped, size);
+            [](const DragAndDropId&) { return false; }, drag, dropped, size);
         response = cell.add(gui);
     });
     if (item != nullptr && response.hovered) {

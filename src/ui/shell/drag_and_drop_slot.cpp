@@ -72,6 +72,14 @@ std::optional<float> skill_cooldown(const vosk_data::SkillData& skill, const Coo
     return cooldowns.get_skill_cooldown_percent(skill.id);
 }
 
+// Whether a cell still holds what its drag picked up. A stack counts as the same while it is of
+// the same item (one drunk from it leaves it the stack that was picked up); an equipment item only
+// while it is unchanged.
+bool holds_picked_up(const std::optional<vosk_game_common::Item>& item,
+                     const std::optional<vosk_game_common::Item>& picked_up) noexcept {
+    return picked_up ? vosk_game_common::contains_same_item(item, *picked_up) : !item;
+}
+
 // The GUI identity of a cell: its place in the window, which no two cells share.
 class SlotGuiId {
 public:
@@ -165,12 +173,14 @@ CooldownSweep cooldown_sweep(const Rect& r, float p) noexcept {
 
 DragAndDropSlot DragAndDropSlot::with_item(DragAndDropId dnd_id, const vosk_game_common::Item* item,
                                            const Cooldowns* cooldowns, const GameData& game_data,
-                                           const UiResources& ui_resources, Accepts accepts,
-                                           std::optional<DragAndDropId>& dragged_item,
+                                           const UiResources& ui_resources, Accepts accepts, UiStateDragAndDrop& drag,
                                            std::optional<DragAndDropId>& dropped_item, Vec2 size) {
-    DragAndDropSlot slot{std::move(dnd_id),  {},   {},           {},          {}, false,
-                         std::move(accepts), size, dragged_item, dropped_item};
-    if (item == nullptr || !game_data.item_database) {
+    DragAndDropSlot slot{std::move(dnd_id), {}, {}, {}, {}, false, std::move(accepts), size, drag, dropped_item};
+    if (item == nullptr) {
+        return slot;
+    }
+    slot.item = *item;
+    if (!game_data.item_database) {
         return slot;
     }
     const vosk_data::ItemDatabase& items = *game_data.item_database;
@@ -194,11 +204,9 @@ DragAndDropSlot DragAndDropSlot::with_item(DragAndDropId dnd_id, const vosk_game
 
 DragAndDropSlot DragAndDropSlot::with_skill(DragAndDropId dnd_id, std::optional<vosk_data::SkillId> skill_id,
                                             const Cooldowns* cooldowns, const GameData& game_data,
-                                            const UiResources& ui_resources, Accepts accepts,
-                                            std::optional<DragAndDropId>& dragged_item,
+                                            const UiResources& ui_resources, Accepts accepts, UiStateDragAndDrop& drag,
                                             std::optional<DragAndDropId>& dropped_item, Vec2 size) {
-    DragAndDropSlot slot{std::move(dnd_id),  {},   {},           {},          {}, false,
-                         std::move(accepts), size, dragged_item, dropped_item};
+    DragAndDropSlot slot{std::move(dnd_id), {}, {}, {}, {}, false, std::move(accepts), size, drag, dropped_item};
     const vosk_data::SkillData* skill =
         skill_id && game_data.skill_database ? game_data.skill_database->get_skill(*skill_id) : nullptr;
     if (skill == nullptr) {
@@ -254,12 +262,26 @@ DragAndDropSlot::Drawn DragAndDropSlot::draw(engine::GuiContext& gui, bool accep
 }
 
 engine::Response DragAndDropSlot::add(engine::GuiContext& gui) {
-    const bool accepts_dragged = dragged_item && accepts && accepts(*dragged_item);
+    const bool own_drag = drag.dragged_item == dnd_id || drag.released == dnd_id;
+    const bool cancel = own_drag && !holds_picked_up(item, drag.picked_up);
+    if (cancel) {
+        drag.dragged_item.reset();
+        drag.released.reset();
+    }
+    const bool accepts_dragged = drag.dragged_item && accepts && accepts(*drag.dragged_item);
     Drawn drawn = draw(gui, accepts_dragged);
-    if (drawn.response.dragged) {
-        dragged_item = dnd_id;
+    if (cancel) {
+        // The button is still held: let go of the cell so that the drag does not start again.
+        if (drawn.response.pointer_down_on) {
+            ImGui::ClearActiveID();
+        }
+    } else if (drawn.response.dragged) {
+        if (drag.dragged_item != dnd_id) {
+            drag.picked_up = item;
+        }
+        drag.dragged_item = dnd_id;
     } else if (drawn.dropped) {
-        dropped_item = std::exchange(dragged_item, std::nullopt);
+        dropped_item = std::exchange(drag.dragged_item, std::nullopt);
         drawn.response.mark_changed();
     }
     return drawn.response;

@@ -4,7 +4,10 @@
 // cooldown sweep and stack quantity, dragged with the primary button and dropped on any slot that
 // accepts the dragged id. The slot never changes game state: an accepted drop lands in the owning
 // window's `dropped_item`, and a drag released elsewhere is left in `dragged_item` for
-// `ui_drag_and_drop_system`. Built fresh every frame, borrowing the window's state for that frame.
+// `ui_drag_and_drop_system`. A drag remembers the item it picked up: once its slot shows another
+// item, or none, until the drag is resolved, the drag is cancelled, so that a stack the server used
+// up, moved or replaced meanwhile is never what the release drops, sells or equips. Built fresh
+// every frame, borrowing the window's state for that frame.
 // Main thread, inside a GUI frame and area.
 
 #include <array>
@@ -20,6 +23,7 @@
 #include "src/resources/game_data.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/ui/shell/drag_and_drop_id.hpp"
+#include "src/ui/shell/drag_and_drop_state.hpp"
 #include "vosk-data/src/ids.hpp"
 #include "vosk-game-common/src/item.hpp"
 
@@ -70,22 +74,23 @@ struct DragAndDropSlot {
     bool broken = false;
     Accepts accepts;
     engine::Vec2 size{0.0f};
-    std::optional<DragAndDropId>& dragged_item;
+    UiStateDragAndDrop& drag;
     std::optional<DragAndDropId>& dropped_item;
     float border_width = 1.0f;
     float quantity_margin = 2.0f;
+    std::optional<vosk_game_common::Item> item{}; // what an item cell shows
 
     // A cell showing `item` (none: empty). Data the databases or sheets lack leaves its picture out.
     [[nodiscard]] static DragAndDropSlot with_item(DragAndDropId dnd_id, const vosk_game_common::Item* item,
                                                    const Cooldowns* cooldowns, const GameData& game_data,
                                                    const UiResources& ui_resources, Accepts accepts,
-                                                   std::optional<DragAndDropId>& dragged_item,
-                                                   std::optional<DragAndDropId>& dropped_item, engine::Vec2 size);
+                                                   UiStateDragAndDrop& drag, std::optional<DragAndDropId>& dropped_item,
+                                                   engine::Vec2 size);
     // A cell showing a skill (none, or unknown to the skill database: empty).
     [[nodiscard]] static DragAndDropSlot with_skill(DragAndDropId dnd_id, std::optional<vosk_data::SkillId> skill_id,
                                                     const Cooldowns* cooldowns, const GameData& game_data,
                                                     const UiResources& ui_resources, Accepts accepts,
-                                                    std::optional<DragAndDropId>& dragged_item,
+                                                    UiStateDragAndDrop& drag,
                                                     std::optional<DragAndDropId>& dropped_item, engine::Vec2 size);
 
     struct Drawn {
@@ -96,8 +101,8 @@ struct DragAndDropSlot {
     // the current drag may be dropped here.
     Drawn draw(engine::GuiContext& gui, bool accepts_dragged) const;
 
-    // Adds the slot as a widget: draws it, starts or continues its drag, and takes an accepted
-    // drop out of `dragged_item` into `dropped_item` (marking the response changed).
+    // Adds the slot as a widget: draws it, starts, continues or cancels its drag, and takes an
+    // accepted drop out of `dragged_item` into `dropped_item` (marking the response changed).
     engine::Response add(engine::GuiContext& gui);
 };
 

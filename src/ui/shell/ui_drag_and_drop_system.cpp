@@ -46,20 +46,19 @@ void send_release_request(const DragAndDropId& id, engine::EventOut<PlayerComman
 
 } // namespace
 
-void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& state, ReleasedDrag& released,
+void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& state,
                            engine::EventOut<PlayerCommandEvent>& player_commands,
                            engine::EventOut<NpcStoreEvent>& npc_store_events) {
-    if (const std::optional<DragAndDropId> id = std::exchange(released.id, std::nullopt);
+    if (const std::optional<DragAndDropId> id = std::exchange(state.released, std::nullopt);
         id && !gui.is_pointer_over_gui()) {
         send_release_request(*id, player_commands, npc_store_events);
     }
     if (state.dragged_item && gui.any_pointer_released() && !gui.pointer_down(engine::MouseButton::Left)) {
-        released.id = std::exchange(state.dragged_item, std::nullopt);
+        state.released = std::exchange(state.dragged_item, std::nullopt);
     }
 }
 
 void ui_drag_and_drop_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDragAndDrop> state,
-                             engine::Persistent<ReleasedDrag> released,
                              engine::EventOut<PlayerCommandEvent> player_commands,
                              engine::EventOut<NpcStoreEvent> npc_store_events,
                              engine::EventIn<engine::WindowFocused> focus_changes) {
@@ -68,7 +67,7 @@ void ui_drag_and_drop_system(engine::Write<engine::GuiContext> gui, engine::Writ
             state->dragged_item.reset();
         }
     }
-    resolve_released_drag(*gui, *state, *released, player_commands, npc_store_events);
+    resolve_released_drag(*gui, *state, player_commands, npc_store_events);
 }
 
 } // namespace vosk_client

@@ -5,8 +5,8 @@
 // frame; a drag still there after a release is held back one frame and then, when the pointer is
 // over the 3D view, becomes a drop, unequip, hotbar-clear or store-list request. Over a window it
 // is simply discarded. A drag under way when the window loses the focus is cancelled: the buttons
-// let go then were not released by the player. PostUpdate, before the GUI frame ends (the windows
-// draw in Update).
+// let go then were not released by the player (a slot cancels its own drag when its content
+// changes). PostUpdate, before the GUI frame ends (the windows draw in Update).
 
 #include <optional>
 
@@ -17,26 +17,16 @@
 #include "engine/window/window_events.hpp"
 #include "src/events/npc_store_event.hpp"
 #include "src/events/player_command_event.hpp"
-#include "src/ui/shell/drag_and_drop_id.hpp"
+#include "src/ui/shell/drag_and_drop_state.hpp"
 
 namespace vosk_client {
 
-struct UiStateDragAndDrop {
-    std::optional<DragAndDropId> dragged_item;
-};
-
-// The drag released last frame, waiting to be resolved.
-struct ReleasedDrag {
-    std::optional<DragAndDropId> id;
-};
-
 // One frame of the system, on plain references (for the system and its tests).
-void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& state, ReleasedDrag& released,
+void resolve_released_drag(const engine::GuiContext& gui, UiStateDragAndDrop& state,
                            engine::EventOut<PlayerCommandEvent>& player_commands,
                            engine::EventOut<NpcStoreEvent>& npc_store_events);
 
 void ui_drag_and_drop_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStateDragAndDrop> state,
-                             engine::Persistent<ReleasedDrag> released,
                              engine::EventOut<PlayerCommandEvent> player_commands,
                              engine::EventOut<NpcStoreEvent> npc_store_events,
                              engine::EventIn<engine::WindowFocused> focus_changes);

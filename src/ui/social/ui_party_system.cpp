@@ -1,5 +1,6 @@
 #include "src/ui/social/ui_party_system.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <variant>
@@ -129,6 +130,20 @@ std::optional<engine::Entity> member_entity(const vosk_game_common::PartyMemberI
     return entity;
 }
 
+// The selected member while the party still lists it; once it has left, the selection is dropped
+// so that it does not come back should that character join again.
+const vosk_game_common::PartyMemberInfo* selected_party_member(UiStatePartySystem& s, const PartyInfo& party) {
+    if (!s.selected_member) {
+        return nullptr;
+    }
+    const auto it = std::ranges::find(party.members, *s.selected_member, member_character_id);
+    if (it == party.members.end()) {
+        s.selected_member.reset();
+        return nullptr;
+    }
+    return &*it;
+}
+
 struct PartyFrame {
     UiStatePartySystem& state;
     const PartyInfo& party;
@@ -154,7 +169,7 @@ void draw_member_row(engine::GuiContext& gui, PartyFrame& f, std::size_t i) {
             row_bindings.gauge.emplace_back(member_health_gauge_id, GaugeBinding{health.ratio, health.text});
             draw_widget(gauge, gui, row_bindings);
         }
-        const bool selected = f.state.selected_member_index == i;
+        const bool selected = f.state.selected_member == member_character_id(member);
         const bool online = std::holds_alternative<vosk_game_common::PartyMemberInfoOnline>(member.value);
         (void)hud_label_at(gui, engine::Vec2{4.0f, 26.0f}, member_name(member), engine::Color32::black());
         (void)hud_label_at(gui, engine::Vec2{3.0f, 25.0f}, member_name(member),
@@ -166,7 +181,7 @@ void draw_member_row(engine::GuiContext& gui, PartyFrame& f, std::size_t i) {
             if (entity) {
                 f.selected_target.selected_entity = *entity;
             }
-            f.state.selected_member_index = i;
+            f.state.selected_member = member_character_id(member);
         }
     });
     ImGui::PopID();
@@ -275,13 +290,12 @@ void ui_party_system(engine::Persistent<UiStatePartySystem> state, engine::Write
         }
     });
 
-    const std::optional<std::size_t> k = s.selected_member_index;
-    if (is_owner && k && *k < party->members.size() && member_character_id(party->members[*k]) != info.unique_id) {
-        const vosk_game_common::PartyMemberInfo& member = party->members[*k];
+    const vosk_game_common::PartyMemberInfo* selected = selected_party_member(s, *party);
+    if (is_owner && selected != nullptr && member_character_id(*selected) != info.unique_id) {
         if (clicked(buttons[1])) {
-            send(game_connection, {cm::PartyKick{member_character_id(member)}});
+            send(game_connection, {cm::PartyKick{member_character_id(*selected)}});
         }
-        const auto* online = std::get_if<vosk_game_common::PartyMemberInfoOnline>(&member.value);
+        const auto* online = std::get_if<vosk_game_common::PartyMemberInfoOnline>(&selected->value);
         if (online != nullptr && clicked(buttons[0])) {
             send(game_connection, {cm::PartyChangeOwner{online->entity_id}});
         }

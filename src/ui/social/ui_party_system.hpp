@@ -12,6 +12,7 @@
 // Requests go on the game connection when there is one. Update, `UiSystemSets::Ui`, in the game.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ struct PendingPartyInvite {
 
 struct UiStatePartySystem {
     DialogWindow window = party_window();
-    std::optional<std::size_t> selected_member_index;
+    // The character id of the member row last clicked: a row index would pass the selection on to
+    // another member when the list changes under it.
+    std::optional<std::uint32_t> selected_member;
     Gauge party_level_gauge = make_party_level_gauge();
     Gauge member_health_gauge = make_member_health_gauge();
     bool gauge_sprites_resolved = false;

@@ -142,6 +142,19 @@ TEST(UiHotbar, dragging_the_potion_from_the_inventory_fills_a_slot_and_its_hotke
               (std::vector<gc::ClientMessage>{gc::ClientMessage{cm::UseItem{potion_slot, std::nullopt}}}));
 }
 
+TEST(UiHotbar, potions_used_up_while_dragged_from_the_inventory_fill_no_slot) {
+    HotbarApp t;
+    t.open_inventory();
+    t.show_consumables();
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.slot(6), [&] {
+        t.server.reply(
+            gc::ServerMessage{gc::server_message::UpdateInventory{{{potion_slot, std::nullopt}}, std::nullopt}});
+    });
+    t.app.frame();
+    EXPECT_TRUE(t.take_commands().empty());
+    EXPECT_FALSE(t.app.world().get<gc::Hotbar>(t.player)->pages[0][6]);
+}
+
 TEST(UiHotbar, exchanging_two_slots_by_dragging_and_double_clicking_one) {
     HotbarApp t;
     t.drag(t.slot(2), t.slot(5));

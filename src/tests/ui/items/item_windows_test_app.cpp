@@ -215,7 +215,7 @@ engine::Vec2 ItemWindowsApp::cell(std::string_view window, engine::Vec2 cell_top
     return app.window_rect(window).min + cell_top_left + engine::Vec2{20.0f, 20.0f};
 }
 
-void ItemWindowsApp::drag(engine::Vec2 from, engine::Vec2 to) {
+void ItemWindowsApp::drag(engine::Vec2 from, engine::Vec2 to, const std::function<void()>& meanwhile) {
     auto& next = app.world().resource_mut<ScriptedGuiInput>()->next;
     app.move(from);
     app.frame();
@@ -225,6 +225,10 @@ void ItemWindowsApp::drag(engine::Vec2 from, engine::Vec2 to) {
     app.frame();
     app.move(to);
     app.frame();
+    if (meanwhile) {
+        meanwhile();
+        app.frames(2);
+    }
     app.world().resource_mut<ScriptedGuiInput>()->next.emplace_back(
         engine::GuiPointerButton{engine::MouseButton::Left, false});
     app.frames(2);

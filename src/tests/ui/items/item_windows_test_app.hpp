@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -68,7 +69,10 @@ public:
     void show_consumables();
     // The screen centre of a cell at `cell` (its top-left from the window's content origin).
     [[nodiscard]] engine::Vec2 cell(std::string_view window, engine::Vec2 cell_top_left);
-    void drag(engine::Vec2 from, engine::Vec2 to);
+    // Presses on `from`, moves to `to` and releases there. `meanwhile`, when given, runs while the
+    // button is still held over `to`, two frames before the release (a server message it sends has
+    // reached the windows by then).
+    void drag(engine::Vec2 from, engine::Vec2 to, const std::function<void()>& meanwhile = {});
     void double_click(engine::Vec2 at);
     void right_click(engine::Vec2 at);
     // Clicks button `index` (from the top) of the context menu open now, which has `count` buttons.

@@ -117,6 +117,40 @@ TEST(UiBank, deposit_by_dropping_and_withdraw_from_the_menu_move_items_when_the_
     EXPECT_TRUE(t.take_commands().empty());
 }
 
+// A stack the server used up, or a bank slot it filled anew, while the player dragged it is
+// neither deposited nor withdrawn.
+TEST(UiBank, a_drag_whose_slot_the_server_changes_meanwhile_asks_for_nothing) {
+    const gc::ServerMessage potions_used_up{sm::UpdateInventory{{{potion_slot, std::nullopt}}, std::nullopt}};
+    const gc::ServerMessage sword_replaced{sm::BankUpdateItems{{{0, test::potion(3)}}}};
+    struct Case {
+        const char* what;
+        bool deposit; // the potions onto the bank, else the bank's sword onto the inventory
+        std::optional<gc::ServerMessage> meanwhile;
+        Events expected;
+    };
+    const std::vector<Case> cases = {
+        {"deposit", true, std::nullopt, {Event{Event::BankDepositItem{potion_slot}}}},
+        {"deposit of a stack used up", true, potions_used_up, {}},
+        {"withdrawal", false, std::nullopt, {Event{Event::BankWithdrawItem{0}}}},
+        {"withdrawal of a slot filled anew", false, sword_replaced, {}},
+    };
+    for (const Case& c : cases) {
+        BankApp t;
+        t.open();
+        t.show_consumables();
+        (void)t.take_commands();
+        const engine::Vec2 potion = t.cell("Inventory", inventory_grid_position(0, false));
+        const engine::Vec2 empty = t.cell("Inventory", inventory_grid_position(1, false));
+        std::function<void()> meanwhile;
+        if (c.meanwhile) {
+            meanwhile = [&] { t.server.reply(*c.meanwhile); };
+        }
+        t.drag(c.deposit ? potion : t.bank_cell(0), c.deposit ? t.bank_cell(7) : empty, meanwhile);
+        t.app.frame();
+        EXPECT_EQ(t.take_commands(), c.expected) << c.what;
+    }
+}
+
 TEST(UiBank, walking_away_from_the_banker_closes_it_and_forgets_the_banker) {
     BankApp t;
     t.open();

@@ -248,6 +248,35 @@ TEST(UiInventory, a_pick_up_and_the_updates_around_it_in_one_frame_apply_in_orde
     }
 }
 
+// The server may change a slot while the player drags it (a stack used up, moved or replaced):
+// the release then asks for nothing rather than acting on what came in.
+TEST(UiInventory, a_drag_whose_slot_the_server_changes_meanwhile_asks_for_nothing) {
+    constexpr engine::Vec2 view{300.0f, 400.0f}; // no window there
+    const engine::Vec2 weapon_position{18.0f, 112.0f};
+    struct Case {
+        const char* what;
+        std::optional<gc::Item> now;      // in the sword's slot
+        std::optional<engine::Vec2> onto; // a cell of the window; none: the ground
+        Events expected;
+    };
+    const std::vector<Case> cases = {
+        {"sent again unchanged, to the ground", test::sword(), std::nullopt, {Event{Event::DropItem{sword_slot}}}},
+        {"replaced, to the ground", test::plate_mail(), std::nullopt, {}},
+        {"moved away, to the ground", std::nullopt, std::nullopt, {}},
+        {"sent again unchanged, worn", test::sword(), weapon_position, {Event{Event::EquipEquipment{sword_slot}}}},
+        {"replaced, worn", test::plate_mail(), weapon_position, {}},
+    };
+    for (const Case& c : cases) {
+        InventoryApp t;
+        (void)t.take_commands();
+        t.drag(t.grid(0), c.onto ? t.cell("Inventory", *c.onto) : view, [&] {
+            t.server.reply(gc::ServerMessage{sm::UpdateInventory{{{sword_slot, c.now}}, std::nullopt}});
+        });
+        t.app.frame();
+        EXPECT_EQ(t.take_commands(), c.expected) << c.what;
+    }
+}
+
 TEST(UiInventory, context_menu_entries_send_their_commands) {
     InventoryApp t;
     t.app.click(t.at({12 + 62 + 25, 254 + 2 + 10})); // the Consumables page tab

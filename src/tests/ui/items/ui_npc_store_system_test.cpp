@@ -313,6 +313,18 @@ TEST(UiNpcStore, a_sell_entry_follows_its_slot_and_sells_at_most_what_it_recorde
 
 // One sell request carries a 16-bit quantity: a larger stack offers as many as one request takes (a
 // larger number could not be sent, and the whole transaction was lost).
+TEST(UiNpcStore, a_stack_replaced_while_dragged_to_the_sell_list_stays_off_it) {
+    StoreApp t;
+    t.open();
+    t.open_inventory(engine::Vec2{40.0f, 100.0f});
+    t.show_consumables();
+    t.drag(t.cell("Inventory", inventory_grid_position(0, false)), t.sell_cell(0), [&] {
+        t.server.reply(
+            gc::ServerMessage{gc::server_message::UpdateInventory{{{potion_slot, test::arrows(20)}}, std::nullopt}});
+    });
+    EXPECT_FALSE(t.tooltip_at(t.sell_cell(0)));
+}
+
 TEST(UiNpcStore, a_stack_larger_than_one_sell_request_carries_offers_as_many_as_it_takes) {
     for (const std::uint32_t stack : {65'535u, 65'536u, 4'000'000'000u}) {
         SCOPED_TRACE(stack);

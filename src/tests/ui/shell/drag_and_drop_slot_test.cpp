@@ -41,7 +41,6 @@ const DragAndDropId bar_id{DragAndDropId::Hotbar{0, 2}};
 struct SlotFrames {
     test::DialogFrames f;
     UiStateDragAndDrop state;
-    ReleasedDrag released;
     engine::Events<PlayerCommandEvent> commands;
     engine::Events<NpcStoreEvent> store_events;
     std::uint64_t commands_read = 0;
@@ -49,6 +48,7 @@ struct SlotFrames {
     std::array<std::optional<DragAndDropId>, 3> dropped{};
     std::array<engine::Response, 3> responses{};
     std::array<bool, 3> full{true, false, true};
+    std::array<std::optional<vosk_game_common::Item>, 3> items{}; // what a full cell holds
     std::optional<Vec2> dialog_at; // a dialog in front of every window, as the number input is
 
     static bool takes_inventory(const DragAndDropId& id) {
@@ -59,10 +59,10 @@ struct SlotFrames {
     }
 
     DragAndDropSlot cell(std::size_t i, DragAndDropId id, engine::TextureId icon, DragAndDropSlot::Accepts accepts) {
-        DragAndDropSlot slot{std::move(id),      {},        {}, {}, {}, false, std::move(accepts), slot_size,
-                             state.dragged_item, dropped[i]};
+        DragAndDropSlot slot{std::move(id), {}, {}, {}, {}, false, std::move(accepts), slot_size, state, dropped[i]};
         if (full[i]) {
             slot.icon = SlotImage{icon, engine::UvRect{}};
+            slot.item = items[i];
         }
         return slot;
     }
@@ -106,7 +106,7 @@ struct SlotFrames {
         }
         engine::EventOut<PlayerCommandEvent> command_out(&commands);
         engine::EventOut<NpcStoreEvent> store_out(&store_events);
-        resolve_released_drag(f.gui, state, released, command_out, store_out);
+        resolve_released_drag(f.gui, state, command_out, store_out);
         f.gui.end_frame();
     }
     void move(Vec2 p) { frame({GuiPointerMoved{p}}); }
@@ -191,7 +191,7 @@ TEST(DragAndDropSlot, a_drop_on_a_cell_drawn_before_the_source_is_taken_once) {
     s.drag(b_centre, a_centre);
     EXPECT_TRUE(s.dropped[0]);
     EXPECT_FALSE(s.state.dragged_item) << "the source does not take the drag back in the release frame";
-    EXPECT_FALSE(s.released.id);
+    EXPECT_FALSE(s.state.released);
     s.move(view_point);
     EXPECT_TRUE(s.read_commands().empty()) << "nor is it dropped on the 3D view as well";
 }
@@ -212,7 +212,7 @@ TEST(DragAndDropSlot, empty_and_not_draggable_cells_sense_clicks_only) {
     SlotFrames s;
     s.drag(b_centre, view_point);
     EXPECT_FALSE(s.state.dragged_item);
-    EXPECT_FALSE(s.released.id);
+    EXPECT_FALSE(s.state.released);
     EXPECT_EQ(s.responses[1].sense, engine::Sense::Click);
     EXPECT_EQ(s.responses[0].sense, engine::Sense::ClickAndDrag);
 
@@ -230,7 +230,7 @@ TEST(DragAndDropSlot, a_drag_released_over_the_3d_view_becomes_a_request_one_fra
     SlotFrames s;
     s.drag(a_centre, view_point);
     EXPECT_FALSE(s.state.dragged_item);
-    EXPECT_EQ(s.released.id, bag_id) << "held back for one frame";
+    EXPECT_EQ(s.state.released, bag_id) << "held back for one frame";
     EXPECT_TRUE(s.read_commands().empty());
     s.frame();
     const PlayerCommandEvent drop{PlayerCommandEvent::DropItem{ItemSlot{ItemSlot::Inventory{{}, 3}}}};
@@ -256,7 +256,7 @@ TEST(DragAndDropSlot, a_drag_released_over_a_window_that_refuses_it_is_cancelled
     EXPECT_FALSE(s.dropped[2]);
     s.frame();
     EXPECT_TRUE(s.read_commands().empty());
-    EXPECT_FALSE(s.released.id);
+    EXPECT_FALSE(s.state.released);
     EXPECT_FALSE(s.state.dragged_item);
 
     // A hotbar entry released on an empty part of a window does nothing either.
@@ -264,6 +264,62 @@ TEST(DragAndDropSlot, a_drag_released_over_a_window_that_refuses_it_is_cancelled
     s.frame();
     EXPECT_TRUE(s.read_commands().empty());
     EXPECT_FALSE(s.state.dragged_item);
+}
+
+// The server may change a cell while it is dragged. The drag then ends without acting on what
+// came in, wherever it is let go of, unless the cell still holds the stack it picked up.
+TEST(DragAndDropSlot, a_drag_whose_cell_changes_under_it_is_cancelled) {
+    using vosk_game_common::Item;
+    const Item potions{vosk_game_common::StackableItem{{vosk_data::ItemType::Consumable, 2}, 5}};
+    const Item fewer{vosk_game_common::StackableItem{{vosk_data::ItemType::Consumable, 2}, 4}};
+    const Item sword{vosk_game_common::EquipmentItem{{vosk_data::ItemType::Weapon, 1}}};
+    const PlayerCommandEvent drop{PlayerCommandEvent::DropItem{ItemSlot{ItemSlot::Inventory{{}, 3}}}};
+    struct Case {
+        const char* what;
+        std::optional<Item> now;
+        bool after_release; // in the frame between the release and its resolution
+        Vec2 to;
+        bool acted; // dropped on the ground or on cell B
+    };
+    const std::vector<Case> cases = {
+        {"replaced", sword, false, view_point, false},
+        {"used up", std::nullopt, false, view_point, false},
+        {"replaced after the release", sword, true, view_point, false},
+        {"replaced, onto another cell", sword, false, b_centre, false},
+        {"one drunk from the stack", fewer, false, view_point, true},
+        {"one drunk from the stack, onto another cell", fewer, false, b_centre, true},
+    };
+    for (const Case& c : cases) {
+        SlotFrames s;
+        s.items[0] = potions;
+        const auto change = [&] {
+            s.items[0] = c.now;
+            s.full[0] = c.now.has_value();
+        };
+        s.move(a_centre);
+        s.press();
+        s.move(c.to);
+        ASSERT_EQ(s.state.dragged_item, bag_id) << c.what;
+        if (!c.after_release) {
+            change();
+            // Still held: the cell's drag does not start again with what it holds now.
+            s.move(c.to + v(2.0f, 2.0f));
+            s.move(c.to);
+            EXPECT_EQ(s.state.dragged_item.has_value(), c.acted) << c.what;
+            EXPECT_EQ(s.f.quads(bag_icon).size(), c.acted ? 2u : (c.now ? 1u : 0u)) << c.what << ": the drag image";
+        }
+        s.release();
+        const bool dropped_on_b = s.dropped[1].has_value();
+        if (c.after_release) {
+            change();
+        }
+        s.frame();
+        const bool to_view = c.to == view_point;
+        EXPECT_EQ(s.read_commands(),
+                  to_view && c.acted ? std::vector<PlayerCommandEvent>{drop} : std::vector<PlayerCommandEvent>{})
+            << c.what;
+        EXPECT_EQ(dropped_on_b, !to_view && c.acted) << c.what;
+    }
 }
 
 TEST(DragAndDropSlot, a_cell_hidden_behind_another_window_neither_lights_up_nor_takes_the_drop) {
@@ -296,9 +352,8 @@ void bag_cell_system(engine::Write<engine::GuiContext> gui, engine::Write<UiStat
     area.frame = true;
     engine::begin_area(*gui, area);
     std::optional<DragAndDropId> dropped;
-    DragAndDropSlot slot{
-        bag_id, {}, {}, {}, {}, false, [](const DragAndDropId&) { return true; }, slot_size, state->dragged_item,
-        dropped};
+    DragAndDropSlot slot{bag_id,    {},     {},     {}, {}, false, [](const DragAndDropId&) { return true; },
+                         slot_size, *state, dropped};
     slot.icon = SlotImage{bag_icon, engine::UvRect{}};
     ImGui::SetCursorScreenPos(ImVec2(110.0f, 60.0f));
     (void)slot.add(*gui);
@@ -443,7 +498,7 @@ struct SlotData {
     UiResources ui;
     GameData data;
     Cooldowns cooldowns;
-    std::optional<DragAndDropId> dragged;
+    UiStateDragAndDrop drag;
     std::optional<DragAndDropId> dropped;
 
     SlotData() {
@@ -483,11 +538,11 @@ struct SlotData {
             std::pair{1s, std::chrono::nanoseconds(2s)};
     }
     DragAndDropSlot item(const std::optional<vosk_game_common::Item>& item, const Cooldowns* c = nullptr) {
-        return DragAndDropSlot::with_item(DragAndDropId{}, item ? &*item : nullptr, c, data, ui, {}, dragged, dropped,
+        return DragAndDropSlot::with_item(DragAndDropId{}, item ? &*item : nullptr, c, data, ui, {}, drag, dropped,
                                           slot_size);
     }
     DragAndDropSlot skill(std::optional<vosk_data::SkillId> id, const Cooldowns* c = nullptr) {
-        return DragAndDropSlot::with_skill(DragAndDropId{}, id, c, data, ui, {}, dragged, dropped, slot_size);
+        return DragAndDropSlot::with_skill(DragAndDropId{}, id, c, data, ui, {}, drag, dropped, slot_size);
     }
 };
 
@@ -572,7 +627,7 @@ TEST(DragAndDropSlot, paints_the_tint_the_socket_the_sweep_and_the_quantity_box)
                          true,
                          {},
                          slot_size,
-                         s.state.dragged_item,
+                         s.state,
                          dropped};
     s.f.gui.begin_frame(engine::GuiFrameInput{v(800.0f, 600.0f), 1.0f / 60.0f, {}});
     s.window("cell", v(100.0f, 50.0f), [&] { s.add_at(0, v(110.0f, 60.0f), slot); });

@@ -103,7 +103,7 @@ std::vector<std::uint8_t> draw_cells(engine::gpu::Device& device,
 TEST(ItemCellPixels, cells_with_quantities_and_sweeps_look_as_painted_one_shape_at_a_time) {
     GPU_DEVICE_OR_RETURN(context, device);
 
-    std::optional<DragAndDropId> dragged;
+    UiStateDragAndDrop dragged;
     std::optional<DragAndDropId> dropped;
     const auto as_cells = [&](engine::GuiContext& gui, std::size_t i) {
         const engine::Rect r = cell_rect(i);

@@ -270,6 +270,48 @@ TEST(UiParty, leader_buttons_act_on_the_selected_member_only_and_only_for_the_le
     EXPECT_FALSE(app.world().resource<UiStateWindows>()->party_options_open);
 }
 
+TEST(UiParty, selection_follows_the_chosen_member_when_the_list_changes_under_it) {
+    test::WindowTestApp app;
+    testing::SentMessages sent(app);
+    app.load();
+    const engine::Entity player = test::spawn_hud_player(app.world(), test::HudCharacter{});
+    for (const std::uint16_t id : {7, 8, 9}) {
+        (void)spawn_character(app, id, "M" + std::to_string(id), 35, 40);
+    }
+    const Member ann{107, "Ann", 7};
+    const Member bob{108, "Bob", 8};
+    const Member cid{109, "Cid", 9};
+    const PartyOwner leader{PartyOwner::Player{}};
+    struct Case {
+        const char* change;
+        std::vector<Member> members;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"the first leaves", {bob, cid}, {"owner 8", "kick 108"}},
+        {"the list is re-sorted", {cid, ann, bob}, {"owner 8", "kick 108"}},
+        {"the chosen member leaves", {ann, cid}, {}},
+        {"the chosen member leaves and another joins", {ann, {110, "Dan", 0}, cid}, {}},
+    };
+    for (const Case& c : cases) {
+        app.world().insert(player, party_of(leader, {ann, bob, cid}));
+        app.frame();
+        app.click(member_row(app, 1));
+        EXPECT_EQ(app.world().resource<SelectedTarget>()->selected_entity,
+                  app.world().resource<ClientEntityList>()->get(ClientEntityId{8}));
+        app.world().insert(player, party_of(leader, c.members));
+        app.frame();
+        app.click(entrust_button);
+        app.click(kick_button);
+        EXPECT_EQ(party_requests(sent.take()), c.sent) << c.change;
+    }
+    // Gone is gone: the same character joining again comes back unselected.
+    app.world().insert(player, party_of(leader, {ann, bob, cid}));
+    app.frame();
+    app.click(kick_button);
+    EXPECT_TRUE(party_requests(sent.take()).empty());
+}
+
 std::vector<ClientMessage> rule_updates(const std::vector<ClientMessage>& sent) {
     std::vector<ClientMessage> out;
     for (const ClientMessage& m : sent) {

@@ -67,7 +67,7 @@ TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
     ui_add_item_tooltip(ui, data, &row, vosk_game_common::Item{sword});
 
     engine::GuiContext gui;
-    std::optional<DragAndDropId> dragged;
+    UiStateDragAndDrop dragged;
     std::optional<DragAndDropId> dropped;
     engine::Rect tooltip_rect;
     // Two frames: the tooltip sizes itself to what it drew in the first.
