@@ -107,6 +107,16 @@ struct Clicks {
     bool cancel = false;
 };
 
+// The game's boxes go with it: what they tell or ask belongs to a session that is over.
+void close_boxes_of_the_game(UiStateMessageBox& state) {
+    std::erase_if(state.message_boxes, [&](const ActiveMessageBox& box) {
+        if (box.of_game) {
+            state.id_pool[box.area].in_use = false;
+        }
+        return box.of_game;
+    });
+}
+
 // Lays the box out, draws it and reports its buttons' clicks.
 Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, const Pieces& p, float wrap_width,
                 const std::string& area_id, std::size_t index, const engine::EventOut<UiSoundEvent>& sounds) {
@@ -184,10 +194,15 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
 void ui_message_box_system(engine::Commands commands, engine::Persistent<UiStateMessageBox> state,
                            engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                            engine::Write<engine::Events<MessageBoxEvent>> events,
-                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui) {
+                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
+                           engine::MaybeRead<engine::Current<AppState>> app_state) {
     const Dialog* shared = ui ? dialogs->get(ui->dialog_message_box) : nullptr;
     if (shared == nullptr || !shared->loaded || !gui->in_frame()) {
         return;
+    }
+    const bool in_game = app_state && app_state->get() == AppState::Game;
+    if (!in_game) {
+        close_boxes_of_the_game(*state);
     }
     const Pieces pieces = pieces_of(*shared);
     for (MessageBoxEvent& event : events->drain()) {
@@ -197,6 +212,7 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
         box.ok_action = std::move(event.ok_action);
         box.cancel_action = std::move(event.cancel_action);
         box.modal = event.modal;
+        box.of_game = in_game;
         state->message_boxes.push_back(std::move(box));
     }
     auto& boxes = state->message_boxes;
