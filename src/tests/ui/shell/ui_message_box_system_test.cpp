@@ -14,6 +14,7 @@
 
 #include "src/resources/server_connection.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/settings/config.hpp"
 #include "src/settings/config_saver.hpp"
 #include "src/tests/systems/login/login_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
@@ -179,6 +180,49 @@ TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_pl
     app.frame();
     app.click(inventory_button);
     EXPECT_TRUE(app.world().resource<UiStateWindows>()->inventory_open);
+}
+
+// Enter and Escape go to the newest modal box and to no window behind it: not to the chat line,
+// which Enter focuses, nor to a shortcut on Escape (here the exit window's).
+TEST(UiMessageBox, a_modal_box_answers_enter_and_escape_and_the_windows_below_get_neither) {
+    MessageBoxApp app([](engine::TestApp& a) {
+        Config config;
+        config.hotkeys.exit = engine::KeyboardShortcut{{}, engine::GuiKey::Escape};
+        a.insert_resource(std::move(config));
+    });
+    struct Case {
+        engine::KeyCode key;
+        bool with_cancel;
+        std::string_view answer;
+    };
+    for (const Case& c : {Case{engine::KeyCode::Enter, true, "ok"}, Case{engine::KeyCode::Escape, true, "cancel"},
+                          Case{engine::KeyCode::Enter, false, "ok"}, Case{engine::KeyCode::Escape, false, "ok"}}) {
+        SCOPED_TRACE(fmt::format("{} {}", engine::key_name(c.key), c.with_cancel ? "OK and Cancel" : "OK alone"));
+        app.world().resource_mut<RunActions>()->names.clear();
+        app.send(MessageBoxEvent{.message = "Older", .modal = true, .ok_action = record("older ok")});
+        app.send(MessageBoxEvent{.message = "Newest",
+                                 .modal = true,
+                                 .ok_action = record("ok"),
+                                 .cancel_action = c.with_cancel ? std::optional(record("cancel")) : std::nullopt});
+        app.frame();
+        app.key(c.key);
+        app.frames(4);
+        EXPECT_EQ(app.run(), Names{std::string(c.answer)});
+        EXPECT_EQ(app.window_rect("msgbox_1").size(), engine::Vec2{0.0f});
+        EXPECT_GT(app.window_rect("msgbox_0").width(), 0.0f) << "one key, one box";
+        EXPECT_FALSE(app.gui().wants_keyboard_input()) << "the chat line did not take the keyboard";
+        EXPECT_FALSE(app.world().resource<UiStateWindows>()->exit_open);
+        app.key(engine::KeyCode::Enter);
+        app.frames(4);
+        EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+    }
+    // With no modal box up, the keys are the windows' again.
+    app.send(MessageBoxEvent{.message = "Plain"});
+    app.frames(2);
+    app.key(engine::KeyCode::Escape);
+    app.frames(2);
+    EXPECT_TRUE(app.world().resource<UiStateWindows>()->exit_open);
+    EXPECT_GT(app.window_rect("msgbox_0").width(), 0.0f);
 }
 
 TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_box_was_dragged) {
