@@ -163,8 +163,8 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
     const Button* ok = place_button(copy, message_box_ok_id, {width * (show_cancel ? 0.25f : 0.5f), button_y});
     const Button* cancel = place_button(copy, message_box_cancel_id, {width * (show_ok ? 0.75f : 0.5f), button_y});
 
-    // The cascade stops at the screen's edges: a long run of boxes (a login refused at every press
-    // of Enter) would otherwise open boxes out of reach below the screen, and a modal one among them
+    // The cascade stops at the screen's edges: a long run of boxes (a server sending one error after
+    // another) would otherwise open boxes out of reach below the screen, and a modal one among them
     // would hold every click for good.
     const engine::Vec2 cascaded =
         (gui.screen_size() - size) * 0.5f + engine::Vec2{cascade_step * static_cast<float>(index)};

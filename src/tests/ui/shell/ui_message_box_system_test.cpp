@@ -252,7 +252,7 @@ TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_bo
 
 TEST(UiMessageBox, a_long_cascade_of_modal_boxes_stays_on_the_screen_so_that_each_can_be_closed) {
     MessageBoxApp app;
-    // A login server that refuses every attempt, with the player pressing Enter again and again.
+    // A server that sends one error after another.
     constexpr int count = 30;
     for (int i = 0; i < count; ++i) {
         app.send(MessageBoxEvent{.message = "Login error: Invalid password", .modal = true});
