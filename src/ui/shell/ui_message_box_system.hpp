@@ -6,7 +6,7 @@
 // OK or Cancel is clicked, running that button's action once and dropping the other. While a modal
 // box is open the screen is dimmed, clicks outside the boxes are taken, and Enter and Escape reach
 // no window behind it: the newest modal box takes them, Enter as its OK and Escape as its Cancel
-// (either as the lone button of a box that shows one). A box opened in the game closes, neither
+// (on a box that shows one button, either key presses that one). A box opened in the game closes, neither
 // action run, when the application leaves the game; those raised on the way out (a lost
 // connection's) are taken after the state changed and stay. Until the layout has loaded no event
 // is taken (events expire after two frames). Update, `UiSystemSets::UiLast`, every state.
