@@ -255,6 +255,17 @@ struct GuiContext::Impl {
         fonts_dirty = false;
     }
 
+    // ImGui code drawn after this no longer sees the key held or pressed in this frame.
+    void forget_press(KeyCode physical) {
+        activate();
+        ImGuiIO& io = ImGui::GetIO();
+        const auto code = static_cast<std::size_t>(physical);
+        if (code < IM_ARRAYSIZE(io.KeysDown)) {
+            io.KeysDown[code] = false;
+            io.KeysDownDuration[code] = -1.0f;
+        }
+    }
+
     // Feeds the pending events that ImGui can take in one frame.
     void feed() {
         ImGuiIO& io = ImGui::GetIO();
@@ -432,15 +443,27 @@ bool GuiContext::consume_shortcut(const GuiModifiers& modifiers, GuiKey key) {
     if (it == events.end()) {
         return false;
     }
-    const auto code = static_cast<std::size_t>(std::get<GuiKeyEvent>(*it).physical);
+    const KeyCode physical = std::get<GuiKeyEvent>(*it).physical;
     events.erase(it);
-    activate();
-    ImGuiIO& io = ImGui::GetIO();
-    if (code < IM_ARRAYSIZE(io.KeysDown)) {
-        io.KeysDown[code] = false;
-        io.KeysDownDuration[code] = -1.0f;
-    }
+    impl_->forget_press(physical);
     return true;
+}
+
+bool GuiContext::take_key_presses(GuiKey key) {
+    auto& events = impl_->input.events;
+    std::vector<KeyCode> taken;
+    std::erase_if(events, [&](const GuiEvent& e) {
+        const auto* k = std::get_if<GuiKeyEvent>(&e);
+        if (k == nullptr || !k->pressed || k->key != key) {
+            return false;
+        }
+        taken.push_back(k->physical);
+        return true;
+    });
+    for (const KeyCode physical : taken) {
+        impl_->forget_press(physical);
+    }
+    return !taken.empty();
 }
 
 bool GuiContext::wants_keyboard_input() const noexcept {

@@ -135,6 +135,10 @@ public:
     // Consumes a matching key press (see GuiInput::consume_key) unless a text field has the
     // keyboard; ImGui widgets drawn afterwards do not see it either.
     bool consume_shortcut(const GuiModifiers& modifiers, GuiKey key);
+    // Takes every press of `key` in this frame (repeats included, whatever the modifiers), even
+    // while a text field has the keyboard: for a dialog that owns the key over everything drawn
+    // after it. True when there was one.
+    bool take_key_presses(GuiKey key);
     // A text field has keyboard focus.
     [[nodiscard]] bool wants_keyboard_input() const noexcept;
     // The pointer is over a GUI window or the GUI is dragging.

@@ -127,6 +127,43 @@ TEST(Shortcuts, are_skipped_while_a_text_field_has_the_keyboard) {
     EXPECT_TRUE(gui.wants_keyboard_input());
 }
 
+TEST(Shortcuts, a_key_taken_for_a_dialog_reaches_no_text_field_even_one_with_the_keyboard) {
+    GuiContext gui;
+    std::string chat = "hello";
+    auto frame = [&](std::vector<GuiEvent> events, bool focus, bool take) {
+        gui.begin_frame(test::frame_input(std::move(events)));
+        const bool taken = take && gui.take_key_presses(GuiKey::Escape);
+        AreaOptions o;
+        o.id = "chat";
+        o.fixed_pos = Vec2{0.0f, 0.0f};
+        o.fixed_size = Vec2{300.0f, 50.0f};
+        begin_area(gui, o);
+        TextEditOptions options;
+        options.request_focus = focus;
+        (void)text_edit(gui, "line", chat, options);
+        end_area(gui);
+        gui.end_frame();
+        return taken;
+    };
+    // Whatever the modifiers, and its repeats as well.
+    const GuiKeyEvent escape{KeyCode::Escape, GuiKey::Escape, true, false, GuiModifiers{.shift = true}};
+    const GuiKeyEvent repeat{KeyCode::Escape, GuiKey::Escape, true, true, {}};
+    // The GUI tells who has the keyboard two frames late.
+    const auto settled_keyboard = [&] {
+        frame({}, false, false);
+        frame({}, false, false);
+        return gui.wants_keyboard_input();
+    };
+    frame({}, true, false);
+    ASSERT_TRUE(settled_keyboard());
+    EXPECT_TRUE(frame({escape}, false, true));
+    EXPECT_TRUE(frame({repeat}, false, true));
+    EXPECT_FALSE(frame({GuiKeyEvent{KeyCode::Escape, GuiKey::Escape, false, false, {}}}, false, true));
+    EXPECT_TRUE(settled_keyboard()) << "the field never saw Escape";
+    frame({escape}, false, false);
+    EXPECT_FALSE(settled_keyboard()) << "not taken, Escape ends the field's edit";
+}
+
 TEST(GuiInput, consume_key_takes_only_the_first_matching_press) {
     GuiInput input;
     const GuiKeyEvent press{KeyCode::X, GuiKey::X, true, false, GuiModifiers{.alt = true}};

@@ -107,6 +107,42 @@ struct Clicks {
     bool cancel = false;
 };
 
+bool shows_cancel(const ActiveMessageBox& box) {
+    return box.cancel_action.has_value();
+}
+
+bool shows_ok(const ActiveMessageBox& box) {
+    return box.ok_action.has_value() || !shows_cancel(box);
+}
+
+// The newest modal box, which answers the keys a modal box holds; none without one.
+std::optional<std::size_t> keyed_area(const std::vector<ActiveMessageBox>& boxes) {
+    const auto newest = std::find_if(boxes.rbegin(), boxes.rend(), [](const ActiveMessageBox& b) { return b.modal; });
+    return newest != boxes.rend() ? std::optional(newest->area) : std::nullopt;
+}
+
+// Enter presses OK and Escape Cancel, or the other when the box shows only that one. Of both in
+// one frame Escape wins: it goes ahead with nothing the box asks.
+Clicks answer_keys(const ActiveMessageBox& box, const UiModalKeys& keys) {
+    if (keys.escape) {
+        return shows_cancel(box) ? Clicks{.cancel = true} : Clicks{.ok = true};
+    }
+    if (keys.enter) {
+        return shows_ok(box) ? Clicks{.ok = true} : Clicks{.cancel = true};
+    }
+    return {};
+}
+
+// The game's boxes go with it: what they tell or ask belongs to a session that is over.
+void close_boxes_of_the_game(UiStateMessageBox& state) {
+    std::erase_if(state.message_boxes, [&](const ActiveMessageBox& box) {
+        if (box.of_game) {
+            state.id_pool[box.area].in_use = false;
+        }
+        return box.of_game;
+    });
+}
+
 // Lays the box out, draws it and reports its buttons' clicks.
 Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, const Pieces& p, float wrap_width,
                 const std::string& area_id, std::size_t index, const engine::EventOut<UiSoundEvent>& sounds) {
@@ -121,14 +157,14 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
 
     set_image_y(copy, message_box_middle_id, p.top);
     set_image_y(copy, message_box_bottom_id, p.top + middle_height);
-    const bool show_cancel = box.cancel_action.has_value();
-    const bool show_ok = box.ok_action.has_value() || !show_cancel;
+    const bool show_cancel = shows_cancel(box);
+    const bool show_ok = shows_ok(box);
     const float button_y = p.top + middle_height + p.bottom * 0.5f;
     const Button* ok = place_button(copy, message_box_ok_id, {width * (show_cancel ? 0.25f : 0.5f), button_y});
     const Button* cancel = place_button(copy, message_box_cancel_id, {width * (show_ok ? 0.75f : 0.5f), button_y});
 
-    // The cascade stops at the screen's edges: a long run of boxes (a login refused at every press
-    // of Enter) would otherwise open boxes out of reach below the screen, and a modal one among them
+    // The cascade stops at the screen's edges: a long run of boxes (a server sending one error after
+    // another) would otherwise open boxes out of reach below the screen, and a modal one among them
     // would hold every click for good.
     const engine::Vec2 cascaded =
         (gui.screen_size() - size) * 0.5f + engine::Vec2{cascade_step * static_cast<float>(index)};
@@ -184,11 +220,19 @@ Clicks draw_box(engine::GuiContext& gui, ActiveMessageBox& box, Dialog& copy, co
 void ui_message_box_system(engine::Commands commands, engine::Persistent<UiStateMessageBox> state,
                            engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                            engine::Write<engine::Events<MessageBoxEvent>> events,
-                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui) {
+                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
+                           engine::MaybeRead<engine::Current<AppState>> app_state,
+                           engine::Write<UiModalKeys> modal_keys) {
     const Dialog* shared = ui ? dialogs->get(ui->dialog_message_box) : nullptr;
     if (shared == nullptr || !shared->loaded || !gui->in_frame()) {
         return;
     }
+    const bool in_game = app_state && app_state->get() == AppState::Game;
+    if (!in_game) {
+        close_boxes_of_the_game(*state);
+    }
+    // The keys were pressed at the boxes on the screen, before this frame's new ones.
+    const std::optional<std::size_t> keyed = keyed_area(state->message_boxes);
     const Pieces pieces = pieces_of(*shared);
     for (MessageBoxEvent& event : events->drain()) {
         ActiveMessageBox box;
@@ -197,6 +241,7 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
         box.ok_action = std::move(event.ok_action);
         box.cancel_action = std::move(event.cancel_action);
         box.modal = event.modal;
+        box.of_game = in_game;
         state->message_boxes.push_back(std::move(box));
     }
     auto& boxes = state->message_boxes;
@@ -204,7 +249,7 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
         return;
     }
     if (std::any_of(boxes.begin(), boxes.end(), [](const ActiveMessageBox& b) { return b.modal; })) {
-        show_modal_layer(*gui, "modal_msgbox");
+        show_modal_layer(*gui, *modal_keys, "modal_msgbox");
     }
     const float wrap_width = shared->width - 2.0f * text_margin;
     for (std::size_t i = 0; i < boxes.size();) {
@@ -213,8 +258,11 @@ void ui_message_box_system(engine::Commands commands, engine::Persistent<UiState
             ++i;
             continue;
         }
-        const Clicks clicks =
+        Clicks clicks =
             draw_box(*gui, boxes[i], *copy, pieces, wrap_width, state->id_pool[boxes[i].area].id, i, sounds);
+        if (boxes[i].area == keyed && !clicks.ok && !clicks.cancel) {
+            clicks = answer_keys(boxes[i], *modal_keys);
+        }
         if (!clicks.ok && !clicks.cancel) {
             ++i;
             continue;

@@ -4,25 +4,31 @@
 // its text (top piece, middle piece repeated once per text row, bottom piece with the buttons).
 // Boxes cascade 20 points right and down from the screen centre, may be dragged, and close when
 // OK or Cancel is clicked, running that button's action once and dropping the other. While a modal
-// box is open the screen is dimmed and clicks outside the boxes are taken. Enter and Escape do
-// nothing. Until the layout has loaded no event is taken (events expire after two frames).
-// Update, `UiSystemSets::UiLast`, every state.
+// box is open the screen is dimmed, clicks outside the boxes are taken, and Enter and Escape reach
+// no window behind it: the newest modal box takes them, Enter as its OK and Escape as its Cancel
+// (on a box that shows one button, either key presses that one). A box opened in the game closes, neither
+// action run, when the application leaves the game; those raised on the way out (a lost
+// connection's) are taken after the state changed and stay. Until the layout has loaded no event
+// is taken (events expire after two frames). Update, `UiSystemSets::UiLast`, every state.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/events.hpp"
+#include "engine/app/state.hpp"
 #include "engine/asset/assets.hpp"
 #include "engine/ecs/commands.hpp"
 #include "engine/ecs/system.hpp"
 #include "engine/ecs/system_param.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "src/core/app_state.hpp"
 #include "src/events/message_box_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/settings/config_saver.hpp"
 #include "src/ui/shell/dialog_instance.hpp"
+#include "src/ui/shell/ui_modal_keys.hpp"
 
 namespace vosk_client {
 
@@ -36,6 +42,7 @@ struct ActiveMessageBox {
     std::optional<MessageBoxAction> cancel_action;
     bool positioned = false;
     bool modal = false;
+    bool of_game = false; // opened in the game, and closed with it
 };
 
 struct PooledAreaId {
@@ -60,7 +67,9 @@ inline constexpr std::int32_t message_box_cancel_id = 256;
 void ui_message_box_system(engine::Commands commands, engine::Persistent<ui_message_box::UiStateMessageBox> state,
                            engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                            engine::Write<engine::Events<MessageBoxEvent>> events,
-                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui);
+                           engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
+                           engine::MaybeRead<engine::Current<AppState>> app_state,
+                           engine::Write<UiModalKeys> modal_keys);
 
 // A notice of the settings storage (`ConfigSaver::take_notice`) opens a plain message box with its
 // text. Update, `UiSystemSets::UiLast` before `ui_message_box_system`, every state.

@@ -123,7 +123,8 @@ void ui_number_input_dialog_system(engine::Commands commands,
                                    engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                                    engine::Write<engine::Events<NumberInputDialogEvent>> events,
                                    engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
-                                   engine::MaybeRead<engine::Current<AppState>> app_state) {
+                                   engine::MaybeRead<engine::Current<AppState>> app_state,
+                                   engine::Write<UiModalKeys> modal_keys) {
     const Dialog* shared = ui ? dialogs->get(ui->dialog_number_input) : nullptr;
     if (shared == nullptr || !shared->loaded || !gui->in_frame()) {
         return;
@@ -151,7 +152,7 @@ void ui_number_input_dialog_system(engine::Commands commands,
         return;
     }
     if (open->modal) {
-        show_modal_layer(*gui, "modal_ninput");
+        show_modal_layer(*gui, *modal_keys, "modal_ninput");
     }
     Responses r;
     const bool area_clicked = draw_dialog(*gui, *shared, *open, r, sounds);

@@ -5,9 +5,10 @@
 // number (capped at the maximum) when it is above 0, or its cancel action on Cancel, on OK with 0
 // or text that is no number, and when a new request replaces the open one. One dialog at a time,
 // centred and focused when it opens, draggable, dimming the screen when modal. Enter and Escape
-// do nothing. A dialog belongs to the screen that asked for it: when the application leaves that
-// state (the game is left, or its connection lost) it is cancelled. Until the layout has loaded no
-// request is taken. Update, `UiSystemSets::UiLast`, every state.
+// do nothing (and while it is modal they reach no window behind it either). A dialog belongs to
+// the screen that asked for it: when the application leaves that state (the game is left, or its
+// connection lost) it is cancelled. Until the layout has loaded no request is taken. Update,
+// `UiSystemSets::UiLast`, every state.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "src/events/number_input_dialog_event.hpp"
 #include "src/events/ui_sound_event.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/ui/shell/ui_modal_keys.hpp"
 
 namespace vosk_client {
 
@@ -67,7 +69,8 @@ void ui_number_input_dialog_system(engine::Commands commands,
                                    engine::EventOut<UiSoundEvent> sounds, engine::Write<engine::GuiContext> gui,
                                    engine::Write<engine::Events<NumberInputDialogEvent>> events,
                                    engine::Read<engine::Assets<Dialog>> dialogs, engine::MaybeRead<UiResources> ui,
-                                   engine::MaybeRead<engine::Current<AppState>> app_state);
+                                   engine::MaybeRead<engine::Current<AppState>> app_state,
+                                   engine::Write<UiModalKeys> modal_keys);
 
 } // namespace vosk_client
 

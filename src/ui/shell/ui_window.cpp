@@ -93,7 +93,8 @@ void drag_area_by_free_points(engine::GuiContext& gui, engine::Vec2 size) {
     }
 }
 
-void show_modal_layer(engine::GuiContext& gui, std::string_view id) {
+void show_modal_layer(engine::GuiContext& gui, UiModalKeys& keys, std::string_view id) {
+    keys.modal_shown = true;
     const engine::Vec2 screen = gui.screen_size();
     engine::AreaOptions options;
     options.id = std::string(id);

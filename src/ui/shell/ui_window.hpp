@@ -26,6 +26,7 @@
 #include "engine/gui/response.hpp"
 #include "src/resources/ui_resources.hpp"
 #include "src/ui/shell/dialog_instance.hpp"
+#include "src/ui/shell/ui_modal_keys.hpp"
 #include "src/ui/widgets/data_bindings.hpp"
 #include "src/ui/widgets/dialog.hpp"
 
@@ -111,8 +112,9 @@ private:
 };
 
 // The layer under modal dialogs: a full-screen area on the middle layer that takes every click and
-// drag, painted black at alpha 144. Windows on the foreground layer stay above it.
-void show_modal_layer(engine::GuiContext& gui, std::string_view id);
+// drag, painted black at alpha 144. Windows on the foreground layer stay above it. Marks a modal
+// dialog up in `keys`, so that Enter and Escape of the next frame go to the dialog alone.
+void show_modal_layer(engine::GuiContext& gui, UiModalKeys& keys, std::string_view id);
 
 // Whether `b` lies further than `limit` from `a` in the horizontal plane, computed in double so that
 // far-out positions keep their precision: the rule that closes a window bound to an NPC or a stall

@@ -39,6 +39,7 @@
 #include "src/ui/quests/conversation_dialog_system.hpp"
 #include "src/ui/quests/ui_quest_list_system.hpp"
 #include "src/ui/shell/ui_message_box_system.hpp"
+#include "src/ui/shell/ui_modal_keys.hpp"
 #include "src/ui/shell/ui_number_input_dialog_system.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
 #include "src/ui/shell/ui_window_system.hpp"
@@ -109,6 +110,9 @@ void UiWindowsPlugin::build(engine::App& app) {
         engine::Update,
         system<&ui_character_select_name_tag_system>().in_set(UiSystemSets::Ui).run_if(on_character_select));
     app.add_systems(engine::Update, system<&ui_message_box_system>().in_set(UiSystemSets::UiLast));
+    // Ahead of every window, so that a modal dialog's keys reach none of them.
+    app.init_resource<UiModalKeys>();
+    app.add_systems(engine::Update, system<&ui_modal_keys_system>().before(UiSystemSets::UiDebugMenu));
     app.add_systems(engine::Update,
                     system<&settings_notice_system>().in_set(UiSystemSets::UiLast).before(&ui_message_box_system));
     app.add_systems(

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "src/events/message_box_event.hpp"
 #include "src/resources/character_list.hpp"
 #include "src/settings/config.hpp"
 #include "src/settings/config_saver.hpp"
@@ -196,6 +197,33 @@ TEST(UiLoginWindows, the_remembered_user_name_is_stored_and_saved_unless_auto_lo
         if (saves > 0) {
             EXPECT_EQ(saved_username, c.stored);
         }
+    }
+}
+
+// A refused login shows a modal box over the form. Enter and Escape answer the box and nothing
+// behind it: neither sends the form's login again.
+TEST(UiLoginWindows, a_modal_error_box_takes_enter_and_escape_from_the_form_behind_it) {
+    LoginWindows w({});
+    w.app.type("bob");
+    w.app.frame();
+    w.enter(); // the keyboard moves to the password
+    w.app.type("pw");
+    w.app.frame();
+    for (const engine::KeyCode key : {engine::KeyCode::Enter, engine::KeyCode::Escape}) {
+        SCOPED_TRACE(engine::key_name(key));
+        w.app.key(engine::KeyCode::Enter);
+        w.app.frame();
+        ASSERT_EQ(w.login_state(), LoginState::WaitServerList);
+        test::ServerEnd login = test::connect<LoginConnection>(w.app);
+        login.send({vosk_game_common::server_message::LoginError{vosk_game_common::LoginError::InvalidPassword}});
+        w.app.frames(3);
+        ASSERT_GT(w.app.window_rect("msgbox_0").width(), 0.0f);
+        ASSERT_EQ(w.login_state(), LoginState::Input);
+        const std::size_t logins = w.logins().size();
+        w.app.key(key);
+        w.app.frames(3);
+        EXPECT_EQ(w.app.window_rect("msgbox_0").size(), engine::Vec2{0.0f}) << "the box took the key";
+        EXPECT_EQ(w.logins().size(), logins);
     }
 }
 

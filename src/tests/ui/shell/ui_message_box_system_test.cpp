@@ -1,6 +1,7 @@
 #include "src/ui/shell/ui_message_box_system.hpp"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,11 +12,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "src/resources/server_connection.hpp"
 #include "src/resources/ui_resources.hpp"
+#include "src/settings/config.hpp"
 #include "src/settings/config_saver.hpp"
+#include "src/tests/systems/login/login_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/shell/ui_state_windows.hpp"
 #include "src/ui/widgets/dialog.hpp"
+#include "testing/game/game_message_world.hpp"
 
 namespace vosk_client {
 namespace {
@@ -33,7 +38,15 @@ MessageBoxAction record(std::string name) {
 }
 
 struct MessageBoxApp : test::WindowTestApp {
-    MessageBoxApp() : test::WindowTestApp([](engine::TestApp& a) { a.init_resource<RunActions>(); }) { load(); }
+    explicit MessageBoxApp(const std::function<void(engine::TestApp&)>& setup = {})
+        : test::WindowTestApp([&](engine::TestApp& a) {
+              a.init_resource<RunActions>();
+              if (setup) {
+                  setup(a);
+              }
+          }) {
+        load();
+    }
 
     void send(MessageBoxEvent event) {
         world().resource_mut<engine::Events<MessageBoxEvent>>()->send(std::move(event));
@@ -169,6 +182,49 @@ TEST(UiMessageBox, a_modal_box_takes_clicks_meant_for_the_windows_below_and_a_pl
     EXPECT_TRUE(app.world().resource<UiStateWindows>()->inventory_open);
 }
 
+// Enter and Escape go to the newest modal box and to no window behind it: not to the chat line,
+// which Enter focuses, nor to a shortcut on Escape (here the exit window's).
+TEST(UiMessageBox, a_modal_box_answers_enter_and_escape_and_the_windows_below_get_neither) {
+    MessageBoxApp app([](engine::TestApp& a) {
+        Config config;
+        config.hotkeys.exit = engine::KeyboardShortcut{{}, engine::GuiKey::Escape};
+        a.insert_resource(std::move(config));
+    });
+    struct Case {
+        engine::KeyCode key;
+        bool with_cancel;
+        std::string_view answer;
+    };
+    for (const Case& c : {Case{engine::KeyCode::Enter, true, "ok"}, Case{engine::KeyCode::Escape, true, "cancel"},
+                          Case{engine::KeyCode::Enter, false, "ok"}, Case{engine::KeyCode::Escape, false, "ok"}}) {
+        SCOPED_TRACE(fmt::format("{} {}", engine::key_name(c.key), c.with_cancel ? "OK and Cancel" : "OK alone"));
+        app.world().resource_mut<RunActions>()->names.clear();
+        app.send(MessageBoxEvent{.message = "Older", .modal = true, .ok_action = record("older ok")});
+        app.send(MessageBoxEvent{.message = "Newest",
+                                 .modal = true,
+                                 .ok_action = record("ok"),
+                                 .cancel_action = c.with_cancel ? std::optional(record("cancel")) : std::nullopt});
+        app.frame();
+        app.key(c.key);
+        app.frames(4);
+        EXPECT_EQ(app.run(), Names{std::string(c.answer)});
+        EXPECT_EQ(app.window_rect("msgbox_1").size(), engine::Vec2{0.0f});
+        EXPECT_GT(app.window_rect("msgbox_0").width(), 0.0f) << "one key, one box";
+        EXPECT_FALSE(app.gui().wants_keyboard_input()) << "the chat line did not take the keyboard";
+        EXPECT_FALSE(app.world().resource<UiStateWindows>()->exit_open);
+        app.key(engine::KeyCode::Enter);
+        app.frames(4);
+        EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+    }
+    // With no modal box up, the keys are the windows' again.
+    app.send(MessageBoxEvent{.message = "Plain"});
+    app.frames(2);
+    app.key(engine::KeyCode::Escape);
+    app.frames(2);
+    EXPECT_TRUE(app.world().resource<UiStateWindows>()->exit_open);
+    EXPECT_GT(app.window_rect("msgbox_0").width(), 0.0f);
+}
+
 TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_box_was_dragged) {
     MessageBoxApp app;
     app.send(MessageBoxEvent{.message = "Drag me"});
@@ -196,7 +252,7 @@ TEST(UiMessageBox, a_reused_area_id_opens_at_its_own_place_not_where_the_last_bo
 
 TEST(UiMessageBox, a_long_cascade_of_modal_boxes_stays_on_the_screen_so_that_each_can_be_closed) {
     MessageBoxApp app;
-    // A login server that refuses every attempt, with the player pressing Enter again and again.
+    // A server that sends one error after another.
     constexpr int count = 30;
     for (int i = 0; i < count; ++i) {
         app.send(MessageBoxEvent{.message = "Login error: Invalid password", .modal = true});
@@ -245,6 +301,49 @@ TEST(UiMessageBox, a_message_taller_than_the_screen_keeps_the_box_and_its_button
     app.frames(2);
     EXPECT_EQ(app.run(), Names{"cancel"});
     EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+}
+
+TEST(UiMessageBox, the_boxes_of_the_game_close_with_it_and_the_one_telling_why_it_ended_stays) {
+    struct Case {
+        std::string_view path;
+        AppState to;
+        bool connection_lost;
+    };
+    for (const Case& c : {Case{"logout", AppState::GameLogin, false},
+                          Case{"back to character select", AppState::GameCharacterSelect, false},
+                          Case{"connection lost", AppState::GameLogin, true}}) {
+        SCOPED_TRACE(c.path);
+        MessageBoxApp app([](engine::TestApp& a) {
+            vosk_testing_game::add_game_message_handling(a, vosk_testing_game::sample_game_data(), AppState::Game);
+        });
+        test::ServerEnd server = test::connect<GameConnection>(app);
+        // A server notice of four lines, modal, and a question of a store.
+        app.send(MessageBoxEvent{.message = "Notice\nof\nfour\nlines", .modal = true});
+        app.send(MessageBoxEvent{.message = "Buy?", .ok_action = record("ok"), .cancel_action = record("cancel")});
+        app.frame();
+        const float one_row = 26.0f + 22.0f + 59.0f;
+        ASSERT_GT(app.window_rect("msgbox_0").height(), one_row);
+        ASSERT_GT(app.window_rect("msgbox_1").height(), 0.0f);
+
+        if (c.connection_lost) {
+            server.close();
+        } else {
+            app.world().resource_mut<engine::Pending<AppState>>()->set(c.to);
+        }
+        app.frames(2);
+        ASSERT_EQ(app.world().resource<engine::Current<AppState>>()->get(), c.to);
+        EXPECT_EQ(app.window_rect("msgbox_1").size(), engine::Vec2{0.0f});
+        EXPECT_EQ(app.window_rect("msgbox_2").size(), engine::Vec2{0.0f});
+        EXPECT_TRUE(app.run().empty()) << "neither answer was given";
+        if (c.connection_lost) {
+            // "Game server error: connection lost", one row, modal.
+            EXPECT_EQ(app.window_rect("msgbox_0").height(), one_row);
+            EXPECT_GT(app.window_rect("modal_msgbox").width(), 0.0f);
+        } else {
+            EXPECT_EQ(app.window_rect("msgbox_0").size(), engine::Vec2{0.0f});
+            EXPECT_EQ(app.window_rect("modal_msgbox").size(), engine::Vec2{0.0f}) << "the login form takes clicks";
+        }
+    }
 }
 
 } // namespace
