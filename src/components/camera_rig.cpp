@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "src/components/sub_step.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -11,8 +13,8 @@ const engine::Vec3 up(0.0f, 1.0f, 0.0f);
 const engine::Vec3 right(1.0f, 0.0f, 0.0f);
 const engine::Vec3 forward(0.0f, 0.0f, 1.0f);
 
-float smoothing_factor(float dt, float smoothness) noexcept {
-    return 1.0f - std::exp(-8.0f * dt / std::max(smoothness, 0.00001f));
+double smoothing_factor(float dt, float smoothness) noexcept {
+    return -std::expm1(-8.0 * dt / std::max(smoothness, 0.00001f));
 }
 
 } // namespace
@@ -60,6 +62,10 @@ CameraRig CameraRig::build(engine::Vec3 position, float yaw_degrees, float pitch
     return rig;
 }
 
+void CameraRig::move_by(glm::dvec3 offset) noexcept {
+    position = add_step(position, offset, position_remainder);
+}
+
 void CameraRig::rotate_yaw_pitch(float yaw_delta, float pitch_delta) noexcept {
     yaw_degrees = std::fmod(yaw_degrees + yaw_delta, 720.0f);
     pitch_degrees = std::clamp(pitch_degrees + pitch_delta, -90.0f, 90.0f);
@@ -68,8 +74,16 @@ void CameraRig::rotate_yaw_pitch(float yaw_delta, float pitch_delta) noexcept {
 const RigTransform& CameraRig::update(float dt) noexcept {
     RigTransform t{position, from_euler_yxz({glm::radians(yaw_degrees), glm::radians(pitch_degrees), 0.0f})};
     if (smoothed) {
-        t.position = glm::mix(smoothed->position, t.position, smoothing_factor(dt, position_smoothness));
-        t.rotation = interpolate(smoothed->rotation, t.rotation, smoothing_factor(dt, rotation_smoothness));
+        // In double with the remainder: at zone coordinates a short frame's share of the way is below
+        // the float spacing, and the camera would stop short of its target.
+        const glm::dvec3 from = precise_point(smoothed->position, smoothed_remainder);
+        const glm::dvec3 to = precise_point(position, position_remainder);
+        t.position =
+            add_step(smoothed->position, (to - from) * smoothing_factor(dt, position_smoothness), smoothed_remainder);
+        t.rotation =
+            interpolate(smoothed->rotation, t.rotation, static_cast<float>(smoothing_factor(dt, rotation_smoothness)));
+    } else {
+        smoothed_remainder = position_remainder;
     }
     smoothed = t;
     t.position += t.rotation * (forward * arm_length);

@@ -29,8 +29,10 @@ struct RigTransform {
 };
 
 struct CameraRig {
-    // Position driver.
+    // Position driver; `position_remainder` is what `move_by` left below the float spacing of
+    // `position` (see `sub_step.hpp`).
     engine::Vec3 position{0.0f};
+    engine::Vec3 position_remainder{0.0f};
     // Yaw-pitch driver, degrees.
     float yaw_degrees = 0.0f;
     float pitch_degrees = 0.0f;
@@ -38,6 +40,7 @@ struct CameraRig {
     float position_smoothness = 1.0f;
     float rotation_smoothness = 1.0f;
     std::optional<RigTransform> smoothed;
+    engine::Vec3 smoothed_remainder{0.0f};
     // Arm driver: the offset (0, 0, arm_length) turned by the rig's rotation.
     float arm_length = 0.0f;
     // The last output.
@@ -47,6 +50,8 @@ struct CameraRig {
     [[nodiscard]] static CameraRig build(engine::Vec3 position, float yaw_degrees, float pitch_degrees,
                                          float smoothness, float arm_length);
 
+    // Moves the position driver; many short moves add up to one long one at any coordinates.
+    void move_by(glm::dvec3 offset) noexcept;
     // Adds to the yaw (kept modulo 720 degrees) and to the pitch (clamped to [-90, 90]).
     void rotate_yaw_pitch(float yaw_delta, float pitch_delta) noexcept;
     // Runs the four drivers; `dt` in seconds.

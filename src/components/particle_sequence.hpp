@@ -39,7 +39,8 @@ struct ActiveParticle {
     float life = 0.0f;
     engine::Vec3 gravity{0.0f};
     engine::Vec3 position{0.0f};
-    float angle = 0.0f; // degrees
+    engine::Vec3 position_remainder{0.0f}; // of a world-space particle (sub_step.hpp)
+    float angle = 0.0f;                    // degrees
     float angle_rate = 0.0f;
     engine::Vec3 velocity{0.0f};
     engine::Vec3 velocity_rate{0.0f};
@@ -47,8 +48,8 @@ struct ActiveParticle {
     float texture_index_rate = 0.0f;
 };
 ENGINE_REFLECT(ActiveParticle, world_space, rotation, color, color_rate, next_keyframe, size, size_rate, age,
-               keyframe_time, life, gravity, position, angle, angle_rate, velocity, velocity_rate, texture_index,
-               texture_index_rate)
+               keyframe_time, life, gravity, position, position_remainder, angle, angle_rate, velocity, velocity_rate,
+               texture_index, texture_index_rate)
 
 struct ParticleSequence {
     using Range = vosk_file_readers::PtlRange;

@@ -15,6 +15,15 @@ struct Position {
 };
 ENGINE_REFLECT(Position, position)
 
+// What steps too short for the float values of a moving entity left over (see `sub_step.hpp`): of
+// the walk toward a move's destination (X and Y of `Position`, game units) and of a fall (the
+// transform's height, metres). The movement and collision systems add it on the first such step.
+struct PositionRemainder {
+    engine::Vec2 walk{0.0f};
+    float fall = 0.0f;
+};
+ENGINE_REFLECT(PositionRemainder, walk, fall)
+
 // Yaw in radians: `desired` is where the entity should face, `actual` where it faces now.
 struct FacingDirection {
     float desired = 0.0f;

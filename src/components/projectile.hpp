@@ -21,13 +21,14 @@ struct ProjectileTarget {
 };
 ENGINE_REFLECT_VARIANT(ProjectileTarget, value, Entity, Position)
 
-// The state of an arc, fixed at launch except for the vertical speed and the time flown.
+// The state of an arc, fixed at launch except for the vertical speed and the time flown. These two
+// gather a small change every frame and are kept in double, so that short frames add up.
 struct ProjectileParabola {
     float start_height = 0.0f;
     float target_height = 0.0f;
-    float vertical_speed = 0.0f;
+    double vertical_speed = 0.0;
     engine::Vec3 velocity{0.0f}; // y mirrors the vertical speed
-    float elapsed = 0.0f;        // seconds
+    double elapsed = 0.0;        // seconds
     float total_time = 0.0f;     // seconds
 };
 ENGINE_REFLECT(ProjectileParabola, start_height, target_height, vertical_speed, velocity, elapsed, total_time)
@@ -47,8 +48,9 @@ struct Projectile {
     std::optional<vosk_data::SoundId> hit_sound_id{};
     bool apply_damage = false;
     std::uint8_t move_type = projectile_move_straight; // 0 straight, 1 arc, any other arrives at once
+    engine::Vec3 remainder{0.0f}; // what the float translation could not hold of the flight (sub_step.hpp)
 };
 ENGINE_REFLECT(Projectile, target, parabola, source, move_speed, effect_id, skill_id, hit_sound_id, apply_damage,
-               move_type)
+               move_type, remainder)
 
 } // namespace vosk_client

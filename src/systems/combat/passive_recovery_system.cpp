@@ -36,6 +36,11 @@ void passive_recovery_system(engine::Read<engine::Time> time, engine::MaybeRead<
             return;
         }
         recovery->time -= recovery_period;
+        // After a stall (a debugger, a stopped process) the server's own values stand for the time
+        // lost; paid one a frame, the recoveries gathered would fill the bars in a burst.
+        if (recovery.get().time > recovery_period) {
+            recovery->time %= recovery_period;
+        }
         if (dead != nullptr || calculator == nullptr) {
             return;
         }

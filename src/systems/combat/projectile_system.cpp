@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "src/components/sub_step.hpp"
+
 namespace vosk_client {
 
 namespace {
@@ -34,18 +36,20 @@ bool usable_speed(float speed) noexcept {
     return std::isfinite(speed) && speed > 0.0f;
 }
 
-Flight fly_straight(const Projectile& p, engine::Vec3 aim, float dt, engine::Vec3& position) {
-    const engine::Vec3 to_aim = aim - position;
-    const float distance = glm::length(to_aim);
-    const float step = p.move_speed * dt;
-    if (!usable_speed(p.move_speed) || !std::isfinite(distance) || step + projectile_arrival_margin >= distance) {
+// A flight's step this frame is written to `step`; positions are taken with the projectile's
+// remainder, in double, as a short frame's step is below the float spacing at zone coordinates.
+Flight fly_straight(const Projectile& p, engine::Vec3 aim, float dt, engine::Vec3 position, glm::dvec3& step) {
+    const glm::dvec3 to_aim = glm::dvec3(aim) - precise_point(position, p.remainder);
+    const double distance = glm::length(to_aim);
+    const double length = double{p.move_speed} * double{dt};
+    if (!usable_speed(p.move_speed) || !std::isfinite(distance) || length + projectile_arrival_margin >= distance) {
         return Flight::Arrived;
     }
-    position += to_aim / distance * step;
+    step = to_aim / distance * length;
     return Flight::Flying;
 }
 
-Flight fly_arc(Projectile& p, engine::Vec3 aim, float dt, engine::Vec3& position) {
+Flight fly_arc(Projectile& p, engine::Vec3 aim, float dt, engine::Vec3 position, glm::dvec3& step) {
     if (!p.parabola) {
         const engine::Vec3 to_aim = aim - position;
         const float distance = glm::length(to_aim);
@@ -56,17 +60,17 @@ Flight fly_arc(Projectile& p, engine::Vec3 aim, float dt, engine::Vec3& position
         const float vertical = 0.5f * projectile_gravity * total;
         engine::Vec3 velocity = to_aim / distance * p.move_speed;
         velocity.y = vertical;
-        p.parabola = ProjectileParabola{position.y, aim.y, vertical, velocity, 0.0f, total};
+        p.parabola = ProjectileParabola{position.y, aim.y, vertical, velocity, 0.0, total};
     }
     ProjectileParabola& arc = *p.parabola;
-    arc.vertical_speed -= projectile_gravity * dt;
-    arc.velocity.y = arc.vertical_speed;
+    arc.vertical_speed -= double{projectile_gravity} * dt;
+    arc.velocity.y = static_cast<float>(arc.vertical_speed);
     arc.elapsed += dt;
     if (arc.elapsed >= arc.total_time) {
         return Flight::Arrived;
     }
-    const float rise = (arc.target_height - arc.start_height) / arc.total_time + arc.vertical_speed;
-    position += engine::Vec3(arc.velocity.x * dt, rise * dt, arc.velocity.z * dt);
+    const double rise = (double{arc.target_height} - arc.start_height) / arc.total_time + arc.vertical_speed;
+    step = glm::dvec3(double{arc.velocity.x} * dt, rise * dt, double{arc.velocity.z} * dt);
     return Flight::Flying;
 }
 
@@ -102,16 +106,17 @@ void projectile_system(engine::Commands commands, engine::Read<engine::Time> tim
             commands.entity(entity).despawn_recursive();
             return;
         }
-        engine::Vec3 position = transform.get().translation;
+        const engine::Vec3 position = transform.get().translation;
+        glm::dvec3 step(0.0);
         Flight flight = Flight::Arrived;
         if (projectile.get().move_type == projectile_move_straight) {
-            flight = fly_straight(projectile.get(), *aim, dt, position);
+            flight = fly_straight(projectile.get(), *aim, dt, position, step);
         } else if (projectile.get().move_type == projectile_move_arc) {
-            flight = fly_arc(*projectile, *aim, dt, position);
+            flight = fly_arc(*projectile, *aim, dt, position, step);
         }
         if (flight == Flight::Flying) {
-            transform->rotation = rotation_from_x(position - transform.get().translation);
-            transform->translation = position;
+            transform->rotation = rotation_from_x(engine::Vec3(step));
+            transform->translation = add_step(position, step, projectile->remainder);
             return;
         }
         if (const auto* target = std::get_if<engine::Entity>(&projectile.get().target.value)) {

@@ -81,6 +81,11 @@ void status_effect_system(engine::Read<engine::Time> time, engine::MaybeRead<Gam
         const bool tick = regen.per_second_tick_counter > std::chrono::seconds(1);
         if (tick) {
             regen.per_second_tick_counter -= std::chrono::seconds(1);
+            // After a stall the ticks gathered would be paid one a frame, a burst of damage the
+            // server never dealt: one is paid and the rest dropped.
+            if (regen.per_second_tick_counter > std::chrono::seconds(1)) {
+                regen.per_second_tick_counter %= std::chrono::seconds(1);
+            }
         }
         auto& hp_regen = regen.regens[slot(StatusEffectType::IncreaseHp)];
         if (effects.active[slot(StatusEffectType::IncreaseHp)] && hp_regen) {

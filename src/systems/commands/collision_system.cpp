@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "src/components/command.hpp"
+#include "src/components/sub_step.hpp"
 #include "src/resources/send_server_message.hpp"
 
 namespace vosk_client {
@@ -111,7 +112,7 @@ void collision_player_system(
     TriggerContext triggers{event_objects,        warp_objects,    collider_parents,
                             quest_trigger_events, game_connection, time->elapsed()};
     players.for_each([&](engine::Entity entity, engine::Tracked<Position> position,
-                         engine::Tracked<engine::Transform> transform) {
+                         engine::Tracked<engine::Transform> transform, engine::Tracked<PositionRemainder> remainder) {
         const engine::Vec3 t = transform.get().translation;
         if (const auto stop = obstacle_stop(*physics, t, game_to_world(position.get().position))) {
             position->position = world_to_game(*stop);
@@ -123,8 +124,18 @@ void collision_player_system(
         const engine::Vec3 at = game_to_world(position.get().position);
         float h = ground_height(*physics, *zone, engine::Vec3(at.x, at.y + ground_ray_lift, at.z),
                                 ground_ray_lift + fall_speed * dt, position.get());
+        // The fall is kept with its remainder: a short frame's fall is below the float spacing of a
+        // height of some hundred metres.
+        float fall = remainder ? remainder.get().fall : 0.0f;
         if (t.y - h > fall_speed * dt) {
-            h = t.y - fall_speed * dt;
+            h = add_step(t.y, -double{fall_speed} * dt, fall);
+        } else {
+            fall = 0.0f;
+        }
+        if (remainder) {
+            remainder.write_silently().fall = fall;
+        } else if (fall != 0.0f) {
+            commands.entity(entity).insert(PositionRemainder{engine::Vec2(0.0f), fall});
         }
         transform->translation = engine::Vec3(at.x, h, at.z);
         position->position.z = h * 100.0f;

@@ -36,7 +36,8 @@ inline constexpr engine::CollisionGroups trigger_overlap_groups{0xFFFFFFFFu, 0x1
 }
 
 using CollisionPlayerQuery =
-    engine::Query<engine::Data<engine::Entity, Position&, engine::Transform&>, engine::With<CollisionPlayer>>;
+    engine::Query<engine::Data<engine::Entity, Position&, engine::Transform&, engine::Opt<PositionRemainder&>>,
+                  engine::With<CollisionPlayer>>;
 
 void collision_player_system(
     engine::Commands commands, CollisionPlayerQuery players, engine::Query<engine::Data<EventObject&>> event_objects,

@@ -29,9 +29,9 @@ void register_inspected_types_e_to_z(engine::App& app) {
     register_types<Effect, EffectMesh, EffectParticle, EventObject, g::ExperiencePoints, FacingDirection,
                    g::HealthPoints, g::Level, g::ManaPoints, ModelHeight, MoveDestinationMarker, g::MoveMode,
                    g::MoveSpeed, NextCommand, NightTimeEffect, g::Npc, ObjectMaterialBlend, ObjectMaterialGlow,
-                   PassiveRecoveryTime, PersonalStore, PersonalStoreModel, PlayerCharacter, Position, g::SkillPoints,
-                   SoundCategory, g::Stamina, g::StatPoints, g::Team, g::UnionMembership, WarpObject, ZoneObject,
-                   ZoneObjectAnimatedObject, ZoneObjectId, ZoneObjectPart, ZoneObjectPartCollisionShape,
+                   PassiveRecoveryTime, PersonalStore, PersonalStoreModel, PlayerCharacter, Position, PositionRemainder,
+                   g::SkillPoints, SoundCategory, g::Stamina, g::StatPoints, g::Team, g::UnionMembership, WarpObject,
+                   ZoneObject, ZoneObjectAnimatedObject, ZoneObjectId, ZoneObjectPart, ZoneObjectPartCollisionShape,
                    ZoneObjectTerrain>(app);
 }
 

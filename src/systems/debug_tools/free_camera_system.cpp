@@ -65,7 +65,7 @@ void pan(FreeCamera& camera, engine::Vec2 motion, float scale) {
     const float yaw = glm::radians(camera.rig.yaw_degrees);
     const engine::Vec3 right(std::cos(yaw), 0.0f, -std::sin(yaw));
     const engine::Vec3 back(std::sin(yaw), 0.0f, std::cos(yaw));
-    camera.rig.position -= (motion.x * right + motion.y * back) * scale * camera.drag_speed;
+    camera.rig.move_by(-glm::dvec3(motion.x * right + motion.y * back) * double{scale} * double{camera.drag_speed});
 }
 
 } // namespace
@@ -112,7 +112,7 @@ void free_camera_system(engine::Persistent<CameraControlState> state, engine::Re
     const engine::Vec3 axes = key.axes;
     if (axes.x * axes.x + axes.z * axes.z > 0.0f || axes.y * axes.y > 0.0f) {
         const engine::Vec3 fly = transform.rotation * engine::Vec3(axes.x, 0.0f, axes.z) + engine::Vec3(0, axes.y, 0);
-        camera.rig.position += fly * dt * key.multiplier * camera.move_speed;
+        camera.rig.move_by(glm::dvec3(fly) * (double{dt} * key.multiplier * camera.move_speed));
     }
     if (right && !left && !middle) {
         camera.rig.rotate_yaw_pitch(-0.1f * mouse.motion.x, -0.1f * mouse.motion.y);

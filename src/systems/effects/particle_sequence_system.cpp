@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/tasks/par_for_each.hpp"
+#include "src/components/sub_step.hpp"
 #include "src/components/thread_rng.hpp"
 #include "vosk-core/src/numeric.hpp"
 #include "vosk-core/src/overloaded.hpp"
@@ -160,7 +161,12 @@ void update_particle(std::mt19937& rng, float dt, ParticleSequence& sequence, st
         return;
     }
     p.keyframe_time += t;
-    p.position += (p.world_space ? p.rotation * p.velocity : p.velocity) * t;
+    if (p.world_space) {
+        // At zone coordinates a short frame's step is below the float spacing of the position.
+        p.position = add_step(p.position, glm::dvec3(p.rotation * p.velocity) * double{t}, p.position_remainder);
+    } else {
+        p.position += p.velocity * t;
+    }
     p.angle += p.angle_rate * t;
     wrap_angle(p.angle);
     p.size += p.size_rate * t;

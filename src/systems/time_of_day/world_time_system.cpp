@@ -7,8 +7,11 @@ namespace vosk_client {
 void advance_world_time(WorldTime& time, std::chrono::nanoseconds elapsed) noexcept {
     time.since_last_tick += elapsed;
     if (time.since_last_tick > world_tick_length) {
-        time.ticks = vosk_data::WorldTicks(time.ticks.get() + 1);
-        time.since_last_tick -= world_tick_length;
+        // More than one tick is due only after a stall (a debugger, a stopped process); taken one a
+        // frame, they would run the day's light through in seconds.
+        const auto due = (time.since_last_tick - std::chrono::nanoseconds(1)) / world_tick_length;
+        time.ticks = vosk_data::WorldTicks(time.ticks.get() + static_cast<std::uint64_t>(due));
+        time.since_last_tick -= due * world_tick_length;
     }
 }
 

@@ -57,6 +57,23 @@ TEST(PassiveRecoverySystem, recovers_once_after_more_than_four_seconds_by_comman
     }
 }
 
+// A stopped process (a debugger, a suspended terminal) comes back with one long frame.
+TEST(PassiveRecoverySystem, a_stall_gives_one_recovery_and_then_one_every_four_seconds) {
+    RecoveryApp app;
+    const AbilityValues v = recovering_values();
+    const engine::Entity e =
+        app.world().spawn(PassiveRecoveryTime{}, v, Command{Command::Stop{}}, HealthPoints{100}, ManaPoints{100});
+    const std::int32_t per_recovery = app.rules().calculate_passive_recover_hp(v, false);
+    ASSERT_GT(per_recovery, 0);
+    ASSERT_TRUE(app.step(0.0));
+    ASSERT_TRUE(app.step(3600.31));
+    EXPECT_EQ(app.world().get<HealthPoints>(e)->hp, 100 + per_recovery);
+    for (int frame = 1; frame <= 240; ++frame) { // four seconds at 60 frames a second
+        ASSERT_TRUE(app.step(1.0 / 60.0));
+        EXPECT_EQ(app.world().get<HealthPoints>(e)->hp, 100 + (frame < 222 ? 1 : 2) * per_recovery) << frame;
+    }
+}
+
 TEST(PassiveRecoverySystem, stops_at_the_maxima) {
     RecoveryApp app;
     AbilityValues v = recovering_values();

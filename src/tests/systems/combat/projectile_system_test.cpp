@@ -97,6 +97,37 @@ TEST(ProjectileSystem, flights_at_a_fixed_step) {
     }
 }
 
+// At zone coordinates a float translation moves in steps of half a millimetre, more than the
+// flight of a short frame.
+TEST(ProjectileSystem, flights_at_zone_coordinates_are_the_same_at_any_frame_length) {
+    const engine::Vec3 start(5200.0f, 0.5f, -5200.0f);
+    constexpr float speed = 23.0f; // 10 m; the straight flight ends 0.1 m short
+    for (const std::uint8_t move_type : {projectile_move_straight, projectile_move_arc}) {
+        const double flight_time = (move_type == projectile_move_arc ? 10.0 : 9.9) / speed;
+        for (const double dt : {0.0167, 0.001, 0.0001, 0.00001}) {
+            ProjectileApp app;
+            const engine::Entity source = app.place(start);
+            const engine::Entity target = app.place(start + engine::Vec3(10.0f, -0.5f, 0.0f));
+            send_event(app, SpawnProjectileEvent{source, std::nullopt, {target}, speed, {}, {}, {}, true, move_type});
+            ASSERT_TRUE(app.step(dt)); // the launch
+            const auto quarter = static_cast<std::size_t>(std::lround(0.25 / dt));
+            std::size_t frames = 0;
+            while (take_events<HitEvent>(app).empty() && frames < 8 * quarter) { // two seconds at most
+                ASSERT_TRUE(app.step(dt));
+                ++frames;
+                if (frames == quarter) {
+                    app.world().query<engine::Data<const Projectile&, const engine::Transform&>>().for_each(
+                        [&](const Projectile&, const engine::Transform& t) {
+                            EXPECT_NEAR(t.translation.x, start.x + speed * 0.25, speed * dt + 0.01) << dt;
+                        });
+                }
+            }
+            // The frame of the hit comes after the last step.
+            EXPECT_NEAR(static_cast<double>(frames - 1) * dt, flight_time, dt) << int{move_type} << " " << dt;
+        }
+    }
+}
+
 TEST(ProjectileSystem, an_arc_onto_its_own_start_point_arrives_at_once) {
     ProjectileApp app;
     const engine::Entity source = app.place(engine::Vec3(0.0f, 0.0f, 0.0f));

@@ -65,6 +65,19 @@ TEST(StatusEffectSystem, a_tick_needs_strictly_more_than_one_second_and_keeps_th
     EXPECT_EQ(app.regen(e).per_second_tick_counter, std::chrono::microseconds(1));
 }
 
+// A stopped process (a debugger, a suspended terminal) comes back with one long frame.
+TEST(StatusEffectSystem, a_stall_pays_one_tick_and_then_one_a_second) {
+    StatusApp app;
+    const engine::Entity e = app.spawn(190, with(StatusEffectType::Poisoned, poison_id));
+    ASSERT_TRUE(app.step(0.0));
+    ASSERT_TRUE(app.step(3600.31));
+    EXPECT_EQ(app.hp(e), 140);
+    for (int frame = 1; frame <= 60; ++frame) {
+        ASSERT_TRUE(app.step(1.0 / 60.0));
+        EXPECT_EQ(app.hp(e), frame < 42 ? 140 : 90) << frame;
+    }
+}
+
 TEST(StatusEffectSystem, damage_over_time_never_kills) {
     struct Case {
         StatusEffectType type;

@@ -109,6 +109,22 @@ TEST(CollisionPlayer, falls_at_most_9_81_m_per_second_and_steps_up_at_once) {
     EXPECT_NEAR(test.app.world().get<engine::Transform>(player)->translation.y, 0.5f, 1e-4f);
 }
 
+// Some hundred metres up a float height moves in steps of 0.06 mm, more than a short frame's fall.
+TEST(CollisionPlayer, falls_as_far_at_any_frame_length) {
+    for (const double dt : {0.0167, 0.001, 0.0001, 0.00001}) {
+        CollisionApp test;
+        const engine::Entity player = test.add_player({0, 0, 0}, {0, 0, 0});
+        test.frame(0.0);
+        test.app.world().get_mut<engine::Transform>(player)->translation.y = 600.0f;
+        const auto frames = static_cast<int>(std::lround(0.5 / dt));
+        for (int i = 0; i < frames; ++i) {
+            test.frame(dt);
+        }
+        EXPECT_NEAR(test.app.world().get<engine::Transform>(player)->translation.y, 600.0 - 9.81 * dt * frames, 0.01)
+            << dt;
+    }
+}
+
 TEST(CollisionPlayer, fires_event_and_warp_objects_once_per_five_seconds) {
     CollisionApp test;
     auto& world = test.app.world();

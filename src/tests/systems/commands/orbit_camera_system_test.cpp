@@ -37,6 +37,21 @@ TEST(OrbitCameraRig, euler_angles_round_trip_and_blends_take_the_short_arc) {
     EXPECT_NEAR(glm::angle(interpolate(a, b, 0.5f)), 0.4f, 1e-4f);
 }
 
+// At zone coordinates a float position moves in steps of half a millimetre, more than a short
+// frame's share of the way to the target.
+TEST(OrbitCameraRig, closes_on_its_target_at_zone_coordinates_alike_at_any_frame_length) {
+    for (const float dt : {0.0167f, 0.001f, 0.0001f, 0.00001f}) {
+        CameraRig rig = CameraRig::build(engine::Vec3(5200.0f, 0.0f, -5200.0f), 0.0f, 0.0f, 1.0f, 0.0f);
+        rig.position.x += 1.0f;
+        const auto frames = static_cast<int>(std::lround(0.5 / dt));
+        for (int i = 0; i < frames; ++i) {
+            rig.update(dt);
+        }
+        // e^(-8 t) of the way is left after t seconds.
+        EXPECT_NEAR(rig.final_transform.position.x, 5201.0 - std::exp(-8.0 * dt * frames), 0.002) << dt;
+    }
+}
+
 TEST(OrbitCameraDistance, wheel_notches_and_pixels_scale_and_easing_snaps_inwards) {
     const auto line = [](float y) { return engine::MouseWheel{{}, engine::MouseScrollUnit::Line, 0.0f, y}; };
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -96,5 +96,40 @@ TEST(UpdatePosition, moves_only_entities_whose_command_is_move) {
     EXPECT_EQ(world.get<FacingDirection>(idle)->desired, 1.0f);
 }
 
+// At zone coordinates a float position moves in steps of 0.03 cm, more than a step of a short frame.
+TEST(UpdatePosition, a_walk_at_zone_coordinates_covers_the_same_ground_at_any_frame_length) {
+    const engine::Vec3 from(520000.0f, 520000.0f, 0.0f);
+    const engine::Vec3 to(520060.0f, 520080.0f, 0.0f); // 100 cm away
+    constexpr double speed = 190.0;                    // there after 0.526 s
+    for (const double dt : {0.0167, 0.001, 0.0001, 0.00001}) {
+        engine::TestApp app;
+        app.add_systems(engine::Update, engine::system<&update_position_system>());
+        const engine::Entity walker =
+            app.world().spawn(Command{CommandMove{to}}, vosk_game_common::MoveSpeed{static_cast<float>(speed)},
+                              FacingDirection{}, Position{from});
+        ASSERT_TRUE(app.step(0.0));
+        const auto at = [&] { return app.world().get<Position>(walker)->position; };
+        const auto halfway_frames = static_cast<int>(std::lround(0.25 / dt));
+        for (int i = 0; i < halfway_frames; ++i) {
+            ASSERT_TRUE(app.step(dt));
+        }
+        const double walked = speed * dt * halfway_frames;
+        EXPECT_NEAR(at().x, from.x + 0.6 * walked, 1.0) << dt;
+        EXPECT_NEAR(at().y, from.y + 0.8 * walked, 1.0) << dt;
+        // The float position meets the destination up to half its spacing early; the walk is over
+        // when nothing is left over either.
+        const auto arrived = [&] {
+            const PositionRemainder* left = app.world().get<PositionRemainder>(walker);
+            return at() == to && (left == nullptr || left->walk == engine::Vec2(0.0f));
+        };
+        int frames = halfway_frames;
+        while (!arrived() && frames < 100000) {
+            ASSERT_TRUE(app.step(dt));
+            ++frames;
+        }
+        EXPECT_NEAR(frames * dt, 100.0 / speed, dt) << dt;
+    }
+}
+
 } // namespace
 } // namespace vosk_client

@@ -55,6 +55,23 @@ TEST(FreeCamera, shift_w_flies_at_four_times_the_speed_along_the_view) {
     EXPECT_GT(z, -40.0f);
 }
 
+// At zone coordinates a float position moves in steps of half a millimetre, more than a short
+// frame's flight.
+TEST(FreeCamera, flies_as_far_at_zone_coordinates_at_any_frame_length) {
+    for (const double dt : {0.0167, 0.001, 0.0001, 0.00001}) {
+        FreeCameraApp app;
+        app.free_camera() = FreeCamera::create(engine::Vec3(5200.0f, 10.0f, -5200.0f), 0.0f, 0.0f);
+        ASSERT_TRUE(app.step(0.0));
+        app.keys().press(engine::KeyCode::W);
+        const auto frames = static_cast<int>(std::lround(0.5 / dt));
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_TRUE(app.step(dt));
+        }
+        EXPECT_NEAR(app.free_camera().rig.position.z, -5200.0 - 20.0 * dt * frames, 0.01) << dt;
+        EXPECT_EQ(app.free_camera().rig.position.x, 5200.0f) << dt;
+    }
+}
+
 TEST(FreeCamera, the_wheel_scales_the_speed_and_never_below_one) {
     struct Case {
         engine::MouseScrollUnit unit;

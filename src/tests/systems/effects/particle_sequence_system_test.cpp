@@ -341,6 +341,23 @@ TEST(ParticleSequenceSystem, coordinate_modes_place_and_move_particles_with_the_
     }
 }
 
+// An effect at zone coordinates (520,000 cm, where a float position moves in steps of 0.03 cm).
+TEST(ParticleSequenceSystem, world_space_particles_at_zone_coordinates_fly_as_far_at_any_frame_length) {
+    for (const float dt : {0.0167f, 0.001f, 0.0001f, 0.00001f}) {
+        Emitter e{one_particle({keyframe(Kind{Kind::VelocityX{fixed(100)}}, 0.0f)}, PtlUpdateCoords::World)};
+        e.transform = engine::GlobalTransform(engine::Transform::from_translation(engine::Vec3(5200, 0, -5200)));
+        e.frame(1.0f);
+        const auto frames = static_cast<int>(std::lround(0.5 / dt));
+        for (int i = 0; i < frames; ++i) {
+            e.frame(dt);
+        }
+        // 100 units per particle time unit, 4.8 of them a second.
+        const double flown = 100.0 * particle_time_scale * dt * frames / 100.0;
+        ASSERT_EQ(e.render.positions.size(), 1u);
+        EXPECT_NEAR(e.render.positions[0].x, 5200.0 + flown, 0.01) << dt;
+    }
+}
+
 // An effect that grows from nothing (scale 0 on its first frame) has no turn to give its world-space
 // particles: they are born unturned at its place and keep flying once it has grown.
 TEST(ParticleSequenceSystem, world_space_particles_born_while_the_emitter_has_zero_scale_stay_in_the_world) {

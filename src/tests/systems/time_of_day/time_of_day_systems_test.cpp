@@ -24,16 +24,14 @@ vosk_data::ZoneListEntry zone_360() {
     return zone;
 }
 
-TEST(WorldTimeClock, ticks_once_a_frame_only_after_more_than_ten_seconds) {
+// Strictly more than ten seconds make a tick, and every tick due is taken at once.
+TEST(WorldTimeClock, ticks_only_after_more_than_ten_seconds) {
     const struct {
         std::chrono::nanoseconds gathered;
         std::uint64_t ticks;
         std::chrono::nanoseconds left;
     } cases[] = {
-        {10s, 100, 10s},
-        {10s + 1ns, 101, 1ns},
-        {25s, 101, 15s}, // one tick per frame, however much time gathered
-        {0ns, 100, 0ns},
+        {10s, 100, 10s}, {10s + 1ns, 101, 1ns}, {20s, 101, 10s}, {25s, 102, 5s}, {0ns, 100, 0ns},
     };
     for (const auto& c : cases) {
         WorldTime time(vosk_data::WorldTicks(100), 0ns);
@@ -53,6 +51,21 @@ TEST(WorldTimeClock, the_system_adds_the_frame_time) {
     }
     EXPECT_EQ(app.world().resource<WorldTime>()->ticks.get(), 8u);
     EXPECT_NEAR(std::chrono::duration<double>(app.world().resource<WorldTime>()->since_last_tick).count(), 0.25, 1e-6);
+}
+
+// A stopped process (a debugger, a suspended terminal) comes back with one long frame.
+TEST(WorldTimeClock, after_a_stall_the_clock_is_right_at_once_and_then_ticks_as_before) {
+    engine::TestApp app;
+    app.insert_resource(WorldTime(vosk_data::WorldTicks(100), 0s));
+    app.add_systems(engine::Update, engine::system<&world_time_system>());
+    ASSERT_TRUE(app.step(0.0));
+    ASSERT_TRUE(app.step(3600.31)); // an hour is 360 ticks
+    EXPECT_EQ(app.world().resource<WorldTime>()->ticks.get(), 460u);
+    EXPECT_NEAR(std::chrono::duration<double>(app.world().resource<WorldTime>()->since_last_tick).count(), 0.31, 1e-6);
+    for (int frame = 1; frame <= 600; ++frame) { // ten seconds at 60 frames a second
+        ASSERT_TRUE(app.step(1.0 / 60.0));
+        EXPECT_EQ(app.world().resource<WorldTime>()->ticks.get(), frame < 582 ? 460u : 461u) << frame;
+    }
 }
 
 TEST(ZoneTimeOfDay, states_change_at_their_boundaries_and_weights_are_clamped) {
