@@ -46,8 +46,9 @@ WorldCounts world_counts_for(SampleSize size) {
     return {1500, 300, 100, 100, 20, 1000, 20, 100, 60, 200, 300};
 }
 
-// The name-key counts of the string tables `add_data_tables` writes (keys "0" to count − 1).
-constexpr std::size_t npc_name_keys = 4;
+// The name-key counts of the string tables `add_data_tables` writes (keys "0" to count − 1). The
+// NPC names alternate like the rows: even keys name monsters, odd keys villagers.
+constexpr std::size_t npc_name_keys = 8;
 constexpr std::size_t store_name_keys = 4;
 constexpr std::size_t job_class_name_keys = 4;
 constexpr std::size_t motions_per_npc = 4;
