@@ -340,7 +340,7 @@ LayoutElement inventory_layout() {
     add_button(layout, 214, 190, 30, 16, 16, "ITEMS_BTN_UNFOLD");
     LayoutElement& folding = pane(layout, 300, 230, 24, 254);
     add_image(folding, 3, 12, 2, 154, 20, "ITEMSPAGES_BAR");
-    tabbed_pane(folding, 50, 12, 2, {{51, "ITEMS_TAB_1"}, {61, "ITEMS_TAB_2"}, {71, "ITEMS_TAB_3"}}, 50);
+    tabbed_pane(folding, 50, 12, 2, {{51, "ITEMS_TAB_EQUIP"}, {61, "ITEMS_TAB_USE"}, {71, "ITEMS_TAB_ETC"}}, 50);
     tabbed_pane(folding, 100, 12, 2, {{101, "ITEMS_TAB_PARTS"}}, 50);
     add_button(layout, 12, 150, 533, 60, 20, "ITEMS_BTN_DROP");
     return layout;

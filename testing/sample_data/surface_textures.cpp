@@ -101,14 +101,18 @@ Rgba8 texel(Surface surface, int x, int y) {
 
 } // namespace
 
-vosk_testing_files::Bytes surface_dds(Surface surface) {
+Canvas surface_canvas(Surface surface) {
     Canvas c(surface_side, surface_side);
     for (int y = 0; y < surface_side; ++y) {
         for (int x = 0; x < surface_side; ++x) {
             c.fill(x, y, 1, 1, texel(surface, x, y));
         }
     }
-    return canvas_dds_mipmapped(c);
+    return c;
+}
+
+vosk_testing_files::Bytes surface_dds(Surface surface) {
+    return canvas_dds_mipmapped(surface_canvas(surface));
 }
 
 vosk_testing_files::Bytes water_dds(int frame, int frames) {

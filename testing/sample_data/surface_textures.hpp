@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "testing/files/byte_writer.hpp"
+#include "testing/sample_data/canvas.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -24,6 +25,8 @@ enum class Surface : std::uint8_t {
 };
 
 [[nodiscard]] vosk_testing_files::Bytes surface_dds(Surface surface);
+// The same texture's pixels, before compression.
+[[nodiscard]] Canvas surface_canvas(Surface surface);
 
 // Frame `frame` of an animated water surface: ripples that move across its frames.
 [[nodiscard]] vosk_testing_files::Bytes water_dds(int frame, int frames);

@@ -1,6 +1,7 @@
 #include "testing/sample_data/tables.hpp"
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,13 @@
 
 #include "testing/files/stb_writer.hpp"
 #include "testing/files/stl_writer.hpp"
+#include "testing/sample_data/interface_texts.hpp"
 #include "testing/sample_data/model_files.hpp"
 #include "testing/sample_data/sound_files.hpp"
+#include "vosk-data-zarn/src/data_decoder.hpp"
+#include "vosk-data/src/ability_type.hpp"
+#include "vosk-data/src/clan_member_position.hpp"
+#include "vosk-data/src/skill_enums.hpp"
 
 namespace vosk_testing_sample_data {
 
@@ -45,27 +51,35 @@ struct ItemKind {
     std::string_view stl;
     std::string_view key_prefix;
     std::string_view name;
-    int class_code;
+    int class_code;                              // the even items' class; the odd ones have the next
+    std::array<std::string_view, 2> class_names; // of the two classes
 };
 
 // In the item kinds' order (face, head, body, hands, feet, back, jewellery, weapon, sub-weapon,
 // consumable, gem, material, quest, vehicle).
 constexpr std::array<ItemKind, 14> item_kinds = {{
-    {"LIST_FACEITEM", "LIST_FACEITEM_S", "FACE", "Plain Mask", 111},
-    {"LIST_CAP", "LIST_CAP_S", "CAP", "Leather Cap", 121},
-    {"LIST_BODY", "LIST_BODY_S", "BODY", "Cloth Tunic", 131},
-    {"LIST_ARMS", "LIST_ARMS_S", "ARMS", "Work Gloves", 141},
-    {"LIST_FOOT", "LIST_FOOT_S", "FOOT", "Sandals", 151},
-    {"LIST_BACK", "LIST_BACK_S", "BACK", "Travel Cloak", 161},
-    {"LIST_JEWEL", "LIST_JEWEL_S", "JEWEL", "Copper Ring", 171},
-    {"LIST_WEAPON", "LIST_WEAPON_S", "WPN", "Wooden Sword", 211},
-    {"LIST_SUBWPN", "LIST_SUBWPN_S", "SUB", "Buckler", 261},
-    {"LIST_USEITEM", "LIST_USEITEM_S", "USE", "Small Potion", 311},
-    {"LIST_JEMITEM", "LIST_JEMITEM_S", "GEM", "Clear Stone", 411},
-    {"LIST_NATURAL", "LIST_NATURAL_S", "MAT", "Iron Ore", 421},
-    {"LIST_QUESTITEM", "LIST_QUESTITEM_S", "QST", "Sealed Letter", 441},
-    {"LIST_PAT", "LIST_PAT_S", "PAT", "Cart Frame", 511},
+    {"LIST_FACEITEM", "LIST_FACEITEM_S", "FACE", "Plain Mask", 111, {"Glasses", "Mask"}},
+    {"LIST_CAP", "LIST_CAP_S", "CAP", "Leather Cap", 121, {"Helmet", "Hat"}},
+    {"LIST_BODY", "LIST_BODY_S", "BODY", "Cloth Tunic", 131, {"Armour", "Clothes"}},
+    {"LIST_ARMS", "LIST_ARMS_S", "ARMS", "Work Gloves", 141, {"Gauntlets", "Gloves"}},
+    {"LIST_FOOT", "LIST_FOOT_S", "FOOT", "Sandals", 151, {"Boots", "Shoes"}},
+    {"LIST_BACK", "LIST_BACK_S", "BACK", "Travel Cloak", 161, {"Backpack", "Cape"}},
+    {"LIST_JEWEL", "LIST_JEWEL_S", "JEWEL", "Copper Ring", 171, {"Necklace", "Ring"}},
+    {"LIST_WEAPON", "LIST_WEAPON_S", "WPN", "Wooden Sword", 211, {"One-Handed Sword", "Short Sword"}},
+    {"LIST_SUBWPN", "LIST_SUBWPN_S", "SUB", "Buckler", 261, {"Shield", "Light Shield"}},
+    {"LIST_USEITEM", "LIST_USEITEM_S", "USE", "Small Potion", 311, {"Food", "Medicine"}},
+    {"LIST_JEMITEM", "LIST_JEMITEM_S", "GEM", "Clear Stone", 411, {"Jewel", "Gem"}},
+    {"LIST_NATURAL", "LIST_NATURAL_S", "MAT", "Iron Ore", 421, {"Wood", "Ore"}},
+    {"LIST_QUESTITEM", "LIST_QUESTITEM_S", "QST", "Sealed Letter", 441, {"Quest Item", "Quest Item"}},
+    {"LIST_PAT", "LIST_PAT_S", "PAT", "Cart Frame", 511, {"Castle Gear Frame", "Cart Frame"}},
 }};
+
+// The NPC rows alternate between monsters (even rows) and villagers (odd rows) and take the name
+// of key row % 8, so even keys name monsters. The local servers' villager who talks is row 1 and
+// their trader row 3.
+constexpr std::array<std::string_view, 8> npc_names_by_key = {
+    "Cave Bat", "Elder Maren", "Forest Wolf", "Trader Tobin", "Wild Boar", "Farmer Ida", "Moss Slime", "Guard Olek",
+};
 
 std::string stb_path(std::string_view name) {
     return fmt::format("3DDATA/STB/{}.STB", name);
@@ -260,32 +274,78 @@ void add_motions(SampleDataTree& tree, const Counts& counts) {
     add_stb(tree, "TYPE_MOTION", indices);
 }
 
-// The string tables that hold one text per numeric key.
-void add_numbered_texts(SampleDataTree& tree, std::string_view name, std::size_t count, std::string_view label) {
+// The string tables that hold one text per numeric key: "<label> <key>", or the key's name where
+// `named` gives one.
+void add_numbered_texts(SampleDataTree& tree, std::string_view name, std::size_t count, std::string_view label,
+                        const std::map<std::size_t, std::string>& named = {}) {
     StlTable table;
     for (std::size_t key = 0; key < count; ++key) {
-        add_text(table, fmt::format("{}", key), {fmt::format("{} {}", label, key), "", "", ""});
+        const auto found = named.find(key);
+        add_text(table, fmt::format("{}", key),
+                 {found != named.end() ? found->second : fmt::format("{} {}", label, key), "", "", ""});
     }
     add_stl(tree, name, table);
 }
 
+// An enum value's name in words ("AttackSpeed" → "Attack Speed").
+std::string in_words(std::string_view name) {
+    std::string out;
+    for (const char c : name) {
+        if (c >= 'A' && c <= 'Z' && !out.empty()) {
+            out += ' ';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The names of an enum's values under the edition's codes for them.
+template <class E, class Encode>
+std::map<std::size_t, std::string> names_by_code(Encode encode) {
+    std::map<std::size_t, std::string> out;
+    const auto names = vosk_data::enum_names(E{});
+    for (std::size_t v = 0; v < names.size(); ++v) {
+        if (const auto code = encode(static_cast<E>(v))) {
+            out.emplace(*code, in_words(names[v]));
+        }
+    }
+    return out;
+}
+
+// The item classes of the generated items: two per kind.
+std::map<std::size_t, std::string> item_class_names() {
+    std::map<std::size_t, std::string> out;
+    for (const ItemKind& kind : item_kinds) {
+        out.emplace(kind.class_code, kind.class_names[0]);
+        out.emplace(kind.class_code + 1, kind.class_names[1]);
+    }
+    return out;
+}
+
 void add_other_strings(SampleDataTree& tree) {
     StlTable list_string;
-    for (std::size_t key = 0; key < 600; ++key) {
-        add_text(list_string, fmt::format("{}", key),
-                 {key == 501 ? std::string("Delete the quest %s?") : fmt::format("Text {}", key), "", "", ""});
+    for (std::size_t key = 0; key < list_string_keys; ++key) {
+        add_text(list_string, fmt::format("{}", key), {list_string_text(key), "", "", ""});
     }
     add_stl(tree, "LIST_STRING", list_string);
-    add_numbered_texts(tree, "STR_ABILITY", 104, "Ability");
-    add_numbered_texts(tree, "STR_CLAN", 7, "Rank");
+    add_numbered_texts(tree, "STR_ABILITY", 104, "Ability",
+                       names_by_code<vosk_data::AbilityType>(vosk_data_zarn::encode_ability_type));
+    add_numbered_texts(tree, "STR_CLAN", 7, "Rank",
+                       names_by_code<vosk_data::ClanMemberPosition>(vosk_data_zarn::encode_clan_member_position));
     add_numbered_texts(tree, "STR_ITEMPREFIX", 4, "Prefix");
-    add_numbered_texts(tree, "STR_ITEMTYPE", 553, "Class");
+    add_numbered_texts(tree, "STR_ITEMTYPE", 553, "Class", item_class_names());
     add_numbered_texts(tree, "STR_JOB", 8, "Job");
     add_numbered_texts(tree, "STR_PLANET", 3, "Planet");
-    add_numbered_texts(tree, "STR_SKILLTARGET", 11, "Target");
-    add_numbered_texts(tree, "STR_SKILLTYPE", 21, "Skill Kind");
+    add_numbered_texts(tree, "STR_SKILLTARGET", 11, "Target",
+                       names_by_code<vosk_data::SkillTargetFilter>(vosk_data_zarn::encode_skill_target_filter));
+    add_numbered_texts(tree, "STR_SKILLTYPE", 21, "Skill Kind",
+                       names_by_code<vosk_data::SkillType>(vosk_data_zarn::encode_skill_type));
     add_numbered_texts(tree, "LIST_CLASS_S", 4, "Job Class");
-    add_numbered_texts(tree, "LIST_NPC_S", 4, "Villager");
+    StlTable npc_names;
+    for (std::size_t key = 0; key < npc_names_by_key.size(); ++key) {
+        add_text(npc_names, fmt::format("{}", key), {std::string(npc_names_by_key[key]), "", "", ""});
+    }
+    add_stl(tree, "LIST_NPC_S", npc_names);
     add_numbered_texts(tree, "LIST_SELL_S", 4, "Shelf");
     add_numbered_texts(tree, "LIST_UNION_S", 3, "Union");
     StlTable quests{.kind = "QEST01"};

@@ -46,8 +46,9 @@ WorldCounts world_counts_for(SampleSize size) {
     return {1500, 300, 100, 100, 20, 1000, 20, 100, 60, 200, 300};
 }
 
-// The name-key counts of the string tables `add_data_tables` writes (keys "0" to count − 1).
-constexpr std::size_t npc_name_keys = 4;
+// The name-key counts of the string tables `add_data_tables` writes (keys "0" to count − 1). The
+// NPC names alternate like the rows: even keys name monsters, odd keys villagers.
+constexpr std::size_t npc_name_keys = 8;
 constexpr std::size_t store_name_keys = 4;
 constexpr std::size_t job_class_name_keys = 4;
 constexpr std::size_t motions_per_npc = 4;
@@ -165,8 +166,9 @@ void set_zone_row(SampleDataTree& tree, StbTable& zones, std::size_t n, const st
     zones.set_int(n, 7, as_int(n % counts.skies));
     zones.set(n, 8, directory + "/MINIMAP.DDS");
     tree.files[directory + "/MINIMAP.DDS"] = sample_dds(64, {70, 110, 60, 255});
-    zones.set_int(n, 9, 30);
-    zones.set_int(n, 10, 30);
+    // The map's corner is zone 1's first terrain block, where its generated minimap starts.
+    zones.set_int(n, 9, as_int(first_terrain_block));
+    zones.set_int(n, 10, as_int(first_terrain_block));
     zones.set(n, 11, directory + "/DECO.ZSC");
     zones.set(n, 12, directory + "/CNST.ZSC");
     zones.set_int(n, 20, 1);

@@ -1,6 +1,7 @@
 #include "testing/sample_data/zone_terrain_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -95,6 +96,83 @@ vfr::TilFile block_tiles(std::size_t block_x, std::size_t block_y, std::size_t t
         }
     }
     return til;
+}
+
+// The minimap: zone 1's tiles shrunk to 4 pixels a tile (64 a block), the blocks' north-west corner
+// 64 pixels in from the image's, as the minimap places a zone's start block; a dark border around.
+constexpr std::int32_t minimap_margin = 64;
+constexpr std::int32_t minimap_tile_pixels = 4;
+constexpr std::int32_t minimap_block_pixels = minimap_tile_pixels * til_tiles;
+constexpr Rgba8 minimap_border{34, 40, 50, 255};
+
+// The texture at `side` × `side`, each pixel the mean of the texels it covers, laid on the tile as
+// the terrain lays its second layer (turned or mirrored by the tile's rotation).
+Canvas tile_picture(const Canvas& texture, vfr::ZonTileRotation rotation, std::int32_t side) {
+    const auto step = static_cast<std::int32_t>(texture.width) / side;
+    Canvas shrunk(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            std::array<std::uint32_t, 3> sum{};
+            for (std::int32_t v = 0; v < step; ++v) {
+                for (std::int32_t u = 0; u < step; ++u) {
+                    const std::size_t at = (static_cast<std::size_t>(y * step + v) * texture.width +
+                                            static_cast<std::size_t>(x * step + u)) *
+                                           4;
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        sum[c] += texture.rgba[at + c];
+                    }
+                }
+            }
+            const auto mean = [&](std::size_t c) { return static_cast<std::uint8_t>(sum[c] / (step * step)); };
+            shrunk.fill(x, y, 1, 1, {mean(0), mean(1), mean(2), 255});
+        }
+    }
+    Canvas laid(static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
+    const float size = static_cast<float>(side);
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            const auto uv = vfr::rotate_second_layer_uv(
+                rotation, {(static_cast<float>(x) + 0.5f) / size, (static_cast<float>(y) + 0.5f) / size});
+            const auto from = [&](float t) { return std::clamp(static_cast<std::int32_t>(t * size), 0, side - 1); };
+            const std::size_t at = (static_cast<std::size_t>(from(uv.y)) * shrunk.width + from(uv.x)) * 4;
+            laid.fill(x, y, 1, 1, {shrunk.rgba[at], shrunk.rgba[at + 1], shrunk.rgba[at + 2], 255});
+        }
+    }
+    return laid;
+}
+
+// Needs the zone's tiles and blocks. The surfaces are opaque, so a tile shows its second layer only.
+void add_zone_minimap(SampleDataTree& tree) {
+    const auto zon = read_tree_file<vfr::ZonFile>(tree, fmt::format("{}/ZONE.ZON", terrain_zone_folder));
+    std::vector<Canvas> tiles;
+    for (const vfr::ZonTile& tile : zon.tiles) {
+        const std::size_t layer = std::size_t{tile.layer2} + tile.offset2;
+        const Canvas texture = layer < std::size(tile_surfaces) ? surface_canvas(tile_surfaces[layer])
+                                                                : Canvas(64, 64, {255, 255, 255, 255});
+        tiles.push_back(tile_picture(texture, tile.rotation, minimap_tile_pixels));
+    }
+    const auto side = static_cast<std::uint32_t>(2 * minimap_margin + minimap_block_pixels * terrain_blocks_per_side);
+    Canvas map(side, side, minimap_border);
+    for (std::size_t by = 0; by < terrain_blocks_per_side; ++by) {
+        for (std::size_t bx = 0; bx < terrain_blocks_per_side; ++bx) {
+            const auto til =
+                read_tree_file<vfr::TilFile>(tree, fmt::format("{}/{}_{}.TIL", terrain_zone_folder,
+                                                               first_terrain_block + bx, first_terrain_block + by));
+            for (std::int32_t ty = 0; ty < til_tiles; ++ty) {
+                for (std::int32_t tx = 0; tx < til_tiles; ++tx) {
+                    const std::uint32_t t = til.get_clamped(static_cast<std::size_t>(tx), static_cast<std::size_t>(ty));
+                    if (t < tiles.size()) {
+                        map.paste(tiles[t],
+                                  minimap_margin + static_cast<std::int32_t>(bx) * minimap_block_pixels +
+                                      tx * minimap_tile_pixels,
+                                  minimap_margin + static_cast<std::int32_t>(by) * minimap_block_pixels +
+                                      ty * minimap_tile_pixels);
+                    }
+                }
+            }
+        }
+    }
+    tree.files[fmt::format("{}/MINIMAP.DDS", terrain_zone_folder)] = canvas_dds(map);
 }
 
 // A water plane over the low ground of the block, 3 m high, in block-relative centimetres.
@@ -249,6 +327,7 @@ void add_zone_terrain_files(SampleDataTree& tree) {
     add_zone_model_lists(tree);
     add_zone_textures(tree);
     add_blocks(tree);
+    add_zone_minimap(tree);
     add_skies_and_water(tree);
 }
 

@@ -3,7 +3,9 @@
 // The terrain of the generated zones: empty model lists for every zone, and for zone 1 a 4 × 4
 // block terrain (blocks 30 to 33 by 30 to 33) with rolling heights, four tile textures mixed by
 // varied tiles, a lightmap per block, two water planes and the sky meshes and images of every
-// sky row, so that the viewers and the game have a zone to show.
+// sky row, so that the viewers and the game have a zone to show. Zone 1's minimap is its ground:
+// each tile's texture shrunk to 4 × 4 pixels, 64 pixels a block, the first block's corner at pixel
+// (64, 64) of a 384 × 384 image.
 
 #include <cstdint>
 #include <string>

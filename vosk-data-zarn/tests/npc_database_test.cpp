@@ -43,7 +43,7 @@ TEST(NpcDatabase, rows_that_define_a_record) {
     EXPECT_EQ(ai_only->level, 0);
     EXPECT_EQ(db->get_npc(NpcId(3))->name, "");
     EXPECT_EQ(db->get_npc(NpcId(3))->level, 12);
-    EXPECT_EQ(db->get_npc(NpcId(4))->name, "Villager 2");
+    EXPECT_EQ(db->get_npc(NpcId(4))->name, "Forest Wolf");
     EXPECT_FALSE(db->get_npc(NpcId(5)));
     EXPECT_FALSE(db->get_npc(NpcId(99)));
     std::vector<std::uint16_t> ids;

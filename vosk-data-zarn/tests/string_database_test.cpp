@@ -1,5 +1,6 @@
 #include "vosk-data-zarn/src/string_database.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "testing/files/stl_writer.hpp"
@@ -19,11 +20,19 @@ TEST(StringDatabase, enumeration_names_use_the_edition_code_as_key) {
     skill_types.add("1", 1, {"First Kind", "", "", ""});
     skill_types.add("0", 1, {"Kind Zero", "", "", ""});
     data.device().add("3DDATA/STB/STR_SKILLTYPE.STL", vosk_testing_files::write_stl(skill_types));
+    // Tables of their own, so that the names stand under the codes this test expects.
+    for (const char* file : {"STR_SKILLTARGET", "STR_CLAN", "STR_ABILITY"}) {
+        StlTable names;
+        for (const char* key : {"0", "1", "9", "10", "11"}) {
+            names.add(key, 1, {fmt::format("{} {}", file, key), "", "", ""});
+        }
+        data.device().add(fmt::format("3DDATA/STB/{}.STL", file), vosk_testing_files::write_stl(names));
+    }
     const auto strings = data.strings();
     EXPECT_EQ(strings->get_skill_type(SkillType::BasicAction), "First Kind");
-    EXPECT_EQ(strings->get_skill_target_filter(SkillTargetFilter::SelfOnly), "Target 0");
-    EXPECT_EQ(strings->get_clan_member_position(ClanMemberPosition::Penalty), "Rank 0");
-    EXPECT_EQ(strings->get_ability_type(AbilityType::Strength), "Ability 10");
+    EXPECT_EQ(strings->get_skill_target_filter(SkillTargetFilter::SelfOnly), "STR_SKILLTARGET 0");
+    EXPECT_EQ(strings->get_clan_member_position(ClanMemberPosition::Penalty), "STR_CLAN 0");
+    EXPECT_EQ(strings->get_ability_type(AbilityType::Strength), "STR_ABILITY 10");
     EXPECT_EQ(strings->get_item_class(ItemClass::Class313), "Class 313");
     EXPECT_EQ(strings->get_job_name(3), "Job 3");
     EXPECT_EQ(strings->get_job_name(999), "");
@@ -39,7 +48,7 @@ TEST(StringDatabase, entry_getters_read_the_kind_table_in_the_shown_language_onl
     EXPECT_EQ(strings->get_item(ItemType::Gem, "GEM0002")->first, "Clear Stone");
     EXPECT_EQ(strings->get_item(ItemType::Material, "MAT0002")->second, "A sample Iron Ore.");
     EXPECT_FALSE(strings->get_item(ItemType::Weapon, "PAT0001"));
-    EXPECT_EQ(strings->get_npc("1"), "Villager 1");
+    EXPECT_EQ(strings->get_npc("1"), "Elder Maren");
     EXPECT_FALSE(strings->get_npc("77"));
     EXPECT_EQ(strings->get_status_effect("ST001")->quest2, "It ends.");
     EXPECT_EQ(strings->get_zone("Z001")->first, "Quiet Valley");
@@ -79,9 +88,9 @@ TEST(StringDatabase, client_strings_take_their_keys_from_the_general_table) {
     vosk_core::LogCapture capture;
     const auto client = vosk_data::get_client_strings(data.strings()).value();
     EXPECT_EQ(capture.count("Loaded 31 string tables"), 1u);
-    EXPECT_EQ(client->text_348, "Text 348");
+    EXPECT_EQ(client->text_348, "Give the clan a name.");
     EXPECT_EQ(client->text_106, client->text_106_b);
-    EXPECT_EQ(client->text_106, "Text 106");
+    EXPECT_EQ(client->text_106, "Type");
     EXPECT_EQ(client->quest_delete_confirm("First Steps"), "Delete the quest First Steps?");
 
     StlTable list_string;

@@ -43,7 +43,7 @@ TEST(BuildGameDataZarn, builds_every_database_and_file_from_the_generated_tree) 
     // was given.
     const auto* villager = data->npc_database->get_npc(vosk_data::NpcId(1));
     ASSERT_NE(villager, nullptr);
-    EXPECT_EQ(villager->name, "Villager 1");
+    EXPECT_EQ(villager->name, "Elder Maren");
     EXPECT_TRUE(
         data->quest_database->get_trigger_by_hash(vosk_data::QuestTriggerHash::from(villager->quest_trigger_name)));
     EXPECT_EQ(data->zone_list->get_zone(vosk_data::ZoneId(1))->name, "Quiet Valley");

@@ -1,7 +1,9 @@
 // The generated characters, motions and title zone, read back with the game's readers.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -13,9 +15,11 @@
 #include "vosk-file-readers/src/him.hpp"
 #include "vosk-file-readers/src/ifo.hpp"
 #include "vosk-file-readers/src/stb.hpp"
+#include "vosk-file-readers/src/til.hpp"
 #include "vosk-file-readers/src/zmd.hpp"
 #include "vosk-file-readers/src/zmo.hpp"
 #include "vosk-file-readers/src/zms.hpp"
+#include "vosk-file-readers/src/zon.hpp"
 #include "vosk-file-readers/src/zsc.hpp"
 
 namespace {
@@ -155,6 +159,69 @@ TEST(WorldFiles, the_title_zone_lies_below_the_character_slots_and_keeps_zone_on
     const auto ifo = read_file<vosk_file_readers::IfoFile>(fmt::format("{}/31_32.IFO", title_zone_folder));
     EXPECT_TRUE(ifo.npcs.empty() && ifo.monster_spawns.empty() && ifo.water_planes.empty());
     EXPECT_FALSE(ifo.cnst_objects.empty()) << "the houses stay";
+}
+
+// Zone 1's minimap shows each tile where the minimap puts that place: 64 pixels a block from pixel
+// (64, 64) at the zone's minimap start block, 4 pixels a tile, east to the right and south down, in
+// the colour of the ground texture the tile shows (its second layer).
+TEST(WorldFiles, zone_ones_minimap_shows_each_tiles_ground_where_the_minimap_places_it) {
+    const auto zones = read_file<vosk_file_readers::StbFile>("3DDATA/STB/LIST_ZONE.STB");
+    const auto& dds = tree().files.at(std::string(zones.get(1, 8)));
+    const auto start_x = std::stoul(std::string(zones.get(1, 9)));
+    const auto start_y = std::stoul(std::string(zones.get(1, 10)));
+    const auto u32_at = [&](std::size_t at) {
+        return std::uint32_t{dds[at]} | std::uint32_t{dds[at + 1]} << 8 | std::uint32_t{dds[at + 2]} << 16 |
+               std::uint32_t{dds[at + 3]} << 24;
+    };
+    const std::uint32_t width = u32_at(16);
+    ASSERT_EQ(width, 384u);
+    ASSERT_EQ(u32_at(12), 384u);
+    ASSERT_EQ(dds.size(), 128u + 384u * 384u * 4u) << "uncompressed, one level";
+    const auto pixel = [&](std::size_t x, std::size_t y) {
+        const std::size_t at = 128 + (y * width + x) * 4;
+        return std::array<int, 3>{dds[at], dds[at + 1], dds[at + 2]};
+    };
+    // The ground textures' own colours: grass, earth, stone and sand.
+    const std::map<std::string, std::array<int, 3>> grounds = {
+        {"TILE00.DDS", {72, 128, 52}},
+        {"TILE01.DDS", {132, 96, 60}},
+        {"TILE02.DDS", {142, 140, 134}},
+        {"TILE03.DDS", {214, 196, 140}},
+    };
+    const auto nearest = [&](std::array<int, 3> c) {
+        std::string best;
+        int best_distance = 1 << 30;
+        for (const auto& [name, g] : grounds) {
+            const int d = (c[0] - g[0]) * (c[0] - g[0]) + (c[1] - g[1]) * (c[1] - g[1]) + (c[2] - g[2]) * (c[2] - g[2]);
+            if (d < best_distance) {
+                best = name;
+                best_distance = d;
+            }
+        }
+        return best;
+    };
+    const auto zon = read_file<vosk_file_readers::ZonFile>(fmt::format("{}/ZONE.ZON", terrain_zone_folder));
+    std::set<std::string> shown;
+    for (std::size_t by = first_terrain_block; by < first_terrain_block + terrain_blocks_per_side; ++by) {
+        for (std::size_t bx = first_terrain_block; bx < first_terrain_block + terrain_blocks_per_side; ++bx) {
+            const auto til =
+                read_file<vosk_file_readers::TilFile>(fmt::format("{}/{}_{}.TIL", terrain_zone_folder, bx, by));
+            for (std::size_t row = 0; row < 16; ++row) {
+                for (std::size_t column = 0; column < 16; ++column) {
+                    const auto& tile = zon.tiles.at(til.get_clamped(column, row));
+                    const std::string& texture = zon.tile_textures.at(tile.layer2 + tile.offset2);
+                    const std::string ground = texture.substr(texture.rfind('/') + 1);
+                    const std::size_t x = 64 + 64 * (bx - start_x) + 4 * column + 2;
+                    const std::size_t y = 64 + 64 * (by - start_y) + 4 * row + 2;
+                    EXPECT_EQ(nearest(pixel(x, y)), ground)
+                        << "block " << bx << ", " << by << " tile " << column << ", " << row;
+                    shown.insert(ground);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(shown.size(), grounds.size()) << "every ground is somewhere on the map";
+    EXPECT_EQ(tree().files.at(fmt::format("{}/MINIMAP.DDS", title_zone_folder)), dds) << "the title zone's ground";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "src/tests/ui/hud/hud_test_world.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "testing/sample_data/image_files.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -59,12 +61,14 @@ TEST(MinimapGeometry, arrow_angle_and_coordinates) {
     EXPECT_EQ(minimap_coordinates({NAN, 1e30f, 0.0f}), "0000, 1000000000000000");
 }
 
-// The minimap over a scripted zone: zone 1 "Canyon City" with a 512 × 512 map image, zone 2 with
-// another, an NPC whose minimap icon is status icon 7, a camera looking along +x.
+// The minimap over a scripted zone: zone 1 "Canyon City" with a 512 × 512 map image of one colour
+// (or the given one), zone 2 with another, an NPC whose minimap icon is status icon 7, a camera
+// looking along +x.
 struct MinimapApp : test::WindowTestApp {
     engine::Entity player;
 
-    MinimapApp()
+    explicit MinimapApp(vosk_testing_files::Bytes zone_1_map = vosk_testing_sample_data::sample_dds(512,
+                                                                                                    {70, 110, 60, 255}))
         : test::WindowTestApp([](engine::TestApp& a) {
               engine::init_asset<ZoneLoaderAsset>(a);
               GameData data = test::hud_game_data();
@@ -89,7 +93,7 @@ struct MinimapApp : test::WindowTestApp {
               data.npc_database = std::make_shared<vosk_data::NpcDatabase>(std::move(npcs));
               a.insert_resource(std::move(data));
           }) {
-        device->add("3DDATA/MAPS/HUD/MAP1.DDS", vosk_testing_sample_data::sample_dds(512, {70, 110, 60, 255}));
+        device->add("3DDATA/MAPS/HUD/MAP1.DDS", std::move(zone_1_map));
         device->add("3DDATA/MAPS/HUD/MAP2.DDS", vosk_testing_sample_data::sample_dds(512, {60, 60, 140, 255}));
         load();
         player = test::spawn_hud_player(world(), test::HudCharacter{}, 520000.0f, 519600.0f);
@@ -198,6 +202,42 @@ TEST(HudPixels, minimap_markers_stand_at_their_world_points) {
     EXPECT_EQ(hidden->at(screen(member)), test::window_test_background);
     EXPECT_EQ(hidden->at({860.0f, 186.0f}), test::window_test_background);
     EXPECT_EQ(app.window_rect("Minimap").width(), 170.0f);
+}
+
+// The generated zone's map is its ground: the view shows more than one kind of ground, and when the
+// player walks east the ground slides left under the arrow, which stays in the middle.
+TEST(HudPixels, the_player_arrow_moves_over_the_generated_zones_ground) {
+    const auto tree = vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    MinimapApp app(tree.files.at("3DDATA/MAPS/SAMPLE/Z001/MINIMAP.DDS"));
+    app.world().get_mut<Position>(app.player)->position = engine::Vec3{512000.0f, 528000.0f, 0.0f};
+    app.frames(2);
+    const auto before = app.draw_png("hud_minimap_generated");
+    if (!before) {
+        GTEST_SKIP() << before.error().message();
+    }
+    constexpr float step = 16.0f; // image pixels: 4,000 units
+    app.world().get_mut<Position>(app.player)->position.x += step * 250.0f;
+    app.frames(2);
+    const auto after = app.draw_png("hud_minimap_generated_walked");
+    ASSERT_TRUE(after);
+
+    const Vec2 arrow = view_origin + view_size * 0.5f;
+    EXPECT_EQ(after->at(arrow), (std::array<int, 3>{255, 220, 0})) << "the arrow stays in the middle";
+    std::set<std::array<int, 3>> grounds;
+    int slid = 0;
+    int compared = 0;
+    // Rows above the arrow and the NPC's icon, across the view.
+    for (float y = view_origin.y + 4.0f; y < arrow.y - 30.0f; y += 9.0f) {
+        for (float x = view_origin.x + 2.0f; x + step < view_origin.x + view_size.x - 2.0f; x += 3.0f) {
+            const auto c = before->at({x + step, y});
+            grounds.insert({c[0] / 32, c[1] / 32, c[2] / 32});
+            const auto moved = after->at({x, y});
+            slid += std::abs(moved[0] - c[0]) + std::abs(moved[1] - c[1]) + std::abs(moved[2] - c[2]) <= 6 ? 1 : 0;
+            ++compared;
+        }
+    }
+    EXPECT_GE(grounds.size(), 3u) << "grass, earth, stone, sand";
+    EXPECT_GT(slid, compared * 9 / 10) << "the view followed the player over the same map";
 }
 
 TEST(UiMinimap, a_zone_change_releases_the_old_maps_gui_texture) {

@@ -57,6 +57,19 @@ TEST(ItemWindowPixels, inventory_hotbar_and_bank_with_items) {
     EXPECT_GT(pixels->bright(engine::Rect::from_min_size(bank.min, {350.0f, 20.0f})), 30) << "Aria's Storage";
     EXPECT_GT(pixels->bright(engine::Rect::from_min_size(inventory + engine::Vec2{40.0f, 535.0f}, {60.0f, 20.0f})), 10)
         << "the money";
+    // The page tabs name their pages in words on their 50-point faces, not in single digits.
+    for (int tab = 0; tab < 3; ++tab) {
+        const engine::Rect face = engine::Rect::from_min_size(
+            inventory + engine::Vec2{12.0f + 52.0f * static_cast<float>(tab) + 3.0f, 259.0f}, {44.0f, 14.0f});
+        int caption = 0;
+        for (float y = face.min.y; y < face.max.y; y += 1.0f) {
+            for (float x = face.min.x; x < face.max.x; x += 1.0f) {
+                const auto c = pixels->at({x, y});
+                caption += c[0] + c[1] + c[2] < 250 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(caption, 60) << "page tab " << tab;
+    }
 }
 
 } // namespace

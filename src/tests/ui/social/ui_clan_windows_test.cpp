@@ -7,6 +7,7 @@
 #include "src/tests/systems/combat/combat_test_support.hpp"
 #include "src/tests/systems/systems_test_support.hpp"
 #include "src/tests/ui/hud/hud_test_world.hpp"
+#include "src/tests/ui/skill_quest_test_world.hpp"
 #include "src/tests/ui/tooltips/tooltip_test_data.hpp"
 #include "src/tests/ui/window_test_app.hpp"
 #include "src/ui/shell/ui_message_box_system.hpp"
@@ -138,6 +139,24 @@ int dark_pixels(const test::WindowPixels& pixels, const engine::Rect& rect) {
         }
     }
     return n;
+}
+
+// Over the generated data each caption of the information page is a word of its own that ends before
+// the values' column at x = 88 (the position's name stands 40 units below its caption).
+TEST(SocialWindowPixels, clan_information_captions_of_the_generated_data_end_before_their_values) {
+    const auto app = test::generated_data_window_app();
+    const engine::Entity player = test::spawn_hud_player(app->world(), test::HudCharacter{});
+    join_clan(*app, player);
+    app->world().resource_mut<UiStateWindows>()->clan_open = true;
+    app->frames(2);
+    const auto pixels = app->draw_png("clan_information_generated");
+    ASSERT_TRUE(pixels.has_value()) << pixels.error().message();
+    for (const float y : {73.0f, 94.0f, 115.0f, 135.0f, 187.0f, 208.0f, 248.0f}) {
+        const engine::Rect caption = engine::Rect::from_min_size(clan_at + engine::Vec2{15.0f, y}, {70.0f, 16.0f});
+        const engine::Rect gap = engine::Rect::from_min_size(clan_at + engine::Vec2{85.0f, y}, {3.0f, 16.0f});
+        EXPECT_GT(dark_pixels(*pixels, caption), 4) << "the caption at " << y;
+        EXPECT_EQ(dark_pixels(*pixels, gap), 0) << "the caption at " << y;
+    }
 }
 
 TEST(SocialWindowPixels, clan_member_list_that_shrinks_below_its_scroll_position_shows_its_members_again) {

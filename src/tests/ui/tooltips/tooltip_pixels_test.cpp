@@ -1,8 +1,11 @@
 // A weapon's tooltip and a cell with a cooldown sweep and a quantity, drawn for real on the GPU
-// (EGL surfaceless) and written to <temp>/item_tooltip.png for a look. Its own CTest entry runs it
-// with leak checking off (Mesa leaves allocations behind).
+// (EGL surfaceless) and written to <temp>/item_tooltip.png for a look, and the tooltips of the
+// generated data to <temp>/generated_tooltips.png. Its own CTest entry runs it with leak checking off
+// (Mesa leaves allocations behind).
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -11,12 +14,15 @@
 #include "engine/gpu/texture.hpp"
 #include "engine/gui/gui_area.hpp"
 #include "engine/gui/gui_context.hpp"
+#include "src/startup/game_data_loader.hpp"
 #include "src/tests/render/gpu_device_or_skip.hpp"
 #include "src/tests/ui/tooltips/tooltip_test_data.hpp"
 #include "src/ui/shell/drag_and_drop_slot.hpp"
 #include "src/ui/tooltips/item_tooltip.hpp"
+#include "src/ui/tooltips/skill_tooltip.hpp"
 #include "testing/files/png_writer.hpp"
 #include "testing/render/gui_frame_pixels.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -123,6 +129,53 @@ TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
     EXPECT_LT(swept[0], bare[0] - 40);
     // The quantity's box at the top right corner is darker than the icon.
     EXPECT_LT(pixels.at(cell.max.x - 1.0f, cell.min.y + 1.0f)[0], 150);
+}
+
+// The tooltips of the generated data read as words: a worn sword's and a skill's with its next level,
+// each label the client text of the data, side by side.
+TEST(TooltipPixels, the_generated_datas_tooltips_read_as_words) {
+    GPU_DEVICE_OR_RETURN(context, device);
+    const auto data = build_game_data_zarn(*vosk_testing_sample_data::small_sample_filesystem());
+    ASSERT_TRUE(data) << data.error().message();
+    vosk_game_common::EquipmentItem sword;
+    sword.item = vosk_data::ItemReference{vosk_data::ItemType::Weapon, 1};
+    sword.durability = 40;
+    sword.life = 800;
+    TooltipUi item;
+    ui_add_item_tooltip(item, *data, nullptr, vosk_game_common::Item{sword});
+    TooltipUi skill;
+    ui_add_skill_tooltip(skill, SkillTooltipType::DetailedWithNextLevel, *data, nullptr, vosk_data::SkillId(4));
+    using GeneratedLines = std::vector<std::string>;
+    EXPECT_EQ(item.lines(), (GeneratedLines{"Wooden Sword", "Type: Short Sword | Hit: 32",
+                                            "Life:  80% | Durability:  40", "Attack: 25 | Attack Speed: Fast +2",
+                                            "Range: 1m", "[Strength 5]", "Weight: 0", "A sample Wooden Sword."}));
+    EXPECT_EQ(
+        skill.lines(),
+        (GeneratedLines{"Sample Skill 4", "Type: Area Target | Target: Monster", "[Uses: Mana 4]",
+                        "Power: Physical (40)", "Cast Range: 5m", "[Skill Points: 1]", "[Requires: One-Handed Sword]",
+                        "", "Does something useful.", "---", "Next Level: Sample Skill 5 [Level: 2]",
+                        "Type: Self Bound Duration | Target: Monster", "[Uses: Mana 5]", "[Skill Points: 2]",
+                        "[Requires: One-Handed Sword]", "", "Does something useful."}));
+
+    engine::GuiContext gui;
+    std::array<engine::Rect, 2> rects;
+    for (int f = 0; f < 2; ++f) {
+        gui.begin_frame(engine::GuiFrameInput{engine::Vec2{float(width), float(height)}, 1.0f / 60.0f, {}});
+        draw_tooltip(gui, "__item", {10.0f, 10.0f}, item);
+        draw_tooltip(gui, "__skill", {250.0f, 10.0f}, skill);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const ImGuiWindow* w = ImGui::FindWindowByName(i == 0 ? "__item###__item" : "__skill###__skill");
+            ASSERT_NE(w, nullptr);
+            rects[i] = engine::Rect{{w->Pos.x, w->Pos.y}, {w->Pos.x + w->Size.x, w->Pos.y + w->Size.y}};
+        }
+        gui.end_frame();
+    }
+    const Pixels pixels{vosk_testing_render::draw_gui_frame(**device, gui, {width, height, {0.1f, 0.15f, 0.2f, 1.0f}})};
+    vosk_testing_files::write_png_for_a_look("generated_tooltips", width, height, pixels.rgba);
+    for (const engine::Rect& r : rects) {
+        EXPECT_GT(pixels.count(r, tooltip_colour::key), 40) << "the labels";
+        EXPECT_GT(pixels.count(r, tooltip_colour::yellow), 20) << "the name";
+    }
 }
 
 } // namespace
