@@ -340,22 +340,23 @@ void rgb565_baseline(std::size_t count, const std::uint8_t* src, std::uint8_t* o
 
 #if defined(__x86_64__)
 // RGB565 sixteen pixels at a time in 16-bit lanes, each channel scaled by one rounding multiply
-// (VPMULHRSW: (x × k + 2¹⁴) >> 15) of its bits at a place where that rounding is exact: red and
-// blue moved to bits 8 to 12, green where it is, at bits 5 to 10. (The lanes loop's terms take
-// three steps more a channel, and its interleave of the lanes crosses the halves of the vector,
-// which GCC builds from several permutes.) The pixels are loaded with their quarters reordered
-// (0, 2, 1, 3), so that the interleave within each half gives them in order.
+// (VPMULHRSW: (x × k + 2¹⁴) >> 15) of its bits at a place where that rounding is exact: red at bits
+// 8 to 12, green where it is, at bits 5 to 10. Blue, at bits 8 to 12 too, has bits 13 to 15 and 0
+// to 7 set rather than cleared: as a signed lane that is its bits less 7,967, and the multiply
+// then gives its scaled value less 256, which is the value with alpha 255 above it. (The lanes
+// loop's terms take three steps more a channel, and its interleave of the lanes crosses the halves
+// of the vector, which GCC builds from several permutes.) The pixels are loaded with their quarters
+// reordered (0, 2, 1, 3), so that the interleave within each half gives them in order.
 [[gnu::target("avx2"), gnu::always_inline]] inline void rgb565_avx2_step(const std::uint8_t* src, std::uint8_t* out) {
     const __m256i p =
         _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), 0b11'01'10'00);
-    const __m256i five_bits = _mm256_set1_epi16(0x1F00);
-    const __m256i r =
-        _mm256_mulhrs_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 3), five_bits), _mm256_set1_epi16(1053));
+    const __m256i r = _mm256_mulhrs_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 3), _mm256_set1_epi16(0x1F00)),
+                                          _mm256_set1_epi16(1053));
     const __m256i g = _mm256_mulhrs_epi16(_mm256_and_si256(p, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(4145));
-    const __m256i b =
-        _mm256_mulhrs_epi16(_mm256_and_si256(_mm256_slli_epi16(p, 8), five_bits), _mm256_set1_epi16(1053));
+    const __m256i ba =
+        _mm256_mulhrs_epi16(_mm256_or_si256(_mm256_slli_epi16(p, 8), _mm256_set1_epi16(static_cast<short>(0xE0E1))),
+                            _mm256_set1_epi16(1053));
     const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
-    const __m256i ba = _mm256_or_si256(b, _mm256_set1_epi16(static_cast<short>(0xFF00)));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(rg, ba));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(rg, ba));
 }
