@@ -6,10 +6,10 @@
 // image whatever the file's size: `BM_CopyBytes/rgba8_image` copies that many bytes, the floor of
 // a 16-bit layout's decode (whose file is half that). `BM_TgaPacketChain` follows the run-length
 // file's packet headers and writes nothing: the floor of a decoder that takes the packets one
-// after another (each header's place depends on the one before). `BM_ConvertWith` and the
-// `BM_DecodeTga` entries named after an instruction set run the conversions and the TGA decode with
-// each compiled copy of their fast paths in turn (AVX-512, AVX2, the baseline; the run-length
-// decode has no AVX-512 copy).
+// after another (each header's place depends on the one before). The `BM_DecodeDds` and
+// `BM_DecodeTga` entries named after an instruction set run the decode with each compiled copy of
+// its fast paths in turn (AVX-512 without VBMI, AVX2, the baseline; the run-length decode has no
+// AVX-512 copy), so that a machine with AVX-512 also times what one without it runs.
 
 #include <benchmark/benchmark.h>
 
@@ -75,9 +75,9 @@ void BM_CopyBytes(benchmark::State& state, const Bytes& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 
-void BM_DecodeDds(benchmark::State& state, const Bytes& file) {
+void BM_DecodeDds(benchmark::State& state, const Bytes& file, Instructions instructions = Instructions::Best) {
     for (auto _ : state) {
-        auto image = decode_dds(file);
+        auto image = decode_dds(file, instructions);
         benchmark::DoNotOptimize(image);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
@@ -89,7 +89,7 @@ void BM_ConvertPlain(benchmark::State& state, const Bytes& file, MaskLayout layo
     const std::size_t count = std::size_t{side} * side;
     const PixelConverter convert(layout);
     for (auto _ : state) {
-        std::vector<std::uint8_t> out(count * 4);
+        ImageLevel out(count * 4);
         convert.plain(count, file.data() + 128, out.data());
         benchmark::DoNotOptimize(out.data());
     }
@@ -120,19 +120,6 @@ void BM_TgaPacketChain(benchmark::State& state, const Bytes& file) {
             }
         }
         benchmark::DoNotOptimize(pixels);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
-}
-
-// A conversion with one compiled copy of its fast paths (one this processor lacks runs the next one
-// down), so that a copy whose vectors the compiler breaks into scalar steps shows beside the others.
-void BM_ConvertWith(benchmark::State& state, const Bytes& file, MaskLayout layout, Instructions instructions) {
-    const std::size_t count = std::size_t{side} * side;
-    const PixelConverter convert(layout, instructions);
-    for (auto _ : state) {
-        std::vector<std::uint8_t> out(count * 4);
-        convert(count, file.data() + 128, out.data());
-        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
@@ -184,12 +171,12 @@ BENCHMARK_CAPTURE(BM_DecodeTgaWithStb, rle_32, tga_rle);
 BENCHMARK_CAPTURE(BM_TgaPacketChain, rle_32, tga_rle);
 BENCHMARK(BM_DecodeBc1OnCpu);
 
-BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_avx512, argb, argb_layout, Instructions::Avx512);
-BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_avx2, argb, argb_layout, Instructions::Avx2);
-BENCHMARK_CAPTURE(BM_ConvertWith, argb8888_baseline, argb, argb_layout, Instructions::Baseline);
-BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_avx512, rgb565, rgb565_layout, Instructions::Avx512);
-BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_avx2, rgb565, rgb565_layout, Instructions::Avx2);
-BENCHMARK_CAPTURE(BM_ConvertWith, rgb565_baseline, rgb565, rgb565_layout, Instructions::Baseline);
+BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_avx512, argb, Instructions::Avx512);
+BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_avx2, argb, Instructions::Avx2);
+BENCHMARK_CAPTURE(BM_DecodeDds, argb8888_baseline, argb, Instructions::Baseline);
+BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_avx512, rgb565, Instructions::Avx512);
+BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_avx2, rgb565, Instructions::Avx2);
+BENCHMARK_CAPTURE(BM_DecodeDds, rgb565_baseline, rgb565, Instructions::Baseline);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_avx512, tga_raw, Instructions::Avx512);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_avx2, tga_raw, Instructions::Avx2);
 BENCHMARK_CAPTURE(BM_DecodeTga, raw_32_baseline, tga_raw, Instructions::Baseline);

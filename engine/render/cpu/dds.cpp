@@ -202,7 +202,7 @@ std::uint32_t level_count(const Header& h, const Source& s, std::uint64_t stored
 
 } // namespace
 
-Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
+Result<Image> decode_dds(std::span<const std::uint8_t> bytes, PixelConverter::Instructions instructions) {
     if (bytes.size() < 4 || std::memcmp(bytes.data(), "DDS ", 4) != 0) {
         return std::unexpected(Error("not a DDS file (no \"DDS \" magic)"));
     }
@@ -218,7 +218,7 @@ Result<Image> decode_dds(std::span<const std::uint8_t> bytes) {
     image.format = source.format;
     const std::uint32_t levels = level_count(h, source, bytes.size() - header_bytes);
     const std::optional<PixelConverter> convert =
-        source.masked ? std::optional<PixelConverter>(std::in_place, *source.masked) : std::nullopt;
+        source.masked ? std::optional<PixelConverter>(std::in_place, *source.masked, instructions) : std::nullopt;
     std::size_t offset = header_bytes;
     std::uint32_t w = h.width;
     std::uint32_t ht = h.height;

@@ -14,10 +14,15 @@
 #include <span>
 
 #include "engine/render/cpu/image.hpp"
+#include "engine/render/cpu/masked_pixels.hpp"
 #include "vosk-core/src/expected.hpp"
 
 namespace engine {
 
-[[nodiscard]] vosk_core::Result<Image> decode_dds(std::span<const std::uint8_t> bytes);
+// `instructions` limits the vector code of the uncompressed layouts (for proving and timing each
+// compiled copy).
+[[nodiscard]] vosk_core::Result<Image>
+decode_dds(std::span<const std::uint8_t> bytes,
+           PixelConverter::Instructions instructions = PixelConverter::Instructions::Best);
 
 } // namespace engine

@@ -245,18 +245,16 @@ template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha 
     std::memcpy(out + sizeof(U16), &second, sizeof(U16));
 }
 
-template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha = true, class Channel>
-[[gnu::always_inline]] inline void lanes_loop(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
-                                              const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
-    using U16 = typename LaneVectors<Lanes>::U16;
-    const LaneTerms<U16> terms[4] = {lane_terms<U16>(c[0]), lane_terms<U16>(c[1]), lane_terms<U16>(c[2]),
-                                     lane_terms<U16>(c[3])};
+// `count` pixels through `step`, which converts `Lanes` pixels from its source to its output.
+template <std::size_t Lanes, std::size_t PixelBytes, class Step>
+[[gnu::always_inline]] inline void step_loop(std::size_t count, const std::uint8_t* __restrict src,
+                                             std::uint8_t* __restrict out, const Step& step) {
     // Fewer than a step of pixels, through a buffer.
     const auto part = [&](std::size_t at, std::size_t n) {
         std::uint8_t part_src[Lanes * PixelBytes] = {};
         std::uint8_t part_out[Lanes * 4];
         std::memcpy(part_src, src + at * PixelBytes, n * PixelBytes);
-        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, part_src, part_out);
+        step(part_src, part_out);
         std::memcpy(out + at * 4, part_out, n * 4);
     };
     // The first pixels up to a cache line of the output: a store across two lines costs two, and
@@ -269,11 +267,23 @@ template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha 
         }
     }
     for (; i + Lanes <= count; i += Lanes) {
-        lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, src + i * PixelBytes, out + i * 4);
+        step(src + i * PixelBytes, out + i * 4);
     }
     if (i < count) {
         part(i, count - i);
     }
+}
+
+template <std::size_t Lanes, std::size_t PixelBytes, bool Luminance, bool Alpha = true, class Channel>
+[[gnu::always_inline]] inline void lanes_loop(const Channel (&c)[4], std::uint32_t fill, std::size_t count,
+                                              const std::uint8_t* __restrict src, std::uint8_t* __restrict out) {
+    using U16 = typename LaneVectors<Lanes>::U16;
+    const LaneTerms<U16> terms[4] = {lane_terms<U16>(c[0]), lane_terms<U16>(c[1]), lane_terms<U16>(c[2]),
+                                     lane_terms<U16>(c[3])};
+    step_loop<Lanes, PixelBytes>(count, src, out,
+                                 [&](const std::uint8_t* __restrict from, std::uint8_t* __restrict to) {
+                                     lanes_step<Lanes, PixelBytes, Luminance, Alpha>(terms, fill, from, to);
+                                 });
 }
 
 using Kernel = PixelConverter::Kernel;
@@ -329,8 +339,30 @@ void rgb565_baseline(std::size_t count, const std::uint8_t* src, std::uint8_t* o
 }
 
 #if defined(__x86_64__)
+// RGB565 sixteen pixels at a time in 16-bit lanes, each channel scaled by one rounding multiply
+// (VPMULHRSW: (x × k + 2¹⁴) >> 15) of its bits at a place where that rounding is exact: red at bits
+// 8 to 12, green where it is, at bits 5 to 10. Blue, at bits 8 to 12 too, has bits 13 to 15 and 0
+// to 7 set rather than cleared: as a signed lane that is its bits less 7,967, and the multiply
+// then gives its scaled value less 256, which is the value with alpha 255 above it. (The lanes
+// loop's terms take three steps more a channel, and its interleave of the lanes crosses the halves
+// of the vector, which GCC builds from several permutes.) The pixels are loaded with their quarters
+// reordered (0, 2, 1, 3), so that the interleave within each half gives them in order.
+[[gnu::target("avx2"), gnu::always_inline]] inline void rgb565_avx2_step(const std::uint8_t* src, std::uint8_t* out) {
+    const __m256i p =
+        _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)), 0b11'01'10'00);
+    const __m256i r = _mm256_mulhrs_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 3), _mm256_set1_epi16(0x1F00)),
+                                          _mm256_set1_epi16(1053));
+    const __m256i g = _mm256_mulhrs_epi16(_mm256_and_si256(p, _mm256_set1_epi16(0x07E0)), _mm256_set1_epi16(4145));
+    const __m256i ba =
+        _mm256_mulhrs_epi16(_mm256_or_si256(_mm256_slli_epi16(p, 8), _mm256_set1_epi16(static_cast<short>(0xE0E1))),
+                            _mm256_set1_epi16(1053));
+    const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_unpacklo_epi16(rg, ba));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_unpackhi_epi16(rg, ba));
+}
+
 [[gnu::target("avx2")]] void rgb565_avx2(std::size_t count, const std::uint8_t* src, std::uint8_t* out) {
-    lanes_loop<16, 2, false, false>(rgb565_channels, rgb565_fill, count, src, out);
+    step_loop<16, 2>(count, src, out, rgb565_avx2_step);
     _mm256_zeroupper();
 }
 

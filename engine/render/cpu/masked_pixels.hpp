@@ -7,9 +7,10 @@
 // `PixelConverter` looks at the layout once and picks the fastest way to convert it: a shuffle of
 // whole bytes for layouts whose channels are whole bytes (ARGB8888, RGB888, …), arithmetic on
 // 16-bit lanes that the compiler vectorises for pixels of one or two bytes with channels of up to 8
-// bits (RGB565, ARGB4444, A8L8, …; RGB565 with its terms as constants, or looked up in tables with
-// AVX-512 VBMI), and otherwise the plain per-channel conversion, which every other path must match
-// exactly (`plain` stays callable for that proof). Plain data; const use is thread-safe.
+// bits (RGB565, ARGB4444, A8L8, …; RGB565 with its terms as constants, with one rounding multiply a
+// channel with AVX2, or looked up in tables with AVX-512 VBMI), and otherwise the plain per-channel
+// conversion, which every other path must match exactly (`plain` stays callable for that proof).
+// Plain data; const use is thread-safe.
 
 #include <cstddef>
 #include <cstdint>

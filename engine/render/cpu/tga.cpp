@@ -378,7 +378,8 @@ vosk_core::Result<Image> decode_tga(std::span<const std::uint8_t> bytes, PixelCo
         // Stored B, G, R (, A), little-endian.
         const PixelConverter convert(MaskLayout{static_cast<std::uint32_t>(pixel_bytes),
                                                 {0xFF0000u, 0xFF00u, 0xFFu, pixel_bytes == 4 ? 0xFF000000u : 0u},
-                                                false});
+                                                false},
+                                     instructions);
         const std::size_t row = std::size_t{size.width} * 4;
         for (std::uint32_t y = 0; y < size.height; ++y, src += std::size_t{size.width} * pixel_bytes) {
             convert(size.width, src, pixels.data() + (top_down ? y : size.height - 1 - y) * row);

@@ -18,7 +18,8 @@
 
 namespace engine {
 
-// `instructions` limits the vector code of run-length data (for proving each compiled copy).
+// `instructions` limits the vector code of true-colour data (for proving and timing each compiled
+// copy).
 [[nodiscard]] vosk_core::Result<Image>
 decode_tga(std::span<const std::uint8_t> bytes,
            PixelConverter::Instructions instructions = PixelConverter::Instructions::Best);

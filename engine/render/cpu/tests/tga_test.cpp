@@ -94,7 +94,8 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
         std::uint32_t width, height;
     };
     // One pixel; fewer than a vector step; rows that end inside a step; wide images of short runs
-    // and of raw packets longer than sixteen pixels (the vector loop's first store).
+    // and of raw packets longer than sixteen pixels (the vector loop's first store). Raw rows go
+    // through the pixel converter, each of its compiled copies in turn.
     for (const Size size : {Size{1, 1}, Size{3, 2}, Size{17, 5}, Size{300, 3}, Size{150, 5}}) {
         for (const std::uint8_t bits : {24, 32}) {
             for (const bool rle : {false, true}) {
@@ -107,8 +108,14 @@ TEST(Tga, true_colour_files_decode_exactly_as_stb_image_decodes_them) {
                                              (top_down ? " top-down" : " bottom-up");
                     const Bytes file = write_tga(tga);
                     EXPECT_TRUE(tga_is_true_colour(file)) << name;
-                    expect_same_as_stb(file, name);
-                    expect_same_as_stb(with_id(file, 5), name + " with an id");
+                    for (const auto instructions :
+                         {PixelConverter::Instructions::Best, PixelConverter::Instructions::Avx2,
+                          PixelConverter::Instructions::Baseline}) {
+                        const std::string with =
+                            name + " instructions " + std::to_string(static_cast<int>(instructions));
+                        expect_same_as_stb(file, with, instructions);
+                        expect_same_as_stb(with_id(file, 5), with + " with an id", instructions);
+                    }
                 }
             }
         }
