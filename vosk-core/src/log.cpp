@@ -1,6 +1,8 @@
 #include "vosk-core/src/log.hpp"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 #include <map>
 
 #include <spdlog/pattern_formatter.h>
@@ -124,6 +126,13 @@ void LogHold::release() {
     {
         const std::lock_guard lock(mutex_);
         lines.swap(lines_);
+    }
+    assert(current_hold != this && "a hold is released from outside its own scope");
+    if (current_hold != nullptr) {
+        const std::lock_guard lock(current_hold->mutex_);
+        current_hold->lines_.insert(current_hold->lines_.end(), std::make_move_iterator(lines.begin()),
+                                    std::make_move_iterator(lines.end()));
+        return;
     }
     for (const Line& line : lines) {
         spdlog::details::log_msg msg(line.time, spdlog::source_loc{}, line.logger, line.level, line.text);

@@ -32,7 +32,8 @@ void flush_logs();
 // runs side by side but whose lines must read as if it ran in a fixed order, or not at all. While a
 // `LogHold::Scope` exists on a thread, every line that thread logs goes into the hold instead of
 // the sinks; code that hands work to other threads passes `LogHold::current()` on to them. A hold
-// destroyed before `release` drops its lines. Thread-safe.
+// destroyed before `release` drops its lines. Holds nest: work held for one step can hold its own
+// parts apart and release them into the step's hold. Thread-safe.
 class LogHold {
 public:
     LogHold();
@@ -40,7 +41,8 @@ public:
     LogHold(const LogHold&) = delete;
     LogHold& operator=(const LogHold&) = delete;
 
-    // Logs every held line now, in the order they were logged, and holds no more.
+    // Logs every held line now, in the order they were logged, and holds no more: into the hold of
+    // the calling thread if it has one, else to the sinks.
     void release();
 
     // The hold of the calling thread, or null.

@@ -76,6 +76,30 @@ TEST(Log, a_hold_keeps_its_threads_lines_until_released_and_drops_them_unrelease
     EXPECT_EQ(capture.count("first", spdlog::level::warn), 1u);
 }
 
+TEST(Log, a_hold_released_inside_another_holds_scope_passes_its_lines_to_that_hold) {
+    vosk_core::LogCapture capture;
+    auto& log = vosk_core::logger("log_test_nested");
+    vosk_core::LogHold outer;
+    {
+        const vosk_core::LogHold::Scope into_outer(&outer);
+        log.info("outer a");
+        vosk_core::LogHold part;
+        {
+            const vosk_core::LogHold::Scope into_part(&part);
+            log.info("part");
+        }
+        part.release();
+        log.info("outer b");
+    }
+    EXPECT_TRUE(capture.lines().empty());
+    outer.release();
+    std::vector<std::string> texts;
+    for (const auto& line : capture.lines()) {
+        texts.push_back(line.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"outer a", "part", "outer b"}));
+}
+
 TEST(Log, console_lines_of_every_target_carry_utc_time_level_and_target) {
     for (const char* target : {"log_test_console_a", "log_test_console_b"}) {
         testing::internal::CaptureStderr();

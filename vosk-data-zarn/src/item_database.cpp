@@ -264,8 +264,8 @@ vosk_core::Result<void> load_kind(const vosk_file_readers::VirtualFilesystem& vf
 }
 
 // The order the kinds' tables are started in side by side: the kinds with the most fields of their
-// own first, the others in the kinds' order.
-constexpr auto kind_start_order = vosk_data::start_first<item_type_count>(
+// own first, the others in the kinds' order, the grade table (after the kinds) last.
+constexpr auto kind_start_order = vosk_data::start_first<item_type_count + 1>(
     std::array{static_cast<std::size_t>(ItemType::Vehicle), static_cast<std::size_t>(ItemType::Consumable),
                static_cast<std::size_t>(ItemType::Gem), static_cast<std::size_t>(ItemType::Weapon),
                static_cast<std::size_t>(ItemType::SubWeapon)});
@@ -290,19 +290,10 @@ vosk_core::Result<void> load_kinds(const vosk_file_readers::VirtualFilesystem& v
     using Load = vosk_core::Result<void> (*)(const vosk_file_readers::VirtualFilesystem&, const StringDatabase&,
                                              ItemDatabase::Lists&);
     constexpr std::array<Load, sizeof...(I)> loads{&load_kind<I>...};
-    std::array<vosk_core::Result<void>, sizeof...(I) + 1> results;
-    build_in_parallel(results.size(), [&](std::size_t started) {
-        if (started == loads.size()) {
-            results.back() = load_grades(vfs, grades);
-            return;
-        }
-        const std::size_t i = kind_start_order[started];
-        results[i] = loads[i](vfs, strings, lists);
-    });
-    for (auto& result : results) {
-        VOSK_CHECK(std::move(result));
-    }
-    return {};
+    return build_steps_in_parallel(
+        loads.size() + 1,
+        [&](std::size_t i) { return i == loads.size() ? load_grades(vfs, grades) : loads[i](vfs, strings, lists); },
+        kind_start_order);
 }
 
 // The common part's columns, the last one read being 32.

@@ -101,7 +101,8 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
                    std::shared_ptr<const StringDatabase> string_database) {
     auto database = std::make_shared<QuestDatabase>();
     // The three files fill fields of their own, so they are built side by side (the quest scripts
-    // alone took three quarters of the time); the first that fails in this order decides the error.
+    // alone took three quarters of the time); the first that fails in this order decides the error,
+    // and the scripts' warnings are not seen when a table before them failed.
     const std::array<std::function<vosk_core::Result<void>()>, 3> parts = {
         [&]() -> vosk_core::Result<void> {
             VOSK_TRY(const StbFile strings,
@@ -130,11 +131,7 @@ get_quest_database(const vosk_file_readers::VirtualFilesystem& vfs,
             return {};
         },
     };
-    std::array<vosk_core::Result<void>, parts.size()> results;
-    vosk_data::build_in_parallel(parts.size(), [&](std::size_t i) { results[i] = parts[i](); });
-    for (auto& result : results) {
-        VOSK_CHECK(std::move(result));
-    }
+    VOSK_CHECK(vosk_data::build_steps_in_parallel(parts.size(), [&](std::size_t i) { return parts[i](); }));
     vosk_core::logger(quest_log_target).debug("Loaded {} QSD triggers", database->triggers_by_name.size());
     database->string_database = std::move(string_database);
     return std::shared_ptr<const QuestDatabase>(std::move(database));

@@ -83,19 +83,13 @@ get_string_database(const vosk_file_readers::VirtualFilesystem& vfs, std::size_t
     auto database = std::make_shared<StringDatabase>();
     // The tables side by side, each into its own field; the first table that fails in reading order
     // decides the error.
-    std::array<vosk_core::Result<void>, string_tables.size()> reads;
-    vosk_data::build_in_parallel(string_tables.size(), [&](std::size_t started) {
-        const std::size_t i = start_order[started];
-        auto table = vfs.read_file_with<StlFile>(string_tables[i].path, options);
-        if (!table) {
-            reads[i] = std::unexpected(std::move(table).error());
-            return;
-        }
-        *string_tables[i].field(*database) = std::move(*table);
-    });
-    for (auto& read : reads) {
-        VOSK_CHECK(std::move(read));
-    }
+    VOSK_CHECK(vosk_data::build_steps_in_parallel(
+        string_tables.size(),
+        [&](std::size_t i) -> vosk_core::Result<void> {
+            VOSK_TRY(*string_tables[i].field(*database), vfs.read_file_with<StlFile>(string_tables[i].path, options));
+            return {};
+        },
+        start_order));
     database->encode_ability_type = &encode_ability_type;
     database->encode_clan_member_position = &encode_clan_member_position;
     database->encode_item_class = &encode_item_class;

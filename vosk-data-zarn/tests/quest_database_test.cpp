@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/files/qsd_writer.hpp"
+#include "vosk-core/src/log.hpp"
 #include "vosk-data-zarn/tests/test_data.hpp"
 
 namespace {
@@ -114,6 +115,40 @@ TEST(QuestDatabase, a_missing_table_fails) {
         const auto db = vosk_data_zarn::get_quest_database(data.vfs(), data.strings());
         ASSERT_FALSE(db) << path;
         EXPECT_EQ(db.error().message(), fmt::format("File {} not found", path));
+    }
+}
+
+TEST(QuestDatabase, a_broken_table_before_the_scripts_hides_their_warnings) {
+    // The scripts are read beside the two tables, but read one after another they would never have
+    // been opened: neither the unknown record nor the unreadable script is reported.
+    vosk_testing_files::QsdFixture unknown_record;
+    unknown_record.groups.emplace_back();
+    unknown_record.groups.back().triggers.push_back(
+        {"t", 0, {}, {vosk_testing_files::QsdFixtureRecord{0x1F, {}, std::nullopt}}});
+    StbTable files(2, 1);
+    files.set(0, 0, "3DDATA/QUESTDATA/UNKNOWN.QSD").set(1, 0, "3DDATA/QUESTDATA/BROKEN.QSD");
+    const auto sample = vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    for (const char* cut : {"", "3DDATA/QUESTDATA/QUEST_S.STB", "3DDATA/STB/LIST_QUEST.STB"}) {
+        TestData data;
+        data.device().add("3DDATA/QUESTDATA/UNKNOWN.QSD", vosk_testing_files::write_qsd(unknown_record));
+        data.device().add("3DDATA/QUESTDATA/BROKEN.QSD", vosk_testing_files::Bytes{1});
+        data.set_table("3DDATA/STB/LIST_QUESTDATA.STB", files);
+        const bool intact = *cut == '\0';
+        if (!intact) {
+            vosk_testing_files::Bytes bytes = sample.files.at(cut);
+            bytes.resize(bytes.size() / 2);
+            data.device().add(cut, bytes);
+        }
+        const auto strings = data.strings();
+        const vosk_core::LogCapture log;
+        const auto db = vosk_data_zarn::get_quest_database(data.vfs(), strings);
+        const std::size_t warnings = intact ? 1 : 0;
+        EXPECT_EQ(log.count("Unimplemented QSD action opcode: 1F", spdlog::level::warn), warnings) << cut;
+        EXPECT_EQ(log.count("Failed to parse 3DDATA/QUESTDATA/BROKEN.QSD", spdlog::level::warn), warnings) << cut;
+        ASSERT_EQ(db.has_value(), intact) << cut;
+        if (!intact) {
+            EXPECT_NE(db.error().full_text().find(cut), std::string::npos) << db.error().full_text();
+        }
     }
 }
 

@@ -203,6 +203,15 @@ void run_parallel_job(ParallelJob& job) {
     SharedThreads::get().run(job);
 }
 
+vosk_core::Result<void> take_steps_in_order(std::span<vosk_core::LogHold> holds,
+                                            std::span<vosk_core::Result<void>> results) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        holds[i].release();
+        VOSK_CHECK(std::move(results[i]));
+    }
+    return {};
+}
+
 } // namespace detail
 
 } // namespace vosk_data

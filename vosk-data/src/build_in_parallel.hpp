@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <span>
+#include <vector>
 
+#include "vosk-core/src/expected.hpp"
 #include "vosk-core/src/log.hpp"
 
 namespace vosk_data {
@@ -66,6 +70,11 @@ struct ParallelJob {
 // Runs every task of `job` on the calling thread and the shared threads; returns when all have
 // returned.
 void run_parallel_job(ParallelJob& job);
+
+// Releases the steps' lines in index order up to and including the first step that failed, and
+// returns that step's error; the later steps' lines stay held, to be dropped with their holds.
+[[nodiscard]] vosk_core::Result<void> take_steps_in_order(std::span<vosk_core::LogHold> holds,
+                                                          std::span<vosk_core::Result<void>> results);
 
 } // namespace detail
 
@@ -121,6 +130,27 @@ void build_ranges_in_parallel(std::size_t begin, std::size_t end, std::size_t mi
     const std::size_t wanted = cores == 1 ? 1 : 2 * cores;
     const std::size_t ranges = std::clamp<std::size_t>(size / std::max<std::size_t>(min_size, 1), 1, wanted);
     build_in_parallel(ranges, [&](std::size_t i) { task(begin + size * i / ranges, begin + size * (i + 1) / ranges); });
+}
+
+// Runs `step(0)` … `step(count - 1)`, each returning `Result<void>`, side by side as
+// `build_in_parallel` does, started in `start_order` (each index once; empty: in index order). For
+// a build read ahead whose steps must be seen as if done one after another, stopping at the first
+// that fails: returns the error of the first step in index order that failed, and each step's
+// lines are held apart and released in index order through that step, into the caller's
+// `LogHold` or the sinks. The lines of the steps after it are dropped; what those steps built is
+// the caller's to drop.
+template <class Step>
+[[nodiscard]] vosk_core::Result<void> build_steps_in_parallel(std::size_t count, const Step& step,
+                                                              std::span<const std::size_t> start_order = {}) {
+    assert(start_order.empty() || start_order.size() == count);
+    std::vector<vosk_core::LogHold> holds(count);
+    std::vector<vosk_core::Result<void>> results(count);
+    build_in_parallel(count, [&](std::size_t started) {
+        const std::size_t i = start_order.empty() ? started : start_order[started];
+        const vosk_core::LogHold::Scope scope(&holds[i]);
+        results[i] = step(i);
+    });
+    return detail::take_steps_in_order(holds, results);
 }
 
 } // namespace vosk_data

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -17,6 +19,7 @@ namespace {
 
 using vosk_data::build_in_parallel;
 using vosk_data::build_ranges_in_parallel;
+using vosk_data::build_steps_in_parallel;
 using vosk_data::usable_cores;
 
 // The threads that ran tasks.
@@ -140,6 +143,85 @@ TEST(BuildInParallel, tasks_log_into_the_callers_hold_on_every_thread) {
     EXPECT_EQ(capture.lines().size(), 0u);
     hold.release();
     EXPECT_EQ(capture.lines().size(), 8u);
+}
+
+std::vector<std::string> texts_of(const vosk_core::LogCapture& capture) {
+    std::vector<std::string> texts;
+    for (const vosk_core::CapturedLine& line : capture.lines()) {
+        texts.push_back(line.text);
+    }
+    return texts;
+}
+
+TEST(BuildStepsInParallel, the_steps_read_as_if_run_in_order_up_to_the_first_that_failed) {
+    struct Case {
+        std::set<std::size_t> failing;
+        std::vector<std::string> lines;
+        std::optional<std::string> error;
+    };
+    const Case cases[] = {
+        {{}, {"0 a", "0 b", "1 a", "1 b", "2 a", "2 b", "3 a", "3 b"}, std::nullopt},
+        {{1}, {"0 a", "0 b", "1 a"}, "step 1 failed"},
+        {{2, 1}, {"0 a", "0 b", "1 a"}, "step 1 failed"},
+        {{0, 3}, {"0 a"}, "step 0 failed"},
+    };
+    constexpr std::size_t count = 4;
+    constexpr std::array<std::size_t, count> last_first = {3, 2, 1, 0};
+    for (const Case& c : cases) {
+        const vosk_core::LogCapture capture;
+        // Each step logs only once the steps after it have logged: their lines come first in time.
+        std::array<std::atomic<bool>, count> logged{};
+        const auto result = build_steps_in_parallel(
+            count,
+            [&](std::size_t i) -> vosk_core::Result<void> {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                for (std::size_t later = i + 1; later < count; ++later) {
+                    while (!logged[later].load() && std::chrono::steady_clock::now() < until) {
+                        std::this_thread::yield();
+                    }
+                }
+                vosk_core::logger("parallel_test").info("{} a", i);
+                logged[i] = true;
+                if (c.failing.contains(i)) {
+                    return std::unexpected(vosk_core::Error(fmt::format("step {} failed", i)));
+                }
+                vosk_core::logger("parallel_test").info("{} b", i);
+                return {};
+            },
+            last_first);
+        const std::string name = c.error.value_or("none failing");
+        EXPECT_EQ(texts_of(capture), c.lines) << name;
+        ASSERT_EQ(result.has_value(), !c.error) << name;
+        if (c.error) {
+            EXPECT_EQ(result.error().message(), *c.error);
+        }
+    }
+}
+
+TEST(BuildStepsInParallel, releases_into_the_callers_hold_and_nests) {
+    // A step of an outer build that builds its own parts side by side: the parts' lines go into the
+    // step's hold, and the outer steps' into the caller's.
+    const vosk_core::LogCapture capture;
+    vosk_core::LogHold hold;
+    {
+        const vosk_core::LogHold::Scope scope(&hold);
+        const auto result = build_steps_in_parallel(2, [&](std::size_t i) -> vosk_core::Result<void> {
+            VOSK_CHECK(build_steps_in_parallel(3, [&](std::size_t j) -> vosk_core::Result<void> {
+                vosk_core::logger("parallel_test").info("{} {}", i, j);
+                if (i == 0 && j == 1) {
+                    return std::unexpected(vosk_core::Error("part failed"));
+                }
+                return {};
+            }));
+            vosk_core::logger("parallel_test").info("{} done", i);
+            return {};
+        });
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message(), "part failed");
+    }
+    EXPECT_TRUE(capture.lines().empty());
+    hold.release();
+    EXPECT_EQ(texts_of(capture), (std::vector<std::string>{"0 0", "0 1"}));
 }
 
 TEST(BuildInParallel, later_calls_reuse_the_threads_of_the_first) {

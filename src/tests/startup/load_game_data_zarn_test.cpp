@@ -7,7 +7,9 @@
 #include "src/resources/sound_cache.hpp"
 #include "src/tests/app/start_up_app.hpp"
 #include "src/zone_loader/zone_loader_asset.hpp"
+#include "testing/files/qsd_writer.hpp"
 #include "testing/files/stb_writer.hpp"
+#include "testing/sample_data/sample_data.hpp"
 
 namespace vosk_client {
 namespace {
@@ -54,6 +56,35 @@ TEST(LoadGameDataZarn, a_failing_step_stops_the_app_with_its_message_and_inserts
         EXPECT_TRUE(app.logs().contains(text)) << path;
         EXPECT_EQ(app.world().resource<GameData>(), nullptr) << path;
         EXPECT_EQ(app.world().resource<SoundCache>(), nullptr) << path;
+    }
+}
+
+TEST(LoadGameDataZarn, a_broken_quest_strings_table_stops_start_up_before_any_quest_script_is_reported) {
+    // A quest script with a record of an unknown kind warns when it is read; with the quest strings
+    // table before it cut, start-up reads the script ahead but never reports it.
+    vosk_testing_files::QsdFixture script;
+    script.groups.emplace_back();
+    script.groups.back().triggers.push_back({"t", 0, {}, {vosk_testing_files::QsdFixtureRecord{0x1F, {}, {}}}});
+    const auto sample = vosk_testing_sample_data::build_sample_data(vosk_testing_sample_data::SampleSize::Small);
+    for (const bool cut : {false, true}) {
+        StartUpApp app;
+        app.device->add("3DDATA/QUESTDATA/SAMPLE_00.QSD", vosk_testing_files::write_qsd(script));
+        if (cut) {
+            vosk_testing_files::Bytes strings = sample.files.at("3DDATA/QUESTDATA/QUEST_S.STB");
+            strings.resize(strings.size() / 2);
+            app.device->add("3DDATA/QUESTDATA/QUEST_S.STB", strings);
+        }
+        if (!cut) {
+            ASSERT_TRUE(app.update()) << app.failure()->full_text();
+            EXPECT_EQ(app.logs().count("Unimplemented QSD action opcode: 1F"), 1u);
+            continue;
+        }
+        EXPECT_EQ(app.run(), 1);
+        ASSERT_TRUE(app.failure());
+        const std::string text = app.failure()->full_text();
+        EXPECT_EQ(text.rfind("Failed to load quest database: ", 0), 0u) << text;
+        EXPECT_EQ(app.logs().count("Unimplemented QSD"), 0u);
+        EXPECT_EQ(app.logs().lines().back().text, text);
     }
 }
 
