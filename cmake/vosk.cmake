@@ -102,7 +102,10 @@ endfunction()
 # file added or removed re-deals only its own folder's batches, and files in a batch share a scope
 # only with files of their own folder (names in anonymous namespaces, file-level statics, a `using
 # namespace` or a macro must be unique within the folder; a clash shows as a redefinition, an
-# ambiguity or a -Wshadow error in a "unity_<folder>_N_cxx.cxx").
+# ambiguity or a -Wshadow error in a "unity_<folder>_N_cxx.cxx"). With SPAN_SUBFOLDERS the folder is
+# the file's first folder below `tests/` (the whole tree of tests/ui/ is one folder): the client's
+# small test folders made batches of two or three files, and five of them in one batch took 40 %
+# less CPU time than apart. Names must then be unique within that tree.
 #
 # Rules rather than lists decide the rest, from each file's text:
 # - a file longer than VOSK_UNITY_LINES lines counts as two files, one longer than twice that as
@@ -113,17 +116,17 @@ endfunction()
 #   include Xlib (`<X11/`), whose macros (None, Bool, Status) would reach the files after them.
 # SKIP names further files that stay alone.
 set(VOSK_UNITY_LINES 300 CACHE STRING "Lines above which a file counts as two in a unity batch")
-# A batch of the client's tests takes up to 3 GB to compile with the sanitizers; one job per core
+# A batch of the client's tests takes up to 4 GB to compile with the sanitizers; one job per core
 # on a machine of many cores and little memory would run out of it. The compile steps of batched
-# targets share a pool of as many jobs as there are 3 GB of memory; on two cores it never binds.
+# targets share a pool of as many jobs as there are 4 GB of memory; on two cores it never binds.
 cmake_host_system_information(RESULT vosk_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR vosk_batch_jobs "${vosk_memory_mib} / 3072")
+math(EXPR vosk_batch_jobs "${vosk_memory_mib} / 4096")
 if(vosk_batch_jobs LESS 1)
   set(vosk_batch_jobs 1)
 endif()
 set_property(GLOBAL APPEND PROPERTY JOB_POOLS vosk_unity_batches=${vosk_batch_jobs})
 function(vosk_unity_build target)
-  cmake_parse_arguments(ARG "" "BATCH;MAX_BATCH" "SKIP" ${ARGN})
+  cmake_parse_arguments(ARG "SPAN_SUBFOLDERS" "BATCH;MAX_BATCH" "SKIP" ${ARGN})
   if("${ARG_BATCH}" STREQUAL "")
     set(ARG_BATCH ${VOSK_UNITY_BATCH})
   endif()
@@ -170,6 +173,9 @@ function(vosk_unity_build target)
       continue()
     endif()
     cmake_path(GET file PARENT_PATH file_folder)
+    if(ARG_SPAN_SUBFOLDERS AND file_folder MATCHES "^(.*/tests/[^/]+)/")
+      set(file_folder "${CMAKE_MATCH_1}")
+    endif()
     if(NOT file_folder STREQUAL folder)
       set(folder "${file_folder}")
       cmake_path(RELATIVE_PATH file_folder BASE_DIRECTORY "${source_dir}" OUTPUT_VARIABLE name)
@@ -255,7 +261,7 @@ function(vosk_add_tests library)
   if(count GREATER_EQUAL 40)
     vosk_precompile_headers(${target} <gtest/gtest.h> ${ARG_PCH})
   endif()
-  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH})
+  vosk_unity_build(${target} BATCH ${ARG_UNITY_BATCH} SPAN_SUBFOLDERS)
   vosk_discover_test_suites(${target}
     PREFIX "${library}."
     LABELS ${library} ${ARG_LABELS}

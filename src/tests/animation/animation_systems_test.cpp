@@ -127,7 +127,7 @@ TEST(SkeletalAnimationSystem, random_motions_pose_each_joint_as_the_plain_sampli
     int blended_frames = 0;
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "gap " << static_cast<int>(c.gap) << ", " << c.joints << " joints");
+        SCOPED_TRACE(::testing::Message() << "gap " << static_cast<int>(c.gap) << ", " << c.joints << " joints");
         constexpr std::size_t frames = 12;
         ZmoAsset motion;
         motion.num_frames = frames;

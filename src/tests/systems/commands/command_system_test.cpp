@@ -15,7 +15,7 @@ using testing::GivenAnimation;
 using Sit = CommandSit;
 using State = CommandCastSkillState;
 
-const Command stop{Command::Stop{}};
+const Command stop_command{Command::Stop{}};
 const Command die{Command::Die{}};
 const Command far_move{CommandMove{engine::Vec3(5000, 0, 0), std::nullopt, std::nullopt}};
 
@@ -57,24 +57,42 @@ struct CommandCase {
 
 TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation) {
     const CommandCase cases[] = {
-        {"stop keeps its idle loop", stop, {}, GivenAnimation{0, false}, stop, {}, Playing{0, false, 1.0f, true}},
-        {"stop starts idle when nothing plays", stop, {}, {}, stop, {}, Playing{0, true, 1.0f, false}},
-        {"stop restarts a completed idle", stop, {}, GivenAnimation{0, true}, stop, {}, Playing{0, true, 1.0f, false}},
+        {"stop keeps its idle loop",
+         stop_command,
+         {},
+         GivenAnimation{0, false},
+         stop_command,
+         {},
+         Playing{0, false, 1.0f, true}},
+        {"stop starts idle when nothing plays", stop_command, {}, {}, stop_command, {}, Playing{0, true, 1.0f, false}},
+        {"stop restarts a completed idle",
+         stop_command,
+         {},
+         GivenAnimation{0, true},
+         stop_command,
+         {},
+         Playing{0, true, 1.0f, false}},
         {"stop starts a move and keeps it pending",
-         stop,
+         stop_command,
          far_move,
          {},
          Command{CommandMove{engine::Vec3(5000, 0, 0), {}, {}}},
          far_move,
          Playing{3, true, 1.0f, false}},
-        {"an ended move stops", far_move, {}, GivenAnimation{3, false}, stop, {}, Playing{0, true, 1.0f, false}},
-        {"a swing in progress waits", Command{CommandAttack{engine::Entity{}}}, stop, GivenAnimation{8, false},
-         Command{CommandAttack{engine::Entity{}}}, stop, Playing{8, false, 1.0f, true}},
+        {"an ended move stops",
+         far_move,
+         {},
+         GivenAnimation{3, false},
+         stop_command,
+         {},
+         Playing{0, true, 1.0f, false}},
+        {"a swing in progress waits", Command{CommandAttack{engine::Entity{}}}, stop_command, GivenAnimation{8, false},
+         Command{CommandAttack{engine::Entity{}}}, stop_command, Playing{8, false, 1.0f, true}},
         {"a finished swing with nothing pending stops",
          Command{CommandAttack{engine::Entity{}}},
          {},
          GivenAnimation{8, true},
-         stop,
+         stop_command,
          {},
          Playing{0, true, 1.0f, false}},
         {"a pending death cuts a swing",
@@ -93,14 +111,20 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
          Playing{1, false, 1.0f, true}},
         {"an emote is cut off by a new command",
          emote(),
-         stop,
+         stop_command,
          GivenAnimation{1, false},
-         stop,
+         stop_command,
          {},
          Playing{0, true, 1.0f, false}},
-        {"a finished emote stops", emote(), {}, GivenAnimation{1, true}, stop, {}, Playing{0, true, 1.0f, false}},
-        {"sitting down waits for its motion", sit(Sit::Sitting), stop, GivenAnimation{4, false}, sit(Sit::Sitting),
-         stop, Playing{4, false, 1.0f, true}},
+        {"a finished emote stops",
+         emote(),
+         {},
+         GivenAnimation{1, true},
+         stop_command,
+         {},
+         Playing{0, true, 1.0f, false}},
+        {"sitting down waits for its motion", sit(Sit::Sitting), stop_command, GivenAnimation{4, false},
+         sit(Sit::Sitting), stop_command, Playing{4, false, 1.0f, true}},
         {"sat down: the seated loop",
          sit(Sit::Sitting),
          {},
@@ -114,29 +138,35 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
          far_move, Playing{6, false, 1.0f, true}},
         {"stood up: the pending command starts",
          sit(Sit::Standing),
-         stop,
+         stop_command,
          GivenAnimation{6, true},
-         stop,
+         stop_command,
          {},
          Playing{0, true, 1.0f, false}},
-        {"a pending sit-down sits", stop, sit(Sit::Sitting), {}, sit(Sit::Sitting), {}, Playing{4, false, 1.0f, false}},
+        {"a pending sit-down sits",
+         stop_command,
+         sit(Sit::Sitting),
+         {},
+         sit(Sit::Sitting),
+         {},
+         Playing{4, false, 1.0f, false}},
         {"a pending sit in another state is dropped",
-         stop,
+         stop_command,
          sit(Sit::Sit),
          GivenAnimation{0, false},
-         stop,
+         stop_command,
          {},
          Playing{0, false, 1.0f, true}},
         {"a finished pick-up stops",
          Command{Command::PickupItem{engine::Entity{}}},
          {},
          GivenAnimation{17, true},
-         stop,
+         stop_command,
          {},
          Playing{0, true, 1.0f, false}},
         {"a store keeps running", Command{Command::PersonalStore{}}, {}, {}, Command{Command::PersonalStore{}}, {}, {}},
         {"a pending store opens",
-         stop,
+         stop_command,
          Command{Command::PersonalStore{}},
          {},
          Command{Command::PersonalStore{}},
@@ -162,7 +192,7 @@ TEST(CommandSystem, runs_the_state_machine_of_command_next_command_and_animation
          cast(State::Action, true),
          {},
          GivenAnimation{1, true},
-         stop,
+         stop_command,
          {},
          Playing{0, true, 1.0f, false}},
         {"the action done starts the pending command",
@@ -240,7 +270,7 @@ TEST(CommandSystem, a_driver_and_its_vehicle_take_their_own_motions) {
     vehicle.vehicle_model_entity = w.spawn(vehicle_model);
     const engine::Entity monster = world.target(ClientEntityType::Monster, {300, 0, 0});
 
-    const engine::Entity cart = world.character(stop, far_move);
+    const engine::Entity cart = world.character(stop_command, far_move);
     w.insert(cart, vehicle);
     world.frame();
     ASSERT_NE(w.get<SkeletalAnimation>(driver), nullptr);
@@ -271,7 +301,7 @@ TEST(CommandSystem, a_driver_and_its_vehicle_take_their_own_motions) {
 
 TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player) {
     CommandWorld world;
-    const engine::Entity player = world.character(stop);
+    const engine::Entity player = world.character(stop_command);
     world.app.world().insert(player, Dead{});
     world.frame();
     EXPECT_EQ(world.command(player), die);
@@ -282,9 +312,9 @@ TEST(CommandSystem, death_plays_once_then_despawns_a_monster_and_keeps_a_player)
     NpcModel model{vosk_data::NpcId(1), {}, {}, engine::Vec3(0.0f)};
     model.action_motions[0] = world.motions[0];
     model.action_motions[4] = world.motions[13];
-    const engine::Entity monster =
-        world.app.world().spawn(stop, NextCommand{die}, vosk_game_common::AbilityValues{}, std::move(model), Position{},
-                                vosk_game_common::MoveMode::Walk, vosk_game_common::MoveSpeed{}, FacingDirection{});
+    const engine::Entity monster = world.app.world().spawn(
+        stop_command, NextCommand{die}, vosk_game_common::AbilityValues{}, std::move(model), Position{},
+        vosk_game_common::MoveMode::Walk, vosk_game_common::MoveSpeed{}, FacingDirection{});
     world.frame();
     EXPECT_EQ(world.command(monster), die);
     EXPECT_TRUE(world.app.world().has<Dead>(monster));
@@ -308,7 +338,7 @@ TEST(CommandSystem, a_move_toward_a_target_ends_short_of_it_by_its_kind) {
     for (const auto& c : cases) {
         CommandWorld world;
         const engine::Entity target = world.target(c.kind, {3000, 0, 77});
-        const engine::Entity e = world.character(stop, Command{CommandMove{{}, target, {}}});
+        const engine::Entity e = world.character(stop_command, Command{CommandMove{{}, target, {}}});
         world.frame();
         const auto* move = std::get_if<CommandMove>(&world.command(e).value);
         ASSERT_NE(move, nullptr);
@@ -328,10 +358,10 @@ TEST(CommandSystem, reaching_an_npc_faces_it_and_opens_its_conversation) {
     CommandWorld world(std::move(tables));
     const engine::Entity npc = world.target(ClientEntityType::Npc, {0, 200, 0});
     world.app.world().insert(npc, vosk_game_common::Npc{vosk_data::NpcId(1), 4});
-    const engine::Entity player = world.character(stop, Command{CommandMove{{}, npc, {}}});
+    const engine::Entity player = world.character(stop_command, Command{CommandMove{{}, npc, {}}});
     world.app.world().insert(player, PlayerCharacter{});
     world.frame();
-    EXPECT_EQ(world.next(player), stop) << "within 250 units: arrived at once";
+    EXPECT_EQ(world.next(player), stop_command) << "within 250 units: arrived at once";
     EXPECT_NEAR(world.app.world().get<FacingDirection>(player)->desired, std::atan2(200.0f, 0.0f) + 3.14159265f, 1e-5f);
     const std::vector<ConversationDialogEvent> expected{
         ConversationDialogEvent{ConversationDialogEvent::OpenNpcDialog{npc, "3DDATA/EVENT/TALK.CON"}}};
@@ -346,7 +376,7 @@ TEST(CommandSystem, reaching_an_item_drop_asks_for_it_only_with_a_connection) {
             sent.emplace(world.app);
         }
         const engine::Entity drop = world.target(ClientEntityType::ItemDrop, {100, 0, 0}, 44);
-        const engine::Entity player = world.character(stop, Command{CommandMove{{}, drop, {}}});
+        const engine::Entity player = world.character(stop_command, Command{CommandMove{{}, drop, {}}});
         world.app.world().insert(player, PlayerCharacter{});
         world.frame();
         if (connected) {
@@ -359,7 +389,7 @@ TEST(CommandSystem, reaching_an_item_drop_asks_for_it_only_with_a_connection) {
             EXPECT_EQ(world.command(player), Command{Command::PickupItem{drop}});
             EXPECT_EQ(world.playing_action(player), 17u);
         } else {
-            EXPECT_EQ(world.next(player), stop);
+            EXPECT_EQ(world.next(player), stop_command);
         }
     }
 }
@@ -368,13 +398,13 @@ TEST(CommandSystem, reaching_a_character_with_a_store_opens_it_and_others_arrive
     CommandWorld world;
     const engine::Entity seller = world.target(ClientEntityType::Character, {500, 0, 0});
     world.app.world().insert(seller, PersonalStore{"Bargains", 1});
-    const engine::Entity player = world.character(stop, Command{CommandMove{{}, seller, {}}});
+    const engine::Entity player = world.character(stop_command, Command{CommandMove{{}, seller, {}}});
     world.app.world().insert(player, PlayerCharacter{});
-    const engine::Entity other = world.character(stop, Command{CommandMove{{}, seller, {}}});
+    const engine::Entity other = world.character(stop_command, Command{CommandMove{{}, seller, {}}});
     world.frame();
     const std::vector<PersonalStoreEvent> expected{PersonalStoreEvent{PersonalStoreEvent::OpenEntityStore{seller}}};
     EXPECT_EQ(world.events<PersonalStoreEvent>(), expected) << "only the player's own arrival opens it";
-    EXPECT_EQ(world.next(other), stop);
+    EXPECT_EQ(world.next(other), stop_command);
 }
 
 TEST(CommandSystem, a_new_move_mode_changes_mode_and_speed) {
@@ -385,7 +415,7 @@ TEST(CommandSystem, a_new_move_mode_changes_mode_and_speed) {
                  {vosk_game_common::MoveMode::Drive, 20.0f}}; // vehicle speed 0 + the run adjustment
     for (const auto& c : cases) {
         CommandWorld world;
-        const engine::Entity e = world.character(stop, Command{CommandMove{{5000, 0, 0}, {}, c.mode}});
+        const engine::Entity e = world.character(stop_command, Command{CommandMove{{5000, 0, 0}, {}, c.mode}});
         world.frame();
         EXPECT_EQ(*world.app.world().get<vosk_game_common::MoveMode>(e), c.mode);
         EXPECT_EQ(world.app.world().get<vosk_game_common::MoveSpeed>(e)->speed, c.speed);
@@ -398,9 +428,9 @@ TEST(CommandSystem, attacks_swing_in_range_chase_out_of_range_and_stop_on_a_dead
     const engine::Entity far = world.target(ClientEntityType::Monster, {0, 1000, 0});
     const engine::Entity dead = world.target(ClientEntityType::Monster, {50, 0, 0});
     world.app.world().insert(dead, Dead{});
-    const engine::Entity swinging = world.character(stop, Command{CommandAttack{near}});
-    const engine::Entity chasing = world.character(stop, Command{CommandAttack{far}});
-    const engine::Entity late = world.character(stop, Command{CommandAttack{dead}});
+    const engine::Entity swinging = world.character(stop_command, Command{CommandAttack{near}});
+    const engine::Entity chasing = world.character(stop_command, Command{CommandAttack{far}});
+    const engine::Entity late = world.character(stop_command, Command{CommandAttack{dead}});
     world.app.world().get_mut<vosk_game_common::AbilityValues>(swinging)->attack_speed = 20;
     world.frame();
 
@@ -414,7 +444,7 @@ TEST(CommandSystem, attacks_swing_in_range_chase_out_of_range_and_stop_on_a_dead
 
     EXPECT_EQ(world.command(chasing), run_to(engine::Vec3(0, 1000, 0), far));
     EXPECT_EQ(world.playing_action(chasing), 3u);
-    EXPECT_EQ(world.next(late), stop);
+    EXPECT_EQ(world.next(late), stop_command);
 
     // Another swing starts only once this one completes; a target that died turns it into Stop.
     world.frame();
@@ -422,7 +452,7 @@ TEST(CommandSystem, attacks_swing_in_range_chase_out_of_range_and_stop_on_a_dead
     world.app.world().get_mut<SkeletalAnimation>(swinging)->state.completed = true;
     world.app.world().insert(near, Dead{});
     world.frame();
-    EXPECT_EQ(world.next(swinging), stop);
+    EXPECT_EQ(world.next(swinging), stop_command);
 }
 
 TEST(CommandSystem, casting_uses_the_attack_range_for_range_0_and_never_turns_without_a_target) {
@@ -442,9 +472,9 @@ TEST(CommandSystem, casting_uses_the_attack_range_for_range_0_and_never_turns_wi
         }
         return Command{c};
     };
-    const engine::Entity in_range = world.character(stop, cast_at(20, near));
-    const engine::Entity out_of_range = world.character(stop, cast_at(20, far));
-    const engine::Entity untargeted = world.character(stop, cast_at(21, std::nullopt), {}, {0, 0, 0});
+    const engine::Entity in_range = world.character(stop_command, cast_at(20, near));
+    const engine::Entity out_of_range = world.character(stop_command, cast_at(20, far));
+    const engine::Entity untargeted = world.character(stop_command, cast_at(21, std::nullopt), {}, {0, 0, 0});
     world.app.world().get_mut<FacingDirection>(untargeted)->desired = 1.0f;
     world.frame();
 
@@ -473,9 +503,9 @@ TEST(CommandSystem, a_swing_on_the_running_motion_ends_so_the_walk_to_the_drop_s
     model.action_motions[0] = world.motions[0];
     model.action_motions[4] = world.motions[13];
     const engine::Entity monster = world.app.world().spawn(
-        stop, NextCommand{}, vosk_game_common::AbilityValues{}, std::move(model), Position{engine::Vec3(100, 0, 0)},
-        ClientEntity{ClientEntityId{4}, ClientEntityType::Monster}, vosk_game_common::MoveMode::Walk,
-        vosk_game_common::MoveSpeed{}, FacingDirection{});
+        stop_command, NextCommand{}, vosk_game_common::AbilityValues{}, std::move(model),
+        Position{engine::Vec3(100, 0, 0)}, ClientEntity{ClientEntityId{4}, ClientEntityType::Monster},
+        vosk_game_common::MoveMode::Walk, vosk_game_common::MoveSpeed{}, FacingDirection{});
     const engine::Entity player =
         world.character(run_to(engine::Vec3(100, 0, 0), monster), Command{CommandAttack{monster}});
     auto& actions = world.app.world().get_mut<CharacterModel>(player)->action_motions;
@@ -507,7 +537,7 @@ TEST(CommandSystem, a_swing_on_the_running_motion_ends_so_the_walk_to_the_drop_s
         world.frame();
     }
     EXPECT_FALSE(world.app.world().contains(monster));
-    EXPECT_EQ(world.command(player), stop)
+    EXPECT_EQ(world.command(player), stop_command)
         << "the walk to the drop has arrived, not " << debug_text(world.command(player));
 }
 
@@ -525,7 +555,7 @@ TEST(CommandSystem, a_busy_command_without_its_own_motion_does_not_wait_on_the_l
         }
     };
 
-    const engine::Entity caster = world.character(stop, Command{CommandCastSkill{vosk_data::SkillId(21)}});
+    const engine::Entity caster = world.character(stop_command, Command{CommandCastSkill{vosk_data::SkillId(21)}});
     w.insert(caster, SkeletalAnimation::repeat(world.motions[0], std::nullopt));
     world.frame();
     ASSERT_TRUE(std::holds_alternative<CommandCastSkill>(world.command(caster).value));
@@ -538,7 +568,7 @@ TEST(CommandSystem, a_busy_command_without_its_own_motion_does_not_wait_on_the_l
         << "the confirmed cast ends and the move starts, not " << debug_text(world.command(caster));
 
     const engine::Entity driver = w.spawn();
-    const engine::Entity cart = world.character(stop);
+    const engine::Entity cart = world.character(stop_command);
     Vehicle vehicle;
     VehicleModel vehicle_model;
     for (std::size_t i = 0; i < 5; ++i) {

@@ -567,8 +567,8 @@ TEST(NpcIdleSoundSystem, about_one_roll_in_five_speaks_and_a_walking_npc_never_d
 
 // ---- vehicles ----
 
-struct VehicleApp : SoundApp {
-    VehicleApp() {
+struct VehicleSoundApp : SoundApp {
+    VehicleSoundApp() {
         add_systems(engine::Update, engine::system<&vehicle_sound_system>());
         VehicleModel model;
         model.model_parts[static_cast<std::size_t>(vosk_data::VehiclePartIndex::Body)].item_number = 99; // no record
@@ -594,7 +594,7 @@ struct VehicleApp : SoundApp {
 };
 
 TEST(VehicleSoundSystem, each_part_loops_its_standing_or_moving_sound_on_entities_that_live_with_the_parts) {
-    VehicleApp app;
+    VehicleSoundApp app;
     EXPECT_TRUE(app.step(0.01));
     ASSERT_TRUE(app.world().get<VehicleSound>(app.vehicle));
     const VehicleSound first = *app.world().get<VehicleSound>(app.vehicle);

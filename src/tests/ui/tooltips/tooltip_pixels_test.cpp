@@ -31,7 +31,7 @@ constexpr std::uint32_t width = 480;
 constexpr std::uint32_t height = 360;
 constexpr engine::TextureId icon_texture{10};
 constexpr engine::Vec2 tooltip_at{100.0f, 20.0f};
-constexpr engine::Rect cell{{30.0f, 30.0f}, {70.0f, 70.0f}};
+constexpr engine::Rect sweep_cell{{30.0f, 30.0f}, {70.0f, 70.0f}};
 
 struct Pixels {
     std::vector<std::uint8_t> rgba;
@@ -84,9 +84,9 @@ TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
         area.fixed_pos = engine::Vec2{20.0f, 20.0f};
         area.fixed_size = engine::Vec2{60.0f, 60.0f};
         engine::begin_area(gui, area);
-        ImGui::SetCursorScreenPos(ImVec2(cell.min.x, cell.min.y));
+        ImGui::SetCursorScreenPos(ImVec2(sweep_cell.min.x, sweep_cell.min.y));
         DragAndDropSlot slot{
-            DragAndDropId{}, SlotImage{icon_texture, {}}, {}, 7u, 0.5f, false, {}, cell.size(), dragged, dropped};
+            DragAndDropId{}, SlotImage{icon_texture, {}}, {}, 7u, 0.5f, false, {}, sweep_cell.size(), dragged, dropped};
         (void)slot.add(gui);
         engine::end_area(gui);
         draw_tooltip(gui, "__tooltip", tooltip_at, ui);
@@ -123,12 +123,12 @@ TEST(TooltipPixels, a_weapon_tooltip_and_a_cooling_cell_show_their_colours) {
     EXPECT_GT(pixels.count(tooltip_rect, tooltip_colour::red), 20);
     EXPECT_GT(pixels.count(tooltip_rect, tooltip_colour::bonus_blue), 10);
     // The cell: its left half is under the sweep, its lower right quarter shows the bare icon.
-    const auto swept = pixels.at(cell.min.x + 6.0f, cell.center().y + 8.0f);
-    const auto bare = pixels.at(cell.max.x - 6.0f, cell.max.y - 6.0f);
+    const auto swept = pixels.at(sweep_cell.min.x + 6.0f, sweep_cell.center().y + 8.0f);
+    const auto bare = pixels.at(sweep_cell.max.x - 6.0f, sweep_cell.max.y - 6.0f);
     EXPECT_GT(bare[0], 180);
     EXPECT_LT(swept[0], bare[0] - 40);
     // The quantity's box at the top right corner is darker than the icon.
-    EXPECT_LT(pixels.at(cell.max.x - 1.0f, cell.min.y + 1.0f)[0], 150);
+    EXPECT_LT(pixels.at(sweep_cell.max.x - 1.0f, sweep_cell.min.y + 1.0f)[0], 150);
 }
 
 // The tooltips of the generated data read as words: a worn sword's and a skill's with its next level,

@@ -229,7 +229,7 @@ TEST(TableDraw, huge_counts_in_a_huge_or_infinite_table_draw_only_the_cells_the_
         {0.0f, -1e30f, inf, inf, 12u * 1u},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << ", " << c.width << " × " << c.height);
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.width << " × " << c.height);
         DialogFrames f;
         Table table;
         table.id = 20, table.x = c.x, table.y = c.y, table.width = c.width, table.height = c.height;
