@@ -237,7 +237,8 @@ endfunction()
 # per test suite (cmake/test_suites.cmake). An executable of 40 files or more precompiles
 # GoogleTest, the common headers (vosk_precompile_headers) and the PCH headers given. The files
 # compile in unity batches (vosk_unity_build) of UNITY_BATCH, else VOSK_UNITY_TEST_BATCH, else
-# VOSK_UNITY_BATCH units (0: one unit per file), by vosk_unity_build's rules. Every entry runs through test-env.sh
+# VOSK_UNITY_BATCH units (0: one unit per file), by vosk_unity_build's rules, a batch spanning the
+# subfolders of its first folder below tests/ (SPAN_SUBFOLDERS). Every entry runs through test-env.sh
 # (cmake/test-env.sh.in), which gives it a fresh HOME and XDG folders, the headless platform
 # settings and the build's shader cache. EXCLUDE_SUITES run under entries of their own.
 function(vosk_add_tests library)

@@ -4,18 +4,22 @@
 # build's wall and CPU time, the test time, the largest translation units and the total against the
 # budget (45 minutes on 2 cores).
 #
-#   scripts/build-budget.sh [--cpus LIST] [--keep]
-#     --cpus LIST  run pinned to these CPUs (taskset list, e.g. 0,1 for a 2-core machine); default all
-#     --keep       keep the clone (its folder is printed)
+#   scripts/build-budget.sh [--cpus LIST] [--slower FACTOR] [--keep]
+#     --cpus LIST      run pinned to these CPUs (taskset list, e.g. 0,1 for a 2-core machine); default all
+#     --slower FACTOR  how many times slower than this machine the slowest CI machine compiles
+#                      (docs/building.md); the verdict judges the total times it. Default 1
+#     --keep           keep the clone (its folder is printed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cpus=""
+slower=1
 keep=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --cpus) cpus="$2"; shift 2 ;;
+    --slower) slower="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--cpus LIST] [--keep]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--cpus LIST] [--slower FACTOR] [--keep]" >&2; exit 2 ;;
   esac
 done
 pin=()
@@ -47,8 +51,9 @@ test_s=$((tested - built))
 total_s=$((tested - start))
 echo "Build: $((build_s / 60)) min $((build_s % 60)) s wall, $(awk -v u="$user" -v s="$sys" 'BEGIN{printf "%.1f", (u+s)/60}') CPU-minutes, $(grep -c . build/ci/.ninja_log) steps"
 echo "Tests: $((test_s / 60)) min $((test_s % 60)) s wall; $(grep -E 'tests passed|tests failed' "$clone/test.log" | tail -1)"
-if [ "$total_s" -le $((45 * 60)) ]; then verdict="within"; else verdict="OVER"; fi
-echo "Total: $((total_s / 60)) min $((total_s % 60)) s, $verdict the budget of 45 min on 2 CPUs"
+scaled_s=$(awk -v t="$total_s" -v f="$slower" 'BEGIN{printf "%d", t * f}')
+if [ "$scaled_s" -le $((45 * 60)) ]; then verdict="within"; else verdict="OVER"; fi
+echo "Total: $((total_s / 60)) min $((total_s % 60)) s; times $slower, $((scaled_s / 60)) min $((scaled_s % 60)) s: $verdict the budget of 45 min on 2 CPUs"
 # Time the build ran fewer steps than it had CPUs (a chain of dependent steps leaving cores idle), and
 # the steps that ran while it did (ninja's log: start and end of each step in milliseconds).
 awk -v cores="$cores" 'NR>1 {e[++n]=$1" 1"; e[++n]=$2" -1"} END {for (i=1;i<=n;i++) print e[i]}' build/ci/.ninja_log |
