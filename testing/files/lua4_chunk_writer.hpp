@@ -73,8 +73,6 @@ enum : std::uint32_t {
 [[nodiscard]] std::uint32_t lua4_op_u(std::uint32_t opcode, std::uint32_t u);
 [[nodiscard]] std::uint32_t lua4_op_s(std::uint32_t opcode, std::int32_t s);
 [[nodiscard]] std::uint32_t lua4_op_ab(std::uint32_t opcode, std::uint32_t a, std::uint32_t b);
-// The instruction that ends every function's code.
-inline const std::uint32_t lua4_end = lua4_op_none(lua4_op::END);
 
 struct Lua4ChunkLocal {
     std::string name{};

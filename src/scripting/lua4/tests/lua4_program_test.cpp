@@ -22,6 +22,8 @@ using namespace vosk_testing_files;
 using namespace vosk_testing_files::lua4_op;
 using Words = std::vector<std::uint32_t>;
 
+const std::uint32_t end_ = lua4_op_none(END);
+
 // "Inc" returns its argument plus one, "Two" returns 1 and 2, "Fail" fails; calls are logged.
 struct CountingHost : Lua4VMHostClosures {
     std::string log;
@@ -61,19 +63,18 @@ Lua4ChunkFunction program(Words code) {
     main.numbers = {2.5};
     Lua4ChunkFunction second;
     second.num_parameters = 2;
-    second.code = {lua4_op_u(RETURN, 1), lua4_end};
+    second.code = {lua4_op_u(RETURN, 1), end_};
     Lua4ChunkFunction inc;
     inc.num_parameters = 1;
     inc.strings = {"Inc"};
-    inc.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1), lua4_op_u(RETURN, 1),
-                lua4_end};
+    inc.code = {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1), lua4_op_u(RETURN, 1), end_};
     Lua4ChunkFunction up_to_three;
     up_to_three.num_parameters = 1;
     up_to_three.strings = {"n", "Inc"};
     up_to_three.code = {lua4_op_u(GETLOCAL, 0),  lua4_op_s(PUSHINT, 3),  lua4_op_s(JMPLT, 2),
                         lua4_op_u(GETLOCAL, 0),  lua4_op_u(RETURN, 1),   lua4_op_u(GETGLOBAL, 0),
                         lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 2, 1),
-                        lua4_op_ab(CALL, 1, 1),  lua4_op_u(RETURN, 1),   lua4_end};
+                        lua4_op_ab(CALL, 1, 1),  lua4_op_u(RETURN, 1),   end_};
     main.functions = {second, inc, up_to_three};
     main.code = std::move(code);
     return main;
@@ -161,18 +162,18 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) 
     expect_same_outcomes({
         {"local stores",
          {lua4_op_u(PUSHNIL, 2), i(3), lua4_op_u(SETLOCAL, 0), lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 1),
-          lua4_op_u(PUSHSTRING, 5), lua4_op_u(SETLOCAL, 0), lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), lua4_end},
+          lua4_op_u(PUSHSTRING, 5), lua4_op_u(SETLOCAL, 0), lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), end_},
          R"([String("ab"), Number(3.0), Number(2.5), Number(-2.5)] | x=unset y=unset f=unset | )"},
         {"global copies and a global into a local",
          {lua4_op_u(GETGLOBAL, 1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(PUSHNIL, 1), lua4_op_u(GETGLOBAL, 0),
-          lua4_op_u(SETLOCAL, 0), lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), lua4_end},
+          lua4_op_u(SETLOCAL, 0), lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), end_},
          R"([Number(7.0)] | x=String("ab") y=String("ab") f=unset | )"},
         // x = n; y = s; x = y; y = x; y = n; x = Inc; y = x; x = f (unset)
         {"global copies over globals that exist, of every kind change",
          {lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 1), lua4_op_u(SETGLOBAL, 4),
           lua4_op_u(GETGLOBAL, 4), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4),
           lua4_op_u(GETGLOBAL, 0), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETGLOBAL, 2), lua4_op_u(SETGLOBAL, 3),
-          lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 3), lua4_end},
+          lua4_op_u(GETGLOBAL, 3), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 3), end_},
          R"(Global f not found | x=HostClosure("Inc") y=HostClosure("Inc") f=unset | )"},
         // Copies over a value of the same kind: another string, the same string, the same host
         // function, a closure of another record, the same closure, nil over nil.
@@ -182,7 +183,7 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) 
           lua4_op_u(GETLOCAL, 2),   lua4_op_u(SETLOCAL, 3),   lua4_op_ab(CLOSURE, 0, 0), lua4_op_ab(CLOSURE, 1, 0),
           lua4_op_u(GETLOCAL, 4),   lua4_op_u(SETLOCAL, 5),   lua4_op_u(GETLOCAL, 4),    lua4_op_u(SETLOCAL, 5),
           lua4_op_u(PUSHNIL, 2),    lua4_op_u(GETLOCAL, 6),   lua4_op_u(SETLOCAL, 7),    lua4_op_u(GETLOCAL, 5),
-          lua4_op_s(PUSHINT, 1),    lua4_op_s(PUSHINT, 2),    lua4_op_ab(CALL, 8, 1),    lua4_end},
+          lua4_op_s(PUSHINT, 1),    lua4_op_s(PUSHINT, 2),    lua4_op_ab(CALL, 8, 1),    end_},
          R"([String("ab"), String("ab"), HostClosure("Inc"), HostClosure("Inc"), )"
          R"(Closure(Lua4Function { source: "", line: 0, num_parameters: 2, is_var_arg: false, max_stack_size: 8, )"
          R"(local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, constant_functions: 0, )"
@@ -194,27 +195,27 @@ TEST(Lua4Program, fused_stores_and_comparisons_match_the_reference_interpreter) 
         // local a, b = 1, 2; b = a; a = 3; a = b
         {"local copies of numbers over other numbers",
          {i(1), i(2), lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 1), i(3), lua4_op_u(SETLOCAL, 0),
-          lua4_op_u(GETLOCAL, 1), lua4_op_u(SETLOCAL, 0), lua4_end},
+          lua4_op_u(GETLOCAL, 1), lua4_op_u(SETLOCAL, 0), end_},
          "[Number(1.0), Number(1.0)] | x=unset y=unset f=unset | "},
         {"a missing global read before its store",
-         {i(1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 4), lua4_end},
+         {i(1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 7), lua4_op_u(SETGLOBAL, 4), end_},
          "Global f not found | x=Number(1.0) y=unset f=unset | "},
         // if s == "ab" then x = 1 end; if n < 2.5 then y = 1 end; if 7 >= n then f = "ab" end
         {"comparisons against constants and locals",
          {lua4_op_u(GETGLOBAL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_u(PUSHSTRING, 5), lua4_op_s(JMPNE, 2), i(1),
           lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 0), lua4_op_u(PUSHNUM, 0), lua4_op_s(JMPGE, 2), i(1),
           lua4_op_u(SETGLOBAL, 4), i(7), lua4_op_u(GETGLOBAL, 0), lua4_op_s(JMPLT, 2), lua4_op_u(PUSHSTRING, 5),
-          lua4_op_u(SETGLOBAL, 7), lua4_end},
+          lua4_op_u(SETGLOBAL, 7), end_},
          R"([String("ab")] | x=Number(1.0) y=unset f=String("ab") | )"},
         {"a second push copying the slot the first one fills",
          {i(2), lua4_op_u(GETLOCAL, 0), lua4_op_u(GETLOCAL, 1), lua4_op_s(JMPGE, 2), i(1), lua4_op_u(SETGLOBAL, 3),
-          lua4_end},
+          end_},
          "[Number(2.0)] | x=unset y=unset f=unset | "},
         // local v = nil; if not v then x = 1 end; if n then y = 2 end; push (v or 3); push nil and skip one
         {"one-value tests",
          {lua4_op_u(PUSHNIL, 1), lua4_op_u(GETLOCAL, 0), lua4_op_s(JMPT, 2), i(1), lua4_op_u(SETGLOBAL, 3),
           lua4_op_u(GETGLOBAL, 0), lua4_op_s(JMPF, 2), i(2), lua4_op_u(SETGLOBAL, 4), lua4_op_u(GETLOCAL, 0),
-          lua4_op_s(JMPONF, 1), i(3), lua4_op_none(PUSHNILJMP), i(4), i(5), lua4_end},
+          lua4_op_s(JMPONF, 1), i(3), lua4_op_none(PUSHNILJMP), i(4), i(5), end_},
          "[Nil, Nil, Nil, Number(5.0)] | x=Number(1.0) y=Number(2.0) f=unset | "},
     });
 }
@@ -224,11 +225,11 @@ TEST(Lua4Program, a_jump_into_a_pair_keeps_the_pair_apart) {
     expect_same_outcomes({
         {"jump onto a store",
          {lua4_op_u(PUSHNIL, 1), lua4_op_u(GETGLOBAL, 0), lua4_op_s(JMPF, 2), lua4_op_s(PUSHINT, 4), lua4_op_s(JMP, 1),
-          lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 0), lua4_op_u(GETLOCAL, 0), lua4_end},
+          lua4_op_u(GETLOCAL, 0), lua4_op_u(SETLOCAL, 0), lua4_op_u(GETLOCAL, 0), end_},
          "[Number(4.0), Number(4.0)] | x=unset y=unset f=unset | "},
         {"jump onto a comparison",
          {lua4_op_s(PUSHINT, 1), lua4_op_u(GETGLOBAL, 0), lua4_op_s(JMPF, 2), lua4_op_s(PUSHINT, 9), lua4_op_s(JMP, 1),
-          lua4_op_s(PUSHINT, 0), lua4_op_s(JMPGT, 2), lua4_op_s(PUSHINT, 6), lua4_op_u(SETGLOBAL, 3), lua4_end},
+          lua4_op_s(PUSHINT, 0), lua4_op_s(JMPGT, 2), lua4_op_s(PUSHINT, 6), lua4_op_u(SETGLOBAL, 3), end_},
          "[] | x=Number(6.0) y=unset f=unset | "},
     });
 }
@@ -244,7 +245,7 @@ TEST(Lua4Program, a_straight_line_run_too_long_for_one_charge_is_charged_in_part
     copies();
     code.insert(code.end(), {lua4_op_s(PUSHINT, 1), lua4_op_u(SETGLOBAL, 3)});
     copies();
-    code.insert(code.end(), {lua4_op_s(PUSHINT, 2), lua4_op_u(SETGLOBAL, 4), lua4_end});
+    code.insert(code.end(), {lua4_op_s(PUSHINT, 2), lua4_op_u(SETGLOBAL, 4), end_});
     auto loaded = Lua4Function::from_bytes(write_lua4_chunk(program(code)));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(std::ranges::count((*loaded)->program->code, Lua4ProgramOp::Charge, &Lua4ProgramInstruction::op), 1);
@@ -259,39 +260,39 @@ TEST(Lua4Program, calls_match_the_reference_interpreter) {
         {"host calls in a loop",
          {lua4_op_s(PUSHINT, 0), lua4_op_u(GETLOCAL, 0), lua4_op_s(PUSHINT, 3), lua4_op_s(JMPGE, 5),
           lua4_op_u(GETGLOBAL, 2), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1), lua4_op_u(SETLOCAL, 0),
-          lua4_op_s(JMP, -8), lua4_end},
+          lua4_op_s(JMP, -8), end_},
          "[Number(3.0)] | x=unset y=unset f=unset | Inc(Number(0.0)) Inc(Number(1.0)) Inc(Number(2.0)) "},
         {"script results adjusted and stored",
          {lua4_op_u(PUSHNIL, 1), second, lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3),
           lua4_op_ab(CALL, 1, 1), lua4_op_u(SETLOCAL, 0), second, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 1, 2),
-          lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 3, 1), lua4_end},
+          lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 3, 1), end_},
          "[Number(2.0), Nil, Nil, Number(1.0)] | x=unset y=unset f=unset | Two() "},
         {"a script calling the host, through a global",
          {lua4_op_ab(CLOSURE, 1, 0), lua4_op_u(SETGLOBAL, 7), lua4_op_u(GETGLOBAL, 7), lua4_op_s(PUSHINT, 4),
-          lua4_op_ab(CALL, 0, 1), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETGLOBAL, 0), lua4_op_ab(CALL, 1, 0), lua4_end},
+          lua4_op_ab(CALL, 0, 1), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETGLOBAL, 0), lua4_op_ab(CALL, 1, 0), end_},
          "[Number(5.0)] | x=unset y=unset f=Closure(Lua4Function { source: \"\", line: 0, num_parameters: 1, "
          "is_var_arg: false, max_stack_size: 8, local_vars: 0, line_infos: 0, constant_strings: 1, "
          "constant_numbers: 0, constant_functions: 0, instructions: 5 }, []) | Inc(Number(4.0)) Inc(Number(7.0)) "},
         {"a failing host call after a global store",
          {lua4_op_s(PUSHINT, 1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 8), lua4_op_ab(CALL, 0, 1),
-          lua4_op_u(SETGLOBAL, 4), lua4_end},
+          lua4_op_u(SETGLOBAL, 4), end_},
          "Global Fail not found | x=Number(1.0) y=unset f=unset | Fail() "},
         {"closures over values",
          {lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 5), lua4_op_ab(CLOSURE, 0, 2), lua4_op_u(SETGLOBAL, 3),
-          lua4_op_u(GETGLOBAL, 3), lua4_op_s(PUSHINT, 8), lua4_op_s(PUSHINT, 9), lua4_op_ab(CALL, 0, 1), lua4_end},
+          lua4_op_u(GETGLOBAL, 3), lua4_op_s(PUSHINT, 8), lua4_op_s(PUSHINT, 9), lua4_op_ab(CALL, 0, 1), end_},
          "[Number(9.0)] | x=Closure(Lua4Function { source: \"\", line: 0, num_parameters: 2, is_var_arg: false, "
          "max_stack_size: 8, local_vars: 0, line_infos: 0, constant_strings: 0, constant_numbers: 0, "
          "constant_functions: 0, instructions: 2 }, [Number(1.0), String(\"ab\")]) y=unset f=unset | "},
         {"a recursive script returning through every frame",
          {lua4_op_ab(CLOSURE, 2, 0), lua4_op_u(SETGLOBAL, 0), lua4_op_u(GETGLOBAL, 0), lua4_op_s(PUSHINT, 0),
-          lua4_op_ab(CALL, 0, 1), lua4_end},
+          lua4_op_ab(CALL, 0, 1), end_},
          "[Number(3.0)] | x=unset y=unset f=unset | Inc(Number(0.0)) Inc(Number(1.0)) Inc(Number(2.0)) "},
         {"calling a number",
-         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), end_},
          "Expected value to be a Closure | x=unset y=unset f=unset | "},
         {"recursion without end",
          {lua4_op_ab(CLOSURE, 1, 0), lua4_op_u(SETGLOBAL, 2), lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 0),
-          lua4_op_ab(CALL, 0, 1), lua4_end},
+          lua4_op_ab(CALL, 0, 1), end_},
          "Script calls nested too deep | x=unset y=unset f=unset | "},
     });
 }
@@ -318,9 +319,9 @@ struct ReentrantHost : CountingHost {
 
 TEST(Lua4Program, a_host_function_may_call_back_into_the_same_vm) {
     // main: local a = 5; x = Again(a); return a, x — inner: return Inc(first) (function 1 as main)
-    auto main = Lua4Function::from_bytes(write_lua4_chunk(
-        program({lua4_op_s(PUSHINT, 5), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETLOCAL, 0), lua4_op_ab(CALL, 1, 1),
-                 lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_end})));
+    auto main = Lua4Function::from_bytes(
+        write_lua4_chunk(program({lua4_op_s(PUSHINT, 5), lua4_op_u(GETGLOBAL, 7), lua4_op_u(GETLOCAL, 0),
+                                  lua4_op_ab(CALL, 1, 1), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), end_})));
     ASSERT_TRUE(main) << main.error().full_text();
     const Lua4Function& inner = *(*main)->constant_functions[1];
     Lua4VM vm;
@@ -338,8 +339,8 @@ TEST(Lua4Program, a_host_function_may_call_back_into_the_same_vm) {
 TEST(Lua4Program, host_calls_are_logged_at_debug_level) {
     vosk_core::LogCapture capture;
     vosk_core::set_log_level("lua", spdlog::level::debug);
-    auto loaded = Lua4Function::from_bytes(write_lua4_chunk(
-        program({lua4_op_u(GETGLOBAL, 2), lua4_op_u(PUSHSTRING, 5), lua4_op_ab(CALL, 0, 1), lua4_end})));
+    auto loaded = Lua4Function::from_bytes(
+        write_lua4_chunk(program({lua4_op_u(GETGLOBAL, 2), lua4_op_u(PUSHSTRING, 5), lua4_op_ab(CALL, 0, 1), end_})));
     ASSERT_TRUE(loaded);
     const std::string result = outcome(**loaded, 100);
     vosk_core::set_log_level("lua", spdlog::level::info);

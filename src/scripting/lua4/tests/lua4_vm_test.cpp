@@ -33,7 +33,7 @@ Lua4ChunkFunction vm_program(Words code) {
     Lua4ChunkFunction second;
     second.num_parameters = 2;
     second.max_stack_size = 2;
-    second.code = {lua4_op_u(RETURN, 1), lua4_end};
+    second.code = {lua4_op_u(RETURN, 1), lua4_op_none(END)};
     main.functions = {second};
     main.code = std::move(code);
     return main;
@@ -80,40 +80,42 @@ void expect_results(const std::vector<VmCase>& cases) {
 TEST(Lua4VM, stack_and_constant_instructions) {
     expect_results({
         {"END returns the whole stack",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, -2), lua4_op_none(END)},
          {num_value(1), num_value(-2)}},
-        {"END with nothing pushed", {lua4_end}, {}},
+        {"END with nothing pushed", {lua4_op_none(END)}, {}},
         {"RETURN drops the values below U",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_u(RETURN, 1), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_u(RETURN, 1), lua4_op_none(END)},
          {num_value(2), num_value(3)}},
-        {"RETURN at the height returns nothing", {lua4_op_s(PUSHINT, 1), lua4_op_u(RETURN, 1), lua4_end}, {}},
-        {"PUSHNIL", {lua4_op_u(PUSHNIL, 2), lua4_end}, {nil, nil}},
+        {"RETURN at the height returns nothing", {lua4_op_s(PUSHINT, 1), lua4_op_u(RETURN, 1), lua4_op_none(END)}, {}},
+        {"PUSHNIL", {lua4_op_u(PUSHNIL, 2), lua4_op_none(END)}, {nil, nil}},
         {"POP beyond the stack empties it",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 5), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 5), lua4_op_none(END)},
          {}},
-        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), lua4_end}, {num_value(1)}},
+        {"POP", {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(POP, 1), lua4_op_none(END)}, {num_value(1)}},
         {"PUSHINT extremes",
-         {lua4_op_s(PUSHINT, -33554431), lua4_op_s(PUSHINT, 33554432), lua4_end},
+         {lua4_op_s(PUSHINT, -33554431), lua4_op_s(PUSHINT, 33554432), lua4_op_none(END)},
          {num_value(-33554431), num_value(33554432)}},
-        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), lua4_end}, {str_value("abc")}},
+        {"PUSHSTRING", {lua4_op_u(PUSHSTRING, 4), lua4_op_none(END)}, {str_value("abc")}},
         {"PUSHNUM and PUSHNEGNUM",
-         {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), lua4_end},
+         {lua4_op_u(PUSHNUM, 0), lua4_op_u(PUSHNEGNUM, 0), lua4_op_none(END)},
          {num_value(2.5), num_value(-2.5)}},
         {"GETLOCAL copies",
-         {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), lua4_end},
+         {lua4_op_u(PUSHSTRING, 4), lua4_op_u(GETLOCAL, 0), lua4_op_none(END)},
          {str_value("abc"), str_value("abc")}},
         {"SETLOCAL replaces",
-         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_u(SETLOCAL, 0), lua4_op_none(END)},
          {num_value(2)}},
-        {"GETGLOBAL", {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), lua4_end}, {num_value(7), str_value("ab")}},
+        {"GETGLOBAL",
+         {lua4_op_u(GETGLOBAL, 0), lua4_op_u(GETGLOBAL, 1), lua4_op_none(END)},
+         {num_value(7), str_value("ab")}},
         {"SETGLOBAL then GETGLOBAL",
-         {lua4_op_s(PUSHINT, 9), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_end},
+         {lua4_op_s(PUSHINT, 9), lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_none(END)},
          {num_value(9)}},
     });
 }
 
 TEST(Lua4VM, pushnegnum_flips_the_sign_of_zero) {
-    auto results = run({lua4_op_u(PUSHNEGNUM, 1), lua4_end});
+    auto results = run({lua4_op_u(PUSHNEGNUM, 1), lua4_op_none(END)});
     ASSERT_TRUE(results);
     ASSERT_EQ(results->size(), 1u);
     EXPECT_TRUE(std::signbit(std::get<Lua4Value::Number>((*results)[0].value).value));
@@ -121,7 +123,13 @@ TEST(Lua4VM, pushnegnum_flips_the_sign_of_zero) {
 
 // Pushes x and y, then jumps over `PUSHINT 0; RETURN 0` to `PUSHINT 1` when the jump is taken.
 Words branch(std::uint32_t jump_op, std::uint32_t x, std::uint32_t y) {
-    return {x, y, lua4_op_s(jump_op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), lua4_end};
+    return {x,
+            y,
+            lua4_op_s(jump_op, 2),
+            lua4_op_s(PUSHINT, 0),
+            lua4_op_u(RETURN, 0),
+            lua4_op_s(PUSHINT, 1),
+            lua4_op_none(END)};
 }
 
 TEST(Lua4VM, comparisons_jump_by_script_equality_and_order) {
@@ -156,12 +164,13 @@ TEST(Lua4VM, comparisons_jump_by_script_equality_and_order) {
 
 TEST(Lua4VM, conditional_and_plain_jumps) {
     const auto test = [](std::uint32_t op, std::uint32_t x) {
-        return Words{x, lua4_op_s(op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), lua4_end};
+        return Words{
+            x, lua4_op_s(op, 2), lua4_op_s(PUSHINT, 0), lua4_op_u(RETURN, 0), lua4_op_s(PUSHINT, 1), lua4_op_none(END)};
     };
     const std::uint32_t five = lua4_op_s(PUSHINT, 5);
     const std::uint32_t pnil = lua4_op_u(PUSHNIL, 1);
     const auto keep_or_pop = [](std::uint32_t op, std::uint32_t x) {
-        return Words{x, lua4_op_s(op, 1), lua4_op_s(PUSHINT, 6), lua4_end};
+        return Words{x, lua4_op_s(op, 1), lua4_op_s(PUSHINT, 6), lua4_op_none(END)};
     };
     expect_results({
         {"JMPT on a value", test(JMPT, five), {num_value(1)}},
@@ -172,12 +181,14 @@ TEST(Lua4VM, conditional_and_plain_jumps) {
         {"JMPONT pops nil", keep_or_pop(JMPONT, pnil), {num_value(6)}},
         {"JMPONF keeps nil and jumps", keep_or_pop(JMPONF, pnil), {nil}},
         {"JMPONF pops a value", keep_or_pop(JMPONF, five), {num_value(6)}},
-        {"JMP forward", {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_end}, {num_value(2)}},
+        {"JMP forward",
+         {lua4_op_s(JMP, 1), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_none(END)},
+         {num_value(2)}},
         {"JMP backward",
-         {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), lua4_end, lua4_op_s(JMP, -3), lua4_end},
+         {lua4_op_s(JMP, 2), lua4_op_s(PUSHINT, 5), lua4_op_none(END), lua4_op_s(JMP, -3), lua4_op_none(END)},
          {num_value(5)}},
         {"PUSHNILJMP skips one",
-         {lua4_op_none(PUSHNILJMP), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_end},
+         {lua4_op_none(PUSHNILJMP), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_none(END)},
          {nil, num_value(2)}},
     });
 }
@@ -188,20 +199,26 @@ TEST(Lua4VM, calls_pass_arguments_and_adjust_results) {
     expect_results({
         {"extra arguments are dropped",
          {closure, lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2), lua4_op_s(PUSHINT, 3), lua4_op_ab(CALL, 0, 1),
-          lua4_end},
+          lua4_op_none(END)},
          {num_value(2)}},
-        {"missing parameters are nil", {closure, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 2), lua4_end}, {nil, nil}},
-        {"B = 0 pushes nothing", {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), lua4_end}, {num_value(9)}},
+        {"missing parameters are nil",
+         {closure, lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 2), lua4_op_none(END)},
+         {nil, nil}},
+        {"B = 0 pushes nothing",
+         {lua4_op_s(PUSHINT, 9), closure, lua4_op_ab(CALL, 1, 0), lua4_op_none(END)},
+         {num_value(9)}},
         {"host results are filled with nil",
-         {echo, lua4_op_s(PUSHINT, 4), lua4_op_ab(CALL, 0, 3), lua4_end},
+         {echo, lua4_op_s(PUSHINT, 4), lua4_op_ab(CALL, 0, 3), lua4_op_none(END)},
          {num_value(4), nil, nil}},
-        {"extra host results are dropped", {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), lua4_end}, {num_value(1)}},
+        {"extra host results are dropped",
+         {lua4_op_u(GETGLOBAL, 6), lua4_op_ab(CALL, 0, 1), lua4_op_none(END)},
+         {num_value(1)}},
         {"values below the function stay",
-         {lua4_op_s(PUSHINT, 8), echo, lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 1, 1), lua4_end},
+         {lua4_op_s(PUSHINT, 8), echo, lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 1, 1), lua4_op_none(END)},
          {num_value(8), str_value("abc")}},
         {"a defined function is called through its global",
          {closure, lua4_op_u(SETGLOBAL, 3), lua4_op_u(GETGLOBAL, 3), lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 2),
-          lua4_op_ab(CALL, 0, 1), lua4_end},
+          lua4_op_ab(CALL, 0, 1), lua4_op_none(END)},
          {num_value(2)}},
     });
 }
@@ -209,7 +226,7 @@ TEST(Lua4VM, calls_pass_arguments_and_adjust_results) {
 TEST(Lua4VM, values_left_in_registers_go_with_the_call) {
     // A closure made and popped: its record holds the nested prototype until the call ends.
     auto loaded = Lua4Function::from_bytes(
-        write_lua4_chunk(vm_program({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(POP, 1), lua4_end})));
+        write_lua4_chunk(vm_program({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(POP, 1), lua4_op_none(END)})));
     ASSERT_TRUE(loaded) << loaded.error().full_text();
     const std::shared_ptr<const Lua4Function>& nested = (*loaded)->constant_functions[0];
     const long held = nested.use_count();
@@ -227,7 +244,7 @@ TEST(Lua4VM, host_calls_receive_their_arguments_in_order) {
     Lua4VM vm = test_vm();
     TestHost host;
     auto results = run({lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_u(PUSHNIL, 1),
-                        lua4_op_ab(CALL, 0, 0), lua4_end},
+                        lua4_op_ab(CALL, 0, 0), lua4_op_none(END)},
                        vm, host);
     ASSERT_TRUE(results) << results.error().full_text();
     ASSERT_EQ(host.calls.size(), 1u);
@@ -236,7 +253,7 @@ TEST(Lua4VM, host_calls_receive_their_arguments_in_order) {
 }
 
 TEST(Lua4VM, closures_capture_their_upvalues) {
-    auto results = run({lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CLOSURE, 0, 2), lua4_end});
+    auto results = run({lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CLOSURE, 0, 2), lua4_op_none(END)});
     ASSERT_TRUE(results) << results.error().full_text();
     ASSERT_EQ(results->size(), 1u);
     const auto& closure = std::get<Lua4Value::Closure>((*results)[0].value);
@@ -251,15 +268,19 @@ TEST(Lua4VM, failures_carry_their_messages) {
         const char* message;
     };
     const Failure failures[] = {
-        {"undefined global", {lua4_op_u(GETGLOBAL, 3), lua4_end}, "Global x not found"},
+        {"undefined global", {lua4_op_u(GETGLOBAL, 3), lua4_op_none(END)}, "Global x not found"},
         {"calling a number",
-         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), lua4_end},
+         {lua4_op_s(PUSHINT, 1), lua4_op_ab(CALL, 0, 0), lua4_op_none(END)},
          "Expected value to be a Closure"},
-        {"calling nil", {lua4_op_u(PUSHNIL, 1), lua4_op_ab(CALL, 0, 0), lua4_end}, "Expected value to be a Closure"},
-        {"arithmetic", {lua4_op_u(GETGLOBAL, 0), lua4_op_s(ADDI, 1), lua4_end}, "Unimplemented instruction OP_ADDI(1)"},
+        {"calling nil",
+         {lua4_op_u(PUSHNIL, 1), lua4_op_ab(CALL, 0, 0), lua4_op_none(END)},
+         "Expected value to be a Closure"},
+        {"arithmetic",
+         {lua4_op_u(GETGLOBAL, 0), lua4_op_s(ADDI, 1), lua4_op_none(END)},
+         "Unimplemented instruction OP_ADDI(1)"},
         {"numeric for loop",
          {lua4_op_s(PUSHINT, 1), lua4_op_s(PUSHINT, 3), lua4_op_s(PUSHINT, 1), lua4_op_s(FORPREP, 1),
-          lua4_op_s(FORLOOP, -1), lua4_end},
+          lua4_op_s(FORLOOP, -1), lua4_op_none(END)},
          "Unimplemented instruction OP_FORPREP(1)"},
     };
     for (const Failure& f : failures) {
@@ -320,7 +341,7 @@ TEST(Lua4VM, host_errors_end_the_call_after_earlier_effects) {
 TEST(Lua4VM, call_global_closure_runs_functions_the_main_chunk_defined) {
     Lua4VM vm = test_vm();
     TestHost host;
-    auto main = run({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 3), lua4_end}, vm, host);
+    auto main = run({lua4_op_ab(CLOSURE, 0, 0), lua4_op_u(SETGLOBAL, 3), lua4_op_none(END)}, vm, host);
     ASSERT_TRUE(main) << main.error().full_text();
     const std::vector<Lua4Value> arguments = {str_value("first"), str_value("second"), str_value("third")};
     auto results = vm.call_global_closure(host, "x", arguments);
@@ -351,8 +372,8 @@ TEST(Lua4VM, globals_are_replaced_and_read_back) {
 TEST(Lua4VM, logs_a_trace_line_per_instruction_and_a_debug_line_per_host_call) {
     vosk_core::LogCapture capture;
     vosk_core::set_log_level("lua", spdlog::level::trace);
-    auto results = run(
-        {lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4), lua4_op_ab(CALL, 0, 1), lua4_end});
+    auto results = run({lua4_op_u(GETGLOBAL, 2), lua4_op_s(PUSHINT, 1), lua4_op_u(PUSHSTRING, 4),
+                        lua4_op_ab(CALL, 0, 1), lua4_op_none(END)});
     vosk_core::set_log_level("lua", spdlog::level::info);
     ASSERT_TRUE(results);
     EXPECT_EQ(capture.count("[001] OP_GETGLOBAL(2)", spdlog::level::trace), 1u);
@@ -360,7 +381,7 @@ TEST(Lua4VM, logs_a_trace_line_per_instruction_and_a_debug_line_per_host_call) {
     EXPECT_EQ(capture.count(R"(Echo(Number(1.0), String("abc")) = [Number(1.0)])", spdlog::level::debug), 1u);
 
     capture.clear();
-    ASSERT_TRUE(run({lua4_op_u(GETGLOBAL, 2), lua4_op_ab(CALL, 0, 0), lua4_end}));
+    ASSERT_TRUE(run({lua4_op_u(GETGLOBAL, 2), lua4_op_ab(CALL, 0, 0), lua4_op_none(END)}));
     EXPECT_TRUE(capture.lines().empty());
 }
 

@@ -2,9 +2,6 @@
 // data on the GPU (EGL surfaceless, Mesa) and written to "<temp>/item_windows.png" for a look.
 // Runs in the GL entry with leak checking off (Mesa leaves allocations behind).
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "src/startup/load_common_game_data.hpp"

@@ -3,9 +3,6 @@
 // "<temp>/personal_store.png" for a look. Runs in the GL entry with leak checking off (Mesa leaves
 // allocations behind).
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "src/startup/load_common_game_data.hpp"

@@ -5,8 +5,6 @@
 
 #include "src/ui/shell/ui_window.hpp"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include <fmt/format.h>

@@ -2,9 +2,6 @@
 // on the GPU (EGL surfaceless, Mesa) and written to "<temp>/windows_*.png" for a look. Runs in the
 // GL entry with leak checking off (Mesa leaves allocations behind).
 
-#include <cstdlib>
-#include <filesystem>
-
 #include <imgui.h>
 
 #include <gtest/gtest.h>
